@@ -1,0 +1,210 @@
+#include "base/units.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <vector>
+
+namespace base {
+
+struct Units::Unit {
+  std::unique_ptr<std::fstream> file;  // owned file stream
+  std::iostream* stream = nullptr;     // stream in use (owned or attached)
+  std::istream* in = nullptr;          // console input
+  std::ostream* out = nullptr;         // console output
+  std::string path;
+  bool scratch = false;
+  bool at_eof = false;
+  std::vector<std::streamoff> starts;  // record starts, for backspace
+};
+
+struct Units::Impl {
+  std::map<int, Unit> table;
+};
+
+Units::Units() : impl_(std::make_unique<Impl>()) {}
+Units::~Units() { close_all(); }
+
+Units::Unit* Units::find(int unit) const {
+  auto it = impl_->table.find(unit);
+  if (it != impl_->table.end()) return &it->second;
+  if (unit == kConsoleIn || unit == kConsoleOut) {
+    Unit& u = impl_->table[unit];
+    if (unit == kConsoleIn) u.in = &std::cin;
+    else u.out = &std::cout;
+    return &u;
+  }
+  return nullptr;
+}
+
+Units::Unit& Units::slot(int unit) {
+  close(unit);
+  return impl_->table[unit];
+}
+
+int Units::open(int unit, std::string_view path, OpenStatus status) {
+  namespace fs = std::filesystem;
+  std::string p(path);
+  const bool present = exists(p);
+  if (status == OpenStatus::Old && !present) return 1;
+  if (status == OpenStatus::New && present) return 1;
+  if (status == OpenStatus::Scratch) {
+    char tmpl[] = "/tmp/unitXXXXXX";
+    std::FILE* f = nullptr;
+    // mkstemp gives a fresh name that no one else holds.
+    int fd = mkstemp(tmpl);
+    if (fd < 0) return 1;
+    f = fdopen(fd, "w");
+    if (f) std::fclose(f);
+    p = tmpl;
+  }
+  std::ios::openmode mode = std::ios::in | std::ios::out;
+  if (status == OpenStatus::Replace || status == OpenStatus::New || status == OpenStatus::Scratch ||
+      (status == OpenStatus::Unknown && !present))
+    mode |= std::ios::trunc;
+  if (status == OpenStatus::Append) {
+    if (!present) mode |= std::ios::trunc;
+  }
+  auto f = std::make_unique<std::fstream>(p, mode);
+  if (!f->is_open()) {
+    // A read-only file can still be read.
+    f = std::make_unique<std::fstream>(p, std::ios::in);
+    if (!f->is_open()) return 1;
+  }
+  if (status == OpenStatus::Append) f->seekp(0, std::ios::end), f->seekg(0, std::ios::end);
+  Unit& u = slot(unit);
+  u.file = std::move(f);
+  u.stream = u.file.get();
+  u.path = p;
+  u.scratch = status == OpenStatus::Scratch;
+  return 0;
+}
+
+void Units::attach(int unit, std::iostream* stream) {
+  Unit& u = slot(unit);
+  u.stream = stream;
+}
+
+void Units::close(int unit) {
+  auto it = impl_->table.find(unit);
+  if (it == impl_->table.end()) return;
+  Unit& u = it->second;
+  if (u.file) u.file->close();
+  if (u.out) u.out->flush();
+  if (u.scratch) std::remove(u.path.c_str());
+  impl_->table.erase(it);
+}
+
+void Units::close_all() {
+  while (!impl_->table.empty()) close(impl_->table.begin()->first);
+}
+
+bool Units::is_open(int unit) const {
+  return impl_->table.count(unit) != 0 || unit == kConsoleIn || unit == kConsoleOut;
+}
+
+std::string Units::path(int unit) const {
+  const Unit* u = find(unit);
+  return u ? u->path : std::string();
+}
+
+int Units::read(int unit, std::string& line) {
+  Unit* u = find(unit);
+  if (!u) return 1;
+  std::istream* is = u->stream ? static_cast<std::istream*>(u->stream) : u->in;
+  if (!is) return 1;
+  if (u->stream) {
+    is->clear();
+    u->starts.push_back(is->tellg());
+  }
+  if (!std::getline(*is, line)) {
+    if (u->stream) u->starts.pop_back();
+    u->at_eof = true;
+    line.clear();
+    return -1;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return 0;
+}
+
+int Units::write(int unit, std::string_view line) {
+  Unit* u = find(unit);
+  if (!u) return 1;
+  std::ostream* os = u->stream ? static_cast<std::ostream*>(u->stream) : u->out;
+  if (!os) return 1;
+  if (u->stream) {
+    os->clear();
+    u->starts.push_back(os->tellp());
+  }
+  os->write(line.data(), static_cast<std::streamsize>(line.size()));
+  os->put('\n');
+  return os->good() ? 0 : 1;
+}
+
+int Units::write_text(int unit, std::string_view text) {
+  std::size_t a = 0;
+  for (;;) {
+    const std::size_t b = text.find('\n', a);
+    if (int s = write(unit, text.substr(a, b == std::string_view::npos ? text.npos : b - a)); s != 0) return s;
+    if (b == std::string_view::npos) return 0;
+    a = b + 1;
+  }
+}
+
+int Units::flush(int unit) {
+  Unit* u = find(unit);
+  if (!u) return 1;
+  if (u->stream) u->stream->flush();
+  if (u->out) u->out->flush();
+  return 0;
+}
+
+int Units::rewind(int unit) {
+  Unit* u = find(unit);
+  if (!u) return 1;
+  u->at_eof = false;
+  u->starts.clear();
+  if (!u->stream) return 0;
+  u->stream->clear();
+  u->stream->flush();
+  u->stream->seekg(0);
+  u->stream->seekp(0);
+  return 0;
+}
+
+int Units::backspace(int unit) {
+  Unit* u = find(unit);
+  if (!u || !u->stream) return 1;
+  u->stream->clear();
+  if (u->at_eof) {
+    // After the end-of-file condition, backspace only clears it.
+    u->at_eof = false;
+    return 0;
+  }
+  if (u->starts.empty()) return 0;
+  const std::streamoff p = u->starts.back();
+  u->starts.pop_back();
+  u->stream->seekg(p);
+  u->stream->seekp(p);
+  return 0;
+}
+
+bool Units::eof(int unit) const {
+  const Unit* u = find(unit);
+  return u && u->at_eof;
+}
+
+bool Units::exists(std::string_view path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(std::filesystem::path(std::string(path)), ec);
+}
+
+Units& units() {
+  static Units table;
+  return table;
+}
+
+}  // namespace base
