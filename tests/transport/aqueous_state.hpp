@@ -1,0 +1,73 @@
+// A small aqueous solution laid into the engine's module records: species 1 is water, the
+// others solutes with given molar concentrations (volume of solution 1 L per kg of water),
+// and the aqueous limiting-data table with one single-point entry per listed species.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "data/records.hpp"
+
+namespace trtest {
+
+struct Solute {
+  std::string name;
+  double z;
+  double c;       // mol/L
+  double lam25;   // limiting conductance at 25 C (0: no entry)
+  double size;    // radius, angstrom
+  double amw = 0.0;
+};
+
+// Variables: 1 "H2O" mole fraction, 2 "LIQMOL", 3 "VOLLIQ", 4 "I", 4 + k the species k + 1.
+inline void set_state(const std::vector<Solute>& sol, double xw = 0.98) {
+  auto& A = data::CSOL2A;
+  auto& L = data::CTRLOC;
+  auto& V = data::CSOL3L;
+  A.NU = static_cast<int>(sol.size()) + 1;
+  A.NI = 1;
+  data::CSOL2J.VNAME(1) = "H2O";
+  data::CSOL2F.ZERM(1) = 0.0;
+  data::CSOL2F.AMWSPE(1) = 18.01534;
+  data::CSOL2E.IAQ(1) = 0;
+  data::CSOL2E.IION(1) = 0;
+  for (int v = 1; v <= 4 + A.NU; ++v) V.KV(8, v) = v;
+  L.IXH2O = 1;
+  L.IXLIQM = 2;
+  L.IXVOLL = 3;
+  L.IXIONS = 4;
+  const double liqm = 55.50868 / xw;  // so that the volume per kg of water is 1 L
+  V.AV(1) = xw;
+  V.AV(2) = liqm;
+  V.AV(3) = 1.0;
+  double I = 0.0;
+  auto& T = data::CSOL112;
+  T.NALENT = 0;
+  int off = 0;
+  for (std::size_t k = 0; k < sol.size(); ++k) {
+    const int i = static_cast<int>(k) + 2;
+    data::CSOL2J.VNAME(i) = sol[k].name;
+    data::CSOL2F.ZERM(i) = sol[k].z;
+    data::CSOL2F.AMWSPE(i) = sol[k].amw;
+    data::CSOL2E.IAQ(i) = sol[k].z == 0.0 ? 1 : 0;
+    data::CSOL2E.IION(i) = sol[k].z != 0.0 ? 1 : 0;
+    data::CSOL5D.IVARSP(i) = 4 + i;
+    V.AV(4 + i) = sol[k].c * xw / 55.508250191225926;
+    I += 0.5 * sol[k].z * sol[k].z * sol[k].c;
+    if (sol[k].lam25 > 0.0) {
+      ++T.NALENT;
+      T.IALSPC(T.NALENT) = i;
+      T.NALMPT(T.NALENT) = 1;
+      T.NALCNS(T.NALENT) = 0;
+      T.ALMPAR(T.NALENT) = 0.0;
+      T.ALMSIZ(T.NALENT) = sol[k].size;
+      ++off;
+      T.ALMTEM(off) = 25.0;
+      T.ALMVAL(off) = sol[k].lam25;
+    }
+  }
+  V.AV(4) = I;
+  T.NALPAR = 0;
+}
+
+}  // namespace trtest
