@@ -5,6 +5,7 @@
 #include "aqueous_state.hpp"
 #include "data/records.hpp"
 #include "transport/conductivity.hpp"
+#include "transport/limiting.hpp"
 #include "transport/msa.hpp"
 
 using namespace elec;
@@ -171,6 +172,44 @@ TEST(Msacon, ExchangingTheIonsExchangesTheResults) {
   EXPECT_NEAR(o[1], o2[0], 1e-9);
   EXPECT_EQ(r[0], 1.2);
   EXPECT_EQ(r[1], 1.9);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Getlima, DefaultComposedAndLaterEntries) {
+  trtest::set_state({{"K+", 1.0, 0.01, kLamK, kRK}, {"CL-", -1.0, 0.01, kLamCl, kRCl}, {"X+", 1.0, 0.0, 0.0, 0.0}});
+  double size = 0.0, lam = 0.0;
+  // Species 4 has no entry: 60 S cm2/mol at 25 C and size 2.
+  GETLIMA(4, 298.15, size, lam);
+  EXPECT_EQ(size, 2.0);
+  EXPECT_NEAR(lam, 60.0, 1e-5);
+  // Species 4 composed of one K+: it takes the constituent's conductance and size.
+  auto& T = data::CSOL112;
+  ++T.NALENT;
+  T.IALSPC(T.NALENT) = 4;
+  T.NALMPT(T.NALENT) = 0;
+  T.NALCNS(T.NALENT) = 1;
+  T.IALCSP(1) = 2;
+  T.IALCNS(1) = 1;
+  GETLIMA(4, 320.0, size, lam);
+  double sk = 0.0, lk = 0.0;
+  GETLIMA(2, 320.0, sk, lk);
+  EXPECT_NEAR(lam, lk, 1e-12 * lk);
+  EXPECT_NEAR(size, kRK, 1e-12);
+  // A second entry for K+ replaces the first.
+  ++T.NALENT;
+  T.IALSPC(T.NALENT) = 2;
+  T.NALMPT(T.NALENT) = 1;
+  T.NALCNS(T.NALENT) = 0;
+  T.ALMSIZ(T.NALENT) = 1.5;
+  T.ALMPAR(T.NALENT) = 0.0;
+  T.ALMTEM(3) = 25.0;
+  T.ALMVAL(3) = 70.0;
+  GETLIMA(2, 298.15, sk, lk);
+  EXPECT_EQ(sk, 1.5);
+  EXPECT_NEAR(lk, 70.0, 1e-4);
 }
 
 }  // namespace
