@@ -42,3 +42,15 @@ void H2OETA(double T, double& ETA);
 double NLOG(double X);
 
 }  // namespace elec
+
+namespace elec {
+// A four-index table (i, j, k, m) over contiguous storage with extents n1, n2, n3 of the
+// first three indices (the species-specific solvent-pair tables).
+struct Tab4 {
+  double* p = nullptr;
+  base::idx n1 = 0, n2 = 0, n3 = 0;
+  double& operator()(base::idx i, base::idx j, base::idx k, base::idx m) const {
+    return p[(i - 1) + n1 * ((j - 1) + n2 * ((k - 1) + n3 * (m - 1)))];
+  }
+};
+}  // namespace elec
