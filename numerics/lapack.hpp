@@ -76,10 +76,10 @@ void xerbla_(const char* srname, const int* info, std::size_t srname_len);
 namespace elec {
 
 namespace lapack_detail {
-// Defined beside xerbla_; the reference below pulls the silent hook into every program that
-// includes this header.
+// Defined beside xerbla_; the reference below (kept by `used` even when nothing reads it)
+// pulls the silent hook into every program that includes this header.
 extern const int silent_xerbla;
-[[maybe_unused]] inline const int* const silent_xerbla_ref = &silent_xerbla;
+[[maybe_unused]] __attribute__((used)) static const int* const silent_xerbla_ref = &silent_xerbla;
 }  // namespace lapack_detail
 
 // ---- Engine-side wrappers ----

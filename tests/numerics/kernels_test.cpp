@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "base/runtime.hpp"
@@ -85,13 +86,26 @@ TEST(Quart, FourRealRootsAscending) {
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(x[i], i + 1.0, 1e-9);
 }
 
+// The library's own hook writes a line and ends the process with status 0, which would pass
+// for a success: an exit while the flag is up fails the run instead.
+bool g_in_library_call = false;
+
 TEST(Xerbla, LibraryArgumentErrorsReturnSilently) {
+  static const bool registered = [] {
+    std::atexit([] {
+      if (g_in_library_call) std::_Exit(3);
+    });
+    return true;
+  }();
+  (void)registered;
   int n = -1, lda = 1, info = 0;
   double a = 0;
   int ipiv = 0;
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
+  g_in_library_call = true;
   dgetrf_(&n, &n, &a, &lda, &ipiv, &info);
+  g_in_library_call = false;
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(info, -1);
