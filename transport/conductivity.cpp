@@ -5,7 +5,9 @@
 #include <string>
 
 #include "data/records.hpp"
+#include "numerics/matrix_store.hpp"
 #include "services/fatal.hpp"
+#include "transport/engine_data.hpp"
 #include "transport/limiting.hpp"
 #include "transport/msa.hpp"
 #include "transport/numerics.hpp"
@@ -17,12 +19,7 @@ constexpr double kSmall = 1e-35;
 constexpr double kWaterMolKg = 55.50868;
 constexpr double kMolalFactor = 55.508250191225926;
 
-// Current value of named variable v of the solved state; 0 for a missing variable.
-double var_value(int v) {
-  if (v <= 0) return 0.0;
-  const int pos = data::CSOL3L.KV(8, v);
-  return pos > 0 ? data::CSOL3L.AV(pos) : 0.0;
-}
+using eng::var_value;
 
 void append(IonList& L, int i, double c, double z) {
   if (L.n >= MAXION)
@@ -53,7 +50,7 @@ void GETIONA(int IMODE, double T, IonList& CAT, IonList& ANI, double& CTOT) {
   CAT.n = ANI.n = 0;
   const double e = IMODE == 0 ? 0.001 : (IMODE == 1 ? 1e-20 : 0.0);
   const auto& L = data::CTRLOC;
-  const double xw = var_value(L.IXH2O), liqm = var_value(L.IXLIQM);
+  const double xw = var_value(L.IXH2O), liqm = var_value(eng::IXLIQM());
   // Without water or liquid there is no aqueous solution to list (and no volume per kg).
   if (!(xw > 0.0) || !(liqm > 0.0)) return;
   const double v = var_value(L.IXVOLL) * kWaterMolKg / (xw * liqm);
@@ -61,19 +58,18 @@ void GETIONA(int IMODE, double T, IonList& CAT, IonList& ANI, double& CTOT) {
   const auto& A = data::CSOL2A;
   double sum = 0.0;
   for (int j = 2; j <= A.NI; ++j) {
-    const int iv = data::CSOL5B.IVARIN(j);
+    const int iv = L.IVARIN(j);
     if (iv > 0) sum += var_value(iv);
   }
   CTOT = sum * kWaterMolKg / (xw * liqm * v);
   const double I = var_value(L.IXIONS);
-  const auto& F = data::CSOL2F;
   const auto& E = data::CSOL2E;
   for (int i = 1; i <= A.NU; ++i) {
-    const double z = F.ZERM(i);
+    const double z = eng::ZERM()(i);
     IonList* list = z > 0.01 ? &CAT : (z < -0.01 ? &ANI : nullptr);
     if (!list) continue;
     const double f = (E.IION(i) > 0 || E.IAQ(i) > 0) ? kMolalFactor / xw : 1.0;
-    const double m = f * var_value(data::CSOL5D.IVARSP(i));
+    const double m = f * var_value(eng::IVARSP()(i));
     if (m > e * I) append(*list, i, m / v, z);
     if (list->n > 0 && list->c[list->n - 1] < 1e-30) --list->n;
   }
@@ -135,17 +131,18 @@ void BINPARA(const IonList& CAT, const IonList& ANI, double T, PairMatrix& SIGP,
   SIGP.fill(-100.0);
   ICAP.fill(-100.0);
   double PAR[12] = {};
-  const auto& M = data::CSOL112;
+  eng::AqTables M = eng::aq();
   for (int u = 0; u < CAT.n; ++u) {
     for (int v = 0; v < ANI.n; ++v) {
       int npar = 0;
       for (int k = 1; k <= M.NALPAR; ++k) {
-        if (M.IALPAR(1, k) == CAT.idx[u] && M.IALPAR(2, k) == ANI.idx[v]) {
+        if (F_IMATRIXGETVALUE_2(M.HIALPAR, M.IALPAR, 1, k) == CAT.idx[u] &&
+            F_IMATRIXGETVALUE_2(M.HIALPAR, M.IALPAR, 2, k) == ANI.idx[v]) {
           for (int p = 1; p <= 8; ++p) {
-            PAR[p - 1] = M.ALPAR(p, k);
+            PAR[p - 1] = F_RMATRIXGETVALUE_2(M.HALPAR, M.ALPAR, p, k);
             if (PAR[p - 1] != 0.0) npar = p;
           }
-          ICAP(u + 1, v + 1) = M.ALPAR(9, k);
+          ICAP(u + 1, v + 1) = F_RMATRIXGETVALUE_2(M.HALPAR, M.ALPAR, 9, k);
           break;
         }
       }
@@ -253,9 +250,10 @@ void PRECON(int IMODE1, int IMODE2, double CTOT, double T, const IonList& CAT, c
 }
 
 void CONCALA(int IMODE, double T, double& COND) {
-  auto& R = data::CSOL115;
+  auto& SPCOND = eng::SPCOND();
+  auto& SPCONR = eng::SPCONR();
   const int nu = data::CSOL2A.NU;
-  for (int i = 1; i <= nu; ++i) R.SPCOND(i) = R.SPCONR(i) = 0.0;
+  for (int i = 1; i <= nu; ++i) SPCOND(i) = SPCONR(i) = 0.0;
   COND = 0.0;
   if (!(T <= 646.996)) return;
   static IonList cat, ani;
@@ -279,9 +277,9 @@ void CONCALA(int IMODE, double T, double& COND) {
   for (const IonList* l : {&cat, &ani}) {
     for (int k = 0; k < l->n; ++k) {
       const int s = l->idx[k];
-      R.SPCONR(s) = l->lam[k];
+      SPCONR(s) = l->lam[k];
       // Without a charge-carrying solution (IERR = 1) there is no ratio to scale by.
-      R.SPCOND(s) = (o > kSmall && ierr == 0) ? l->lam[k] * lambda / o : l->lam[k];
+      SPCOND(s) = (o > kSmall && ierr == 0) ? l->lam[k] * lambda / o : l->lam[k];
     }
   }
 }

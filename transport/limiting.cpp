@@ -6,6 +6,7 @@
 
 #include "data/records.hpp"
 #include "services/fatal.hpp"
+#include "transport/engine_data.hpp"
 #include "transport/numerics.hpp"
 
 namespace elec {
@@ -141,7 +142,7 @@ struct AqEntry {
 };
 
 AqEntry find_entry(int ispec) {
-  const auto& A = data::CSOL112;
+  const eng::AqTables A = eng::aq();
   AqEntry e;
   int offp = 0, offc = 0;
   for (int k = 1; k <= A.NALENT; ++k) {
@@ -192,7 +193,6 @@ void GETLIMA(int ISPEC, double T, double& SIZE, double& LAMBDA) {
   // A composed species: a sphere with the volume of its constituents, each constituent's
   // Stokes radius taken proportional to |z| / lambda.
   double E = 0.0, S3 = 0.0;
-  const auto& F = data::CSOL2F;
   for (int c = 0; c < e.ncns; ++c) {
     const int sp = e.csp[c];
     const double nu = e.cnu[c];
@@ -201,11 +201,11 @@ void GETLIMA(int ISPEC, double T, double& SIZE, double& LAMBDA) {
     if (!w.found) default_entry(w);
     double lam = 0.0;
     if (w.n > 0) LIMSPL(w.n, VecR(w.tc, w.n), VecR(w.v, w.n), w.b, T, lam);
-    const double zc = sp > 0 ? F.ZERM(sp) : 0.0;
+    const double zc = sp > 0 ? eng::ZERM()(sp) : 0.0;
     if (lam > kSmall) E += nu * std::pow(std::fabs(zc) / lam, 3);
     S3 += nu * std::pow(w.size, 3);
   }
-  const double z = F.ZERM(ISPEC);
+  const double z = eng::ZERM()(ISPEC);
   LAMBDA = E > kSmall ? std::fabs(z) / std::cbrt(E) : 0.0;
   SIZE = std::cbrt(S3);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/records.hpp"
+#include "transport/engine_data.hpp"
 #include "transport/limiting.hpp"
 #include "transport/msa.hpp"
 #include "transport/numerics.hpp"
@@ -293,8 +294,8 @@ void PRECON1(const Precon1In& in, VecR LAMC, VecR LAMA, double& KAPPA, int& IERR
     if (in.Z(a) < -0.1) k += std::fabs(in.Z(a)) * in.X(a) * LAMA(a);
   }
   KAPPA = std::fmax(k / 1000.0, 0.0);
-  auto& R = data::CSOL115;
-  for (int s = 1; s <= R.SPCOND.extent(1); ++s) R.SPCOND(s) = 0.0;
+  auto& SPCOND = eng::SPCOND();
+  for (double& v : SPCOND) v = 0.0;
 }
 
 }  // namespace elec

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "data/records.hpp"
+#include "numerics/matrix_store.hpp"
 #include "services/fatal.hpp"
+#include "services/names.hpp"
+#include "transport/engine_data.hpp"
 #include "transport/arrays.hpp"
 #include "transport/limiting.hpp"
 #include "transport/numerics.hpp"
@@ -21,21 +24,10 @@ constexpr int NVISPP = 9;
 constexpr double kWaterMolKg = 55.50868;
 constexpr double kMolalFactor = 55.508250191225926;
 
-double var_value(int v) {
-  if (v <= 0) return 0.0;
-  const int pos = data::CSOL3L.KV(8, v);
-  return pos > 0 ? data::CSOL3L.AV(pos) : 0.0;
-}
+using eng::var_value;
 
 bool aqueous(int i) { return data::CSOL2E.IAQ(i) > 0 || data::CSOL2E.IION(i) > 0; }
 
-// Position of a species name in the model's species table (first match), 0 when absent.
-int lookup_species(const base::C16& name) {
-  const auto& J = data::CSOL2J;
-  for (int i = 1; i <= data::CSOL2A.NU; ++i)
-    if (J.VNAME(i) == name) return i;
-  return 0;
-}
 
 // The Onsager-Fuoss long-range quantity X of a set of ions with charges |z|, amounts m and
 // limiting conductances w, and their ionic sum Gamma = sum z^2 m. `single` selects the
@@ -139,9 +131,9 @@ int AUXVISA(int MODE, VecR CHG, VecI IDX, VecR AMW) {
       FTNSTOP("auxvisa:  more aqueous species than the " + std::to_string(CHG.extent(1)) +
               " the transport lists hold");
     ++n;
-    CHG(n) = data::CSOL2F.ZERM(i);
+    CHG(n) = eng::ZERM()(i);
     IDX(n) = i;
-    AMW(n) = data::CSOL2F.AMWSPE(i) / 1000.0;
+    AMW(n) = eng::AMWSPE()(i) / 1000.0;
   };
   if (MODE == 3) add(1);
   for (int i = 1; i <= data::CSOL2A.NU; ++i)
@@ -152,7 +144,7 @@ int AUXVISA(int MODE, VecR CHG, VecI IDX, VecR AMW) {
 void AQUREGA(int MODE, int& NSP, VecN NAMES, VecR CONC, VecI IDX) {
   NSP = 0;
   const auto& L = data::CTRLOC;
-  const double xw = var_value(L.IXH2O), nl = var_value(L.IXLIQM);
+  const double xw = var_value(L.IXH2O), nl = var_value(eng::IXLIQM());
   // Without water or liquid no aqueous solution is present.
   if (!(xw > 0.0) || !(nl > 0.0)) return;
   const double v = var_value(L.IXVOLL) * kWaterMolKg / (xw * nl);
@@ -168,15 +160,15 @@ void AQUREGA(int MODE, int& NSP, VecN NAMES, VecR CONC, VecI IDX) {
   };
   if (MODE == 3) add(1, kWaterMolKg / v);
   for (int i = 1; i <= data::CSOL2A.NU; ++i)
-    if (aqueous(i)) add(i, std::max(0.0, var_value(data::CSOL5D.IVARSP(i)) * kMolalFactor / xw / v));
+    if (aqueous(i)) add(i, std::max(0.0, var_value(eng::IVARSP()(i)) * kMolalFactor / xw / v));
 }
 
 void SINVISA(int NSP, VecN NAMES, double T, VecR B) {
-  const auto& M = data::CSOL112;
+  eng::AqTables M = eng::aq();
   auto bval = [&](int v) { return M.BVISSP(1, v) + M.BVISSP(2, v) * std::exp((T - 273.15) * M.BVISSP(3, v)); };
   for (int b = 1; b <= NSP; ++b) {
     B(b) = 0.0;
-    const int k = lookup_species(NAMES(b));
+    const int k = LOOKUPVNAME(NAMES(b).view());
     if (k <= 0) continue;
     if (M.BVISSP(1, k) > -99.0) {
       B(b) = bval(k);
@@ -273,37 +265,43 @@ void VISCALA(VecI IDX, VecR CHG, double T, double& ETA, double& ETAR) {
   // One parameter block per unordered pair of the species present, diagonal included.
   const std::size_t nblk = static_cast<std::size_t>(nsp) * (nsp + 1) / 2;
   pairs.assign(std::max<std::size_t>(nblk, 1) * NVISPP, 0.0);
-  const auto& M = data::CSOL112;
+  eng::AqTables M = eng::aq();
   for (int k = 1; k <= M.NVISPR; ++k) {
+    const int s1 = F_IMATRIXGETVALUE_2(M.HKVISPR, M.KVISPR, 1, k);
+    const int s2 = F_IMATRIXGETVALUE_2(M.HKVISPR, M.KVISPR, 2, k);
     int o = 0, t = 0;
     for (int q = 1; q <= nsp && (o == 0 || t == 0); ++q) {
-      if (o == 0 && idx[q - 1] == M.KVISPR(1, k)) o = q;
-      if (t == 0 && idx[q - 1] == M.KVISPR(2, k)) t = q;
+      if (o == 0 && idx[q - 1] == s1) o = q;
+      if (t == 0 && idx[q - 1] == s2) t = q;
     }
     // A pair entry naming a species that is not present has no block.
     if (o == 0 || t == 0) continue;
     const int i = std::min(o, t), j = std::max(o, t);
     const int blk = (i - 1) * nsp - (i - 1) * (i - 2) / 2 + (j - i);
-    for (int v = 1; v <= NVISPP; ++v) pairs[blk * NVISPP + v - 1] = M.VISPR(v, k);
+    for (int v = 1; v <= NVISPP; ++v) pairs[blk * NVISPP + v - 1] = F_RMATRIXGETVALUE_2(M.HVISPR, M.VISPR, v, k);
   }
   PREVISA(nsp, IDX, CHG, VecR(conc.data(), ntrmax), VecR(b.data(), ntrmax),
           VecR(pairs.data(), static_cast<base::idx>(pairs.size())), T, ETA, ETAR);
 }
 
 void VISCOS(double T, double& ETA, double& ETAR) {
-  auto& Q = data::TRANAQ;
-  if (Q.VISRDY < 1) {
-    Q.VISCHG.reset();
-    Q.VISIDX.reset();
-    Q.VISAMW.reset();
+  // The species lists: charges, molar masses and model indices of the aqueous species.
+  auto& VISCHG = data::CSOL130.A1;
+  auto& VISAMW = data::CSOL130.A2;
+  auto& VISIDX = data::CSOL130.A3;
+  auto& D = data::VISCOSD;
+  if (D.VISRDY < 1) {
+    VISCHG.reset();
+    VISAMW.reset();
+    VISIDX.reset();
     const int n = std::max(0, data::TRANS00.NTRMAX);
-    Q.VISCHG.allocate(n);
-    Q.VISIDX.allocate(n);
-    Q.VISAMW.allocate(n);
-    AUXVISA(2, Q.VISCHG.ref(), Q.VISIDX.ref(), Q.VISAMW.ref());
-    Q.VISRDY = 1;
+    VISCHG.allocate(n);
+    VISAMW.allocate(n);
+    VISIDX.allocate(n);
+    AUXVISA(2, VISCHG.ref(), VISIDX.ref(), VISAMW.ref());
+    D.VISRDY = 1;
   }
-  VISCALA(Q.VISIDX.ref(), Q.VISCHG.ref(), T, ETA, ETAR);
+  VISCALA(VISIDX.ref(), VISCHG.ref(), T, ETA, ETAR);
 }
 
 void VISBCO(int N, VecN NAMES, int NLIM, VecN LIMNAM, int NSOLV, Tab3 BDATA, VecI NCNS, MatI NUCNS,

@@ -5,6 +5,7 @@
 #include "aqueous_state.hpp"
 #include "data/records.hpp"
 #include "transport/conductivity.hpp"
+#include "transport/engine_data.hpp"
 #include "transport/limiting.hpp"
 #include "transport/msa.hpp"
 
@@ -68,12 +69,13 @@ TEST(Concala, ModeOneWritesScaledAndLimitingIonConductances) {
   trtest::set_state({{"K+", 1.0, 0.01, kLamK, kRK}, {"CL-", -1.0, 0.01, kLamCl, kRCl}});
   double cond = 0.0;
   CONCALA(1, 298.15, cond);
-  const auto& R = data::CSOL115;
-  EXPECT_NEAR(R.SPCONR(2), kLamK, 1e-4);
-  EXPECT_NEAR(R.SPCONR(3), kLamCl, 1e-4);
+  auto& spconr = eng::SPCONR();
+  auto& spcond = eng::SPCOND();
+  EXPECT_NEAR(spconr(2), kLamK, 1e-4);
+  EXPECT_NEAR(spconr(3), kLamCl, 1e-4);
   // No input species besides water: CTOT = 0 leaves the scaled values at the limiting ones.
-  EXPECT_EQ(R.SPCOND(2), R.SPCONR(2));
-  EXPECT_EQ(R.SPCOND(1), 0.0);
+  EXPECT_EQ(spcond(2), spconr(2));
+  EXPECT_EQ(spcond(1), 0.0);
 }
 
 TEST(Effsig, FormsOfThePairSize) {
@@ -106,7 +108,7 @@ TEST(Concala, PairRecordWithIonicStrengthLimitExtrapolatesInSqrtI) {
   // KCl at I = 2 with a limit of 0.5: ln(G / G0) grows as sqrt(I) from its value at 0.5.
   const double c = 2.0;
   trtest::set_state({{"K+", 1.0, c, kLamK, kRK}, {"CL-", -1.0, c, kLamCl, kRCl}});
-  auto& M = data::CSOL112;
+  eng::AqTables M = eng::aq();
   M.NALPAR = 1;
   M.IALPAR.reset();
   M.ALPAR.reset();
@@ -186,7 +188,7 @@ TEST(Getlima, DefaultComposedAndLaterEntries) {
   EXPECT_EQ(size, 2.0);
   EXPECT_NEAR(lam, 60.0, 1e-5);
   // Species 4 composed of one K+: it takes the constituent's conductance and size.
-  auto& T = data::CSOL112;
+  eng::AqTables T = eng::aq();
   ++T.NALENT;
   T.IALSPC(T.NALENT) = 4;
   T.NALMPT(T.NALENT) = 0;

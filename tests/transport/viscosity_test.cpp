@@ -6,6 +6,7 @@
 #include "aqueous_state.hpp"
 #include "data/records.hpp"
 #include "transport/arrays.hpp"
+#include "transport/engine_data.hpp"
 #include "transport/viscosity.hpp"
 
 using namespace elec;
@@ -19,7 +20,8 @@ double water_mpas(double t) {
 }
 
 void clear_b() {
-  auto& M = data::CSOL112;
+  trtest::engine_arrays();
+  eng::AqTables M = eng::aq();
   for (int i = 1; i <= 300; ++i) M.BVISSP(1, i) = M.BVISSP(2, i) = M.BVISSP(3, i) = 0.0;
   M.NVISPR = 0;
 }
@@ -27,7 +29,7 @@ void clear_b() {
 TEST(Viscos, PureWaterIsTheWaterViscosity) {
   trtest::set_state({});
   clear_b();
-  data::TRANAQ.VISRDY = 0;
+  data::VISCOSD.VISRDY = 0;
   double eta = 0.0, etar = 0.0;
   VISCOS(298.15, eta, etar);
   EXPECT_DOUBLE_EQ(etar, 1.0);
@@ -39,7 +41,7 @@ TEST(Viscos, DiluteKClFollowsTheFalkenhagenLimitingLaw) {
   const double c = 1e-4;
   trtest::set_state({{"K+", 1.0, c, 73.48, 1.33}, {"CL-", -1.0, c, 76.35, 1.81}});
   clear_b();
-  data::TRANAQ.VISRDY = 0;
+  data::VISCOSD.VISRDY = 0;
   double eta = 0.0, etar = 0.0;
   VISCOS(298.15, eta, etar);
   EXPECT_NEAR((etar - 1.0) / std::sqrt(c), 0.00505, 0.0003);
@@ -51,7 +53,7 @@ TEST(Viscos, BCoefficientsOfSpeciesAndComposites) {
   const double c = 0.5;
   trtest::set_state({{"NA+", 1.0, c, 50.1, 0.95}, {"CL-", -1.0, c, 76.35, 1.81}, {"NACLAQ", 0.0, 0.2, 0.0, 0.0}});
   clear_b();
-  auto& M = data::CSOL112;
+  eng::AqTables M = eng::aq();
   M.BVISSP(1, 2) = 0.086;
   M.BVISSP(1, 3) = -0.007;
   M.BVISSP(1, 4) = -99.0;
@@ -63,7 +65,7 @@ TEST(Viscos, BCoefficientsOfSpeciesAndComposites) {
   M.IALCNS(1) = 1;
   M.IALCSP(2) = 3;
   M.IALCNS(2) = 1;
-  data::TRANAQ.VISRDY = 0;
+  data::VISCOSD.VISRDY = 0;
   double eta = 0.0, etar = 0.0, dlr = 0.0, etaw = 0.0;
   VISCOS(298.15, eta, etar);
   double chg[2] = {1.0, -1.0}, conc[2] = {c, c};
@@ -184,7 +186,7 @@ TEST(Previs2, WaterAloneAgreesWithTheAqueousModel) {
   PREVIS2(in, eta, etar);
   trtest::set_state({{"K+", 1.0, c, 73.48, 1.33}, {"CL-", -1.0, c, 76.35, 1.81}});
   clear_b();
-  data::TRANAQ.VISRDY = 0;
+  data::VISCOSD.VISRDY = 0;
   double ea = 0.0, ear = 0.0;
   VISCOS(298.15, ea, ear);
   EXPECT_NEAR(etar - 1.0, ear - 1.0, 1e-3 * (ear - 1.0));
