@@ -14,3 +14,11 @@ void QOHGKW(double T, double P, double& G, double& H, double& V) {
   V = 18015.34 / rho;
 }
 }  // namespace elec
+
+#include "services/fatal.hpp"
+
+namespace elec {
+// Without the activity models in this build the surface and interfacial tensions cannot be
+// evaluated: stop with a clear reason rather than assume ideal activities.
+void ACTADD(double T, int IMODE) { FTNSTOP("actadd:  the activity models are not part of this build"); }
+}  // namespace elec
