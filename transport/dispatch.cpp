@@ -75,8 +75,8 @@ void BINARY2(const Binary2In& in, double& R3, double& R4, double& R5, VecR RES2)
       v.M = in.CONC;
       v.P = A.SSVISA.ref();
       v.G = A.SSVISB.ref();
-      v.PTAB = tripr_view(A.TRIPRA);
-      v.GTAB = tripr_view(A.TRIPRB);
+      v.PTAB = in.PTAB.p ? in.PTAB : tripr_view(A.TRIPRA);
+      v.GTAB = in.GTAB.p ? in.GTAB : tripr_view(A.TRIPRB);
       v.B = in.BCO;
       v.NREC = A.NBPVIS;
       v.KREC = A.KBPVIS.ref();
@@ -104,7 +104,8 @@ void BINARY2(const Binary2In& in, double& R3, double& R4, double& R5, VecR RES2)
       static std::vector<double> d;
       d.assign(std::max(nsel, 1), 0.0);
       DIFMOD(ntw, solnam, nsel, in.SELNAM, in.SELZ, in.SOLAMW, in.CONC, in.SELSIZ, A.TRSEPS.ref(), A.TRSDEN.ref(),
-             A.SSDIF.ref(), in.DLIM, in.T, tripr_view(A.TRIPRA), tripr_view(A.TRIPRB), VecR(d.data(), nsel));
+             in.DPAR.data() ? in.DPAR : A.SSDIF.ref(), in.DLIM, in.T, in.PTAB.p ? in.PTAB : tripr_view(A.TRIPRA),
+             in.GTAB.p ? in.GTAB : tripr_view(A.TRIPRB), VecR(d.data(), nsel));
       for (int i = 1; i <= nsel; ++i) RES2(i) = d[i - 1];
       break;
     }

@@ -27,6 +27,10 @@ struct Binary2In {
   VecR XFR1, XFR2;               // mole fractions in the first and second liquid phase
   int IOPT = 1;
   VecR SOLMW, SOLPAR;            // per solvent: molar mass (g/mol) and the activity-model parameter
+  // Species-specific solvent-pair tables and diffusivity pair parameters indexed by the
+  // selected species; when absent, TRIPRA / TRIPRB / SSDIF are read as they stand.
+  Tab4 PTAB, GTAB;
+  Tab3 DPAR;
 };
 
 // R3 (conductivity), R4 / R5 (property and its ratio to the solvent mixture) or RES2
