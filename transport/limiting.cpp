@@ -36,6 +36,12 @@ double water_visc(double t) {
   H2OVIS(t, e);
   return e;
 }
+
+// Extrapolation anchor: the logarithm of a negative table value has no meaning.
+double log_anchor(const char* who, double y) {
+  if (y < 0.0) FTNSTOP(std::string(who) + ":  negative value " + std::to_string(y) + " in a limiting-data table");
+  return std::log(y);
+}
 }  // namespace
 
 void SPLSET(VecR X, VecR Y, int N, double YP1, double YPN, VecR Y2) {
@@ -104,9 +110,9 @@ void LIMSPL(int N, VecR TC, VecR V, double B, double T, double& OUT) {
   if (T >= tk[0] && T <= tk[N - 1] && N >= 2) {
     OUT = natural_spline(tk, y, N, T) / water_visc(T);
   } else if (T <= tk[0]) {
-    OUT = std::exp(std::log(y[0]) - B / tk[0] + B / T) / water_visc(T);
+    OUT = std::exp(log_anchor("limspl", y[0]) - B / tk[0] + B / T) / water_visc(T);
   } else if (T >= tk[N - 1]) {
-    OUT = std::exp(std::log(y[N - 1]) - B / tk[N - 1] + B / T) / water_visc(T);
+    OUT = std::exp(log_anchor("limspl", y[N - 1]) - B / tk[N - 1] + B / T) / water_visc(T);
   }
 }
 
@@ -121,9 +127,9 @@ void LIMSP2(int N, VecR TC, VecR V, double B, double T, double& OUT) {
   if (T >= TC(1) && T <= TC(N) && N >= 2) {
     OUT = natural_spline(TC.data(), v, N, T);
   } else if (T <= TC(1)) {
-    OUT = std::exp(std::log(v[0]) - B / TC(1) + B / T);
+    OUT = std::exp(log_anchor("limsp2", v[0]) - B / TC(1) + B / T);
   } else if (T >= TC(N)) {
-    OUT = std::exp(std::log(v[N - 1]) - B / TC(N) + B / T);
+    OUT = std::exp(log_anchor("limsp2", v[N - 1]) - B / TC(N) + B / T);
   }
 }
 

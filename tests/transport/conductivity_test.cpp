@@ -215,3 +215,25 @@ TEST(Getlima, DefaultComposedAndLaterEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Concala, ModeOneScalesByTheRatioOfMolarToLimitingConductivity) {
+  const double c = 0.02;
+  trtest::set_state({{"K+", 1.0, c, kLamK, kRK}, {"CL-", -1.0, c, kLamCl, kRCl}});
+  // One input species besides water (KCl) whose inflow variable holds its amount per kg of
+  // water times the liquid ratio, so that CTOT = c.
+  data::CSOL2A.NI = 2;
+  data::CTRLOC.IVARIN(2) = 30;
+  data::CSOL3L.KV(8, 30) = 30;
+  data::CSOL3L.AV(30) = c;
+  double cond = 0.0;
+  CONCALA(1, 298.15, cond);
+  const double lambda = 1000.0 * cond / c;
+  const double o = (c * eng::SPCONR()(2) + c * eng::SPCONR()(3)) / c;
+  EXPECT_NEAR(eng::SPCOND()(2), eng::SPCONR()(2) * lambda / o, 1e-9);
+  EXPECT_LT(eng::SPCOND()(3), eng::SPCONR()(3));
+  data::CSOL2A.NI = 1;
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/runtime.hpp"
 #include "transport/limiting.hpp"
 #include "transport/solvent.hpp"
 
@@ -126,6 +127,28 @@ TEST(Splset, NaturalEndsHaveZeroCurvature) {
   double out = 0.0;
   SPLVAL(VecR(x, 3), VecR(y, 3), VecR(y2, 3), 3, 1.0, out);
   EXPECT_NEAR(out, 2.0, 1e-14);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Limspl, ZeroEndValueGivesZeroAndNegativeDataStops) {
+  double tc[2] = {0.0, 25.0}, v[2] = {0.0, 50.0}, out = -1.0;
+  LIMSPL(2, VecR(tc, 2), VecR(v, 2), 100.0, 260.0, out);
+  EXPECT_EQ(out, 0.0);
+  v[0] = -3.0;
+  EXPECT_THROW(LIMSPL(2, VecR(tc, 2), VecR(v, 2), 100.0, 260.0, out), base::FatalStop);
+}
+
+TEST(Mixing, TwoSolventVolumeFractionAverage) {
+  // Zero pair coefficients: the viscosity is the volume-fraction average of the pairs' means.
+  double x[2] = {0.5, 0.5}, v[2] = {18.0, 58.0}, eta[2] = {0.89, 0.55};
+  double p[2 * 2 * 3] = {}, g[2 * 2 * 3] = {}, mix = 0.0;
+  MIXVIS(2, base::ArrayRef<base::C16, 1>(), Tab3(p, 2, 2, 3), Tab3(g, 2, 2, 3), 298.15, VecR(x, 2), VecR(v, 2),
+         VecR(eta, 2), mix);
+  const double f1 = 9.0 / 38.0, f2 = 29.0 / 38.0;
+  EXPECT_NEAR(mix, f1 * f1 * 0.89 + 2.0 * f1 * f2 * 0.72 + f2 * f2 * 0.55, 1e-14);
 }
 
 }  // namespace

@@ -194,3 +194,40 @@ TEST(Previs2, WaterAloneAgreesWithTheAqueousModel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Viscos, SpeciesListsAreGatheredOncePerModel) {
+  const double c = 0.1;
+  trtest::set_state({{"K+", 1.0, c, 73.48, 1.33}, {"CL-", -1.0, c, 76.35, 1.81}});
+  clear_b();
+  data::VISCOSD.VISRDY = 0;
+  double e1 = 0.0, r1 = 0.0, e2 = 0.0, r2 = 0.0;
+  VISCOS(298.15, e1, r1);
+  EXPECT_EQ(data::VISCOSD.VISRDY, 1);
+  // A changed charge table is not seen until the model is loaded again (flag cleared).
+  eng::ZERM()(2) = 2.0;
+  VISCOS(298.15, e2, r2);
+  EXPECT_EQ(r2, r1);
+  data::VISCOSD.VISRDY = 0;
+  VISCOS(298.15, e2, r2);
+  EXPECT_NE(r2, r1);
+  eng::ZERM()(2) = 1.0;
+}
+
+TEST(Aqurega, WaterFirstInModeThree) {
+  trtest::set_state({{"K+", 1.0, 0.3, 73.48, 1.33}, {"CL-", -1.0, 0.3, 76.35, 1.81}});
+  base::C16 names[4];
+  double conc[4];
+  int idx[4], n = 0;
+  AQUREGA(3, n, VecN(names, 4), VecR(conc, 4), VecI(idx, 4));
+  ASSERT_EQ(n, 3);
+  EXPECT_EQ(idx[0], 1);
+  EXPECT_NEAR(conc[0], 55.50868, 1e-9);
+  EXPECT_NEAR(conc[1], 0.3, 1e-12);
+  AQUREGA(2, n, VecN(names, 4), VecR(conc, 4), VecI(idx, 4));
+  EXPECT_EQ(n, 2);
+  EXPECT_TRUE(names[0] == "K+");
+}
+
+}  // namespace
