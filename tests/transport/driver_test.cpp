@@ -93,6 +93,16 @@ TEST(Trancalc, ViscosityAndSelfDiffusivities) {
   EXPECT_EQ(res[4], 0.0);
 }
 
+TEST(Trancalc, ThermalConductivityOfTheWaterPhase) {
+  kcl_model(0.0);
+  double r3 = 0.0, r4 = 0.0, r5 = 0.0;
+  TRANCALC(4, 1, r3, r4, r5, VecR(nullptr, 0));
+  // 0.6065 W/(m K) for water at 25 C, in cal/(h m K).
+  EXPECT_NEAR(r4, 860.4206 * 0.6065, 0.01 * 860.4206 * 0.6065);
+  EXPECT_DOUBLE_EQ(r5, 1.0);
+  ALLTRAN(1);
+}
+
 TEST(Trancalc, EmptyCasesReturnZeros) {
   kcl_model(0.05);
   double r3 = -1.0, r4 = -1.0, r5 = -1.0;
