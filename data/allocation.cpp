@@ -257,7 +257,8 @@ StorageUse use_of(const Block& b) {
 
 void allelec3(int mode) {
   const Block* lists = find_block("CGEN56");
-  const bool pending = CGEN56.NERRLS != 0 || CGEN56.NWRNLS != 0;
+  // The list counts belong to the message services' state.
+  const bool pending = CSERVS.NERRLS != 0 || CSERVS.NWRNLS != 0;
   if (mode != 0) {
     for (const Block& b : blocks()) {
       if (b.step != Step::ALLELEC3) continue;
@@ -275,8 +276,8 @@ void allelec3(int mode) {
     if (guard == nullptr || present(*guard)) continue;
     create_group(b, 1, p);
     if (&b == lists) {
-      CGEN56.NERRLS = 0;
-      CGEN56.NWRNLS = 0;
+      CSERVS.NERRLS = 0;
+      CSERVS.NWRNLS = 0;
     }
   }
 }

@@ -64,7 +64,8 @@ void recreate_block(std::string_view module);
 
 // A fresh engine state: every dynamic array released (the message lists and the arrays that
 // users created at run time included, matrix-store arrays through the matrix store) and every
-// module scalar and fixed array of the tables back at its value at load; the problem-size
+// module scalar and fixed array of the tables (the services' state included) back at its value
+// at load; the problem-size
 // parameters return to their presets. ALLELEC(0) then creates the storage anew.
 void fresh_state();
 

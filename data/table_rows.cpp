@@ -8,7 +8,7 @@
 
 #include "base/format.hpp"
 #include "base/units.hpp"
-#include "data/matrix_calls.hpp"
+#include "numerics/matrix_store.hpp"
 #include "data/records.hpp"
 
 namespace data {
@@ -217,12 +217,17 @@ namespace data {
 
 void reset_values() {
 #define ELEC_MODULE(M)
-#define ELEC_SCALAR(M, T, NAME, INIT) data::M.NAME = INIT;
+#define ELEC_SCALAR(M, T, NAME, INIT) \
+  {                                   \
+    T v = INIT;                       \
+    data::M.NAME = v;                 \
+  }
 #define ELEC_FIXED(M, T, R, NAME, DIMS) data::M.NAME = base::Array<T, R> DIMS;
 #define ELEC_DYN(...)
 #define ELEC_STORE(...)
 #define ELEC_ALIAS(M, NAME, TARGET)
 #define ELEC_END(M)
+#include "data/modules/services.def"
 #include "data/modules/probqo.def"
 #include "data/modules/allelec.def"
 #include "data/modules/allgamm.def"

@@ -425,6 +425,29 @@ TEST_F(Storage, MatrixStoreArraysAreHeldDenseAndReleasedFirst) {
   EXPECT_EQ(data::CSOL5C.HA1, -1);
 }
 
+TEST_F(Storage, WithSwitch101TheMatricesLiveInTheSparseStore) {
+  data::CDEBUG.LDEBUG(101) = true;
+  elec::ALLELEC(0);
+  EXPECT_GE(data::CSOL106.HA1, 0);
+  EXPECT_GE(data::CSOL5C.HA1, 0);
+  EXPECT_GE(data::CSOL66.HMATVAL, 0);
+  EXPECT_FALSE(data::CSOL106.A1.allocated());
+  EXPECT_FALSE(data::CSOL3N.A1.allocated());
+  const auto own = data::step_use(data::Step::ALLELEC);
+  EXPECT_EQ(own.stores, 0);
+  EXPECT_EQ(own.arrays, 574);
+  EXPECT_EQ(data::step_use(data::Step::ALLELEC2).store_bytes, 0u);
+  // A second create keeps the sparse matrices rather than making new ones.
+  const int handle = data::CSOL112.HA2;
+  elec::ALLELEC(0);
+  EXPECT_EQ(data::CSOL112.HA2, handle);
+  elec::ALLELEC(1);
+  EXPECT_EQ(data::CSOL106.HA1, -1);
+  EXPECT_EQ(data::CSOL112.HA2, -1);
+  EXPECT_EQ(data::CSOL85.HDERMAT, -1);
+  EXPECT_EQ(data::CSOL2N.HA13, -1);
+}
+
 TEST_F(Storage, AMatrixThatExistsIsNeverCreatedASecondTime) {
   elec::ALLELEC(0);
   data::CSOL106.A1(5) = 2.0;
@@ -476,7 +499,7 @@ TEST_F(Storage, SparseFlagKeepsItsValueWhenNothingWasBuilt) {
 TEST_F(Storage, MessageListsSurviveWhileMessagesArePending) {
   elec::ALLELEC(0);
   EXPECT_EQ(data::CGEN2B.MSGLIN.size(), 20);
-  data::CGEN56.NWRNLS = 3;
+  data::CSERVS.NWRNLS = 3;
   data::CGEN56.WRNCOD(3) = 41;
   data::CGEN56.WRNTXT(1, 3) = "WARNING: kept";
   elec::ALLELEC3(1);
@@ -486,15 +509,15 @@ TEST_F(Storage, MessageListsSurviveWhileMessagesArePending) {
   elec::ALLELEC3(0);
   EXPECT_EQ(data::CGEN56.WRNCOD(3), 41);
   EXPECT_EQ(data::CGEN56.WRNTXT(1, 3), "WARNING: kept");
-  EXPECT_EQ(data::CGEN56.NWRNLS, 3);
+  EXPECT_EQ(data::CSERVS.NWRNLS, 3);
   EXPECT_TRUE(data::CGEN2.IEOFFL.allocated());
   // With no message pending, a release call releases the lists too; a negative mode releases.
-  data::CGEN56.NWRNLS = 0;
+  data::CSERVS.NWRNLS = 0;
   elec::ALLELEC3(-1);
   EXPECT_FALSE(data::CGEN56.ERRCOD.allocated());
   elec::ALLELEC3(0);
   EXPECT_EQ(data::CGEN56.WRNCOD(3), 0);
-  EXPECT_EQ(data::CGEN56.NERRLS, 0);
+  EXPECT_EQ(data::CSERVS.NERRLS, 0);
 }
 
 TEST_F(Storage, ActivityWorkArraysOnDemand) {
@@ -539,11 +562,11 @@ TEST_F(Storage, ABlockIsCreatedAgainAtTheSizeAModelNeeds) {
 TEST_F(Storage, FreshStateRestoresPresetsAndReleasesEverything) {
   elec::ALLELEC(0);
   data::PROBQO.MAXSPE = 7;
-  data::CGEN56.NERRLS = 2;
+  data::CSERVS.NERRLS = 2;
   data::CSOL2A.NU = 4;
   data::fresh_state();
   EXPECT_EQ(data::PROBQO.MAXSPE, 300);
-  EXPECT_EQ(data::CGEN56.NERRLS, 0);
+  EXPECT_EQ(data::CSERVS.NERRLS, 0);
   EXPECT_EQ(data::CSOL2A.NU, 0);
   EXPECT_FALSE(data::CGEN56.ERRCOD.allocated());
   EXPECT_FALSE(data::CSOL5C.A1.allocated());
@@ -555,7 +578,7 @@ TEST_F(Storage, ParameterNamesOfOtherAreasAreTheSameVariables) {
   EXPECT_EQ(data::PROBQO.MAXINP, 17);
   EXPECT_EQ(&data::PROBQO.MAXMSE, &data::PROBQO.NMSE);
   EXPECT_EQ(&data::PROBQO.MAXKEY, &data::PROBQO.MAXB36);
-  EXPECT_EQ(&data::CGEN56.NERRS, &data::CGEN56.NERRLS);
+  EXPECT_EQ(&data::CGEN56.IWRNCD, &data::CGEN56.WRNCOD);
   EXPECT_EQ(&data::CSOL2B.NSIDX, &data::CSOL2B.A9);
 }
 
