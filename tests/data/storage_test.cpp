@@ -17,6 +17,15 @@ class Storage : public ::testing::Test {
  protected:
   void SetUp() override { data::fresh_state(); }
   void TearDown() override { data::fresh_state(); }
+  // The largest tables made small, for the tests that do not look at the default sizes.
+  static void small_sizes() {
+    auto& p = data::PROBQO;
+    p.NMSE = 10;
+    p.MAXCFL = 1000;
+    p.MAXPR1 = p.MAXPR2 = p.MAXPR3 = 100;
+    p.MAXJAC = 40;
+    p.MAXGRD = 100;
+  }
 };
 
 struct BlockFigures {
@@ -295,6 +304,7 @@ TEST_F(Storage, ReleaseWithoutCreateDoesNothing) {
 }
 
 TEST_F(Storage, ModesBelowOneCreateAndOneOrMoreRelease) {
+  small_sizes();
   elec::ALLELEC(-3);
   EXPECT_TRUE(CSOL3L.KV.allocated());
   EXPECT_TRUE(data::CTRA2K.LINBUF.allocated());
@@ -306,6 +316,7 @@ TEST_F(Storage, ModesBelowOneCreateAndOneOrMoreRelease) {
 }
 
 TEST_F(Storage, SecondCreateKeepsContentsAndResetsOnlyTheEveryCallValues) {
+  small_sizes();
   elec::ALLELEC(0);
   CSOL3L.AV(7) = 2.5;
   data::CSOL2J.VNAME(1) = "H2O";
@@ -327,6 +338,7 @@ TEST_F(Storage, SecondCreateKeepsContentsAndResetsOnlyTheEveryCallValues) {
 }
 
 TEST_F(Storage, CreateReleaseCreateGivesFreshStorageAtTheCurrentParameters) {
+  small_sizes();
   elec::ALLELEC(0);
   CSOL3L.AV(1) = 4.0;
   data::CSOL2J.SPNAME(2) = "NACLIN";
@@ -340,6 +352,7 @@ TEST_F(Storage, CreateReleaseCreateGivesFreshStorageAtTheCurrentParameters) {
 }
 
 TEST_F(Storage, FillsAndStartValues) {
+  small_sizes();
   elec::ALLELEC(0);
   for (double v : data::CSOL20.A13) EXPECT_EQ(v, 0.48508);
   EXPECT_EQ(data::CSOL20.A13.size(), 50);
@@ -380,6 +393,7 @@ TEST_F(Storage, ExtentsFollowTheParameterExpressions) {
 }
 
 TEST_F(Storage, NegativeParameterGivesAnEmptyPresentArray) {
+  small_sizes();
   data::PROBQO.MAXC13 = -5;
   elec::ALLELEC(0);
   EXPECT_TRUE(data::CSOL13.A1.allocated());
@@ -387,6 +401,7 @@ TEST_F(Storage, NegativeParameterGivesAnEmptyPresentArray) {
 }
 
 TEST_F(Storage, AGroupIsJudgedByItsGuardAlone) {
+  small_sizes();
   elec::ALLELEC(0);
   CSOL3L.N(1) = 5;
   CSOL3L.AV(1) = 3.0;
@@ -426,6 +441,7 @@ TEST_F(Storage, MatrixStoreArraysAreHeldDenseAndReleasedFirst) {
 }
 
 TEST_F(Storage, WithSwitch101TheMatricesLiveInTheSparseStore) {
+  small_sizes();
   data::CDEBUG.LDEBUG(101) = true;
   elec::ALLELEC(0);
   EXPECT_GE(data::CSOL106.HA1, 0);
@@ -449,6 +465,7 @@ TEST_F(Storage, WithSwitch101TheMatricesLiveInTheSparseStore) {
 }
 
 TEST_F(Storage, AMatrixThatExistsIsNeverCreatedASecondTime) {
+  small_sizes();
   elec::ALLELEC(0);
   data::CSOL106.A1(5) = 2.0;
   const double* kept = data::CSOL106.A1.data();
@@ -462,6 +479,7 @@ TEST_F(Storage, AMatrixThatExistsIsNeverCreatedASecondTime) {
 }
 
 TEST_F(Storage, MultiComponentBlockOnlyUnderItsFramework) {
+  small_sizes();
   elec::ALLELEC(0);
   EXPECT_FALSE(data::CSOL127.MLTRX2.allocated());
   data::CSOL127.MSEFRAME = 3;
@@ -473,6 +491,7 @@ TEST_F(Storage, MultiComponentBlockOnlyUnderItsFramework) {
 }
 
 TEST_F(Storage, ReleaseOnlyBlocksReleaseWhatUsersCreated) {
+  small_sizes();
   elec::ALLELEC(0);
   data::CSOL137.A1.allocate(3, 4);
   data::CSOL139.A3.allocate(50);
@@ -497,6 +516,7 @@ TEST_F(Storage, SparseFlagKeepsItsValueWhenNothingWasBuilt) {
 }
 
 TEST_F(Storage, MessageListsSurviveWhileMessagesArePending) {
+  small_sizes();
   elec::ALLELEC(0);
   EXPECT_EQ(data::CGEN2B.MSGLIN.size(), 20);
   data::CSERVS.NWRNLS = 3;
@@ -541,6 +561,7 @@ TEST_F(Storage, ActivityWorkArraysOnDemand) {
 }
 
 TEST_F(Storage, ABlockIsCreatedAgainAtTheSizeAModelNeeds) {
+  small_sizes();
   elec::ALLELEC(0);
   EXPECT_EQ(data::CSOL2M.IPZCAT.size(), 0);
   data::PROBQO.MAXPCA = 3;
@@ -560,6 +581,7 @@ TEST_F(Storage, ABlockIsCreatedAgainAtTheSizeAModelNeeds) {
 }
 
 TEST_F(Storage, FreshStateRestoresPresetsAndReleasesEverything) {
+  small_sizes();
   elec::ALLELEC(0);
   data::PROBQO.MAXSPE = 7;
   data::CSERVS.NERRLS = 2;
