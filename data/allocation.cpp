@@ -137,8 +137,15 @@ void after_create(std::string_view m, int group) {
     CMSE17.XMSE17 = 0.0;
   } else if (m == "CMSE19") {
     CMSE19.S19A = CMSE19.S19B = 0.0;
+  } else if (m == "CGEN56") {
+    // New message lists start empty; the counts belong to the message services' state.
+    CSERVS.NERRLS = 0;
+    CSERVS.NWRNLS = 0;
   }
 }
+
+// Messages wait in the lists: the lists must stay.
+bool messages_pending() { return CSERVS.NERRLS != 0 || CSERVS.NWRNLS != 0; }
 
 // Set after a group has been released (only when its guard was present).
 void after_release(std::string_view m, int group) {
@@ -257,8 +264,7 @@ StorageUse use_of(const Block& b) {
 
 void allelec3(int mode) {
   const Block* lists = find_block("CGEN56");
-  // The list counts belong to the message services' state.
-  const bool pending = CSERVS.NERRLS != 0 || CSERVS.NWRNLS != 0;
+  const bool pending = messages_pending();
   if (mode != 0) {
     for (const Block& b : blocks()) {
       if (b.step != Step::ALLELEC3) continue;
@@ -275,10 +281,6 @@ void allelec3(int mode) {
     const Row* guard = guard_of(b, 1);
     if (guard == nullptr || present(*guard)) continue;
     create_group(b, 1, p);
-    if (&b == lists) {
-      CSERVS.NERRLS = 0;
-      CSERVS.NWRNLS = 0;
-    }
   }
 }
 
@@ -311,7 +313,8 @@ std::vector<std::string_view> step_blocks(Step step) {
 
 void recreate_block(std::string_view module) {
   const Block* b = find_block(module);
-  if (b == nullptr) return;
+  if (b == nullptr || !may_create(module)) return;
+  if (module == "CGEN56" && messages_pending()) return;
   for (int g = 1; g <= group_count(*b); ++g) {
     const Row* guard = guard_of(*b, g);
     if (guard != nullptr && present(*guard)) release_group(*b, g);

@@ -59,7 +59,9 @@ std::vector<std::string_view> step_blocks(Step step);
 // creates them again, filled, with the problem-size parameters as they are now. For the arrays
 // sized by counts that the model file gives (the Pitzer, kinetic, biological, surface and
 // further parameter tables): the reader sets the parameter to the model's count and calls
-// this before it fills the block. Arrays created at run time by their users are released.
+// this before it fills the block. Arrays created at run time by their users are released. A
+// block whose framework is not selected is left alone, and so are the message lists while
+// messages are pending.
 void recreate_block(std::string_view module);
 
 // A fresh engine state: every dynamic array released (the message lists and the arrays that
