@@ -141,7 +141,9 @@ TEST_F(NamesTest, IndexAgreesWithLinearSearchOnAFullTable) {
     const auto& a = data::CSOL141.NAMEVSRT(i - 1);
     const auto& b = data::CSOL141.NAMEVSRT(i);
     EXPECT_LE(base::compare_padded(a.view(), b.view()), 0);
-    if (a == b) EXPECT_LT(data::CSOL141.NAMEVPOS(i - 1), data::CSOL141.NAMEVPOS(i));
+    if (a == b) {
+      EXPECT_LT(data::CSOL141.NAMEVPOS(i - 1), data::CSOL141.NAMEVPOS(i));
+    }
   }
   EXPECT_EQ(elec::LOOKUPNAMEV("zzzzzzzzzzzzzzzz"), 11);
 }
