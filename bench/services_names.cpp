@@ -19,11 +19,14 @@ std::vector<std::string> make_names(int n) {
 }
 
 void fill(int n) {
-  data::CSOL3B = data::CSOL3B_t{};
-  data::CSOL141 = data::CSOL141_t{};
-  data::CSOL3B.NAMEV.allocate(n);
-  data::CSOL141.NAMEVSRT.allocate(n);
+  for (auto* a : {&data::CSOL3B.NAMEV, &data::CSOL141.NAMEVSRT}) {
+    a->reset();
+    a->allocate(n);
+  }
+  data::CSOL141.NAMEVPOS.reset();
   data::CSOL141.NAMEVPOS.allocate(n);
+  data::CSOL3L.N.reset();
+  data::CSOL3L.N.allocate(50);
   const auto names = make_names(n);
   for (int i = 1; i <= n; ++i) data::CSOL3B.NAMEV(i) = names[static_cast<std::size_t>(i - 1)];
   data::CSOL3L.N(1) = n;

@@ -16,21 +16,28 @@
 #include "data/records.hpp"
 #include "services/streams.hpp"
 
+// Creates the array anew with the given extents, filled with zeros or blanks.
+template <class A, class... N>
+void fresh(A& a, N... n) {
+  a.reset();
+  a.allocate(n...);
+}
+
 class ServicesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     data::CSERVS = data::CSERVS_t{};
     data::CDEBUG = data::CDEBUG_t{};
-    data::CTRA2A = data::CTRA2A_t{};
-    data::CTRA2K = data::CTRA2K_t{};
-    data::CGEN2 = data::CGEN2_t{};
-    data::CGEN56 = data::CGEN56_t{};
-    data::CTRA2K.LINBUF.allocate(1200);
-    data::CGEN2.IEOFFL.allocate(100);
-    data::CGEN56.IWRNCD.allocate(40);
-    data::CGEN56.IERRCD.allocate(40);
-    data::CGEN56.CWRNLN.allocate(6, 40);
-    data::CGEN56.CERRLN.allocate(6, 40);
+    data::CTRA2A.LCFILO = 0;
+    fresh(data::CTRA2K.LINBUF, 1200);
+    fresh(data::CGEN2.IEOFFL, 100);
+    fresh(data::CGEN2B.MSGBUF, 20);
+    auto& g = data::CGEN56;
+    fresh(g.IWRNCD, 40);
+    fresh(g.IERRCD, 40);
+    fresh(g.CWRNLN, 6, 40);
+    fresh(g.CERRLN, 6, 40);
+    g.NWRNLS = g.NERRLS = 0;
     data::CSERVS.IOUEUN = 16;
     data::CSERVS.ITRMUN = 6;
     data::CSERVS.ITTYUN = 6;

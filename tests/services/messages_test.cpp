@@ -69,6 +69,14 @@ TEST_F(MessagesTest, ProfileMessagesAndCaseAbort) {
   EXPECT_EQ(buffer(), (std::vector<std::string>{"ERROR: Case aborted by User"}));
 }
 
+TEST_F(MessagesTest, BufferIsCreatedWhenAbsent) {
+  data::CGEN2B.MSGBUF.reset();
+  errprs(6);
+  ASSERT_TRUE(data::CGEN2B.MSGBUF.allocated());
+  EXPECT_EQ(data::CGEN2B.MSGBUF.size(), 20);
+  EXPECT_EQ(data::CGEN2B.MSGBUF(1), " *** ERROR: INPUT FILE MUST HAVE END CARD.");
+}
+
 TEST_F(MessagesTest, UnknownCodesReportTheirCode) {
   for (const int code : {0, 68, -5, 47, 48, 1000}) {
     const int nwarn = data::CSERVS.NWARN;
@@ -112,35 +120,35 @@ TEST_F(MessagesTest, CollectMode) {
   auto& g = data::CGEN56;
   s.IMCOLL = 1;
   errprs(27);
-  EXPECT_EQ(s.NWRNLS, 1);
+  EXPECT_EQ(g.NWRNLS, 1);
   EXPECT_EQ(g.IWRNCD(1), 27);
   EXPECT_EQ(g.CWRNLN(1, 1), " ***  WARNING:  A SINGULAR MATRIX HAS OCCURRED.");
   EXPECT_EQ(s.NWARN, 0);
   errprs(54);
-  EXPECT_EQ(s.NERRLS, 1);
+  EXPECT_EQ(g.NERRLS, 1);
   EXPECT_EQ(g.IERRCD(1), 54);
   EXPECT_EQ(g.CERRLN(1, 1), "ERROR: Case aborted by User");
   errprs(-5);
-  EXPECT_EQ(s.NERRLS, 1);
+  EXPECT_EQ(g.NERRLS, 1);
   errprs(68);
   errprs(0);
-  EXPECT_EQ(s.NERRLS, 3);
+  EXPECT_EQ(g.NERRLS, 3);
   EXPECT_EQ(g.IERRCD(2), 68);
   EXPECT_EQ(g.IERRCD(3), 0);
   errprs(20);  // four lines, each kept as a 256-character line
   EXPECT_EQ(g.CWRNLN(4, 2), "              ASSUMED TO BE IDEAL (I.E., Z=1.0)");
   EXPECT_TRUE(g.CWRNLN(5, 2).blank());
   for (int i = 0; i < 40; ++i) errprs(i % 2 ? 1 : 2);
-  EXPECT_EQ(s.NWRNLS, 40);
+  EXPECT_EQ(g.NWRNLS, 40);
   EXPECT_EQ(g.IWRNCD(40), 1);
   EXPECT_EQ(g.IWRNCD(39), 2);
   errprs(2);
-  EXPECT_EQ(s.NWRNLS, 40);
+  EXPECT_EQ(g.NWRNLS, 40);
   EXPECT_EQ(g.IWRNCD(40), 2);
   // Other collect modes drop the message.
   s.IMCOLL = 2;
   errprs(9);
-  EXPECT_EQ(s.NERRLS, 3);
+  EXPECT_EQ(g.NERRLS, 3);
 }
 
 TEST_F(MessagesTest, FieldOverflowAndTextWidths) {
@@ -349,25 +357,25 @@ TEST_F(BlockMessagesTest, HostLists) {
   auto& g = data::CGEN56;
   s.IHOSTL = 1;
   blerrp(180);
-  EXPECT_EQ(s.NWRNLS, 1);
-  EXPECT_EQ(s.NERRLS, 0);
+  EXPECT_EQ(g.NWRNLS, 1);
+  EXPECT_EQ(g.NERRLS, 0);
   EXPECT_EQ(g.IWRNCD(1), 1);
   EXPECT_EQ(g.CWRNLN(1, 1).trimmed(), " *** WARNING: Solids present at PUMP block inlet:" + kName1.substr(0, 32));
   blerrp(163);
-  EXPECT_EQ(s.NERRLS, 1);
+  EXPECT_EQ(g.NERRLS, 1);
   EXPECT_EQ(g.IERRCD(1), 1);
   EXPECT_EQ(g.CERRLN(1, 1).trimmed(), " *** ERROR: For the specified electrolyzer current, there is");
   EXPECT_EQ(g.CERRLN(6, 1).trimmed(), "            solution in the anolyte outlet.");
   blerrp(120);
-  EXPECT_EQ(s.NERRLS, 2);
+  EXPECT_EQ(g.NERRLS, 2);
   EXPECT_EQ(g.IERRCD(2), 0);
   s.IHOSTL = 2;
   blerrp(163);
-  EXPECT_EQ(s.NERRLS, 2);
-  EXPECT_EQ(s.NWRNLS, 1);
+  EXPECT_EQ(g.NERRLS, 2);
+  EXPECT_EQ(g.NWRNLS, 1);
   s.IHOSTL = 1;
   for (int i = 0; i < 45; ++i) blerrp(1);
-  EXPECT_EQ(s.NERRLS, 40);
+  EXPECT_EQ(g.NERRLS, 40);
   EXPECT_EQ(g.IERRCD(40), s.NBLERR);
 }
 

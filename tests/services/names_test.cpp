@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/records.hpp"
+#include "fixture.hpp"
 #include "services/names.hpp"
 
 namespace {
@@ -12,17 +13,15 @@ namespace {
 class NamesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    data::CSOL2A = data::CSOL2A_t{};
-    data::CSOL2J = data::CSOL2J_t{};
-    data::CSOL3B = data::CSOL3B_t{};
-    data::CSOL3L = data::CSOL3L_t{};
-    data::CSOL141 = data::CSOL141_t{};
-    data::CSOL2J.VNAME.allocate(10);
-    data::CSOL2J.SPNAME.allocate(10);
-    data::CSOL2J.AKNAME.allocate(10);
-    data::CSOL3B.NAMEV.allocate(kMaxVar);
-    data::CSOL141.NAMEVSRT.allocate(kMaxVar);
-    data::CSOL141.NAMEVPOS.allocate(kMaxVar);
+    data::CSOL2A.NU = data::CSOL2A.NI = data::CSOL2A.NK = 0;
+    fresh(data::CSOL2J.VNAME, 10);
+    fresh(data::CSOL2J.SPNAME, 10);
+    fresh(data::CSOL2J.AKNAME, 10);
+    fresh(data::CSOL3B.NAMEV, kMaxVar);
+    fresh(data::CSOL3L.N, 50);
+    fresh(data::CSOL141.NAMEVSRT, kMaxVar);
+    fresh(data::CSOL141.NAMEVPOS, kMaxVar);
+    data::CSOL141.NNAMEVSRT = 0;
   }
   static constexpr int kMaxVar = 2000;
   void set_namev(const std::vector<std::string>& names) {
@@ -130,11 +129,11 @@ TEST_F(NamesTest, IndexAgreesWithLinearSearchOnAFullTable) {
   names[20] = "\xC4HIGHBYTE";
   set_namev(names);
   elec::INITIALIZENAMEV();
-  data::CSOL141_t sorted = data::CSOL141;
+  const int ns = data::CSOL141.NNAMEVSRT;
   for (const auto& n : names) {
     data::CSOL141.NNAMEVSRT = 0;
     const int linear = elec::LOOKUPNAMEV(n);
-    data::CSOL141 = sorted;
+    data::CSOL141.NNAMEVSRT = ns;
     EXPECT_EQ(elec::LOOKUPNAMEV(n), linear) << n;
   }
   for (int i = 2; i <= kMaxVar; ++i) {

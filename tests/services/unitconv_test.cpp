@@ -13,15 +13,12 @@ class UnitsTest : public ServicesTest {
  protected:
   void SetUp() override {
     ServicesTest::SetUp();
-    data::CSOL4A = data::CSOL4A_t{};
-    data::CSOL4B = data::CSOL4B_t{};
-    data::CSOL2F = data::CSOL2F_t{};
-    data::CSOL4A.IUNITI.allocate(5);
-    data::CSOL4A.IUNITO.allocate(5);
-    data::CSOL4B.CARDWD.allocate(40);
-    data::CSOL4B.UNITWD.allocate(40);
-    data::CSOL2F.AMWIN.allocate(3);
-    data::CSOL2F.AMWSPE.allocate(3);
+    fresh(data::CSOL4A.IUNITI, 5);
+    fresh(data::CSOL4A.IUNITO, 5);
+    fresh(data::CSOL4B.CARDWD, 40);
+    fresh(data::CSOL4B.UNITWD, 40);
+    fresh(data::CSOL2F.AMWIN, 3);
+    fresh(data::CSOL2F.AMWSPE, 3);
     data::CSOL2F.AMWSPE(2) = 18.0;
     data::CSOL2F.AMWIN(1) = 58.44;
     elec::UNTINE();
@@ -168,23 +165,16 @@ TEST_F(UnitsTest, IllegalUnitsStop) {
 }
 
 TEST_F(UnitsTest, MeanMolarMassOfTheSolids) {
-  data::CSOL2A = data::CSOL2A_t{};
-  data::CSOL2E = data::CSOL2E_t{};
-  data::CSOL3L = data::CSOL3L_t{};
-  data::CSOL5D = data::CSOL5D_t{};
-  data::CSOL5E = data::CSOL5E_t{};
-  data::CSOL5L = data::CSOL5L_t{};
-  data::CSOL21 = data::CSOL21_t{};
   auto& e = data::CSOL2E;
-  for (auto* a : {&e.IAQ, &e.IDOT, &e.IION, &e.IPPT, &e.ISOL, &e.IVAP}) a->allocate(4);
-  data::CSOL2F.AMWSPE.reset();
-  data::CSOL2F.AMWSPE.allocate(4);
-  data::CSOL3L.KV.allocate(8, 6);
-  data::CSOL3L.AV.allocate(6);
-  data::CSOL5D.NVLOC.allocate(4);
-  data::CSOL5D.NALOC.allocate(4);
-  data::CSOL5E.NSOLTY.allocate(4);
-  data::CSOL21.MSOLGV.allocate(10);
+  for (auto* a : {&e.IAQ, &e.IDOT, &e.IION, &e.IPPT, &e.ISOL, &e.IVAP}) fresh(*a, 4);
+  fresh(data::CSOL2F.AMWSPE, 4);
+  fresh(data::CSOL3L.KV, 8, 6);
+  fresh(data::CSOL3L.AV, 6);
+  fresh(data::CSOL5D.NVLOC, 4);
+  fresh(data::CSOL5D.NALOC, 4);
+  fresh(data::CSOL5E.NSOLTY, 4);
+  fresh(data::CSOL21.MSOLGV, 10);
+  data::CSOL5L.NSOLNM = 0;
   data::CSOL2A.NU = 4;
   // Species 2 a precipitate (58.44), 3 a solid of group 1 scaled by variable 5, 4 an ion.
   const double mw[] = {18.0, 58.44, 100.0, 23.0};
