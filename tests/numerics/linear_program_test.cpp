@@ -83,6 +83,23 @@ TEST(Simplex, MaterialNoSpeciesCarriesIsInfeasibleAtItsRow) {
   EXPECT_NEAR(p.x(2), 2.0, 1e-12);  // the other row's amount is still added
 }
 
+// Species 1 carries materials 2 and 3 (ratio test between rows 2 and 3), species 2 material 1.
+// A later row smaller by less than 1e-13 of the ratio is tied with row 2; the first separating
+// column (N+1) gives both the numerator 0, so row 2 keeps the pivot and species 1 takes row 2's
+// total exactly. A clearly smaller row 3 takes the pivot.
+TEST(Simplex, NearTiesAreSeparatedByTheNextColumns) {
+  struct Case {
+    double b3;
+    double x1;
+  } cases[] = {{1.0, 1.0}, {1.0 - 1e-15, 1.0}, {1.0 - 1e-10, 1.0 - 1e-10}};
+  for (const auto& c : cases) {
+    Program p(3, 2, {0, 1, 1, 0, 1, 0}, {5, 1}, {1, 1, c.b3});
+    EXPECT_EQ(p.solve(), 0);
+    EXPECT_NEAR(p.x(1), c.x1, 1e-16) << c.b3;
+    EXPECT_NEAR(p.x(2), 1.0, 1e-15);
+  }
+}
+
 TEST(Simplex, IterationLimitIsReportedAndNothingAdded) {
   Program p(2, 4, {1, 1, 1, 0, 1, 3, 0, 1}, {3, 2, 0, 0}, {4, 6});
   EXPECT_EQ(p.solve(1), LP_NOT_OPTIMAL);
