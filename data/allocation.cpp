@@ -138,14 +138,14 @@ void after_create(std::string_view m, int group) {
   } else if (m == "CMSE19") {
     CMSE19.S19A = CMSE19.S19B = 0.0;
   } else if (m == "CGEN56") {
-    // New message lists start empty; the counts belong to the message services' state.
-    CSERVS.NERRLS = 0;
-    CSERVS.NWRNLS = 0;
+    // New message lists start empty.
+    CGEN56.NERRLS = 0;
+    CGEN56.NWRNLS = 0;
   }
 }
 
 // Messages wait in the lists: the lists must stay.
-bool messages_pending() { return CSERVS.NERRLS != 0 || CSERVS.NWRNLS != 0; }
+bool messages_pending() { return CGEN56.NERRLS != 0 || CGEN56.NWRNLS != 0; }
 
 // Set after a group has been released (only when its guard was present).
 void after_release(std::string_view m, int group) {

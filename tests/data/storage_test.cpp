@@ -519,7 +519,7 @@ TEST_F(Storage, MessageListsSurviveWhileMessagesArePending) {
   small_sizes();
   elec::ALLELEC(0);
   EXPECT_EQ(data::CGEN2B.MSGLIN.size(), 20);
-  data::CSERVS.NWRNLS = 3;
+  data::CGEN56.NWRNLS = 3;
   data::CGEN56.WRNCOD(3) = 41;
   data::CGEN56.WRNTXT(1, 3) = "WARNING: kept";
   elec::ALLELEC3(1);
@@ -529,15 +529,15 @@ TEST_F(Storage, MessageListsSurviveWhileMessagesArePending) {
   elec::ALLELEC3(0);
   EXPECT_EQ(data::CGEN56.WRNCOD(3), 41);
   EXPECT_EQ(data::CGEN56.WRNTXT(1, 3), "WARNING: kept");
-  EXPECT_EQ(data::CSERVS.NWRNLS, 3);
+  EXPECT_EQ(data::CGEN56.NWRNLS, 3);
   EXPECT_TRUE(data::CGEN2.IEOFFL.allocated());
   // With no message pending, a release call releases the lists too; a negative mode releases.
-  data::CSERVS.NWRNLS = 0;
+  data::CGEN56.NWRNLS = 0;
   elec::ALLELEC3(-1);
   EXPECT_FALSE(data::CGEN56.ERRCOD.allocated());
   elec::ALLELEC3(0);
   EXPECT_EQ(data::CGEN56.WRNCOD(3), 0);
-  EXPECT_EQ(data::CSERVS.NERRLS, 0);
+  EXPECT_EQ(data::CGEN56.NERRLS, 0);
 }
 
 TEST_F(Storage, ActivityWorkArraysOnDemand) {
@@ -584,11 +584,11 @@ TEST_F(Storage, FreshStateRestoresPresetsAndReleasesEverything) {
   small_sizes();
   elec::ALLELEC(0);
   data::PROBQO.MAXSPE = 7;
-  data::CSERVS.NERRLS = 2;
+  data::CGEN56.NERRLS = 2;
   data::CSOL2A.NU = 4;
   data::fresh_state();
   EXPECT_EQ(data::PROBQO.MAXSPE, 300);
-  EXPECT_EQ(data::CSERVS.NERRLS, 0);
+  EXPECT_EQ(data::CGEN56.NERRLS, 0);
   EXPECT_EQ(data::CSOL2A.NU, 0);
   EXPECT_FALSE(data::CGEN56.ERRCOD.allocated());
   EXPECT_FALSE(data::CSOL5C.A1.allocated());
@@ -601,6 +601,7 @@ TEST_F(Storage, ParameterNamesOfOtherAreasAreTheSameVariables) {
   EXPECT_EQ(&data::PROBQO.MAXMSE, &data::PROBQO.NMSE);
   EXPECT_EQ(&data::PROBQO.MAXKEY, &data::PROBQO.MAXB36);
   EXPECT_EQ(&data::CGEN56.IWRNCD, &data::CGEN56.WRNCOD);
+  EXPECT_EQ(&data::CGEN56.NERRS, &data::CGEN56.NERRLS);
   EXPECT_EQ(&data::CSOL2B.NSIDX, &data::CSOL2B.A9);
 }
 
