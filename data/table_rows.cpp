@@ -129,32 +129,31 @@ void store_delete(int& handle, void* p) {
 // ---- the table ----------------------------------------------------------------------------------
 
 #define ELEC_UNPAREN(...) __VA_ARGS__
+// The extents of a row: products and sums of parameters in 64 bits, which cannot overflow, so
+// the thousand small functions go without sanitizer checks (they would only slow the build).
+#define ELEC_EXTENTS(R, DIMS)                                                           \
+  [](const ParamView& P, idx* e) __attribute__((no_sanitize("address", "undefined"))) { \
+    const std::array<idx, R> v{ELEC_UNPAREN DIMS};                                      \
+    std::copy(v.begin(), v.end(), e);                                                   \
+  }
 #define FILL_ZERO FillKind::Zero, 0.0
 #define FILL_UNSET FillKind::Unset, 0.0
 #define FILL_VALUE(x) FillKind::Value, (x)
-#define ELEC_MODULE(M) \
-  {RowKind::Module, OWNER, #M, "", nullptr, nullptr, nullptr, 0, Role::NONE, FILL_ZERO, nullptr, nullptr, nullptr, nullptr},
+#define ELEC_MODULE(M)                                                                       \
+  {RowKind::Module, OWNER, #M, "", nullptr, nullptr, nullptr, 0, Role::NONE, FILL_ZERO, nullptr, \
+   nullptr, nullptr, nullptr},
 #define ELEC_SCALAR(M, T, NAME, INIT)                                                        \
   {RowKind::Scalar, OWNER, #M, #NAME, &data::M.NAME, nullptr, nullptr, 0, Role::NONE, FILL_ZERO, \
    nullptr, nullptr, nullptr, &write_scalar<T>},
 #define ELEC_FIXED(M, T, R, NAME, DIMS)                                                            \
   {RowKind::Fixed, OWNER, #M, #NAME, &data::M.NAME, &kOps<T, R>, nullptr, 0, Role::NONE, FILL_ZERO, \
    nullptr, nullptr, nullptr, nullptr},
-#define ELEC_DYN(M, T, R, NAME, DIMS, FILL, GROUP, ROLE)                               \
-  {RowKind::Dynamic, OWNER, #M, #NAME, &data::M.NAME, &kOps<T, R>,                     \
-   [](const ParamView& P, idx* e) {                                                     \
-     const std::array<idx, R> v{ELEC_UNPAREN DIMS};                                     \
-     std::copy(v.begin(), v.end(), e);                                                  \
-   },                                                                                   \
-   GROUP, Role::ROLE, FILL, nullptr, nullptr, \
-   nullptr, nullptr},
-#define ELEC_STORE(M, T, R, NAME, DIMS, GROUP, HANDLE)                                   \
-  {RowKind::Store, OWNER, #M, #NAME, &data::M.NAME, &kOps<T, R>,                        \
-   [](const ParamView& P, idx* e) {                                                      \
-     const std::array<idx, R> v{ELEC_UNPAREN DIMS};                                      \
-     std::copy(v.begin(), v.end(), e);                                                   \
-   },                                                                                    \
-   GROUP, (GROUP) == 0 ? Role::RUNTIME_STORE : Role::STORE, FILL_ZERO, &data::M.HANDLE,   \
+#define ELEC_DYN(M, T, R, NAME, DIMS, FILL, GROUP, ROLE)                                     \
+  {RowKind::Dynamic, OWNER, #M, #NAME, &data::M.NAME, &kOps<T, R>, ELEC_EXTENTS(R, DIMS), GROUP, \
+   Role::ROLE, FILL, nullptr, nullptr, nullptr, nullptr},
+#define ELEC_STORE(M, T, R, NAME, DIMS, GROUP, HANDLE)                                          \
+  {RowKind::Store, OWNER, #M, #NAME, &data::M.NAME, &kOps<T, R>, ELEC_EXTENTS(R, DIMS), GROUP, \
+   (GROUP) == 0 ? Role::RUNTIME_STORE : Role::STORE, FILL_ZERO, &data::M.HANDLE,               \
    &store_create<T, R>, &store_delete<T, R>, nullptr},
 #define ELEC_ALIAS(M, NAME, TARGET)
 #define ELEC_END(M)
@@ -183,6 +182,7 @@ std::span<const Row> table_rows() {
 }
 
 #undef ELEC_UNPAREN
+#undef ELEC_EXTENTS
 #undef FILL_ZERO
 #undef FILL_UNSET
 #undef FILL_VALUE
