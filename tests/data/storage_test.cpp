@@ -371,6 +371,30 @@ TEST_F(Storage, FillsAndStartValues) {
   for (int v : CSOL3L.KV) ASSERT_EQ(v, 0);
 }
 
+TEST_F(Storage, BlockScalarsAreSetOnlyWhenTheirGroupIsCreated) {
+  small_sizes();
+  elec::ALLELEC(0);
+  data::CSOL7B.NLST13 = 4;
+  data::CSOL141.NNAMEVSRT = 12;
+  data::CMSE17.XMSE17 = 2.0;
+  data::CSOL129.NMIX = 3;
+  elec::ALLELEC(0);
+  EXPECT_EQ(data::CSOL7B.NLST13, 4);
+  EXPECT_EQ(data::CSOL141.NNAMEVSRT, 12);
+  EXPECT_EQ(data::CMSE17.XMSE17, 2.0);
+  EXPECT_EQ(data::CSOL129.NMIX, 3);
+  elec::ALLELEC(1);
+  // The sorted-name count goes with its arrays, so that lookups fall back to the plain table.
+  EXPECT_EQ(data::CSOL141.NNAMEVSRT, 0);
+  EXPECT_EQ(data::CSOL7B.NLST13, 4);
+  elec::ALLELEC(0);
+  EXPECT_EQ(data::CSOL7B.NLST13, 0);
+  EXPECT_EQ(data::CMSE17.XMSE17, 0.0);
+  EXPECT_EQ(data::CSOL129.NMIX, 0);
+  EXPECT_EQ(data::CSOL129.NMIXD, 5);
+  EXPECT_EQ(data::CSOL129.MIXINS.extent(1), 50);
+}
+
 TEST_F(Storage, ExtentsFollowTheParameterExpressions) {
   elec::ALLELEC(0);
   EXPECT_EQ(data::CSOL2F.HKF.extent(1), 15);
