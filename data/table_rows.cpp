@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <type_traits>
 
@@ -203,7 +204,12 @@ void ListWriter::text(std::string_view s) { item(std::string(s)); }
 
 void ListWriter::integer(long long v) { item(base::fmt_I(v, 12)); }
 
-void ListWriter::real(double v) { item(base::fmt_G(v, 25, 17, 1, 3)); }
+// Seventeen significant digits: fixed notation between 0.1 and 1e17, else exponent form.
+void ListWriter::real(double v) {
+  const double a = std::fabs(v);
+  if (v == 0.0 || (a >= 0.1 && a < 1e17)) item(base::fmt_G(v, 25, 17, 0, 3));
+  else item(base::fmt_E(v, 25, 16, 1, 3));
+}
 
 void ListWriter::end() {
   base::units().write(unit_, line_);
