@@ -132,8 +132,12 @@ void store_delete(int& handle, void* p) {
 #define ELEC_UNPAREN(...) __VA_ARGS__
 // The extents of a row: products and sums of parameters in 64 bits, which cannot overflow, so
 // the thousand small functions go without sanitizer checks (they would only slow the build).
+// A row gives one extent per dimension, or none when its user creates the array.
+#define ELEC_NARGS_(_1, _2, _3, _4, N, ...) N
+#define ELEC_NARGS(...) ELEC_NARGS_(__VA_ARGS__ __VA_OPT__(, ) 4, 3, 2, 1, 0)
 #define ELEC_EXTENTS(R, DIMS)                                                           \
   [](const ParamView& P, idx* e) __attribute__((no_sanitize("address", "undefined"))) { \
+    static_assert(ELEC_NARGS DIMS == (R) || ELEC_NARGS DIMS == 0, "extents and rank differ"); \
     const std::array<idx, R> v{ELEC_UNPAREN DIMS};                                      \
     std::copy(v.begin(), v.end(), e);                                                   \
   }
@@ -184,6 +188,8 @@ std::span<const Row> table_rows() {
 
 #undef ELEC_UNPAREN
 #undef ELEC_EXTENTS
+#undef ELEC_NARGS
+#undef ELEC_NARGS_
 #undef FILL_ZERO
 #undef FILL_UNSET
 #undef FILL_VALUE
