@@ -273,7 +273,9 @@ VersionLine scan_version_line(std::string_view line) {
     r.readable = false;
     return r;
   }
-  r.version = *v;
+  // Versions are decimal numbers of a few places: keep them free of the binary rounding of
+  // the subtraction, so that 16.01 compares as 8.01.
+  r.version = std::round(*v * 1e6) / 1e6;
   return r;
 }
 

@@ -1,6 +1,7 @@
 #include "tools/dbs_writer.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "base/format.hpp"
@@ -135,6 +136,25 @@ std::map<int, int> ModelSpec::derived_items() const {
   it[80] = static_cast<int>(databanks.size());
   it[98] = reaction_width;
   it[109] = element_volumes ? 1 : 0;
+  it[10] = static_cast<int>(tpcorr.size());
+  it[14] = kinetic.start.empty() ? 0 : 1;
+  it[29] = biological.start.empty() ? 0 : 1;
+  it[30] = static_cast<int>(cserow.size());
+  it[31] = materials.start.empty() ? 0 : static_cast<int>(materials.start.size()) - 1;
+  it[34] = static_cast<int>(latlst.size());
+  it[35] = static_cast<int>(lattice.size());
+  it[43] = terms.start.empty() ? 0 : static_cast<int>(terms.start.size()) - 1;
+  it[44] = surface_present ? 1 : 0;
+  it[45] = surface.model;
+  it[64] = pitzer ? 1 : 0;
+  it[65] = static_cast<int>(ipa_idx.size());
+  it[66] = static_cast<int>(ipb_idx.size());
+  it[70] = static_cast<int>(surface.isite.size());
+  it[71] = static_cast<int>(mixtures.size());
+  it[96] = extra_lines ? 1 : 0;
+  it[107] = static_cast<int>(spval2.size());
+  it[118] = host_copies ? 1 : 0;
+  it[119] = static_cast<int>(vapour_pairs.size());
   it[114] = static_cast<int>(user_inflows.size());
   return it;
 }
@@ -214,6 +234,27 @@ DbsWriter write_model(const ModelSpec& s) {
     w.ints("FUNCTION 24 LIST B", s.iu24b);
     w.ints("FUNCTION 24 LIST C", s.iu24c);
   }
+  if (item(64) > 0) {
+    w.mark("interaction sets");
+    auto flat_i = [](const auto& rows) {
+      std::vector<int> v;
+      for (const auto& r : rows) v.insert(v.end(), r.begin(), r.end());
+      return v;
+    };
+    auto flat_r = [](const auto& rows) {
+      std::vector<double> v;
+      for (const auto& r : rows) v.insert(v.end(), r.begin(), r.end());
+      return v;
+    };
+    if (item(65) > 0) {
+      w.ints("INTERACTION SET A INDICES", flat_i(s.ipa_idx));
+      w.reals("INTERACTION SET A COEFFICIENTS", flat_r(s.ipa_cof));
+    }
+    if (item(66) > 0) {
+      w.ints("INTERACTION SET B INDICES", flat_i(s.ipb_idx));
+      w.reals("INTERACTION SET B COEFFICIENTS", flat_r(s.ipb_cof));
+    }
+  }
   w.mark("reaction coefficients");
   {
     std::vector<double> v;
@@ -224,10 +265,26 @@ DbsWriter write_model(const ModelSpec& s) {
     w.protected_block("K COEFFICIENTS", v, mode);
   }
 
+  if (item(59) == 3) {
+    w.mark("multicomponent framework tables");
+    w.reals("FRAMEWORK REACTION VALUES", s.mltrx2);
+    w.ints("FRAMEWORK SPECIES CODES", s.mltspi);
+    w.reals("FRAMEWORK SPECIES VALUES", s.mltspr);
+  }
   w.mark("species names");
   std::vector<std::string> names;
   for (const Species& sp : s.species) names.push_back(sp.name);
   w.names("SPECIES", names);
+  if (item(118) > 0) w.names("SPECIES (HOST COPY)", names);
+  if (item(59) == 0 && item(119) > 0) {
+    w.mark("vapour parameter pairs");
+    std::vector<double> v;
+    for (const auto& [i, x] : s.vapour_pairs) {
+      v.push_back(i);
+      v.push_back(x);
+    }
+    w.reals("VAPOUR PARAMETERS", v);
+  }
 
   if (item(55) > 0) {
     w.mark("text lists");
@@ -239,6 +296,13 @@ DbsWriter write_model(const ModelSpec& s) {
     }
   }
 
+  if (item(96) > 0) {
+    w.mark("per-species and per-input lines");
+    w.header("SPECIES LINES");
+    for (const Species& sp : s.species) w.line(sp.name);
+    w.header("INPUT LINES");
+    for (const InputSpecies& in : s.inputs) w.line(in.name);
+  }
   w.mark("activity names");
   w.names("ACTIVITY NAMES", s.actnam);
   w.mark("reaction names");
@@ -249,6 +313,7 @@ DbsWriter write_model(const ModelSpec& s) {
   names.clear();
   for (const InputSpecies& in : s.inputs) names.push_back(in.name);
   w.names("INPUT SPECIES", names);
+  if (item(118) > 0) w.names("INPUT SPECIES (HOST COPY)", names);
   if (!s.user_inflows.empty()) {
     w.mark("user inflow list");
     w.ints("USER INFLOWS", s.user_inflows);
@@ -357,14 +422,120 @@ DbsWriter write_model(const ModelSpec& s) {
     w.protected_block("ION PARAMETERS", par, mode);
   }
 
+  if (!s.spval2.empty()) {
+    w.mark("two-value species list");
+    std::vector<int> sp;
+    std::vector<double> v;
+    for (const auto& [k, x] : s.spval2) {
+      sp.push_back(k);
+      v.insert(v.end(), x.begin(), x.end());
+    }
+    w.ints("TWO-VALUE SPECIES", sp);
+    w.reals("TWO-VALUE SPECIES VALUES", v);
+  }
   w.mark("BINTER");
   w.reals("BINTER", sized_r(s.binter, static_cast<std::size_t>(nu)));
+  if (item(30) >= 1) {
+    w.mark("per-ion table");
+    w.ints("PER-ION ROWS", s.cserow);
+    w.ints("PER-ION ROW STARTS", s.cse.start);
+    w.ints("PER-ION FIRST INDICES", s.cse.ix1);
+    w.ints("PER-ION SECOND INDICES", s.cse.ix2);
+    w.reals("PER-ION VALUES", s.cse.a);
+  }
+  if (item(31) >= 1) {
+    w.mark("material coefficient lists");
+    w.ints("MATERIAL ROW STARTS", s.materials.start);
+    w.ints("MATERIAL SECOND LIST", s.materials.ix2);
+    w.ints("MATERIAL COLUMNS", s.materials.ix1);
+    w.reals("MATERIAL COEFFICIENTS", s.materials.a);
+    if (item(14) >= 1) {
+      w.mark("kinetic coefficient lists");
+      w.ints("KINETIC ROW STARTS", s.kinetic.start);
+      if (!s.kinetic.ix1.empty()) {
+        w.ints("KINETIC INDICES", s.kinetic.ix1);
+        w.reals("KINETIC VALUES", s.kinetic.a);
+      }
+    }
+    if (item(29) >= 1) {
+      w.mark("biological coefficient lists");
+      w.ints("BIOLOGICAL ROW STARTS", s.biological.start);
+      w.ints("BIOLOGICAL FIRST INDICES", s.biological.ix1);
+      w.ints("BIOLOGICAL SECOND INDICES", s.biological.ix2);
+      w.reals("BIOLOGICAL VALUES", s.biological.a);
+    }
+  }
+  if (item(34) >= 1) {
+    w.mark("lattice list");
+    w.ints("LATTICE LIST", s.latlst);
+  }
+  if (item(43) >= 1) {
+    w.mark("term coefficient lists");
+    w.ints("TERM ROW STARTS", s.terms.start);
+    w.ints("TERM VARIABLES", s.terms.ix1);
+    w.reals("TERM COEFFICIENTS A", s.terms.a);
+    w.reals("TERM COEFFICIENTS B", s.terms.b);
+  }
+  if (item(35) >= 1) {
+    w.mark("lattice entries");
+    std::vector<std::string> ln;
+    std::vector<double> lp;
+    for (const LatticeEntry& e : s.lattice) {
+      ln.insert(ln.end(), e.names.begin(), e.names.end());
+      lp.insert(lp.end(), e.par.begin(), e.par.end());
+    }
+    w.names("LATTICE NAMES", ln);
+    w.reals("LATTICE PARAMETERS", lp);
+    std::vector<int> il = s.ilatsp;
+    il.resize(static_cast<std::size_t>(3 * nu), 0);
+    w.ints("LATTICE SPECIES CODES", il);
+    w.reals("LATTICE SPECIES VALUES", sized_r(s.latspv, static_cast<std::size_t>(6 * nu)));
+  }
+  if (item(44) >= 1) {
+    w.mark("surface complexation");
+    const SurfaceGroup& g = s.surface;
+    const std::size_t u = static_cast<std::size_t>(nu), k = static_cast<std::size_t>(nk);
+    auto ivec = [&](std::vector<int> v) {
+      v.resize(u, 0);
+      return v;
+    };
+    w.reals("SURFACE SPECIES VALUES", sized_r(g.scpva, u));
+    w.ints("SURFACE KEYS", ivec(g.iscpa));
+    w.ints("SURFACE MATERIALS", ivec(g.iscpb));
+    w.reals("SURFACE REACTION VALUES", sized_r(g.scrxv, k));
+    w.reals("SURFACE ENTHALPY A", sized_r(g.scha, u));
+    w.reals("SURFACE ENTHALPY B", sized_r(g.schb, u));
+    w.reals("SURFACE VOLUMES", sized_r(g.scvlm, u));
+    w.ints("SITES", g.isite);
+    w.reals("SITE PARAMETERS", g.sitpar);
+    if (item(45) == 4) {
+      w.reals("SURFACE SPECIES VALUES B", sized_r(g.scpvb, u));
+      w.reals("SURFACE SPECIES VALUES C", sized_r(g.scpvc, u));
+      w.reals("SURFACE REACTION VALUES A", sized_r(g.scrxa, k));
+      w.reals("SURFACE REACTION VALUES B", sized_r(g.scrxb, k));
+    }
+  }
 
   if (!s.ialloy.empty()) {
     w.mark("alloy list");
     std::vector<int> al = s.ialloy;
     al.resize(static_cast<std::size_t>(nu), 0);
     w.ints("ALLOYS", al);
+  }
+  if (!s.mixtures.empty()) {
+    w.mark("mixture definitions");
+    std::vector<std::string> mn;
+    std::vector<int> cnt;
+    for (const Mixture& m : s.mixtures) {
+      mn.push_back(m.name);
+      cnt.push_back(static_cast<int>(m.inputs.size()));
+    }
+    w.names("MIXTURES", mn);
+    w.ints("MIXTURE SIZES", cnt);
+    for (const Mixture& m : s.mixtures) {
+      w.ints("MIXTURE INPUTS", m.inputs);
+      w.reals("MIXTURE FACTORS", m.factors);
+    }
   }
   w.mark("molar masses");
   std::vector<double> mw;
@@ -373,6 +544,16 @@ DbsWriter write_model(const ModelSpec& s) {
   mw.clear();
   for (const Species& sp : s.species) mw.push_back(sp.molar_mass);
   w.reals("SPECIES MOLAR MASSES", mw);
+  // A negative item 10 counts by its magnitude.
+  if (std::abs(item(10)) >= 1) {
+    w.mark("correlation tables");
+    std::vector<double> c16;
+    std::vector<int> k2;
+    for (const auto& r : s.tpcorr) c16.insert(c16.end(), r.begin(), r.end());
+    for (const auto& r : s.tpckey) k2.insert(k2.end(), r.begin(), r.end());
+    w.reals("CORRELATION COEFFICIENTS", c16);
+    w.ints("CORRELATION KEYS", k2);
+  }
   if (item(24) != 0) {
     w.mark("four-value species table");
     w.reals("FOUR-VALUE TABLE", s.spcof4);

@@ -101,6 +101,30 @@ struct Ion {
   std::array<double, 3> par{};
 };
 
+// A compressed-row table: row starts (rows + 1 of them) and the entry lists.
+struct CompressedRows {
+  std::vector<int> start;  // empty: the table is absent
+  std::vector<int> ix1, ix2;
+  std::vector<double> a, b;
+};
+struct LatticeEntry {
+  std::array<std::string, 3> names;
+  std::array<double, 15> par{};
+};
+struct Mixture {
+  std::string name;
+  std::vector<int> inputs;
+  std::vector<double> factors;
+};
+struct SurfaceGroup {
+  std::vector<double> scpva, scha, schb, scvlm, scpvb, scpvc;  // per species
+  std::vector<int> iscpa, iscpb;                                // per species
+  std::vector<double> scrxv, scrxa, scrxb;                      // per reaction
+  std::vector<int> isite;                                       // control item 70
+  std::vector<double> sitpar;                                   // 5 per site
+  int model = 0;                                                // control item 45
+};
+
 // A compact description of a chemistry model: what the reader's sections up to the molar-mass
 // tables hold.
 struct ModelSpec {
@@ -130,7 +154,37 @@ struct ModelSpec {
   // Extended equation tables: (NW + 2) x (NK + item 15) each; empty = zeros.
   std::vector<int> neqspa, neqspb;
   std::vector<double> ceqsp;
+  // Interaction sets (written when `pitzer` is set: control items 64, 65, 66).
+  bool pitzer = false;
+  std::vector<std::array<int, 4>> ipa_idx, ipb_idx;
+  std::vector<std::array<double, 10>> ipa_cof;
+  std::vector<std::array<double, 8>> ipb_cof;
+  // Multicomponent framework tables (framework 3): 2 per reaction, per species.
+  std::vector<double> mltrx2, mltspr;
+  std::vector<int> mltspi;
+  // Vapour parameter pairs (index, value), framework 0 (control item 119).
+  std::vector<std::pair<double, double>> vapour_pairs;
+  // The unused per-species and per-input lines (control item 96).
+  bool extra_lines = false;
+  // Host copies of the species and input names (control item 118).
+  bool host_copies = false;
+  std::vector<std::pair<int, std::array<double, 2>>> spval2;  // control item 107
   std::vector<double> binter;        // NU values; empty = zeros
+  std::vector<int> cserow;           // per-ion table rows (control item 30)
+  CompressedRows cse;                // ix1, ix2, a
+  CompressedRows materials;          // start, second start list in ix2, columns ix1, values a
+  CompressedRows kinetic;            // control item 14: start, ix1, a
+  CompressedRows biological;         // control item 29: start, ix1, ix2, a
+  std::vector<int> latlst;           // control item 34
+  CompressedRows terms;              // control item 43: start, ix1, a, b
+  std::vector<LatticeEntry> lattice; // control item 35
+  std::vector<int> ilatsp;           // 3 per species
+  std::vector<double> latspv;        // 6 per species
+  bool surface_present = false;      // control item 44
+  SurfaceGroup surface;
+  std::vector<Mixture> mixtures;     // control item 71
+  std::vector<std::array<double, 16>> tpcorr;  // control item 10
+  std::vector<std::array<int, 2>> tpckey;
   std::vector<double> spcof4;        // 4 values per row (control item 24 rows)
   std::vector<int> ialloy;           // NALLOYS (item 63) = 1 when given
   // Control items set explicitly, applied last.
