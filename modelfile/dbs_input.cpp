@@ -39,18 +39,15 @@ bool DbsInput::try_read_line(std::string& line) {
 }
 
 const std::string& DbsInput::read_line() {
-  if (!try_read_line(line_)) {
-    ++line_no_;
-    fail("the file ends early");
-  }
+  if (!try_read_line(line_)) fail_at_end("the file ends early");
   return line_;
 }
 
 std::string DbsInput::read_raw(std::size_t max_len) {
   std::string raw;
   const int st = base::units().read(unit_, raw);
+  if (st == -1) fail_at_end("the file ends early");
   ++line_no_;
-  if (st == -1) fail("the file ends early");
   if (st != 0) fail("the model file cannot be read");
   raw.resize(max_len, ' ');
   return raw;
@@ -60,10 +57,14 @@ void DbsInput::skip(int n) {
   for (int i = 0; i < n; ++i) read_line();
 }
 
-void DbsInput::fail(std::string_view what) const {
+void DbsInput::fail(std::string_view what) const { fail_at(line_no_, what); }
+
+void DbsInput::fail_at_end(std::string_view what) const { fail_at(line_no_ + 1, what); }
+
+void DbsInput::fail_at(int line, std::string_view what) const {
   std::string msg = file_;
   msg += ", line ";
-  msg += std::to_string(line_no_);
+  msg += std::to_string(line);
   if (!section_.empty()) {
     msg += ", ";
     msg += section_;

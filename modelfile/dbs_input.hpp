@@ -59,8 +59,11 @@ class DbsInput {
   // Consumes n lines.
   void skip(int n);
 
-  // Raises DbsError: "<file>, line <n>, <section>: <what>".
+  // Raises DbsError: "<file>, line <n>, <section>: <what>" for the line read last, a given
+  // line, or the missing line after the last.
   [[noreturn]] void fail(std::string_view what) const;
+  [[noreturn]] void fail_at(int line, std::string_view what) const;
+  [[noreturn]] void fail_at_end(std::string_view what) const;
   // Fails unless 0 <= count <= capacity: "<what> count <count> exceeds the <capacity> entries
   // of <array>" (also when the array is absent or the count is negative).
   void require_fit(long long count, long long capacity, std::string_view what,

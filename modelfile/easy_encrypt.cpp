@@ -63,7 +63,7 @@ void EE_EAT_HEADER(int n, modelfile::DbsInput& in) {
     std::string w;
     const int st = words.read(w);
     if (st == -1) {
-      if (at_end) in.fail("the file ends inside the header of a protected block");
+      if (at_end) in.fail_at_end("the file ends early, inside the header of a protected block");
       break;  // a slash ends the header early; the other words stay as they were
     }
     if (i < 6) s.header[static_cast<std::size_t>(i)] = w;

@@ -49,9 +49,12 @@ std::vector<double> protected_block(DbsInput& in, long long n) {
   std::vector<elec::C13> fields;
   elec::EE_READ_AND_DECRYPT(static_cast<int>(n), fields, 13, in);
   std::vector<double> v(fields.size());
+  const int first_line = in.line_number() - static_cast<int>((fields.size() + 5) / 6) + 1;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const auto x = read_scaled_real13(fields[i].view());
-    if (!x) in.fail("\"" + std::string(fields[i].trimmed()) + "\" is not a number");
+    if (!x)
+      in.fail_at(first_line + static_cast<int>(i / 6),
+                 "\"" + std::string(fields[i].trimmed()) + "\" is not a number");
     v[i] = *x;
   }
   return v;
