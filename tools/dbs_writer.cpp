@@ -92,7 +92,9 @@ void DbsWriter::protected_block(std::string_view title, std::span<const double> 
   line("BLOCK '" + word + "' MODE " + std::to_string(mode) + " COUNT " + std::to_string(values.size()));
   line(std::string(40, '-'));
   std::vector<double> v(values.begin(), values.end());
-  if (mode == 1)
+  // Every protection code other than 0 and 2 stores scrambled values (the reader unscrambles
+  // whenever it does not decipher and the code is not 0).
+  if (mode != 0 && mode != 2)
     for (std::size_t i = 0; i < v.size(); ++i)
       v[i] = modelfile::scramble(positions.empty() ? static_cast<int>(i) + 1 : positions[i], v[i]);
   for (const std::string& l : modelfile::field_lines(v, mode == 2)) line(l);

@@ -37,9 +37,9 @@ class DbsWriter {
   void texts(std::string_view title, std::span<const std::string> values, int header_lines = 3);
   // A colon list: entries ended by ":", several to a line, closed by "END:".
   void colon_list(std::string_view title, std::span<const std::string> entries);
-  // A protected block: six header words, one further line, then the fields. Mode 1 scrambles
-  // value i at position positions[i] (i + 1 when no positions are given), mode 2 enciphers the
-  // digits, mode 0 writes the values plain.
+  // A protected block: six header words, one further line, then the fields. Mode 0 writes the
+  // values plain, mode 2 enciphers their digits, any other mode scrambles value i at position
+  // positions[i] (i + 1 when no positions are given).
   void protected_block(std::string_view title, std::span<const double> values, int mode,
                        std::span<const int> positions = {});
 
