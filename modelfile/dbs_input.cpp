@@ -3,6 +3,7 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 
 #include "base/format.hpp"
@@ -174,7 +175,22 @@ std::optional<double> read_real_checked(std::string_view field, int d) {
   }
   const auto v = base::read_real_field(field, d);
   if (!v || !std::isfinite(*v)) return std::nullopt;
-  return v;
+  // The same number converted in one correctly rounded step, so that a value written with its
+  // seven digits reads back exactly.
+  std::string mant, expo;
+  std::size_t k = 0;
+  if (k < s.size() && (s[k] == '+' || s[k] == '-')) mant.push_back(s[k++]);
+  bool point = false;
+  for (; k < s.size() && (std::isdigit(static_cast<unsigned char>(s[k])) || s[k] == '.'); ++k) {
+    point = point || s[k] == '.';
+    mant.push_back(s[k]);
+  }
+  if (k < s.size() && std::isalpha(static_cast<unsigned char>(s[k]))) ++k;
+  long e = 0;
+  if (k < s.size()) e = std::strtol(s.c_str() + k, nullptr, 10);
+  if (!point) e -= d;
+  const double exact = std::strtod((mant + "e" + std::to_string(e)).c_str(), nullptr);
+  return std::isfinite(exact) ? std::optional<double>(exact) : std::nullopt;
 }
 
 std::optional<double> read_scaled_real13(std::string_view field) {
