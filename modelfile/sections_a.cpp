@@ -268,6 +268,7 @@ void read_compositions(ReadContext& cx) {
     name_table(in, data::CSOL2K.ORGNAM, n15, "ORGNAM");
     int_table(in, data::CSOL2B.ISPORG, nu, "ISPORG");
   } else {
+    in.require_fit(nu, data::CSOL2B.ISPORG.size(), "NU (species)", "ISPORG");
     for (int i = 1; i <= nu; ++i) data::CSOL2B.ISPORG(i) = 0;
   }
   in.set_section("compositions");
