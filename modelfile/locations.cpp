@@ -5,6 +5,7 @@
 #include "data/records.hpp"
 #include "modelfile/derived.hpp"
 #include "modelfile/lookup.hpp"
+#include "modelfile/surface_tables.hpp"
 
 namespace elec {
 
@@ -14,7 +15,7 @@ void SCLOCA() {
   const auto& vn = data::CSOL2J.VNAME;
   const auto& z = data::CSOL2F.ZERM;
   const int nu = data::CSOL2A.NU;
-  rd.NSCLOC = 0;
+  data::CSOL109.NSCLOC = 0;
   // Every complex species may pair with both ions: make room for all pairs.
   long long cpi = 0;
   for (int s = 1; s <= nu; ++s)
@@ -32,7 +33,7 @@ void SCLOCA() {
       const int b = e.IION(ion);
       if (b <= 0) continue;
       if (!(z(s) * z(ion) < 0.0)) continue;
-      ++rd.NSCLOC;
+      ++data::CSOL109.NSCLOC;
       const int c = p + b - 16;
       std::string name;
       const std::string ion_stem(vn(ion).sub(1, static_cast<std::size_t>(b - 1)));
@@ -46,9 +47,9 @@ void SCLOCA() {
                ion_stem + "IN";
       }
       const int k = modelfile::lookup_spname(std::string_view(name).substr(0, std::min<std::size_t>(name.size(), 16)));
-      loc(1, rd.NSCLOC) = s;
-      loc(2, rd.NSCLOC) = ion;
-      loc(3, rd.NSCLOC) = k;
+      loc(1, data::CSOL109.NSCLOC) = s;
+      loc(2, data::CSOL109.NSCLOC) = ion;
+      loc(3, data::CSOL109.NSCLOC) = k;
     }
   }
 }
@@ -112,6 +113,7 @@ void CPXSET() {
   const auto& e = data::CSOL2E;
   const auto& a = data::CSOL2A;
   auto& c = data::CSOL109;
+  const modelfile::SurfaceTables sf;
   const int nu = a.NU;
   auto complex = [&](long long s) { return s >= 1 && s <= nu && e.ICPI(s) + e.ICPM(s) > 0; };
   c.KCPXGR.fill(0);
@@ -120,7 +122,7 @@ void CPXSET() {
     if (!complex(i) || c.KCPXGR(i) != 0) continue;
     c.KCPXGR(i) = ++g;
     for (int w = 1; w <= nu; ++w) {
-      if (w == i || !complex(w) || c.ISCPA(w) != c.ISCPA(i) || c.ISCPB(w) == c.ISCPB(i)) continue;
+      if (w == i || !complex(w) || sf.ISCPA(w) != sf.ISCPA(i) || sf.ISCPB(w) == sf.ISCPB(i)) continue;
       int ca[10], cb[10];
       for (int k = 0; k < 10; ++k) {
         ca[k] = a.NCOMP(k + 1, i);
@@ -130,7 +132,7 @@ void CPXSET() {
         for (int j = 0; j < 10; ++j) {
           const bool same_amount = a.CROMP(x + 1, i) == a.CROMP(j + 1, w);
           const bool match = (ca[x] == cb[j] && same_amount) ||
-                             (ca[x] == c.ISCPB(i) && cb[j] == c.ISCPB(w) && same_amount);
+                             (ca[x] == sf.ISCPB(i) && cb[j] == sf.ISCPB(w) && same_amount);
           if (match) {
             ca[x] = 0;
             cb[j] = 0;
@@ -161,7 +163,7 @@ void CPXSET() {
       const int s = nr(k, r);
       if (s <= 0) break;
       if (complex(s)) {
-        c.KCPXRX(r) = c.ISCPA(s);
+        c.KCPXRX(r) = sf.ISCPA(s);
         break;
       }
     }

@@ -89,9 +89,9 @@ void store_items(const ControlBlock& cb) {
   r.NELTCD = it[32];
   r.KENCRYPT = it[39];
   r.NSOLCP = it[42];
-  r.MSEFRAME = it[59];
+  data::CSOL127.MSEFRAME = it[59];
   r.IPZMOD = it[64];
-  r.MAXMSE = it[75];
+  data::PROBQO.MAXMSE = it[75];
   r.NDBKLIN = it[80];
   r.KHOSTNAM = it[118];
   data::CSOL2F.NHELG = it[19];
@@ -120,8 +120,8 @@ void check_counts(DbsInput& in) {
   in.require_fit(a.NU, data::CSOL2F.ZERM.size(), "NU (species)", "ZERM");
   in.require_fit(a.NI, e.IIN.size(), "NI (input species)", "IIN");
   in.require_fit(a.NI, data::CSOL5H.IINFSP.size(), "NI (input species)", "IINFSP");
-  in.require_fit(a.NI, data::CSOLRD.INFBNM.size(), "NI (input species)", "INFBNM");
-  in.require_fit(a.NI, data::CSOLRD.INFPNM.size(), "NI (input species)", "INFPNM");
+  in.require_fit(a.NI, data::CTRA2D.INFBNM.size(), "NI (input species)", "INFBNM");
+  in.require_fit(a.NI, data::CTRA2C.INFPNM.size(), "NI (input species)", "INFPNM");
 }
 
 // The tables that the material list fills.
@@ -178,7 +178,7 @@ void read_control_block(DbsInput& in, double version) {
   store_items(cb);
   elec::EE_INITREADER();
   auto& rd = data::CSOLRD;
-  if (rd.MSEFRAME == 1) {
+  if (data::CSOL127.MSEFRAME == 1) {
     it[79] = 1;
     if (it[112] < 0) {
       it[79] = 0;
@@ -189,7 +189,7 @@ void read_control_block(DbsInput& in, double version) {
     it[79] = 0;
   }
   data::CSOL2A.NKA = data::CSOL2A.NK;
-  if (rd.MSEFRAME == 1) {
+  if (data::CSOL127.MSEFRAME == 1) {
     data::CSOL2F.NHDIR = 1;
     data::CSOL2F.HELGD = 1;
   } else {
@@ -316,7 +316,7 @@ void READDB(int MODE, int& IERR) {
 
   const int unit = rd.IDBSUN;
   const std::string name(rd.DBSFIL.trimmed());
-  const bool own_unit = rd.ICMODE != 4 && rd.ICMODE != 5;
+  const bool own_unit = data::CSERVS.ICMODE != 4 && data::CSERVS.ICMODE != 5;
   if (own_unit) {
     if (name.empty() || base::units().open(unit, name, base::OpenStatus::Old) != 0) {
       g_failure = (name.empty() ? std::string("(no name)") : name) +
@@ -372,7 +372,7 @@ void READDB(int MODE, int& IERR) {
     check_material_tables(in);
     MATSET();
     read_reactions_ions(cx);
-    if (data::CSOLRD.MSEFRAME == 1 && control_item(75) > 0) {
+    if (data::CSOL127.MSEFRAME == 1 && control_item(75) > 0) {
       in.set_section("mixed-solvent model section");
       in.fail("the mixed-solvent model section is not read by this version of the reader");
     }

@@ -144,7 +144,7 @@ void read_species_names(ReadContext& cx) {
   DbsInput& in = cx.in;
   const auto& a = data::CSOL2A;
   auto& rd = data::CSOLRD;
-  if (rd.MSEFRAME == 3) {
+  if (data::CSOL127.MSEFRAME == 3) {
     in.set_section("multicomponent framework tables");
     auto& m = data::CSOL127;
     // The framework's tables exist only once a model of this framework is loaded.
@@ -159,7 +159,7 @@ void read_species_names(ReadContext& cx) {
   in.set_section("species names");
   name_table(in, data::CSOL2J.VNAME, a.NU, "VNAME");
   skip_host_copy(in, a.NU);
-  if (rd.MSEFRAME == 0 && control_item(119) > 0) {
+  if (data::CSOL127.MSEFRAME == 0 && control_item(119) > 0) {
     in.set_section("vapour parameter pairs");
     const int n = control_item(119);
     const std::vector<double> v = real_list(in, 2LL * n);
@@ -173,7 +173,7 @@ void read_species_names(ReadContext& cx) {
     }
   }
   rd.KHION = rd.KOHION = rd.KH3OION = 0;
-  if (rd.MSEFRAME == 1) {
+  if (data::CSOL127.MSEFRAME == 1) {
     rd.KHION = lookup_vname("HION");
     rd.KOHION = lookup_vname("OHION");
     rd.KH3OION = lookup_vname("H3OION");

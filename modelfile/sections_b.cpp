@@ -8,6 +8,7 @@
 #include "modelfile/lookup.hpp"
 #include "modelfile/readdb.hpp"
 #include "modelfile/sections.hpp"
+#include "modelfile/surface_tables.hpp"
 
 namespace modelfile {
 
@@ -104,7 +105,7 @@ void read_coefficient_lists(ReadContext& cx) {
       if (ek >= 1) {
         recreate(k.CRBIDX, ek);
         recreate(k.CRBVAL, ek);
-        rd.MAXCRB = static_cast<int>(ek);
+        data::PROBQO.MAXCRB = static_cast<int>(ek);
         int_table(in, k.CRBIDX, ek, "CRBIDX");
         real_table(in, k.CRBVAL, ek, "CRBVAL");
       }
@@ -173,28 +174,29 @@ void read_lattice_surface(ReadContext& cx) {
   if (control_item(44) >= 1) {
     in.set_section("surface complexation");
     auto& c = data::CSOL109;
-    real_table(in, c.SCPVA, nu, "SCPVA");
-    int_table(in, c.ISCPA, nu, "ISCPA");
-    int_table(in, c.ISCPB, nu, "ISCPB");
-    real_table(in, c.SCRXV, nk, "SCRXV");
-    real_table(in, c.SCHA, nu, "SCHA");
-    real_table(in, c.SCHB, nu, "SCHB");
-    real_table(in, c.SCVLM, nu, "SCVLM");
+    SurfaceTables sf;
+    real_table(in, sf.SCPVA, nu, "SCPVA");
+    int_table(in, sf.ISCPA, nu, "ISCPA");
+    int_table(in, sf.ISCPB, nu, "ISCPB");
+    real_table(in, sf.SCRXV, nk, "SCRXV");
+    real_table(in, sf.SCHA, nu, "SCHA");
+    real_table(in, sf.SCHB, nu, "SCHB");
+    real_table(in, sf.SCVLM, nu, "SCVLM");
     // The site tables are sized before any model is known; make room for this model's sites.
     const int s = control_item(70);
     if (s > kMaxEntries) in.fail("control item 70: " + std::to_string(s) + " surface sites are too many");
-    if (s > c.ISITE.size()) recreate(c.ISITE, s);
-    if (s >= 1 && (!c.SITPAR.allocated() || c.SITPAR.extent(2) < s || c.SITPAR.extent(1) < 5)) {
-      c.SITPAR.reset();
-      c.SITPAR.allocate(5, s);
+    if (s > sf.ISITE.size()) recreate(sf.ISITE, s);
+    if (s >= 1 && (!sf.SITPAR.allocated() || sf.SITPAR.extent(2) < s || sf.SITPAR.extent(1) < 5)) {
+      sf.SITPAR.reset();
+      sf.SITPAR.allocate(5, s);
     }
-    int_table(in, c.ISITE, s, "ISITE");
-    real_table(in, c.SITPAR, 5, s, "SITPAR");
+    int_table(in, sf.ISITE, s, "ISITE");
+    real_table(in, sf.SITPAR, 5, s, "SITPAR");
     if (control_item(45) == 4) {
-      real_table(in, c.SCPVB, nu, "SCPVB");
-      real_table(in, c.SCPVC, nu, "SCPVC");
-      real_table(in, c.SCRXA, nk, "SCRXA");
-      real_table(in, c.SCRXB, nk, "SCRXB");
+      real_table(in, sf.SCPVB, nu, "SCPVB");
+      real_table(in, sf.SCPVC, nu, "SCPVC");
+      real_table(in, sf.SCRXA, nk, "SCRXA");
+      real_table(in, sf.SCRXB, nk, "SCRXB");
     }
     in.require_fit(nu, c.KCPXGR.size(), "NU (species)", "KCPXGR");
     in.require_fit(nu, c.CPXREP.size(), "NU (species)", "CPXREP");

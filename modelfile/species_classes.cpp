@@ -143,8 +143,8 @@ void LAP10() {
         break;
       }
     }
-    rd.INFBNM(i) = form;
-    rd.INFPNM(i) = stem + "PPT";
+    data::CTRA2D.INFBNM(i) = form;
+    data::CTRA2C.INFPNM(i) = stem + "PPT";
   }
 }
 

@@ -8,6 +8,7 @@
 #include "data/records.hpp"
 #include "fixture.hpp"
 #include "modelfile/derived.hpp"
+#include "modelfile/surface_tables.hpp"
 
 namespace {
 
@@ -57,8 +58,8 @@ TEST_F(Derived, ClassesFromNameEndings) {
   // Input species: "IN" in columns 15-16 and the derived forms.
   EXPECT_EQ(e.IIN(1), 4);
   EXPECT_EQ(e.IIN(3), 15);
-  EXPECT_EQ(CSOLRD.INFPNM(3), "ABCDEFGHIJKLMNPP");
-  EXPECT_EQ(CSOLRD.INFBNM(2), "NACL");
+  EXPECT_EQ(CTRA2C.INFPNM(3), "ABCDEFGHIJKLMNPP");
+  EXPECT_EQ(CTRA2D.INFBNM(2), "NACL");
   // Cross links: the solid to its input species, by the name + "IN" rule.
   EXPECT_EQ(CSOL5H.ISPINF(7), 2);
   EXPECT_EQ(CSOL5H.IINFSP(2), 7);
@@ -74,8 +75,8 @@ TEST_F(Derived, InputWithoutInEnding) {
   CSOL103.ISOLCP(1) = 1;
   elec::LAP10();
   EXPECT_EQ(CSOL2E.IIN(1), 0);
-  EXPECT_EQ(CSOLRD.INFBNM(1), "SOL");
-  EXPECT_EQ(CSOLRD.INFPNM(1), "PPT");
+  EXPECT_EQ(CTRA2D.INFBNM(1), "SOL");
+  EXPECT_EQ(CTRA2C.INFPNM(1), "PPT");
 }
 
 TEST_F(Derived, HydrogenAndHydroxideIons) {
@@ -196,7 +197,7 @@ TEST_F(Derived, ComplexPairs) {
   CSOL2F.ZERM(5) = 1;
   CSOL2F.ZERM(6) = 0;  // neutral: no pair
   elec::SCLOCA();
-  EXPECT_EQ(CSOLRD.NSCLOC, 2);
+  EXPECT_EQ(CSOL109.NSCLOC, 2);
   EXPECT_EQ(CSOL109.SCLOC(1, 1), 2);
   EXPECT_EQ(CSOL109.SCLOC(2, 1), 3);
   EXPECT_EQ(CSOL109.SCLOC(3, 1), 1);
@@ -214,7 +215,7 @@ TEST_F(Derived, ComplexPairNameTooLongIsCut) {
   CSOL2F.ZERM(2) = -1;
   CSOL2F.ZERM(3) = 1;
   elec::SCLOCA();
-  ASSERT_EQ(CSOLRD.NSCLOC, 1);
+  ASSERT_EQ(CSOL109.NSCLOC, 1);
   // c = 13 + 5 - 16 = 2: the first 9 stem characters, then the 12th, then NAXY and IN.
   EXPECT_EQ(CSOL109.SCLOC(3, 1), 1);
 }
@@ -229,13 +230,13 @@ TEST_F(Derived, ComplexPairsMakeRoom) {
   CSOL2F.ZERM(3) = -1;
   for (int i = 4; i <= 203; ++i) CSOL2F.ZERM(i) = (i % 2 == 0) ? -1 : 1;
   elec::SCLOCA();
-  EXPECT_EQ(CSOLRD.NSCLOC, 200);
+  EXPECT_EQ(CSOL109.NSCLOC, 200);
   CSOL2F.ZERM(3) = 0;
   CSOL2E.IION(3) = 3;
   CSOL2F.ZERM(3) = -1;
   for (int i = 4; i <= 203; ++i) CSOL2F.ZERM(i) = 1;  // all pair with OHION only
   elec::SCLOCA();
-  EXPECT_EQ(CSOLRD.NSCLOC, 200);
+  EXPECT_EQ(CSOL109.NSCLOC, 200);
 }
 
 TEST_F(Derived, IonInteractionLists) {
@@ -278,11 +279,12 @@ TEST_F(Derived, ComplexGroups) {
       CSOL2A.CROMP(static_cast<long long>(k) + 1, s) = c[k].second;
     }
   };
-  for (int s = 2; s <= 5; ++s) CSOL109.ISCPA(s) = 7;
-  CSOL109.ISCPB(2) = 50;
-  CSOL109.ISCPB(3) = 60;
-  CSOL109.ISCPB(4) = 50;
-  CSOL109.ISCPB(5) = 60;
+  modelfile::SurfaceTables sf;
+  for (int s = 2; s <= 5; ++s) sf.ISCPA(s) = 7;
+  sf.ISCPB(2) = 50;
+  sf.ISCPB(3) = 60;
+  sf.ISCPB(4) = 50;
+  sf.ISCPB(5) = 60;
   comp(2, {{11, 1}, {50, 1}});  // Na X
   comp(3, {{19, 1}, {60, 1}});  // K Y: Na and K differ, no group with 2
   comp(4, {{50, 1}, {30, 2}});  // X Z2

@@ -10,6 +10,7 @@
 #include "base/units.hpp"
 #include "data/records.hpp"
 #include "modelfile/readdb.hpp"
+#include "modelfile/surface_tables.hpp"
 #include "tools/dbs_writer.hpp"
 
 namespace fixture {
@@ -23,6 +24,7 @@ void fresh(A& a, N... n) {
 // Every array the reader fills, created anew (zeros and blanks) at the default problem sizes.
 inline void allocate_model_storage() {
   using namespace data;
+  modelfile::SurfaceTables sf;
   const int spe = 300, ins = 300, rxn = 310, ftv = 5000, ion = 150, liq = 51, vap = 50,
             spr = 10, xeq = 511, lpr = 1800, mat = 300, gtm = 300, nam = 2000, cse = 5300,
             spv = 180000, ltx = 100, lat = 26, kin = 0, ksp = 20;
@@ -132,16 +134,16 @@ inline void allocate_model_storage() {
   fresh(CSOL106.TRMIDX, spv);
   fresh(CSOL106.TRMCFA, spv);
   fresh(CSOL106.TRMCFB, spv);
-  for (auto* a : {&CSOL109.SCPVA, &CSOL109.SCHA, &CSOL109.SCHB, &CSOL109.SCVLM, &CSOL109.SCPVB,
-                  &CSOL109.SCPVC, &CSOL109.CPXREP})
+  for (auto* a : {&sf.SCPVA, &sf.SCHA, &sf.SCHB, &sf.SCVLM, &sf.SCPVB,
+                  &sf.SCPVC, &CSOL109.CPXREP})
     fresh(*a, spe);
-  for (auto* a : {&CSOL109.SCRXV, &CSOL109.SCRXA, &CSOL109.SCRXB}) fresh(*a, rxn);
-  fresh(CSOL109.ISCPA, spe);
-  fresh(CSOL109.ISCPB, spe);
+  for (auto* a : {&sf.SCRXV, &sf.SCRXA, &sf.SCRXB}) fresh(*a, rxn);
+  fresh(sf.ISCPA, spe);
+  fresh(sf.ISCPB, spe);
   fresh(CSOL109.KCPXGR, spe);
   fresh(CSOL109.KCPXRX, rxn);
-  fresh(CSOL109.ISITE, 1);
-  fresh(CSOL109.SITPAR, 5, 1);
+  fresh(sf.ISITE, 1);
+  fresh(sf.SITPAR, 5, 1);
   fresh(CSOL109.SCLOC, 3, ins);
   fresh(CSOL124.TXTLSA, spe + 1);
   fresh(CSOL124.TXTLSB, spe + 1);
@@ -158,8 +160,8 @@ inline void allocate_model_storage() {
   fresh(CSOL147.MSEV5, 5, spe);
   fresh(CMSE16.IMSEA, spe);
   fresh(CMSE16.IMSEB, spe);
-  fresh(CSOLRD.INFBNM, ins);
-  fresh(CSOLRD.INFPNM, ins);
+  fresh(CTRA2D.INFBNM, ins);
+  fresh(CTRA2C.INFPNM, ins);
 }
 
 // A fresh temporary directory, removed at the end of the test.
@@ -187,7 +189,7 @@ inline int read_text(const TempDir& dir, const std::string& text, const std::str
     out << text;
   }
   data::CSOLRD.DBSFIL = path;
-  data::CSOLRD.ICMODE = 8;
+  data::CSERVS.ICMODE = 8;
   int ierr = -1;
   elec::READDB(0, ierr);
   return ierr;

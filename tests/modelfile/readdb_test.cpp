@@ -84,7 +84,7 @@ TEST_P(ReadModel, WaterSodiumChlorideAsWritten) {
   EXPECT_EQ(CSOL2E.IINFLO(7), 2);
   EXPECT_EQ(CSOL2E.IINFLO(2), 1);
   EXPECT_EQ(CSOL2E.IIN(2), 5);
-  EXPECT_EQ(CSOLRD.INFPNM(2), "NACLPPT");
+  EXPECT_EQ(CTRA2C.INFPNM(2), "NACLPPT");
 
   // Materials: the element codes first, then the input-species codes not yet listed.
   EXPECT_EQ(CSOLRD.NMATL, 4);

@@ -4,6 +4,7 @@
 #include "data/records.hpp"
 #include "fixture.hpp"
 #include "modelfile/readdb.hpp"
+#include "modelfile/surface_tables.hpp"
 #include "tools/dbs_writer.hpp"
 
 namespace {
@@ -163,8 +164,8 @@ TEST_F(Sections, InflowListAndSolidList) {
   EXPECT_EQ(CSOL2J.INFLOWUSER(1), 0);
   EXPECT_EQ(CSOL2J.INFLOWUSER(2), 1);
   EXPECT_EQ(CSOL103.ISOLCP(2), -1);
-  EXPECT_EQ(CSOLRD.INFBNM(2), "NACLSOL");
-  EXPECT_EQ(CSOLRD.INFBNM(1), "H2OCPM");
+  EXPECT_EQ(CTRA2D.INFBNM(2), "NACLSOL");
+  EXPECT_EQ(CTRA2D.INFBNM(1), "H2OCPM");
 }
 
 TEST_F(Sections, ReactionNamesCopiedWhole) {
@@ -284,7 +285,7 @@ TEST_F(Sections, MaterialRowsKineticAndBiologicalLists) {
   read_ok(m);
   EXPECT_EQ(CSOLRD.MATROW1, 1);
   EXPECT_EQ(CSOLRD.MATROW2, 3);
-  EXPECT_EQ(CSOLRD.MAXCRB, 0);  // no kinetic entries: only the row starts
+  EXPECT_EQ(PROBQO.MAXCRB, 0);  // no kinetic entries: only the row starts
   EXPECT_EQ(CSOL91.CRBIDX.size(), 0);
   EXPECT_EQ(CSOL91.CRAIX2(2), 10);
   EXPECT_EQ(CSOL91.CRAVAL(2), 0.25);
@@ -292,7 +293,7 @@ TEST_F(Sections, MaterialRowsKineticAndBiologicalLists) {
   m.kinetic.ix1 = {4, 5};
   m.kinetic.a = {1.5, 2.5};
   read_ok(m);
-  EXPECT_EQ(CSOLRD.MAXCRB, 2);
+  EXPECT_EQ(PROBQO.MAXCRB, 2);
   EXPECT_EQ(CSOL91.CRBVAL(2), 2.5);
 }
 
@@ -327,6 +328,7 @@ TEST_F(Sections, LatticeEntriesLinkTheirSecondName) {
 }
 
 TEST_F(Sections, SurfaceGroupMakesRoomForItsSites) {
+  modelfile::SurfaceTables sf;
   m.surface_present = true;
   m.surface.isite = {3, 4, 5};
   m.surface.sitpar.assign(15, 0.0);
@@ -334,10 +336,10 @@ TEST_F(Sections, SurfaceGroupMakesRoomForItsSites) {
   m.surface.model = 4;
   m.surface.scrxb = {0, 0, 1.5};
   read_ok(m);
-  EXPECT_EQ(CSOL109.ISITE.size(), 3);
-  EXPECT_EQ(CSOL109.ISITE(3), 5);
-  EXPECT_EQ(CSOL109.SITPAR(5, 3), 9.0);
-  EXPECT_EQ(CSOL109.SCRXB(3), 1.5);
+  EXPECT_EQ(sf.ISITE.size(), 3);
+  EXPECT_EQ(sf.ISITE(3), 5);
+  EXPECT_EQ(sf.SITPAR(5, 3), 9.0);
+  EXPECT_EQ(sf.SCRXB(3), 1.5);
   m.surface = {};
   m.surface.model = 3;
   read_ok(m);  // no sites: both site tables read empty; model 3 has no extra tables

@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::stringstream stream(std::string(reinterpret_cast<const char*>(data), size));
   const int unit = data::CSOLRD.IDBSUN;
   base::units().attach(unit, &stream);
-  data::CSOLRD.ICMODE = 4;
+  data::CSERVS.ICMODE = 4;
   data::CSOLRD.DBSFIL = "fuzz.dbs";
   int ierr = -1;
   elec::READDB(0, ierr);
