@@ -4,8 +4,8 @@
 
 #include "data/records.hpp"
 #include "modelfile/derived.hpp"
-#include "modelfile/lookup.hpp"
 #include "modelfile/surface_tables.hpp"
+#include "services/names.hpp"
 
 namespace elec {
 
@@ -46,7 +46,7 @@ void SCLOCA() {
                                   : std::string_view{}) +
                ion_stem + "IN";
       }
-      const int k = modelfile::lookup_spname(std::string_view(name).substr(0, std::min<std::size_t>(name.size(), 16)));
+      const int k = LOOKUPSPNAME(std::string_view(name).substr(0, std::min<std::size_t>(name.size(), 16)));
       loc(1, data::CSOL109.NSCLOC) = s;
       loc(2, data::CSOL109.NSCLOC) = ion;
       loc(3, data::CSOL109.NSCLOC) = k;

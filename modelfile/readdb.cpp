@@ -11,6 +11,10 @@
 #include "modelfile/derived.hpp"
 #include "modelfile/easy_encrypt.hpp"
 #include "modelfile/sections.hpp"
+#include "services/files.hpp"
+#include "services/messages.hpp"
+#include "services/streams.hpp"
+#include "services/text.hpp"
 
 namespace modelfile {
 
@@ -27,7 +31,7 @@ class UnitCloser {
  public:
   UnitCloser(int unit, bool own) : unit_(unit), own_(own) {}
   ~UnitCloser() {
-    if (own_) base::units().close(unit_);
+    if (own_) elec::FICLOS(unit_);
   }
   UnitCloser(const UnitCloser&) = delete;
   UnitCloser& operator=(const UnitCloser&) = delete;
@@ -147,8 +151,11 @@ void read_header(DbsInput& in, const std::string& line1) {
   if (base::is_blank(std::string_view(line1).substr(0, 4))) return;
   in.read_line();
   const std::string line3 = in.read_line();
-  const std::string_view count = std::string_view(line3).substr(11, 4);
-  const int n = in.int_field(count);
+  // A count that is not an integer is refused here (DECO would read it as 0).
+  const std::string_view field = std::string_view(line3).substr(11, 4);
+  in.int_field(field);
+  int n = 0, ierr = 0;
+  elec::DECO(n, field, 4, ierr);
   auto& title = data::CSOL8B.MODTITLE;
   if (n > 0) in.require_fit(n, title.size(), "title line", "MODTITLE");
   data::CSOLRD.NMODTITLE = n;
@@ -318,13 +325,16 @@ void READDB(int MODE, int& IERR) {
   const std::string name(rd.DBSFIL.trimmed());
   const bool own_unit = data::CSERVS.ICMODE != 4 && data::CSERVS.ICMODE != 5;
   if (own_unit) {
-    if (name.empty() || base::units().open(unit, name, base::OpenStatus::Old) != 0) {
+    int ierr = 0;
+    elec::FIOPEN(unit, rd.DBSFIL.view(), "INP", 1, ierr);
+    if (ierr != 0) {
+      ERRPRS(38, 0, 0, 0.0, 0.0, rd.DBSFIL.view(), "");
       g_failure = (name.empty() ? std::string("(no name)") : name) +
                   ": the chemistry-model file was not found";
       IERR = 1;
       return;
     }
-    base::units().rewind(unit);
+    FIREW(unit);
   }
   UnitCloser closer(unit, own_unit);
   DbsInput in(unit, name);
@@ -338,14 +348,18 @@ void READDB(int MODE, int& IERR) {
     g_version = version;
     const double ev = engine_version();
     if (vl.present) {
-      if (version < static_cast<double>(6.99f))
+      if (version < static_cast<double>(6.99f)) {
+        ERRPRS(46, 0, 0, version, 0.0, "", "");
         refuse_version(in, "the chemistry model was generated with the older version " +
                                fmt_fixed(version, 6, 2) +
                                "; it needs to be generated with the current version");
-      if (version > ev)
+      }
+      if (version > ev) {
+        ERRPRS(50, 0, 0, ev, version, name, "");
         refuse_version(in, "the file was created with a newer version of the generator (" +
                                fmt_fixed(version, 4, 1) + "); this version is " +
                                fmt_fixed(ev, 4, 1));
+      }
     }
     if (version > 6.29) in.set_integer_form(13, 6, 0);
     else in.set_integer_form(16, 4, 1);

@@ -7,9 +7,11 @@
 #include "data/records.hpp"
 #include "modelfile/derived.hpp"
 #include "modelfile/easy_encrypt.hpp"
-#include "modelfile/lookup.hpp"
 #include "modelfile/readdb.hpp"
 #include "modelfile/sections.hpp"
+#include "services/messages.hpp"
+#include "services/names.hpp"
+#include "services/strings.hpp"
 
 namespace modelfile {
 
@@ -66,12 +68,14 @@ void read_databank_list(ReadContext& cx) {
       text = std::string(line.substr(from, std::min<std::size_t>(last_stop - from, 8)));
     const auto v = read_real_checked(text, 0);
     if (!v) in.fail("the databank version \"" + std::string(base::trim(text)) + "\" is not a number");
-    lines(i).to_upper();
+    elec::SYUPPR(lines(i).span());
     if (base::index(lines(i).view(), "MSEPUB") != 0) rd.VERMSEPUB = *v;
-    if (*v > cx.engine_version)
+    if (*v > cx.engine_version) {
+      elec::ERRPRS(49, 0, 0, cx.engine_version, *v, in.file(), "");
       in.fail("the file was created with a newer version of the databanks (" +
               std::string(base::trim(base::fmt_F(*v, 4, 1))) + "); this reader is " +
               std::string(base::trim(base::fmt_F(cx.engine_version, 4, 1))));
+    }
   }
 }
 
@@ -94,7 +98,7 @@ void read_ns_entries(ReadContext& cx) {
         for (int c = 1; c <= 3; ++c)
           b.NSMAT(r, c, i) =
               plain_value(++pos, v[base_k + 1 + static_cast<std::size_t>((r - 1) + 3 * (c - 1))]);
-      if (!(std::fabs(b.NSVAL(i)) > 1e-35)) b.NSVAL(i) = 1.0;
+      if (!elec::NZERO(b.NSVAL(i), 0.0)) b.NSVAL(i) = 1.0;
     }
     int_table(in, b.NSLINK, ns, "NSLINK");
     // Repeated link numbers: the first stays, every later one becomes negative.
@@ -158,6 +162,7 @@ void read_species_names(ReadContext& cx) {
   }
   in.set_section("species names");
   name_table(in, data::CSOL2J.VNAME, a.NU, "VNAME");
+  elec::INITIALIZEVNAME(data::CSOL2J.VNAME, a.NU);
   skip_host_copy(in, a.NU);
   if (data::CSOL127.MSEFRAME == 0 && control_item(119) > 0) {
     in.set_section("vapour parameter pairs");
@@ -174,9 +179,9 @@ void read_species_names(ReadContext& cx) {
   }
   rd.KHION = rd.KOHION = rd.KH3OION = 0;
   if (data::CSOL127.MSEFRAME == 1) {
-    rd.KHION = lookup_vname("HION");
-    rd.KOHION = lookup_vname("OHION");
-    rd.KH3OION = lookup_vname("H3OION");
+    rd.KHION = elec::LOOKUPVNAME("HION");
+    rd.KOHION = elec::LOOKUPVNAME("OHION");
+    rd.KH3OION = elec::LOOKUPVNAME("H3OION");
     if (rd.KHION == 0) rd.KHION = rd.KH3OION;
   }
 }
@@ -238,8 +243,10 @@ void read_name_tables(ReadContext& cx) {
   in.set_section("reaction names");
   name_table(in, j.AKNAME, a.NK, "AKNAME");
   copy_whole(j.AKNAMEO, j.AKNAME);
+  elec::INITIALIZEAKNAME(j.AKNAME, a.NK);
   in.set_section("input-species names");
   name_table(in, j.SPNAME, a.NI, "SPNAME");
+  elec::INITIALIZESPNAME(j.SPNAME, a.NI);
   skip_host_copy(in, a.NI);
   if (j.NINFLOWUSER > 0) {
     in.set_section("user inflow list");

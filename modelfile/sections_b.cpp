@@ -5,10 +5,10 @@
 
 #include "data/records.hpp"
 #include "modelfile/derived.hpp"
-#include "modelfile/lookup.hpp"
 #include "modelfile/readdb.hpp"
 #include "modelfile/sections.hpp"
 #include "modelfile/surface_tables.hpp"
+#include "services/names.hpp"
 
 namespace modelfile {
 
@@ -164,7 +164,7 @@ void read_lattice_surface(ReadContext& cx) {
     real_table(in, data::CSOL78.LATSPV, 6, nu, "LATSPV");
     auto& of = data::CSOL81.ILATOF;
     for (int r = 1; r <= l; ++r) {
-      const int s = lookup_vname(names(2, r).view());
+      const int s = elec::LOOKUPVNAME(names(2, r).view());
       if (s != 0) {
         in.require_fit(s, of.size(), "species", "ILATOF");
         of(s) = r;

@@ -9,6 +9,7 @@
 #include "data/records.hpp"
 #include "fixture.hpp"
 #include "modelfile/readdb.hpp"
+#include "services/messages.hpp"
 #include "tools/dbs_writer.hpp"
 
 namespace {
@@ -46,6 +47,24 @@ TEST_F(BadInput, MissingFile) {
   EXPECT_NE(modelfile::read_failure().find("absent.dbs"), std::string::npos);
   EXPECT_NE(modelfile::read_failure().find("not found"), std::string::npos);
   EXPECT_FALSE(modelfile::model_loaded());
+  EXPECT_EQ(elec::errprs_buffer()[0].trimmed(), " *** ERROR: THE SPECIFIED DBS FILE WAS NOT FOUND.");
+  EXPECT_NE(elec::errprs_buffer()[1].view().find("absent.dbs"), std::string::npos);
+}
+
+TEST_F(BadInput, RefusedVersionsGiveTheirNumberedMessages) {
+  tools::ModelSpec s = tools::water_nacl();
+  s.version_line = "MODEL VERSION 14.5";
+  expect_refused(s, {"older version 6.50"});
+  EXPECT_EQ(elec::errprs_buffer()[0].trimmed(), " *** ERROR: CHEMISTRY MODEL GENERATED WITH OLDER VERSION:  6.50");
+  s.version_line = "MODEL VERSION 17.5";
+  expect_refused(s, {"newer version of the generator (9.5)"});
+  EXPECT_EQ(elec::errprs_buffer()[1].trimmed(),
+            "       version of the generator ( 9.5 ).  This version is: 9.3");
+  s = tools::water_nacl();
+  s.databanks = {"BANK  V-9.4.1"};
+  expect_refused(s, {"newer version of the databanks (9.4)"});
+  EXPECT_EQ(elec::errprs_buffer()[1].trimmed(),
+            "       version of the databanks ( 9.4 ).  This reader is: 9.3");
 }
 
 TEST_F(BadInput, EveryTruncationIsReported) {
