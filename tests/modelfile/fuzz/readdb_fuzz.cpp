@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ierr != 0 && modelfile::read_failure().empty()) std::abort();  // a refusal without a message
   // Tables the reader re-creates for a model keep growing otherwise: start each input fresh
   // when one has grown.
-  if (data::CSOL65.CSEIX1.size() > 5300 || data::CSOL109.ISITE.size() > 1 ||
+  if (data::CSOL65.CSEIX1.size() > 5300 || data::CSOL109.A12.size() > 1 ||
       data::CSOL91.CRBIDX.size() > 0 || data::CSOL91.CRAIX1.size() > 0)
     fixture::allocate_model_storage();
   return 0;

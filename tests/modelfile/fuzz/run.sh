@@ -18,15 +18,20 @@ if ! command -v "$cxx" >/dev/null || ! "$cxx" -fsanitize=fuzzer "$probe" -o "$ou
 fi
 flags=(-std=c++20 -O1 -g -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
        -DELEC_BOUNDS_CHECK=1 -I"$src" -I"$src/tests")
-objs=()
-for f in "$src"/base/*.cpp "$src"/services/*.cpp "$src"/data/*.cpp "$src"/modelfile/*.cpp "$src"/tools/*.cpp; do
+# Every object is compiled afresh (headers change the module records' layout), in parallel.
+rm -f "$out"/*.o
+srcs=()
+for f in "$src"/base/*.cpp "$src"/services/*.cpp "$src"/data/*.cpp "$src"/numerics/*.cpp \
+         "$src"/modelfile/*.cpp "$src"/tools/*.cpp; do
   [ -e "$f" ] || continue
   case "$f" in *_main.cpp) continue ;; esac
-  o="$out/$(basename "$(dirname "$f")")_$(basename "$f" .cpp).o"
-  if [ ! -e "$o" ] || [ "$f" -nt "$o" ]; then "$cxx" "${flags[@]}" -c "$f" -o "$o"; fi
-  objs+=("$o")
+  srcs+=("$f")
 done
-"$cxx" "${flags[@]}" -fsanitize=fuzzer "$here/readdb_fuzz.cpp" "${objs[@]}" -o "$out/readdb_fuzz"
+export cxx out
+printf '%s\n' "${srcs[@]}" | xargs -P "$(nproc)" -I{} bash -c \
+  'f="{}"; "$cxx" "$@" -c "$f" -o "$out/$(basename "$(dirname "$f")")_$(basename "$f" .cpp).o"' _ "${flags[@]}"
+objs=("$out"/*.o)
+"$cxx" "${flags[@]}" -fsanitize=fuzzer "$here/readdb_fuzz.cpp" "${objs[@]}" -llapack -lblas -o "$out/readdb_fuzz"
 corpus="$out/corpus"
 rm -rf "$corpus"
 mkdir -p "$corpus"
