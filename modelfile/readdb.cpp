@@ -11,6 +11,7 @@
 #include "modelfile/derived.hpp"
 #include "modelfile/easy_encrypt.hpp"
 #include "modelfile/sections.hpp"
+#include "numerics/matrix_store.hpp"
 #include "services/files.hpp"
 #include "services/messages.hpp"
 #include "services/streams.hpp"
@@ -42,6 +43,24 @@ class UnitCloser {
 };
 
 std::string fmt_fixed(double v, int w, int d) { return std::string(base::trim(base::fmt_F(v, w, d))); }
+
+// The mixed-solvent model's work tables belong to the model they were built for: released so
+// that the next model builds them anew.
+void release_mixed_solvent_work_tables() {
+  auto& w = data::CMSE18;
+  if (w.A1.allocated()) {
+    w.A1.deallocate();
+    if (w.HA2 >= 0 || w.A2.allocated()) elec::F_RMATRIXDELETE_3(w.HA2, w.A2);
+    w.A7.reset();
+    w.A8.reset();
+    if (w.A3.allocated()) {
+      w.A3.deallocate();
+      w.A4.reset();
+      w.A5.reset();
+      w.A6.reset();
+    }
+  }
+}
 
 void zero_if_present(base::Array<int, 1>& a) {
   if (a.allocated()) a.fill(0);
@@ -202,6 +221,10 @@ void read_control_block(DbsInput& in, double version) {
   } else {
     data::CSOL2F.NHDIR = data::CSOL2F.HELGD;
   }
+  // The mixed-solvent tables were created for at most as many species as they hold.
+  const auto& mse = data::CMSE01.A2;
+  if (data::CSOL127.MSEFRAME == 1 && it[75] > 0 && mse.allocated())
+    in.require_fit(it[75], mse.size(), "control item 75 (mixed-solvent species)", "the mixed-solvent tables");
   if (it[56] <= 0) it[56] = 5;
   if (it[53] <= 0) it[53] = 300;
   if (it[54] <= 0) it[54] = 300;
@@ -320,6 +343,7 @@ void READDB(int MODE, int& IERR) {
     zero_if_present(data::CMSE16.IMSEA);
     zero_if_present(data::CMSE16.IMSEB);
   }
+  release_mixed_solvent_work_tables();
 
   const int unit = rd.IDBSUN;
   const std::string name(rd.DBSFIL.trimmed());

@@ -250,3 +250,43 @@ TEST_F(Frame, HydroniumStandsInForTheHydrogenIon) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Frame, MixedSolventWorkTablesAreReleased) {
+  auto& w = data::CMSE18;
+  w.A1.reset();
+  w.A1.allocate(2, 2);
+  w.A2.reset();
+  w.A2.allocate(2, 2, 2);
+  w.HA2 = -1;
+  for (auto* a : {&w.A3, &w.A4, &w.A7, &w.A8}) {
+    a->reset();
+    a->allocate(2);
+  }
+  w.A5.reset();
+  w.A5.allocate(2, 2);
+  w.A6.reset();
+  w.A6.allocate(2, 2);
+  ASSERT_EQ(read(tools::water_nacl()), 0) << modelfile::read_failure();
+  EXPECT_FALSE(w.A1.allocated());
+  EXPECT_FALSE(w.A2.allocated());
+  EXPECT_FALSE(w.A3.allocated());
+  EXPECT_FALSE(w.A6.allocated());
+  EXPECT_FALSE(w.A8.allocated());
+  ASSERT_EQ(read(tools::water_nacl()), 0);  // nothing to release: nothing happens
+}
+
+TEST_F(Frame, MixedSolventSpeciesBeyondTheirTables) {
+  data::CMSE01.A2.reset();
+  data::CMSE01.A2.allocate(5);
+  tools::ModelSpec s = tools::water_nacl();
+  s.framework = 1;
+  s.items[75] = 6;
+  EXPECT_EQ(read(s), 1);
+  EXPECT_NE(modelfile::read_failure().find("control item 75"), std::string::npos) << modelfile::read_failure();
+  EXPECT_NE(modelfile::read_failure().find("control block"), std::string::npos);
+  data::CMSE01.A2.reset();
+}
+
+}  // namespace
