@@ -284,6 +284,8 @@ void read_compositions(ReadContext& cx) {
   int_table(in, w.NCOMP, c, nu, "NCOMP");
   int_table(in, w.NICOMP, c, ni, "NICOMP");
   real_table(in, w.CROMP, c, nu, "CROMP");
+  require_block(in, w.CROMP, 2, 1, "CROMP");
+  require_block(in, w.NCOMP, 2, 1, "NCOMP");
   if (w.CROMP(2, 1) > w.CROMP(1, 1)) {
     w.MBCH = w.NCOMP(2, 1);
     w.MBCO = w.NCOMP(1, 1);

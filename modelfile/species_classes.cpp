@@ -98,8 +98,8 @@ void LAP10() {
   }
 
   auto& h = data::CSOL5H;
-  h.ISPINF(1) = 1;
-  h.IINFSP(1) = 1;
+  if (h.ISPINF.size() >= 1) h.ISPINF(1) = 1;
+  if (h.IINFSP.size() >= 1) h.IINFSP(1) = 1;
   for (int g = 2; g <= nu; ++g) {
     if (e.IION(g) != 0 || e.ICPI(g) != 0) continue;
     const base::C16& n = vn(g);
