@@ -248,10 +248,6 @@ void derive_after_databanks() {
   cb.vapour_count = data::CSOL2A.NP;
 }
 
-void refuse_version(DbsInput& in, std::string_view what) {
-  in.fail(std::string(what));
-}
-
 }  // namespace
 
 ControlBlock& control_block() {
@@ -374,13 +370,13 @@ void READDB(int MODE, int& IERR) {
     if (vl.present) {
       if (version < static_cast<double>(6.99f)) {
         ERRPRS(46, 0, 0, version, 0.0, "", "");
-        refuse_version(in, "the chemistry model was generated with the older version " +
+        in.fail("the chemistry model was generated with the older version " +
                                fmt_fixed(version, 6, 2) +
                                "; it needs to be generated with the current version");
       }
       if (version > ev) {
         ERRPRS(50, 0, 0, ev, version, name, "");
-        refuse_version(in, "the file was created with a newer version of the generator (" +
+        in.fail("the file was created with a newer version of the generator (" +
                                fmt_fixed(version, 4, 1) + "); this version is " +
                                fmt_fixed(ev, 4, 1));
       }

@@ -49,15 +49,6 @@ void require_block(DbsInput& in, const base::Array<T, 2>& a, long long rows, lon
 std::vector<int> int_list(DbsInput& in, long long n);
 std::vector<double> real_list(DbsInput& in, long long n);
 
-// Re-creates a one-dimensional array with at least n elements (its old contents are dropped)
-// when it is absent or smaller.
-template <class T>
-void ensure_size(base::Array<T, 1>& a, long long n) {
-  if (a.allocated() && a.size() >= n) return;
-  a.reset();
-  a.allocate(n);
-}
-
 // An enciphered block of n values (header, dropped line, fields), deciphered and converted.
 std::vector<double> protected_block(DbsInput& in, long long n);
 

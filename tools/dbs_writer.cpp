@@ -173,7 +173,6 @@ DbsWriter write_model(const ModelSpec& s) {
   };
   const int mode = item(39);
   const int nu = static_cast<int>(s.species.size());
-  const int ni = static_cast<int>(s.inputs.size());
   const int nk = static_cast<int>(s.reactions.size());
 
   w.mark("version line");
@@ -560,7 +559,6 @@ DbsWriter write_model(const ModelSpec& s) {
     w.mark("four-value species table");
     w.reals("FOUR-VALUE TABLE", s.spcof4);
   }
-  (void)ni;
   return w;
 }
 
