@@ -370,15 +370,13 @@ void READDB(int MODE, int& IERR) {
     if (vl.present) {
       if (version < static_cast<double>(6.99f)) {
         ERRPRS(46, 0, 0, version, 0.0, "", "");
-        in.fail("the chemistry model was generated with the older version " +
-                               fmt_fixed(version, 6, 2) +
-                               "; it needs to be generated with the current version");
+        in.fail("the chemistry model was generated with the older version " + fmt_fixed(version, 6, 2) +
+                "; it needs to be generated with the current version");
       }
       if (version > ev) {
         ERRPRS(50, 0, 0, ev, version, name, "");
-        in.fail("the file was created with a newer version of the generator (" +
-                               fmt_fixed(version, 4, 1) + "); this version is " +
-                               fmt_fixed(ev, 4, 1));
+        in.fail("the file was created with a newer version of the generator (" + fmt_fixed(version, 4, 1) +
+                "); this version is " + fmt_fixed(ev, 4, 1));
       }
     }
     if (version > 6.29) in.set_integer_form(13, 6, 0);
