@@ -2,6 +2,7 @@
 // file is closed, nothing is written out of bounds and no model counts as loaded.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,21 @@ TEST_F(BadInput, MissingFile) {
   EXPECT_FALSE(modelfile::model_loaded());
   EXPECT_EQ(elec::errprs_buffer()[0].trimmed(), " *** ERROR: THE SPECIFIED DBS FILE WAS NOT FOUND.");
   EXPECT_NE(elec::errprs_buffer()[1].view().find("absent.dbs"), std::string::npos);
+}
+
+TEST_F(BadInput, UnreadableFile) {
+  std::filesystem::create_directory(dir.file("folder.dbs"));
+  CSOLRD.DBSFIL = dir.file("folder.dbs");
+  int ierr = 0;
+  elec::READDB(0, ierr);
+  EXPECT_EQ(ierr, 1);
+  EXPECT_NE(modelfile::read_failure().find("folder.dbs"), std::string::npos) << modelfile::read_failure();
+  EXPECT_FALSE(modelfile::model_loaded());
+  EXPECT_FALSE(base::units().is_open(CSOLRD.IDBSUN));
+}
+
+TEST_F(BadInput, EmptyFile) {
+  expect_refused(std::vector<std::string>{}, {"line 1, version line", "ends early"});
 }
 
 TEST_F(BadInput, RefusedVersionsGiveTheirNumberedMessages) {
