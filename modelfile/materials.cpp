@@ -84,7 +84,7 @@ void REDMATC() {
   for (int r = 1; r <= a.NI; ++r)
     for (int c = 1; c <= 10; ++c) a.NICUMP(c, r) = a.NICOMP(c, r);
   const auto& ml = data::CSOL5I.MRGLST;
-  const int n = std::min<long long>(data::CSOLRD.NMRGLS, ml.size());
+  const int n = std::min<long long>(data::CSOL5I.NMRGL, ml.size());
   if (n <= 0) return;
   int p = 1;
   for (;;) {

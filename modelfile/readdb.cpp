@@ -107,7 +107,7 @@ void store_items(const ControlBlock& cb) {
   a.NPNEU = it[69];
   auto& r = data::CSOLRD;
   r.NKINR = it[14];
-  r.NMRGLS = it[17];
+  data::CSOL5I.NMRGL = it[17];
   r.NBIOE = it[29];
   r.NELTCD = it[32];
   r.KENCRYPT = it[39];

@@ -170,7 +170,7 @@ TEST_F(Derived, MergedMaterialCodes) {
       {{5, 7, 0, 0, 9, 3, 0}, {7, 9}, {5, 9}},
   };
   for (const Case& c : cases) {
-    CSOLRD.NMRGLS = static_cast<int>(c.list.size());
+    CSOL5I.NMRGL = static_cast<int>(c.list.size());
     for (std::size_t k = 0; k < c.list.size(); ++k) CSOL5I.MRGLST(static_cast<long long>(k) + 1) = c.list[k];
     CSOL2A.NU = 1;
     CSOL2A.NI = 1;
