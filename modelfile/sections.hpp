@@ -45,6 +45,27 @@ void require_block(DbsInput& in, const base::Array<T, 2>& a, long long rows, lon
   in.require_fit(rows, a.allocated() ? a.extent(1) : 0, name, std::string(name) + " (rows)");
   in.require_fit(cols, a.allocated() ? a.extent(2) : 0, name, std::string(name) + " (columns)");
 }
+// Entry counts beyond this are refused before anything is created for them: no model comes
+// near it, and a damaged count must not exhaust memory.
+inline constexpr long long kMaxEntries = 1'000'000;
+
+// Re-creates a table that is sized before any model is known (its contents dropped) when it
+// is absent or smaller than rows x cols; counts beyond kMaxEntries are refused.
+template <class T>
+void room_for(DbsInput& in, base::Array<T, 2>& a, long long rows, long long cols) {
+  if (a.allocated() && a.extent(1) >= rows && a.extent(2) >= cols) return;
+  if (cols > kMaxEntries) in.fail(std::to_string(cols) + " entries are too many");
+  a.reset();
+  a.allocate(rows, cols);
+}
+template <class T>
+void room_for(DbsInput& in, base::Array<T, 1>& a, long long n) {
+  if (a.allocated() && a.size() >= n) return;
+  if (n > kMaxEntries) in.fail(std::to_string(n) + " entries are too many");
+  a.reset();
+  a.allocate(n);
+}
+
 // Reads a list of n integers or reals into a temporary vector.
 std::vector<int> int_list(DbsInput& in, long long n);
 std::vector<double> real_list(DbsInput& in, long long n);

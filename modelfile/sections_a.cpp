@@ -119,11 +119,17 @@ void read_ns_entries(ReadContext& cx) {
   if (data::CSOLRD.IPZMOD > 0) {
     in.set_section("interaction sets");
     auto& k = data::CSOL1K;
+    // These tables are sized before any model is known (often empty): made room for the
+    // model's entries.
     if (const int n = control_item(65); n > 0) {
+      room_for(in, k.IPAIDX, 4, n);
+      room_for(in, k.IPACOF, 10, n);
       int_table(in, k.IPAIDX, 4, n, "IPAIDX");
       real_table(in, k.IPACOF, 10, n, "IPACOF");
     }
     if (const int n = control_item(66); n > 0) {
+      room_for(in, k.IPBIDX, 4, n);
+      room_for(in, k.IPBCOF, 8, n);
       int_table(in, k.IPBIDX, 4, n, "IPBIDX");
       real_table(in, k.IPBCOF, 8, n, "IPBCOF");
     }

@@ -14,10 +14,6 @@ namespace modelfile {
 
 namespace {
 
-// Entry counts beyond this are refused before anything is created for them: no model comes
-// near it, and a damaged count must not exhaust memory.
-constexpr long long kMaxEntries = 1'000'000;
-
 // The entry count of a compressed-row table from its last row start.
 long long entry_count(DbsInput& in, int last_start, std::string_view name) {
   const long long e = static_cast<long long>(last_start) - 1;

@@ -162,11 +162,6 @@ TEST_F(BadInput, TooManyTitlesDatabanksAndListEntries) {
   s.databanks.assign(23, "BANK  V-8.5.1");
   expect_refused(s, {"databank list", "DBKLIN"});
 
-  s = tools::water_nacl();
-  s.pitzer = true;
-  s.ipa_idx.assign(51, {1, 2, 3, 4});
-  s.ipa_cof.assign(51, {});
-  expect_refused(s, {"interaction sets", "IPAIDX"});
 
   s = tools::water_nacl();
   s.user_inflows = {1, 301};

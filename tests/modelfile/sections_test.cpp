@@ -93,6 +93,23 @@ TEST_F(Sections, FunctionListsAndInteractionSets) {
   EXPECT_EQ(CSOL1K.IPAIDX(1, 1), 0);
 }
 
+TEST_F(Sections, InteractionTablesMadeRoomFor) {
+  // Sized from a preset that is 0 before any model is read.
+  CSOL1K.IPAIDX.reset();
+  CSOL1K.IPAIDX.allocate(4, 0);
+  CSOL1K.IPACOF.reset();
+  CSOL1K.IPACOF.allocate(10, 0);
+  m.pitzer = true;
+  m.ipa_idx.assign(51, {1, 2, 3, 4});
+  m.ipa_idx[50][3] = 9;
+  m.ipa_cof.assign(51, {});
+  m.ipa_cof[50][9] = 2.5;
+  read_ok(m);
+  EXPECT_EQ(CSOL1K.IPAIDX.extent(2), 51);
+  EXPECT_EQ(CSOL1K.IPAIDX(4, 51), 9);
+  EXPECT_EQ(CSOL1K.IPACOF(10, 51), 2.5);
+}
+
 TEST_F(Sections, NoReactions) {
   m.reactions.clear();
   read_ok(m);
