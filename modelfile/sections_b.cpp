@@ -8,6 +8,7 @@
 #include "modelfile/readdb.hpp"
 #include "modelfile/sections.hpp"
 #include "modelfile/surface_tables.hpp"
+#include "numerics/matrix_store.hpp"
 #include "services/names.hpp"
 
 namespace modelfile {
@@ -20,6 +21,13 @@ long long entry_count(DbsInput& in, int last_start, std::string_view name) {
   if (e < 0) in.fail(std::string(name) + ": the last row start " + std::to_string(last_start) + " is below 1");
   if (e > kMaxEntries) in.fail(std::string(name) + ": " + std::to_string(e) + " entries are too many");
   return e;
+}
+
+// Entries a matrix of the matrix store holds: its dense array's, or as many as it was created
+// with in the sparse form.
+template <class T>
+long long store_capacity(int handle, const base::Array<T, 1>& a) {
+  return handle < 0 ? a.size() : data::PROBQO.MAXCFL;
 }
 
 template <class T>
@@ -73,11 +81,11 @@ void read_coefficient_lists(ReadContext& cx) {
     int_table(in, m.MATPT2, r + 1LL, "MATPT2");
     const std::vector<int> col = int_list(in, e);
     const std::vector<double> val = real_list(in, e);
-    in.require_fit(e, m.MATIDX.size(), "material entry", "MATIDX");
-    in.require_fit(e, m.MATVAL.size(), "material entry", "MATVAL");
-    for (long long k = 1; k <= e; ++k) {
-      m.MATIDX(k) = col[static_cast<std::size_t>(k - 1)];
-      m.MATVAL(k) = val[static_cast<std::size_t>(k - 1)];
+    in.require_fit(e, store_capacity(m.HMATIDX, m.MATIDX), "material entry", "MATIDX");
+    in.require_fit(e, store_capacity(m.HMATVAL, m.MATVAL), "material entry", "MATVAL");
+    for (int k = 1; k <= e; ++k) {
+      elec::F_IMATRIXSETVALUE_1(m.HMATIDX, m.MATIDX, k, col[static_cast<std::size_t>(k - 1)]);
+      elec::F_RMATRIXSETVALUE_1(m.HMATVAL, m.MATVAL, k, val[static_cast<std::size_t>(k - 1)]);
     }
     auto& rd = data::CSOLRD;
     for (int row = 1; row <= r; ++row) {
@@ -87,9 +95,10 @@ void read_coefficient_lists(ReadContext& cx) {
         in.fail("MATPTR: row " + std::to_string(row) + " starts at " + std::to_string(first));
       if (last > e) in.fail("MATPTR: row " + std::to_string(row) + " runs past the " + std::to_string(e) + " entries");
       for (int k = first; k <= last; ++k) {
-        if (m.MATIDX(k) != 1) continue;
-        if (std::fabs(m.MATVAL(k) - 1.0) < 0.001) rd.MATROW1 = row;
-        if (std::fabs(m.MATVAL(k) - 2.0) < 0.001) rd.MATROW2 = row;
+        if (elec::F_IMATRIXGETVALUE_1(m.HMATIDX, m.MATIDX, k) != 1) continue;
+        const double v = elec::F_RMATRIXGETVALUE_1(m.HMATVAL, m.MATVAL, k);
+        if (std::fabs(v - 1.0) < 0.001) rd.MATROW1 = row;
+        if (std::fabs(v - 2.0) < 0.001) rd.MATROW2 = row;
       }
     }
 
@@ -135,13 +144,14 @@ void read_coefficient_lists(ReadContext& cx) {
     const std::vector<int> var = int_list(in, e);
     const std::vector<double> ca = real_list(in, e);
     const std::vector<double> cb = real_list(in, e);
-    in.require_fit(e, m.TRMIDX.size(), "term entry", "TRMIDX");
-    in.require_fit(e, m.TRMCFA.size(), "term entry", "TRMCFA");
-    in.require_fit(e, m.TRMCFB.size(), "term entry", "TRMCFB");
-    for (long long q = 1; q <= e; ++q) {
-      m.TRMIDX(q) = var[static_cast<std::size_t>(q - 1)];
-      m.TRMCFA(q) = ca[static_cast<std::size_t>(q - 1)];
-      m.TRMCFB(q) = cb[static_cast<std::size_t>(q - 1)];
+    in.require_fit(e, store_capacity(m.HTRMIDX, m.TRMIDX), "term entry", "TRMIDX");
+    in.require_fit(e, store_capacity(m.HTRMCFA, m.TRMCFA), "term entry", "TRMCFA");
+    in.require_fit(e, store_capacity(m.HTRMCFB, m.TRMCFB), "term entry", "TRMCFB");
+    for (int q = 1; q <= e; ++q) {
+      const std::size_t i = static_cast<std::size_t>(q - 1);
+      elec::F_IMATRIXSETVALUE_1(m.HTRMIDX, m.TRMIDX, q, var[i]);
+      elec::F_RMATRIXSETVALUE_1(m.HTRMCFA, m.TRMCFA, q, ca[i]);
+      elec::F_RMATRIXSETVALUE_1(m.HTRMCFB, m.TRMCFB, q, cb[i]);
     }
   }
 }

@@ -102,6 +102,8 @@ inline void allocate_model_storage() {
   fresh(CSOL65.CSEVAL, cse);
   fresh(CSOL66.MATPTR, mat);
   fresh(CSOL66.MATPT2, mat);
+  CSOL66.HMATIDX = CSOL66.HMATVAL = -1;
+  CSOL106.HTRMIDX = CSOL106.HTRMCFA = CSOL106.HTRMCFB = -1;
   fresh(CSOL66.MATIDX, spv);
   fresh(CSOL66.MATVAL, spv);
   fresh(CSOL73.ELTCOD, mat);

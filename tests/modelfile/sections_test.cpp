@@ -5,6 +5,7 @@
 #include "fixture.hpp"
 #include "modelfile/readdb.hpp"
 #include "modelfile/surface_tables.hpp"
+#include "numerics/matrix_store.hpp"
 #include "tools/dbs_writer.hpp"
 
 namespace {
@@ -312,6 +313,39 @@ TEST_F(Sections, MaterialRowsKineticAndBiologicalLists) {
   read_ok(m);
   EXPECT_EQ(PROBQO.MAXCRB, 2);
   EXPECT_EQ(CSOL91.CRBVAL(2), 2.5);
+}
+
+TEST_F(Sections, CoefficientListsInTheSparseStore) {
+  auto& mat = CSOL66;
+  auto& trm = CSOL106;
+  mat.MATIDX.reset();
+  mat.MATVAL.reset();
+  trm.TRMIDX.reset();
+  trm.TRMCFA.reset();
+  trm.TRMCFB.reset();
+  mat.HMATIDX = elec::C_MATRIXCREATE(1000, 1, 1);
+  mat.HMATVAL = elec::C_MATRIXCREATE(1000, 1, 1);
+  trm.HTRMIDX = elec::C_MATRIXCREATE(1000, 1, 1);
+  trm.HTRMCFA = elec::C_MATRIXCREATE(1000, 1, 1);
+  trm.HTRMCFB = elec::C_MATRIXCREATE(1000, 1, 1);
+  m.materials.start = {1, 2, 3};
+  m.materials.ix2 = {1, 1, 1};
+  m.materials.ix1 = {1, 1};
+  m.materials.a = {3.0, 2.0};
+  m.terms.start = {1, 3};
+  m.terms.ix1 = {7, 8};
+  m.terms.a = {1.0, 2.0};
+  m.terms.b = {3.0, 4.0};
+  read_ok(m);
+  EXPECT_EQ(elec::F_IMATRIXGETVALUE_1(mat.HMATIDX, mat.MATIDX, 2), 1);
+  EXPECT_EQ(elec::F_RMATRIXGETVALUE_1(mat.HMATVAL, mat.MATVAL, 1), 3.0);
+  EXPECT_EQ(CSOLRD.MATROW2, 2);
+  EXPECT_EQ(elec::F_IMATRIXGETVALUE_1(trm.HTRMIDX, trm.TRMIDX, 2), 8);
+  EXPECT_EQ(elec::F_RMATRIXGETVALUE_1(trm.HTRMCFB, trm.TRMCFB, 1), 3.0);
+  for (int* h : {&mat.HMATIDX, &mat.HMATVAL, &trm.HTRMIDX, &trm.HTRMCFA, &trm.HTRMCFB}) {
+    elec::C_MATRIXDELETE(*h);
+    *h = -1;
+  }
 }
 
 TEST_F(Sections, KineticListsNeedMaterialRows) {
