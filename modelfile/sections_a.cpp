@@ -9,6 +9,7 @@
 #include "modelfile/easy_encrypt.hpp"
 #include "modelfile/readdb.hpp"
 #include "modelfile/sections.hpp"
+#include "services/host.hpp"
 #include "services/messages.hpp"
 #include "services/names.hpp"
 #include "services/strings.hpp"
@@ -38,10 +39,12 @@ void copy_whole(base::Array<T, 2>& to, const base::Array<T, 2>& from) {
   std::copy_n(from.data(), n, to.data());
 }
 
-// The host copy of a name table (present when KHOSTNAM is positive): only a process-simulator
-// host that this program never is reads it, so its lines are passed over.
-void skip_host_copy(DbsInput& in, long long n) {
-  if (data::CSOLRD.KHOSTNAM > 0) in.read_names(n, 3, [](long long, std::string_view) {});
+// The host copy of a name table, present when KHOSTNAM is positive: read under the process-
+// simulator host that uses it, passed over otherwise (the sections after it follow it).
+void host_copy(DbsInput& in, base::Array<base::C16, 1>& copy, long long n, std::string_view name) {
+  if (data::CSOLRD.KHOSTNAM <= 0) return;
+  if (elec::IS_HYSYS()) name_table(in, copy, n, name);
+  else in.read_names(n, 3, [](long long, std::string_view) {});
 }
 
 }  // namespace
@@ -169,7 +172,8 @@ void read_species_names(ReadContext& cx) {
   in.set_section("species names");
   name_table(in, data::CSOL2J.VNAME, a.NU, "VNAME");
   elec::INITIALIZEVNAME(data::CSOL2J.VNAME, a.NU);
-  skip_host_copy(in, a.NU);
+  host_copy(in, data::CSOL152.VNAMEH, a.NU, "VNAMEH");
+  if (elec::IS_HYSYS() && data::CSOLRD.KHOSTNAM > 0) elec::INITIALIZEVNAME(data::CSOL152.VNAMEH, a.NU);
   if (data::CSOL127.MSEFRAME == 0 && control_item(119) > 0) {
     in.set_section("vapour parameter pairs");
     const int n = control_item(119);
@@ -253,7 +257,8 @@ void read_name_tables(ReadContext& cx) {
   in.set_section("input-species names");
   name_table(in, j.SPNAME, a.NI, "SPNAME");
   elec::INITIALIZESPNAME(j.SPNAME, a.NI);
-  skip_host_copy(in, a.NI);
+  host_copy(in, data::CSOL152.SPNAMEH, a.NI, "SPNAMEH");
+  if (elec::IS_HYSYS() && data::CSOLRD.KHOSTNAM > 0) elec::INITIALIZESPNAME(data::CSOL152.SPNAMEH, a.NI);
   if (j.NINFLOWUSER > 0) {
     in.set_section("user inflow list");
     for (int m : int_list(in, j.NINFLOWUSER)) {
