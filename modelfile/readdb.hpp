@@ -8,6 +8,10 @@
 // the table it fills. Every refusal leaves one message naming the file, the line and the
 // section (`modelfile::read_failure()`), closes the file, and leaves `model_loaded()` false,
 // so that nothing goes on as if a model were loaded.
+//
+// The read covers the file from its version line to the four-value species table after the
+// molar masses, with the derived tables of that stretch; a model with a mixed-solvent section
+// is refused for now. A call with MODE 1 or more reads the version line and the control block.
 #pragma once
 
 #include <array>
