@@ -186,6 +186,14 @@ TEST_F(Sections, InflowListAndSolidList) {
   EXPECT_EQ(CTRA2D.INFBNM(1), "H2OCPM");
 }
 
+TEST_F(Sections, EmptyActivityNamesConsumeHeaderAndOneLine) {
+  m.actnam.clear();
+  read_ok(m);
+  EXPECT_EQ(CSOL2A.NA, 0);
+  EXPECT_EQ(CSOL2J.AKNAME(1), "KH2OVAP");
+  EXPECT_EQ(CSOL2J.SPNAME(2), "NACLIN");
+}
+
 TEST_F(Sections, ReactionNamesCopiedWhole) {
   CSOL2J.AKNAME(200) = "OLD";
   read_ok(m);
