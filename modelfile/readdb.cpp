@@ -11,6 +11,7 @@
 #include "modelfile/derived.hpp"
 #include "modelfile/easy_encrypt.hpp"
 #include "modelfile/sections.hpp"
+#include "data/allocation.hpp"
 #include "numerics/matrix_store.hpp"
 #include "services/files.hpp"
 #include "services/messages.hpp"
@@ -231,6 +232,42 @@ void read_control_block(DbsInput& in, double version) {
   check_counts(in);
 }
 
+// Tables sized by problem-size parameters that the model's own counts set (they are often
+// empty before a model is read): when the model needs more than they hold, the parameter takes
+// the model's count and the module's block is created again, before any of it is filled.
+void size_model_tables(DbsInput& in) {
+  auto& p = data::PROBQO;
+  const auto& a = data::CSOL2A;
+  auto grow = [&](int& param, long long need, std::string_view what) {
+    if (need > kMaxEntries) in.fail(std::string(what) + " " + std::to_string(need) + " is too large");
+    if (need > param) param = static_cast<int>(need);
+  };
+  if (data::CSOLRD.IPZMOD > 0) {
+    const auto& m = data::CSOL2M;
+    if (a.NPCAT > m.IPZCAT.size() || a.NPANI > m.IPZANI.size() || a.NPNEU > m.IPZNEU.size()) {
+      // The ion-interaction tables are products of these counts: each is at most the number
+      // of species.
+      in.require_fit(a.NPCAT, a.NU, "NPCAT (cations)", "the species");
+      in.require_fit(a.NPANI, a.NU, "NPANI (anions)", "the species");
+      in.require_fit(a.NPNEU, a.NU, "NPNEU (neutral species)", "the species");
+      grow(p.MAXPCA, a.NPCAT, "NPCAT");
+      grow(p.MAXPAN, a.NPANI, "NPANI");
+      grow(p.MAXPNE, a.NPNEU, "NPNEU");
+      data::recreate_block("CSOL2M");
+    }
+    const auto& k = data::CSOL1K;
+    if (control_item(65) > k.IPAIDX.extent(2) || control_item(66) > k.IPBIDX.extent(2)) {
+      grow(p.MAXK65, control_item(65), "control item 65");
+      grow(p.MAXK66, control_item(66), "control item 66");
+      data::recreate_block("CSOL1K");
+    }
+  }
+  if (control_item(44) >= 1 && control_item(70) > data::CSOL109.A12.size()) {
+    grow(p.MAXSCX, control_item(70) + 1LL, "control item 70");
+    data::recreate_block("CSOL109");
+  }
+}
+
 // Settings derived once the databank list is read (full read only).
 void derive_after_databanks() {
   ControlBlock& cb = control_block();
@@ -392,6 +429,7 @@ void READDB(int MODE, int& IERR) {
     if (data::CSOL3B.NAMEV.allocated()) data::CSOL3B.NAMEV.fill(base::C16());
     read_header(in, line1);
     read_control_block(in, version);
+    size_model_tables(in);
 
     ReadContext cx{in, version, ev};
     read_databank_list(cx);

@@ -25,6 +25,11 @@ void fresh(A& a, N... n) {
 inline void allocate_model_storage() {
   using namespace data;
   modelfile::SurfaceTables sf;
+  // Problem-size parameters that a model read may raise, back at their presets.
+  PROBQO.MAXSCX = 1;
+  PROBQO.MAXK65 = PROBQO.MAXK66 = 0;
+  PROBQO.MAXPCA = PROBQO.MAXPAN = PROBQO.MAXPNE = 0;
+  PROBQO.MAX91A = PROBQO.MAX91B = 0;
   const int spe = 300, ins = 300, rxn = 310, ftv = 5000, ion = 150, liq = 51, vap = 50,
             spr = 10, xeq = 511, lpr = 1800, mat = 300, gtm = 300, nam = 2000, cse = 5300,
             spv = 180000, ltx = 100, lat = 26, kin = 0, ksp = 20;

@@ -395,7 +395,8 @@ TEST_F(Sections, SurfaceGroupMakesRoomForItsSites) {
   m.surface.model = 4;
   m.surface.scrxb = {0, 0, 1.5};
   read_ok(m);
-  EXPECT_EQ(sf.ISITE.size(), 3);
+  EXPECT_EQ(PROBQO.MAXSCX, 4);  // the sites and one more, as the allocation sizes them
+  EXPECT_EQ(sf.ISITE.size(), 4);
   EXPECT_EQ(sf.ISITE(3), 5);
   EXPECT_EQ(sf.SITPAR(5, 3), 9.0);
   EXPECT_EQ(sf.SCRXB(3), 1.5);
