@@ -81,8 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ierr != 0 && modelfile::read_failure().empty()) std::abort();  // a refusal without a message
   // Tables the reader re-creates for a model keep growing otherwise: start each input fresh
   // when one has grown.
+  const auto& p = data::PROBQO;
   if (data::CSOL65.CSEIX1.size() > 5300 || data::CSOL109.A12.size() > 1 ||
-      data::CSOL91.CRBIDX.size() > 0 || data::CSOL91.CRAIX1.size() > 0)
+      data::CSOL91.CRBIDX.size() > 0 || data::CSOL91.CRAIX1.size() > 0 || p.MAXSCX > 1 ||
+      p.MAXK65 > 0 || p.MAXK66 > 0 || p.MAXPCA > 0 || p.MAXPAN > 0 || p.MAXPNE > 0)
     fixture::allocate_model_storage();
   return 0;
 }
