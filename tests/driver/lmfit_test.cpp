@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/array.hpp"
+#include "base/units.hpp"
+#include "driver/lmfit.hpp"
+
+namespace {
+
+// One fit with the settings the regression program uses, messages captured.
+struct Fit {
+  int M, N;
+  std::vector<double> x;
+  double ssq = 0;
+  std::vector<double> f, xjac, xjtj, work;
+  int infer = -1, ier = -1;
+  std::stringstream report, summary;
+  std::vector<double> parm = {0, 0, 0, 0};
+
+  Fit(int m, int n, std::vector<double> x0) : M(m), N(n), x(std::move(x0)) {
+    f.assign(static_cast<std::size_t>(std::max(M, 1)), 0.0);
+    xjac.assign(static_cast<std::size_t>(std::max(M, 1) * std::max(N, 1)), 0.0);
+    xjtj.assign(static_cast<std::size_t>(std::max(N * (N + 1) / 2, 1)), 0.0);
+    work.assign(static_cast<std::size_t>(5 * std::max(N, 1) + 2 * std::max(M, 1) + N * (N + 1) / 2 + 8), 0.0);
+  }
+  void run(const elec::LmResidual& fn, int iopt = 1, int maxfn = 999, int ixjac = -1,
+           double eps = 1e-6, double delta = 1e-6, int nsig = 7) {
+    if (ixjac < 0) ixjac = M;
+    base::units().attach(42, &report);
+    elec::set_fit_summary_stream(&summary);
+    elec::LMFIT(fn, M, N, nsig, eps, delta, maxfn, iopt, {parm.data(), 4}, {x.data(), N}, ssq,
+                {f.data(), M}, {xjac.data(), std::max(ixjac, 1), N}, ixjac,
+                {xjtj.data(), static_cast<base::idx>(xjtj.size())},
+                {work.data(), static_cast<base::idx>(work.size())}, infer, ier, 42);
+    elec::set_fit_summary_stream(nullptr);
+    base::units().close(42);
+  }
+};
+
+elec::LmResidual exp_model(const std::vector<double>& xs, const std::vector<double>& ys) {
+  return [xs, ys](base::ArrayRef<double, 1> b, int m, int, base::ArrayRef<double, 1> f) {
+    for (int i = 1; i <= m; ++i)
+      f(i) = ys[i - 1] - b(1) * (1.0 - std::exp(-b(2) * xs[i - 1]));
+  };
+}
+
+}  // namespace
+
+TEST(Lmfit, Misra1aReachesCertifiedValues) {
+  const std::vector<double> x{77.6, 114.9, 141.1, 190.8, 239.9, 289.0, 332.8,
+                              378.4, 434.8, 477.3, 536.8, 593.1, 689.1, 760.0};
+  const std::vector<double> y{10.07, 14.73, 17.94, 23.93, 29.61, 35.18, 40.02,
+                              44.82, 50.76, 55.05, 61.01, 66.40, 75.47, 81.78};
+  Fit fit(14, 2, {250.0, 5e-4});
+  fit.run(exp_model(x, y), 1, 999, -1, 9.999999974752427e-07, 9.999999974752427e-07, 7);
+  // At the minimum the sum of squares changes only by rounding, so the search for a descent
+  // step may end on the Marquardt bound (131) with the certified values reached.
+  EXPECT_TRUE(fit.ier == 0 || fit.ier == 131) << fit.ier;
+  EXPECT_NEAR(fit.x[0] / 2.3894212918E+02, 1.0, 2e-7);
+  EXPECT_NEAR(fit.x[1] / 5.5015643181E-04, 1.0, 2e-7);
+  EXPECT_NEAR(fit.ssq / 1.2455138894E-01, 1.0, 1e-9);
+  // Summary: three lines on the error stream.
+  std::string s = fit.summary.str();
+  EXPECT_NE(s.find("  Norm. grad ="), std::string::npos);
+  EXPECT_NE(s.find("   Marquardt parameter:"), std::string::npos);
+  EXPECT_NE(s.find(" Function evaluations.\n"), std::string::npos);
+  EXPECT_DOUBLE_EQ(fit.work[1], std::floor(fit.work[1]));  // evaluations, a whole number
+}
+
+TEST(Lmfit, BoxBodReachesCertifiedValues) {
+  const std::vector<double> x{1, 2, 3, 5, 7, 10};
+  const std::vector<double> y{109, 149, 149, 191, 213, 224};
+  Fit fit(6, 2, {100.0, 0.75});
+  fit.run(exp_model(x, y), 1, 999, -1, 1e-10, 1e-10, 9);
+  EXPECT_EQ(fit.ier, 0);
+  EXPECT_NEAR(fit.x[0] / 2.1380940889E+02, 1.0, 1e-6);
+  EXPECT_NEAR(fit.x[1] / 5.4723748542E-01, 1.0, 1e-6);
+}
+
+TEST(Lmfit, ImmediateGradientConvergence) {
+  // Residuals already zero: the gradient test holds at the start.
+  Fit fit(3, 2, {1.0, 2.0});
+  int calls = 0;
+  fit.run([&](base::ArrayRef<double, 1> b, int m, int, base::ArrayRef<double, 1> f) {
+    ++calls;
+    for (int i = 1; i <= m; ++i) f(i) = (b(1) - 1.0) * i + (b(2) - 2.0) * 1e-9;
+  });
+  EXPECT_EQ(fit.ier, 0);
+  EXPECT_EQ(fit.infer & 4, 4);
+  EXPECT_EQ(calls, 3);  // N + 1 evaluations
+  EXPECT_EQ(fit.work[4], 0.0);  // no iteration
+  EXPECT_EQ(fit.work[1], 3.0);
+}
+
+struct CodeCase {
+  const char* name;
+  int expected_ier;
+  const char* message;
+};
+
+TEST(Lmfit, CompletionCodesAndMessages) {
+  // 130: M larger than the leading dimension of the Jacobian.
+  {
+    Fit fit(4, 1, {1.0});
+    fit.run([](base::ArrayRef<double, 1>, int, int, base::ArrayRef<double, 1>) {}, 1, 999, 3);
+    EXPECT_EQ(fit.ier, 130);
+    EXPECT_EQ(fit.report.str(),
+              " FLD Error No:130\n"
+              " incorrect: M =    4  N =    1  IOPT =    1  PARM(1) =0.0000E+00  PARM(2) =0.0000E+00\n"
+              "  Norm. grad =0.0000E+00  No. of significant digits:    0\n"
+              "   Marquardt parameter:0.0000E+00\n"
+              "     0  Iterations;     0 Function evaluations.\n");
+    EXPECT_EQ(fit.x[0], 1.0);
+  }
+  // M = IXJAC is valid.
+  {
+    Fit fit(3, 1, {0.0});
+    fit.run([](base::ArrayRef<double, 1> b, int m, int, base::ArrayRef<double, 1> f) {
+      for (int i = 1; i <= m; ++i) f(i) = b(1) - 2.0;
+    });
+    EXPECT_EQ(fit.ier, 0);
+    EXPECT_NEAR(fit.x[0], 2.0, 1e-6);
+  }
+  // 38: no residual depends on any parameter.
+  {
+    Fit fit(3, 2, {1.0, 1.0});
+    // A negative gradient bound keeps the zero gradient from counting as convergence.
+    fit.run([](base::ArrayRef<double, 1>, int m, int, base::ArrayRef<double, 1> f) {
+      for (int i = 1; i <= m; ++i) f(i) = 1.0;
+    }, 1, 999, -1, 1e-6, -1.0);
+    EXPECT_EQ(fit.ier, 38);
+    EXPECT_EQ(fit.infer, 0);
+    EXPECT_EQ(fit.report.str().substr(0, 36), " FLD Error No: 38\n Trivial solution\n");
+  }
+  // 133: the evaluation limit.
+  {
+    const std::vector<double> x{1, 2, 3, 5, 7, 10};
+    const std::vector<double> y{109, 149, 149, 191, 213, 224};
+    Fit fit(6, 2, {1.0, 1.0});
+    fit.run(exp_model(x, y), 1, 5);
+    EXPECT_EQ(fit.ier, 133);
+    EXPECT_NE(fit.report.str().find(" FLD Error No:133\n Function evaluations exceed MAXFN =    5\n"),
+              std::string::npos);
+  }
+  // 130 for a bad option.
+  {
+    Fit fit(2, 1, {1.0});
+    fit.run([](base::ArrayRef<double, 1>, int, int, base::ArrayRef<double, 1>) {}, 3);
+    EXPECT_EQ(fit.ier, 130);
+  }
+}
+
+TEST(Lmfit, ZeroColumnIsRecovered) {
+  // The second parameter does not enter the residuals: its column is zero, the recovery sets
+  // its scaling to 1 and the first parameter still converges.
+  Fit fit(4, 2, {0.0, 5.0});
+  fit.run([](base::ArrayRef<double, 1> b, int m, int, base::ArrayRef<double, 1> f) {
+    for (int i = 1; i <= m; ++i) f(i) = b(1) * i - 2.0 * i;
+  });
+  EXPECT_EQ(fit.ier, 0);
+  EXPECT_NEAR(fit.x[0], 2.0, 1e-6);
+  EXPECT_EQ(fit.x[1], 5.0);
+}
+
+TEST(Lmfit, MarquardtBoundExceeded) {
+  // A residual whose sum of squares rises in every direction the step takes: the finite-
+  // difference slope points the wrong way, so AL grows by 4 per rejection until above 120.
+  Fit fit(1, 1, {1.0});
+  fit.run([](base::ArrayRef<double, 1> b, int, int, base::ArrayRef<double, 1> f) {
+    const double d = b(1) - 1.0;
+    // A kink: tiny slope to the right of 1, very steep to the left.
+    f(1) = 1.0 + (d >= 0 ? -1e-3 * d : -1e6 * d) + (d > 1e-9 ? 1e9 * d * d : 0.0);
+  });
+  EXPECT_EQ(fit.ier, 131);
+  EXPECT_NE(fit.report.str().find("  exceed PARM(2) =0.1200E+03"), std::string::npos);
+  EXPECT_GT(fit.work[3], 120.0);
+}
+
+TEST(Lmfit, SpdfacSolvesAndFlagsSingular) {
+  // [[4,2],[2,3]] x = [2,5] -> x = [-0.5, 2]
+  std::vector<double> a{4, 2, 3};
+  std::vector<double> b{2, 5};
+  double d1, d2;
+  int ier = -1;
+  elec::SPDFAC({a.data(), 3}, 1, 2, {b.data(), 2}, 2, d1, d2, ier);
+  EXPECT_EQ(ier, 0);
+  EXPECT_NEAR(b[0], -0.5, 1e-14);
+  EXPECT_NEAR(b[1], 2.0, 1e-14);
+  EXPECT_NEAR(d1 * std::pow(2.0, d2), 8.0, 1e-12);
+  std::vector<double> s{1, 1, 1};
+  std::vector<double> c{1, 1};
+  elec::SPDFAC({s.data(), 3}, 1, 2, {c.data(), 2}, 2, d1, d2, ier);
+  EXPECT_EQ(ier, 129);
+  EXPECT_EQ(c[0], 1.0);  // not solved
+}
