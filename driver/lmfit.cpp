@@ -8,20 +8,16 @@
 
 #include "base/format.hpp"
 #include "base/units.hpp"
+#include "driver/console.hpp"
 
 namespace elec {
 
 namespace {
 
-std::ostream* g_summary = nullptr;
-
 // Position of element (i, j), i <= j, of a packed upper triangle (1-based).
 inline base::idx packed(base::idx i, base::idx j) { return j * (j - 1) / 2 + i; }
 
 }  // namespace
-
-std::ostream& fit_summary_stream() { return g_summary ? *g_summary : std::cerr; }
-void set_fit_summary_stream(std::ostream* s) { g_summary = s; }
 
 void SPDFAC(base::ArrayRef<double, 1> A, int NRHS, int N, base::ArrayRef<double, 1> B, int IB,
             double& D1, double& D2, int& IER) {
@@ -99,7 +95,7 @@ void LMFIT(const LmResidual& FUNC, int M, int N, int nsig, double EPS, double DE
       for (const auto& l : msg) base::units().write(IUNIT, l);
       for (const auto& l : sum) base::units().write(IUNIT, l);
     }
-    std::ostream& os = fit_summary_stream();
+    std::ostream& os = error_stream();
     for (const auto& l : sum) os << l << '\n';
     os.flush();
   };

@@ -19,7 +19,8 @@ using LmResidual =
 //   XJAC has leading dimension IXJAC; XJTJ holds N(N+1)/2 values (packed upper triangle);
 //   WORK holds 5N + 2M + N(N+1)/2 values and returns the summary in WORK(1..5);
 //   INFER: the criteria met (1 + 2 + 4); IER: 0 or the completion code (38, 129..133).
-// Messages for IER != 0 go to unit IUNIT; the summary always goes to the error stream.
+// Messages for IER != 0 go to unit IUNIT; the summary always goes to the console's error stream
+// (error_stream(), driver/console.hpp).
 void LMFIT(const LmResidual& FUNC, int M, int N, int nsig, double EPS, double DELTA, int MAXFN,
            int IOPT, base::ArrayRef<double, 1> PARM, base::ArrayRef<double, 1> X, double& SSQ,
            base::ArrayRef<double, 1> F, base::ArrayRef<double, 2> XJAC, int IXJAC,
@@ -31,9 +32,5 @@ void LMFIT(const LmResidual& FUNC, int M, int N, int nsig, double EPS, double DE
 // The determinant is D1 * 2^D2. IER = 129 when A is singular or not positive definite.
 void SPDFAC(base::ArrayRef<double, 1> A, int NRHS, int N, base::ArrayRef<double, 1> B, int IB,
             double& D1, double& D2, int& IER);
-
-// The stream that receives the fit's completion summary (standard error unless replaced).
-std::ostream& fit_summary_stream();
-void set_fit_summary_stream(std::ostream* s);
 
 }  // namespace elec

@@ -7,6 +7,7 @@
 
 #include "base/array.hpp"
 #include "base/units.hpp"
+#include "driver/console.hpp"
 #include "driver/lmfit.hpp"
 
 namespace {
@@ -31,12 +32,12 @@ struct Fit {
            double eps = 1e-6, double delta = 1e-6, int nsig = 7) {
     if (ixjac < 0) ixjac = M;
     base::units().attach(42, &report);
-    elec::set_fit_summary_stream(&summary);
+    elec::set_error_stream(&summary);
     elec::LMFIT(fn, M, N, nsig, eps, delta, maxfn, iopt, {parm.data(), 4}, {x.data(), N}, ssq,
                 {f.data(), M}, {xjac.data(), std::max(ixjac, 1), N}, ixjac,
                 {xjtj.data(), static_cast<base::idx>(xjtj.size())},
                 {work.data(), static_cast<base::idx>(work.size())}, infer, ier, 42);
-    elec::set_fit_summary_stream(nullptr);
+    elec::set_error_stream(nullptr);
     base::units().close(42);
   }
 };
