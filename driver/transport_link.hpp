@@ -1,0 +1,85 @@
+// The transport-property models that the regression program calls per point and per trial
+// parameter vector, gathered in one place. Each entry is bound to the model routine that
+// computes it; a run fails with a clear message when an entry has no model bound.
+#pragma once
+
+#include <functional>
+
+#include "base/fstring.hpp"
+#include "driver/table.hpp"
+
+namespace elec {
+
+// Arguments of the conductivity of one point (the multi-ion MSA model).
+struct CondArgs {
+  double T = 0;
+  int n = 0;
+  const base::C16* names = nullptr;  // n species of the point
+  const double* conc = nullptr;      // mol/L
+  const double* z = nullptr;
+  const double* L0 = nullptr;        // limiting conductances at T
+  double TMAX = 0, TMIN = 0;         // range of the pair parameters
+  const double* L0B1 = nullptr;      // limiting conductances at the bracket temperatures
+  const double* L0B2 = nullptr;
+  double EPSB1 = 0, EPSB2 = 0, ETAB1 = 0, ETAB2 = 0;
+  const double* RAD = nullptr;       // own size parameters
+  const double* A1 = nullptr;        // 50 x 50 pair size factors
+  const double* A2 = nullptr;        // 50 x 50 at the second bracket temperature
+  const double* BI = nullptr;        // 50 x 50 pair ionic-strength limits
+  double EPS = 0, ETA = 0;           // solvent mixture at T
+};
+
+// Arguments of the viscosity of one point.
+struct VisArgs {
+  double T = 0;
+  int n = 0;
+  const base::C16* names = nullptr;
+  const double* z = nullptr;
+  const double* conc = nullptr;
+  const Table<double, 3>* Q = nullptr;      // solvent-pair viscosity terms (VSOLP)
+  const Table<double, 3>* R = nullptr;      // solvent-pair volume terms (VSOLG)
+  const Table<double, 4>* PTAB = nullptr;   // limiting-property pair factors (CPARP)
+  const Table<double, 4>* GTAB = nullptr;   // limiting-property volume weights (CPARG)
+  const double* B = nullptr;                // 50 x 5 B coefficients of the point's species
+  const Table<double, 5>* VISTAB = nullptr; // species-pair terms
+};
+
+struct TransportLink {
+  // Molar volumes (cm3/mol) of the run's solvents at T.
+  std::function<void(double T, double* vol)> slvden;
+  // Viscosity of liquid water at T, Pa s.
+  std::function<double(double T)> h2ovis;
+  // Dielectric constant of the solvent mixture of mole fractions x.
+  std::function<double(double T, const double* x, const double* vol)> mixeps;
+  // Viscosity (mPa s) of the solvent mixture from the pure viscosities eta (mPa s).
+  std::function<double(double T, const double* x, const double* vol, const double* eta)> mixvis;
+  // Limiting conductances of n species in each run solvent: lamlim(i, s), 50 x 5.
+  std::function<void(double T, int n, const base::C16* names, const double* z,
+                     Table<double, 2>& lamlim)>
+      conlim;
+  // Limiting conductances in the solvent mixture from the per-solvent values.
+  std::function<void(double T, int n, const base::C16* names, const double* z, const double* x,
+                     const double* vol, const Table<double, 4>& ptab,
+                     const Table<double, 4>& gtab, const Table<double, 2>& lamlim, double* lam0)>
+      conion;
+  // Conductivity (S/cm) of a point; returns 1 when the point has no cation or no ionic strength.
+  std::function<int(const CondArgs& a, double& kappa)> condpt;
+  // B coefficients of n species in each run solvent: b(i, s), 50 x 5.
+  std::function<void(double T, int n, const base::C16* names, Table<double, 2>& b)> visbco;
+  // Viscosity (mPa s) and viscosity relative to the solvent mixture of a point.
+  std::function<void(const VisArgs& a, double& eta, double& etar)> vispt;
+  // Limiting diffusivities dlim(i, s) (50 x 5) and size parameters rent(i) of n species.
+  std::function<void(double T, int n, const base::C16* names, Table<double, 2>& dlim,
+                     double* rent)>
+      diflim;
+  // Self-diffusivities (m2/s) of the n species of a point.
+  std::function<void(double T, int n, const base::C16* names, const double* z,
+                     const double* conc, const double* rdef, const Table<double, 2>& dlim,
+                     double* dself)>
+      difmod;
+};
+
+// The models in use.
+TransportLink& transport_link();
+
+}  // namespace elec
