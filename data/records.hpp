@@ -7,9 +7,23 @@
 //   ELEC_SCALAR(M, T, NAME, INIT)        a scalar member with its value at load
 //   ELEC_FIXED(M, T, R, NAME, (N1, ...)) an array member of rank R with fixed extents, present
 //                                        from load, filled with 0 / 0.0 / blanks / false
-//   ELEC_DYN(M, T, R, NAME, ...)         a dynamic array member of rank R, absent until the
-//                                        allocation step creates it; the rest of the row
-//                                        (shape, fill, guard) is read by the allocation code
+//   ELEC_DYN(M, T, R, NAME, (E1, ...), FILL, GROUP, ROLE)
+//                                        a dynamic array member of rank R, absent until the
+//                                        allocation step of its module creates it with the
+//                                        extents E1, ... (expressions over the problem-size
+//                                        parameters, written P.MAXSPE, ...; an extent below 0
+//                                        counts as 0). FILL: FILL_ZERO (0, 0.0, blanks),
+//                                        FILL_UNSET (no fill pass is needed) or FILL_VALUE(x).
+//                                        GROUP: the guard group within the module (1, 2, ...).
+//                                        ROLE: GUARD (the array whose presence stands for the
+//                                        group), MEMBER, or RUNTIME (created by the routine that
+//                                        uses it, with extents of its own, () in the row; the
+//                                        allocation step only releases it).
+//   ELEC_STORE(M, T, R, NAME, (E1, ...), GROUP, HANDLE)
+//                                        a matrix-store array of the group, created through
+//                                        the matrix store; HANDLE is the module's int handle
+//                                        (an ELEC_SCALAR row with start value -1)
+//   ELEC_ALIAS(M, NAME, TARGET)          a second name of member TARGET (another area's name)
 //   ELEC_END(M)                          closes module M
 // Element types: int (32-bit integer), double, bool (logical), base::C16 / C80 / C256 ...
 // Indices are 1-based (base::Array).
@@ -26,6 +40,8 @@ namespace data {
 #define ELEC_SCALAR(M, T, NAME, INIT) T NAME = INIT;
 #define ELEC_FIXED(M, T, R, NAME, DIMS) base::Array<T, R> NAME = base::Array<T, R> DIMS;
 #define ELEC_DYN(M, T, R, NAME, ...) base::Array<T, R> NAME;
+#define ELEC_STORE(M, T, R, NAME, ...) base::Array<T, R> NAME;
+#define ELEC_ALIAS(M, NAME, TARGET) decltype(TARGET)& NAME = TARGET;
 #define ELEC_END(M) \
   }                 \
   ;                 \
@@ -35,6 +51,8 @@ namespace data {
 #undef ELEC_SCALAR
 #undef ELEC_FIXED
 #undef ELEC_DYN
+#undef ELEC_STORE
+#undef ELEC_ALIAS
 #undef ELEC_END
 
 }  // namespace data

@@ -16,6 +16,9 @@ void ALLWRK(int /*IDUMMY*/) {
   auto& a = data::CSOL2A;
   auto& f = data::CSOL2F;
 
+  // Host call mode: no run input, no report files.
+  data::CSERVS.ICMODE = 8;
+
   // Model counts, replaced later by the model file.
   a.NU = 300;
   a.NI = 300;
@@ -25,6 +28,8 @@ void ALLWRK(int /*IDUMMY*/) {
   a.NNL = 50;
   a.NS = 5000;
   f.NHELG = 1;
+  p.NSCLE = 300;
+  p.NMSE = 300;
 
   // Model dimensions. The liquid-name maximum follows the model's density-entry count.
   const int L = std::max(51, f.NPITAQ);

@@ -1,0 +1,75 @@
+#include "services/names.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <vector>
+
+#include "data/records.hpp"
+
+namespace elec {
+
+namespace {
+
+int linear(const base::Array<base::C16, 1>& table, int count, std::string_view name) {
+  const int n = static_cast<int>(std::min<base::idx>(count, table.size()));
+  for (int i = 1; i <= n; ++i)
+    if (base::eq_padded(table(i).view(), name)) return i;
+  return 0;
+}
+
+bool less16(const base::C16& a, const base::C16& b) {
+  return std::memcmp(a.data(), b.data(), base::C16::length) < 0;  // memcmp compares unsigned bytes
+}
+
+}  // namespace
+
+int LOOKUPVNAME(std::string_view NAME) { return linear(data::CSOL2J.VNAME, data::CSOL2A.NU, NAME); }
+int LOOKUPSPNAME(std::string_view NAME) { return linear(data::CSOL2J.SPNAME, data::CSOL2A.NI, NAME); }
+int LOOKUPAKNAME(std::string_view NAME) { return linear(data::CSOL2J.AKNAME, data::CSOL2A.NK, NAME); }
+
+int LOOKUPSPNAMENOIN(std::string_view NAME) {
+  const std::size_t k = NAME.find(' ');
+  const std::string_view stem = k == std::string_view::npos ? NAME : NAME.substr(0, k);
+  const base::C16 key(std::string(stem) + "IN");
+  return LOOKUPSPNAME(key.view());
+}
+
+int LOOKUPNAMEV(std::string_view NAME) {
+  const base::C16 name(NAME);
+  const auto& idx = data::CSOL141;
+  const int ns = static_cast<int>(
+      std::min<base::idx>({idx.NNAMEVSRT, idx.NAMEVSRT.size(), idx.NAMEVPOS.size()}));
+  if (ns < 1) return linear(data::CSOL3B.NAMEV, data::CSOL3L.N(1), name.view());
+  int lo = 1, hi = ns, mid = ns / 2;
+  while (hi - lo > 1) {
+    if (!less16(idx.NAMEVSRT(mid), name)) hi = mid;
+    else lo = mid;
+    mid = (lo + hi) / 2;
+  }
+  if (idx.NAMEVSRT(lo) == name) return idx.NAMEVPOS(lo);
+  if (idx.NAMEVSRT(hi) == name) return idx.NAMEVPOS(hi);
+  return 0;
+}
+
+int IVQT(std::string_view NAME) { return LOOKUPNAMEV(NAME.substr(0, std::min<std::size_t>(NAME.size(), 16))); }
+
+void INITIALIZENAMEV() {
+  auto& idx = data::CSOL141;
+  const auto& namev = data::CSOL3B.NAMEV;
+  idx.NAMEVSRT.fill(base::C16());
+  idx.NAMEVPOS.fill(0);
+  const int nv = static_cast<int>(
+      std::max<base::idx>(0, std::min<base::idx>({data::CSOL3L.N(1), namev.size(), idx.NAMEVSRT.size(),
+                                                 idx.NAMEVPOS.size()})));
+  std::vector<int> order(static_cast<std::size_t>(nv));
+  std::iota(order.begin(), order.end(), 1);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less16(namev(a), namev(b)); });
+  for (int i = 1; i <= nv; ++i) {
+    idx.NAMEVPOS(i) = order[static_cast<std::size_t>(i - 1)];
+    idx.NAMEVSRT(i) = namev(idx.NAMEVPOS(i));
+  }
+  idx.NNAMEVSRT = nv;
+}
+
+}  // namespace elec

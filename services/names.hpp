@@ -1,0 +1,42 @@
+// Lookups in the name tables of species (VNAME), input species (SPNAME), reactions (AKNAME)
+// and model variables (NAMEV), and the sorted index of NAMEV. Names are equal when they are
+// equal blank-padded (trailing blanks do not count; leading blanks and case do). A lookup
+// gives the 1-based position of the first equal entry, or 0.
+#pragma once
+
+#include <string_view>
+
+#include "base/array.hpp"
+#include "base/fstring.hpp"
+
+namespace elec {
+
+int LOOKUPVNAME(std::string_view NAME);
+int LOOKUPSPNAME(std::string_view NAME);
+int LOOKUPAKNAME(std::string_view NAME);
+// The input species of the stem of NAME (its characters before the first blank) followed by
+// "IN": NACL finds NACLIN.
+int LOOKUPSPNAMENOIN(std::string_view NAME);
+// NAME taken as a 16-character name (cut or blank-padded), looked up through the sorted index
+// when one exists, else linearly over NAMEV(1..N(1)).
+int LOOKUPNAMEV(std::string_view NAME);
+// LOOKUPNAMEV of the first 16 characters of NAME.
+int IVQT(std::string_view NAME);
+
+inline void LOOKUPVNAME(std::string_view NAME, int& IDX) { IDX = LOOKUPVNAME(NAME); }
+inline void LOOKUPSPNAME(std::string_view NAME, int& IDX) { IDX = LOOKUPSPNAME(NAME); }
+inline void LOOKUPAKNAME(std::string_view NAME, int& IDX) { IDX = LOOKUPAKNAME(NAME); }
+inline void LOOKUPSPNAMENOIN(std::string_view NAME, int& IDX) { IDX = LOOKUPSPNAMENOIN(NAME); }
+inline void LOOKUPNAMEV(std::string_view NAME, int& IDX) { IDX = LOOKUPNAMEV(NAME); }
+inline void IVQT(std::string_view NAME, int& IDX) { IDX = IVQT(NAME); }
+
+// Builds the sorted index of NAMEV(1..N(1)): names in ascending byte order, equal names in
+// ascending NAMEV position.
+void INITIALIZENAMEV();
+inline void INITIALIZENAMEV(const base::Array<base::C16, 1>& /*NAMES*/, int /*N*/) { INITIALIZENAMEV(); }
+// The other three tables have no index: these do nothing.
+inline void INITIALIZEVNAME(const base::Array<base::C16, 1>& /*NAMES*/, int /*N*/) {}
+inline void INITIALIZESPNAME(const base::Array<base::C16, 1>& /*NAMES*/, int /*N*/) {}
+inline void INITIALIZEAKNAME(const base::Array<base::C16, 1>& /*NAMES*/, int /*N*/) {}
+
+}  // namespace elec
