@@ -7,16 +7,12 @@
 #include "driver/work.hpp"
 #include "fixture.hpp"
 
+using fx::limname;
 using fx::n16;
+using fx::params;
 
 namespace {
 
-// A "LIMCON.DAT" name record: species, b1..b3 (3 implied decimals), solvent.
-std::string limname(const std::string& sp, const std::string& b, const std::string& solv) {
-  std::string l = n16(sp) + "    " + b;
-  l.resize(53, ' ');
-  return l + solv;
-}
 
 void three_species() {
   elec::reset_work();
@@ -147,12 +143,6 @@ namespace {
 std::string pairname(const std::string& a, const std::string& b, const std::string& s1,
                      const std::string& s2) {
   return n16(a) + n16(b) + n16(s1) + n16(s2);
-}
-// A parameter record: n in columns 1-3, then fields of the given width.
-std::string params(int n, const std::vector<std::string>& v, int width) {
-  std::string l = base::fmt_I(n, 3);
-  for (const auto& x : v) l += base::fmt_A(x, width);
-  return l;
 }
 
 void selected(const std::vector<std::string>& names, const std::vector<std::string>& solvents) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/format.hpp"
 #include "driver/databank.hpp"
 #include "driver/work.hpp"
 
@@ -52,5 +53,18 @@ inline void species(const std::vector<std::tuple<std::string, int, double>>& lis
 
 // A name padded to 16 columns.
 inline std::string n16(const std::string& s) { return base::C16(s).str(); }
+
+// A "LIMCON.DAT" name record: species, B-coefficient fields (from column 21), solvent.
+inline std::string limname(const std::string& sp, const std::string& b, const std::string& solv) {
+  std::string l = n16(sp) + "    " + b;
+  l.resize(53, ' ');
+  return l + solv;
+}
+// A pair-file parameter record: n in columns 1-3, then fields of the given width.
+inline std::string params(int n, const std::vector<std::string>& v, int width) {
+  std::string l = base::fmt_I(n, 3);
+  for (const auto& x : v) l += base::fmt_A(x, width);
+  return l;
+}
 
 }  // namespace fx

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "base/format.hpp"
+#include "base/units.hpp"
+#include "driver/console.hpp"
+#include "driver/tarven.hpp"
+#include "driver/work.hpp"
+#include "engine_double.hpp"
+#include "fake_transport.hpp"
+#include "fixture.hpp"
+
+using fx::limname;
+using fx::n16;
+using fx::params;
+
+namespace {
+
+
+// A run of the program in a temporary directory with scripted console answers.
+struct Session {
+  fx::TempDir dir;
+  std::stringstream in, out, err;
+  Session() {
+    fake::reset(fake::nacl_kcl_model("NACL"));
+    fake::install_transport();
+    dir.write("LIMCON.DAT",
+              "Limiting conductances\n" + limname("NAION", "     0.080     0.010    -0.020", "") +
+                  "\n1 0 1.8\n25\n50.1\n" + limname("CLION", "    -0.007", "") +
+                  "\n1 0 1.8\n25\n76.3\n" + limname("KION", "", "") + "\n1 0 1.3\n25\n73.5\n" +
+                  limname("NACLAQ", "", "") + "\n1 0 2.0\n25\n1.5e-9\n");
+    dir.write("VPURE.DAT", "Pure solvents\nH2O\n0 0 0 0 0 0\n1 0 0 0 0 0\n0 0 0 0 0\n0 0 0 0 0 1 0\n");
+    dir.write("VISSOL.DAT", "Solvent pairs\n");
+    dir.write("CONPAR.DAT", "");
+    dir.write("BINPAR.DAT", n16("NAION") + n16("CLION") + "\n" +
+                                params(1, {"3.5", "0.0", "0.0"}, 15) + "\n");
+    dir.write("VISPAR.DAT", n16("NAION") + n16("CLION") + "\n" +
+                                params(1, {"2.0", "1.0"}, 13) + "\n");
+    dir.write("DIFPAR.DAT", n16("NAION") + n16("NAION") + "\n" + params(1, {"2.5"}, 13) + "\n");
+    dir.write("NACL",
+              "NACLIN H2OIN\n"
+              "0 0  58.443 18.015\n"
+              "; 0.1 molal solution\n"
+              "25.0  0.0018 0.9982  0.01067  1 1 0\n"
+              "50.0  0.0018 0.9982  0.01602  1 1 0\n"
+              "75.0  0.0018 0.9982  0.02151  1 1 0\n"
+              "0 0 0 0 0 0 0\n");
+  }
+  int run(const std::string& answers) {
+    in.str(answers);
+    base::units().attach(base::kConsoleIn, &in);
+    base::units().attach(base::kConsoleOut, &out);
+    elec::set_error_stream(&err);
+    const int status = elec::TARVEN(dir.dir());
+    elec::set_error_stream(nullptr);
+    base::units().close(base::kConsoleIn);
+    base::units().close(base::kConsoleOut);
+    return status;
+  }
+  std::string report() const { return dir.read("TARVEN.OUT"); }
+};
+
+std::string golden(const std::string& name) {
+  std::ifstream in(std::string(ELEC_SOURCE_DIR) + "/tests/driver/golden/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Compares with the golden file; ELEC_UPDATE_GOLDEN=1 rewrites it.
+void expect_golden(const std::string& name, const std::string& text) {
+  if (std::getenv("ELEC_UPDATE_GOLDEN")) {
+    std::ofstream(std::string(ELEC_SOURCE_DIR) + "/tests/driver/golden/" + name, std::ios::binary)
+        << text;
+  }
+  EXPECT_EQ(text, golden(name)) << name;
+}
+
+}  // namespace
+
+TEST(Tarven, ConductivityPrediction) {
+  Session s;
+  EXPECT_EQ(s.run("1\nNACL\n2\n"), 0) << s.err.str();
+  expect_golden("conductivity_prediction.out", s.report());
+  // The point pressures follow the temperature steps: 24 atm up to 373 K.
+  ASSERT_EQ(fake::engine().calls.size(), 3u);
+  EXPECT_EQ(fake::engine().calls[0].p, 24.0);
+  EXPECT_NEAR(fake::engine().calls[0].tc, 25.0, 1e-5);
+  EXPECT_TRUE(std::filesystem::exists(s.dir.path("temp.oue")));
+}
+
+TEST(Tarven, ConductivityRegression) {
+  Session s;
+  // property, file, mode, parameter count; selection: all species, one pair, NAION-CLION.
+  EXPECT_EQ(s.run("1\nNACL\n1\n1\n1\n1\n1\n2\n"), 0) << s.err.str();
+  expect_golden("conductivity_regression.out", s.report());
+  EXPECT_NE(s.out.str().find("PARMOD:"), std::string::npos);
+  EXPECT_EQ(fake::engine().calls[0].p, 100.0);  // the block's first point for the selection
+}
+
+TEST(Tarven, ViscosityPrediction) {
+  Session s;
+  s.dir.write("NACL",
+              "NACLIN H2OIN\n"
+              "0 0  58.443 18.015\n"
+              "25.0  0.0018 0.9982  1.009  1 1 0\n"
+              "50.0  0.0018 0.9982  0.55   1 1 1\n"
+              "0 0 0 0 0 0 0\n");
+  EXPECT_EQ(s.run("2\nNACL\n2\n"), 0) << s.err.str();
+  expect_golden("viscosity_prediction.out", s.report());
+}
+
+TEST(Tarven, SelfDiffusivityPrediction) {
+  Session s;
+  s.dir.write("NACL",
+              "NACLIN H2OIN\n"
+              "58.443 18.015\n"
+              "2\n"
+              "NAION\n"
+              "1\n"
+              "  CLION NACLAQ\n"
+              "1 1\n"
+              "25.0 0.0018 0.9982 1.2 1.9 1 1 1\n"
+              "50.0 0.0018 0.9982 1.8 0 1 1 1\n"
+              "0 0 0 0 0 0 0 0\n");
+  EXPECT_EQ(s.run("3\nNACL\n0\n"), 0) << s.err.str();
+  expect_golden("selfdiffusivity_prediction.out", s.report());
+}
