@@ -64,7 +64,10 @@ void read_points(TextFile& f, int ncmp, int nd, const std::vector<double>& mw) {
   w.NPT = 0;
   std::string line;
   for (int pass = 0; pass < kMaxLines; ++pass) {
-    if (!f.next(line)) break;
+    if (!f.next(line))
+      throw InputError("file \"" + f.name() + "\": end of file after line " +
+                       std::to_string(f.line_no()) +
+                       "; expected a point line or the block's end line (a line of zeros)");
     if (!line.empty() && line[0] == ';') continue;
     f.back();
     std::vector<double> x(static_cast<std::size_t>(ncmp)), d(static_cast<std::size_t>(nd));
@@ -105,8 +108,9 @@ void read_points(TextFile& f, int ncmp, int nd, const std::vector<double>& mw) {
       for (int e = 1; e <= nd; ++e) w.DEXP(p, e) = d[static_cast<std::size_t>(e - 1)] * factor;
     }
   }
-  throw InputError("file \"" + f.name() + "\": a block without its end line (a line of zeros) "
-                   "after line " + std::to_string(f.line_no()));
+  throw InputError("file \"" + f.name() + "\": no end line (a line of zeros) within " +
+                   std::to_string(kMaxLines) + " lines of a block, at line " +
+                   std::to_string(f.line_no()));
 }
 
 // Names of an entity line: blank-separated words of the first 120 columns.

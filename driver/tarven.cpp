@@ -385,20 +385,24 @@ std::vector<double> evaluate_block(const SpeciesChoice& S) {
     }
     if (w.NBIP < 0) w.NPAIRS = -w.NPAIRS;
     const int N = static_cast<int>(X.size());
-    if (w.NPT > 0 && N > 0) {
+    {
       const int M = w.NPT;
-      std::vector<double> parm(4, 0.0), xjac(static_cast<std::size_t>(kMaxPoints) * N),
-          xjtj(static_cast<std::size_t>(N * (N + 1) / 2)),
-          work(static_cast<std::size_t>(5 * N + 2 * M + N * (N + 1) / 2));
+      const std::size_t n1 = static_cast<std::size_t>(std::max(N, 1));
+      std::vector<double> parm(4, 0.0), xjac(static_cast<std::size_t>(kMaxPoints) * n1),
+          xjtj(n1 * (n1 + 1) / 2), work(5 * n1 + 2 * F.size() + n1 * (n1 + 1) / 2),
+          x1(std::max<std::size_t>(X.size(), 1));
+      std::copy(X.begin(), X.end(), x1.begin());
       double ssq = 0.0;
       int infer = 0, ier = 0;
       const float eps = 1e-6f;
       LMFIT([](base::ArrayRef<double, 1> x, int m, int n, base::ArrayRef<double, 1> f) {
               REGFUN(x, m, n, f);
             },
-            M, N, 7, eps, eps, 999, 1, {parm.data(), 4}, {X.data(), N}, ssq, {F.data(), M},
-            {xjac.data(), kMaxPoints, N}, kMaxPoints, {xjtj.data(), static_cast<base::idx>(xjtj.size())},
+            M, N, 7, eps, eps, 999, 1, {parm.data(), 4}, {x1.data(), N}, ssq,
+            {F.data(), std::max(M, 1)}, {xjac.data(), kMaxPoints, std::max(N, 1)}, kMaxPoints,
+            {xjtj.data(), static_cast<base::idx>(xjtj.size())},
             {work.data(), static_cast<base::idx>(work.size())}, infer, ier, kReportUnit);
+      std::copy_n(x1.begin(), X.size(), X.begin());
     }
     // The report shows the values at the returned parameters.
     regfun(X);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -126,4 +128,91 @@ TEST(Tarven, SelfDiffusivityPrediction) {
               "0 0 0 0 0 0 0 0\n");
   EXPECT_EQ(s.run("3\nNACL\n0\n"), 0) << s.err.str();
   expect_golden("selfdiffusivity_prediction.out", s.report());
+}
+
+namespace {
+
+struct BadCase {
+  const char* name;
+  std::function<void(Session&)> prepare;
+  std::string answers;
+  int status;
+  std::string message;  // expected in the error stream ("" for none)
+};
+
+}  // namespace
+
+TEST(Tarven, BadInputStopsWithMessageAndStatus) {
+  const std::vector<BadCase> cases = {
+      {"property code outside 1..3", nullptr, "4\n", 1, ""},
+      {"property answer not a number", nullptr, "x\n", 1, "not a whole number"},
+      {"end of console input", nullptr, "1\n", 1, "end of input while waiting for the input file"},
+      {"model file missing", nullptr, "1\nKCL\n2\n", 1, "\"kcl.dbs\" could not be read"},
+      {"data file missing",
+       [](Session& s) { std::filesystem::remove(s.dir.path("NACL")); }, "1\nNACL\n2\n", 1,
+       "\"NACL\""},
+      {"letter in a point line",
+       [](Session& s) {
+         s.dir.write("NACL", "NACLIN H2OIN\n0 0 58.443 18.015\n25.0 0.0018 x 0.01 1 1 0\n");
+       },
+       "1\nNACL\n2\n", 1, "file \"NACL\", line 3"},
+      {"end of file before the end line",
+       [](Session& s) {
+         s.dir.write("NACL", "NACLIN H2OIN\n0 0 58.443 18.015\n25.0 0.0018 0.9982 0.01 1 1 0\n");
+       },
+       "1\nNACL\n2\n", 1, "end of file after line 3"},
+      {"malformed databank line",
+       [](Session& s) { s.dir.write("VPURE.DAT", "t\nH2O\n0 0 zero 0 0 0\n"); }, "1\nNACL\n2\n",
+       1, "file \"VPURE.DAT\", line 3"},
+      {"failed speciation",
+       [](Session&) { fake::engine().fail_rule = [](const fake::Call& c) { return c.tc > 40 ? 3 : 0; }; },
+       "1\nNACL\n2\n", 1, ""},
+      {"vapour function unserviceable",
+       [](Session&) { fake::engine().fail_rule = [](const fake::Call&) { return 101; }; },
+       "2\nNACL\n2\n", 1, ""},
+      {"selection number out of range until the input ends", nullptr,
+       "1\nNACL\n1\n1\n1\n1\n0\n9\n", 1, "end of input"},
+      {"more than 2000 points",
+       [](Session& s) {
+         std::string t = "NACLIN H2OIN\n0 0 58.443 18.015\n";
+         for (int i = 0; i < 2001; ++i) t += "25.0 0.0018 0.9982 0.01 1 1 0\n";
+         s.dir.write("NACL", t + "0 0 0 0 0 0 0\n");
+       },
+       "1\nNACL\n2\n", 1, "more than 2000 points"},
+  };
+  for (const auto& c : cases) {
+    Session s;
+    if (c.prepare) c.prepare(s);
+    EXPECT_EQ(s.run(c.answers), c.status) << c.name;
+    if (!c.message.empty())
+      EXPECT_NE(s.err.str().find(c.message), std::string::npos) << c.name << ": " << s.err.str();
+  }
+}
+
+TEST(Tarven, FailedSpeciationPrintsItsTwoLines) {
+  Session s;
+  fake::engine().fail_rule = [](const fake::Call& c) { return c.tc > 40 ? 3 : 0; };
+  EXPECT_EQ(s.run("1\nNACL\n2\n"), 1);
+  EXPECT_NE(s.out.str().find("Equilibrium computations failed. \n"
+                             "Electrical conductivity will not be computed\n"),
+            std::string::npos);
+  // The report holds no section of the unfinished block.
+  EXPECT_EQ(s.report(), "");
+}
+
+TEST(Tarven, RegressionWithoutParametersReportsFreshValues) {
+  Session s;
+  // NBIP = 0: the fit has no parameter (completion code 130); the report's calculated values
+  // come from an evaluation of this block, not from an earlier one.
+  EXPECT_EQ(s.run("1\nNACL\n1\n0\n1\n1\n1\n2\n"), 0) << s.err.str();
+  const std::string r = s.report();
+  EXPECT_NE(r.find(" FLD Error No:130\n incorrect: M =    3  N =    0"), std::string::npos) << r;
+  EXPECT_NE(r.find("0.1179E-01"), std::string::npos) << r;
+}
+
+TEST(Tarven, VissolMissingIsCreatedAndRunGoesOn) {
+  Session s;
+  std::filesystem::remove(s.dir.path("VISSOL.DAT"));
+  EXPECT_EQ(s.run("1\nNACL\n2\n"), 0) << s.err.str();
+  EXPECT_TRUE(std::filesystem::exists(s.dir.path("VISSOL.DAT")));
 }
