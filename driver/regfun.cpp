@@ -119,8 +119,8 @@ void CONBIR(double I, int IA, int IB, int NSOLV, const double* X, int IS1, int I
   std::array<double, 4> C{};
   // The layout reads at most 12 trial values; fewer are padded with zeros.
   std::array<double, 12> par{};
-  const int take = std::clamp(NPAR, 0, 12);
-  for (int k = 0; k < std::max(take, 1); ++k) par[static_cast<std::size_t>(k)] = PAR[k];
+  const int take = PAR ? std::clamp(NPAR, 1, 12) : 0;
+  for (int k = 0; k < take; ++k) par[static_cast<std::size_t>(k)] = PAR[k];
   pair_coefficients(IA, IB, NSOLV, X, BINTAB, T, true, IS1, IS2, NPAR, par.data(), C);
   size_factor(C, I, SIG);
 }
