@@ -112,6 +112,10 @@ void setup(TextFile& data) {
     RDLIMC();
     if (w.MODE != 0) RDDIFP();
   }
+  if (w.IPROP == 2 || w.IPROP == 3)
+    w.NSLST = SOLLST(w.IPROP, w.NSPEC, {w.SPTYPE.data(), kMaxSpec}, {w.SPCHRG.data(), kMaxSpec},
+                     {w.SLCHG.data(), kMaxLiq}, {w.SLIDX.data(), kMaxLiq},
+                     {w.SLAMW.data(), kMaxLiq});
   if (w.IPROP != 1 && w.VISTAB.size() == 0) w.VISTAB.resize(kMaxSolv, kMaxSolv, kMaxLiq, kMaxLiq, 9);
   if (w.IPROP != 2 && w.BINTAB.size() == 0) w.BINTAB.resize(kMaxLiq, kMaxLiq, kMaxSolv, kMaxSolv, 15);
   // Size parameters of the selected species.
@@ -452,6 +456,11 @@ void run(const std::string& dir) {
       w.BIPPT.resize(kMaxLiq, kMaxLiq, npt);
       w.BIPPT2.resize(kMaxLiq, kMaxLiq, npt);
       w.BIPPT3.resize(kMaxLiq, kMaxLiq, npt);
+    }
+    // Calculated values of this block's points are computed afresh or not at all.
+    for (int p = 1; p <= w.NPT; ++p) {
+      w.YCAL(p) = w.YCAL2(p) = 0.0;
+      for (int e = 1; e <= kMaxEnt; ++e) w.DCAL(p, e) = 0.0;
     }
     w.NPAIRS = 1;
     SpeciesChoice S;

@@ -72,6 +72,11 @@ struct DriverWork {
   Table<base::C16, 2> CNSNAM{kMaxCnst, kMaxSpec};
   Table<double, 3> BVLIM{3, kMaxSpec, kMaxSolvTab};
   Table<double, 1> SPMAP{kMaxLiq};  // size parameters mapped onto the selected list
+  // Species list of the viscosity and self-diffusivity models: charges, model positions and
+  // molar masses (kg/mol).
+  int NSLST = 0;
+  Table<double, 1> SLCHG{kMaxLiq}, SLAMW{kMaxLiq};
+  Table<int, 1> SLIDX{kMaxLiq};
 
   // Block data.
   int NCMP = 0;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "base/fstring.hpp"
+#include "data/records.hpp"
 #include "driver/engine_api.hpp"
 
 namespace fake {
@@ -39,6 +40,7 @@ Model nacl_kcl_model(const std::string& name) {
   m.name = name;
   m.species = {"H2O", "NAION", "KION", "CLION", "NACLAQ", "NACLPPT", "H2OVAP"};
   m.charges = {0, 1, 1, -1, 0, 0, 0};
+  m.molar_masses = {18.0152, 22.98977, 39.0983, 35.453, 58.44277, 58.44277, 18.0152};
   m.inputs = {{"H2OIN", 18.0152, {{"H2O", 1.0}}},
               {"NACLIN", 58.443, {{"NAION", 0.99}, {"CLION", 0.99}, {"NACLAQ", 0.01}}},
               {"KCLIN", 74.551, {{"KION", 1.0}, {"CLION", 1.0}}}};
@@ -70,6 +72,9 @@ void EQINIT(std::string_view NAME, int& NI, base::ArrayRef<base::C16, 1> INNAM, 
     ITYPE(i) = fake::type_of(s);
     ZCHG(i) = e.model.charges[static_cast<std::size_t>(i - 1)];
   }
+  if (!data::CSOL2F.AMWSPE.allocated()) data::CSOL2F.AMWSPE.allocate(300);
+  for (int i = 1; i <= NU; ++i)
+    data::CSOL2F.AMWSPE(i) = e.model.molar_masses[static_cast<std::size_t>(i - 1)];
   N3 = 0;
   (void)NAM3;
   const int M = 300;

@@ -19,6 +19,7 @@ struct Model {
   std::string name;  // the model name EQINIT accepts (as typed, trimmed)
   std::vector<std::string> species;
   std::vector<double> charges;
+  std::vector<double> molar_masses;  // g/mol
   std::vector<Split> inputs;
 };
 

@@ -216,3 +216,22 @@ TEST(Tarven, VissolMissingIsCreatedAndRunGoesOn) {
   EXPECT_EQ(s.run("1\nNACL\n2\n"), 0) << s.err.str();
   EXPECT_TRUE(std::filesystem::exists(s.dir.path("VISSOL.DAT")));
 }
+
+TEST(Tarven, ViscosityRegressionWithBParameters) {
+  Session s;
+  s.dir.write("NACL",
+              "NACLIN H2OIN\n"
+              "0 0  58.443 18.015\n"
+              "25.0  0.0018 0.9982  1.009  1 1 0\n"
+              "50.0  0.0036 0.9964  1.02   1 1 0\n"
+              "0 0 0 0 0 0 0\n");
+  // property, file, mode, NBIP; selection: all species, one pair (NAION, CLION); B parameters
+  // of NAION in water, one value.
+  EXPECT_EQ(s.run("2\nNACL\n1\n1\n1\n1\n1\n2\n1\n1\n1\n1\n1\n"), 0) << s.err.str();
+  const std::string r = s.report();
+  EXPECT_NE(r.find(" B for NAION           "), std::string::npos) << r;
+  EXPECT_NE(r.find(" Parameters for: \nNAION           CLION           H2O             H2O             \n  1"),
+            std::string::npos)
+      << r;
+  EXPECT_NE(s.out.str().find("in which solvent?"), std::string::npos);
+}
