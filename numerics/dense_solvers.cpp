@@ -268,6 +268,7 @@ void CKSING(int N, base::ArrayRef<double, 1> A, base::ArrayRef<double, 1> B, int
 
 void DECOMP(int N, base::ArrayRef<double, 1> A, base::ArrayRef<int, 1> IPVT) {
   // M(i, j) is stored at A(j, i).
+  if (N < 1) return;
   auto m = [&](int i, int j) -> double& { return A(j + N * (i - 1)); };
   IPVT(N) = 1;
   for (int k = 1; k <= N - 1; ++k) {
@@ -291,7 +292,7 @@ void DECOMP(int N, base::ArrayRef<double, 1> A, base::ArrayRef<int, 1> IPVT) {
     }
     if (m(k, k) == 0.0) IPVT(N) = 0;
   }
-  if (N >= 1 && m(N, N) == 0.0) IPVT(N) = 0;
+  if (m(N, N) == 0.0) IPVT(N) = 0;
 }
 
 void SOLVE(int N, base::ArrayRef<double, 1> A, base::ArrayRef<double, 1> B,

@@ -1,7 +1,11 @@
 #include "numerics/kernels.hpp"
 
 #include <cmath>
+#include <string>
 #include <utility>
+
+#include "data/records.hpp"
+#include "services/fatal.hpp"
 
 namespace elec {
 
@@ -53,5 +57,14 @@ void QUADRA(double A2, double A1, double A0, int& NROOT, double& X1, double& X2)
   X2 = (-A1 - std::sqrt(disc)) / (2.0 * A2);
   if (X2 < X1) std::swap(X1, X2);
 }
+
+void SPN1(const void* P1, const void* P2, int& IRES, int IPOS) {
+  const auto& list = data::CSOL101.A1;
+  if (IPOS < 1 || IPOS > list.size())
+    FTNSTOP("spn1:  entry " + std::to_string(IPOS) + " of the index list does not exist");
+  IRES = list(IPOS);
+}
+
+void SPNT(const void* P1, const void* P2, int& IRES, int IPOS) { SPN1(P1, P2, IRES, IPOS); }
 
 }  // namespace elec

@@ -1,6 +1,6 @@
 // Small numerical routines: the relative comparison NDZERO, the overflow-safe product MULCHK,
-// the real roots of a quadratic (QUADRA) and of a quartic (QUART) and the silent error hook of
-// the linear-algebra libraries (XERBLA).
+// the real roots of a quadratic (QUADRA) and of a quartic (QUART), the index lookup SPNT/SPN1
+// and the silent error hook of the linear-algebra libraries (XERBLA).
 #pragma once
 
 #include <string_view>
@@ -26,6 +26,11 @@ void QUADRA(double A2, double A1, double A0, int& NROOT, double& X1, double& X2)
 // taken of magnitudes. A zero A4 (no quartic) gives four zeros.
 void QUART(double A4, double A3, double A2, double A1, double A0, double& X1, double& X2,
            double& X3, double& X4);
+
+// IRES = entry IPOS of the equation system's index list; P1 and P2 (any of the caller's arrays)
+// are not used. An IPOS outside the list is a fatal stop.
+void SPN1(const void* P1, const void* P2, int& IRES, int IPOS);
+void SPNT(const void* P1, const void* P2, int& IRES, int IPOS);
 
 // Error hook of LAPACK and BLAS: returns at once and does nothing (the library routine returns
 // its negative INFO).

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "numerics/kernels.hpp"
+#include "services/system.hpp"
 
 extern "C" void xerbla_(const char* srname, const int* info, std::size_t srname_len) {
   elec::XERBLA(std::string_view(srname, srname_len), *info);
@@ -17,26 +18,25 @@ const int silent_xerbla = 1;
 void XERBLA(std::string_view SRNAME, int INFO) {}
 
 // The dense LU factorisation, the LU solve and the machine constants are the three places
-// where the engine resets the floating-point mode and re-reads its debug switches on the way
-// out (FLPTX1 on entry, FLPTX before the return). Those calls belong at the two marked lines
-// of each routine.
+// where the engine sets the floating-point mode on entry (FLPTX1) and sets it again and
+// re-reads its debug switches on the way out (FLPTX).
 void DGETRF(int M, int N, double* A, int LDA, int* IPIV, int& INFO) {
-  // entry: FLPTX1
+  FLPTX1();
   dgetrf_(&M, &N, A, &LDA, IPIV, &INFO);
-  // return: FLPTX
+  FLPTX();
 }
 
 void DGETRS(char TRANS, int N, int NRHS, const double* A, int LDA, const int* IPIV, double* B,
             int LDB, int& INFO) {
-  // entry: FLPTX1
+  FLPTX1();
   dgetrs_(&TRANS, &N, &NRHS, A, &LDA, IPIV, B, &LDB, &INFO, 1);
-  // return: FLPTX
+  FLPTX();
 }
 
 double DLAMCH(char CMACH) {
-  // entry: FLPTX1
+  FLPTX1();
   const double v = dlamch_(&CMACH, 1);
-  // return: FLPTX
+  FLPTX();
   return v;
 }
 

@@ -347,7 +347,15 @@ std::string field(std::string_view var, std::string_view d, const MessageArgs& a
   }
 }
 
-std::vector<base::C80> g_msgbuf(20);
+// The message buffer of ERRPRS, created with 20 lines when absent (or too short for a message).
+base::Array<base::C80, 1>& msgbuf() {
+  auto& b = data::CGEN2B.MSGBUF;
+  if (!b.allocated() || b.size() < 20) {
+    b.reset();
+    b.allocate(20);
+  }
+  return b;
+}
 int g_msgnl = 0;
 std::vector<base::C256> g_blkbuf(20);
 
@@ -374,43 +382,44 @@ bool lists_present() {
 
 // Formats message ICODE into the buffer; returns its line count.
 int format_engine_message(int ICODE, const MessageArgs& a) {
-  for (auto& l : g_msgbuf) l.clear();
+  auto& buf = msgbuf();
+  for (auto& l : buf) l.clear();
   if (ICODE >= 56 && ICODE <= 59) {
     std::string t = " " + std::string(kProfileHead[static_cast<std::size_t>(ICODE - 56)]) + " " +
                     std::to_string(a.i1) + " ) | T = " + std::string(base::trim(base::fmt_E(a.r1, 16, 8, 1))) +
                     "  K, P = " + std::string(base::trim(base::fmt_E(a.r2, 16, 8, 1))) + "  Pa";
-    g_msgbuf[0] = std::string_view(t).substr(0, std::min<std::size_t>(t.size(), 80));
-    if (t.size() > 80) g_msgbuf[1] = std::string_view(t).substr(80);
+    buf(1) = std::string_view(t).substr(0, std::min<std::size_t>(t.size(), 80));
+    if (t.size() > 80) buf(2) = std::string_view(t).substr(80);
     return 1;
   }
   if (ICODE == 54) {
-    g_msgbuf[0] = "ERROR: Case aborted by User ";
+    buf(1) = "ERROR: Case aborted by User ";
     return 0;
   }
   const bool known = ICODE >= 1 && ICODE <= 67 && !kErrprsText[static_cast<std::size_t>(ICODE)].empty();
   if (!known) {
-    g_msgbuf[0] = expand_message_line(kUnknownCode, a);
+    buf(1) = expand_message_line(kUnknownCode, a);
     return 1;
   }
   const auto& lines = kErrprsText[static_cast<std::size_t>(ICODE)];
-  for (std::size_t i = 0; i < lines.size(); ++i) g_msgbuf[i] = expand_message_line(lines[i], a);
+  for (std::size_t i = 0; i < lines.size(); ++i) buf(static_cast<base::idx>(i) + 1) = expand_message_line(lines[i], a);
   return static_cast<int>(lines.size());
 }
 
 void collect(int ICODE) {
   if (!lists_present()) return;
   auto& g = data::CGEN56;
-  auto& s = data::CSERVS;
-  const bool warning = base::index(g_msgbuf[0].view(), "WARNING:") != 0;
+  const auto& buf = msgbuf();
+  const bool warning = base::index(buf(1).view(), "WARNING:") != 0;
   auto& codes = warning ? g.IWRNCD : g.IERRCD;
   auto& text = warning ? g.CWRNLN : g.CERRLN;
-  int& count = warning ? s.NWRNLS : s.NERRLS;
+  int& count = warning ? g.NWRNLS : g.NERRLS;
   const int maxmsg = static_cast<int>(codes.size());
   if (maxmsg < 1 || text.extent(2) < maxmsg) return;
   count = std::min(count + 1, maxmsg);
   codes(count) = ICODE;
   const int maxlines = static_cast<int>(text.extent(1));
-  for (int l = 1; l <= maxlines; ++l) text(l, count) = l <= 20 ? g_msgbuf[static_cast<std::size_t>(l - 1)].view() : "";
+  for (int l = 1; l <= maxlines; ++l) text(l, count) = l <= buf.size() ? buf(l).view() : "";
 }
 
 }  // namespace
@@ -435,7 +444,10 @@ std::string expand_message_line(std::string_view tmpl, const MessageArgs& a) {
   return out;
 }
 
-const std::vector<base::C80>& errprs_buffer() { return g_msgbuf; }
+std::vector<base::C80> errprs_buffer() {
+  const auto& b = msgbuf();
+  return std::vector<base::C80>(b.begin(), b.begin() + 20);
+}
 int errprs_line_count() { return g_msgnl; }
 
 void ERRPRS(int ICODE, int I1, int I2, double R1, double R2, std::string_view TEXT1, std::string_view TEXT2) {
@@ -477,26 +489,27 @@ void ERRPRS(int ICODE, int I1, int I2, double R1, double R2, std::string_view TE
     if (s.IMCOLL == 1 && ICODE >= 0) collect(ICODE);
     return;
   }
+  const auto& msg = msgbuf();
   auto& lb = data::CTRA2K.LINBUF;
   const bool have_lb = lb.allocated() && lb.size() >= NL + 2;
   if (s.IPRBOU != 0 && s.IBOUUN >= 1) {
     if (s.IBOUUN == data::CTRA2A.LCFILO && have_lb) {
-      for (int l = 1; l <= NL; ++l) lb(l + 1) = g_msgbuf[static_cast<std::size_t>(l - 1)].view();
+      for (int l = 1; l <= NL; ++l) lb(l + 1) = msg(l).view();
       BOUWRITER(s.IBOTAG, lb.ref(), NL + 2);
     } else if (s.IBOUUN != data::CTRA2A.LCFILO) {
       base::units().write(s.IBOUUN, " ");
-      for (int l = 1; l <= NL; ++l) base::units().write(s.IBOUUN, g_msgbuf[static_cast<std::size_t>(l - 1)].view());
+      for (int l = 1; l <= NL; ++l) base::units().write(s.IBOUUN, msg(l).view());
       base::units().write(s.IBOUUN, " ");
     }
   }
   if (s.IPRTRM != 0 && s.ITRMUN >= 1) {
     WRLINE("\r\n");
-    for (int l = 1; l <= NL; ++l) WRLINE(g_msgbuf[static_cast<std::size_t>(l - 1)].view());
+    for (int l = 1; l <= NL; ++l) WRLINE(msg(l).view());
     WRLINE("\r\n");
   }
   if (s.IPROUE != 0 && s.IOUEUN >= 1 && s.IOUEUN != s.IBOUUN && have_lb) {
     OUEWRITER(s.IOUTAG, lb.ref(), 1);
-    for (int l = 1; l <= NL; ++l) lb(l) = g_msgbuf[static_cast<std::size_t>(l - 1)].view();
+    for (int l = 1; l <= NL; ++l) lb(l) = msg(l).view();
     OUEWRITER(s.IOUTAG, lb.ref(), NL);
     OUEWRITER(s.IOUTAG, lb.ref(), 1);
   }
@@ -517,11 +530,11 @@ void BLERRP(int ICODE, int IVAL1, int IVAL2, double RVAL1, double RVAL2, std::st
   if (s.NBLERR == 0 && s.NBLWRN == 0) base::units().write(s.IMRKUN, "$ERROR");
   ++s.NBLERR;
   const bool lists = s.IHOSTL == 1 && lists_present();
-  const int nerr_before = s.NERRLS;
   auto& g = data::CGEN56;
+  const int nerr_before = g.NERRLS;
   const int maxmsg = lists ? static_cast<int>(std::min(g.IERRCD.size(), g.IWRNCD.size())) : 0;
   const int limit = lists ? maxmsg : std::numeric_limits<int>::max();
-  if (s.IHOSTL == 1) s.NERRLS = std::min(s.NERRLS + 1, limit);
+  if (s.IHOSTL == 1) g.NERRLS = std::min(g.NERRLS + 1, limit);
 
   const BlockText& msg = kBlerrpText[static_cast<std::size_t>(ICODE)];
   const MessageArgs args{ICODE, IVAL1, IVAL2, RVAL1, RVAL2, NAME1, NAME2};
@@ -537,11 +550,11 @@ void BLERRP(int ICODE, int IVAL1, int IVAL2, double RVAL1, double RVAL2, std::st
     ++s.NBLWRN;
   }
   if (s.IHOSTL == 1) {
-    int entry = s.NERRLS;
+    int entry = g.NERRLS;
     if (msg.warning) {
-      s.NERRLS = nerr_before;
-      s.NWRNLS = std::min(s.NWRNLS + 1, limit);
-      entry = s.NWRNLS;
+      g.NERRLS = nerr_before;
+      g.NWRNLS = std::min(g.NWRNLS + 1, limit);
+      entry = g.NWRNLS;
     }
     if (lists && !msg.lines.empty() && entry >= 1 && entry <= maxmsg) {
       auto& text = msg.warning ? g.CWRNLN : g.CERRLN;

@@ -28,7 +28,7 @@ std::string expand_message_line(std::string_view tmpl, const MessageArgs& a);
 // above 67, 47 and 48) reports an unknown-code error naming the code.
 void ERRPRS(int ICODE, int I1, int I2, double R1, double R2, std::string_view TEXT1, std::string_view TEXT2);
 // The buffer of the last message ERRPRS formatted (20 lines of 80 characters) and its line count.
-const std::vector<base::C80>& errprs_buffer();
+std::vector<base::C80> errprs_buffer();
 int errprs_line_count();
 
 // Reports block message ICODE. Codes 0, above 186 and below 0 are ignored.

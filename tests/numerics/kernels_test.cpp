@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/runtime.hpp"
+#include "data/records.hpp"
 #include "numerics/kernels.hpp"
 #include "numerics/lapack.hpp"
 
@@ -70,6 +71,21 @@ TEST(Quadra, RootsAndStatus) {
     EXPECT_DOUBLE_EQ(x1, c.x1);
     EXPECT_DOUBLE_EQ(x2, c.x2);
   }
+}
+
+TEST(Spnt, ReturnsTheEntryOfTheIndexList) {
+  auto& list = data::CSOL101.A1;
+  list.reset();
+  list.allocate(6);
+  for (int i = 1; i <= 6; ++i) list(i) = 10 * i;
+  int ires = 0;
+  const double ignored[2] = {1, 2};
+  SPNT(ignored, nullptr, ires, 5);
+  EXPECT_EQ(ires, 50);
+  SPN1(nullptr, ignored, ires, 1);
+  EXPECT_EQ(ires, 10);
+  EXPECT_THROW(SPN1(nullptr, nullptr, ires, 7), base::FatalStop);
+  list.reset();
 }
 
 TEST(Quart, ZeroLeadingCoefficientGivesZeros) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 
 #include "base/runtime.hpp"
 #include "data/records.hpp"
+#include "numerics/lapack.hpp"
 #include "numerics/matrix_store.hpp"
 
 using namespace elec;
@@ -287,6 +289,25 @@ TEST_F(MatrixStore, SparseCopyGivesTheDestinationANewHandle) {
   EXPECT_EQ(F_RMATRIXGETVALUE_3(hb, b, 2, 1, 2), 4.5);
   F_RMATRIXSETVALUE_3(ha, a, 2, 1, 2, 1.0);
   EXPECT_EQ(F_RMATRIXGETVALUE_3(hb, b, 2, 1, 2), 4.5);
+}
+
+}  // namespace
+
+namespace {
+
+// "DEBUGNUM" with switch 18, read when a dense factorisation returns, makes the matrices
+// created afterwards sparse; turning it off again brings back the dense form.
+TEST_F(MatrixStore, DebugSwitch18ReadAfterAnLuFactorisationSelectsTheSparseForm) {
+  double a = 2.0;
+  int ipiv = 0, info = 0;
+  base::Array<double, 1> v1, v2;
+  setenv("DEBUGNUM", "+18", 1);
+  DGETRF(1, 1, &a, 1, &ipiv, info);
+  EXPECT_EQ(F_RMATRIXCREATE_1(v1, 4), 0);
+  setenv("DEBUGNUM", "-18", 1);
+  DGETRF(1, 1, &a, 1, &ipiv, info);
+  EXPECT_EQ(F_RMATRIXCREATE_1(v2, 4), -1);
+  unsetenv("DEBUGNUM");
 }
 
 }  // namespace
