@@ -235,3 +235,53 @@ TEST(Tarven, ViscosityRegressionWithBParameters) {
       << r;
   EXPECT_NE(s.out.str().find("in which solvent?"), std::string::npos);
 }
+
+TEST(Tarven, WideConductivityBlockGetsPrinterSetUp) {
+  Session s;
+  s.dir.write("NACL",
+              "NACLIN KCLIN H2OIN 'OTHER IN'\n"
+              "0 0 0 0  58.443 74.551 18.015 1.0\n"
+              "25.0  0.001 0.001 0.998 0.0  0.02  1 1 0\n"
+              "0 0 0 0 0 0 0 0 0\n");
+  EXPECT_EQ(s.run("1\nNACL\n2\n"), 0) << s.err.str();
+  const std::string r = s.report();
+  const std::string setup = "\x1b(15\x1b(s0p15h0s0b4099t \x1b&l12D \x1b&a5L      \n";
+  EXPECT_EQ(r.substr(0, setup.size()), setup);
+  EXPECT_NE(r.find("\n NACLIN          KCLIN           H2OIN           OTHER IN        \n"),
+            std::string::npos)
+      << r;
+  EXPECT_EQ(r.find("\x1b" "E"), std::string::npos);  // no reset at the end of the data
+}
+
+TEST(Tarven, MixedSolventRegressionDialogue) {
+  Session s;
+  fake::Model m = fake::nacl_kcl_model("NACL");
+  m.species.push_back("MEOHAQ");
+  m.charges.push_back(0.0);
+  m.molar_masses.push_back(32.042);
+  m.inputs.push_back({"MEOHIN", 32.042, {{"MEOHAQ", 1.0}}});
+  fake::reset(m);
+  s.dir.write("LIMCON.DAT", s.dir.read("LIMCON.DAT") + fx::limname("NAION", "", "MEOHAQ") +
+                                "\n1 0 1.8\n25\n20.0\n");
+  s.dir.write("VPURE.DAT", s.dir.read("VPURE.DAT") +
+                               "MEOHAQ\n1 2 512.6 0.25 5.0 8000\n1 -10 1500 0 0 0\n0 0 0 0 0\n0 0 0 0 0 1 0\n");
+  s.dir.write("NACL",
+              "NACLIN MEOHIN H2OIN\n"
+              "0 0 0  58.443 32.042 18.015\n"
+              "25.0  0.001 0.3 0.699  0.005  1 1 0\n"
+              "35.0  0.001 0.3 0.699  0.006  1 1 0\n"
+              "0 0 0 0 0 0 0 0\n");
+  // property, file, mode 1, NBIP 1; solvent pair 2 = (H2O, MEOHAQ); selection; mixing rule:
+  // yes, 2 ions, the same ion twice is refused; pair 1; option 1.
+  EXPECT_EQ(s.run("1\nNACL\n1\n1\n2\n1\n1\n1\n2\n1\n2\n1\n1\n2\n1\n1\n"), 0) << s.err.str();
+  const std::string out = s.out.str();
+  EXPECT_NE(out.find("Select solvent among the list:"), std::string::npos);
+  EXPECT_NE(out.find(" select a different ion."), std::string::npos) << out;
+  EXPECT_NE(out.find("Adusting mixing rule for lamda0 in mixed solvent?"), std::string::npos);
+  const std::string r = s.report();
+  EXPECT_NE(r.find("NAION           CLION           H2O             MEOHAQ          \n"),
+            std::string::npos)
+      << r;
+  EXPECT_NE(r.find("H2O             MEOHAQ          NAION           \n"), std::string::npos) << r;
+  EXPECT_NE(r.find("  0.0   0.0   0.0   \n"), std::string::npos) << r;
+}
