@@ -10,6 +10,7 @@
 #include "base/runtime.hpp"
 #include "base/units.hpp"
 #include "driver/console.hpp"
+#include "services/fatal.hpp"
 #include "driver/databank.hpp"
 #include "driver/datafile.hpp"
 #include "driver/engine_api.hpp"
@@ -517,8 +518,7 @@ int TARVEN(const std::string& dir) {
     error_stream() << " " << e.what() << '\n';
     status = 1;
   } catch (const base::FatalStop& e) {
-    error_stream() << " " << e.text() << '\n';
-    status = 2;
+    status = report_fatal_stop(e);
   } catch (const base::RuntimeFatal& e) {
     error_stream() << " " << e.what() << '\n';
     status = 3;

@@ -11,6 +11,7 @@
 #include "driver/console.hpp"
 #include "driver/tarven.hpp"
 #include "driver/work.hpp"
+#include "services/fatal.hpp"
 #include "engine_double.hpp"
 #include "fake_transport.hpp"
 #include "fixture.hpp"
@@ -284,4 +285,13 @@ TEST(Tarven, MixedSolventRegressionDialogue) {
       << r;
   EXPECT_NE(r.find("H2O             MEOHAQ          NAION           \n"), std::string::npos) << r;
   EXPECT_NE(r.find("  0.0   0.0   0.0   \n"), std::string::npos) << r;
+}
+
+TEST(Tarven, EngineFatalStopEndsWithDumpAndStatus) {
+  Session s;
+  setenv("TEMP", s.dir.dir().c_str(), 1);
+  fake::engine().fail_rule = [](const fake::Call&) -> int { elec::FTNSTOP("qosolv:  no way on"); };
+  EXPECT_NE(s.run("1\nNACL\n2\n"), 0);
+  EXPECT_NE(s.dir.read("FTNdump.txt").find("qosolv:  no way on"), std::string::npos);
+  unsetenv("TEMP");
 }
