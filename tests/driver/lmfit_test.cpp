@@ -198,3 +198,28 @@ TEST(Lmfit, SpdfacSolvesAndFlagsSingular) {
   EXPECT_EQ(ier, 129);
   EXPECT_EQ(c[0], 1.0);  // not solved
 }
+
+TEST(Lmfit, OptionsWithoutDescentAndCallerSettings) {
+  const std::vector<double> x{1, 2, 3, 5, 7, 10};
+  const std::vector<double> y{109, 149, 149, 191, 213, 224};
+  {
+    // Every trial point accepted: a straight line is still found.
+    Fit fit(4, 2, {0.0, 0.0});
+    fit.run([](base::ArrayRef<double, 1> b, int m, int, base::ArrayRef<double, 1> f) {
+      for (int i = 1; i <= m; ++i) f(i) = b(1) * i + b(2) - (2.0 * i + 1.0);
+    }, 0);
+    EXPECT_EQ(fit.ier, 0);
+    EXPECT_NEAR(fit.x[0], 2.0, 1e-5);
+    EXPECT_NEAR(fit.x[1], 1.0, 1e-5);
+  }
+  {
+    Fit fit(6, 2, {100.0, 0.75});  // the built-in settings given explicitly
+    fit.parm = {0.01, 2.0, 120.0, 0.2};
+    fit.run(exp_model(x, y), 2);
+    Fit ref(6, 2, {100.0, 0.75});
+    ref.run(exp_model(x, y), 1);
+    EXPECT_EQ(fit.ier, ref.ier);
+    EXPECT_EQ(fit.x, ref.x);
+    EXPECT_EQ(fit.work[1], ref.work[1]);
+  }
+}
