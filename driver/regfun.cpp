@@ -9,6 +9,7 @@
 #include "driver/console.hpp"
 #include "driver/textin.hpp"
 #include "driver/transport_link.hpp"
+#include "driver/tarven.hpp"
 #include "driver/work.hpp"
 
 namespace elec {
@@ -123,6 +124,109 @@ void CONBIR(double I, int IA, int IB, int NSOLV, const double* X, int IS1, int I
   for (int k = 0; k < take; ++k) par[static_cast<std::size_t>(k)] = PAR[k];
   pair_coefficients(IA, IB, NSOLV, X, BINTAB, T, true, IS1, IS2, NPAR, par.data(), C);
   size_factor(C, I, SIG);
+}
+
+void VISPT(int NS, const base::C16* NAMES, const double* Z, const double* M,
+           const Table<double, 3>& Q, const Table<double, 3>& R, const Table<double, 4>& PTAB,
+           const Table<double, 4>& GTAB, const double* B, const Table<double, 5>& VISTAB, double T,
+           double& ETA, double& ETAR) {
+  DriverWork& w = dw();
+  TransportLink& tl = transport_link();
+  const int nsolv = w.NSOLV;
+  // 1. Solvent mole fractions from the first species of each solvent's name.
+  double x[kMaxSolv] = {}, sum = 0.0;
+  for (int s = 1; s <= nsolv; ++s) {
+    for (int i = 0; i < NS; ++i)
+      if (NAMES[i] == w.SOLNMS(s)) {
+        x[s - 1] = M[i];
+        break;
+      }
+    sum += x[s - 1];
+  }
+  for (int s = 0; s < nsolv; ++s) x[s] = sum > 0.0 ? x[s] / sum : 0.0;
+  auto is_solvent = [&](const base::C16& n) {
+    for (int s = 1; s <= nsolv; ++s)
+      if (n == w.SOLNMS(s)) return true;
+    return false;
+  };
+  // 2-3. Solvent properties: molar volumes, dielectric constant, pure and mixture viscosities.
+  double vol[kMaxSolv] = {}, vis[kMaxSolv] = {};
+  tl.slvden(T, vol);
+  const double eps = tl.mixeps(T, x, vol);
+  SOLVIS(T, vis);
+  const double eta0 = tl.mixvis(T, x, vol, vis, Q, R);
+  // 4. Long-range term.
+  const double dlr = tl.vismod(T, NS, NAMES, Z, M, x, vol, eps, eta0, PTAB, GTAB);
+  // 5. Ionic strength, not capped.
+  const double zsmall = static_cast<double>(1e-4f);
+  double I = 0.0;
+  for (int i = 0; i < NS; ++i) {
+    if (std::fabs(Z[i]) > zsmall) I += 0.5 * Z[i] * Z[i] * M[i];
+    else if (!is_solvent(NAMES[i])) I += M[i];
+  }
+  // 6. Solute equivalent fractions per model species.
+  double E = 0.0;
+  for (int i = 0; i < NS; ++i)
+    if (!is_solvent(NAMES[i])) E += M[i] / (std::fabs(Z[i]) < zsmall ? 1.0 : std::fabs(Z[i]));
+  auto g = [&](int j) {
+    if (E <= 1e-35 || is_solvent(w.SPNAMS(j))) return 0.0;
+    double v = 0.0;
+    for (int i = 0; i < NS; ++i)
+      if (NAMES[i] == w.SPNAMS(j))
+        v = M[i] / (std::fabs(Z[i]) < zsmall ? 1.0 : std::fabs(Z[i])) / E;
+    return v;
+  };
+  // 7. B-coefficient term.
+  double ds = 0.0;
+  for (int s = 1; s <= nsolv; ++s)
+    for (int i = 0; i < NS; ++i)
+      if (!is_solvent(NAMES[i])) ds += x[s - 1] * vis[s - 1] * M[i] * B[i + kMaxLiq * (s - 1)];
+  // 8. Species-pair term over every solvent pair and model species pair of types 2 and 3.
+  double dss = 0.0;
+  bool is_signed = false;
+  const int nsp = std::min(w.NSPEC, kMaxLiq);
+  const double d = T - static_cast<double>(273.15f);
+  for (int s1 = 1; s1 <= nsolv; ++s1)
+    for (int s2 = 1; s2 <= nsolv; ++s2)
+      for (int j1 = 1; j1 <= nsp; ++j1) {
+        if (w.SPTYPE(j1) != 2 && w.SPTYPE(j1) != 3) continue;
+        for (int j2 = j1; j2 <= nsp; ++j2) {
+          if (w.SPTYPE(j2) != 2 && w.SPTYPE(j2) != 3) continue;
+          double W[10] = {};
+          bool empty = true;
+          for (int k = 1; k <= 9; ++k) {
+            W[k] = VISTAB(s1, s2, j1, j2, k);
+            if (W[k] != 0.0) empty = false;
+          }
+          if (empty) continue;
+          const int n = static_cast<int>(std::fabs(W[1]));
+          if (W[1] < -1e-30) is_signed = true;
+          double e[4] = {};
+          if (n == 4) {
+            e[1] = W[4] * d;
+            e[2] = W[5] * d;
+          } else if (n == 6) {
+            for (int k = 1; k <= 3; ++k) e[k] = W[4 + k] * d;
+          } else if (n == 7) {
+            for (int k = 1; k <= 3; ++k) e[k] = W[5 + k] * d;
+          }
+          for (int k = 1; k <= 3; ++k) e[k] = std::clamp(e[k], -75.0, 75.0);
+          const double a1 = std::exp(e[1]) * W[1 + 1];
+          const double a2 = n >= 2 ? std::exp(e[2]) * W[3] : 0.0;
+          const double a3 = (n >= 3 && n != 4) ? std::exp(e[3]) * W[4] : 0.0;
+          const double kappa =
+              std::clamp(n == 7 ? W[5] : static_cast<double>(0.08f), -1.0, 1.0);
+          const double cap = n + 2 <= 9 ? W[n + 2] : 0.0;
+          const double Ie = (cap > static_cast<double>(0.01f) && I > cap) ? cap : I;
+          const double f = a1 + a2 * Ie + a3 * std::exp(kappa * std::pow(Ie, 1.5));
+          dss += f * I * I * g(j1) * g(j2) * x[s1 - 1] * x[s2 - 1] * (vis[s1 - 1] + vis[s2 - 1]) / 2.0;
+        }
+      }
+  if (!is_signed) dss = std::max(0.0, dss);
+  // 9. Relative and absolute viscosity.
+  ETAR = eta0 > 0.0 ? (eta0 * dlr + ds + dss + eta0) / eta0 : 1.0 + dlr;
+  if (ETAR < 0.0) ETAR = 1.0 + dlr;
+  ETA = eta0 * ETAR;
 }
 
 void PARMAP(int IPT, int NSP, const double* DSELF) {
@@ -288,20 +392,8 @@ void REGFUN(base::ArrayRef<double, 1> X, int M, int N, base::ArrayRef<double, 1>
           if (hg1) vsolg(a, bb, 2) = g1;
         }
       }
-      VisArgs a;
-      a.T = T;
-      a.n = ns;
-      a.names = names;
-      a.z = z;
-      a.conc = conc;
-      a.Q = &vsolp;
-      a.R = &vsolg;
-      a.PTAB = &cparp;
-      a.GTAB = &cparg;
-      a.B = b.data();
-      a.VISTAB = &w.VISTAB;
       double eta = 0.0, etar = 0.0;
-      tl.vispt(a, eta, etar);
+      VISPT(ns, names, z, conc, vsolp, vsolg, cparp, cparg, b.data(), w.VISTAB, T, eta, etar);
       w.YCAL2(pt) = eta;
       w.YCAL(pt) = etar;
     } else if (w.IPROP == 3) {

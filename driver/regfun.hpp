@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/array.hpp"
+#include "base/fstring.hpp"
 #include "driver/table.hpp"
 
 namespace elec {
@@ -23,5 +24,14 @@ void CONBIP(int NS, const double* CONC, const double* Z, int NSOLV, const double
 // fitted solvent pair (IS1, IS2) taken from PAR with the layout of NPAR parameters.
 void CONBIR(double I, int IA, int IB, int NSOLV, const double* X, int IS1, int IS2,
             const Table<double, 5>& BINTAB, int NPAR, const double* PAR, double T, double& SIG);
+
+// Viscosity ETA (mPa s) and viscosity relative to the solvent mixture ETAR of a point of NS
+// species (names, charges Z, concentrations M) at T, with the solvent-pair tables Q and R of the
+// viscosity mixing rule, the limiting-property pair tables PTAB and GTAB, the B coefficients
+// B (50 x 5) and the species-pair table VISTAB; solvent data from the work area.
+void VISPT(int NS, const base::C16* NAMES, const double* Z, const double* M,
+           const Table<double, 3>& Q, const Table<double, 3>& R, const Table<double, 4>& PTAB,
+           const Table<double, 4>& GTAB, const double* B, const Table<double, 5>& VISTAB, double T,
+           double& ETA, double& ETAR);
 
 }  // namespace elec

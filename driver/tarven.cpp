@@ -241,7 +241,7 @@ void precompute(int p) {
     throw InputError("point " + std::to_string(p) + " of the data file holds none of the solvents");
   for (int s = 0; s < ns; ++s) xs[s] /= S;
   const double eps = tl.mixeps(T, xs, vol);
-  const double eta = tl.mixvis(T, xs, vol, vis);
+  const double eta = tl.mixvis(T, xs, vol, vis, w.VSOLP, w.VSOLG);
   if (w.IPROP == 1) {
     w.EPSPT(p) = eps;
     w.VISPT0(p) = eta;
@@ -259,8 +259,8 @@ void precompute(int p) {
     if (b.bracket) {
       w.AUX1PT(p) = tl.mixeps(b.T1, xs, vol1);
       w.AUX3PT(p) = tl.mixeps(b.T2, xs, vol2);
-      w.AUX2PT(p) = tl.mixvis(b.T1, xs, vol1, vis1);
-      w.AUX4PT(p) = tl.mixvis(b.T2, xs, vol2, vis2);
+      w.AUX2PT(p) = tl.mixvis(b.T1, xs, vol1, vis1, w.VSOLP, w.VSOLG);
+      w.AUX4PT(p) = tl.mixvis(b.T2, xs, vol2, vis2, w.VSOLP, w.VSOLG);
       Table<double, 2> l1(kMaxLiq, kMaxSolv), l2(kMaxLiq, kMaxSolv);
       tl.conlim(b.T1, nout, names, z, l1);
       tl.conlim(b.T2, nout, names, z, l2);

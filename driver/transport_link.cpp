@@ -15,7 +15,8 @@ TransportLink& transport_link() {
     l.mixeps = [=](double, const double*, const double*) -> double {
       throw RunFailed(missing("the dielectric constant of a solvent mixture"));
     };
-    l.mixvis = [=](double, const double*, const double*, const double*) -> double {
+    l.mixvis = [=](double, const double*, const double*, const double*, const Table<double, 3>&,
+                   const Table<double, 3>&) -> double {
       throw RunFailed(missing("the viscosity of a solvent mixture"));
     };
     l.conlim = [=](double, int, const base::C16*, const double*, Table<double, 2>&) {
@@ -30,7 +31,11 @@ TransportLink& transport_link() {
     l.visbco = [=](double, int, const base::C16*, Table<double, 2>&) {
       throw RunFailed(missing("viscosity B coefficients"));
     };
-    l.vispt = [=](const VisArgs&, double&, double&) { throw RunFailed(missing("viscosity")); };
+    l.vismod = [=](double, int, const base::C16*, const double*, const double*, const double*,
+                   const double*, double, double, const Table<double, 4>&,
+                   const Table<double, 4>&) -> double {
+      throw RunFailed(missing("the long-range viscosity term"));
+    };
     l.diflim = [=](double, int, const base::C16*, Table<double, 2>&, double*) {
       throw RunFailed(missing("limiting diffusivities"));
     };

@@ -29,21 +29,6 @@ struct CondArgs {
   double EPS = 0, ETA = 0;           // solvent mixture at T
 };
 
-// Arguments of the viscosity of one point.
-struct VisArgs {
-  double T = 0;
-  int n = 0;
-  const base::C16* names = nullptr;
-  const double* z = nullptr;
-  const double* conc = nullptr;
-  const Table<double, 3>* Q = nullptr;      // solvent-pair viscosity terms (VSOLP)
-  const Table<double, 3>* R = nullptr;      // solvent-pair volume terms (VSOLG)
-  const Table<double, 4>* PTAB = nullptr;   // limiting-property pair factors (CPARP)
-  const Table<double, 4>* GTAB = nullptr;   // limiting-property volume weights (CPARG)
-  const double* B = nullptr;                // 50 x 5 B coefficients of the point's species
-  const Table<double, 5>* VISTAB = nullptr; // species-pair terms
-};
-
 struct TransportLink {
   // Molar volumes (cm3/mol) of the run's solvents at T.
   std::function<void(double T, double* vol)> slvden;
@@ -51,8 +36,11 @@ struct TransportLink {
   std::function<double(double T)> h2ovis;
   // Dielectric constant of the solvent mixture of mole fractions x.
   std::function<double(double T, const double* x, const double* vol)> mixeps;
-  // Viscosity (mPa s) of the solvent mixture from the pure viscosities eta (mPa s).
-  std::function<double(double T, const double* x, const double* vol, const double* eta)> mixvis;
+  // Viscosity (mPa s) of the solvent mixture from the pure viscosities eta (mPa s), with the
+  // solvent-pair tables p (pair terms) and g (effective volumes) of the mixing rule.
+  std::function<double(double T, const double* x, const double* vol, const double* eta,
+                       const Table<double, 3>& p, const Table<double, 3>& g)>
+      mixvis;
   // Limiting conductances of n species in each run solvent: lamlim(i, s), 50 x 5.
   std::function<void(double T, int n, const base::C16* names, const double* z,
                      Table<double, 2>& lamlim)>
@@ -66,8 +54,13 @@ struct TransportLink {
   std::function<int(const CondArgs& a, double& kappa)> condpt;
   // B coefficients of n species in each run solvent: b(i, s), 50 x 5.
   std::function<void(double T, int n, const base::C16* names, Table<double, 2>& b)> visbco;
-  // Viscosity (mPa s) and viscosity relative to the solvent mixture of a point.
-  std::function<void(const VisArgs& a, double& eta, double& etar)> vispt;
+  // Long-range (relaxation) term of the relative viscosity of the n species of concentrations
+  // m in the solvent mixture x of molar volumes vol, dielectric constant eps and viscosity
+  // eta0 (mPa s), with the limiting-property pair tables ptab, gtab.
+  std::function<double(double T, int n, const base::C16* names, const double* z, const double* m,
+                       const double* x, const double* vol, double eps, double eta0,
+                       const Table<double, 4>& ptab, const Table<double, 4>& gtab)>
+      vismod;
   // Limiting diffusivities dlim(i, s) (50 x 5) and size parameters rent(i) of n species.
   std::function<void(double T, int n, const base::C16* names, Table<double, 2>& dlim,
                      double* rent)>

@@ -18,10 +18,11 @@ inline void install_transport() {
   t.mixeps = [](double T, const double* x, const double*) {
     return 78.4 * x[0] + 32.6 * (1.0 - x[0]) - 0.3 * (T - 298.15);
   };
-  t.mixvis = [](double, const double* x, const double*, const double* eta) {
+  t.mixvis = [](double, const double* x, const double*, const double* eta,
+                const elec::Table<double, 3>& p, const elec::Table<double, 3>&) {
     double v = 0.0;
     for (int s = 0; s < elec::dw().NSOLV; ++s) v += x[s] * eta[s];
-    return v;
+    return elec::dw().NSOLV > 1 ? v * (1.0 + p(1, 2, 1) * x[0] * x[1]) : v;
   };
   t.conlim = [](double T, int n, const base::C16*, const double* z, elec::Table<double, 2>& l) {
     for (int i = 1; i <= n; ++i)
@@ -56,16 +57,12 @@ inline void install_transport() {
     for (int i = 1; i <= n; ++i)
       for (int s = 1; s <= elec::dw().NSOLV; ++s) b(i, s) = 0.05 * i;
   };
-  t.vispt = [](const elec::VisArgs& a, double& eta, double& etar) {
-    double r = 1.0;
-    for (int i = 0; i < a.n; ++i) {
-      if (std::fabs(a.z[i]) < 0.01) continue;
-      r += a.B[static_cast<std::size_t>(i)] * a.conc[i];
-    }
-    const elec::Table<double, 5>& v = *a.VISTAB;
-    r += 0.01 * v(1, 1, 2, 4, 2);
-    etar = r;
-    eta = 0.89 * r;
+  t.vismod = [](double T, int n, const base::C16*, const double* z, const double* m,
+                const double*, const double*, double eps, double, const elec::Table<double, 4>&,
+                const elec::Table<double, 4>&) {
+    double I = 0.0;
+    for (int i = 0; i < n; ++i) I += 0.5 * z[i] * z[i] * m[i];
+    return 0.0062 * std::sqrt(I) * 78.4 / eps * T / 298.15;
   };
   t.diflim = [](double, int n, const base::C16*, elec::Table<double, 2>& d, double* rent) {
     for (int i = 1; i <= n; ++i) {

@@ -15,6 +15,7 @@
 #include "driver/textin.hpp"
 #include "driver/work.hpp"
 #include "engine_double.hpp"
+#include "fake_transport.hpp"
 
 namespace {
 
@@ -310,4 +311,50 @@ TEST(PairSizes, LayoutsAndClipping) {
   EXPECT_NEAR(S[0 + 50 * 1], 3.5, 1e-12);
   EXPECT_EQ(S[1 + 50 * 0], 2.5);
   EXPECT_EQ(BL[1], -100.0);
+}
+
+TEST(PointModels, ViscosityPairTermAndBCoefficients) {
+  elec::reset_work();
+  fake::install_transport();
+  elec::transport_link().vismod = [](double, int, const base::C16*, const double*, const double*,
+                                     const double*, const double*, double, double,
+                                     const elec::Table<double, 4>&,
+                                     const elec::Table<double, 4>&) { return 0.0; };
+  elec::DriverWork& w = elec::dw();
+  w.NSPEC = 3;
+  w.SPNAMS(1) = "H2O";
+  w.SPTYPE(1) = 1;
+  w.SPNAMS(2) = "NAION";
+  w.SPTYPE(2) = 3;
+  w.SPNAMS(3) = "CLION";
+  w.SPTYPE(3) = 3;
+  w.NSOLV = 1;
+  w.SOLNMS(1) = "H2O";
+  const base::C16 names[3] = {"H2O", "NAION", "CLION"};
+  const double z[3] = {0, 1, -1}, m[3] = {55.0, 0.5, 0.5};
+  std::vector<double> B(250, 0.0);
+  B[1] = 0.08;  // NAION in water
+  elec::Table<double, 5> vt(5, 5, 50, 50, 9);
+  vt(1, 1, 2, 3, 1) = 1;    // n = 1: f = W(2)
+  vt(1, 1, 2, 3, 2) = 0.4;
+  vt(1, 1, 2, 3, 3) = 0.0;  // no cap
+  double eta = 0, etar = 0;
+  elec::VISPT(3, names, z, m, w.VSOLP, w.VSOLG, w.CPARP, w.CPARG, B.data(), vt, 298.15, eta, etar);
+  const double eta0 = 0.89;  // the stand-in water viscosity, mPa s
+  const double I = 0.5;      // ionic strength
+  const double g = 0.5;      // equivalent fraction of each ion among the solutes
+  const double expect = (0.08 * 0.5 * eta0 + 0.4 * I * I * g * g * eta0 + eta0) / eta0;
+  EXPECT_NEAR(etar, expect, 1e-12);
+  EXPECT_NEAR(eta, eta0 * expect, 1e-12);
+  // A signed group may lower the viscosity; an unsigned one is floored at zero.
+  vt(1, 1, 2, 3, 2) = -0.4;
+  elec::VISPT(3, names, z, m, w.VSOLP, w.VSOLG, w.CPARP, w.CPARG, B.data(), vt, 298.15, eta, etar);
+  EXPECT_NEAR(etar, 1.04, 1e-12);
+  vt(1, 1, 2, 3, 1) = -1;
+  elec::VISPT(3, names, z, m, w.VSOLP, w.VSOLG, w.CPARP, w.CPARG, B.data(), vt, 298.15, eta, etar);
+  EXPECT_NEAR(etar, 1.04 - 0.4 * 0.25 * 0.25, 1e-12);
+  // A negative relative viscosity gives 1 plus the long-range term.
+  vt(1, 1, 2, 3, 2) = -40.0;
+  elec::VISPT(3, names, z, m, w.VSOLP, w.VSOLG, w.CPARP, w.CPARG, B.data(), vt, 298.15, eta, etar);
+  EXPECT_EQ(etar, 1.0);
 }
