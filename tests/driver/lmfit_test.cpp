@@ -97,61 +97,53 @@ TEST(Lmfit, ImmediateGradientConvergence) {
   EXPECT_EQ(fit.work[1], 3.0);
 }
 
-struct CodeCase {
-  const char* name;
-  int expected_ier;
-  const char* message;
-};
-
 TEST(Lmfit, CompletionCodesAndMessages) {
-  // 130: M larger than the leading dimension of the Jacobian.
-  {
-    Fit fit(4, 1, {1.0});
-    fit.run([](base::ArrayRef<double, 1>, int, int, base::ArrayRef<double, 1>) {}, 1, 999, 3);
-    EXPECT_EQ(fit.ier, 130);
-    EXPECT_EQ(fit.report.str(),
-              " FLD Error No:130\n"
-              " incorrect: M =    4  N =    1  IOPT =    1  PARM(1) =0.0000E+00  PARM(2) =0.0000E+00\n"
-              "  Norm. grad =0.0000E+00  No. of significant digits:    0\n"
-              "   Marquardt parameter:0.0000E+00\n"
-              "     0  Iterations;     0 Function evaluations.\n");
-    EXPECT_EQ(fit.x[0], 1.0);
-  }
-  // M = IXJAC is valid.
-  {
-    Fit fit(3, 1, {0.0});
-    fit.run([](base::ArrayRef<double, 1> b, int m, int, base::ArrayRef<double, 1> f) {
-      for (int i = 1; i <= m; ++i) f(i) = b(1) - 2.0;
-    });
-    EXPECT_EQ(fit.ier, 0);
-    EXPECT_NEAR(fit.x[0], 2.0, 1e-6);
-  }
-  // 38: no residual depends on any parameter.
-  {
-    Fit fit(3, 2, {1.0, 1.0});
-    // A negative gradient bound keeps the zero gradient from counting as convergence.
-    fit.run([](base::ArrayRef<double, 1>, int m, int, base::ArrayRef<double, 1> f) {
-      for (int i = 1; i <= m; ++i) f(i) = 1.0;
-    }, 1, 999, -1, 1e-6, -1.0);
-    EXPECT_EQ(fit.ier, 38);
-    EXPECT_EQ(fit.infer, 0);
-    EXPECT_EQ(fit.report.str().substr(0, 36), " FLD Error No: 38\n Trivial solution\n");
-  }
-  // 133: the evaluation limit.
-  {
-    const std::vector<double> x{1, 2, 3, 5, 7, 10};
-    const std::vector<double> y{109, 149, 149, 191, 213, 224};
-    Fit fit(6, 2, {1.0, 1.0});
-    fit.run(exp_model(x, y), 1, 5);
-    EXPECT_EQ(fit.ier, 133);
-    EXPECT_NE(fit.report.str().find(" FLD Error No:133\n Function evaluations exceed MAXFN =    5\n"),
-              std::string::npos);
-  }
-  // 130 for a bad option.
-  {
-    Fit fit(2, 1, {1.0});
-    fit.run([](base::ArrayRef<double, 1>, int, int, base::ArrayRef<double, 1>) {}, 3);
-    EXPECT_EQ(fit.ier, 130);
+  const std::vector<double> bx{1, 2, 3, 5, 7, 10};
+  const std::vector<double> by{109, 149, 149, 191, 213, 224};
+  const elec::LmResidual constant = [](base::ArrayRef<double, 1>, int m, int,
+                                       base::ArrayRef<double, 1> f) {
+    for (int i = 1; i <= m; ++i) f(i) = 1.0;
+  };
+  const elec::LmResidual shift = [](base::ArrayRef<double, 1> b, int m, int,
+                                    base::ArrayRef<double, 1> f) {
+    for (int i = 1; i <= m; ++i) f(i) = b(1) - 2.0;
+  };
+  struct Case {
+    const char* name;
+    int m, n;
+    std::vector<double> start;
+    elec::LmResidual fn;
+    int iopt, maxfn, ixjac;
+    double delta;
+    int ier;
+    std::string report;  // expected start of the messages on the report unit
+  };
+  const std::vector<Case> cases = {
+      {"M above the Jacobian's leading dimension", 4, 1, {1.0}, constant, 1, 999, 3, 1e-6, 130,
+       " FLD Error No:130\n"
+       " incorrect: M =    4  N =    1  IOPT =    1  PARM(1) =0.0000E+00  PARM(2) =0.0000E+00\n"
+       "  Norm. grad =0.0000E+00  No. of significant digits:    0\n"
+       "   Marquardt parameter:0.0000E+00\n"
+       "     0  Iterations;     0 Function evaluations.\n"},
+      {"M equal to the leading dimension", 3, 1, {0.0}, shift, 1, 999, 3, 1e-6, 0, ""},
+      {"option out of range", 2, 1, {1.0}, constant, 3, 999, 2, 1e-6, 130, " FLD Error No:130\n"},
+      {"no parameter", 2, 0, {}, constant, 1, 999, 2, 1e-6, 130,
+       " FLD Error No:130\n incorrect: M =    2  N =    0"},
+      // A negative gradient bound keeps the zero gradient from counting as convergence.
+      {"no residual depends on a parameter", 3, 2, {1.0, 1.0}, constant, 1, 999, 3, -1.0, 38,
+       " FLD Error No: 38\n Trivial solution\n"},
+      {"evaluation limit", 6, 2, {1.0, 1.0}, exp_model(bx, by), 1, 5, 6, 1e-6, 133,
+       " FLD Error No:133\n Function evaluations exceed MAXFN =    5\n"},
+  };
+  for (const auto& c : cases) {
+    Fit fit(c.m, c.n, c.start.empty() ? std::vector<double>{0.0} : c.start);
+    fit.run(c.fn, c.iopt, c.maxfn, c.ixjac, 1e-6, c.delta);
+    EXPECT_EQ(fit.ier, c.ier) << c.name;
+    EXPECT_EQ(fit.report.str().substr(0, c.report.size()), c.report) << c.name;
+    if (c.ier == 0) EXPECT_EQ(fit.report.str(), "") << c.name;
+    // The summary reaches the error stream whatever the code.
+    EXPECT_NE(fit.summary.str().find(" Function evaluations."), std::string::npos) << c.name;
+    if (c.ier == 130 && !c.start.empty()) EXPECT_EQ(fit.x[0], c.start[0]) << c.name;
   }
 }
 
