@@ -140,10 +140,14 @@ TEST(Lmfit, CompletionCodesAndMessages) {
     fit.run(c.fn, c.iopt, c.maxfn, c.ixjac, 1e-6, c.delta);
     EXPECT_EQ(fit.ier, c.ier) << c.name;
     EXPECT_EQ(fit.report.str().substr(0, c.report.size()), c.report) << c.name;
-    if (c.ier == 0) EXPECT_EQ(fit.report.str(), "") << c.name;
+    if (c.ier == 0) {
+      EXPECT_EQ(fit.report.str(), "") << c.name;
+    }
     // The summary reaches the error stream whatever the code.
     EXPECT_NE(fit.summary.str().find(" Function evaluations."), std::string::npos) << c.name;
-    if (c.ier == 130 && !c.start.empty()) EXPECT_EQ(fit.x[0], c.start[0]) << c.name;
+    if (c.ier == 130 && !c.start.empty()) {
+      EXPECT_EQ(fit.x[0], c.start[0]) << c.name;
+    }
   }
 }
 

@@ -185,8 +185,9 @@ TEST(Tarven, BadInputStopsWithMessageAndStatus) {
     Session s;
     if (c.prepare) c.prepare(s);
     EXPECT_EQ(s.run(c.answers), c.status) << c.name;
-    if (!c.message.empty())
+    if (!c.message.empty()) {
       EXPECT_NE(s.err.str().find(c.message), std::string::npos) << c.name << ": " << s.err.str();
+    }
   }
 }
 
