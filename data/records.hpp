@@ -47,12 +47,6 @@ namespace data {
   ;                 \
   inline M##_t M;
 #include "data/modules.def"
-#undef ELEC_MODULE
-#undef ELEC_SCALAR
-#undef ELEC_FIXED
-#undef ELEC_DYN
-#undef ELEC_STORE
-#undef ELEC_ALIAS
-#undef ELEC_END
+#include "data/row_macros_end.hpp"
 
 }  // namespace data

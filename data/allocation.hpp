@@ -1,0 +1,74 @@
+// Creation and release of the engine's dynamic module arrays.
+//
+// Every routine here works from the module tables (data/modules/*.def): a module's arrays form
+// one allocation block of the routine that owns the table file, in table order; a block is made
+// of guard groups, and a group is present exactly when its guard array is. A mode below 1
+// creates every absent group (arrays filled with 0, 0.0 or blanks), 1 or more releases every
+// present group, matrix-store arrays first. ALLELEC3 has its own mode rule (see below).
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace elec {
+
+// The whole allocation step: the blocks of its own table, then (release only) ALLGAMM, then
+// ALLELEC1, ALLELEC2 and ALLELEC3, each with the same mode.
+void ALLELEC(int MODE);
+// The property work vectors of CSOL134.
+void ALLELEC1(int MODE);
+// The second table of blocks (solution state, case, output, mixed-solvent tables, ...); its
+// release-only blocks release the arrays that their users created at run time.
+void ALLELEC2(int MODE);
+// End-of-file flags, the log K cache, the input-species table, the message line buffer and
+// the collected message lists. Mode 0 creates what is absent and keeps what is present; any
+// other mode (negative values included) releases, the message lists only while both list
+// counts are 0, so that pending messages are never lost.
+void ALLELEC3(int MODE);
+// Work arrays of the mixed-solvent activity model (created on demand by its routines), then
+// ALLGAMM1 and ALLGAMM2 with the same mode.
+void ALLGAMM(int MODE);
+void ALLGAMM1(int MODE);
+void ALLGAMM2(int MODE);
+
+}  // namespace elec
+
+namespace data {
+
+// The allocation routines that own blocks.
+enum class Step { ALLELEC, ALLELEC1, ALLELEC2, ALLELEC3, ALLGAMM, ALLGAMM1, ALLGAMM2 };
+
+// Storage held right now: ordinary arrays present and their bytes; matrix-store arrays held
+// dense and their bytes.
+struct StorageUse {
+  int arrays = 0;
+  std::size_t bytes = 0;
+  int stores = 0;
+  std::size_t store_bytes = 0;
+};
+
+// What one module's block holds now (zero for a module without a block).
+StorageUse block_use(std::string_view module);
+// What the blocks of one routine hold now.
+StorageUse step_use(Step step);
+// The modules of a routine's blocks, in block order.
+std::vector<std::string_view> step_blocks(Step step);
+
+// Releases the arrays of a module's block (matrix-store arrays through the matrix store) and
+// creates them again, filled, with the problem-size parameters as they are now. For the arrays
+// sized by counts that the model file gives (the Pitzer, kinetic, biological, surface and
+// further parameter tables): the reader sets the parameter to the model's count and calls
+// this before it fills the block. Arrays created at run time by their users are released. A
+// block whose framework is not selected is left alone, and so are the message lists while
+// messages are pending.
+void recreate_block(std::string_view module);
+
+// A fresh engine state: every dynamic array released (the message lists and the arrays that
+// users created at run time included, matrix-store arrays through the matrix store) and every
+// module scalar and fixed array of the tables (the services' state included) back at its value
+// at load; the problem-size
+// parameters return to their presets. ALLELEC(0) then creates the storage anew.
+void fresh_state();
+
+}  // namespace data
