@@ -36,9 +36,6 @@ void EQCALC(int IFUNC, int INIT, double TC, double P, base::ArrayRef<double, 1> 
 // no such variable or it has no value slot).
 void KORVAL(std::string_view NAME, double& VALUE, int& IDX);
 
-// Creates (MODE below 1) or releases (MODE 1 or more) the engine's dynamic storage.
-void ALLELEC(int MODE);
-
 // Lengths of the result vectors the program passes to EQCALC.
 inline constexpr int kStreamLen = 1330;
 inline constexpr int kSpecVecLen = 610;

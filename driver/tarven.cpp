@@ -9,6 +9,7 @@
 #include "base/format.hpp"
 #include "base/runtime.hpp"
 #include "base/units.hpp"
+#include "data/allocation.hpp"
 #include "driver/console.hpp"
 #include "services/fatal.hpp"
 #include "driver/databank.hpp"

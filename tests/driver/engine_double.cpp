@@ -51,10 +51,6 @@ Model nacl_kcl_model(const std::string& name) {
 
 namespace elec {
 
-void ALLELEC(int MODE) {
-  if (MODE < 1) ++fake::engine().allelec_calls;
-}
-
 void EQINIT(std::string_view NAME, int& NI, base::ArrayRef<base::C16, 1> INNAM, int& NU,
             base::ArrayRef<base::C16, 1> SPNAM, int& N3, base::ArrayRef<base::C16, 1> NAM3,
             base::ArrayRef<int, 1> ITYPE, base::ArrayRef<double, 1> ZCHG,
@@ -72,7 +68,7 @@ void EQINIT(std::string_view NAME, int& NI, base::ArrayRef<base::C16, 1> INNAM, 
     ITYPE(i) = fake::type_of(s);
     ZCHG(i) = e.model.charges[static_cast<std::size_t>(i - 1)];
   }
-  if (!data::CSOL2F.AMWSPE.allocated()) data::CSOL2F.AMWSPE.allocate(300);
+  if (!data::CSOL2F.AMWSPE.allocated()) data::CSOL2F.AMWSPE.allocate(data::PROBQO.MAXSPE);
   for (int i = 1; i <= NU; ++i)
     data::CSOL2F.AMWSPE(i) = e.model.molar_masses[static_cast<std::size_t>(i - 1)];
   N3 = 0;

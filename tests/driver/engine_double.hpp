@@ -33,7 +33,6 @@ struct Engine {
   // Returns the error code of a call (0 for success); by default every call succeeds.
   std::function<int(const Call&)> fail_rule;
   std::vector<Call> calls;
-  int allelec_calls = 0;
   int eqinit_calls = 0;
 };
 
