@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -108,7 +109,9 @@ class Array {
     release_storage();
     if (o.alloc_) {
       ext_ = o.ext_;
-      p_.reset(new T[o.size() > 0 ? o.size() : 1]);
+      if constexpr (std::is_arithmetic_v<T>) p_.reset(static_cast<T*>(std::calloc(static_cast<std::size_t>(o.size() > 0 ? o.size() : 1), sizeof(T))));
+      else p_.reset(new T[o.size() > 0 ? o.size() : 1]);
+      if (!p_) runtime_fatal("allocation of an array failed (no memory)");
       std::copy(o.p_.get(), o.p_.get() + o.size(), p_.get());
       alloc_ = true;
     }
@@ -144,7 +147,13 @@ class Array {
       if (x != 0 && total > PTRDIFF_MAX / static_cast<idx>(sizeof(T)) / x) return false;
       total *= x;
     }
-    T* p = new (std::nothrow) T[total > 0 ? total : 1]();
+    T* p = nullptr;
+    if constexpr (std::is_arithmetic_v<T>) {
+      // Zeroed pages straight from the system: untouched storage costs no resident memory.
+      p = static_cast<T*>(std::calloc(static_cast<std::size_t>(total > 0 ? total : 1), sizeof(T)));
+    } else {
+      p = new (std::nothrow) T[total > 0 ? total : 1]();
+    }
     if (!p) return false;
     p_.reset(p);
     ext_ = e;
@@ -247,7 +256,13 @@ class Array {
     alloc_ = false;
   }
 
-  std::unique_ptr<T[]> p_;
+  struct Free {
+    void operator()(T* p) const {
+      if constexpr (std::is_arithmetic_v<T>) std::free(p);
+      else delete[] p;
+    }
+  };
+  std::unique_ptr<T[], Free> p_;
   std::array<idx, R> ext_{};
   bool alloc_ = false;
 };

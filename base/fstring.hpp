@@ -49,7 +49,7 @@ inline bool eq_padded(std::string_view a, std::string_view b) { return compare_p
 // Copies s into dst, cut or blank-filled to dst's length.
 inline void assign(std::span<char> dst, std::string_view s) {
   const std::size_t n = std::min(dst.size(), s.size());
-  std::copy_n(s.data(), n, dst.data());
+  if (n > 0) std::copy_n(s.data(), n, dst.data());
   std::fill(dst.begin() + static_cast<std::ptrdiff_t>(n), dst.end(), ' ');
 }
 // Moves leading blanks to the end.

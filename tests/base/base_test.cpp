@@ -190,3 +190,19 @@ TEST(Units, OpenStatuses) {
   u.close(41);
   std::remove(p.c_str());
 }
+
+TEST(FString, AssignEmptyViewBlanks) {
+  C16 a = "X";
+  a = std::string_view{};
+  EXPECT_TRUE(a.blank());
+}
+
+TEST(Array, CopyIsDeepAndKeepsZeroFill) {
+  Array<double, 1> a(4);
+  a(2) = 3.0;
+  Array<double, 1> b = a;
+  b(2) = 5.0;
+  EXPECT_EQ(a(2), 3.0);
+  EXPECT_EQ(b(1), 0.0);
+  EXPECT_EQ(b(2), 5.0);
+}
