@@ -412,7 +412,7 @@ void REGFUN(base::ArrayRef<double, 1> X, int M, int N, base::ArrayRef<double, 1>
       for (int i = 1; i <= kMaxLiq; ++i)
         for (int s = 1; s <= kMaxSolv; ++s) dlim(i, s) = w.DLIMPT(i, pt, s);
       Table<double, 1> dself(kMaxLiq);
-      tl.difmod(T, ns, names, z, conc, &w.SPMAPPT(1, pt), dlim, dself.data());
+      tl.difmod(T, ns, names, z, conc, &w.SPMAPPT(1, pt), dlim, cparp, cparg, dself.data());
       PARMAP(pt, ns, dself.data());
     }
     // Residual.

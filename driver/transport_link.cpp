@@ -40,7 +40,8 @@ TransportLink& transport_link() {
       throw RunFailed(missing("limiting diffusivities"));
     };
     l.difmod = [=](double, int, const base::C16*, const double*, const double*, const double*,
-                   const Table<double, 2>&, double*) {
+                   const Table<double, 2>&, const Table<double, 4>&, const Table<double, 4>&,
+                   double*) {
       throw RunFailed(missing("self-diffusivity"));
     };
     return l;

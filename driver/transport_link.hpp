@@ -41,14 +41,15 @@ struct TransportLink {
   std::function<double(double T, const double* x, const double* vol, const double* eta,
                        const Table<double, 3>& p, const Table<double, 3>& g)>
       mixvis;
-  // Limiting conductances of n species in each run solvent: lamlim(i, s), 50 x 5.
+  // Limiting values of the n species in each run solvent (the limiting diffusion coefficients
+  // that conion mixes): dlim(i, s), 50 x 5.
   std::function<void(double T, int n, const base::C16* names, const double* z,
-                     Table<double, 2>& lamlim)>
+                     Table<double, 2>& dlim)>
       conlim;
-  // Limiting conductances in the solvent mixture from the per-solvent values.
+  // Limiting conductances in the solvent mixture from the per-solvent values of conlim.
   std::function<void(double T, int n, const base::C16* names, const double* z, const double* x,
                      const double* vol, const Table<double, 4>& ptab,
-                     const Table<double, 4>& gtab, const Table<double, 2>& lamlim, double* lam0)>
+                     const Table<double, 4>& gtab, const Table<double, 2>& dlim, double* lam0)>
       conion;
   // Conductivity (S/cm) of a point; returns 1 when the point has no cation or no ionic strength.
   std::function<int(const CondArgs& a, double& kappa)> condpt;
@@ -65,10 +66,11 @@ struct TransportLink {
   std::function<void(double T, int n, const base::C16* names, Table<double, 2>& dlim,
                      double* rent)>
       diflim;
-  // Self-diffusivities (m2/s) of the n species of a point.
+  // Self-diffusivities (m2/s) of the n species of a point (limiting values dlim, sizes rdef,
+  // limiting-property pair tables ptab, gtab).
   std::function<void(double T, int n, const base::C16* names, const double* z,
                      const double* conc, const double* rdef, const Table<double, 2>& dlim,
-                     double* dself)>
+                     const Table<double, 4>& ptab, const Table<double, 4>& gtab, double* dself)>
       difmod;
 };
 

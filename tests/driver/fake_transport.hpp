@@ -71,7 +71,8 @@ inline void install_transport() {
     }
   };
   t.difmod = [](double, int n, const base::C16*, const double*, const double* c,
-                const double* rdef, const elec::Table<double, 2>& d, double* dself) {
+                const double* rdef, const elec::Table<double, 2>& d, const elec::Table<double, 4>&,
+                const elec::Table<double, 4>&, double* dself) {
     const elec::DriverWork& w = elec::dw();
     for (int i = 1; i <= n; ++i) {
       const double p = w.DPAR(1, i, i) != 0.0 ? w.DPAR(2, i, i) : rdef[i - 1];
