@@ -324,14 +324,15 @@ void REGFUN(base::ArrayRef<double, 1> X, int M, int N, base::ArrayRef<double, 1>
       a.L0B2 = &w.LAM0P3(1, pt);
       a.EPSB1 = w.AUX1PT(pt);
       a.EPSB2 = w.AUX3PT(pt);
-      a.ETAB1 = w.AUX2PT(pt);
-      a.ETAB2 = w.AUX4PT(pt);
+      // The stored mixture viscosities are in mPa s; the conductivity model takes Pa s.
+      a.ETAB1 = w.AUX2PT(pt) / 1000.0;
+      a.ETAB2 = w.AUX4PT(pt) / 1000.0;
       a.RAD = &w.SPMAPPT(1, pt);
       a.A1 = sig.data();
       a.A2 = &w.BIPPT2(1, 1, pt);
       a.BI = &w.BIPPT3(1, 1, pt);
       a.EPS = w.EPSPT(pt);
-      a.ETA = w.VISPT0(pt);
+      a.ETA = w.VISPT0(pt) / 1000.0;
       double kappa = 0.0;
       // A point without a cation or without ionic strength has no conductivity.
       if (tl.condpt(a, kappa) != 0) kappa = 0.0;

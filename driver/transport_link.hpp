@@ -1,6 +1,6 @@
 // The transport-property models that the regression program calls per point and per trial
 // parameter vector, gathered in one place. Each entry is bound to the model routine that
-// computes it; a run fails with a clear message when an entry has no model bound.
+// computes it.
 #pragma once
 
 #include <functional>
@@ -21,12 +21,12 @@ struct CondArgs {
   double TMAX = 0, TMIN = 0;         // range of the pair parameters
   const double* L0B1 = nullptr;      // limiting conductances at the bracket temperatures
   const double* L0B2 = nullptr;
-  double EPSB1 = 0, EPSB2 = 0, ETAB1 = 0, ETAB2 = 0;
+  double EPSB1 = 0, EPSB2 = 0, ETAB1 = 0, ETAB2 = 0;  // viscosities in Pa s
   const double* RAD = nullptr;       // own size parameters
   const double* A1 = nullptr;        // 50 x 50 pair size factors
   const double* A2 = nullptr;        // 50 x 50 at the second bracket temperature
   const double* BI = nullptr;        // 50 x 50 pair ionic-strength limits
-  double EPS = 0, ETA = 0;           // solvent mixture at T
+  double EPS = 0, ETA = 0;           // solvent mixture at T (viscosity in Pa s)
 };
 
 struct TransportLink {
@@ -74,7 +74,9 @@ struct TransportLink {
       difmod;
 };
 
-// The models in use.
+// The models in use (those of model_transport_link() unless replaced).
 TransportLink& transport_link();
+// The transport-property models of this system bound to the entries.
+TransportLink model_transport_link();
 
 }  // namespace elec

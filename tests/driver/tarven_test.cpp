@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -295,4 +296,68 @@ TEST(Tarven, EngineFatalStopEndsWithDumpAndStatus) {
   EXPECT_NE(s.run("1\nNACL\n2\n"), 0);
   EXPECT_NE(s.dir.read("FTNdump.txt").find("qosolv:  no way on"), std::string::npos);
   unsetenv("TEMP");
+}
+
+namespace {
+// Limiting conductances of Na+ and Cl- in water, 0 to 100 C (S cm2/mol).
+void real_limcon(Session& s) {
+  s.dir.write("LIMCON.DAT",
+              "Limiting conductances\n" + fx::limname("NAION", "     0.086     0.000     0.000", "") +
+                  "\n5 0 1.8\n0 25 50 75 100\n26.5 50.1 82.0 119.0 155.0\n" +
+                  fx::limname("CLION", "    -0.007     0.000     0.000", "") +
+                  "\n5 0 1.8\n0 25 50 75 100\n41.0 76.35 116.0 160.0 207.0\n");
+}
+}  // namespace
+
+// The value calculated for a point of a report line (conductivity layout, two composition
+// entries).
+double calculated(const std::string& report, int point) {
+  std::istringstream in(report);
+  std::string line;
+  int p = 0;
+  while (std::getline(in, line)) {
+    if (line.size() < 80 || line.find("E-0") == std::string::npos) continue;
+    if (++p == point) return std::stod(line.substr(47, 15));
+  }
+  return -1.0;
+}
+
+TEST(TarvenModels, ConductivityPredictionWithTheTransportModels) {
+  Session s;
+  elec::transport_link() = elec::model_transport_link();
+  real_limcon(s);
+  EXPECT_EQ(s.run("1\nNACL\n2\n"), 0) << s.err.str();
+  // 0.1 mol/kg NaCl at 25 C: 1.067 S/m, that is 0.01067 S/cm, the unit the models compute.
+  EXPECT_NEAR(calculated(s.report(), 1), 0.01067, 0.03 * 0.01067) << s.report();
+}
+
+TEST(TarvenModels, ViscosityWithTheTransportModels) {
+  Session s;
+  elec::transport_link() = elec::model_transport_link();
+  real_limcon(s);
+  s.dir.write("NACL",
+              "NACLIN H2OIN\n0 0  58.443 18.015\n25.0  0.0018 0.9982  1.009  1 1 0\n"
+              "0 0 0 0 0 0 0\n");
+  EXPECT_EQ(s.run("2\nNACL\n2\n"), 0) << s.err.str();
+  // Relative viscosity of 0.1 mol/kg NaCl at 25 C: 1.009 (Vis_rel column).
+  const std::string r = s.report();
+  const std::size_t at = r.find("   298.15");
+  ASSERT_NE(at, std::string::npos) << r;
+  EXPECT_NEAR(std::stod(r.substr(at + 51, 11)), 1.009, 0.01) << r;
+}
+
+TEST(TarvenModels, SelfDiffusivityWithTheTransportModels) {
+  Session s;
+  elec::transport_link() = elec::model_transport_link();
+  real_limcon(s);
+  s.dir.write("NACL",
+              "NACLIN H2OIN\n58.443 18.015\n2\nNAION\n1\nCLION\n1\n"
+              "25.0 0.0018 0.9982 1.28 1.95 1 1 1\n0 0 0 0 0 0 0 0\n");
+  EXPECT_EQ(s.run("3\nNACL\n0\n"), 0) << s.err.str();
+  // Self-diffusion coefficients of Na+ and Cl- in 0.1 mol/kg NaCl at 25 C: about 1.28e-9 and
+  // 1.95e-9 m2/s; the report's mean deviation stays within 3 %.
+  const std::string r = s.report();
+  const std::size_t at = r.find(" Average relative deviation:");
+  ASSERT_NE(at, std::string::npos) << r;
+  EXPECT_LT(std::stod(r.substr(at + 29, 6)), 3.0) << r;
 }
