@@ -360,3 +360,32 @@ TEST(TarvenModels, SelfDiffusivityWithTheTransportModels) {
   ASSERT_NE(at, std::string::npos) << r;
   EXPECT_LT(std::stod(r.substr(at + 29, 6)), 3.0) << r;
 }
+
+TEST(Tarven, RegressionAlternativeFormAndSelfDiffusivityFit) {
+  {
+    Session s;
+    // NBIP = -2 with two pairs: four parameters, fitted with the pair count negated; the report
+    // shows both pairs with the answer -2.
+    EXPECT_EQ(s.run("1\nNACL\n1\n-2\n1\n2\n1\n2\n1\n1\n"), 0) << s.err.str();
+    const std::string r = s.report();
+    EXPECT_NE(r.find("NAION           CLION           H2O             H2O             \n -2"),
+              std::string::npos)
+        << r;
+    EXPECT_NE(r.find("NAION           NAION           H2O             H2O             \n -2"),
+              std::string::npos)
+        << r;
+    EXPECT_EQ(elec::dw().NPAIRS, 2);
+  }
+  {
+    Session s;
+    s.dir.write("NACL",
+                "NACLIN H2OIN\n58.443 18.015\n1\nNAION\n1\n"
+                "25.0 0.0018 0.9982 1.2 1 1 1\n50.0 0.0036 0.9964 1.1 1 1 1\n"
+                "0 0 0 0 0 0 0\n");
+    // Self-diffusivity regression: one parameter for the pair (NAION, NAION).
+    EXPECT_EQ(s.run("3\nNACL\n1\n1\n1\n1\n1\n1\n"), 0) << s.err.str();
+    const std::string r = s.report();
+    EXPECT_NE(r.find(" Parameters for: \nNAION           NAION           "), std::string::npos) << r;
+    EXPECT_EQ(elec::dw().DPAR(1, 2, 2), 1.0);  // the form code written with the trial values
+  }
+}
