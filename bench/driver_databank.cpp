@@ -1,5 +1,6 @@
 // Reading "BINPAR.DAT" for 50 species and 5 solvents (62,500 searches, answered from the
-// file's index), and one evaluation of the regression objective over 200 conductivity points.
+// file's index), and one evaluation of the regression objective over 200 conductivity points
+// (with closed-form stand-ins for the models, and with the transport models).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -12,6 +13,7 @@
 #include "base/units.hpp"
 #include "driver/databank.hpp"
 #include "driver/regfun.hpp"
+#include "driver/transport_link.hpp"
 #include "driver/work.hpp"
 #include "tests/driver/fake_transport.hpp"
 
@@ -50,7 +52,8 @@ void BM_Rdbinp(benchmark::State& state) {
 
 void BM_RegfunConductivity(benchmark::State& state) {
   elec::reset_work();
-  fake::install_transport();
+  if (state.range(1) == 0) fake::install_transport();
+  else elec::transport_link() = elec::model_transport_link();
   elec::DriverWork& w = elec::dw();
   const int npt = static_cast<int>(state.range(0));
   w.IPROP = 1;
@@ -68,6 +71,8 @@ void BM_RegfunConductivity(benchmark::State& state) {
   w.NXBASE = 2;
   w.ISOLV1 = w.ISOLV2 = 1;
   w.NPT = npt;
+  w.TMAXB = 1000.0;
+  w.TMINB = -1000.0;
   for (int p = 1; p <= npt; ++p) {
     w.TPT(p) = 298.15 + 0.1 * p;
     w.YEXP(p) = 0.01;
@@ -82,6 +87,10 @@ void BM_RegfunConductivity(benchmark::State& state) {
     w.LAM0PT(2, p) = 50;
     w.LAM0PT(3, p) = 76;
     w.XSOLPT(1, p) = 1.0;
+    w.EPSPT(p) = 78.4;
+    w.VISPT0(p) = 0.89;
+    for (int i = 1; i <= 50; ++i)
+      for (int j = 1; j <= 50; ++j) w.BIPPT(i, j, p) = 2.0;
     for (int i = 1; i <= 3; ++i) w.SPMAPPT(i, p) = 2.0;
   }
   std::stringstream sink;
@@ -98,4 +107,5 @@ void BM_RegfunConductivity(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Rdbinp)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RegfunConductivity)->Arg(200)->Unit(benchmark::kMicrosecond);
+// Second argument: 0 closed-form stand-ins for the models, 1 the transport models.
+BENCHMARK(BM_RegfunConductivity)->Args({200, 0})->Args({200, 1})->Unit(benchmark::kMicrosecond);

@@ -9,7 +9,7 @@
 #include "driver/console.hpp"
 #include "driver/textin.hpp"
 #include "driver/transport_link.hpp"
-#include "driver/tarven.hpp"
+#include "driver/solvent.hpp"
 #include "driver/work.hpp"
 
 namespace elec {

@@ -12,7 +12,4 @@ namespace elec {
 // or a failure that stopped the run.
 int TARVEN(const std::string& dir = ".");
 
-// Pure-solvent viscosities (mPa s) of the run's solvents at T.
-void SOLVIS(double T, double* VIS);
-
 }  // namespace elec
