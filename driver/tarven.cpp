@@ -107,10 +107,7 @@ void setup(TextFile& data) {
   } else if (w.IPROP == 2) {
     RDLIMV();
     RDLIMB();
-    if (w.MODE != 0) {
-      w.VISTAB.resize(kMaxSolv, kMaxSolv, kMaxLiq, kMaxLiq, 9);
-      RDVISP();
-    }
+    if (w.MODE != 0) RDVISP();
   } else {
     RDLIMC();
     if (w.MODE != 0) RDDIFP();
@@ -120,7 +117,6 @@ void setup(TextFile& data) {
                      {w.SLCHG.data(), kMaxLiq}, {w.SLIDX.data(), kMaxLiq},
                      {w.SLAMW.data(), kMaxLiq});
   if (w.IPROP != 1 && w.VISTAB.size() == 0) w.VISTAB.resize(kMaxSolv, kMaxSolv, kMaxLiq, kMaxLiq, 9);
-  if (w.IPROP != 2 && w.BINTAB.size() == 0) w.BINTAB.resize(kMaxLiq, kMaxLiq, kMaxSolv, kMaxSolv, 15);
   // Size parameters of the selected species.
   Table<int, 1> idum(kMaxSpec);
   SPCMAP(w.NSPEC, {w.SPNAMS.data(), kMaxSpec}, {idum.data(), kMaxSpec}, {w.RLIM.data(), kMaxSpec},
