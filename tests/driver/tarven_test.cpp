@@ -389,3 +389,21 @@ TEST(Tarven, RegressionAlternativeFormAndSelfDiffusivityFit) {
     EXPECT_EQ(elec::dw().DPAR(1, 2, 2), 1.0);  // the form code written with the trial values
   }
 }
+
+TEST(Tarven, StopsAfterTenThousandBlocks) {
+  Session s;
+  std::string t;
+  for (int b = 0; b < 10001; ++b)
+    t += "NACLIN KCLIN H2OIN XIN\n0 0 0 0 1 1 1 1\n0 0 0 0 0 0 0 0 0\n";
+  s.dir.write("NACL", t);
+  EXPECT_EQ(s.run("1\nNACL\n2\n"), 0) << s.err.str();
+  const std::string r = s.report();
+  // A wide conductivity block before the stop: the reset record closes the report.
+  const std::string reset = std::string("\x1b" "E") + std::string(38, ' ') + "\n";
+  ASSERT_GE(r.size(), reset.size());
+  EXPECT_EQ(r.substr(r.size() - reset.size()), reset);
+  std::size_t headers = 0;
+  for (std::size_t at = r.find("\n NACLIN"); at != std::string::npos; at = r.find("\n NACLIN", at + 1))
+    ++headers;
+  EXPECT_EQ(headers, 10000u);
+}
