@@ -219,3 +219,22 @@ TEST(Lmfit, OptionsWithoutDescentAndCallerSettings) {
     EXPECT_EQ(fit.work[1], ref.work[1]);
   }
 }
+
+TEST(Lmfit, GradientPlacementOnReturn) {
+  // Converged at the start with a small gradient g = J'F: for N <= 2 it is moved to WORK(6..),
+  // for N = 3 it stays after the packed normal matrix, at WORK(7..9).
+  auto residual = [](base::ArrayRef<double, 1> b, int m, int, base::ArrayRef<double, 1> f) {
+    for (int i = 1; i <= m; ++i) f(i) = 1e-8 + (b(1) - 1.0) * i;
+  };
+  Fit two(3, 2, {1.0, 0.0});
+  two.run(residual);
+  EXPECT_EQ(two.ier, 0);
+  EXPECT_NEAR(two.work[5], 6e-8, 1e-12);  // WORK(6) = sum of i * 1e-8
+  EXPECT_EQ(two.work[6], 0.0);
+  EXPECT_NEAR(two.work[0], 2.0 * 6e-8, 1e-12);  // twice the gradient norm
+  Fit three(3, 3, {1.0, 0.0, 0.0});
+  three.run(residual);
+  EXPECT_EQ(three.ier, 0);
+  EXPECT_NEAR(three.work[6], 6e-8, 1e-12);  // WORK(7)
+  EXPECT_EQ(three.work[7], 0.0);
+}
