@@ -1,5 +1,6 @@
 #include "base/format.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -498,7 +499,7 @@ std::optional<double> read_real_field(std::string_view field, int d) {
     }
   }
   if (!digits) return std::nullopt;
-  long exponent = 0;
+  long long exponent = 0;
   if (i < s.size()) {
     char c = static_cast<char>(std::toupper(static_cast<unsigned char>(s[i])));
     if (c == 'E' || c == 'D' || c == 'Q') {
@@ -509,12 +510,15 @@ std::optional<double> read_real_field(std::string_view field, int d) {
     }
     auto ex = read_int_field(s.substr(i));
     if (!ex || s.substr(i) == "+" || s.substr(i) == "-") return std::nullopt;
-    exponent = static_cast<long>(*ex);
+    exponent = *ex;
   }
-  double v = std::strtod(mant.c_str(), nullptr);
-  int shift = static_cast<int>(exponent) - (point ? 0 : d);
-  if (shift != 0) v *= std::pow(10.0, shift);
-  return v;
+  // One correctly rounded conversion of the whole decimal text (no scaling by powers of ten
+  // afterwards); exponents far outside the range of doubles are clamped, which still gives
+  // zero or infinity.
+  long long shift = exponent - (point ? 0 : d);
+  shift = std::clamp(shift, -100000LL, 100000LL);
+  const std::string text = mant + "e" + std::to_string(shift);
+  return std::strtod(text.c_str(), nullptr);
 }
 
 ListReader::ListReader(std::function<bool(std::string&)> next_line) : next_line_(std::move(next_line)) {}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "base/array.hpp"
@@ -121,6 +122,9 @@ TEST(Format, InputFields) {
   EXPECT_DOUBLE_EQ(*read_real_field("1.5-3"), 1.5e-3);       // exponent without a letter
   EXPECT_DOUBLE_EQ(*read_real_field("-2.0E+1"), -20.0);
   EXPECT_FALSE(read_real_field("1E").has_value());
+  EXPECT_EQ(*read_real_field("0.112E+03"), 112.0);            // one correctly rounded step
+  EXPECT_EQ(*read_real_field("1.0E+99999999999"), HUGE_VAL);  // no wrap of a huge exponent
+  EXPECT_EQ(*read_real_field("1.0E-99999999999"), 0.0);
   EXPECT_FALSE(read_real_field("abc").has_value());
 }
 

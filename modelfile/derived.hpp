@@ -1,0 +1,30 @@
+// Tables derived from the model just read: species classes and special species, materials and
+// merged material codes, kinetics balances, and the locations of ions, complexes and charged
+// pairs. None of them reads the file or issues a message.
+#pragma once
+
+namespace elec {
+
+// Species classes from the name endings, the hydrogen and hydroxide ions, the links between
+// species and input species, and the derived input-species name forms.
+void LAP10();
+// The material list, the material amounts of the input species and the positions of the
+// composition slots in the list.
+void MATSET();
+// The material balance of every kinetic reaction.
+void KINMB();
+// Working copies of the composition codes with groups of equivalent materials merged.
+void REDMATC();
+// Complex species paired with the hydrogen or hydroxide ion of opposite charge.
+void SCLOCA();
+// The cation, anion and neutral lists of the ion-interaction model.
+void IONLOCA();
+// Groups of complex species and the complex key of every reaction.
+void CPXSET();
+
+}  // namespace elec
+
+namespace modelfile {
+// Number of materials MATSET will list for the model read so far.
+int material_count();
+}  // namespace modelfile

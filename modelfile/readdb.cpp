@@ -1,0 +1,459 @@
+#include "modelfile/readdb.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "base/format.hpp"
+#include "base/fstring.hpp"
+#include "base/units.hpp"
+#include "data/allocation.hpp"
+#include "data/records.hpp"
+#include "modelfile/dbs_input.hpp"
+#include "modelfile/derived.hpp"
+#include "modelfile/easy_encrypt.hpp"
+#include "modelfile/sections.hpp"
+#include "numerics/matrix_store.hpp"
+#include "services/files.hpp"
+#include "services/messages.hpp"
+#include "services/streams.hpp"
+#include "services/text.hpp"
+
+namespace modelfile {
+
+namespace {
+std::string g_failure;
+bool g_loaded = false;
+double g_version = 0.0;
+
+// The model format this engine reads.
+constexpr double kEngineVersion = 9.3;
+
+// Closes the model file on every way out of the reader (unless the caller owns the unit).
+class UnitCloser {
+ public:
+  UnitCloser(int unit, bool own) : unit_(unit), own_(own) {}
+  ~UnitCloser() {
+    if (own_) elec::FICLOS(unit_);
+  }
+  UnitCloser(const UnitCloser&) = delete;
+  UnitCloser& operator=(const UnitCloser&) = delete;
+
+ private:
+  int unit_;
+  bool own_;
+};
+
+std::string fmt_fixed(double v, int w, int d) { return std::string(base::trim(base::fmt_F(v, w, d))); }
+
+// The mixed-solvent model's work tables belong to the model they were built for: released so
+// that the next model builds them anew.
+void release_mixed_solvent_work_tables() {
+  auto& w = data::CMSE18;
+  if (w.A1.allocated()) {
+    w.A1.deallocate();
+    if (w.HA2 >= 0 || w.A2.allocated()) elec::F_RMATRIXDELETE_3(w.HA2, w.A2);
+    w.A7.reset();
+    w.A8.reset();
+    if (w.A3.allocated()) {
+      w.A3.deallocate();
+      w.A4.reset();
+      w.A5.reset();
+      w.A6.reset();
+    }
+  }
+}
+
+void zero_if_present(base::Array<int, 1>& a) {
+  if (a.allocated()) a.fill(0);
+}
+void zero_if_present(base::Array<double, 2>& a) {
+  if (a.allocated()) a.fill(0.0);
+}
+
+// Item defaults on entry: items the file may not hold start from these values (115 and 118
+// keep the value an earlier model left).
+void set_control_defaults(ControlBlock& cb) {
+  auto& it = cb.item;
+  for (int k : {78, 79, 80, 100, 102, 105, 106, 107, 109, 110, 111, 112, 113, 114, 116, 117, 119,
+                120, 121, 122, 123})
+    it[static_cast<std::size_t>(k)] = 0;
+  for (int k = 82; k <= 97; ++k) it[static_cast<std::size_t>(k)] = 0;
+  it[98] = 10;
+  it[99] = 12;
+  it[101] = 12;
+  it[108] = 12;
+  it[104] = 1;
+  cb.lappl_switch = 0;
+  cb.solver_switch = 0;
+  cb.vapour_count = 0;
+  cb.item_count = 0;
+}
+
+// Copies the items that live in module variables.
+void store_items(const ControlBlock& cb) {
+  const auto& it = cb.item;
+  auto& a = data::CSOL2A;
+  a.NS = it[1];
+  a.NU = it[2];
+  a.NA = it[3];
+  a.NI = it[4];
+  a.NK = it[5];
+  a.NP = it[6];
+  a.NNI = it[8];
+  a.NNL = it[9];
+  a.NKINADD = it[61];
+  a.NALLOYS = it[63];
+  a.NPCAT = it[67];
+  a.NPANI = it[68];
+  a.NPNEU = it[69];
+  auto& r = data::CSOLRD;
+  r.NKINR = it[14];
+  data::CSOL5I.NMRGL = it[17];
+  r.NBIOE = it[29];
+  r.NELTCD = it[32];
+  r.KENCRYPT = it[39];
+  r.NSOLCP = it[42];
+  data::CSOL127.MSEFRAME = it[59];
+  r.IPZMOD = it[64];
+  data::PROBQO.MAXMSE = it[75];
+  r.NDBKLIN = it[80];
+  r.KHOSTNAM = it[118];
+  data::CSOL2F.NHELG = it[19];
+  data::CSOL2F.NPITAQ = it[33];
+  data::CSOL2F.HELGD = it[78];
+  data::CSOL2J.NINFLOWUSER = it[114];
+}
+
+// The per-species, per-input-species and per-reaction tables that every count is checked
+// against once, right after the control block.
+void check_counts(DbsInput& in) {
+  const auto& a = data::CSOL2A;
+  const auto& j = data::CSOL2J;
+  in.require_fit(a.NU, j.VNAME.size(), "NU (species)", "VNAME");
+  in.require_fit(a.NI, j.SPNAME.size(), "NI (input species)", "SPNAME");
+  in.require_fit(a.NK, j.AKNAME.size(), "NK (reactions)", "AKNAME");
+  in.require_fit(a.NA, j.ACTNAM.size(), "NA (activity names)", "ACTNAM");
+  in.require_fit(a.NNI, j.IONNAM.size(), "NNI (ion names)", "IONNAM");
+  in.require_fit(a.NNL, j.LIQNAM.size(), "NNL (liquid names)", "LIQNAM");
+  in.require_fit(a.NS, data::CSOL2B.NSVAL.size(), "NS (entries)", "NSVAL");
+  // The derived steps run over NU species and NI input species in these tables.
+  const auto& e = data::CSOL2E;
+  for (const base::Array<int, 1>* t : std::initializer_list<const base::Array<int, 1>*>{&e.IAQ, &e.IDOT, &e.IION, &e.IPPT, &e.ISOL, &e.IVAP, &e.IINFLO, &e.ISUS,
+                        &e.ILT, &e.ICPI, &e.ICPM, &data::CSOL5H.ISPINF})
+    in.require_fit(a.NU, t->size(), "NU (species)", "the species class lists");
+  in.require_fit(a.NU, data::CSOL2F.ZERM.size(), "NU (species)", "ZERM");
+  in.require_fit(a.NI, e.IIN.size(), "NI (input species)", "IIN");
+  in.require_fit(a.NI, data::CSOL5H.IINFSP.size(), "NI (input species)", "IINFSP");
+  in.require_fit(a.NI, data::CTRA2D.INFBNM.size(), "NI (input species)", "INFBNM");
+  in.require_fit(a.NI, data::CTRA2C.INFPNM.size(), "NI (input species)", "INFPNM");
+}
+
+// The tables that the material list fills.
+void check_material_tables(DbsInput& in) {
+  in.set_section("materials");
+  const auto& a = data::CSOL2A;
+  const auto& h = data::CSOL5H;
+  const auto& l = data::CSOL2L;
+  for (const base::Array<int, 2>* t : std::initializer_list<const base::Array<int, 2>*>{&a.NCOMP, &a.NICOMP, &l.MATSPX, &l.MATINX})
+    if (t->extent(1) < 10) in.fail("the composition tables hold fewer than 10 slots");
+  if (a.CROMP.extent(1) < 10 || a.CIROMP.extent(1) < 10)
+    in.fail("the composition tables hold fewer than 10 slots");
+  in.require_fit(a.NU, l.MATSPX.extent(2), "NU (species)", "MATSPX");
+  in.require_fit(a.NI, l.MATINX.extent(2), "NI (input species)", "MATINX");
+  in.require_fit(a.NI, h.MATAMT.extent(2), "NI (input species)", "MATAMT");
+  const int n = material_count();
+  in.require_fit(n, h.MATLST.size(), "material", "MATLST");
+  in.require_fit(n, h.MATAMT.extent(1), "material", "MATAMT");
+}
+
+void read_header(DbsInput& in, const std::string& line1) {
+  in.set_section("header and title");
+  if (base::is_blank(std::string_view(line1).substr(0, 4))) return;
+  in.read_line();
+  const std::string line3 = in.read_line();
+  // A count that is not an integer is refused here (DECO would read it as 0).
+  const std::string_view field = std::string_view(line3).substr(11, 4);
+  in.int_field(field);
+  int n = 0, ierr = 0;
+  elec::DECO(n, field, 4, ierr);
+  auto& title = data::CSOL8B.MODTITLE;
+  if (n > 0) in.require_fit(n, title.size(), "title line", "MODTITLE");
+  data::CSOLRD.NMODTITLE = n;
+  in.read_line();
+  for (int i = 1; i <= n; ++i) {
+    title(i).clear();
+    title(i) = std::string_view(in.read_line());
+  }
+  in.read_line();
+}
+
+void read_control_block(DbsInput& in, double version) {
+  in.set_section("control block");
+  ControlBlock& cb = control_block();
+  const int count = control_item_count(version);
+  if (count == 0)
+    in.fail("a file of version " + fmt_fixed(version, 8, 2) +
+            " has no defined control block layout (versions above 9.0 and below 9.1)");
+  cb.item_count = count;
+  in.read_ints(count, 2, [&](long long k, int v) { cb.item[static_cast<std::size_t>(k)] = v; });
+  auto& it = cb.item;
+  if (version <= 8.01) it[105] = it[106] = 0;
+  if (it[104] != 2) it[104] = 1;
+  for (int k : {99, 101, 108})
+    if (it[static_cast<std::size_t>(k)] <= 0) it[static_cast<std::size_t>(k)] = 12;
+  if (it[98] <= 0) it[98] = 10;
+  store_items(cb);
+  elec::EE_INITREADER();
+  auto& rd = data::CSOLRD;
+  if (data::CSOL127.MSEFRAME == 1) {
+    it[79] = 1;
+    if (it[112] < 0) {
+      it[79] = 0;
+      rd.NOTCMSE = true;
+    }
+    if (version < 9.3) rd.NOTCMSE = true;
+  } else {
+    it[79] = 0;
+  }
+  data::CSOL2A.NKA = data::CSOL2A.NK;
+  if (data::CSOL127.MSEFRAME == 1) {
+    data::CSOL2F.NHDIR = 1;
+    data::CSOL2F.HELGD = 1;
+  } else {
+    data::CSOL2F.NHDIR = data::CSOL2F.HELGD;
+  }
+  // The mixed-solvent tables were created for at most as many species as they hold.
+  const auto& mse = data::CMSE01.A2;
+  if (data::CSOL127.MSEFRAME == 1 && it[75] > 0 && mse.allocated())
+    in.require_fit(it[75], mse.size(), "control item 75 (mixed-solvent species)", "the mixed-solvent tables");
+  if (it[56] <= 0) it[56] = 5;
+  if (it[53] <= 0) it[53] = 300;
+  if (it[54] <= 0) it[54] = 300;
+  check_counts(in);
+}
+
+// Tables sized by problem-size parameters that the model's own counts set (they are often
+// empty before a model is read): when the model needs more than they hold, the parameter takes
+// the model's count and the module's block is created again, before any of it is filled.
+void size_model_tables(DbsInput& in) {
+  auto& p = data::PROBQO;
+  const auto& a = data::CSOL2A;
+  auto grow = [&](int& param, long long need, std::string_view what) {
+    if (need > kMaxEntries) in.fail(std::string(what) + " " + std::to_string(need) + " is too large");
+    if (need > param) param = static_cast<int>(need);
+  };
+  if (data::CSOLRD.IPZMOD > 0) {
+    const auto& m = data::CSOL2M;
+    if (a.NPCAT > m.IPZCAT.size() || a.NPANI > m.IPZANI.size() || a.NPNEU > m.IPZNEU.size()) {
+      // The ion-interaction tables are products of these counts: each is at most the number
+      // of species.
+      in.require_fit(a.NPCAT, a.NU, "NPCAT (cations)", "the species");
+      in.require_fit(a.NPANI, a.NU, "NPANI (anions)", "the species");
+      in.require_fit(a.NPNEU, a.NU, "NPNEU (neutral species)", "the species");
+      grow(p.MAXPCA, a.NPCAT, "NPCAT");
+      grow(p.MAXPAN, a.NPANI, "NPANI");
+      grow(p.MAXPNE, a.NPNEU, "NPNEU");
+      data::recreate_block("CSOL2M");
+    }
+    const auto& k = data::CSOL1K;
+    if (control_item(65) > k.IPAIDX.extent(2) || control_item(66) > k.IPBIDX.extent(2)) {
+      grow(p.MAXK65, control_item(65), "control item 65");
+      grow(p.MAXK66, control_item(66), "control item 66");
+      data::recreate_block("CSOL1K");
+    }
+  }
+  if (control_item(44) >= 1 && control_item(70) > data::CSOL109.A12.size()) {
+    grow(p.MAXSCX, control_item(70) + 1LL, "control item 70");
+    data::recreate_block("CSOL109");
+  }
+}
+
+// Settings derived once the databank list is read (full read only).
+void derive_after_databanks() {
+  ControlBlock& cb = control_block();
+  auto& it = cb.item;
+  if (it[15] > 0) {
+    data::CSOLRD.IORGLIQ = 1;
+    cb.solver_switch = 2;
+  }
+  if (it[21] > 0) cb.solver_switch = 1;
+  if (it[10] < 0) {
+    cb.lappl_switch = 1;
+    it[10] = -it[10];
+  }
+  data::CSOL2A.NNV = data::CSOL2A.NP;
+  cb.vapour_count = data::CSOL2A.NP;
+}
+
+}  // namespace
+
+ControlBlock& control_block() {
+  static ControlBlock cb;
+  return cb;
+}
+
+const std::string& read_failure() { return g_failure; }
+bool model_loaded() { return g_loaded; }
+double file_version() { return g_version; }
+double engine_version() { return kEngineVersion; }
+
+VersionLine scan_version_line(std::string_view line) {
+  VersionLine r;
+  const std::string rec = [&] {
+    std::string s(line.substr(0, std::min<std::size_t>(line.size(), 80)));
+    s.resize(80, ' ');
+    return s;
+  }();
+  const std::size_t at = base::index(rec, "VERSION");
+  if (at == 0) return r;
+  r.present = true;
+  // Columns I+8 .. I+16, never past column 80.
+  auto col = [&](std::size_t c) { return c >= 1 && c <= 80 ? rec[c - 1] : ' '; };
+  auto text = [&](std::size_t from, std::size_t to) {
+    std::string t;
+    for (std::size_t c = from; c <= to; ++c) t.push_back(col(c));
+    return t;
+  };
+  int stops = 0;
+  std::size_t second = 0;
+  for (std::size_t c = at + 8; c <= at + 16; ++c) {
+    const char ch = col(c);
+    if (ch == ' ') break;
+    if (ch == '.' && ++stops == 2) {
+      second = c;
+      break;
+    }
+  }
+  std::optional<double> v;
+  if (stops == 2) {
+    const std::string t = text(at + 8, second - 1);
+    v = base::read_real_field(t.substr(0, std::min<std::size_t>(t.size(), 8)), 0);
+  } else {
+    v = base::read_real_field(text(at + 8, at + 12), 0);
+    if (v) *v -= 8.0;
+  }
+  if (!v || !std::isfinite(*v)) {
+    r.readable = false;
+    return r;
+  }
+  // Versions are decimal numbers of a few places: keep them free of the binary rounding of
+  // the subtraction, so that 16.01 compares as 8.01.
+  r.version = std::round(*v * 1e6) / 1e6;
+  return r;
+}
+
+int control_item_count(double version) {
+  if (version <= 8.01) return 104;
+  if (version <= 9.0) return 117;
+  if (version >= 9.1) return 123;
+  return 0;
+}
+
+}  // namespace modelfile
+
+namespace elec {
+
+void READDB(int MODE, int& IERR) {
+  using namespace modelfile;
+  IERR = 0;
+  g_failure.clear();
+  g_loaded = false;
+  g_version = 0.0;
+
+  ControlBlock& cb = control_block();
+  set_control_defaults(cb);
+  auto& rd = data::CSOLRD;
+  rd.IORGLIQ = 0;
+  rd.NOTCMSE = false;
+  data::CSOL2J.KEY2ND = 0;
+  rd.MATROW1 = rd.MATROW2 = 0;
+  EE_INIT();
+
+  if (MODE == 0) {
+    zero_if_present(data::CSOL2G.IMSEC);
+    zero_if_present(data::CSOL147.MSEV4);
+    zero_if_present(data::CSOL147.MSEV5);
+    zero_if_present(data::CMSE16.IMSEA);
+    zero_if_present(data::CMSE16.IMSEB);
+  }
+  release_mixed_solvent_work_tables();
+
+  const int unit = rd.IDBSUN;
+  const std::string name(rd.DBSFIL.trimmed());
+  const bool own_unit = data::CSERVS.ICMODE != 4 && data::CSERVS.ICMODE != 5;
+  if (own_unit) {
+    int ierr = 0;
+    elec::FIOPEN(unit, rd.DBSFIL.view(), "INP", 1, ierr);
+    if (ierr != 0) {
+      ERRPRS(38, 0, 0, 0.0, 0.0, rd.DBSFIL.view(), "");
+      g_failure = (name.empty() ? std::string("(no name)") : name) +
+                  ": the chemistry-model file was not found";
+      IERR = 1;
+      return;
+    }
+    FIREW(unit);
+  }
+  UnitCloser closer(unit, own_unit);
+  DbsInput in(unit, name);
+
+  try {
+    in.set_section("version line");
+    const std::string line1 = in.read_line();
+    const VersionLine vl = scan_version_line(line1);
+    if (vl.present && !vl.readable) in.fail("the version number after VERSION cannot be read");
+    const double version = vl.present ? vl.version : 0.0;
+    g_version = version;
+    const double ev = engine_version();
+    if (vl.present) {
+      if (version < static_cast<double>(6.99f)) {
+        ERRPRS(46, 0, 0, version, 0.0, "", "");
+        in.fail("the chemistry model was generated with the older version " + fmt_fixed(version, 6, 2) +
+                "; it needs to be generated with the current version");
+      }
+      if (version > ev) {
+        ERRPRS(50, 0, 0, ev, version, name, "");
+        in.fail("the file was created with a newer version of the generator (" + fmt_fixed(version, 4, 1) +
+                "); this version is " + fmt_fixed(ev, 4, 1));
+      }
+    }
+    if (version > 6.29) in.set_integer_form(13, 6, 0);
+    else in.set_integer_form(16, 4, 1);
+
+    if (MODE != 0) {
+      read_control_block(in, version);
+      data::CSOLRD.IORGLIQ = 1;
+      g_loaded = true;
+      return;
+    }
+
+    if (data::CSOL3B.NAMEV.allocated()) data::CSOL3B.NAMEV.fill(base::C16());
+    read_header(in, line1);
+    read_control_block(in, version);
+    size_model_tables(in);
+
+    ReadContext cx{in, version, ev};
+    read_databank_list(cx);
+    derive_after_databanks();
+    read_ns_entries(cx);
+    read_species_names(cx);
+    read_text_lists(cx);
+    read_name_tables(cx);
+    read_compositions(cx);
+    check_material_tables(in);
+    MATSET();
+    read_reactions_ions(cx);
+    if (data::CSOL127.MSEFRAME == 1 && control_item(75) > 0) {
+      in.set_section("mixed-solvent model section");
+      in.fail("the mixed-solvent model section is not read by this version of the reader");
+    }
+    read_coefficient_lists(cx);
+    read_lattice_surface(cx);
+    read_alloys_masses(cx);
+    g_loaded = true;
+  } catch (const DbsError& e) {
+    g_failure = e.what();
+    IERR = 1;
+  }
+}
+
+}  // namespace elec

@@ -1,0 +1,92 @@
+// The sections of the chemistry-model file after its control block, and the helpers they
+// share: table reads straight into module arrays, each count checked against the array's
+// extent before a value is stored.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/array.hpp"
+#include "base/fstring.hpp"
+#include "modelfile/dbs_input.hpp"
+
+namespace modelfile {
+
+// What the sections need to know of the read in progress.
+struct ReadContext {
+  DbsInput& in;
+  double version = 0.0;         // file version
+  double engine_version = 0.0;  // highest version the engine reads
+};
+
+// ---- table reads into module arrays (three header lines unless stated) ----------------------
+// a(1..n)
+void int_table(DbsInput& in, base::Array<int, 1>& a, long long n, std::string_view name,
+               int header = 3);
+void real_table(DbsInput& in, base::Array<double, 1>& a, long long n, std::string_view name,
+                int header = 3);
+template <std::size_t L>
+void name_table(DbsInput& in, base::Array<base::FString<L>, 1>& a, long long n,
+                std::string_view name, int header = 3) {
+  if (n > 0) in.require_fit(n, a.size(), name, name);
+  in.read_names(n, header, [&](long long k, std::string_view s) { a(k) = s; });
+}
+// a(1..rows, 1..cols), first index fastest.
+void int_table(DbsInput& in, base::Array<int, 2>& a, long long rows, long long cols,
+               std::string_view name, int header = 3);
+void real_table(DbsInput& in, base::Array<double, 2>& a, long long rows, long long cols,
+                std::string_view name, int header = 3);
+// Checks a block a(1..rows, 1..cols) against the extents (counts of 0 or less pass).
+template <class T>
+void require_block(DbsInput& in, const base::Array<T, 2>& a, long long rows, long long cols,
+                   std::string_view name) {
+  if (rows <= 0 || cols <= 0) return;
+  in.require_fit(rows, a.allocated() ? a.extent(1) : 0, name, std::string(name) + " (rows)");
+  in.require_fit(cols, a.allocated() ? a.extent(2) : 0, name, std::string(name) + " (columns)");
+}
+// Entry counts beyond this are refused before anything is created for them: no model comes
+// near it, and a damaged count must not exhaust memory.
+inline constexpr long long kMaxEntries = 1'000'000;
+
+// Re-creates a table that is sized before any model is known (its contents dropped) when it
+// is absent or smaller than rows x cols; counts beyond kMaxEntries are refused.
+template <class T>
+void room_for(DbsInput& in, base::Array<T, 2>& a, long long rows, long long cols) {
+  if (a.allocated() && a.extent(1) >= rows && a.extent(2) >= cols) return;
+  if (cols > kMaxEntries) in.fail(std::to_string(cols) + " entries are too many");
+  a.reset();
+  a.allocate(rows, cols);
+}
+template <class T>
+void room_for(DbsInput& in, base::Array<T, 1>& a, long long n) {
+  if (a.allocated() && a.size() >= n) return;
+  if (n > kMaxEntries) in.fail(std::to_string(n) + " entries are too many");
+  a.reset();
+  a.allocate(n);
+}
+
+// Reads a list of n integers or reals into a temporary vector.
+std::vector<int> int_list(DbsInput& in, long long n);
+std::vector<double> real_list(DbsInput& in, long long n);
+
+// An enciphered block of n values (header, dropped line, fields), deciphered and converted.
+std::vector<double> protected_block(DbsInput& in, long long n);
+
+// ---- the sections, in file order -------------------------------------------------------------
+void read_databank_list(ReadContext& cx);        // databank lines
+void read_ns_entries(ReadContext& cx);           // NS entries, function lists, coefficients
+void read_species_names(ReadContext& cx);        // framework tables, VNAME, vapour pairs
+void read_text_lists(ReadContext& cx);           // colon lists and skipped line blocks
+void read_name_tables(ReadContext& cx);          // ACTNAM, AKNAME, SPNAME, inflow lists
+void read_compositions(ReadContext& cx);         // compositions and the element table
+void read_reactions_ions(ReadContext& cx);       // reactions, equations, ions, liquids
+void read_coefficient_lists(ReadContext& cx);    // compressed coefficient sections
+void read_lattice_surface(ReadContext& cx);      // lattice and surface complexation
+void read_alloys_masses(ReadContext& cx);        // alloys, mixtures, molar masses, SPCOF4
+
+// Sorts the columns of SPCOF4 into species order (first row = species number) and sets the
+// class codes of aqueous species and ions.
+void sort_spcof4(DbsInput& in, int nu);
+
+}  // namespace modelfile

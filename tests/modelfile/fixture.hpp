@@ -1,0 +1,209 @@
+// Test fixtures of the model-file reader: fresh engine storage at the default sizes, a
+// temporary directory, and a read of a written model.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "base/units.hpp"
+#include "data/records.hpp"
+#include "modelfile/readdb.hpp"
+#include "modelfile/surface_tables.hpp"
+#include "tools/dbs_writer.hpp"
+
+namespace fixture {
+
+template <class A, class... N>
+void fresh(A& a, N... n) {
+  a.reset();
+  a.allocate(n...);
+}
+
+// Every array the reader fills, created anew (zeros and blanks) at the default problem sizes.
+inline void allocate_model_storage() {
+  using namespace data;
+  modelfile::SurfaceTables sf;
+  // Problem-size parameters that a model read may raise, back at their presets.
+  PROBQO.MAXSCX = 1;
+  PROBQO.MAXK65 = PROBQO.MAXK66 = 0;
+  PROBQO.MAXPCA = PROBQO.MAXPAN = PROBQO.MAXPNE = 0;
+  PROBQO.MAX91A = PROBQO.MAX91B = 0;
+  const int spe = 300, ins = 300, rxn = 310, ftv = 5000, ion = 150, liq = 51, vap = 50,
+            spr = 10, xeq = 511, lpr = 1800, mat = 300, gtm = 300, nam = 2000, cse = 5300,
+            spv = 180000, ltx = 100, lat = 26, kin = 0, ksp = 20;
+  fresh(CSOL2A.CROMP, 10, spe);
+  fresh(CSOL2A.CIROMP, 10, ins);
+  fresh(CSOL2A.NCOMP, 10, spe);
+  fresh(CSOL2A.NICOMP, 10, ins);
+  fresh(CSOL2A.NCUMP, 10, spe);
+  fresh(CSOL2A.NICUMP, 10, ins);
+  fresh(CSOL2B.NSIDX, 2, ftv);
+  fresh(CSOL2B.NSLINK, ftv);
+  fresh(CSOL2B.NSMAT, 3, 3, ftv);
+  fresh(CSOL2B.NSVAL, ftv);
+  fresh(CSOL2B.KEQCOF, 7, rxn);
+  fresh(CSOL2B.KEQFRM, rxn);
+  fresh(CSOL2B.KEQFRO, rxn);
+  fresh(CSOL2B.ISPORG, spe);
+  fresh(CSOL2B.TPCORR, 16, gtm);
+  fresh(CSOL2B.TPCKEY, 2, gtm);
+  fresh(CSOL2C.CREACO, spr, rxn);
+  fresh(CSOL2C.CREACT, spr, rxn);
+  fresh(CSOL2C.NREACO, spr, rxn);
+  fresh(CSOL2C.NREACT, spr, rxn);
+  fresh(CSOL2C.IONPA, ion);
+  fresh(CSOL2C.IONPB, ion);
+  fresh(CSOL2C.LIQPAR, lpr);
+  for (auto* a : {&CSOL2E.IAQ, &CSOL2E.IDOT, &CSOL2E.IION, &CSOL2E.IPPT, &CSOL2E.ISOL,
+                  &CSOL2E.IVAP, &CSOL2E.IINFLO, &CSOL2E.ISUS, &CSOL2E.ILT, &CSOL2E.ICPI,
+                  &CSOL2E.ICPM, &CSOL2E.IALLOY})
+    fresh(*a, spe);
+  fresh(CSOL2E.IIN, ins);
+  CSOL2E.NHION = CSOL2E.NOHION = 0;
+  fresh(CSOL2F.ZERM, spe);
+  fresh(CSOL2F.AMWIN, ins);
+  fresh(CSOL2F.AMWSPE, spe);
+  fresh(CSOL2F.BINTER, spe);
+  fresh(CSOL2G.IMSEC, spe);
+  for (auto* a : {&CSOL2J.AKNAME, &CSOL2J.AKNAMEO}) fresh(*a, rxn);
+  for (auto* a : {&CSOL2J.VNAME, &CSOL2J.ACTNAM}) fresh(*a, spe);
+  fresh(CSOL2J.SPNAME, ins);
+  fresh(CSOL2J.IONNAM, ion);
+  fresh(CSOL2J.LIQNAM, liq);
+  fresh(CSOL2J.INFLOWUSER, spe);
+  fresh(CSOL2K.ORGNAM, spe);
+  fresh(CSOL2L.MATINX, 10, ins);
+  fresh(CSOL2L.MATSPX, 10, spe);
+  fresh(CSOL2M.IPZCAT, 0);
+  fresh(CSOL2M.IPZANI, 0);
+  fresh(CSOL2M.IPZNEU, 0);
+  fresh(CSOL2M.IPZION, spe);
+  fresh(CSOL2M.IPZNPS, spe);
+  fresh(CSOL2M.ZIONPZ, spe);
+  fresh(CSOL1K.IPAIDX, 4, 50);
+  fresh(CSOL1K.IPACOF, 10, 50);
+  fresh(CSOL1K.IPBIDX, 4, 50);
+  fresh(CSOL1K.IPBCOF, 8, 50);
+  fresh(CSOL19.SPCOF4, 4, spe);
+  fresh(CSOL20.VAPPRM, vap);
+  fresh(CSOL3B.NAMEV, nam);
+  fresh(CSOL5F.KINSPC, ksp, kin);
+  fresh(CSOL5F.KINCOF, ksp, kin);
+  fresh(CSOL5F.KINMBM, mat, kin);
+  fresh(CSOL5H.MATLST, mat);
+  fresh(CSOL5H.MATAMT, mat, ins);
+  fresh(CSOL5H.IINFSP, ins);
+  fresh(CSOL5H.ISPINF, spe);
+  fresh(CSOL5I.MRGLST, 2000);
+  fresh(CSOL6.ZERMH, spe);
+  fresh(CSOL8B.MODTITLE, 20);
+  fresh(CSOL38.LIQDPAR, 2, liq);
+  fresh(CSOL65.CSEROW, ion);
+  fresh(CSOL65.CSEPTR, ion + 1);
+  fresh(CSOL65.CSEIX1, cse);
+  fresh(CSOL65.CSEIX2, cse);
+  fresh(CSOL65.CSEVAL, cse);
+  fresh(CSOL66.MATPTR, mat);
+  fresh(CSOL66.MATPT2, mat);
+  CSOL66.HMATIDX = CSOL66.HMATVAL = -1;
+  CSOL106.HTRMIDX = CSOL106.HTRMCFA = CSOL106.HTRMCFB = -1;
+  fresh(CSOL66.MATIDX, spv);
+  fresh(CSOL66.MATVAL, spv);
+  fresh(CSOL73.ELTCOD, mat);
+  fresh(CSOL73.ELTMAS, mat);
+  fresh(CSOL73.ELTVOL, mat);
+  fresh(CSOL74.ELTNAM, mat);
+  fresh(CSOL78.LATLST, ltx);
+  fresh(CSOL78.ILATSP, 3, spe);
+  fresh(CSOL78.LATSPV, 6, spe);
+  fresh(CSOL79C.LATPAR, 15, lat);
+  fresh(CSOL79D.LATNAM, 3, lat);
+  fresh(CSOL81.ILATOF, spe);
+  fresh(CSOL87.IFNLST, ftv);
+  fresh(CSOL91.CRBPTR, mat);
+  fresh(CSOL91.CRBIDX, 0);
+  fresh(CSOL91.CRBVAL, 0);
+  fresh(CSOL91.CRAPTR, mat);
+  fresh(CSOL91.CRAIX1, 0);
+  fresh(CSOL91.CRAIX2, 0);
+  fresh(CSOL91.CRAVAL, 0);
+  fresh(CSOL95.ISPLST, spe);
+  fresh(CSOL95.IU24A, 2 * gtm);
+  fresh(CSOL95.IU24B, 2 * gtm);
+  fresh(CSOL95.IU24C, 2 * gtm);
+  fresh(CSOL96.NEQSPA, spr + 2, xeq);
+  fresh(CSOL96.NEQSPB, spr + 2, xeq);
+  fresh(CSOL96.CEQSP, spr + 2, xeq);
+  fresh(CSOL103.ISOLCP, ins);
+  fresh(CSOL106.TRMPTR, mat);
+  fresh(CSOL106.TRMIDX, spv);
+  fresh(CSOL106.TRMCFA, spv);
+  fresh(CSOL106.TRMCFB, spv);
+  for (auto* a : {&sf.SCPVA, &sf.SCHA, &sf.SCHB, &sf.SCVLM, &sf.SCPVB,
+                  &sf.SCPVC, &CSOL109.CPXREP})
+    fresh(*a, spe);
+  for (auto* a : {&sf.SCRXV, &sf.SCRXA, &sf.SCRXB}) fresh(*a, rxn);
+  fresh(sf.ISCPA, spe);
+  fresh(sf.ISCPB, spe);
+  fresh(CSOL109.KCPXGR, spe);
+  fresh(CSOL109.KCPXRX, rxn);
+  fresh(sf.ISITE, 1);
+  fresh(sf.SITPAR, 5, 1);
+  fresh(CSOL109.SCLOC, 3, ins);
+  fresh(CSOL124.TXTLSA, spe + 1);
+  fresh(CSOL124.TXTLSB, spe + 1);
+  CSOL127.MLTRX2.reset();
+  CSOL127.MLTSPI.reset();
+  CSOL127.MLTSPR.reset();
+  fresh(CSOL128A.SPVAL2, 2, spe);
+  fresh(CSOL129.MIXNAM, 5);
+  fresh(CSOL129.MIXCNT, 5);
+  fresh(CSOL129.MIXINS, 50, 5);
+  fresh(CSOL129.MIXFRC, 50, 5);
+  fresh(CSOL135.DBKLIN, 22);
+  fresh(CSOL147.MSEV4, 4, spe);
+  fresh(CSOL147.MSEV5, 5, spe);
+  fresh(CMSE16.IMSEA, spe);
+  fresh(CMSE16.IMSEB, spe);
+  fresh(CTRA2D.INFBNM, ins);
+  fresh(CTRA2C.INFPNM, ins);
+}
+
+// A fresh temporary directory, removed at the end of the test.
+class TempDir {
+ public:
+  TempDir() {
+    char tmpl[] = "/tmp/elec_modelfile_XXXXXX";
+    path_ = mkdtemp(tmpl);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Writes the text as the model file and reads it with READDB(0); returns IERR.
+inline int read_text(const TempDir& dir, const std::string& text, const std::string& name = "model.dbs") {
+  const std::string path = dir.file(name);
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+  }
+  data::CSOLRD.DBSFIL = path;
+  data::CSERVS.ICMODE = 8;
+  int ierr = -1;
+  elec::READDB(0, ierr);
+  return ierr;
+}
+
+inline int read_spec(const TempDir& dir, const tools::ModelSpec& spec) {
+  return read_text(dir, tools::write_model(spec).text());
+}
+
+}  // namespace fixture

@@ -1,0 +1,599 @@
+#include "tools/dbs_writer.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "base/format.hpp"
+#include "base/fstring.hpp"
+#include "modelfile/easy_encrypt.hpp"
+#include "modelfile/readdb.hpp"
+
+namespace tools {
+
+namespace {
+std::string padded(std::string_view s, std::size_t w) {
+  std::string r(s.substr(0, std::min(s.size(), w)));
+  r.resize(w, ' ');
+  return r;
+}
+}  // namespace
+
+void DbsWriter::mark(std::string name) {
+  marks_.emplace_back(std::move(name), static_cast<int>(lines_.size()) + 1);
+}
+
+void DbsWriter::line(std::string_view text) { lines_.emplace_back(text); }
+
+void DbsWriter::header(std::string_view title, int n) {
+  for (int i = 0; i < n; ++i) line(i == 0 ? std::string(title) : std::string(40, '-'));
+}
+
+template <class T, class F>
+void DbsWriter::fields(std::span<const T> values, int per_line, F&& field) {
+  if (values.empty()) {
+    line("");
+    return;
+  }
+  std::string cur;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    cur += field(values[i]);
+    if ((i + 1) % static_cast<std::size_t>(per_line) == 0 || i + 1 == values.size()) {
+      line(cur);
+      cur.clear();
+    }
+  }
+}
+
+void DbsWriter::ints(std::string_view title, std::span<const int> values, int header_lines) {
+  header(title, header_lines);
+  if (old_form_)
+    fields(values, 16, [](int v) { return base::fmt_I(v, 4) + " "; });
+  else
+    fields(values, 13, [](int v) { return base::fmt_I(v, 6); });
+}
+
+void DbsWriter::reals(std::string_view title, std::span<const double> values, int header_lines) {
+  header(title, header_lines);
+  fields(values, 6, [](double v) { return modelfile::field13(v); });
+}
+
+void DbsWriter::names(std::string_view title, std::span<const std::string> values, int header_lines) {
+  header(title, header_lines);
+  fields(values, 5, [](const std::string& v) { return padded(v, 16); });
+}
+
+void DbsWriter::texts(std::string_view title, std::span<const std::string> values, int header_lines) {
+  header(title, header_lines);
+  fields(values, 2, [](const std::string& v) { return padded(v, 40); });
+}
+
+void DbsWriter::colon_list(std::string_view title, std::span<const std::string> entries) {
+  header(title, 3);
+  std::string cur;
+  for (const std::string& e : entries) {
+    if (!cur.empty() && cur.size() + e.size() + 1 > 80) {
+      line(cur);
+      cur.clear();
+    }
+    cur += e + ":";
+  }
+  if (cur.size() + 4 > 80) {
+    line(cur);
+    cur.clear();
+  }
+  line(cur + "END:");
+}
+
+void DbsWriter::protected_block(std::string_view title, std::span<const double> values, int mode,
+                                std::span<const int> positions) {
+  std::string word(title);
+  std::replace(word.begin(), word.end(), '\'', ' ');
+  line("BLOCK '" + word + "' MODE " + std::to_string(mode) + " COUNT " + std::to_string(values.size()));
+  line(std::string(40, '-'));
+  std::vector<double> v(values.begin(), values.end());
+  // Every protection code other than 0 and 2 stores scrambled values (the reader unscrambles
+  // whenever it does not decipher and the code is not 0).
+  if (mode != 0 && mode != 2)
+    for (std::size_t i = 0; i < v.size(); ++i)
+      v[i] = modelfile::scramble(positions.empty() ? static_cast<int>(i) + 1 : positions[i], v[i]);
+  for (const std::string& l : modelfile::field_lines(v, mode == 2)) line(l);
+}
+
+int DbsWriter::line_of(std::string_view section) const {
+  for (const auto& [name, at] : marks_)
+    if (name == section) return at;
+  return 0;
+}
+
+std::string DbsWriter::text() const {
+  std::string t;
+  for (const std::string& l : lines_) {
+    t += l;
+    t += '\n';
+  }
+  return t;
+}
+
+std::map<int, int> ModelSpec::derived_items() const {
+  std::map<int, int> it;
+  it[1] = static_cast<int>(ns.size());
+  it[2] = static_cast<int>(species.size());
+  it[3] = static_cast<int>(actnam.size());
+  it[4] = static_cast<int>(inputs.size());
+  it[5] = static_cast<int>(reactions.size());
+  it[8] = static_cast<int>(ions.size());
+  it[9] = static_cast<int>(liquids.size());
+  it[15] = static_cast<int>(orgnam.size());
+  it[24] = static_cast<int>(spcof4.size() / 4);
+  it[32] = static_cast<int>(elements.size());
+  it[37] = static_cast<int>(ifnlst.size());
+  it[39] = protection;
+  it[41] = static_cast<int>(iu24a.size());
+  it[42] = static_cast<int>(isolcp.size());
+  it[55] = (text_a.empty() && text_b.empty()) ? 0 : static_cast<int>(text_a.size());
+  it[56] = composition_slots;
+  it[59] = framework;
+  it[63] = ialloy.empty() ? 0 : 1;
+  it[80] = static_cast<int>(databanks.size());
+  it[98] = reaction_width;
+  it[109] = element_volumes ? 1 : 0;
+  it[10] = static_cast<int>(tpcorr.size());
+  it[14] = kinetic.start.empty() ? 0 : 1;
+  it[29] = biological.start.empty() ? 0 : 1;
+  it[30] = static_cast<int>(cserow.size());
+  it[31] = materials.start.empty() ? 0 : static_cast<int>(materials.start.size()) - 1;
+  it[34] = static_cast<int>(latlst.size());
+  it[35] = static_cast<int>(lattice.size());
+  it[43] = terms.start.empty() ? 0 : static_cast<int>(terms.start.size()) - 1;
+  it[44] = surface_present ? 1 : 0;
+  it[45] = surface.model;
+  it[64] = pitzer ? 1 : 0;
+  it[65] = static_cast<int>(ipa_idx.size());
+  it[66] = static_cast<int>(ipb_idx.size());
+  it[70] = static_cast<int>(surface.isite.size());
+  it[71] = static_cast<int>(mixtures.size());
+  it[96] = extra_lines ? 1 : 0;
+  it[107] = static_cast<int>(spval2.size());
+  it[118] = host_copies ? 1 : 0;
+  it[119] = static_cast<int>(vapour_pairs.size());
+  it[114] = static_cast<int>(user_inflows.size());
+  return it;
+}
+
+DbsWriter write_model(const ModelSpec& s) {
+  const modelfile::VersionLine vl = modelfile::scan_version_line(s.version_line);
+  const double version = vl.present ? vl.version : 0.0;
+  DbsWriter w(version <= 6.29);
+  std::map<int, int> items = s.derived_items();
+  for (const auto& [k, v] : s.items) items[k] = v;
+  auto item = [&](int k) {
+    auto f = items.find(k);
+    return f == items.end() ? 0 : f->second;
+  };
+  const int mode = item(39);
+  const int nu = static_cast<int>(s.species.size());
+  const int nk = static_cast<int>(s.reactions.size());
+
+  w.mark("version line");
+  w.line(s.version_line);
+  if (s.header) {
+    w.mark("header and title");
+    w.line("MODEL " + (s.titles.empty() ? std::string() : s.titles.front()));
+    w.line("TITLES    :" + base::fmt_I(static_cast<long long>(s.titles.size()), 4));
+    w.line(std::string(40, '-'));
+    for (const std::string& t : s.titles) w.line(t);
+    w.line(std::string(40, '-'));
+  }
+
+  w.mark("control block");
+  int count = modelfile::control_item_count(version);
+  if (count == 0) count = 123;
+  std::vector<int> block(static_cast<std::size_t>(count));
+  for (int k = 1; k <= count; ++k) block[static_cast<std::size_t>(k - 1)] = item(k);
+  w.ints("CONTROL BLOCK", block, 2);
+
+  if (!s.databanks.empty()) {
+    w.mark("databank list");
+    w.header("DATABANKS");
+    for (const std::string& d : s.databanks) w.line(d);
+  }
+
+  if (!s.ns.empty()) {
+    w.mark("NS entries");
+    std::vector<int> idx;
+    std::vector<double> vals;
+    std::vector<int> pos;
+    std::vector<int> link;
+    int p = 0;
+    for (const NsEntry& e : s.ns) {
+      idx.push_back(e.i1);
+      idx.push_back(e.i2);
+      vals.push_back(e.value);
+      pos.push_back(++p);
+      // The table's values are in the file first index fastest, but take their scrambling
+      // positions row by row.
+      for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) {
+          vals.push_back(e.table[static_cast<std::size_t>(r + 3 * c)]);
+          pos.push_back(p + 1 + 3 * r + c);
+        }
+      p += 9;
+      link.push_back(e.link);
+    }
+    w.ints("NS INDICES", idx);
+    w.protected_block("NS VALUES", vals, mode, pos);
+    w.ints("NS LINKS", link);
+  }
+  w.mark("function lists");
+  if (!s.ifnlst.empty()) w.ints("FUNCTION 19 LIST", s.ifnlst);
+  std::vector<int> isplst = s.isplst;
+  isplst.resize(static_cast<std::size_t>(nu), 0);
+  w.ints("FUNCTION 24 SPECIES LIST", isplst);
+  if (!s.iu24a.empty()) {
+    w.ints("FUNCTION 24 LIST A", s.iu24a);
+    w.ints("FUNCTION 24 LIST B", s.iu24b);
+    w.ints("FUNCTION 24 LIST C", s.iu24c);
+  }
+  if (item(64) > 0) {
+    w.mark("interaction sets");
+    auto flat_i = [](const auto& rows) {
+      std::vector<int> v;
+      for (const auto& r : rows) v.insert(v.end(), r.begin(), r.end());
+      return v;
+    };
+    auto flat_r = [](const auto& rows) {
+      std::vector<double> v;
+      for (const auto& r : rows) v.insert(v.end(), r.begin(), r.end());
+      return v;
+    };
+    if (item(65) > 0) {
+      w.ints("INTERACTION SET A INDICES", flat_i(s.ipa_idx));
+      w.reals("INTERACTION SET A COEFFICIENTS", flat_r(s.ipa_cof));
+    }
+    if (item(66) > 0) {
+      w.ints("INTERACTION SET B INDICES", flat_i(s.ipb_idx));
+      w.reals("INTERACTION SET B COEFFICIENTS", flat_r(s.ipb_cof));
+    }
+  }
+  w.mark("reaction coefficients");
+  {
+    std::vector<double> v;
+    for (const Reaction& r : s.reactions) {
+      v.push_back(r.form);
+      v.insert(v.end(), r.coef.begin(), r.coef.end());
+    }
+    w.protected_block("K COEFFICIENTS", v, mode);
+  }
+
+  if (item(59) == 3) {
+    w.mark("multicomponent framework tables");
+    w.reals("FRAMEWORK REACTION VALUES", s.mltrx2);
+    w.ints("FRAMEWORK SPECIES CODES", s.mltspi);
+    w.reals("FRAMEWORK SPECIES VALUES", s.mltspr);
+  }
+  w.mark("species names");
+  std::vector<std::string> names;
+  for (const Species& sp : s.species) names.push_back(sp.name);
+  w.names("SPECIES", names);
+  if (item(118) > 0) w.names("SPECIES (HOST COPY)", names);
+  if (item(59) == 0 && item(119) > 0) {
+    w.mark("vapour parameter pairs");
+    std::vector<double> v;
+    for (const auto& [i, x] : s.vapour_pairs) {
+      v.push_back(i);
+      v.push_back(x);
+    }
+    w.reals("VAPOUR PARAMETERS", v);
+  }
+
+  if (item(55) > 0) {
+    w.mark("text lists");
+    if (version < 6.39) {
+      w.texts("TEXTS", s.text_a);
+    } else {
+      w.colon_list("TEXT LIST A", s.text_a);
+      w.colon_list("TEXT LIST B", s.text_b);
+    }
+  }
+
+  if (item(96) > 0) {
+    w.mark("per-species and per-input lines");
+    w.header("SPECIES LINES");
+    for (const Species& sp : s.species) w.line(sp.name);
+    w.header("INPUT LINES");
+    for (const InputSpecies& in : s.inputs) w.line(in.name);
+  }
+  w.mark("activity names");
+  w.names("ACTIVITY NAMES", s.actnam);
+  w.mark("reaction names");
+  names.clear();
+  for (const Reaction& r : s.reactions) names.push_back(r.name);
+  w.names("REACTIONS", names);
+  w.mark("input-species names");
+  names.clear();
+  for (const InputSpecies& in : s.inputs) names.push_back(in.name);
+  w.names("INPUT SPECIES", names);
+  if (item(118) > 0) w.names("INPUT SPECIES (HOST COPY)", names);
+  if (!s.user_inflows.empty()) {
+    w.mark("user inflow list");
+    w.ints("USER INFLOWS", s.user_inflows);
+  }
+  if (!s.isolcp.empty()) {
+    w.mark("solid and complex input list");
+    w.ints("SOLID AND COMPLEX INPUTS", s.isolcp);
+  }
+
+  if (!s.orgnam.empty()) {
+    w.mark("organic names");
+    w.names("ORGANIC NAMES", s.orgnam);
+    std::vector<int> org = s.isporg;
+    org.resize(static_cast<std::size_t>(nu), 0);
+    w.ints("ORGANIC SPECIES LIST", org);
+  }
+  w.mark("compositions");
+  const int c = item(56) > 0 ? item(56) : 5;
+  auto codes = [&](const std::vector<std::pair<int, double>>& comp, std::vector<int>& out,
+                   std::vector<double>& amt) {
+    for (int k = 0; k < c; ++k) {
+      const bool has = k < static_cast<int>(comp.size());
+      out.push_back(has ? comp[static_cast<std::size_t>(k)].first : 0);
+      amt.push_back(has ? comp[static_cast<std::size_t>(k)].second : 0.0);
+    }
+  };
+  std::vector<int> ncomp, nicomp;
+  std::vector<double> cromp, ciromp;
+  for (const Species& sp : s.species) codes(sp.composition, ncomp, cromp);
+  for (const InputSpecies& in : s.inputs) codes(in.composition, nicomp, ciromp);
+  w.ints("SPECIES COMPOSITION CODES", ncomp);
+  w.ints("INPUT COMPOSITION CODES", nicomp);
+  w.reals("SPECIES COMPOSITION AMOUNTS", cromp);
+  w.reals("INPUT COMPOSITION AMOUNTS", ciromp);
+  w.mark("element table");
+  {
+    std::vector<int> code;
+    std::vector<std::string> en;
+    std::vector<double> mass, vol;
+    for (const Element& e : s.elements) {
+      code.push_back(e.code);
+      en.push_back(e.name);
+      mass.push_back(e.molar_mass);
+      vol.push_back(e.molar_volume);
+    }
+    w.ints("ELEMENT CODES", code);
+    w.names("ELEMENT NAMES", en);
+    w.reals("ELEMENT MOLAR MASSES", mass);
+    if (item(109) > 0) w.reals("ELEMENT MOLAR VOLUMES", vol);
+  }
+
+  w.mark("reaction species");
+  const int nw = item(98) > 0 ? item(98) : 10;
+  std::vector<int> nreact;
+  std::vector<double> creact;
+  for (const Reaction& r : s.reactions)
+    for (int k = 0; k < nw; ++k) {
+      const bool has = k < static_cast<int>(r.participants.size());
+      nreact.push_back(has ? r.participants[static_cast<std::size_t>(k)].first : 0);
+      creact.push_back(has ? r.participants[static_cast<std::size_t>(k)].second : 0.0);
+    }
+  w.ints("REACTION SPECIES", nreact);
+  w.mark("reaction coefficients table");
+  w.reals("REACTION COEFFICIENTS", creact);
+  w.mark("extended equation tables");
+  const std::size_t ext = static_cast<std::size_t>(std::max(0, (nw + 2) * (nk + item(15))));
+  auto sized_i = [&](std::vector<int> v) {
+    v.resize(ext, 0);
+    return v;
+  };
+  auto sized_r = [&](std::vector<double> v, std::size_t n) {
+    v.resize(n, 0.0);
+    return v;
+  };
+  w.ints("EQUATION CODES", sized_i(s.neqspa));
+  w.ints("EQUATION NUMBERS", sized_i(s.neqspb));
+  w.reals("EQUATION COEFFICIENTS", sized_r(s.ceqsp, ext));
+  w.mark("charges");
+  std::vector<double> z;
+  for (const Species& sp : s.species) z.push_back(sp.charge);
+  w.reals("CHARGES", z);
+
+  w.mark("ion names");
+  names.clear();
+  for (const Ion& i : s.ions) names.push_back(i.name);
+  w.names("IONS", names);
+  if (!s.liquids.empty()) {
+    w.mark("liquid names");
+    names.clear();
+    std::vector<double> par, den;
+    for (const Liquid& l : s.liquids) {
+      names.push_back(l.name);
+      par.insert(par.end(), l.par.begin(), l.par.end());
+      den.insert(den.end(), l.density.begin(), l.density.end());
+    }
+    w.names("LIQUIDS", names);
+    w.mark("liquid parameters");
+    w.protected_block("LIQUID PARAMETERS", par, mode);
+    w.mark("liquid density parameters");
+    w.reals("LIQUID DENSITY PARAMETERS", den);
+  }
+  w.mark("ion parameters");
+  {
+    std::vector<double> par;
+    for (const Ion& i : s.ions) par.insert(par.end(), i.par.begin(), i.par.end());
+    w.protected_block("ION PARAMETERS", par, mode);
+  }
+
+  if (!s.spval2.empty()) {
+    w.mark("two-value species list");
+    std::vector<int> sp;
+    std::vector<double> v;
+    for (const auto& [k, x] : s.spval2) {
+      sp.push_back(k);
+      v.insert(v.end(), x.begin(), x.end());
+    }
+    w.ints("TWO-VALUE SPECIES", sp);
+    w.reals("TWO-VALUE SPECIES VALUES", v);
+  }
+  w.mark("BINTER");
+  w.reals("BINTER", sized_r(s.binter, static_cast<std::size_t>(nu)));
+  if (item(30) >= 1) {
+    w.mark("per-ion table");
+    w.ints("PER-ION ROWS", s.cserow);
+    w.ints("PER-ION ROW STARTS", s.cse.start);
+    w.ints("PER-ION FIRST INDICES", s.cse.ix1);
+    w.ints("PER-ION SECOND INDICES", s.cse.ix2);
+    w.reals("PER-ION VALUES", s.cse.a);
+  }
+  if (item(31) >= 1) {
+    w.mark("material coefficient lists");
+    w.ints("MATERIAL ROW STARTS", s.materials.start);
+    w.ints("MATERIAL SECOND LIST", s.materials.ix2);
+    w.ints("MATERIAL COLUMNS", s.materials.ix1);
+    w.reals("MATERIAL COEFFICIENTS", s.materials.a);
+    if (item(14) >= 1) {
+      w.mark("kinetic coefficient lists");
+      w.ints("KINETIC ROW STARTS", s.kinetic.start);
+      if (!s.kinetic.ix1.empty()) {
+        w.ints("KINETIC INDICES", s.kinetic.ix1);
+        w.reals("KINETIC VALUES", s.kinetic.a);
+      }
+    }
+    if (item(29) >= 1) {
+      w.mark("biological coefficient lists");
+      w.ints("BIOLOGICAL ROW STARTS", s.biological.start);
+      w.ints("BIOLOGICAL FIRST INDICES", s.biological.ix1);
+      w.ints("BIOLOGICAL SECOND INDICES", s.biological.ix2);
+      w.reals("BIOLOGICAL VALUES", s.biological.a);
+    }
+  }
+  if (item(34) >= 1) {
+    w.mark("lattice list");
+    w.ints("LATTICE LIST", s.latlst);
+  }
+  if (item(43) >= 1) {
+    w.mark("term coefficient lists");
+    w.ints("TERM ROW STARTS", s.terms.start);
+    w.ints("TERM VARIABLES", s.terms.ix1);
+    w.reals("TERM COEFFICIENTS A", s.terms.a);
+    w.reals("TERM COEFFICIENTS B", s.terms.b);
+  }
+  if (item(35) >= 1) {
+    w.mark("lattice entries");
+    std::vector<std::string> ln;
+    std::vector<double> lp;
+    for (const LatticeEntry& e : s.lattice) {
+      ln.insert(ln.end(), e.names.begin(), e.names.end());
+      lp.insert(lp.end(), e.par.begin(), e.par.end());
+    }
+    w.names("LATTICE NAMES", ln);
+    w.reals("LATTICE PARAMETERS", lp);
+    std::vector<int> il = s.ilatsp;
+    il.resize(static_cast<std::size_t>(3 * nu), 0);
+    w.ints("LATTICE SPECIES CODES", il);
+    w.reals("LATTICE SPECIES VALUES", sized_r(s.latspv, static_cast<std::size_t>(6 * nu)));
+  }
+  if (item(44) >= 1) {
+    w.mark("surface complexation");
+    const SurfaceGroup& g = s.surface;
+    const std::size_t u = static_cast<std::size_t>(nu), k = static_cast<std::size_t>(nk);
+    auto ivec = [&](std::vector<int> v) {
+      v.resize(u, 0);
+      return v;
+    };
+    w.reals("SURFACE SPECIES VALUES", sized_r(g.scpva, u));
+    w.ints("SURFACE KEYS", ivec(g.iscpa));
+    w.ints("SURFACE MATERIALS", ivec(g.iscpb));
+    w.reals("SURFACE REACTION VALUES", sized_r(g.scrxv, k));
+    w.reals("SURFACE ENTHALPY A", sized_r(g.scha, u));
+    w.reals("SURFACE ENTHALPY B", sized_r(g.schb, u));
+    w.reals("SURFACE VOLUMES", sized_r(g.scvlm, u));
+    w.ints("SITES", g.isite);
+    w.reals("SITE PARAMETERS", g.sitpar);
+    if (item(45) == 4) {
+      w.reals("SURFACE SPECIES VALUES B", sized_r(g.scpvb, u));
+      w.reals("SURFACE SPECIES VALUES C", sized_r(g.scpvc, u));
+      w.reals("SURFACE REACTION VALUES A", sized_r(g.scrxa, k));
+      w.reals("SURFACE REACTION VALUES B", sized_r(g.scrxb, k));
+    }
+  }
+
+  if (!s.ialloy.empty()) {
+    w.mark("alloy list");
+    std::vector<int> al = s.ialloy;
+    al.resize(static_cast<std::size_t>(nu), 0);
+    w.ints("ALLOYS", al);
+  }
+  if (!s.mixtures.empty()) {
+    w.mark("mixture definitions");
+    std::vector<std::string> mn;
+    std::vector<int> cnt;
+    for (const Mixture& m : s.mixtures) {
+      mn.push_back(m.name);
+      cnt.push_back(static_cast<int>(m.inputs.size()));
+    }
+    w.names("MIXTURES", mn);
+    w.ints("MIXTURE SIZES", cnt);
+    for (const Mixture& m : s.mixtures) {
+      w.ints("MIXTURE INPUTS", m.inputs);
+      w.reals("MIXTURE FACTORS", m.factors);
+    }
+  }
+  w.mark("molar masses");
+  std::vector<double> mw;
+  for (const InputSpecies& in : s.inputs) mw.push_back(in.molar_mass);
+  w.reals("INPUT MOLAR MASSES", mw);
+  mw.clear();
+  for (const Species& sp : s.species) mw.push_back(sp.molar_mass);
+  w.reals("SPECIES MOLAR MASSES", mw);
+  // A negative item 10 counts by its magnitude.
+  if (std::abs(item(10)) >= 1) {
+    w.mark("correlation tables");
+    std::vector<double> c16;
+    std::vector<int> k2;
+    for (const auto& r : s.tpcorr) c16.insert(c16.end(), r.begin(), r.end());
+    for (const auto& r : s.tpckey) k2.insert(k2.end(), r.begin(), r.end());
+    w.reals("CORRELATION COEFFICIENTS", c16);
+    w.ints("CORRELATION KEYS", k2);
+  }
+  if (item(24) != 0) {
+    w.mark("four-value species table");
+    w.reals("FOUR-VALUE TABLE", s.spcof4);
+  }
+  return w;
+}
+
+ModelSpec water_nacl() {
+  ModelSpec m;
+  m.titles = {"WATER AND SODIUM CHLORIDE"};
+  // Materials: 1 H, 8 O, 11 Na, 17 Cl, 99 charge.
+  auto sp = [](std::string n, double z, std::vector<std::pair<int, double>> c, double mw) {
+    return Species{std::move(n), z, std::move(c), mw};
+  };
+  m.species = {
+      sp("H2O", 0.0, {{1, 2.0}, {8, 1.0}}, 18.0153),
+      sp("H2OVAP", 0.0, {{1, 2.0}, {8, 1.0}}, 18.0153),
+      sp("HION", 1.0, {{1, 1.0}, {99, 1.0}}, 1.0079),
+      sp("OHION", -1.0, {{8, 1.0}, {1, 1.0}, {99, -1.0}}, 17.0073),
+      sp("NAION", 1.0, {{11, 1.0}, {99, 1.0}}, 22.9898),
+      sp("CLION", -1.0, {{17, 1.0}, {99, -1.0}}, 35.453),
+      sp("NACLAQ", 0.0, {{11, 1.0}, {17, 1.0}}, 58.4428),
+  };
+  m.inputs = {
+      InputSpecies{"H2OIN", {{1, 2.0}, {8, 1.0}}, 18.0153},
+      InputSpecies{"NACLIN", {{11, 1.0}, {17, 1.0}}, 58.4428},
+  };
+  // Species numbers: 1 H2O, 2 H2OVAP, 3 HION, 4 OHION, 5 NAION, 6 CLION, 7 NACLAQ.
+  m.reactions = {
+      Reaction{"KH2OVAP", 1.0, {11.6703, -3816.44, 0, 0, 0, 0, 0}, {{1, -1.0}, {2, 1.0}}},
+      Reaction{"KH2O", 1.0, {-13.995, 0, 0, 0, 0, 0, 0}, {{1, -1.0}, {3, 1.0}, {4, 1.0}}},
+      Reaction{"KNACLAQ", 1.0, {-0.5, 0, 0, 0, 0, 0, 0}, {{7, -1.0}, {5, 1.0}, {6, 1.0}}},
+  };
+  m.elements = {Element{1, "H", 1.0079, 0.0}, Element{8, "O", 15.9994, 0.0},
+                Element{11, "NA", 22.9898, 0.0}, Element{17, "CL", 35.453, 0.0}};
+  m.ions = {Ion{"HION", {9.0, 0.0, 0.0}}, Ion{"OHION", {3.5, 0.0, 0.0}},
+            Ion{"NAION", {4.0, 0.0, 0.0}}, Ion{"CLION", {3.0, 0.0, 0.0}}};
+  m.actnam = {"AH2O"};
+  return m;
+}
+
+}  // namespace tools

@@ -1,0 +1,204 @@
+// Writing chemistry-model files.
+//
+// `DbsWriter` writes the record forms of the model file one section at a time: single lines,
+// header lines, integer, real, name and text tables, colon lists and protected (enciphered)
+// numeric blocks in the three protection modes. `ModelSpec` is a compact description of a
+// model; `write_model` lays it out with `DbsWriter` in the order the reader expects. Every
+// count of the control block follows from the description (the number of species, of
+// reactions, the lengths of the lists) unless `items` sets it explicitly, which is how tests
+// build files that disagree with themselves.
+#pragma once
+
+#include <array>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tools {
+
+class DbsWriter {
+ public:
+  // `old_integer_form`: 16 integer fields of 4 columns plus a blank per line (files without a
+  // version line); otherwise 13 fields of 6 columns.
+  explicit DbsWriter(bool old_integer_form = false) : old_form_(old_integer_form) {}
+
+  // Marks the start of a section: the next line written is its first (for messages in tests).
+  void mark(std::string name);
+  void line(std::string_view text);
+  // n header lines: the title, then lines of dashes.
+  void header(std::string_view title, int n = 3);
+
+  void ints(std::string_view title, std::span<const int> values, int header_lines = 3);
+  void reals(std::string_view title, std::span<const double> values, int header_lines = 3);
+  void names(std::string_view title, std::span<const std::string> values, int header_lines = 3);
+  void texts(std::string_view title, std::span<const std::string> values, int header_lines = 3);
+  // A colon list: entries ended by ":", several to a line, closed by "END:".
+  void colon_list(std::string_view title, std::span<const std::string> entries);
+  // A protected block: six header words, one further line, then the fields. Mode 0 writes the
+  // values plain, mode 2 enciphers their digits, any other mode scrambles value i at position
+  // positions[i] (i + 1 when no positions are given).
+  void protected_block(std::string_view title, std::span<const double> values, int mode,
+                       std::span<const int> positions = {});
+
+  const std::vector<std::string>& lines() const { return lines_; }
+  std::vector<std::string>& lines() { return lines_; }
+  // Line number (1-based) of the first line of a marked section; 0 when not marked.
+  int line_of(std::string_view section) const;
+  std::string text() const;
+
+ private:
+  template <class T, class F>
+  void fields(std::span<const T> values, int per_line, F&& field);
+
+  bool old_form_;
+  std::vector<std::string> lines_;
+  std::vector<std::pair<std::string, int>> marks_;
+};
+
+// One species of a model.
+struct Species {
+  std::string name;
+  double charge = 0.0;
+  std::vector<std::pair<int, double>> composition;  // (material code, amount), at most 10
+  double molar_mass = 0.0;
+};
+// One input species (inflow).
+struct InputSpecies {
+  std::string name;
+  std::vector<std::pair<int, double>> composition;
+  double molar_mass = 0.0;
+};
+// One equilibrium reaction.
+struct Reaction {
+  std::string name;                                  // "K" + the species it forms
+  double form = 0.0;                                 // form code of its K expression
+  std::array<double, 7> coef{};                      // coefficients of the K expression
+  std::vector<std::pair<int, double>> participants;  // (species number, coefficient)
+};
+// One entry of the NS tables.
+struct NsEntry {
+  int i1 = 0, i2 = 0;
+  double value = 0.0;
+  std::array<double, 9> table{};  // 3 by 3, first index fastest
+  int link = 0;
+};
+struct Element {
+  int code = 0;
+  std::string name;
+  double molar_mass = 0.0;
+  double molar_volume = 0.0;
+};
+struct Liquid {
+  std::string name;
+  std::array<double, 6> par{};
+  std::array<double, 2> density{};
+};
+struct Ion {
+  std::string name;
+  std::array<double, 3> par{};
+};
+
+// A compressed-row table: row starts (rows + 1 of them) and the entry lists.
+struct CompressedRows {
+  std::vector<int> start;  // empty: the table is absent
+  std::vector<int> ix1, ix2;
+  std::vector<double> a, b;
+};
+struct LatticeEntry {
+  std::array<std::string, 3> names;
+  std::array<double, 15> par{};
+};
+struct Mixture {
+  std::string name;
+  std::vector<int> inputs;
+  std::vector<double> factors;
+};
+struct SurfaceGroup {
+  std::vector<double> scpva, scha, schb, scvlm, scpvb, scpvc;  // per species
+  std::vector<int> iscpa, iscpb;                                // per species
+  std::vector<double> scrxv, scrxa, scrxb;                      // per reaction
+  std::vector<int> isite;                                       // control item 70
+  std::vector<double> sitpar;                                   // 5 per site
+  int model = 0;                                                // control item 45
+};
+
+// A compact description of a chemistry model: what the reader's sections up to the molar-mass
+// tables hold.
+struct ModelSpec {
+  std::string version_line = "CHEMISTRY MODEL FILE   VERSION 17.3";
+  bool header = true;  // header lines and titles (line 1 must not begin with four blanks)
+  std::vector<std::string> titles;
+  int protection = 0;  // control item 39
+  int framework = 0;   // control item 59
+  int composition_slots = 5;  // control item 56
+  int reaction_width = 10;    // control item 98
+  std::vector<std::string> databanks;
+  std::vector<NsEntry> ns;
+  std::vector<int> ifnlst, isplst, iu24a, iu24b, iu24c;
+  std::vector<Species> species;
+  std::vector<std::string> actnam;
+  std::vector<Reaction> reactions;
+  std::vector<InputSpecies> inputs;
+  std::vector<int> user_inflows;     // control item 114
+  std::vector<int> isolcp;           // control item 42
+  std::vector<std::string> text_a, text_b;  // control item 55 (colon lists)
+  std::vector<std::string> orgnam;   // control item 15
+  std::vector<int> isporg;
+  std::vector<Element> elements;     // control item 32
+  bool element_volumes = false;      // control item 109
+  std::vector<Ion> ions;             // NNI
+  std::vector<Liquid> liquids;       // NNL
+  // Extended equation tables: (NW + 2) x (NK + item 15) each; empty = zeros.
+  std::vector<int> neqspa, neqspb;
+  std::vector<double> ceqsp;
+  // Interaction sets (written when `pitzer` is set: control items 64, 65, 66).
+  bool pitzer = false;
+  std::vector<std::array<int, 4>> ipa_idx, ipb_idx;
+  std::vector<std::array<double, 10>> ipa_cof;
+  std::vector<std::array<double, 8>> ipb_cof;
+  // Multicomponent framework tables (framework 3): 2 per reaction, per species.
+  std::vector<double> mltrx2, mltspr;
+  std::vector<int> mltspi;
+  // Vapour parameter pairs (index, value), framework 0 (control item 119).
+  std::vector<std::pair<double, double>> vapour_pairs;
+  // The unused per-species and per-input lines (control item 96).
+  bool extra_lines = false;
+  // Host copies of the species and input names (control item 118).
+  bool host_copies = false;
+  std::vector<std::pair<int, std::array<double, 2>>> spval2;  // control item 107
+  std::vector<double> binter;        // NU values; empty = zeros
+  std::vector<int> cserow;           // per-ion table rows (control item 30)
+  CompressedRows cse;                // ix1, ix2, a
+  CompressedRows materials;          // start, second start list in ix2, columns ix1, values a
+  CompressedRows kinetic;            // control item 14: start, ix1, a
+  CompressedRows biological;         // control item 29: start, ix1, ix2, a
+  std::vector<int> latlst;           // control item 34
+  CompressedRows terms;              // control item 43: start, ix1, a, b
+  std::vector<LatticeEntry> lattice; // control item 35
+  std::vector<int> ilatsp;           // 3 per species
+  std::vector<double> latspv;        // 6 per species
+  bool surface_present = false;      // control item 44
+  SurfaceGroup surface;
+  std::vector<Mixture> mixtures;     // control item 71
+  std::vector<std::array<double, 16>> tpcorr;  // control item 10
+  std::vector<std::array<int, 2>> tpckey;
+  std::vector<double> spcof4;        // 4 values per row (control item 24 rows)
+  std::vector<int> ialloy;           // NALLOYS (item 63) = 1 when given
+  // Control items set explicitly, applied last.
+  std::map<int, int> items;
+
+  // Control items as the description gives them (before `items`).
+  std::map<int, int> derived_items() const;
+};
+
+// The model file of the description: every line, in the reader's order.
+DbsWriter write_model(const ModelSpec& spec);
+
+// Water + sodium chloride: H2O, H2OVAP, HION, OHION, NAION, CLION, NACLAQ with the input
+// species H2OIN and NACLIN and the reactions KH2OVAP, KH2O, KNACLAQ.
+ModelSpec water_nacl();
+
+}  // namespace tools
