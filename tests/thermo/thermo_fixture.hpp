@@ -1,0 +1,38 @@
+// Fixture of the thermo tests: creates the caches of the water and standard-state routines
+// empty (as the allocation step and the solve reset leave them) and releases them afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "data/records.hpp"
+
+namespace thermo_test {
+
+template <class A, class... N>
+void fresh(A& a, N... n) {
+  a.reset();
+  a.allocate(n...);
+}
+
+class CacheFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto& h = data::CMDHGK;
+    for (auto* a : {&h.DHGKC, &h.DPDDC, &h.DPDTC, &h.D2TTC, &h.D2TDC, &h.D2DDC, &h.GHGKC,
+                    &h.HHGKC, &h.THGKC, &h.PHGKC, &h.SHGKC})
+      fresh(*a, 20);
+    auto& e = data::CMEPCN;
+    e.NEPSC = 5;
+    for (auto* a : {&e.TEPSC, &e.PEPSC, &e.EPSC}) fresh(*a, 4, 5);
+  }
+  void TearDown() override {
+    auto& h = data::CMDHGK;
+    for (auto* a : {&h.DHGKC, &h.DPDDC, &h.DPDTC, &h.D2TTC, &h.D2TDC, &h.D2DDC, &h.GHGKC,
+                    &h.HHGKC, &h.THGKC, &h.PHGKC, &h.SHGKC})
+      a->reset();
+    auto& e = data::CMEPCN;
+    for (auto* a : {&e.TEPSC, &e.PEPSC, &e.EPSC}) a->reset();
+  }
+};
+
+}  // namespace thermo_test
