@@ -260,6 +260,17 @@ double qottt(int it, double t) {
   }
 }
 
+}  // namespace
+
+// Temperature derivative at constant pressure of the expansivity alpha = (dP/dT)/(rho dP/drho)
+// from the pressure derivatives of the equation of state (the density moves with T).
+double water_dalpha_dt(double rho, double pr, double pt, double ptt, double ptr, double prr) {
+  const double alpha = pt / (pr * rho);
+  return (ptt * pr - 2.0 * pt * ptr + alpha * pt * pr + alpha * rho * pt * prr) / (rho * pr * pr);
+}
+
+namespace {
+
 bool hgk_cache_present() {
   const auto& c = data::CMDHGK;
   return c.THGKC.allocated() && c.PHGKC.allocated() && c.DHGKC.allocated() &&
@@ -343,12 +354,12 @@ double QOEPS(double T, double P, int ICODE) {
       return c.EPSC(ICODE, j);
   }
 
-  double p = P, rho = 0, cp = 0, pr = 0, pt = 0, dvdt = 0, ptt = 0, ptr = 0, d2dd = 0, g = 0,
+  double p = P, rho = 0, cp = 0, pr = 0, pt = 0, dvdt = 0, ptt = 0, ptr = 0, prr = 0, g = 0,
          h = 0, s = 0;
-  QOHGK(T, p, 2, rho, cp, pr, pt, dvdt, 1, ptt, ptr, d2dd, g, h, s);
+  QOHGK(T, p, 2, rho, cp, pr, pt, dvdt, 1, ptt, ptr, prr, g, h, s);
   const double alpha = pt / (pr * rho);
   const double beta = 1.0 / (rho * pr);
-  const double dalpha = (ptt * pr - ptr * pt + pr * alpha * pt) / (pr * pr * rho);
+  const double dalpha = water_dalpha_dt(rho, pr, pt, ptt, ptr, prr);
 
   // eps = sum over k and j <= 4 - k of A(j, k) T^j rho^k.
   static constexpr double A[5][5] = {

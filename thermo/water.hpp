@@ -49,4 +49,9 @@ void QOPCOR(double T, double& P, double& RHOL, double& RHOV);
 // their G/RT (liquid minus vapour).
 void QOCORR(double T, double P, double& RHOL, double& RHOV, double& DG);
 
+// Temperature derivative at constant pressure of the expansivity (dP/dT)/(rho dP/drho), from
+// the density and the pressure derivatives that QOHGK returns.
+double water_dalpha_dt(double rho, double DPDD, double DPDT, double D2PDT2, double D2PDTD,
+                       double D2PDD2);
+
 }  // namespace elec

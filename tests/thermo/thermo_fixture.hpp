@@ -24,6 +24,13 @@ class CacheFixture : public ::testing::Test {
     auto& e = data::CMEPCN;
     e.NEPSC = 5;
     for (auto* a : {&e.TEPSC, &e.PEPSC, &e.EPSC}) fresh(*a, 4, 5);
+    auto& o = data::CMOMCN;
+    o.NOMC = 6;
+    for (auto* a : {&o.TOMC, &o.POMC, &o.VOMC}) fresh(*a, 4, 6);
+    fresh(data::CSOL18.WHKF, 25);
+    auto& k = data::CSOL152;
+    data::CUNTHM.NHKFC = 10;
+    for (auto* a : {&k.HKFCT, &k.HKFCP, &k.HKFCV}) fresh(*a, 10, 6, 10);
   }
   void TearDown() override {
     auto& h = data::CMDHGK;
@@ -32,6 +39,11 @@ class CacheFixture : public ::testing::Test {
       a->reset();
     auto& e = data::CMEPCN;
     for (auto* a : {&e.TEPSC, &e.PEPSC, &e.EPSC}) a->reset();
+    auto& o = data::CMOMCN;
+    for (auto* a : {&o.TOMC, &o.POMC, &o.VOMC}) a->reset();
+    data::CSOL18.WHKF.reset();
+    auto& k = data::CSOL152;
+    for (auto* a : {&k.HKFCT, &k.HKFCP, &k.HKFCV}) a->reset();
   }
 };
 

@@ -202,8 +202,7 @@ TEST_F(Water, DielectricConstantAndDerivatives) {
   const double d2 = (QOEPS(298.15 + dT, P, 1) - 2 * e0 + QOEPS(298.15 - dT, P, 1)) / (dT * dT);
   EXPECT_NEAR(QOEPS(298.15, P, 2), dedp, 1e-4 * std::fabs(dedp));
   EXPECT_NEAR(QOEPS(298.15, P, 3), dedt, 1e-4 * std::fabs(dedt));
-  // The second derivative leaves out the density curvature of the expansivity term.
-  EXPECT_NEAR(QOEPS(298.15, P, 4), d2, 6e-2 * std::fabs(d2));
+  EXPECT_NEAR(QOEPS(298.15, P, 4), d2, 2e-3 * std::fabs(d2));
 }
 
 TEST_F(Water, DielectricCacheIsPerCodeFirstInFirstOut) {
