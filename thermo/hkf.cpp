@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/records.hpp"
+#include "thermo/cache.hpp"
 #include "thermo/liqden.hpp"
 #include "thermo/water.hpp"
 
@@ -74,25 +75,18 @@ double QOGHKF92(double T, double P, int ICODE) {
   const bool cached = c.TOMC.allocated() && c.POMC.allocated() && c.VOMC.allocated() &&
                       c.TOMC.extent(1) >= 4;
   const int nslot = cached ? std::min<int>(c.NOMC, static_cast<int>(c.TOMC.extent(2))) : 0;
-  for (int j = 1; j <= nslot; ++j) {
-    if (std::fabs(c.TOMC(ICODE, j) - T) <= 1e-8 * T && std::fabs(c.POMC(ICODE, j) - P) <= 1e-8 * P)
-      return c.VOMC(ICODE, j);
-  }
+  const auto key_t = [&](int j) { return c.TOMC(ICODE, j); };
+  if (const int j = cache::find(nslot, T, P, 1e-8, key_t, [&](int j) { return c.POMC(ICODE, j); }))
+    return c.VOMC(ICODE, j);
   if (P > 5000.00001 || T - 273.15 > 1000.00001) return 0.0;
   double v[5] = {0, 0, 0, 0, 0};
   if (!g_function(T, P, v)) return 0.0;
   if (nslot > 0) {
-    int slot = 0;
-    for (int j = 1; j <= nslot && slot == 0; ++j)
-      if (!(c.TOMC(ICODE, j) > 0.0)) slot = j;
-    if (slot == 0) {
-      for (int j = 2; j <= nslot; ++j) {
-        c.TOMC(ICODE, j - 1) = c.TOMC(ICODE, j);
-        c.POMC(ICODE, j - 1) = c.POMC(ICODE, j);
-        c.VOMC(ICODE, j - 1) = c.VOMC(ICODE, j);
-      }
-      slot = nslot;
-    }
+    const int slot = cache::store_slot(nslot, key_t, [&](int to, int from) {
+      c.TOMC(ICODE, to) = c.TOMC(ICODE, from);
+      c.POMC(ICODE, to) = c.POMC(ICODE, from);
+      c.VOMC(ICODE, to) = c.VOMC(ICODE, from);
+    });
     c.TOMC(ICODE, slot) = T;
     c.POMC(ICODE, slot) = P;
     c.VOMC(ICODE, slot) = v[ICODE];
@@ -260,12 +254,11 @@ void QOHKFX(double T, double P, int ICODE, int ISPEC) {
                      c.HKFCV.allocated() && ISPEC >= 1 && ISPEC <= c.HKFCT.extent(1) &&
                      c.HKFCT.extent(2) >= 6;
   const int nslot = cache ? std::min<int>(u.NHKFC, static_cast<int>(c.HKFCT.extent(3))) : 0;
-  for (int s = 1; s <= nslot; ++s) {
-    if (std::fabs(c.HKFCT(ISPEC, ICODE, s) - T) <= 1e-16 * T &&
-        std::fabs(c.HKFCP(ISPEC, ICODE, s) - P) <= 1e-16 * P) {
-      W(res) = c.HKFCV(ISPEC, ICODE, s);
-      return;
-    }
+  const auto key_t = [&](int s) { return c.HKFCT(ISPEC, ICODE, s); };
+  if (const int s = cache::find(nslot, T, P, 1e-16, key_t,
+                                [&](int s) { return c.HKFCP(ISPEC, ICODE, s); })) {
+    W(res) = c.HKFCV(ISPEC, ICODE, s);
+    return;
   }
   if (res == 0) return;
 
@@ -298,17 +291,11 @@ void QOHKFX(double T, double P, int ICODE, int ISPEC) {
       QOHKF(t, pf, ICODE);
   }
   if (nslot > 0) {
-    int slot = 0;
-    for (int s = 1; s <= nslot && slot == 0; ++s)
-      if (!(c.HKFCT(ISPEC, ICODE, s) > 0.0)) slot = s;
-    if (slot == 0) {
-      for (int s = 2; s <= nslot; ++s) {
-        c.HKFCT(ISPEC, ICODE, s - 1) = c.HKFCT(ISPEC, ICODE, s);
-        c.HKFCP(ISPEC, ICODE, s - 1) = c.HKFCP(ISPEC, ICODE, s);
-        c.HKFCV(ISPEC, ICODE, s - 1) = c.HKFCV(ISPEC, ICODE, s);
-      }
-      slot = nslot;
-    }
+    const int slot = cache::store_slot(nslot, key_t, [&](int to, int from) {
+      c.HKFCT(ISPEC, ICODE, to) = c.HKFCT(ISPEC, ICODE, from);
+      c.HKFCP(ISPEC, ICODE, to) = c.HKFCP(ISPEC, ICODE, from);
+      c.HKFCV(ISPEC, ICODE, to) = c.HKFCV(ISPEC, ICODE, from);
+    });
     c.HKFCT(ISPEC, ICODE, slot) = T;
     c.HKFCP(ISPEC, ICODE, slot) = P;
     c.HKFCV(ISPEC, ICODE, slot) = W(res);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "data/records.hpp"
+#include "thermo/cache.hpp"
 #include "thermo/jet.hpp"
 
 namespace elec {
@@ -348,11 +349,9 @@ double QOEPS(double T, double P, int ICODE) {
   const bool cached = ICODE >= 1 && ICODE <= 4 && c.TEPSC.allocated() && c.PEPSC.allocated() &&
                       c.EPSC.allocated() && c.TEPSC.extent(1) >= 4;
   const int nslot = cached ? std::min<int>(c.NEPSC, static_cast<int>(c.TEPSC.extent(2))) : 0;
-  for (int j = 1; j <= nslot; ++j) {
-    if (std::fabs(c.TEPSC(ICODE, j) - T) <= 1e-8 * T &&
-        std::fabs(c.PEPSC(ICODE, j) - P) <= 1e-8 * P)
-      return c.EPSC(ICODE, j);
-  }
+  const auto key_t = [&](int j) { return c.TEPSC(ICODE, j); };
+  if (const int j = cache::find(nslot, T, P, 1e-8, key_t, [&](int j) { return c.PEPSC(ICODE, j); }))
+    return c.EPSC(ICODE, j);
 
   double p = P, rho = 0, cp = 0, pr = 0, pt = 0, dvdt = 0, ptt = 0, ptr = 0, prr = 0, g = 0,
          h = 0, s = 0;
@@ -385,21 +384,11 @@ double QOEPS(double T, double P, int ICODE) {
   }
 
   if (nslot > 0) {
-    int slot = 0;
-    for (int j = 1; j <= nslot; ++j) {
-      if (!(c.TEPSC(ICODE, j) > 0.0)) {
-        slot = j;
-        break;
-      }
-    }
-    if (slot == 0) {
-      for (int j = 2; j <= nslot; ++j) {
-        c.TEPSC(ICODE, j - 1) = c.TEPSC(ICODE, j);
-        c.PEPSC(ICODE, j - 1) = c.PEPSC(ICODE, j);
-        c.EPSC(ICODE, j - 1) = c.EPSC(ICODE, j);
-      }
-      slot = nslot;
-    }
+    const int slot = cache::store_slot(nslot, key_t, [&](int to, int from) {
+      c.TEPSC(ICODE, to) = c.TEPSC(ICODE, from);
+      c.PEPSC(ICODE, to) = c.PEPSC(ICODE, from);
+      c.EPSC(ICODE, to) = c.EPSC(ICODE, from);
+    });
     c.TEPSC(ICODE, slot) = T;
     c.PEPSC(ICODE, slot) = P;
     c.EPSC(ICODE, slot) = sum;
@@ -467,19 +456,18 @@ void QOHGK(double T, double& P, int MODE, double& D, double& CP, double& DPDD, d
   auto& c = data::CMDHGK;
   const bool cache = hgk_cache_present();
   const int nslot = cache ? std::min<int>(kHgkSlots, static_cast<int>(c.THGKC.size())) : 0;
-  for (int j = 1; j <= nslot; ++j) {
-    if (std::fabs(c.THGKC(j) - T) <= 1e-8 * T && std::fabs(c.PHGKC(j) - P) <= 1e-8 * P) {
-      D = c.DHGKC(j);
-      DPDD = c.DPDDC(j);
-      DPDT = c.DPDTC(j);
-      D2PDT2 = c.D2TTC(j);
-      D2PDTD = c.D2TDC(j);
-      D2PDD2 = c.D2DDC(j);
-      G = c.GHGKC(j);
-      H = c.HHGKC(j);
-      S = c.SHGKC(j);
-      return;
-    }
+  const auto key_t = [&](int j) { return c.THGKC(j); };
+  if (const int j = cache::find(nslot, T, P, 1e-8, key_t, [&](int j) { return c.PHGKC(j); })) {
+    D = c.DHGKC(j);
+    DPDD = c.DPDDC(j);
+    DPDT = c.DPDTC(j);
+    D2PDT2 = c.D2TTC(j);
+    D2PDTD = c.D2TDC(j);
+    D2PDD2 = c.D2DDC(j);
+    G = c.GHGKC(j);
+    H = c.HHGKC(j);
+    S = c.SHGKC(j);
+    return;
   }
 
   const Units u = qounit(1, 2, 2, 2);
@@ -532,29 +520,11 @@ void QOHGK(double T, double& P, int MODE, double& D, double& CP, double& DPDD, d
   }
 
   if (nslot > 0) {
-    int slot = 0;
-    for (int j = 1; j <= nslot; ++j) {
-      if (!(c.THGKC(j) > 0.0)) {
-        slot = j;
-        break;
-      }
-    }
-    if (slot == 0) {
-      for (int j = 2; j <= nslot; ++j) {
-        c.THGKC(j - 1) = c.THGKC(j);
-        c.PHGKC(j - 1) = c.PHGKC(j);
-        c.DHGKC(j - 1) = c.DHGKC(j);
-        c.DPDDC(j - 1) = c.DPDDC(j);
-        c.DPDTC(j - 1) = c.DPDTC(j);
-        c.D2TTC(j - 1) = c.D2TTC(j);
-        c.D2TDC(j - 1) = c.D2TDC(j);
-        c.D2DDC(j - 1) = c.D2DDC(j);
-        c.GHGKC(j - 1) = c.GHGKC(j);
-        c.HHGKC(j - 1) = c.HHGKC(j);
-        c.SHGKC(j - 1) = c.SHGKC(j);
-      }
-      slot = nslot;
-    }
+    const int slot = cache::store_slot(nslot, key_t, [&](int to, int from) {
+      for (auto* a : {&c.THGKC, &c.PHGKC, &c.DHGKC, &c.DPDDC, &c.DPDTC, &c.D2TTC, &c.D2TDC,
+                      &c.D2DDC, &c.GHGKC, &c.HHGKC, &c.SHGKC})
+        (*a)(to) = (*a)(from);
+    });
     c.THGKC(slot) = T;
     c.PHGKC(slot) = P;
     c.DHGKC(slot) = D;
