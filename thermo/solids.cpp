@@ -6,20 +6,11 @@
 
 #include "base/fstring.hpp"
 #include "data/records.hpp"
+#include "thermo/vars.hpp"
 
 namespace elec {
 
 namespace {
-
-// Value of named variable iv (0 when it has no value slot).
-double variable(int iv) {
-  const auto& kv = data::CSOL3L.KV;
-  const auto& av = data::CSOL3L.AV;
-  if (iv < 1 || !kv.allocated() || iv > kv.extent(2)) return 0.0;
-  const int pos = kv(8, iv);
-  if (pos < 1 || !av.allocated() || pos > av.size()) return 0.0;
-  return av(pos);
-}
 
 double solid_volume(int a, double T) {
   const auto& v = data::CSOL2G.VSOLC;
@@ -90,9 +81,9 @@ void SOLDEN(int ISPEC, double T, double& RHO, double& V) {
   for (int a = 1; a <= u.NSLDNM; ++a) {
     const double v = std::max(solid_volume(a, T), 0.75 * vs(1, a) / 1000.0);
     rs(a) = v > 0.0 ? 1.0 / v : 0.0;
-    double n = variable(data::CSOL5E.IVSOLN(a));
+    double n = vars::value(data::CSOL5E.IVSOLN(a));
     const int m = data::CSOL5E.IVSOLM(a);
-    if (m > 0) n *= variable(data::CSOL22A.IVMULT(m));
+    if (m > 0) n *= vars::value(data::CSOL22A.IVMULT(m));
     V += v * n;
     sum += n;
   }
