@@ -220,3 +220,39 @@ TEST_F(Water, DielectricCacheIsPerCodeFirstInFirstOut) {
 }
 
 }  // namespace
+
+namespace {
+
+class WaterStart : public thermo_test::CacheFixture {};
+
+// Near the saturation curve the start density decides the root: at the saturation pressure
+// (below 250 C) the liquid, just below it the saturated vapour.
+TEST_F(WaterStart, StartDensityAtSaturation) {
+  const double T = 373.15;
+  const double ps = 10.0 * elec::QOPS(T);
+  const HgkOut liq = hgk(T, ps);
+  EXPECT_NEAR(liq.rho, 0.9584, 5e-4);
+  const HgkOut vap = hgk(T, ps * (1.0 - 5e-6));
+  EXPECT_NEAR(vap.rho, 0.000598, 2e-5);  // saturated steam at 100 C: 0.598 kg/m3
+}
+
+// The density solver keeps its densities within (0, 1.9] whatever the start value.
+TEST_F(WaterStart, DensitySolverBoundsTheStartDensity) {
+  double rho = 0.0, dp = 0.0;
+  elec::QODFIN(rho, 10.0, 5.0, 350.0, dp, 0);  // 10 MPa, start above 1.9
+  EXPECT_NEAR(rho, 0.978, 2e-3);
+  elec::QODFIN(rho, 0.01, 0.0, 350.0, dp, 0);  // 0.01 MPa, start at 0: the vapour root
+  EXPECT_NEAR(rho, 0.01 / (0.461522 * 350.0), 2e-6);
+  EXPECT_GT(dp, 0.0);
+}
+
+// Saturated densities at 200 C: 864.7 and 7.86 kg/m3, saturation pressure 1.5549 MPa.
+TEST_F(WaterStart, SaturationByEqualGibbsEnergies) {
+  double p = 0, rl = 0, rv = 0;
+  elec::QOPCOR(473.15, p, rl, rv);
+  EXPECT_NEAR(p, 1.5549, 0.003);
+  EXPECT_NEAR(rl, 0.8647, 5e-4);
+  EXPECT_NEAR(rv, 0.00786, 5e-5);
+}
+
+}  // namespace
