@@ -9,29 +9,14 @@
 #include "data/records.hpp"
 #include "thermo/kvalues.hpp"
 #include "thermo/pitzer.hpp"
+#include "tests/thermo/caches.hpp"
 #include "thermo/water.hpp"
 
 namespace {
 
-template <class A, class... N>
-void fresh(A& a, N... n) {
-  a.reset();
-  a.allocate(n...);
-}
+using thermo_test::fresh;
 
-void water_caches() {
-  auto& h = data::CMDHGK;
-  for (auto* a : {&h.DHGKC, &h.DPDDC, &h.DPDTC, &h.D2TTC, &h.D2TDC, &h.D2DDC, &h.GHGKC,
-                  &h.HHGKC, &h.THGKC, &h.PHGKC, &h.SHGKC})
-    fresh(*a, 20);
-  auto& e = data::CMEPCN;
-  e.NEPSC = 5;
-  for (auto* a : {&e.TEPSC, &e.PEPSC, &e.EPSC}) fresh(*a, 4, 5);
-  auto& o = data::CMOMCN;
-  o.NOMC = 6;
-  for (auto* a : {&o.TOMC, &o.POMC, &o.VOMC}) fresh(*a, 4, 6);
-  fresh(data::CSOL18.WHKF, 25);
-}
+void water_caches() { thermo_test::make_caches(); }
 
 struct Hgk {
   double p = 0, rho = 0, cp = 0, dpdd = 0, dpdt = 0, dvdt = 0, a = 0, b = 0, c = 0, g = 0, h = 0,
