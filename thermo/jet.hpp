@@ -116,7 +116,12 @@ struct Jet {
   friend Jet operator-(double s, Jet a) { return -a + s; }
   friend Jet operator*(const Jet& a, const Jet& b) {
     Jet r(0.0);
-    for (const auto& t : S::terms) r.c[t.k] += a.c[t.i] * b.c[t.j];
+    if constexpr (NV == 1) {
+      for (int k = 0; k <= ORD; ++k)
+        for (int i = 0; i <= k; ++i) r.c[k] += a.c[i] * b.c[k - i];
+    } else {
+      for (const auto& t : S::terms) r.c[t.k] += a.c[t.i] * b.c[t.j];
+    }
     return r;
   }
   friend Jet operator/(const Jet& a, const Jet& b) { return a * recip(b); }

@@ -113,17 +113,28 @@ J ipow(const J& x, int n) {
   return r;
 }
 
-// A/RT of water as a jet in (rho, T): base and residual functions; with `full` also the
-// ideal-gas function and the reference constants.
-template <class J>
-J helmholtz(const J& rho, const J& T, bool full) {
+// Temperature parts are jets when the temperature derivatives are wanted and plain numbers
+// when the temperature is fixed (the density iterations), which saves most of the work.
+inline double recip(double x) { return 1.0 / x; }
+inline double value_of(double x) { return x; }
+template <int NV, int ORD>
+double value_of(const jet::Jet<NV, ORD>& x) {
+  return x.val();
+}
+
+// A/RT of water as a jet in density (J) with temperature parts of type TJ: base and residual
+// functions; with `full` also the ideal-gas function and the reference constants.
+template <class J, class TJ>
+J helmholtz(const J& rho, const TJ& T, bool full) {
+  using std::exp;
+  using std::log;
   // Base function.
-  const J x = kTz / T;
-  J xp[9];
-  xp[0] = J(1.0);
+  const TJ x = kTz / T;
+  TJ xp[9];
+  xp[0] = TJ(1.0);
   for (int i = 1; i < 9; ++i) xp[i] = xp[i - 1] * x;
-  J b = kBp[0] + kBp[1] * log(T / kTz);
-  J B(kBq[0]);
+  TJ b = kBp[0] + kBp[1] * log(T / kTz);
+  TJ B(kBq[0]);
   for (int i = 3; i <= 10; ++i) {
     if (kBp[i - 1] != 0.0) b += kBp[i - 1] * xp[i - 2];
     if (kBq[i - 1] != 0.0) B += kBq[i - 1] * xp[i - 2];
@@ -135,14 +146,14 @@ J helmholtz(const J& rho, const J& T, bool full) {
         rho * (B - 3.5 * b) + 15.1666666666665;
 
   // Residual terms 1 to 36, grouped by the density exponent k.
-  const J rinv = recip(kR * T);
+  const TJ rinv = recip(kR * T);
   const J e = 1.0 - exp(-rho);
   J ep[10];
   ep[0] = J(1.0);
   for (int i = 1; i < 10; ++i) ep[i] = ep[i - 1] * e;
   J res(0.0);
   for (int k = 0; k <= 8; ++k) {
-    J tf(0.0);
+    TJ tf(0.0);
     bool any = false;
     for (const auto& t : kRes) {
       if (t.k != k) continue;
@@ -156,15 +167,15 @@ J helmholtz(const J& rho, const J& T, bool full) {
     if (!(std::fabs(t.g) > 1e-35)) continue;
     J delta = rho / t.rho - 1.0;
     if (std::fabs(delta.val()) < 1e-10) delta.c[0] = 1e-10;
-    const J tau = T / t.t - 1.0;
+    const TJ tau = T / t.t - 1.0;
     const J e1 = -t.alpha * ipow(delta, t.k);
-    const J e2 = -t.beta * (tau * tau);
+    const TJ e2 = -t.beta * (tau * tau);
     J term;
-    if (e1.val() + e2.val() <= -84.0) {
+    if (e1.val() + value_of(e2) <= -84.0) {
       term = J(1e-37);
     } else {
       const J f1 = e1.val() <= -84.0 ? J(1e-37) : exp(e1);
-      const J f2 = e2.val() <= -84.0 ? J(1e-37) : exp(e2);
+      const TJ f2 = value_of(e2) <= -84.0 ? TJ(1e-37) : exp(e2);
       term = ipow(delta, t.l) * f1 * f2;
     }
     res += t.g * term;
@@ -172,12 +183,12 @@ J helmholtz(const J& rho, const J& T, bool full) {
   a += res * rinv;
 
   if (full) {
-    const J t = T / 100.0;
-    const J lt = log(t);
-    const J tinv = recip(t);
-    J gid = -(kIdeal[0] * tinv + kIdeal[1]) * lt;
+    const TJ t = T / 100.0;
+    const TJ lt = log(t);
+    const TJ tinv = recip(t);
+    TJ gid = -(kIdeal[0] * tinv + kIdeal[1]) * lt;
     // sum over i = 3..18 of c_i t^(i-6): powers -3 .. 12.
-    J tp = ipow(tinv, 3);
+    TJ tp = ipow(tinv, 3);
     for (int i = 3; i <= 18; ++i) {
       gid -= kIdeal[i - 1] * tp;
       tp = tp * t;
@@ -225,7 +236,7 @@ State evaluate(double rho, double T) {
 
 // Pressure (MPa) and dp/drho at (rho, T), base and residual functions only.
 void pressure(double rho, double T, double& p, double& dpdrho) {
-  const J1 a = helmholtz(J1::var(0, rho), J1(T), false);
+  const J1 a = helmholtz(J1::var(0, rho), T, false);
   const double ar = a.d(1, 0), arr = a.d(2, 0);
   p = kR * T * rho * rho * ar;
   dpdrho = kR * T * (2.0 * rho * ar + rho * rho * arr);
@@ -233,7 +244,7 @@ void pressure(double rho, double T, double& p, double& dpdrho) {
 
 // G/RT at (rho, T) with all contributions.
 double g_over_rt(double rho, double T) {
-  const J1 a = helmholtz(J1::var(0, rho), J1(T), true);
+  const J1 a = helmholtz(J1::var(0, rho), T, true);
   return a.val() + rho * a.d(1, 0);
 }
 
