@@ -194,6 +194,9 @@ TEST_F(Water, DielectricConstantAndDerivatives) {
   EXPECT_NEAR(eps, 78.41, 0.1);
   EXPECT_NEAR(QOEPS(298.15, 1.01325, 3), -0.3595, 0.01);  // Bradley-Pitzer d eps/dT
   EXPECT_NEAR(QOEPS(298.15, 1.01325, 2), 0.0036, 0.0002);
+  // Along the saturation curve: 55.5 at 100 C and 19.7 at 300 C (IAPWS 1997).
+  EXPECT_NEAR(QOEPS(373.15, 1.01418, 1), 55.6, 0.3);
+  EXPECT_NEAR(QOEPS(573.15, 85.879, 1), 19.7, 0.5);
   // Derivatives against differences of code 1 (at 10 bar, well inside the liquid).
   const double P = 10.0, dP = 1.0, dT = 0.05;
   const double e0 = QOEPS(298.15, P, 1);
