@@ -221,6 +221,9 @@ void QOKCAL(int N, double T, double P) {
         }
         if (k == 1 || k == 3 || u.IKCONV < 1) KCONVERT(2, names(i).view(), lnk, lnk);
       } else if (fitted) {
+        // TRACE SITE: above trace level 1 the message file receives the reaction number and
+        // its coefficients AX1..AX4 here ("HELG DIRECT SECTION, EQUIL EQN"); the trace writer
+        // is not linked into this area yet.
         lnk = axfit_lnk(i);
         if (u.IMODTYP < 2) KCONVERT(2, names(i).view(), lnk, lnk);
       } else {

@@ -58,6 +58,8 @@ void SOLLOC() {
   pass("PPT ", false);
   pass(".", true);
   pass("SOL ", false);
+  // TRACE SITE: above trace level 4 the message file receives the IPSOL table here
+  // ("   SOLLOC, IPSOL:"); the trace writer is not linked into this area yet.
 }
 
 void SOLDEN(int ISPEC, double T, double& RHO, double& V) {
