@@ -239,7 +239,7 @@ void QOLOWT(double T, double P) {
 void QOHKFX(double T, double P, int ICODE, int ISPEC) {
   auto& u = data::CUNTHM;
   double tlim = u.THKFMX;
-  const auto& tmax = data::CSOL19.TMAXSP;
+  const auto& tmax = data::CSOL18.TMAXSP;
   if (tmax.allocated() && ISPEC >= 1 && ISPEC <= tmax.size() && tmax(ISPEC) > 273.0)
     tlim = tmax(ISPEC);
   const double t = std::max(T, 5.0);
@@ -249,7 +249,7 @@ void QOHKFX(double T, double P, int ICODE, int ISPEC) {
   }
   static constexpr int kResult[7] = {0, 0, 11, 12, 15, 14, 13};
   const int res = ICODE <= 6 ? kResult[ICODE] : 0;
-  auto& c = data::CSOL152;
+  auto& c = data::CSOL146;
   const bool cache = u.IMODSS < 2 && ICODE <= 6 && c.HKFCT.allocated() && c.HKFCP.allocated() &&
                      c.HKFCV.allocated() && ISPEC >= 1 && ISPEC <= c.HKFCT.extent(1) &&
                      c.HKFCT.extent(2) >= 6;
@@ -269,8 +269,8 @@ void QOHKFX(double T, double P, int ICODE, int ISPEC) {
     const int col = (map.allocated() && ISPEC >= 1 && ISPEC <= map.size()) ? map(ISPEC) : 0;
     if (col > 0) {
       double v = 0.0;
-      const auto& vt = data::CMSE21.VTRPAR;
-      const auto& ld = data::CMSE21.LDENC;
+      const auto& vt = data::CSOL147.VTRPAR;
+      const auto& ld = data::CSOL147.LDENC;
       if (u.IMODTYP == 1 && u.IMODSW == 0 && vt.allocated() && col <= vt.extent(2) &&
           std::fabs(vt(1, col)) > 1e-20)
         LDENEQ2(1, T, P, ISPEC, v);

@@ -43,7 +43,7 @@ double perturbation_step(double T, double dt) {
   };
   check(data::CUNTHM.TH2OMX, false);
   check(data::CUNTHM.THKFMX, false);
-  const auto& tmax = data::CSOL19.TMAXSP;
+  const auto& tmax = data::CSOL18.TMAXSP;
   for (int i = 1; tmax.allocated() && i <= data::CSOL2A.NU && i <= tmax.size(); ++i)
     if (tmax(i) > 373.0) check(tmax(i), false);
   check(273.15, true);
@@ -280,7 +280,7 @@ void QOKCALC(int N, double T, double P) {
     return;
   }
 
-  auto& c = data::CSOL139.AKCOEF;
+  auto& c = data::CSOL136.AKCOEF;
   const int iter = data::CSOL3L.ITER;
   bool refresh = u.KREFRESH > 0;
   if (u.KREFRESH > 0) u.KREFRESH = 0;

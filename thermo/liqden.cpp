@@ -157,7 +157,7 @@ void LDENEQ(double T, int ISPEC, double& V) {
   int j = ISPEC;
   if (data::CUNTHM.IMSELS != 1)
     j = (map.allocated() && ISPEC >= 1 && ISPEC <= map.size()) ? map(ISPEC) : 0;
-  const auto& c = data::CMSE21.LDENC;
+  const auto& c = data::CSOL147.LDENC;
   if (j < 1 || !c.allocated() || j > c.extent(2)) return;
   const double a1 = c(1, j), a2 = c(2, j), a3 = c(3, j), a4 = c(4, j);
   if (!(std::fabs(a1) > 1e-20)) return;
@@ -193,7 +193,7 @@ void LDENEQ2(int MODE, double T, double P, int ISPEC, double& V) {
   const auto& crit = data::CSOL2G.CRITSP;
   const auto& vpc = data::CSOL2G.VPCOEF;
   const auto& vcp = data::CSOL38.VCPAR;
-  const auto& vtr = data::CMSE21.VTRPAR;
+  const auto& vtr = data::CSOL147.VTRPAR;
   if (m < 1 || !crit.allocated() || !vpc.allocated() || !vcp.allocated() || !vtr.allocated() ||
       k > crit.extent(2) || k > vpc.extent(2) || k > vcp.extent(2) || m > vtr.extent(2))
     return;

@@ -17,7 +17,7 @@ namespace {
 
 // Temperature cap of H2ODEN and H2ODIE: the model's limit for water when above 373.15 K.
 double water_cap() {
-  const auto& tmax = data::CSOL19.TMAXSP;
+  const auto& tmax = data::CSOL18.TMAXSP;
   if (tmax.allocated() && tmax.size() >= 1 && tmax(1) > 373.15) return tmax(1);
   return data::CUNTHM.TH2OMX;
 }

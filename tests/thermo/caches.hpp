@@ -24,7 +24,7 @@ inline void make_caches() {
   o.NOMC = 6;
   for (auto* a : {&o.TOMC, &o.POMC, &o.VOMC}) fresh(*a, 4, 6);
   fresh(data::CSOL18.WHKF, 25);
-  auto& k = data::CSOL152;
+  auto& k = data::CSOL146;
   data::CUNTHM.NHKFC = 10;
   for (auto* a : {&k.HKFCT, &k.HKFCP, &k.HKFCV}) fresh(*a, 10, 6, 10);
 }
@@ -39,7 +39,7 @@ inline void drop_caches() {
   auto& o = data::CMOMCN;
   for (auto* a : {&o.TOMC, &o.POMC, &o.VOMC}) a->reset();
   data::CSOL18.WHKF.reset();
-  auto& k = data::CSOL152;
+  auto& k = data::CSOL146;
   for (auto* a : {&k.HKFCT, &k.HKFCP, &k.HKFCV}) a->reset();
 }
 

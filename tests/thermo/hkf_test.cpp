@@ -113,14 +113,14 @@ TEST_F(Hkf, LowAndHighTemperatureExtrapolations) {
 
 TEST_F(Hkf, ResultCacheKeepsTenNewestStates) {
   QOHKFX(310.0, 10.0, 2, 2);  // the molality standard state caches nothing
-  EXPECT_EQ(data::CSOL152.HKFCT(2, 2, 1), 0.0);
+  EXPECT_EQ(data::CSOL146.HKFCT(2, 2, 1), 0.0);
   data::CUNTHM.IMODSS = 1;
   load(kNa);
   QOHKFX(0.0, 0.0, 1, 2);
   for (int i = 0; i < 11; ++i) QOHKFX(300.0 + i, 10.0, 2, 2);
-  EXPECT_EQ(data::CSOL152.HKFCT(2, 2, 1), 301.0);
-  EXPECT_EQ(data::CSOL152.HKFCT(2, 2, 10), 310.0);
-  data::CSOL152.HKFCV(2, 2, 10) = 42.0;
+  EXPECT_EQ(data::CSOL146.HKFCT(2, 2, 1), 301.0);
+  EXPECT_EQ(data::CSOL146.HKFCT(2, 2, 10), 310.0);
+  data::CSOL146.HKFCV(2, 2, 10) = 42.0;
   QOHKFX(310.0, 10.0, 2, 2);
   EXPECT_EQ(data::CSOL18.WHKF(11), 42.0);
 }

@@ -134,7 +134,7 @@ TEST_F(KValues, LinearisedCacheRoute) {
   elec::QOKCALC(1, 303.5, 10.3);
   EXPECT_NEAR(data::CSOL2B.AKV(1), lnk(303.5, 10.3) + 2.0 * 2.302585, 1e-9);
   // More reactions than the table was made for: the table is made anew.
-  EXPECT_EQ(data::CSOL139.AKCOEF.extent(2), 1);
+  EXPECT_EQ(data::CSOL136.AKCOEF.extent(2), 1);
 }
 
 // Multicomponent K values: the water vapour pressure of the model (3.1699 kPa at 25 C, and

@@ -43,7 +43,7 @@ class ModelFixture : public CacheFixture {
     fresh(data::CSOL5G.DLNKDP, nk);
     fresh(data::CSOL128.MLTFRM, 2, nk);
     fresh(data::CGEN17.KCACHE, 3, nk);
-    data::CSOL139.AKCOEF.reset();
+    data::CSOL136.AKCOEF.reset();
     data::CSOL3L.ITER = 0;
   }
 
@@ -89,7 +89,7 @@ class ModelFixture : public CacheFixture {
     data::CSOL5G.DLNKDP.reset();
     data::CSOL128.MLTFRM.reset();
     data::CGEN17.KCACHE.reset();
-    data::CSOL139.AKCOEF.reset();
+    data::CSOL136.AKCOEF.reset();
     data::CSOL2A = {};
     data::CSOL2F.NHELG = data::CSOL2F.NHDIR = 0;
     auto& u = data::CUNTHM;

@@ -36,8 +36,8 @@ TEST(Liqden, RootsOfCubicSortedAndReal) {
 class LiquidDensity : public thermo_test::ModelFixture {
  protected:
   void TearDown() override {
-    data::CMSE21.LDENC.reset();
-    data::CMSE21.VTRPAR.reset();
+    data::CSOL147.LDENC.reset();
+    data::CSOL147.VTRPAR.reset();
     data::CMSE17.MSEMAP.reset();
     data::CSOL2G.CRITSP.reset();
     data::CSOL2G.VPCOEF.reset();
@@ -49,9 +49,9 @@ class LiquidDensity : public thermo_test::ModelFixture {
 
 TEST_F(LiquidDensity, FourParameterEquation) {
   make_model(2, 1);
-  thermo_test::fresh(data::CMSE21.LDENC, 4, 2);
+  thermo_test::fresh(data::CSOL147.LDENC, 4, 2);
   data::CUNTHM.IMSELS = 1;
-  auto& c = data::CMSE21.LDENC;
+  auto& c = data::CSOL147.LDENC;
   c(1, 2) = 2.0, c(2, 2) = 0.3, c(3, 2) = 500.0, c(4, 2) = 0.0;
   double v = 0.0;
   elec::LDENEQ(300.0, 2, v);
@@ -76,7 +76,7 @@ TEST_F(LiquidDensity, TranslatedSrkVolume) {
   thermo_test::fresh(data::CSOL2G.CRITSP, 3, 1);
   thermo_test::fresh(data::CSOL2G.VPCOEF, 5, 1);
   thermo_test::fresh(data::CSOL38.VCPAR, 2, 1);
-  thermo_test::fresh(data::CMSE21.VTRPAR, 5, 3);
+  thermo_test::fresh(data::CSOL147.VTRPAR, 5, 3);
   thermo_test::fresh(data::CMSE17.MSEMAP, 3);
   data::CMSE17.MSEMAP(3) = 3;
   auto& cr = data::CSOL2G.CRITSP;
@@ -84,7 +84,7 @@ TEST_F(LiquidDensity, TranslatedSrkVolume) {
   auto& vp = data::CSOL2G.VPCOEF;  // ln(P/Pa) of water (DIPPR form)
   vp(1, 1) = 73.649, vp(2, 1) = -7258.2, vp(3, 1) = -7.3037, vp(4, 1) = 4.1653e-6, vp(5, 1) = 2.0;
   data::CSOL38.VCPAR(1, 1) = 55.9;
-  auto& t = data::CMSE21.VTRPAR;
+  auto& t = data::CSOL147.VTRPAR;
   t(1, 3) = 0.0, t(2, 3) = 0.0, t(3, 3) = 0.2338, t(4, 3) = 0.95, t(5, 3) = 0.5;
   double v1 = 0.0, v2 = 0.0;
   elec::LDENEQ2(1, 298.15, 1.0, 3, v1);

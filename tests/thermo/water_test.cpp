@@ -52,13 +52,13 @@ TEST_F(Water, SaturatedLiquidCorrelations) {
 }
 
 TEST_F(Water, TemperatureCapFollowsModelLimitOfWater) {
-  data::CSOL19.TMAXSP.allocate(3);
+  data::CSOL18.TMAXSP.allocate(3);
   double ref = 0, rho = 0;
   H2ODEN(600.0, ref);
-  data::CSOL19.TMAXSP(1) = 373.15;  // not above 373.15: the default cap stays
+  data::CSOL18.TMAXSP(1) = 373.15;  // not above 373.15: the default cap stays
   H2ODEN(600.0, rho);
   EXPECT_EQ(rho, ref);
-  data::CSOL19.TMAXSP(1) = 623.15;  // moves the cap: 600 K is now inside the correlation
+  data::CSOL18.TMAXSP(1) = 623.15;  // moves the cap: 600 K is now inside the correlation
   H2ODEN(600.0, rho);
   const double x = 600.0 / 647.13, tau = 1 - x;
   const double direct = 327.7610905 + 598.6092593 * std::cbrt(tau) +
@@ -66,7 +66,7 @@ TEST_F(Water, TemperatureCapFollowsModelLimitOfWater) {
                         1187.9323353 * std::pow(tau, 6.3552388);
   EXPECT_NEAR(rho, direct, 1e-10);
   EXPECT_NE(rho, ref);
-  data::CSOL19.TMAXSP.deallocate();
+  data::CSOL18.TMAXSP.deallocate();
 }
 
 // Saturation pressure: 3.1699 kPa at 25 C and 101.42 kPa at 100 C (steam tables).
