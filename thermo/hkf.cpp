@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/records.hpp"
+#include "numerics/kernels.hpp"
 #include "thermo/cache.hpp"
 #include "thermo/liqden.hpp"
 #include "thermo/water.hpp"
@@ -107,11 +108,11 @@ void QOHGIN() {
 double QOOME(double T, double P, int ICODE) {
   constexpr double eta = 166027.0;
   const double z = W(1);
-  if (!(std::fabs(z) > 1e-35)) return (ICODE == 1 || ICODE == 5) ? W(2) : 0.0;
+  if (!NDZERO(z, 0.0)) return (ICODE == 1 || ICODE == 5) ? W(2) : 0.0;
   const double kz = z > 0.0 ? 0.94 : 0.0;
   const double az = std::fabs(z);
   const double g = QOGHKF92(T, P, 1);
-  if (!(std::fabs(W(2)) > 1e-35)) W(2) = 1.0;
+  if (!NDZERO(W(2), 0.0)) W(2) = 1.0;
   const double r = eta * z * z / W(2) - kz * az;
   W(25) = r;
   const double re = r + az * (kz + g);

@@ -5,6 +5,7 @@
 
 #include "base/fstring.hpp"
 #include "data/records.hpp"
+#include "services/names.hpp"
 
 namespace elec::vars {
 
@@ -21,16 +22,9 @@ inline double value(int iv) {
 // Value and number of the named variable NAME; 0 and 0 when it is not a model variable.
 inline double by_name(std::string_view name, int& iv) {
   iv = 0;
-  const auto& names = data::CSOL3B.NAMEV;
   const auto& n = data::CSOL3L.N;
-  if (!names.allocated() || !n.allocated() || n.size() < 1) return 0.0;
-  const int count = std::min<int>(n(1), static_cast<int>(names.size()));
-  for (int i = 1; i <= count; ++i) {
-    if (base::eq_padded(names(i).view(), name)) {
-      iv = i;
-      break;
-    }
-  }
+  if (!data::CSOL3B.NAMEV.allocated() || !n.allocated() || n.size() < 1) return 0.0;
+  iv = LOOKUPNAMEV(name);
   return value(iv);
 }
 inline double by_name(std::string_view name) {

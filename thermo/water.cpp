@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "data/records.hpp"
+#include "numerics/kernels.hpp"
 #include "thermo/cache.hpp"
 #include "thermo/jet.hpp"
 
@@ -164,7 +165,7 @@ J helmholtz(const J& rho, const TJ& T, bool full) {
   }
   // Terms 37 to 40.
   for (const auto& t : kGauss) {
-    if (!(std::fabs(t.g) > 1e-35)) continue;
+    if (!NDZERO(t.g, 0.0)) continue;
     J delta = rho / t.rho - 1.0;
     if (std::fabs(delta.val()) < 1e-10) delta.c[0] = 1e-10;
     const TJ tau = T / t.t - 1.0;
