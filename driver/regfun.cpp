@@ -18,6 +18,29 @@ namespace {
 
 // The twelve coefficient places k0..k3, t0..t3, i0..i3 filled by a parameter set of n values.
 // `pair_five` selects the five-value layout of solvent-pair entries in the fitted-pair routine.
+// The solvent-pair mixing parameters of one ion or one solvent pair, taken in order from the
+// parameter vector as the mixing option lays them out: p0 always, g0 (options 2 and 4), p1
+// (options 3 and 4), g1 (option 4).
+struct MixParams {
+  double p0 = 0, p1 = 0, g0 = 0, g1 = 0;
+  bool hp1 = false, hg0 = false, hg1 = false;
+};
+template <class Next>
+MixParams mix_params(int option, Next&& next) {
+  MixParams m;
+  switch (option) {
+    case 1: m.p0 = next(); break;
+    case 2: m.p0 = next(); m.g0 = next(); m.hg0 = true; break;
+    case 3: m.p0 = next(); m.p1 = next(); m.hp1 = true; break;
+    case 4:
+      m.p0 = next(); m.p1 = next(); m.g0 = next(); m.g1 = next();
+      m.hp1 = m.hg0 = m.hg1 = true;
+      break;
+    default: break;
+  }
+  return m;
+}
+
 std::array<double, 12> layout(int n, const double* P, bool pair_five) {
   enum { K0, K1, K2, K3, T0, T1, T2, T3, I0, I1, I2, I3 };
   std::array<double, 12> c{};
@@ -289,15 +312,7 @@ void REGFUN(base::ArrayRef<double, 1> X, int M, int N, base::ArrayRef<double, 1>
         auto next = [&]() { return pos <= N ? X(pos++) : 0.0; };
         for (int e = 1; e <= w.NMIXION; ++e) {
           const int ion = w.IMIXION(e);
-          double p0 = 0, p1 = 0, g0 = 0, g1 = 0;
-          bool hp1 = false, hg0 = false, hg1 = false;
-          switch (w.IMIXOPT) {
-            case 1: p0 = next(); break;
-            case 2: p0 = next(); g0 = next(); hg0 = true; break;
-            case 3: p0 = next(); p1 = next(); hp1 = true; break;
-            case 4: p0 = next(); p1 = next(); g0 = next(); g1 = next(); hp1 = hg0 = hg1 = true; break;
-            default: break;
-          }
+          const auto [p0, p1, g0, g1, hp1, hg0, hg1] = mix_params(w.IMIXOPT, next);
           for (const auto& [a, b] : {std::pair{w.IMSV1, w.IMSV2}, std::pair{w.IMSV2, w.IMSV1}}) {
             cparp(a, b, ion, 1) = p0;
             if (hp1) cparp(a, b, ion, 2) = p1;
@@ -377,15 +392,7 @@ void REGFUN(base::ArrayRef<double, 1> X, int M, int N, base::ArrayRef<double, 1>
       }
       if (w.IMIXON == 1) {
         pos = w.NXBASE + w.NBPAR + 1;
-        double p0 = 0, p1 = 0, g0 = 0, g1 = 0;
-        bool hp1 = false, hg0 = false, hg1 = false;
-        switch (w.IMIXOPT) {
-          case 1: p0 = next(); break;
-          case 2: p0 = next(); g0 = next(); hg0 = true; break;
-          case 3: p0 = next(); p1 = next(); hp1 = true; break;
-          case 4: p0 = next(); p1 = next(); g0 = next(); g1 = next(); hp1 = hg0 = hg1 = true; break;
-          default: break;
-        }
+        const auto [p0, p1, g0, g1, hp1, hg0, hg1] = mix_params(w.IMIXOPT, next);
         for (const auto& [a, bb] : {std::pair{w.IMSV1, w.IMSV2}, std::pair{w.IMSV2, w.IMSV1}}) {
           vsolp(a, bb, 1) = p0;
           if (hp1) vsolp(a, bb, 2) = p1;
