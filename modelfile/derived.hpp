@@ -1,6 +1,6 @@
 // Tables derived from the model just read: species classes and special species, materials and
 // merged material codes, kinetics balances, and the locations of ions, complexes and charged
-// pairs. None of them reads the file or issues a message.
+// pairs, the Rackett data. None of them reads the file; only RACSET issues messages (warnings).
 #pragma once
 
 namespace elec {
@@ -21,6 +21,9 @@ void SCLOCA();
 void IONLOCA();
 // Groups of complex species and the complex key of every reaction.
 void CPXSET();
+// Checks the critical data of the vapour-phase species, supplies missing Rackett parameters and
+// builds the pair pseudo-critical temperatures (warnings 17 to 19 for missing data).
+void RACSET();
 
 }  // namespace elec
 

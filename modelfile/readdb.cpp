@@ -449,6 +449,9 @@ void READDB(int MODE, int& IERR) {
     read_coefficient_lists(cx);
     read_lattice_surface(cx);
     read_alloys_masses(cx);
+    read_standard_state(cx);
+    read_vapour_tables(cx);
+    read_solids_reactions(cx);
     g_loaded = true;
   } catch (const DbsError& e) {
     g_failure = e.what();

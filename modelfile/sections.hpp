@@ -85,6 +85,14 @@ void read_coefficient_lists(ReadContext& cx);    // compressed coefficient secti
 void read_lattice_surface(ReadContext& cx);      // lattice and surface complexation
 void read_alloys_masses(ReadContext& cx);        // alloys, mixtures, molar masses, SPCOF4
 
+void read_standard_state(ReadContext& cx);       // standard-state and density tables
+void read_vapour_tables(ReadContext& cx);        // vapour-phase species, item-22 table
+void read_solids_reactions(ReadContext& cx);     // solid tables, reaction lists, Rackett data
+
+// Orders the first n columns of VPPTAB: the two first rows of each column ascending, then the
+// columns by row 1 and, within equal row 1, by row 2.
+void sort_vapour_pair_table(int n);
+
 // Sorts the columns of SPCOF4 into species order (first row = species number) and sets the
 // class codes of aqueous species and ions.
 void sort_spcof4(DbsInput& in, int nu);

@@ -156,10 +156,121 @@ std::map<int, int> ModelSpec::derived_items() const {
   it[96] = extra_lines ? 1 : 0;
   it[107] = static_cast<int>(spval2.size());
   it[118] = host_copies ? 1 : 0;
+  it[6] = static_cast<int>(vapour.size());
+  it[11] = static_cast<int>(trpval.size());
+  it[12] = static_cast<int>(solids.size());
+  it[19] = standard_state.present ? 1 : 0;
+  it[20] = static_cast<int>(vapour_pair_entries.size());
+  it[22] = static_cast<int>(vpptab.size());
+  it[33] = static_cast<int>(denpaq.size());
+  it[100] = vapour_transport ? 1 : 0;
   it[119] = static_cast<int>(vapour_pairs.size());
   it[114] = static_cast<int>(user_inflows.size());
   return it;
 }
+
+namespace {
+
+template <class T>
+std::vector<T> sized(std::vector<T> v, long long n) {
+  v.resize(static_cast<std::size_t>(std::max(0LL, n)), T{});
+  return v;
+}
+template <class T, std::size_t N>
+std::vector<T> flat(const std::vector<std::array<T, N>>& rows) {
+  std::vector<T> v;
+  for (const auto& r : rows) v.insert(v.end(), r.begin(), r.end());
+  return v;
+}
+
+template <class Item>
+void write_standard_state(DbsWriter& w, const ModelSpec& s, const Item& item, int mode) {
+  const long long nu = static_cast<long long>(s.species.size());
+  const long long nk = static_cast<long long>(s.reactions.size());
+  const StandardState& st = s.standard_state;
+  if (item(19) != 0) {
+    w.mark("standard-state tables");
+    w.reals("STANDARD-STATE LIMITS", st.helim);
+    w.protected_block("STANDARD-STATE PARAMETERS", sized(st.hkf, 15 * nu), mode);
+    w.reals("TEMPERATURE FUNCTIONS", sized(st.thgen, 25 * nu));
+    w.protected_block("K-VALUE COEFFICIENTS", sized(st.thkval, 15 * nk), mode);
+    w.reals("STANDARD-STATE BASE VALUES", sized(st.hebase, 4 * nu));
+  }
+  w.mark("density tables");
+  w.reals("SPECIES DENSITY PARAMETERS", sized(s.denhel, 4 * nu));
+  if (item(1) >= 1) w.reals("ENTRY DENSITY PARAMETERS", sized(s.denpit, 6LL * item(1)));
+  if (item(33) >= 1) w.reals("PITZER DENSITY PARAMETERS", flat(s.denpaq));
+}
+
+template <class Item>
+void write_vapour_tables(DbsWriter& w, const ModelSpec& s, const Item& item, double version) {
+  if (item(6) != 0) {
+    w.mark("vapour-phase species tables");
+    std::vector<double> par, amine, eos, gtra, gdif;
+    for (const VapourSpecies& v : s.vapour) {
+      par.insert(par.end(), v.par.begin(), v.par.end());
+      amine.insert(amine.end(), v.amine.begin(), v.amine.end());
+      eos.insert(eos.end(), v.eos.begin(), v.eos.end());
+      gtra.push_back(v.transport[0]);
+      gdif.push_back(v.transport[1]);
+    }
+    w.reals("VAPOUR PARAMETERS", par);
+    w.reals("AMINE VALUES", amine);
+    w.reals("CRITICAL CONSTANTS", eos);
+    if (item(100) >= 1) {
+      w.reals("GAS VISCOSITY VALUES", gtra);
+      w.reals("GAS DIFFUSION VOLUMES", gdif);
+    }
+    if (item(20) >= 1) {
+      w.mark("vapour-phase pair entries");
+      w.reals("VAPOUR PAIRS", flat(s.vapour_pair_entries));
+    }
+  }
+  if (item(22) >= 1) {
+    w.mark("vapour-phase parameter table");
+    if (version < 4.39) {
+      std::vector<double> v;
+      for (const auto& r : s.vpptab) v.insert(v.end(), r.begin(), r.begin() + 4);
+      w.reals("EOS PARAMETER TABLE", v);
+    } else {
+      w.reals("EOS PARAMETER TABLE", flat(s.vpptab));
+    }
+  }
+}
+
+template <class Item>
+void write_solids_reactions(DbsWriter& w, const ModelSpec& s, const Item& item) {
+  const long long nu = static_cast<long long>(s.species.size());
+  const long long nk = static_cast<long long>(s.reactions.size());
+  w.mark("solid-species tables");
+  if (item(15) >= 1) w.ints("SPECIES EQUATION CODES", sized(s.spxeqn, nu));
+  if (item(12) >= 1) {
+    std::vector<double> par, den, sub;
+    for (const SolidEntry& e : s.solids) {
+      par.insert(par.end(), e.par.begin(), e.par.end());
+      den.insert(den.end(), e.density.begin(), e.density.end());
+      sub.insert(sub.end(), e.sublimation.begin(), e.sublimation.end());
+    }
+    w.reals("SOLID PARAMETERS", par);
+    w.reals("SOLID DENSITIES", den);
+    w.reals("SOLID SUBLIMATION VALUES", sub);
+  }
+  w.mark("reaction lists");
+  w.ints("REACTION ESTIMATE CODES", sized(s.rxnupi, nk));
+  w.ints("REACTANT TERMS", sized(s.nleft, nk));
+  if (item(11) >= 1) w.reals("TRANSPORT POINT VALUES", s.trpval);
+  w.mark("per-species lists");
+  w.reals("SPECIES LIST A", sized(s.splsta, nu));
+  if (item(15) >= 1) w.reals("SPECIES LIST B", sized(s.splstb, nu));
+  if (item(6) >= 1) {
+    w.mark("Rackett data");
+    std::vector<double> r;
+    for (const VapourSpecies& v : s.vapour) r.insert(r.end(), v.rackett.begin(), v.rackett.end());
+    w.reals("RACKETT DATA", r);
+  }
+}
+
+}  // namespace
 
 DbsWriter write_model(const ModelSpec& s) {
   const modelfile::VersionLine vl = modelfile::scan_version_line(s.version_line);
@@ -559,6 +670,9 @@ DbsWriter write_model(const ModelSpec& s) {
     w.mark("four-value species table");
     w.reals("FOUR-VALUE TABLE", s.spcof4);
   }
+  write_standard_state(w, s, item, mode);
+  write_vapour_tables(w, s, item, version);
+  write_solids_reactions(w, s, item);
   return w;
 }
 
@@ -593,6 +707,34 @@ ModelSpec water_nacl() {
   m.ions = {Ion{"HION", {9.0, 0.0, 0.0}}, Ion{"OHION", {3.5, 0.0, 0.0}},
             Ion{"NAION", {4.0, 0.0, 0.0}}, Ion{"CLION", {3.0, 0.0, 0.0}}};
   m.actnam = {"AH2O"};
+  // Standard-state group: the first parameters of each species and reaction are set, the
+  // rest are zeros.
+  m.standard_state.present = true;
+  m.standard_state.helim = {273.15, 573.15, 1.0, 1000.0, 0.0, 0.0, 0.0, 0.0};
+  m.standard_state.hkf.assign(15 * m.species.size(), 0.0);
+  const double gibbs[] = {-56687.0, -54634.0, 0.0, -37595.0, -62591.0, -31379.0, -92910.0};
+  for (std::size_t k = 0; k < m.species.size(); ++k) {
+    m.standard_state.hkf[15 * k] = gibbs[k];
+    m.standard_state.hkf[15 * k + 2] = 1.0 + static_cast<double>(k);
+  }
+  m.standard_state.thkval.assign(15 * m.reactions.size(), 0.0);
+  for (std::size_t r = 0; r < m.reactions.size(); ++r) {
+    m.standard_state.thkval[15 * r] = m.reactions[r].coef[0];
+    m.standard_state.thkval[15 * r + 1] = m.reactions[r].coef[1];
+  }
+  m.denhel.assign(4 * m.species.size(), 0.0);
+  m.denhel[0] = 0.99705;  // water at 25 C, g/cm3
+  // Water vapour is the model's one vapour-phase species (model species 2): critical
+  // temperature 647.096 K, pressure 220.64 bar, acentric factor 0.3443, critical volume
+  // 55.95 cm3/mol; its Rackett parameter is left to the reader's default.
+  VapourSpecies vap;
+  vap.par[0] = 1.0;
+  vap.eos = {647.096, 220.64, 0.3443};
+  vap.rackett = {55.95, 0.0};
+  m.vapour = {vap};
+  m.rxnupi = {1, 2, 3};
+  m.nleft = {1, 1, 1};
+  m.splsta.assign(m.species.size(), 1.0);
   return m;
 }
 

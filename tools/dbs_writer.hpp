@@ -125,6 +125,31 @@ struct SurfaceGroup {
   int model = 0;                                                // control item 45
 };
 
+// The standard-state group (control item 19): per species 15 protected parameters, 25
+// temperature-function values and 4 base values; per reaction 15 protected K coefficients.
+// Empty lists are written as zeros of the right length.
+struct StandardState {
+  bool present = false;
+  std::array<double, 8> helim{};
+  std::vector<double> hkf, thgen, hebase;  // 15, 25, 4 per species
+  std::vector<double> thkval;              // 15 per reaction
+};
+// One vapour-phase species: its 15 parameters, 6 amine values, critical temperature, pressure
+// and acentric factor, gas-transport values, critical volume and Rackett parameter.
+struct VapourSpecies {
+  std::array<double, 15> par{};
+  std::array<double, 6> amine{};
+  std::array<double, 3> eos{};
+  std::array<double, 2> transport{};  // written when any vapour species has them (item 100)
+  std::array<double, 2> rackett{};
+};
+// One solid-type entry (control item 12).
+struct SolidEntry {
+  std::array<double, 6> par{};
+  std::array<double, 2> density{};
+  std::array<double, 2> sublimation{};
+};
+
 // A compact description of a chemistry model: what the reader's sections up to the molar-mass
 // tables hold.
 struct ModelSpec {
@@ -187,6 +212,23 @@ struct ModelSpec {
   std::vector<std::array<int, 2>> tpckey;
   std::vector<double> spcof4;        // 4 values per row (control item 24 rows)
   std::vector<int> ialloy;           // NALLOYS (item 63) = 1 when given
+  // Standard-state and density tables.
+  StandardState standard_state;
+  std::vector<double> denhel;                  // 4 per species; empty = zeros
+  std::vector<double> denpit;                  // 6 per NS entry; empty = zeros
+  std::vector<std::array<double, 8>> denpaq;   // NPITAQ (item 33) entries
+  // Vapour-phase species (NP, item 6), their pair entries (item 20: species + 1 twice, value)
+  // and the equation-of-state parameter table (item 22).
+  std::vector<VapourSpecies> vapour;
+  bool vapour_transport = false;               // control item 100
+  std::vector<std::array<double, 3>> vapour_pair_entries;
+  std::vector<std::array<double, 6>> vpptab;
+  // Solid-type entries, reaction lists and per-species lists.
+  std::vector<int> spxeqn;                     // NU values, item 15 only; empty = zeros
+  std::vector<SolidEntry> solids;              // item 12
+  std::vector<int> rxnupi, nleft;              // NK values; empty = zeros
+  std::vector<double> trpval;                  // item 11
+  std::vector<double> splsta, splstb;          // NU values (splstb with item 15); empty = zeros
   // Control items set explicitly, applied last.
   std::map<int, int> items;
 

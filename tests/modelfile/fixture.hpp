@@ -169,6 +169,40 @@ inline void allocate_model_storage() {
   fresh(CMSE16.IMSEB, spe);
   fresh(CTRA2D.INFBNM, ins);
   fresh(CTRA2C.INFPNM, ins);
+  // Standard-state, density, vapour-phase, solid and reaction-list tables.
+  fresh(CSOL2F.HELIM, 8);
+  fresh(CSOL2F.HKF, 15, spe + 1);
+  fresh(CSOL2F.THGEN, 25, spe);
+  fresh(CSOL2F.THKVAL, 15, rxn);
+  fresh(CSOL2F.HEBASE, 4, spe);
+  fresh(CSOL2F.DENHEL, 4, spe);
+  fresh(CSOL2F.DENPIT, 6, ftv);
+  fresh(CSOL2F.DENPAQ, 8, spe);
+  fresh(CSOL2F.NLEFT, rxn);
+  fresh(CSOL2F.NLEFTO, rxn);
+  for (auto* a : {&CSOL2D.VPAR01, &CSOL2D.VPAR02, &CSOL2D.VPAR03, &CSOL2D.VPAR04, &CSOL2D.VPAR05,
+                  &CSOL2D.VPAR06, &CSOL2D.VPAR07, &CSOL2D.VPAR08, &CSOL2D.VPAR09, &CSOL2D.VPAR10,
+                  &CSOL2D.VPAR11, &CSOL2D.VPAR12, &CSOL2D.VPAR13, &CSOL2D.VPAR14, &CSOL2D.VPAR15})
+    fresh(*a, vap);
+  fresh(CSOL2D.VPPAIR, vap, vap);
+  fresh(CSOL2D.VPTRIP, 3, 150);
+  fresh(CSOL2C.VPAMIN, 300);
+  fresh(CSOL2C.SLDPAR, 1800);
+  fresh(CSOL2G.VPEOSC, 3, vap);
+  fresh(CSOL2G.VPGTRA, vap);
+  fresh(CSOL2G.VPGDIF, vap);
+  fresh(CSOL2G.VPPTAB, 6, 1500);
+  fresh(CSOL2G.SLDDEN, 2, 300);
+  fresh(CSOL2G.SLDSUB, 2, 300);
+  fresh(CSOL2G.SLDSPN, 300);
+  fresh(CSOL5L.SLDNAM, 300);
+  fresh(CSOL35.SPXEQN, spe);
+  fresh(CSOL3C.RXNUPI, rxn);
+  fresh(CSOL5C.TRPVAL, 300);
+  fresh(CSOL30.SPLSTA, spe);
+  fresh(CSOL30.SPLSTB, spe);
+  fresh(CSOL37.VPRACK, 2, vap);
+  fresh(CSOL37.RACKTC, vap, vap);
 }
 
 // A fresh temporary directory, removed at the end of the test.

@@ -49,6 +49,13 @@ void write_seeds(const std::string& dir) {
   m.pitzer = true;
   m.ipa_idx = {{1, 2, 3, 4}};
   m.ipa_cof = {{}};
+  m.denpaq = {{1, 2, 3, 4, 5, 6, 7, 8}};
+  m.vapour.resize(2);
+  m.vapour_transport = true;
+  m.vapour_pair_entries = {{2.0, 3.0, 0.5}};
+  m.vpptab = {{3, 1, 0, 0, 0, 0}, {1, 2, 0, 0, 0, 0}};
+  m.solids = {tools::SolidEntry{}};
+  m.trpval = {1.0};
   specs.push_back(m);
   tools::ModelSpec old = tools::water_nacl();
   old.version_line = "CHEMISTRY MODEL";

@@ -1,0 +1,191 @@
+// Sections from the standard-state tables to the Rackett data: standard-state and density
+// parameters, the vapour-phase species tables, the solid-type tables and the reaction lists.
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "data/records.hpp"
+#include "modelfile/derived.hpp"
+#include "modelfile/easy_encrypt.hpp"
+#include "modelfile/readdb.hpp"
+#include "modelfile/sections.hpp"
+
+namespace modelfile {
+
+namespace {
+
+// A protected block of rows x cols values into a(1..rows, 1..cols), first index fastest; the
+// values are unscrambled at their running positions when the fields were not deciphered.
+void protected_table(DbsInput& in, base::Array<double, 2>& a, long long rows, long long cols,
+                     std::string_view name) {
+  const long long n = rows > 0 && cols > 0 ? rows * cols : 0;
+  require_block(in, a, rows, cols, name);
+  const std::vector<double> v = protected_block(in, n);
+  const bool deciphered = elec::easy_encrypt().EEREADON;
+  for (long long k = 1; k <= n; ++k) {
+    double x = v[static_cast<std::size_t>(k - 1)];
+    if (!deciphered) elec::WRONGI1(static_cast<int>(k), x, x);
+    a((k - 1) % rows + 1, (k - 1) / rows + 1) = x;
+  }
+}
+
+// The fifteen per-species parameter lists of the vapour-phase species, in file order.
+std::array<base::Array<double, 1>*, 15> vapour_parameter_lists() {
+  auto& d = data::CSOL2D;
+  return {&d.VPAR01, &d.VPAR02, &d.VPAR03, &d.VPAR04, &d.VPAR05, &d.VPAR06, &d.VPAR07, &d.VPAR08,
+          &d.VPAR09, &d.VPAR10, &d.VPAR11, &d.VPAR12, &d.VPAR13, &d.VPAR14, &d.VPAR15};
+}
+
+}  // namespace
+
+void read_standard_state(ReadContext& cx) {
+  DbsInput& in = cx.in;
+  auto& f = data::CSOL2F;
+  const int nu = data::CSOL2A.NU;
+  const int nk = data::CSOL2A.NK;
+  const int ns = data::CSOL2A.NS;
+  if (f.NHELG != 0) {
+    in.set_section("standard-state tables");
+    real_table(in, f.HELIM, 8, "HELIM");
+    protected_table(in, f.HKF, 15, nu, "HKF");
+    real_table(in, f.THGEN, 25, nu, "THGEN");
+    protected_table(in, f.THKVAL, 15, nk, "THKVAL");
+    real_table(in, f.HEBASE, 4, nu, "HEBASE");
+  }
+  in.set_section("density tables");
+  real_table(in, f.DENHEL, 4, nu, "DENHEL");
+  if (ns >= 1) real_table(in, f.DENPIT, 6, ns, "DENPIT");
+  if (const int n = f.NPITAQ; n >= 1) {
+    // The table grows with the model: five columns to spare beyond its entries.
+    const bool near_limit = n > data::PROBQO.MAXSPE - 5;
+    if (near_limit || !f.DENPAQ.allocated() || f.DENPAQ.extent(2) < n) {
+      if (n > kMaxEntries) in.fail("NPITAQ " + std::to_string(n) + " entries are too many");
+      f.DENPAQ.reset();
+      f.DENPAQ.allocate(8, n + 5);
+    }
+    real_table(in, f.DENPAQ, 8, n, "DENPAQ");
+  }
+}
+
+void sort_vapour_pair_table(int n) {
+  auto& t = data::CSOL2G.VPPTAB;
+  for (int e = 1; e <= n; ++e)
+    if (!(t(2, e) > t(1, e))) std::swap(t(1, e), t(2, e));
+  // The exchange sort runs over the two keys of each column only; the columns move once.
+  std::vector<int> order(static_cast<std::size_t>(n));
+  std::iota(order.begin(), order.end(), 1);
+  std::vector<double> k1(order.size()), k2(order.size());
+  for (int e = 1; e <= n; ++e) {
+    k1[static_cast<std::size_t>(e - 1)] = t(1, e);
+    k2[static_cast<std::size_t>(e - 1)] = t(2, e);
+  }
+  for (std::size_t e = 0; e + 1 < order.size(); ++e)
+    for (std::size_t g = e + 1; g < order.size(); ++g)
+      if (k1[g] < k1[e] || (k1[g] == k1[e] && !(k2[g] > k2[e]))) {
+        std::swap(k1[g], k1[e]);
+        std::swap(k2[g], k2[e]);
+        std::swap(order[g], order[e]);
+      }
+  std::vector<double> copy(static_cast<std::size_t>(6 * n));
+  for (int e = 1; e <= n; ++e)
+    for (int r = 1; r <= 6; ++r) copy[static_cast<std::size_t>(6 * (e - 1) + r - 1)] = t(r, e);
+  for (int e = 1; e <= n; ++e) {
+    const int from = order[static_cast<std::size_t>(e - 1)];
+    for (int r = 1; r <= 6; ++r) t(r, e) = copy[static_cast<std::size_t>(6 * (from - 1) + r - 1)];
+  }
+}
+
+void read_vapour_tables(ReadContext& cx) {
+  DbsInput& in = cx.in;
+  const int np = data::CSOL2A.NP;
+  auto& d = data::CSOL2D;
+  auto& g = data::CSOL2G;
+  if (np != 0) {
+    in.set_section("vapour-phase species tables");
+    const auto lists = vapour_parameter_lists();
+    if (np > 0)
+      for (const auto* l : lists) in.require_fit(np, l->size(), "NP (vapour-phase species)", "VPAR01 to VPAR15");
+    in.read_reals(15LL * np, 3, [&](long long k, double v) {
+      (*lists[static_cast<std::size_t>((k - 1) % 15)])((k - 1) / 15 + 1) = v;
+    });
+    real_table(in, data::CSOL2C.VPAMIN, 6LL * np, "VPAMIN");
+    real_table(in, g.VPEOSC, 3, np, "VPEOSC");
+    if (control_item(100) >= 1) {
+      real_table(in, g.VPGTRA, np, "VPGTRA");
+      real_table(in, g.VPGDIF, np, "VPGDIF");
+    }
+    if (const int n = control_item(20); n >= 1) {
+      in.set_section("vapour-phase pair entries");
+      real_table(in, d.VPTRIP, 3, n, "VPTRIP");
+      const int last = in.line_number();
+      auto index = [&](double x) {
+        const double v = std::trunc(x - 1.0);
+        return v >= 1.0 && v <= static_cast<double>(d.VPPAIR.extent(1)) ? static_cast<long long>(v) : 0LL;
+      };
+      for (int e = 1; e <= n; ++e) {
+        const long long i = index(d.VPTRIP(1, e)), j = index(d.VPTRIP(2, e));
+        if (i == 0 || j == 0 || j > d.VPPAIR.extent(2))
+          in.fail_at(last, "pair entry " + std::to_string(e) + " names a vapour-phase species outside 1 to " +
+                               std::to_string(d.VPPAIR.extent(1)));
+        d.VPPAIR(i, j) = d.VPTRIP(3, e);
+      }
+    }
+  }
+  if (const int n = control_item(22); n >= 1) {
+    in.set_section("vapour-phase parameter table");
+    if (cx.version < 4.39) {
+      require_block(in, g.VPPTAB, 6, n, "VPPTAB");
+      for (int e = 1; e <= n; ++e)
+        for (int r = 1; r <= 6; ++r) g.VPPTAB(r, e) = 0.0;
+      in.read_reals(4LL * n, 3, [&](long long k, double v) { g.VPPTAB((k - 1) % 4 + 1, (k - 1) / 4 + 1) = v; });
+    } else {
+      real_table(in, g.VPPTAB, 6, n, "VPPTAB");
+    }
+    sort_vapour_pair_table(n);
+  }
+}
+
+void read_solids_reactions(ReadContext& cx) {
+  DbsInput& in = cx.in;
+  const int nu = data::CSOL2A.NU;
+  const int nk = data::CSOL2A.NK;
+  const int np = data::CSOL2A.NP;
+  auto& g = data::CSOL2G;
+  auto& f = data::CSOL2F;
+  in.set_section("solid-species tables");
+  if (control_item(15) >= 1) int_table(in, data::CSOL35.SPXEQN, nu, "SPXEQN");
+  if (const int n = control_item(12); n >= 1) {
+    real_table(in, data::CSOL2C.SLDPAR, 6LL * n, "SLDPAR");
+    real_table(in, g.SLDDEN, 2, n, "SLDDEN");
+    real_table(in, g.SLDSUB, 2, n, "SLDSUB");
+    const auto& e = data::CSOL2E;
+    auto& names = data::CSOL5L.SLDNAM;
+    int count = 0;
+    for (int k = 1; k <= nu; ++k) {
+      if (e.IPPT(k) + e.IDOT(k) + e.ISOL(k) + e.ISUS(k) + e.ILT(k) < 1) continue;
+      ++count;
+      in.require_fit(count, std::min(g.SLDSPN.size(), names.size()), "solid-type species", "SLDSPN");
+      g.SLDSPN(count) = k;
+      names(count) = data::CSOL2J.VNAME(k);
+    }
+  }
+  in.set_section("reaction lists");
+  int_table(in, data::CSOL3C.RXNUPI, nk, "RXNUPI");
+  int_table(in, f.NLEFT, nk, "NLEFT");
+  std::copy_n(f.NLEFT.data(), std::min(f.NLEFT.size(), f.NLEFTO.size()), f.NLEFTO.data());
+  if (const int n = control_item(11); n >= 1) real_table(in, data::CSOL5C.TRPVAL, n, "TRPVAL");
+  in.set_section("per-species lists");
+  real_table(in, data::CSOL30.SPLSTA, nu, "SPLSTA");
+  if (control_item(15) >= 1) real_table(in, data::CSOL30.SPLSTB, nu, "SPLSTB");
+  if (np >= 1) {
+    in.set_section("Rackett data");
+    real_table(in, data::CSOL37.VPRACK, 2, np, "VPRACK");
+    require_block(in, data::CSOL37.RACKTC, np, np, "RACKTC");
+    require_block(in, g.VPEOSC, 3, np, "VPEOSC");
+    elec::RACSET();
+  }
+}
+
+}  // namespace modelfile

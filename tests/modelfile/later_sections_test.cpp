@@ -1,0 +1,232 @@
+// The sections after the molar masses: standard-state and density tables, vapour-phase species
+// tables, solid-type tables, reaction lists and the Rackett data with their completion.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "data/records.hpp"
+#include "fixture.hpp"
+#include "modelfile/derived.hpp"
+#include "modelfile/readdb.hpp"
+#include "modelfile/sections.hpp"
+#include "services/messages.hpp"
+#include "tools/dbs_writer.hpp"
+
+namespace {
+
+using namespace data;
+
+class LaterSections : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override { fixture::allocate_model_storage(); }
+  fixture::TempDir dir;
+};
+
+TEST_P(LaterSections, WaterSodiumChlorideStandardStateAndVapour) {
+  tools::ModelSpec m = tools::water_nacl();
+  m.protection = GetParam();
+  ASSERT_EQ(fixture::read_spec(dir, m), 0) << modelfile::read_failure();
+  const auto& f = CSOL2F;
+  EXPECT_DOUBLE_EQ(f.HELIM(2), 573.15);
+  // The protected blocks come back in every protection mode.
+  EXPECT_NEAR(f.HKF(1, 1), -56687.0, 1e-6);
+  EXPECT_NEAR(f.HKF(1, 7), -92910.0, 1e-6);
+  EXPECT_DOUBLE_EQ(f.HKF(3, 7), 7.0);
+  EXPECT_DOUBLE_EQ(f.HKF(2, 7), 0.0);
+  EXPECT_NEAR(f.THKVAL(2, 1), -3816.44, 5e-3);  // seven digits after scrambling
+  EXPECT_NEAR(f.THKVAL(1, 2), -13.995, 1e-12);
+  EXPECT_DOUBLE_EQ(f.DENHEL(1, 1), 0.99705);
+  // Reaction lists and their copy.
+  EXPECT_EQ(CSOL3C.RXNUPI(3), 3);
+  EXPECT_EQ(f.NLEFT(2), 1);
+  EXPECT_EQ(f.NLEFTO(2), 1);
+  EXPECT_DOUBLE_EQ(CSOL30.SPLSTA(7), 1.0);
+  // Water vapour: critical constants as written, the Rackett parameter from the acentric
+  // factor, the pair temperature of a species with itself its critical temperature.
+  EXPECT_EQ(CSOL2A.NP, 1);
+  EXPECT_DOUBLE_EQ(CSOL2G.VPEOSC(2, 1), 220.64);
+  EXPECT_DOUBLE_EQ(CSOL37.VPRACK(1, 1), 55.95);
+  EXPECT_NEAR(CSOL37.VPRACK(2, 1), 0.29056 - 0.08775 * 0.3443, 1e-15);
+  EXPECT_NEAR(CSOL37.RACKTC(1, 1), 647.096, 1e-9);
+  EXPECT_DOUBLE_EQ(CSOL2D.VPAR01(1), 1.0);
+  EXPECT_TRUE(modelfile::model_loaded());
+}
+
+INSTANTIATE_TEST_SUITE_P(ProtectionModes, LaterSections, ::testing::Values(0, 1, 2));
+
+class Later : public ::testing::Test {
+ protected:
+  void SetUp() override { fixture::allocate_model_storage(); }
+  fixture::TempDir dir;
+};
+
+TEST_F(Later, WithoutStandardStateGroupTheDensityTablesFollow) {
+  tools::ModelSpec m = tools::water_nacl();
+  m.standard_state.present = false;
+  m.denhel.assign(28, 0.5);
+  CSOL2F.HELIM(1) = -1.0;
+  ASSERT_EQ(fixture::read_spec(dir, m), 0) << modelfile::read_failure();
+  EXPECT_DOUBLE_EQ(CSOL2F.HELIM(1), -1.0);
+  EXPECT_DOUBLE_EQ(CSOL2F.DENHEL(4, 7), 0.5);
+}
+
+TEST_F(Later, PitzerDensityTableGrowsNearTheSpeciesLimit) {
+  struct Case {
+    int entries;
+    long long columns;
+  };
+  for (const Case c : {Case{2, 300}, Case{295, 300}, Case{296, 301}}) {
+    fixture::allocate_model_storage();
+    PROBQO.MAXSPE = 300;
+    tools::ModelSpec m = tools::water_nacl();
+    m.denpaq.assign(static_cast<std::size_t>(c.entries), {});
+    m.denpaq.back()[7] = 8.5;
+    ASSERT_EQ(fixture::read_spec(dir, m), 0) << modelfile::read_failure();
+    EXPECT_EQ(CSOL2F.DENPAQ.extent(2), c.columns) << c.entries;
+    EXPECT_DOUBLE_EQ(CSOL2F.DENPAQ(8, c.entries), 8.5) << c.entries;
+  }
+}
+
+TEST_F(Later, VapourPairEntriesSetOneElement) {
+  tools::ModelSpec m = tools::water_nacl();
+  m.vapour.resize(3);
+  m.vapour_pair_entries = {{2.0, 3.0, 0.05}, {3.7, 2.2, 0.1}};
+  ASSERT_EQ(fixture::read_spec(dir, m), 0) << modelfile::read_failure();
+  EXPECT_DOUBLE_EQ(CSOL2D.VPPAIR(1, 2), 0.05);
+  EXPECT_DOUBLE_EQ(CSOL2D.VPPAIR(2, 1), 0.1);
+  EXPECT_DOUBLE_EQ(CSOL2D.VPPAIR(2, 3), 0.0);
+  EXPECT_DOUBLE_EQ(CSOL2D.VPTRIP(1, 2), 3.7);
+}
+
+TEST_F(Later, VapourPairEntryOutsideTheTableIsRefused) {
+  for (const double first : {1.5, 52.0}) {
+    tools::ModelSpec m = tools::water_nacl();
+    m.vapour_pair_entries = {{first, 3.0, 0.05}};
+    EXPECT_EQ(fixture::read_spec(dir, m), 1);
+    const std::string& msg = modelfile::read_failure();
+    EXPECT_NE(msg.find("vapour-phase pair entries"), std::string::npos) << msg;
+    EXPECT_NE(msg.find("pair entry 1"), std::string::npos) << msg;
+    EXPECT_FALSE(modelfile::model_loaded());
+  }
+}
+
+TEST_F(Later, ParameterTableOrderedAndSorted) {
+  tools::ModelSpec m = tools::water_nacl();
+  m.vapour.clear();  // the table is read whatever NP is
+  m.vpptab = {{3, 9, 1, 0, 0, 0}, {5, 2, 2, 0, 0, 0}, {1, 4, 3, 0, 0, 0}, {2, 1, 4, 0, 0, 0}};
+  ASSERT_EQ(fixture::read_spec(dir, m), 0) << modelfile::read_failure();
+  const auto& t = CSOL2G.VPPTAB;
+  // (5, 2) became (2, 5); (2, 1) became (1, 2); ascending by row 1, then row 2.
+  const double expect[4][3] = {{1, 2, 4}, {1, 4, 3}, {2, 5, 2}, {3, 9, 1}};
+  for (int e = 1; e <= 4; ++e)
+    for (int r = 1; r <= 3; ++r) EXPECT_DOUBLE_EQ(t(r, e), expect[e - 1][r - 1]) << e << "," << r;
+}
+
+TEST_F(Later, ParameterTableOfAFileWithoutVersionLineHasFourRows) {
+  tools::ModelSpec m = tools::water_nacl();
+  m.version_line = "CHEMISTRY MODEL";
+  m.vpptab = {{1, 2, 3, 4, 7, 7}};
+  CSOL2G.VPPTAB(5, 1) = 9.0;
+  ASSERT_EQ(fixture::read_spec(dir, m), 0) << modelfile::read_failure();
+  EXPECT_DOUBLE_EQ(CSOL2G.VPPTAB(4, 1), 4.0);
+  EXPECT_DOUBLE_EQ(CSOL2G.VPPTAB(5, 1), 0.0);
+  EXPECT_DOUBLE_EQ(CSOL2G.VPPTAB(6, 1), 0.0);
+}
+
+TEST_F(Later, SolidTypeSpeciesListedOnce) {
+  tools::ModelSpec m = tools::water_nacl();
+  m.species.push_back(tools::Species{"NACLPPT", 0.0, {{11, 1.0}, {17, 1.0}}, 58.4428});
+  m.species.push_back(tools::Species{"NACL.2H2O", 0.0, {{11, 1.0}, {17, 1.0}}, 94.47});
+  m.solids = {tools::SolidEntry{{1, 2, 3, 4, 5, 6}, {27.0, 0.01}, {0.5, 0.25}}};
+  CSOL2G.SLDSPN(3) = 77;
+  ASSERT_EQ(fixture::read_spec(dir, m), 0) << modelfile::read_failure();
+  EXPECT_DOUBLE_EQ(CSOL2C.SLDPAR(6), 6.0);
+  EXPECT_DOUBLE_EQ(CSOL2G.SLDDEN(2, 1), 0.01);
+  EXPECT_DOUBLE_EQ(CSOL2G.SLDSUB(1, 1), 0.5);
+  EXPECT_EQ(CSOL2G.SLDSPN(1), 8);
+  EXPECT_EQ(CSOL2G.SLDSPN(2), 9);
+  EXPECT_EQ(CSOL2G.SLDSPN(3), 77);  // the count is not stored; the rest keeps its contents
+  EXPECT_EQ(CSOL5L.SLDNAM(2), "NACL.2H2O");
+}
+
+TEST_F(Later, TruncatedInTheNewSectionsNamesTheSection) {
+  const tools::DbsWriter w = tools::write_model(tools::water_nacl());
+  for (const char* section : {"standard-state tables", "density tables", "vapour-phase species tables",
+                              "reaction lists", "Rackett data"}) {
+    const int at = w.line_of(section);
+    ASSERT_GT(at, 0) << section;
+    std::string text;
+    for (int i = 1; i <= at + 2; ++i) text += w.lines()[static_cast<std::size_t>(i - 1)] + "\n";
+    EXPECT_EQ(fixture::read_text(dir, text), 1) << section;
+    EXPECT_NE(modelfile::read_failure().find(section), std::string::npos) << modelfile::read_failure();
+    EXPECT_FALSE(modelfile::model_loaded());
+  }
+}
+
+// The Rackett step on its own.
+class Rackett : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixture::allocate_model_storage();
+    CSOL2A.NP = 2;
+    CSOL2A.NU = 3;
+    CSOL2J.VNAME(1) = "H2O";
+    CSOL2J.VNAME(2) = "CO2VAP";
+    CSOL2J.VNAME(3) = "CH4VAP";
+    CSOL2E.IVAP(2) = 4;
+    CSOL2E.IVAP(3) = 4;
+    modelfile::control_block().item[59] = 0;
+  }
+};
+
+TEST_F(Rackett, PairTemperaturesAndDefaultParameter) {
+  auto& e = CSOL2G.VPEOSC;
+  auto& r = CSOL37.VPRACK;
+  e(1, 1) = 100.0, e(2, 1) = 1.0, e(3, 1) = 0.2;
+  e(1, 2) = 400.0, e(2, 2) = 1.0;
+  r(1, 1) = 1.0, r(1, 2) = 8.0, r(2, 2) = 0.3;
+  elec::RACSET();
+  EXPECT_NEAR(r(2, 1), 0.27301, 1e-15);
+  EXPECT_DOUBLE_EQ(r(2, 2), 0.3);
+  const double pair = 8.0 * std::sqrt(8.0) * 200.0 / 27.0;
+  EXPECT_NEAR(CSOL37.RACKTC(1, 2), pair, 1e-9);
+  EXPECT_NEAR(CSOL37.RACKTC(2, 1), pair, 1e-9);
+  EXPECT_NEAR(CSOL37.RACKTC(1, 1), 100.0, 1e-9);
+  EXPECT_NEAR(CSOL37.RACKTC(2, 2), 400.0, 1e-9);
+}
+
+TEST_F(Rackett, MissingDataWarnsWithTheSpeciesStem) {
+  auto& e = CSOL2G.VPEOSC;
+  auto& r = CSOL37.VPRACK;
+  e(1, 1) = 100.0, e(2, 1) = 1.0, r(1, 1) = 1.0;
+  elec::RACSET();  // species 2 (CH4VAP) has nothing: warnings 17, 18, 19, the last shown
+  EXPECT_NE(elec::errprs_buffer()[0].view().find("CRITICAL PRESSURE WAS NOT ENTERED FOR CH4"), std::string::npos)
+      << elec::errprs_buffer()[0].view();
+  EXPECT_EQ(elec::errprs_buffer()[0].view().find("CH4VAP"), std::string::npos);
+  EXPECT_DOUBLE_EQ(CSOL37.RACKTC(1, 2), 0.0);
+  EXPECT_DOUBLE_EQ(CSOL37.RACKTC(2, 2), 0.0);
+}
+
+TEST_F(Rackett, MulticomponentFrameworkTakesSpeciesOneValues) {
+  auto& e = CSOL2G.VPEOSC;
+  auto& r = CSOL37.VPRACK;
+  e(1, 1) = 100.0, e(2, 1) = 5.0, e(3, 1) = 0.1, r(1, 1) = 2.0;
+  e(1, 2) = 300.0, e(3, 2) = 0.3, r(1, 2) = 2.0;
+  modelfile::control_block().item[59] = 3;
+  elec::RACSET();
+  EXPECT_DOUBLE_EQ(e(2, 2), 5.0);
+  EXPECT_DOUBLE_EQ(e(1, 2), 300.0);
+}
+
+TEST_F(Rackett, NegativeCriticalVolumeGivesNoNaN) {
+  auto& e = CSOL2G.VPEOSC;
+  auto& r = CSOL37.VPRACK;
+  e(1, 1) = 100.0, e(2, 1) = 1.0, r(1, 1) = 1.0;
+  e(1, 2) = 200.0, e(2, 2) = 1.0, r(1, 2) = -8.0;
+  elec::RACSET();
+  EXPECT_FALSE(std::isnan(CSOL37.RACKTC(1, 2)));
+  EXPECT_FALSE(std::isnan(CSOL37.RACKTC(2, 2)));
+}
+
+}  // namespace
