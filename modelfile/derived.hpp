@@ -24,6 +24,8 @@ void CPXSET();
 // Checks the critical data of the vapour-phase species, supplies missing Rackett parameters and
 // builds the pair pseudo-critical temperatures (warnings 17 to 19 for missing data).
 void RACSET();
+// The last biological entry of type 1 (IBIOT1) and the last of types 2 to 4 (IBIOT2); 0 when none.
+void BIOHET();
 
 }  // namespace elec
 

@@ -1,4 +1,5 @@
 // Steps that complete the vapour-phase species data once the model's tables are read.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -61,6 +62,18 @@ void RACSET() {
         tc(i, j) = 0.0;
       }
     }
+  }
+}
+
+void BIOHET() {
+  auto& rd = data::CSOLRD;
+  rd.IBIOT1 = rd.IBIOT2 = 0;
+  const auto& p = data::CSOL52.BIOPAR;
+  const long long n = p.allocated() && p.extent(1) >= 1 ? std::min<long long>(rd.NBIOE, p.extent(2)) : 0;
+  for (long long k = 1; k <= n; ++k) {
+    const double t = p(1, k);
+    if (t == 1.0) rd.IBIOT1 = static_cast<int>(k);
+    else if (t == 2.0 || t == 3.0 || t == 4.0) rd.IBIOT2 = static_cast<int>(k);
   }
 }
 

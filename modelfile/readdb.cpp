@@ -262,6 +262,17 @@ void size_model_tables(DbsInput& in) {
       data::recreate_block("CSOL1K");
     }
   }
+  // Kinetic reactions and biological entries: none at the preset sizes, so a model with them
+  // makes room in their modules (the kinetics block, the two biological blocks).
+  if (const int nr = data::CSOLRD.NKINR; nr > 0 && nr > data::CSOL5F.KINCOD.size()) {
+    grow(p.MAXKIN, nr, "NKINR (kinetic reactions)");
+    data::recreate_block("CSOL5F");
+  }
+  if (const int nb = data::CSOLRD.NBIOE; nb > 0 && nb > data::CSOL53.BIOLST.size()) {
+    grow(p.MAXBRX, nb, "NBIOE (biological entries)");
+    data::recreate_block("CSOL52");
+    data::recreate_block("CSOL53");
+  }
   if (control_item(44) >= 1 && control_item(70) > data::CSOL109.A12.size()) {
     grow(p.MAXSCX, control_item(70) + 1LL, "control item 70");
     data::recreate_block("CSOL109");
@@ -452,6 +463,8 @@ void READDB(int MODE, int& IERR) {
     read_standard_state(cx);
     read_vapour_tables(cx);
     read_solids_reactions(cx);
+    read_kinetics_scaling(cx);
+    read_biological_tables(cx);
     g_loaded = true;
   } catch (const DbsError& e) {
     g_failure = e.what();

@@ -9,9 +9,9 @@
 // section (`modelfile::read_failure()`), closes the file, and leaves `model_loaded()` false,
 // so that nothing goes on as if a model were loaded.
 //
-// The read covers the file from its version line to the Rackett data of the vapour-phase
-// species (standard-state, density, vapour-phase, solid-type tables and reaction lists
-// included), with the derived tables of that stretch; a model with a mixed-solvent section
+// The read covers the file from its version line to the biological-reactor tables
+// (standard-state, density, vapour-phase, solid-type, reaction-list, Rackett, kinetics,
+// merge-list and scaling tables included), with the derived tables of that stretch; a model with a mixed-solvent section
 // is refused for now. A call with MODE 1 or more reads the version line and the control block.
 #pragma once
 

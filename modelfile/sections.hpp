@@ -88,6 +88,8 @@ void read_alloys_masses(ReadContext& cx);        // alloys, mixtures, molar mass
 void read_standard_state(ReadContext& cx);       // standard-state and density tables
 void read_vapour_tables(ReadContext& cx);        // vapour-phase species, item-22 table
 void read_solids_reactions(ReadContext& cx);     // solid tables, reaction lists, Rackett data
+void read_kinetics_scaling(ReadContext& cx);     // auxiliary, kinetics, merge-list, scaling tables
+void read_biological_tables(ReadContext& cx);    // biological-reactor tables
 
 // Orders the first n columns of VPPTAB: the two first rows of each column ascending, then the
 // columns by row 1 and, within equal row 1, by row 2.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "data/records.hpp"
@@ -186,6 +187,124 @@ void read_solids_reactions(ReadContext& cx) {
     require_block(in, g.VPEOSC, 3, np, "VPEOSC");
     elec::RACSET();
   }
+}
+
+}  // namespace modelfile
+
+namespace modelfile {
+
+namespace {
+// The first extent of a table whose rows the engine's configuration fixes (the file holds
+// that many values per entry); a table that is absent cannot take the entries.
+template <class T, int R>
+long long rows_of(DbsInput& in, const base::Array<T, R>& a, long long entries, std::string_view name) {
+  if (entries > 0 && (!a.allocated() || a.extent(1) < 1)) in.require_fit(entries, 0, name, name);
+  return a.allocated() ? a.extent(1) : 0;
+}
+
+template <class T>
+void table3(DbsInput& in, base::Array<T, 3>& a, long long n, std::string_view name) {
+  const long long r = rows_of(in, a, n, name), c = a.allocated() ? a.extent(2) : 0;
+  if (n > 0) in.require_fit(n, a.extent(3), name, name);
+  const long long total = n > 0 ? r * c * n : 0;
+  auto put = [&](long long k, T v) { a((k - 1) % r + 1, (k - 1) / r % c + 1, (k - 1) / (r * c) + 1) = v; };
+  if constexpr (std::is_same_v<T, int>) in.read_ints(total, 3, put);
+  else in.read_reals(total, 3, put);
+}
+}  // namespace
+
+void read_kinetics_scaling(ReadContext& cx) {
+  DbsInput& in = cx.in;
+  const int nu = data::CSOL2A.NU;
+  if (control_item(27) >= 1) {
+    in.set_section("auxiliary species tables");
+    auto& i5 = data::CSOL5I;
+    int_table(in, i5.AUXSPI, nu, "AUXSPI");
+    const int n = control_item(36);
+    if (n > 0) {
+      in.require_fit(n, data::CSOL5E.AUXVAL.size(), "control item 36", "AUXVAL");
+      require_block(in, i5.AUXMTA, n, n, "AUXMTA");
+    }
+    // Each entry: its value, then the column of the first square table.
+    const long long w = n > 0 ? n + 1LL : 0;
+    in.read_reals(w * n, 3, [&](long long k, double v) {
+      const long long e = (k - 1) / w + 1, r = (k - 1) % w;
+      if (r == 0) data::CSOL5E.AUXVAL(e) = v;
+      else i5.AUXMTA(r, e) = v;
+    });
+    real_table(in, i5.AUXMTB, n, n, "AUXMTB");
+  }
+  auto& f = data::CSOL5F;
+  if (const int nr = data::CSOLRD.NKINR; nr >= 1) {
+    in.set_section("kinetics tables");
+    int_table(in, f.KINCOD, nr, "KINCOD");
+    const long long ksp = rows_of(in, f.KINSPC, nr, "KINSPC");
+    int_table(in, f.KINSPC, ksp, nr, "KINSPC");
+    real_table(in, f.KINCOF, ksp, nr, "KINCOF");
+    real_table(in, f.KINPAR, 26, nr, "KINPAR");
+    if (control_item(115) >= 1) real_table(in, f.KINPR2, 2, nr, "KINPR2");
+    if (const int na = data::CSOL2A.NKINADD; na >= 1) {
+      f.KINMAT.reset();
+      f.KINMAT.allocate(nr, nr);
+      int_table(in, f.KINADL, na, "KINADL");
+      real_table(in, f.KINMAT, nr, nr, "KINMAT");
+    }
+  }
+  elec::KINMB();
+  auto& x = data::CSOL30;
+  if (const int n = control_item(17); n >= 1) {
+    in.set_section("merge list");
+    int_table(in, data::CSOL5I.MRGLST, n, "MRGLST");
+    const int cols = control_item(28);
+    real_table(in, x.XTRTBA, control_item(54), cols, "XTRTBA");
+    real_table(in, x.XTRTBB, control_item(53), cols, "XTRTBB");
+    if (control_item(15) >= 1) real_table(in, x.XTRTBC, control_item(54), cols, "XTRTBC");
+  }
+  elec::REDMATC();
+  auto& s = data::CSOL24A;
+  if (const int n = control_item(25); n >= 1) {
+    in.set_section("scaling tables");
+    name_table(in, data::CSOL24B.SCLNAM, n, "SCLNAM");
+    const int rows = control_item(62);
+    if (rows >= 10) {
+      real_table(in, s.SCLPAR, rows, n, "SCLPAR");
+    } else {
+      require_block(in, s.SCLPAR, 12, n, "SCLPAR");
+      in.read_reals(9LL * n, 3, [&](long long k, double v) {
+        const long long e = (k - 1) / 9 + 1, r = (k - 1) % 9 + 1;
+        s.SCLPAR(r <= 5 ? r : r + 3, e) = v;
+      });
+    }
+    if (cx.version > 6.501) real_table(in, s.SCLFAC, n, "SCLFAC");
+    else s.SCLFAC.fill(1.0);
+  }
+  if (const int n = control_item(26); n >= 1) {
+    in.set_section("scaling lists");
+    int_table(in, s.SCLIDX, n, "SCLIDX");
+    real_table(in, s.SCLVAL, n, "SCLVAL");
+  }
+}
+
+
+void read_biological_tables(ReadContext& cx) {
+  DbsInput& in = cx.in;
+  const int n = data::CSOLRD.NBIOE;
+  if (n >= 1) {
+    in.set_section("biological-reactor tables");
+    auto& b2 = data::CSOL52;
+    auto& b3 = data::CSOL53;
+    real_table(in, b2.BIOPAR, rows_of(in, b2.BIOPAR, n, "BIOPAR"), n, "BIOPAR");
+    table3(in, b3.BIOTBA, n, "BIOTBA");
+    table3(in, b3.BIOTBB, n, "BIOTBB");
+    table3(in, b3.BIOTBC, n, "BIOTBC");
+    int_table(in, b3.BIOSPI, rows_of(in, b3.BIOSPI, n, "BIOSPI"), n, "BIOSPI");
+    if (control_item(38) >= 1) {
+      table3(in, b2.BIOINK, n, "BIOINK");
+      table3(in, b2.BIOINV, n, "BIOINV");
+    }
+    int_table(in, b3.BIOLST, n, "BIOLST");
+  }
+  elec::BIOHET();
 }
 
 }  // namespace modelfile

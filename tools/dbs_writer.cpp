@@ -164,6 +164,17 @@ std::map<int, int> ModelSpec::derived_items() const {
   it[22] = static_cast<int>(vpptab.size());
   it[33] = static_cast<int>(denpaq.size());
   it[100] = vapour_transport ? 1 : 0;
+  it[27] = auxiliary ? 1 : 0;
+  it[36] = static_cast<int>(auxval.size());
+  if (!kinetic_reactions.empty()) it[14] = static_cast<int>(kinetic_reactions.size());
+  it[115] = kinetic_second_values ? 1 : 0;
+  it[61] = static_cast<int>(kinadl.size());
+  it[17] = static_cast<int>(mrglst.size());
+  it[28] = merge_columns;
+  it[25] = static_cast<int>(scaling.size());
+  it[26] = static_cast<int>(sclidx.size());
+  if (!bio_types.empty()) it[29] = static_cast<int>(bio_types.size());
+  it[38] = bio_inhibition ? 1 : 0;
   it[119] = static_cast<int>(vapour_pairs.size());
   it[114] = static_cast<int>(user_inflows.size());
   return it;
@@ -268,6 +279,101 @@ void write_solids_reactions(DbsWriter& w, const ModelSpec& s, const Item& item) 
     for (const VapourSpecies& v : s.vapour) r.insert(r.end(), v.rackett.begin(), v.rackett.end());
     w.reals("RACKETT DATA", r);
   }
+}
+
+template <class Item>
+void write_kinetics_scaling(DbsWriter& w, const ModelSpec& s, const Item& item, double version) {
+  const long long nu = static_cast<long long>(s.species.size());
+  if (item(27) >= 1) {
+    w.mark("auxiliary species tables");
+    w.ints("AUXILIARY SPECIES CODES", sized(s.auxspi, nu));
+    const long long n = std::max(0, item(36));
+    const std::vector<double> val = sized(s.auxval, n), a = sized(s.auxmta, n * n);
+    std::vector<double> v;
+    for (long long e = 0; e < n; ++e) {
+      v.push_back(val[static_cast<std::size_t>(e)]);
+      v.insert(v.end(), a.begin() + e * n, a.begin() + (e + 1) * n);
+    }
+    w.reals("AUXILIARY VALUES", v);
+    w.reals("AUXILIARY TABLE", sized(s.auxmtb, n * n));
+  }
+  if (const int nr = item(14); nr >= 1) {
+    w.mark("kinetics tables");
+    const std::size_t slots = static_cast<std::size_t>(s.kinetic_slots);
+    std::vector<int> code, spc;
+    std::vector<double> cof, par, par2;
+    for (int r = 0; r < nr; ++r) {
+      const KineticReaction k = static_cast<std::size_t>(r) < s.kinetic_reactions.size()
+                                    ? s.kinetic_reactions[static_cast<std::size_t>(r)]
+                                    : KineticReaction{};
+      code.push_back(k.code);
+      const std::vector<int> sp = sized(k.species, static_cast<long long>(slots));
+      const std::vector<double> cf = sized(k.coef, static_cast<long long>(slots));
+      spc.insert(spc.end(), sp.begin(), sp.end());
+      cof.insert(cof.end(), cf.begin(), cf.end());
+      par.insert(par.end(), k.par.begin(), k.par.end());
+      par2.insert(par2.end(), k.par2.begin(), k.par2.end());
+    }
+    w.ints("KINETIC CODES", code);
+    w.ints("KINETIC SPECIES", spc);
+    w.reals("KINETIC COEFFICIENTS", cof);
+    w.reals("KINETIC PARAMETERS", par);
+    if (item(115) >= 1) w.reals("KINETIC SECOND PARAMETERS", par2);
+    if (item(61) >= 1) {
+      w.ints("ADDED KINETIC ENTRIES", s.kinadl);
+      w.reals("KINETIC MATRIX", sized(s.kinmat, static_cast<long long>(nr) * nr));
+    }
+  }
+  if (item(17) >= 1) {
+    w.mark("merge list");
+    w.ints("MERGE LIST", s.mrglst);
+    const long long cols = std::max(0, item(28));
+    const long long r54 = item(54) > 0 ? item(54) : 300, r53 = item(53) > 0 ? item(53) : 300;
+    w.reals("EXTRA TABLE A", std::vector<double>(static_cast<std::size_t>(r54 * cols)));
+    w.reals("EXTRA TABLE B", std::vector<double>(static_cast<std::size_t>(r53 * cols)));
+    if (item(15) >= 1) w.reals("EXTRA TABLE C", std::vector<double>(static_cast<std::size_t>(r54 * cols)));
+  }
+  if (item(25) >= 1) {
+    w.mark("scaling tables");
+    std::vector<std::string> names;
+    std::vector<double> par, fac;
+    for (const ScalingEntry& e : s.scaling) {
+      names.push_back(e.name);
+      par.insert(par.end(), e.par.begin(), e.par.end());
+      fac.push_back(e.factor);
+    }
+    w.names("SCALING NAMES", names);
+    w.reals("SCALING PARAMETERS", par);
+    if (version > 6.501) w.reals("SCALING FACTORS", fac);
+  }
+  if (item(26) >= 1) {
+    w.mark("scaling lists");
+    w.ints("SCALING INDICES", s.sclidx);
+    w.reals("SCALING VALUES", sized(s.sclval, static_cast<long long>(s.sclidx.size())));
+  }
+}
+
+template <class Item>
+void write_biological_tables(DbsWriter& w, const ModelSpec& s, const Item& item) {
+  const long long n = item(29);
+  if (n < 1) return;
+  w.mark("biological-reactor tables");
+  const ModelSpec::BioShape& b = s.bio_shape;
+  std::vector<double> par(static_cast<std::size_t>(b.par * n));
+  for (long long e = 0; e < n && static_cast<std::size_t>(e) < s.bio_types.size(); ++e)
+    par[static_cast<std::size_t>(e * b.par)] = s.bio_types[static_cast<std::size_t>(e)];
+  auto zeros = [&](long long k) { return std::vector<double>(static_cast<std::size_t>(k * n)); };
+  auto izeros = [&](long long k) { return std::vector<int>(static_cast<std::size_t>(k * n)); };
+  w.reals("BIOLOGICAL PARAMETERS", par);
+  w.reals("BIOLOGICAL TABLE A", zeros(static_cast<long long>(b.species) * b.t1));
+  w.reals("BIOLOGICAL TABLE B", zeros(static_cast<long long>(b.species) * b.t2));
+  w.reals("BIOLOGICAL TABLE C", zeros(static_cast<long long>(b.species) * b.t3));
+  w.ints("BIOLOGICAL SPECIES", izeros(b.species));
+  if (item(38) >= 1) {
+    w.ints("INHIBITION KEYS", izeros(static_cast<long long>(b.inh) * b.ink));
+    w.reals("INHIBITION VALUES", zeros(3LL * b.inh));
+  }
+  w.ints("BIOLOGICAL LIST", izeros(1));
 }
 
 }  // namespace
@@ -673,6 +779,8 @@ DbsWriter write_model(const ModelSpec& s) {
   write_standard_state(w, s, item, mode);
   write_vapour_tables(w, s, item, version);
   write_solids_reactions(w, s, item);
+  write_kinetics_scaling(w, s, item, version);
+  write_biological_tables(w, s, item);
   return w;
 }
 

@@ -150,6 +150,24 @@ struct SolidEntry {
   std::array<double, 2> sublimation{};
 };
 
+// One kinetic reaction (control item 14 counts them): its code, species and coefficients (as
+// many slots as the engine's kinetics tables hold per reaction), 26 rate parameters and the
+// two further values of control item 115.
+struct KineticReaction {
+  int code = 0;
+  std::vector<int> species;
+  std::vector<double> coef;
+  std::array<double, 26> par{};
+  std::array<double, 2> par2{};
+};
+// One scaling-tendency entry (control item 25): name, 9 parameters (rows 1-5 and 9-12 of its
+// column), factor.
+struct ScalingEntry {
+  std::string name;
+  std::array<double, 9> par{};
+  double factor = 1.0;
+};
+
 // A compact description of a chemistry model: what the reader's sections up to the molar-mass
 // tables hold.
 struct ModelSpec {
@@ -229,6 +247,32 @@ struct ModelSpec {
   std::vector<int> rxnupi, nleft;              // NK values; empty = zeros
   std::vector<double> trpval;                  // item 11
   std::vector<double> splsta, splstb;          // NU values (splstb with item 15); empty = zeros
+  // Auxiliary species tables (item 27): a code per species, then item-36 entries, each with a
+  // value and a column of the first square table, and the second square table.
+  bool auxiliary = false;
+  std::vector<int> auxspi;
+  std::vector<double> auxval, auxmta, auxmtb;  // n, n x n, n x n
+  // Kinetics tables: written for the kinetic reactions that control item 14 counts (missing
+  // ones as zeros); `kinetic_slots` values per reaction; item 115 adds two values each.
+  std::vector<KineticReaction> kinetic_reactions;
+  int kinetic_slots = 20;
+  bool kinetic_second_values = false;           // control item 115
+  std::vector<int> kinadl;                      // NKINADD (item 61)
+  std::vector<double> kinmat;                   // NKINR x NKINR; empty = zeros
+  // Merge list (item 17) with its item-28 column tables (rows: items 54, 53; 300 when unset).
+  std::vector<int> mrglst;
+  int merge_columns = 0;                        // control item 28
+  // Scaling entries (item 25) and the scaling lists (item 26).
+  std::vector<ScalingEntry> scaling;
+  std::vector<int> sclidx;
+  std::vector<double> sclval;
+  // Biological-reactor tables (item 29 counts the entries): the entry types (row 1 of the
+  // parameter rows) and the per-entry table sizes of the engine configuration.
+  std::vector<double> bio_types;
+  struct BioShape {
+    int par = 1, species = 1, t1 = 1, t2 = 1, t3 = 1, inh = 1, ink = 1;
+  } bio_shape;
+  bool bio_inhibition = false;                  // control item 38
   // Control items set explicitly, applied last.
   std::map<int, int> items;
 

@@ -21,6 +21,19 @@ void fresh(A& a, N... n) {
   a.allocate(n...);
 }
 
+// The biological-reactor tables for `entries` entries, every per-entry extent `extent`.
+inline void allocate_biological_storage(int extent, int entries) {
+  using namespace data;
+  fresh(CSOL52.BIOPAR, extent, entries);
+  fresh(CSOL53.BIOTBA, extent, extent, entries);
+  fresh(CSOL53.BIOTBB, extent, extent, entries);
+  fresh(CSOL53.BIOTBC, extent, extent, entries);
+  fresh(CSOL53.BIOSPI, extent, entries);
+  fresh(CSOL52.BIOINK, extent, extent, entries);
+  fresh(CSOL52.BIOINV, extent, 3, entries);
+  fresh(CSOL53.BIOLST, entries);
+}
+
 // Every array the reader fills, created anew (zeros and blanks) at the default problem sizes.
 inline void allocate_model_storage() {
   using namespace data;
@@ -30,6 +43,7 @@ inline void allocate_model_storage() {
   PROBQO.MAXK65 = PROBQO.MAXK66 = 0;
   PROBQO.MAXPCA = PROBQO.MAXPAN = PROBQO.MAXPNE = 0;
   PROBQO.MAX91A = PROBQO.MAX91B = 0;
+  PROBQO.MAXKIN = PROBQO.MAXBRX = 0;
   const int spe = 300, ins = 300, rxn = 310, ftv = 5000, ion = 150, liq = 51, vap = 50,
             spr = 10, xeq = 511, lpr = 1800, mat = 300, gtm = 300, nam = 2000, cse = 5300,
             spv = 180000, ltx = 100, lat = 26, kin = 0, ksp = 20;
@@ -203,6 +217,26 @@ inline void allocate_model_storage() {
   fresh(CSOL30.SPLSTB, spe);
   fresh(CSOL37.VPRACK, 2, vap);
   fresh(CSOL37.RACKTC, vap, vap);
+  // Auxiliary, kinetics, merge-list, scaling and biological tables (no kinetic reactions and
+  // no biological entries at the default sizes).
+  fresh(CSOL5I.AUXSPI, spe);
+  fresh(CSOL5E.AUXVAL, 300);
+  fresh(CSOL5I.AUXMTA, 50, 50);
+  fresh(CSOL5I.AUXMTB, 50, 50);
+  fresh(CSOL5F.KINCOD, kin);
+  fresh(CSOL5F.KINPAR, 26, kin);
+  fresh(CSOL5F.KINPR2, 2, kin);
+  fresh(CSOL5F.KINADL, kin);
+  fresh(CSOL5F.KINMAT, kin, kin);
+  fresh(CSOL30.XTRTBA, spe + 2, 10);
+  fresh(CSOL30.XTRTBB, spe + 2, 10);
+  fresh(CSOL30.XTRTBC, ins + 2, 10);
+  fresh(CSOL24B.SCLNAM, 300);
+  fresh(CSOL24A.SCLPAR, 17, 300);
+  fresh(CSOL24A.SCLFAC, 300);
+  fresh(CSOL24A.SCLIDX, 3000);
+  fresh(CSOL24A.SCLVAL, 3000);
+  allocate_biological_storage(1, 0);
 }
 
 // A fresh temporary directory, removed at the end of the test.

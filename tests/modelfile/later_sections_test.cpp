@@ -164,6 +164,84 @@ TEST_F(Later, TruncatedInTheNewSectionsNamesTheSection) {
   }
 }
 
+TEST_F(Later, KineticsTablesMakeRoomForTheirReactions) {
+  tools::ModelSpec m = tools::water_nacl();
+  tools::KineticReaction k;
+  k.code = 7;
+  k.species = {3, 4};
+  k.coef = {1.0, -1.0};
+  k.par[25] = 2.5;
+  m.kinetic_reactions = {tools::KineticReaction{}, k};
+  m.kinadl = {2};
+  m.kinmat = {1, 2, 3, 4};
+  m.kinetic_second_values = true;
+  m.kinetic_reactions[1].par2 = {0.5, 0.25};
+  ASSERT_EQ(fixture::read_spec(dir, m), 0) << modelfile::read_failure();
+  EXPECT_EQ(PROBQO.MAXKIN, 2);
+  EXPECT_EQ(CSOL5F.KINCOD(2), 7);
+  EXPECT_EQ(CSOL5F.KINSPC(2, 2), 4);
+  EXPECT_DOUBLE_EQ(CSOL5F.KINCOF(2, 2), -1.0);
+  EXPECT_DOUBLE_EQ(CSOL5F.KINPAR(26, 2), 2.5);
+  EXPECT_DOUBLE_EQ(CSOL5F.KINPR2(2, 2), 0.25);
+  EXPECT_EQ(CSOL5F.KINADL(1), 2);
+  EXPECT_EQ(CSOL5F.KINMAT.extent(1), 2);
+  EXPECT_DOUBLE_EQ(CSOL5F.KINMAT(1, 2), 3.0);
+}
+
+TEST_F(Later, ScalingEntriesOfNineValuesSkipRowsSixToEight) {
+  tools::ModelSpec m = tools::water_nacl();
+  tools::ScalingEntry a{"NACLSCALE", {1, 2, 3, 4, 5, 9, 10, 11, 12}, 0.5};
+  m.scaling = {tools::ScalingEntry{"FIRST"}, a};
+  m.sclidx = {5, 6};
+  m.sclval = {1.5, -1.5};
+  CSOL24A.SCLPAR(6, 2) = 66.0;
+  ASSERT_EQ(fixture::read_spec(dir, m), 0) << modelfile::read_failure();
+  EXPECT_EQ(CSOL24B.SCLNAM(2), "NACLSCALE");
+  for (int r : {1, 2, 3, 4, 5}) EXPECT_DOUBLE_EQ(CSOL24A.SCLPAR(r, 2), r);
+  for (int r : {9, 10, 11, 12}) EXPECT_DOUBLE_EQ(CSOL24A.SCLPAR(r, 2), r);
+  EXPECT_DOUBLE_EQ(CSOL24A.SCLPAR(6, 2), 66.0);
+  EXPECT_DOUBLE_EQ(CSOL24A.SCLFAC(2), 0.5);
+  EXPECT_EQ(CSOL24A.SCLIDX(2), 6);
+  EXPECT_DOUBLE_EQ(CSOL24A.SCLVAL(2), -1.5);
+
+  // Without a version line the factors are not in the file: all of them are 1.
+  m.version_line = "CHEMISTRY MODEL";
+  ASSERT_EQ(fixture::read_spec(dir, m), 0) << modelfile::read_failure();
+  EXPECT_DOUBLE_EQ(CSOL24A.SCLFAC(2), 1.0);
+  EXPECT_DOUBLE_EQ(CSOL24A.SCLFAC(300), 1.0);
+}
+
+TEST_F(Later, AuxiliaryTablesAndMergeList) {
+  tools::ModelSpec m = tools::water_nacl();
+  m.auxiliary = true;
+  m.auxspi = {0, 0, 1};
+  m.auxval = {0.5, 0.75};
+  m.auxmta = {1, 2, 3, 4};
+  m.auxmtb = {5, 6, 7, 8};
+  m.mrglst = {11, 17};
+  m.merge_columns = 1;
+  ASSERT_EQ(fixture::read_spec(dir, m), 0) << modelfile::read_failure();
+  EXPECT_EQ(CSOL5I.AUXSPI(3), 1);
+  EXPECT_DOUBLE_EQ(CSOL5E.AUXVAL(2), 0.75);
+  EXPECT_DOUBLE_EQ(CSOL5I.AUXMTA(1, 2), 3.0);
+  EXPECT_DOUBLE_EQ(CSOL5I.AUXMTB(2, 2), 8.0);
+  EXPECT_EQ(CSOL5I.MRGLST(2), 17);
+}
+
+TEST_F(Later, BiologicalEntriesAndTheirTypes) {
+  tools::ModelSpec m = tools::water_nacl();
+  m.biological.start = {1, 1, 1, 1};  // the entries' coefficient lists (empty)
+  m.materials.start = {1, 1, 1, 1};
+  m.bio_types = {1, 3, 1, 5, 2};
+  m.bio_inhibition = true;
+  ASSERT_EQ(fixture::read_spec(dir, m), 0) << modelfile::read_failure();
+  EXPECT_EQ(CSOLRD.NBIOE, 5);
+  EXPECT_EQ(PROBQO.MAXBRX, 5);
+  EXPECT_DOUBLE_EQ(CSOL52.BIOPAR(1, 4), 5.0);
+  EXPECT_EQ(CSOLRD.IBIOT1, 3);
+  EXPECT_EQ(CSOLRD.IBIOT2, 5);
+}
+
 // The Rackett step on its own.
 class Rackett : public ::testing::Test {
  protected:

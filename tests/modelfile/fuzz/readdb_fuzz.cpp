@@ -56,6 +56,15 @@ void write_seeds(const std::string& dir) {
   m.vpptab = {{3, 1, 0, 0, 0, 0}, {1, 2, 0, 0, 0, 0}};
   m.solids = {tools::SolidEntry{}};
   m.trpval = {1.0};
+  m.kinetic_reactions = {tools::KineticReaction{}};
+  m.kinadl = {1};
+  m.scaling = {tools::ScalingEntry{"SCALE"}};
+  m.sclidx = {1};
+  m.mrglst = {1, 2};
+  m.merge_columns = 1;
+  m.auxiliary = true;
+  m.auxval = {1.0};
+  m.bio_types = {1.0};
   specs.push_back(m);
   tools::ModelSpec old = tools::water_nacl();
   old.version_line = "CHEMISTRY MODEL";
