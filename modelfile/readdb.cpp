@@ -465,6 +465,7 @@ void READDB(int MODE, int& IERR) {
     read_solids_reactions(cx);
     read_kinetics_scaling(cx);
     read_biological_tables(cx);
+    read_aqueous_transport(cx);
     g_loaded = true;
   } catch (const DbsError& e) {
     g_failure = e.what();

@@ -90,6 +90,7 @@ void read_vapour_tables(ReadContext& cx);        // vapour-phase species, item-2
 void read_solids_reactions(ReadContext& cx);     // solid tables, reaction lists, Rackett data
 void read_kinetics_scaling(ReadContext& cx);     // auxiliary, kinetics, merge-list, scaling tables
 void read_biological_tables(ReadContext& cx);    // biological-reactor tables
+void read_aqueous_transport(ReadContext& cx);    // item-16 table, aqueous transport tables
 
 // Orders the first n columns of VPPTAB: the two first rows of each column ascending, then the
 // columns by row 1 and, within equal row 1, by row 2.

@@ -12,6 +12,7 @@
 #include "modelfile/easy_encrypt.hpp"
 #include "modelfile/readdb.hpp"
 #include "modelfile/sections.hpp"
+#include "numerics/matrix_store.hpp"
 
 namespace modelfile {
 
@@ -305,6 +306,131 @@ void read_biological_tables(ReadContext& cx) {
     int_table(in, b3.BIOLST, n, "BIOLST");
   }
   elec::BIOHET();
+}
+
+}  // namespace modelfile
+
+namespace modelfile {
+
+namespace {
+
+// A pair matrix of the transport tables: its handle, dense array and configured extents.
+template <class T>
+struct PairMatrix {
+  int& handle;
+  base::Array<T, 2>& a;
+  long long rows, cols;  // configured extents (the sparse form's capacity)
+};
+
+template <class T>
+long long pair_rows(const PairMatrix<T>& m) {
+  return m.handle < 0 ? (m.a.allocated() ? m.a.extent(1) : 0) : m.rows;
+}
+template <class T>
+long long pair_cols(const PairMatrix<T>& m) {
+  return m.handle < 0 ? (m.a.allocated() ? m.a.extent(2) : 0) : m.cols;
+}
+
+// Pairs of the aqueous transport tables: 2 x n keys, then `per` values for each pair (read
+// into work lists in one read each, moved into the matrices value by value).
+void read_pairs(DbsInput& in, PairMatrix<int> keys, PairMatrix<double> vals, long long n, long long per,
+                std::string_view name) {
+  in.require_fit(n, std::min(pair_cols(keys), pair_cols(vals)), name, name);
+  if (pair_rows(keys) < 2) in.require_fit(2, pair_rows(keys), name, std::string(name) + " keys");
+  const long long stored = std::min<long long>(per, pair_rows(vals));
+  const std::vector<int> k = int_list(in, 2 * n);
+  const std::vector<double> v = real_list(in, per * n);
+  for (long long j = 1; j <= n; ++j) {
+    for (int r = 1; r <= 2; ++r)
+      elec::F_IMATRIXSETVALUE_2(keys.handle, keys.a, r, static_cast<int>(j), k[static_cast<std::size_t>(2 * (j - 1) + r - 1)]);
+    for (long long r = 1; r <= stored; ++r)
+      elec::F_RMATRIXSETVALUE_2(vals.handle, vals.a, static_cast<int>(r), static_cast<int>(j),
+                                v[static_cast<std::size_t>(per * (j - 1) + r - 1)]);
+  }
+}
+
+// The aqueous transport tables when the allocation step has not created them: the pair
+// matrices through the matrix store, the lists at their configured extents, all zero.
+void create_aqueous_transport_tables() {
+  auto& t = data::CSOL112;
+  const auto& p = data::PROBQO;
+  t.HA1 = elec::F_RMATRIXCREATE_2(t.AQCPVL, p.MAXCPP, p.MAXCPR);
+  t.HA2 = elec::F_RMATRIXCREATE_2(t.AQVPVL, p.MAXVPP, p.MAXVPR);
+  t.HA3 = elec::F_RMATRIXCREATE_2(t.AQDPVL, p.MAXDPP, p.MAXDPR);
+  t.HA4 = elec::F_IMATRIXCREATE_2(t.AQCPKY, 2, p.MAXCPR);
+  t.HA5 = elec::F_IMATRIXCREATE_2(t.AQVPKY, 2, p.MAXVPR);
+  t.HA6 = elec::F_IMATRIXCREATE_2(t.AQDPKY, 2, p.MAXDPR);
+  for (auto* a : {&t.AQSLV1, &t.AQSLV2}) a->allocate(p.MAXTRB);
+  for (auto* a : {&t.AQSXV1, &t.AQSXV2}) a->allocate(p.MAXTRC);
+  for (auto* a : {&t.AQSXSP, &t.AQSXIC, &t.AQSXNC}) a->allocate(p.MAXTRC);
+  for (auto* a : {&t.AQSCSP, &t.AQSCMU}) a->allocate(p.MAXTRA);
+  t.AQSBVC.allocate(3, p.MAXSPE);
+}
+
+}  // namespace
+
+void read_aqueous_transport(ReadContext& cx) {
+  DbsInput& in = cx.in;
+  if (const int form = control_item(16); form == 10 || form == 8) {
+    in.set_section("input-species parameters");
+    real_table(in, data::CGEN24.INSPRM, 25, data::CSOL2A.NI, "INSPRM");
+  }
+  if (data::CSOL127.MSEFRAME == 1) {
+    // The mixed-solvent transport-property section: its blocks are present only for positive
+    // counts. This reader passes over an empty section and refuses one with data.
+    in.set_section("transport-property section");
+    for (int k : {82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 110, 111, 112, 113, 116, 117})
+      if (control_item(k) > 0)
+        in.fail("control item " + std::to_string(k) +
+                ": the transport-property section's data are not read by this version of the reader");
+    return;
+  }
+  in.set_section("aqueous transport tables");
+  auto& t = data::CSOL112;
+  const auto& p = data::PROBQO;
+  if (!t.AQSLV1.allocated()) create_aqueous_transport_tables();
+  if (const int n = control_item(46); n >= 1) {
+    int_table(in, t.AQSXSP, n, "AQSXSP");
+    int_table(in, t.AQSXIC, n, "AQSXIC");
+    int_table(in, t.AQSXNC, n, "AQSXNC");
+    real_table(in, t.AQSXV1, n, "AQSXV1");
+    real_table(in, t.AQSXV2, n, "AQSXV2");
+  }
+  if (const int n = control_item(47); n >= 1) {
+    real_table(in, t.AQSLV1, n, "AQSLV1");
+    real_table(in, t.AQSLV2, n, "AQSLV2");
+  }
+  if (const int n = control_item(48); n >= 1) {
+    int_table(in, t.AQSCSP, n, "AQSCSP");
+    int_table(in, t.AQSCMU, n, "AQSCMU");
+  }
+  PairMatrix<int> ck{t.HA4, t.AQCPKY, 2, p.MAXCPR};
+  PairMatrix<double> cv{t.HA1, t.AQCPVL, p.MAXCPP, p.MAXCPR};
+  if (const int n = control_item(49); n >= 1) {
+    in.set_section("conductivity pairs");
+    if (cx.version > 4.49) {
+      read_pairs(in, ck, cv, n, pair_rows(cv), "AQCPVL");
+    } else {
+      // The older files have eight values per pair; the ninth reads as 0.
+      read_pairs(in, ck, cv, n, 8, "AQCPVL");
+      if (pair_rows(cv) >= 9)
+        for (int j = 1; j <= n; ++j) elec::F_RMATRIXDELETEVALUE_2(cv.handle, cv.a, 9, j);
+    }
+  }
+  if (cx.version > 6.001) {
+    in.set_section("aqueous transport tables");
+    real_table(in, t.AQSBVC, 3, data::CSOL2A.NU, "AQSBVC");
+    if (const int n = control_item(51); n >= 1) {
+      in.set_section("viscosity pairs");
+      PairMatrix<double> vv{t.HA2, t.AQVPVL, p.MAXVPP, p.MAXVPR};
+      read_pairs(in, {t.HA5, t.AQVPKY, 2, p.MAXVPR}, vv, n, pair_rows(vv), "AQVPVL");
+    }
+    if (const int n = control_item(52); n >= 1) {
+      in.set_section("diffusivity pairs");
+      PairMatrix<double> dv{t.HA3, t.AQDPVL, p.MAXDPP, p.MAXDPR};
+      read_pairs(in, {t.HA6, t.AQDPKY, 2, p.MAXDPR}, dv, n, pair_rows(dv), "AQDPVL");
+    }
+  }
 }
 
 }  // namespace modelfile

@@ -175,6 +175,13 @@ std::map<int, int> ModelSpec::derived_items() const {
   it[26] = static_cast<int>(sclidx.size());
   if (!bio_types.empty()) it[29] = static_cast<int>(bio_types.size());
   it[38] = bio_inhibition ? 1 : 0;
+  it[16] = input_parameter_form;
+  it[46] = static_cast<int>(aqsxsp.size());
+  it[47] = static_cast<int>(aqslv1.size());
+  it[48] = static_cast<int>(aqscsp.size());
+  it[49] = static_cast<int>(conductivity_pairs.size());
+  it[51] = static_cast<int>(viscosity_pairs.size());
+  it[52] = static_cast<int>(diffusivity_pairs.size());
   it[119] = static_cast<int>(vapour_pairs.size());
   it[114] = static_cast<int>(user_inflows.size());
   return it;
@@ -374,6 +381,59 @@ void write_biological_tables(DbsWriter& w, const ModelSpec& s, const Item& item)
     w.reals("INHIBITION VALUES", zeros(3LL * b.inh));
   }
   w.ints("BIOLOGICAL LIST", izeros(1));
+}
+
+template <class Item>
+void write_aqueous_transport(DbsWriter& w, const ModelSpec& s, const Item& item, double version) {
+  if (item(16) == 8 || item(16) == 10) {
+    w.mark("input-species parameters");
+    w.reals("INPUT-SPECIES PARAMETERS", sized(s.insprm, 25LL * static_cast<long long>(s.inputs.size())));
+  }
+  if (item(59) == 1) return;  // the transport-property section takes their place
+  w.mark("aqueous transport tables");
+  if (const long long n = item(46); n >= 1) {
+    w.ints("COMPOSITE SPECIES", sized(s.aqsxsp, n));
+    w.ints("COMPOSITE CODES", sized(s.aqsxic, n));
+    w.ints("COMPOSITE CONSTITUENT COUNTS", sized(s.aqsxnc, n));
+    w.reals("COMPOSITE VALUES A", sized(s.aqsxv1, n));
+    w.reals("COMPOSITE VALUES B", sized(s.aqsxv2, n));
+  }
+  if (const long long n = item(47); n >= 1) {
+    w.reals("LIMITING VALUES A", sized(s.aqslv1, n));
+    w.reals("LIMITING VALUES B", sized(s.aqslv2, n));
+  }
+  if (const long long n = item(48); n >= 1) {
+    w.ints("CONSTITUENT SPECIES", sized(s.aqscsp, n));
+    w.ints("CONSTITUENT MULTIPLICITIES", sized(s.aqscmu, n));
+  }
+  auto pairs = [&](std::string_view title, const std::vector<TransportPair>& list, int per, long long count) {
+    std::vector<int> keys;
+    std::vector<double> vals;
+    for (long long j = 0; j < count; ++j) {
+      const TransportPair p = static_cast<std::size_t>(j) < list.size() ? list[static_cast<std::size_t>(j)] : TransportPair{};
+      keys.push_back(p.first);
+      keys.push_back(p.second);
+      const std::vector<double> v = sized(p.values, per);
+      vals.insert(vals.end(), v.begin(), v.end());
+    }
+    w.ints(std::string(title) + " KEYS", keys);
+    w.reals(std::string(title) + " VALUES", vals);
+  };
+  if (item(49) >= 1) {
+    w.mark("conductivity pairs");
+    pairs("CONDUCTIVITY PAIR", s.conductivity_pairs, version > 4.49 ? s.pair_values[0] : 8, item(49));
+  }
+  if (version > 6.001) {
+    w.reals("VISCOSITY COEFFICIENTS", sized(s.aqsbvc, 3LL * static_cast<long long>(s.species.size())));
+    if (item(51) >= 1) {
+      w.mark("viscosity pairs");
+      pairs("VISCOSITY PAIR", s.viscosity_pairs, s.pair_values[1], item(51));
+    }
+    if (item(52) >= 1) {
+      w.mark("diffusivity pairs");
+      pairs("DIFFUSIVITY PAIR", s.diffusivity_pairs, s.pair_values[2], item(52));
+    }
+  }
 }
 
 }  // namespace
@@ -781,6 +841,7 @@ DbsWriter write_model(const ModelSpec& s) {
   write_solids_reactions(w, s, item);
   write_kinetics_scaling(w, s, item, version);
   write_biological_tables(w, s, item);
+  write_aqueous_transport(w, s, item, version);
   return w;
 }
 
@@ -843,6 +904,12 @@ ModelSpec water_nacl() {
   m.rxnupi = {1, 2, 3};
   m.nleft = {1, 1, 1};
   m.splsta.assign(m.species.size(), 1.0);
+  // Aqueous transport: the limiting conductivities of the ions (S cm2/mol at 25 C) and the
+  // one conductivity pair NAION-CLION.
+  m.aqsxsp = {3, 4, 5, 6};
+  m.aqsxv1 = {349.65, 198.0, 50.08, 76.31};
+  m.aqsxnc = {0, 0, 0, 0};
+  m.conductivity_pairs = {TransportPair{5, 6, {0.5, 0.25}}};
   return m;
 }
 

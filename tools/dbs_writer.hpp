@@ -168,6 +168,13 @@ struct ScalingEntry {
   double factor = 1.0;
 };
 
+// A species pair of the aqueous transport tables: the two species numbers and its values
+// (as many as the engine's pair tables hold per pair; missing ones are zeros).
+struct TransportPair {
+  int first = 0, second = 0;
+  std::vector<double> values;
+};
+
 // A compact description of a chemistry model: what the reader's sections up to the molar-mass
 // tables hold.
 struct ModelSpec {
@@ -273,6 +280,19 @@ struct ModelSpec {
     int par = 1, species = 1, t1 = 1, t2 = 1, t3 = 1, inh = 1, ink = 1;
   } bio_shape;
   bool bio_inhibition = false;                  // control item 38
+  // Aqueous transport tables: the input-species table (item 16 = 8 or 10: 25 values per input
+  // species), composite entries (item 46), limiting values (item 47), constituents (item 48),
+  // the viscosity coefficients (3 per species), and the conductivity, viscosity and diffusivity
+  // pairs (items 49, 51, 52) with the values per pair of the engine's tables.
+  int input_parameter_form = 0;                 // control item 16
+  std::vector<double> insprm;                   // 25 per input species; empty = zeros
+  std::vector<int> aqsxsp, aqsxic, aqsxnc;      // item 46
+  std::vector<double> aqsxv1, aqsxv2;           // item 46; empty = zeros
+  std::vector<double> aqslv1, aqslv2;           // item 47 = aqslv1.size()
+  std::vector<int> aqscsp, aqscmu;              // item 48
+  std::vector<double> aqsbvc;                   // 3 per species; empty = zeros
+  std::vector<TransportPair> conductivity_pairs, viscosity_pairs, diffusivity_pairs;
+  std::array<int, 3> pair_values = {9, 9, 4};   // values per conductivity, viscosity, diffusivity pair
   // Control items set explicitly, applied last.
   std::map<int, int> items;
 

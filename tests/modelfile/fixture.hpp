@@ -237,6 +237,21 @@ inline void allocate_model_storage() {
   fresh(CSOL24A.SCLIDX, 3000);
   fresh(CSOL24A.SCLVAL, 3000);
   allocate_biological_storage(1, 0);
+  fresh(CGEN24.INSPRM, 25, ins);
+  // The aqueous transport tables in their dense form.
+  auto& t = CSOL112;
+  t.HA1 = t.HA2 = t.HA3 = t.HA4 = t.HA5 = t.HA6 = -1;
+  fresh(t.AQCPVL, 9, 200);
+  fresh(t.AQVPVL, 9, 200);
+  fresh(t.AQDPVL, 4, 200);
+  fresh(t.AQCPKY, 2, 200);
+  fresh(t.AQVPKY, 2, 200);
+  fresh(t.AQDPKY, 2, 200);
+  for (auto* a : {&t.AQSLV1, &t.AQSLV2}) fresh(*a, 102);
+  for (auto* a : {&t.AQSXV1, &t.AQSXV2}) fresh(*a, 101);
+  for (auto* a : {&t.AQSXSP, &t.AQSXIC, &t.AQSXNC}) fresh(*a, 101);
+  for (auto* a : {&t.AQSCSP, &t.AQSCMU}) fresh(*a, 102);
+  fresh(t.AQSBVC, 3, spe);
 }
 
 // A fresh temporary directory, removed at the end of the test.

@@ -10,6 +10,7 @@
 #include "modelfile/derived.hpp"
 #include "modelfile/readdb.hpp"
 #include "modelfile/sections.hpp"
+#include "numerics/matrix_store.hpp"
 #include "services/messages.hpp"
 #include "tools/dbs_writer.hpp"
 
@@ -240,6 +241,77 @@ TEST_F(Later, BiologicalEntriesAndTheirTypes) {
   EXPECT_DOUBLE_EQ(CSOL52.BIOPAR(1, 4), 5.0);
   EXPECT_EQ(CSOLRD.IBIOT1, 3);
   EXPECT_EQ(CSOLRD.IBIOT2, 5);
+}
+
+TEST_F(Later, AqueousTransportTablesAndPairs) {
+  tools::ModelSpec m = tools::water_nacl();
+  m.viscosity_pairs = {tools::TransportPair{5, 6, {1, 2, 3, 4, 5, 6, 7, 8, 9}}};
+  m.diffusivity_pairs = {tools::TransportPair{3, 4, {0.1}}, tools::TransportPair{5, 6, {0, 0, 0, 0.4}}};
+  m.aqsbvc = {0, 0, 0, 0.5, 0.25, 0.125};
+  m.aqslv1 = {1.5};
+  m.aqscsp = {5, 6};
+  m.aqscmu = {1, 1};
+  ASSERT_EQ(fixture::read_spec(dir, m), 0) << modelfile::read_failure();
+  const auto& t = CSOL112;
+  EXPECT_EQ(t.AQSXSP(4), 6);
+  EXPECT_DOUBLE_EQ(t.AQSXV1(1), 349.65);
+  EXPECT_DOUBLE_EQ(t.AQSLV1(1), 1.5);
+  EXPECT_EQ(t.AQSCSP(2), 6);
+  EXPECT_EQ(t.AQCPKY(1, 1), 5);
+  EXPECT_EQ(t.AQCPKY(2, 1), 6);
+  EXPECT_DOUBLE_EQ(t.AQCPVL(2, 1), 0.25);
+  EXPECT_DOUBLE_EQ(t.AQSBVC(3, 2), 0.125);
+  EXPECT_DOUBLE_EQ(t.AQVPVL(9, 1), 9.0);
+  EXPECT_EQ(t.AQDPKY(1, 2), 5);
+  EXPECT_DOUBLE_EQ(t.AQDPVL(4, 2), 0.4);
+}
+
+TEST_F(Later, OlderFilesHaveEightValuesPerConductivityPairAndNoMore) {
+  tools::ModelSpec m = tools::water_nacl();
+  m.version_line = "CHEMISTRY MODEL";
+  m.conductivity_pairs = {tools::TransportPair{5, 6, {1, 2, 3, 4, 5, 6, 7, 8}}};
+  m.viscosity_pairs = {tools::TransportPair{5, 6, {}}};  // counted, but not in such a file
+  CSOL112.AQCPVL(9, 1) = 99.0;
+  CSOL112.AQVPKY(1, 1) = 77;
+  ASSERT_EQ(fixture::read_spec(dir, m), 0) << modelfile::read_failure();
+  EXPECT_DOUBLE_EQ(CSOL112.AQCPVL(8, 1), 8.0);
+  EXPECT_DOUBLE_EQ(CSOL112.AQCPVL(9, 1), 0.0);
+  EXPECT_EQ(CSOL112.AQVPKY(1, 1), 77);
+}
+
+TEST_F(Later, InputSpeciesTableOnlyForForms8And10) {
+  for (int form : {8, 9, 10}) {
+    fixture::allocate_model_storage();
+    tools::ModelSpec m = tools::water_nacl();
+    m.input_parameter_form = form;
+    m.insprm.assign(50, 0.0);
+    m.insprm[49] = 2.5;
+    ASSERT_EQ(fixture::read_spec(dir, m), 0) << form << ": " << modelfile::read_failure();
+    EXPECT_DOUBLE_EQ(CGEN24.INSPRM(25, 2), form == 9 ? 0.0 : 2.5) << form;
+    EXPECT_DOUBLE_EQ(CSOL112.AQCPVL(2, 1), 0.25) << form;
+  }
+}
+
+TEST_F(Later, ConductivityPairsInTheSparseStore) {
+  auto& t = CSOL112;
+  t.AQCPVL.reset();
+  t.AQCPKY.reset();
+  t.HA1 = elec::C_MATRIXCREATE(9, 22500, 1);
+  t.HA4 = elec::C_MATRIXCREATE(2, 22500, 1);
+  tools::ModelSpec m = tools::water_nacl();
+  ASSERT_EQ(fixture::read_spec(dir, m), 0) << modelfile::read_failure();
+  EXPECT_DOUBLE_EQ(elec::F_RMATRIXGETVALUE_2(t.HA1, t.AQCPVL, 2, 1), 0.25);
+  EXPECT_EQ(elec::F_IMATRIXGETVALUE_2(t.HA4, t.AQCPKY, 2, 1), 6);
+  elec::F_RMATRIXDELETE_2(t.HA1, t.AQCPVL);
+  elec::F_IMATRIXDELETE_2(t.HA4, t.AQCPKY);
+}
+
+TEST_F(Later, PairCountBeyondTheMatrixIsRefused) {
+  tools::ModelSpec m = tools::water_nacl();
+  m.diffusivity_pairs.resize(201);
+  EXPECT_EQ(fixture::read_spec(dir, m), 1);
+  EXPECT_NE(modelfile::read_failure().find("diffusivity pairs"), std::string::npos) << modelfile::read_failure();
+  EXPECT_NE(modelfile::read_failure().find("exceeds the 200"), std::string::npos) << modelfile::read_failure();
 }
 
 // The Rackett step on its own.

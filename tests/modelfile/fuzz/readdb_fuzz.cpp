@@ -65,6 +65,11 @@ void write_seeds(const std::string& dir) {
   m.auxiliary = true;
   m.auxval = {1.0};
   m.bio_types = {1.0};
+  m.input_parameter_form = 8;
+  m.viscosity_pairs = {tools::TransportPair{5, 6, {1.0}}};
+  m.diffusivity_pairs = {tools::TransportPair{3, 4, {1.0}}};
+  m.aqslv1 = {1.0};
+  m.aqscsp = {5};
   specs.push_back(m);
   tools::ModelSpec old = tools::water_nacl();
   old.version_line = "CHEMISTRY MODEL";
