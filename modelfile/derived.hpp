@@ -26,6 +26,11 @@ void CPXSET();
 void RACSET();
 // The last biological entry of type 1 (IBIOT1) and the last of types 2 to 4 (IBIOT2); 0 when none.
 void BIOHET();
+// The derived-property table: 22 fixed entries, then one per selected species.
+void LAP25();
+// Marks for the hydrocarbon variant of the equation of state: heavy hydrocarbons (1), the
+// H2SVAP (2) and CO2VAP (3) species; nothing without either of those two.
+void MAPHYDRCARB();
 
 }  // namespace elec
 

@@ -77,4 +77,32 @@ void BIOHET() {
   }
 }
 
+void MAPHYDRCARB() {
+  const auto& v = data::CSOL2J.VNAME;
+  const int nu = data::CSOL2A.NU;
+  int p = 0, q = 0;
+  for (int i = 1; i <= nu; ++i) {
+    if (v(i) == "H2SVAP") p = i;
+    if (v(i) == "CO2VAP") q = i;
+  }
+  if (p == 0 && q == 0) return;
+  auto& map = data::CSOL148.IHCMAP;
+  const auto& txt = data::CSOL124.TXTLSA;
+  const auto& ivap = data::CSOL2E.IVAP;
+  auto digit = [](char c, char lo = '0', char hi = '9') { return c >= lo && c <= hi; };
+  for (int i = 1; i <= nu && i <= txt.size() && i <= map.size(); ++i) {
+    if (ivap(i) <= 0) continue;
+    const std::string_view t = txt(i).view();
+    if (t[0] != 'C' || (t[2] != 'H' && t[3] != 'H')) continue;
+    const std::size_t blank = t.find(' ');
+    const std::size_t len = blank == std::string_view::npos ? t.size() : blank;
+    const bool short_carbon = t[2] == 'H' && digit(t[1], '5', '9') && digit(t[3]) && digit(t[4]) && len == 5;
+    const bool long_carbon = t[2] != 'H' && t[3] == 'H' && digit(t[1]) && digit(t[2]) && digit(t[4]) &&
+                             digit(t[5]) && len == 6;
+    if (short_carbon || long_carbon) map(i) = 1;
+  }
+  if (p > 0 && p <= map.size()) map(p) = 2;
+  if (q > 0 && q <= map.size()) map(q) = 3;
+}
+
 }  // namespace elec

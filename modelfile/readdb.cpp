@@ -466,6 +466,9 @@ void READDB(int MODE, int& IERR) {
     read_kinetics_scaling(cx);
     read_biological_tables(cx);
     read_aqueous_transport(cx);
+    read_equation_system(cx);
+    finish_read(cx);
+    elec::FIREW(unit);
     g_loaded = true;
   } catch (const DbsError& e) {
     g_failure = e.what();

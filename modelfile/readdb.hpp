@@ -9,11 +9,9 @@
 // section (`modelfile::read_failure()`), closes the file, and leaves `model_loaded()` false,
 // so that nothing goes on as if a model were loaded.
 //
-// The read covers the file from its version line to the aqueous transport tables
-// (standard-state, density, vapour-phase, solid-type, reaction-list, Rackett, kinetics,
-// merge-list, scaling and biological tables included), with the derived tables of that
-// stretch; a mixed-solvent model's transport-property section is passed over when it is empty
-// and refused otherwise; a model with a mixed-solvent section
+// A full read covers the file from its version line to the variable names, with every derived
+// table, the molar-mass check and the reaction variables; a mixed-solvent model's transport-
+// property section is passed over when it is empty and refused otherwise; a model with a mixed-solvent section
 // is refused for now. A call with MODE 1 or more reads the version line and the control block.
 #pragma once
 

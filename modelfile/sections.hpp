@@ -91,6 +91,8 @@ void read_solids_reactions(ReadContext& cx);     // solid tables, reaction lists
 void read_kinetics_scaling(ReadContext& cx);     // auxiliary, kinetics, merge-list, scaling tables
 void read_biological_tables(ReadContext& cx);    // biological-reactor tables
 void read_aqueous_transport(ReadContext& cx);    // item-16 table, aqueous transport tables
+void read_equation_system(ReadContext& cx);      // expression tables, counters, KE, KV, NAMEV
+void finish_read(ReadContext& cx);               // molar-mass check, reaction variables, maps
 
 // Orders the first n columns of VPPTAB: the two first rows of each column ascending, then the
 // columns by row 1 and, within equal row 1, by row 2.

@@ -436,6 +436,65 @@ void write_aqueous_transport(DbsWriter& w, const ModelSpec& s, const Item& item,
   }
 }
 
+void write_equation_system(DbsWriter& w, const EquationSystem& q) {
+  w.mark("expression tables");
+  const long long ntrm = static_cast<long long>(q.extrm1.size());
+  const long long nexeq = q.exeqpt.empty() ? 0 : static_cast<long long>(q.exeqpt.size()) - 1;
+  const long long nnam = static_cast<long long>(q.exname.size());
+  // The second header line carries the marker that the short re-read searches for.
+  w.line("EXPRESSION COUNTS");
+  w.line("NPAR2=EQN");
+  w.line(std::string(40, '-'));
+  const std::vector<int> counts = {static_cast<int>(nexeq), static_cast<int>(ntrm),
+                                   static_cast<int>(q.exargi.size()), static_cast<int>(nnam)};
+  w.ints("", counts, 0);
+  w.ints("EQUATION POINTERS", sized(q.exeqpt, nexeq + 1));
+  w.ints("TERM LIST 1", q.extrm1);
+  w.ints("TERM LIST 2", sized(q.extrm2, ntrm));
+  w.reals("TERM COEFFICIENTS", sized(q.extrmc, ntrm));
+  w.ints("TERM LIST 3", sized(q.extrm3, ntrm));
+  if (nnam >= 2) w.ints("TERM LIST 4", sized(q.extrm4, ntrm));
+  w.ints("ARGUMENT CODES", q.exargi);
+  w.reals("ARGUMENT VALUES", sized(q.exargv, static_cast<long long>(q.exargi.size())));
+  if (nnam >= 2) w.names("EXPRESSION NAMES", q.exname);
+
+  w.mark("model counters");
+  std::vector<int> n(30, 0);
+  for (const auto& [k, v] : q.counters)
+    if (k >= 1 && k <= 30) n[static_cast<std::size_t>(k - 1)] = v;
+  n[0] = static_cast<int>(q.variables.size());
+  n[1] = static_cast<int>(q.ke.size());
+  n[2] = static_cast<int>(q.nzpair.size());
+  n[5] = static_cast<int>(q.spxtab.size());
+  n[12] = static_cast<int>(q.spnlst.size());
+  w.line("MODEL COUNTERS");
+  w.line("COUNTERS:N=KORA (N(1) TO N(29), ITER)");
+  w.line(std::string(40, '-'));
+  w.ints("", n, 0);
+  if (!q.spnlst.empty()) w.ints("SPECIES NUMBER LIST", q.spnlst);
+  w.mark("equation table");
+  for (std::size_t r = 0; r < 3; ++r) {
+    std::vector<int> row;
+    for (const auto& e : q.ke) row.push_back(e[r]);
+    w.ints("EQUATION TABLE ROW", row);
+  }
+  w.mark("variable table");
+  const std::vector<std::array<int, 2>> kv = sized(q.kv, static_cast<long long>(q.variables.size()));
+  for (std::size_t r = 0; r < 2; ++r) {
+    std::vector<int> row;
+    for (const auto& e : kv) row.push_back(e[r]);
+    w.ints("VARIABLE TABLE ROW", row);
+  }
+  w.mark("structure pairs");
+  w.ints("STRUCTURE PAIRS", flat(q.nzpair));
+  if (!q.spxtab.empty()) {
+    w.mark("structure table");
+    w.ints("STRUCTURE TABLE", flat(q.spxtab));
+  }
+  w.mark("variable names");
+  w.names("VARIABLES", q.variables);
+}
+
 }  // namespace
 
 DbsWriter write_model(const ModelSpec& s) {
@@ -468,7 +527,7 @@ DbsWriter write_model(const ModelSpec& s) {
   if (count == 0) count = 123;
   std::vector<int> block(static_cast<std::size_t>(count));
   for (int k = 1; k <= count; ++k) block[static_cast<std::size_t>(k - 1)] = item(k);
-  w.ints("CONTROL BLOCK", block, 2);
+  w.ints("CONTROL BLOCK   NPAR=MODEL", block, 2);
 
   if (!s.databanks.empty()) {
     w.mark("databank list");
@@ -842,6 +901,7 @@ DbsWriter write_model(const ModelSpec& s) {
   write_kinetics_scaling(w, s, item, version);
   write_biological_tables(w, s, item);
   write_aqueous_transport(w, s, item, version);
+  write_equation_system(w, s.equations);
   return w;
 }
 
@@ -910,6 +970,13 @@ ModelSpec water_nacl() {
   m.aqsxv1 = {349.65, 198.0, 50.08, 76.31};
   m.aqsxnc = {0, 0, 0, 0};
   m.conductivity_pairs = {TransportPair{5, 6, {0.5, 0.25}}};
+  // The equation system is a placeholder of consistent size: one variable per species and per
+  // reaction (the reactions' variables carry their names), as many equations, no terms.
+  EquationSystem& q = m.equations;
+  q.exeqpt = {1};
+  for (const Species& s : m.species) q.variables.push_back(s.name);
+  for (const Reaction& r : m.reactions) q.variables.push_back(r.name);
+  q.ke.assign(q.variables.size(), {0, 0, 0});
   return m;
 }
 

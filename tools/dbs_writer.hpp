@@ -175,6 +175,25 @@ struct TransportPair {
   std::vector<double> values;
 };
 
+// The compiled equation system: expression tables, counters, the file's rows of the equation
+// and variable tables, structure pairs and the variable names. The counters N(1), N(2), N(3),
+// N(6) and N(13) follow from the lists; `counters` sets the others (index 30 is ITER).
+struct EquationSystem {
+  std::vector<int> exeqpt;                      // NEXEQ + 1 values (at least one)
+  std::vector<int> extrm1, extrm2, extrm3, extrm4;
+  std::vector<double> extrmc;                   // NEXTRM = extrm1.size(); empty lists = zeros
+  std::vector<int> exargi;
+  std::vector<double> exargv;                   // NEXARG = exargi.size()
+  std::vector<std::string> exname;              // NEXNAM; the names and EXTRM4 only from 2 on
+  std::map<int, int> counters;
+  std::vector<int> spnlst;                      // N(13)
+  std::vector<std::array<int, 3>> ke;           // rows 1, 2 and 5 of each equation: N(2)
+  std::vector<std::array<int, 2>> kv;           // rows 5 and 6 of each variable; empty = zeros
+  std::vector<std::array<int, 2>> nzpair;       // N(3)
+  std::vector<std::array<int, 3>> spxtab;       // N(6)
+  std::vector<std::string> variables;           // NAMEV: N(1)
+};
+
 // A compact description of a chemistry model: what the reader's sections up to the molar-mass
 // tables hold.
 struct ModelSpec {
@@ -293,6 +312,7 @@ struct ModelSpec {
   std::vector<double> aqsbvc;                   // 3 per species; empty = zeros
   std::vector<TransportPair> conductivity_pairs, viscosity_pairs, diffusivity_pairs;
   std::array<int, 3> pair_values = {9, 9, 4};   // values per conductivity, viscosity, diffusivity pair
+  EquationSystem equations;
   // Control items set explicitly, applied last.
   std::map<int, int> items;
 

@@ -252,6 +252,24 @@ inline void allocate_model_storage() {
   for (auto* a : {&t.AQSXSP, &t.AQSXIC, &t.AQSXNC}) fresh(*a, 101);
   for (auto* a : {&t.AQSCSP, &t.AQSCMU}) fresh(*a, 102);
   fresh(t.AQSBVC, 3, spe);
+  // Expression, counter, equation and variable tables.
+  const int eqn = 1501, ptr = 8000, uex = 5000;
+  fresh(CSOL99.EXEQPT, eqn);
+  for (auto* a : {&CSOL99.EXTRM1, &CSOL99.EXTRM2, &CSOL99.EXTRM3, &CSOL99.EXTRM4}) fresh(*a, ptr);
+  fresh(CSOL99.EXTRMC, ptr);
+  fresh(CSOL99.EXARGI, uex);
+  fresh(CSOL99.EXARGV, uex);
+  fresh(CSOL99.EXNAME, 2500);
+  fresh(CSOL114.DPNAME, 400);
+  fresh(CSOL114.DPSWIT, 400);
+  fresh(CSOL3L.N, 50);
+  fresh(CSOL3L.KE, 5, eqn);
+  fresh(CSOL3L.KV, 8, nam + 1);
+  fresh(CSOL3M.NZPAIR, ptr, 2);
+  fresh(CSOL10A.SPXTAB, 3, 25);
+  fresh(CSOL101.SPNLST, 1000);
+  fresh(CSOL5P.RXNVAR, rxn);
+  fresh(CSOL148.IHCMAP, spe);
 }
 
 // A fresh temporary directory, removed at the end of the test.

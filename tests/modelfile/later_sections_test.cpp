@@ -12,6 +12,7 @@
 #include "modelfile/sections.hpp"
 #include "numerics/matrix_store.hpp"
 #include "services/messages.hpp"
+#include "services/names.hpp"
 #include "tools/dbs_writer.hpp"
 
 namespace {
@@ -312,6 +313,92 @@ TEST_F(Later, PairCountBeyondTheMatrixIsRefused) {
   EXPECT_EQ(fixture::read_spec(dir, m), 1);
   EXPECT_NE(modelfile::read_failure().find("diffusivity pairs"), std::string::npos) << modelfile::read_failure();
   EXPECT_NE(modelfile::read_failure().find("exceeds the 200"), std::string::npos) << modelfile::read_failure();
+}
+
+TEST_F(Later, EquationSystemNamesAndReactionVariables) {
+  tools::ModelSpec m = tools::water_nacl();
+  m.equations.variables.push_back("KNACLAQ");  // a later variable of a reaction's name wins
+  m.equations.ke.push_back({4, 5, 6});
+  m.equations.kv.assign(11, {0, 0});
+  m.equations.kv[10] = {7, 8};
+  m.equations.nzpair = {{1, 2}, {3, 4}};
+  m.equations.spxtab = {{1, 2, 3}};
+  m.equations.spnlst = {9};
+  m.equations.counters[30] = 12;
+  CSOL114.DPSWIT(12) = 3;
+  ASSERT_EQ(fixture::read_spec(dir, m), 0) << modelfile::read_failure();
+  EXPECT_EQ(CSOL3L.N(1), 11);
+  EXPECT_EQ(CSOL3L.N(2), 11);
+  EXPECT_EQ(CSOL3L.ITER, 12);
+  EXPECT_EQ(CSOL3L.KE(5, 11), 6);
+  EXPECT_EQ(CSOL3L.KV(6, 11), 8);
+  EXPECT_EQ(CSOL3M.NZPAIR(2, 1), 3);
+  EXPECT_EQ(CSOL3M.NZPAIR(2, 2), 4);
+  EXPECT_EQ(CSOL10A.SPXTAB(3, 1), 3);
+  EXPECT_EQ(CSOL101.SPNLST(1), 9);
+  EXPECT_EQ(CSOL3B.NAMEV(8), "KH2OVAP");
+  EXPECT_EQ(CSOL3B.NAMEV(12), "");
+  // The sorted index finds every name.
+  EXPECT_EQ(elec::LOOKUPNAMEV("NACLAQ"), 7);
+  EXPECT_EQ(elec::LOOKUPNAMEV("H2O"), 1);
+  EXPECT_EQ(elec::LOOKUPNAMEV("KH2O"), 9);
+  EXPECT_EQ(CSOL5P.RXNVAR(1), 8);
+  EXPECT_EQ(CSOL5P.RXNVAR(3), 11);
+  // Derived-property table: the fixed entries, then water and every aqueous, ionic or vapour
+  // species; a switch set before keeps its value.
+  EXPECT_EQ(CSOL114.DPNAME(7), "CP");
+  EXPECT_EQ(CSOLRD.CPSWFL, 1);
+  EXPECT_EQ(CSOL114.DPSWIT(12), 3);
+  EXPECT_EQ(CSOL114.DPSWIT(14), 1);
+  EXPECT_EQ(CSOL114.DPNAME(23), "D_H2O");
+  EXPECT_EQ(CSOL114.DPNAME(24), "D_H2OVAP");
+  EXPECT_EQ(CSOL114.DPNAME(29), "D_NACLAQ");
+  EXPECT_EQ(CSOL114.DPNAME(30), "");
+  EXPECT_EQ(CSOL114.DPSWIT(29), 2);
+}
+
+TEST_F(Later, ExpressionNamesOnlyFromTwoOn) {
+  for (int names : {1, 2}) {
+    fixture::allocate_model_storage();
+    tools::ModelSpec m = tools::water_nacl();
+    m.equations.extrm1 = {1, 2};
+    m.equations.extrm4 = {5, 6};
+    m.equations.exname.assign(static_cast<std::size_t>(names), "EXPR");
+    m.equations.exargi = {3};
+    m.equations.exargv = {0.5};
+    ASSERT_EQ(fixture::read_spec(dir, m), 0) << names << ": " << modelfile::read_failure();
+    EXPECT_EQ(CSOLRD.NEXNAM, names);
+    EXPECT_EQ(CSOL99.EXTRM4(2), names == 2 ? 6 : 0);
+    EXPECT_EQ(CSOL99.EXNAME(1), names == 2 ? "EXPR" : "");
+    EXPECT_DOUBLE_EQ(CSOL99.EXARGV(1), 0.5);
+  }
+}
+
+TEST_F(Later, MolarMassesCheckedAgainstTheElements) {
+  tools::ModelSpec m = tools::water_nacl();
+  m.inputs[1].molar_mass = 60.0;                     // NACLIN: 58.4428 by its elements
+  m.species[6].molar_mass = 58.5;                    // NACLAQ: within 0.1
+  m.species.push_back(tools::Species{"XAQ", 0.0, {}, 30.0});  // no component at all
+  ASSERT_EQ(fixture::read_spec(dir, m), 0) << modelfile::read_failure();
+  EXPECT_NEAR(CSOL2F.AMWIN(2), 22.9898 + 35.453, 1e-12);
+  EXPECT_NEAR(CSOL2F.AMWSPE(7), 22.9898 + 35.453, 1e-12);
+  EXPECT_DOUBLE_EQ(CSOL2F.AMWSPE(8), 30.0);          // kept, and reported
+  EXPECT_NE(elec::errprs_buffer()[1].view().find("XAQ"), std::string::npos) << elec::errprs_buffer()[1].view();
+  EXPECT_NEAR(CSOL2F.AMWSPE(4), 17.0073, 1e-12);     // the charge code is no element: unchanged
+}
+
+TEST_F(Later, HydrocarbonMarks) {
+  tools::ModelSpec m = tools::water_nacl();
+  for (const char* n : {"C5H12VAP", "C10H22VAP", "C4H10VAP", "CO2VAP"})
+    m.species.push_back(tools::Species{n, 0.0, {}, 0.0});
+  m.text_a = {"H2O", "H2O", "H", "OH", "NA", "CL", "NACL", "C5H12", "C10H22", "C4H10", "CO2"};
+  CSOL148.IHCMAP(1) = 9;
+  ASSERT_EQ(fixture::read_spec(dir, m), 0) << modelfile::read_failure();
+  EXPECT_EQ(CSOL148.IHCMAP(8), 1);
+  EXPECT_EQ(CSOL148.IHCMAP(9), 1);
+  EXPECT_EQ(CSOL148.IHCMAP(10), 0);
+  EXPECT_EQ(CSOL148.IHCMAP(11), 3);
+  EXPECT_EQ(CSOL148.IHCMAP(1), 9);  // not cleared first
 }
 
 // The Rackett step on its own.
