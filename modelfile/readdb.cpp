@@ -296,6 +296,52 @@ void derive_after_databanks() {
   cb.vapour_count = data::CSOL2A.NP;
 }
 
+// Reads lines until one holds the marker; false at the end of the file.
+bool find_marker(DbsInput& in, std::string_view marker, int* counted = nullptr) {
+  std::string line;
+  while (in.try_read_line(line)) {
+    if (counted) ++*counted;
+    if (line.find(marker) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The short re-read: the control block (found by its marker), the expression counts and the
+// model counters; nothing else is read or derived. False when the file has no control-block
+// marker (the call then ends with the version line read and the old values kept).
+bool reread_equation_data(DbsInput& in, double version) {
+  in.set_section("control block");
+  int counted = 0;
+  if (!find_marker(in, "NPAR=MODEL", &counted)) return false;
+  // Back to line 1 and on to the line before the marker: the marker line is the control
+  // block's first header line.
+  elec::FIREW(in.unit());
+  DbsInput again(in.unit(), in.file());
+  if (version > 6.29) again.set_integer_form(13, 6, 0);
+  else again.set_integer_form(16, 4, 1);
+  again.set_section("control block");
+  again.skip(counted);
+  read_control_block(again, version);
+  again.set_section("expression counts");
+  if (!find_marker(again, "NPAR2=EQN")) again.fail_at_end("no expression-count record: no line holds \"NPAR2=EQN\"");
+  again.read_line();
+  auto& rd = data::CSOLRD;
+  again.read_ints(4, 0, [&](long long k, int v) {
+    (k == 1 ? rd.NEXEQ : k == 2 ? rd.NEXTRM : k == 3 ? rd.NEXARG : rd.NEXNAM) = v;
+  });
+  again.set_section("model counters");
+  if (!find_marker(again, ":N=KORA ")) again.fail_at_end("no counter record: no line holds \":N=KORA \"");
+  again.read_line();
+  auto& l = data::CSOL3L;
+  again.require_fit(29, l.N.size(), "model counter", "N");
+  again.read_ints(30, 0, [&](long long k, int v) {
+    if (k <= 29) l.N(k) = v;
+    else l.ITER = v;
+  });
+  if (control_item(15) >= 1) rd.IORGLIQ = 1;
+  return true;
+}
+
 }  // namespace
 
 ControlBlock& control_block() {
@@ -431,9 +477,7 @@ void READDB(int MODE, int& IERR) {
     else in.set_integer_form(16, 4, 1);
 
     if (MODE != 0) {
-      read_control_block(in, version);
-      data::CSOLRD.IORGLIQ = 1;
-      g_loaded = true;
+      if (reread_equation_data(in, version)) g_loaded = true;
       return;
     }
 
