@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "data/records.hpp"
+#include "driver/species_lists.hpp"
+#include "services/fatal.hpp"
 #include "transport/arrays.hpp"
 #include "transport/diffusivity.hpp"
 #include "transport/dispatch.hpp"
@@ -23,6 +26,9 @@ bool selected_type(int t) { return t == 1 || t == 2 || t == 3; }
 
 void TRINIT(int& NU, VecN SPNAM, VecI ITYPE, VecR Z) {
   NU = data::CSOL2A.NU;
+  if (NU > SPNAM.extent(1))
+    FTNSTOP("trinit:  the model has " + std::to_string(NU) + " species; the transport list holds " +
+            std::to_string(SPNAM.extent(1)));
   auto& E = data::CSOL2E;
   for (int i = 1; i <= NU; ++i) {
     SPNAM(i) = data::CSOL2J.VNAME(i);
@@ -196,14 +202,16 @@ void TRANCALC(int IPROP, int IOPT, double& R3, double& R4, double& R5, VecR RES)
   AQUREG(nspc, B.TRVNAM.ref(), B.ITRTYP.ref(), B.TRZCHG.ref(), vol, VecR(amt.data(), static_cast<base::idx>(amt.size())),
          nsel, VecN(selnam.data(), nmax), VecR(conc.data(), nmax), VecR(selz.data(), nmax), VecR(xfr1.data(), nmax),
          VecR(xfr2.data(), nmax));
-  // Model index of each selected species, its size parameter and molar mass.
+  // Model index of each selected species, its size parameter (mapped by name) and molar mass.
   static std::vector<int> midx;
   midx.assign(std::max(nsel, 1), 0);
   for (int j = 1, k = 0; k < nspc && j <= nsel; ++k)
     if (selected_type(B.ITRTYP(k + 1))) midx[(j++) - 1] = k + 1;
+  SPCMAP(nspc, base::ArrayRef<const base::C16, 1>(B.TRVNAM.data(), nspc),
+         base::ArrayRef<const int, 1>(B.ITRTYP.data(), nspc), base::ArrayRef<const double, 1>(A.CLMSIZ.data(), nspc),
+         nsel, base::ArrayRef<const base::C16, 1>(selnam.data(), nsel), VecR(siz.data(), nsel));
   for (int j = 1; j <= nsel; ++j) {
     const int k = midx[j - 1];
-    siz[j - 1] = A.CLMSIZ(k);
     if (std::fabs(selz[j - 1]) < sp(0.001f)) siz[j - 1] = 1.0;
     if (std::fabs(siz[j - 1]) < sp(0.0001f)) siz[j - 1] = 1.0;
     amw[j - 1] = eng::AMWSPE()(k) / 1000.0;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <unistd.h>
+
 #include "base/units.hpp"
 
 namespace elec {
@@ -11,8 +13,11 @@ void console_pause(std::string_view text) {
   auto& u = base::units();
   u.write(base::kConsoleOut, std::string(" ") + std::string(text));
   u.write(base::kConsoleOut, " Press Enter to continue.");
-  std::string line;
-  u.read(base::kConsoleIn, line);
+  // Only a person at a terminal is waited for: a scripted run would lose its next answer.
+  if (::isatty(STDIN_FILENO) == 1) {
+    std::string line;
+    u.read(base::kConsoleIn, line);
+  }
 }
 }  // namespace tr
 

@@ -1,13 +1,7 @@
-// The water routines of the standard-state models that the transport models call.
-// TEMPORARY: declared here until thermo/water.hpp is on this branch; water_fallback.cpp
-// defines them from the saturated-liquid correlations until then.
+// The routines of the standard-state and activity models that the transport models call.
 #pragma once
 
-namespace elec {
-void H2ODEN(double T, double& RHO);
-void H2ODIE(double T, double& EPS);
-void QOHGKW(double T, double P, double& G, double& H, double& V);
-}  // namespace elec
+#include "thermo/water.hpp"
 
 namespace elec {
 // Activity coefficients of the current composition at T (IMODE 1: first liquid phase,

@@ -171,3 +171,21 @@ TEST(Diffus, PureWaterAndTemperatureCap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Difrel, ZeroTracerValueIsReplacedAndDiluteLimitIsUnchanged) {
+  double c[2] = {0.1, 0.1}, r[2] = {1.3, 1.8}, z[2] = {1.0, -1.0}, d0p[2] = {1.9e-9, 2.0e-9};
+  double d0i = 0.0, d = 0.0;
+  DIFREL(298.15, 78.4, VecR(c, 2), VecR(r, 2), VecR(z, 2), VecR(d0p, 2), 1.0, d0i, d);
+  EXPECT_EQ(d0i, 1.5e-16);
+  // Relaxation slows a charged tracer; at vanishing concentration it has no effect.
+  d0i = 1.9e-9;
+  DIFREL(298.15, 78.4, VecR(c, 2), VecR(r, 2), VecR(z, 2), VecR(d0p, 2), 1.0, d0i, d);
+  EXPECT_LT(d, d0i);
+  double c0[2] = {0.0, 0.0};
+  DIFREL(298.15, 78.4, VecR(c0, 2), VecR(r, 2), VecR(z, 2), VecR(d0p, 2), 1.0, d0i, d);
+  EXPECT_DOUBLE_EQ(d, d0i);
+}
+
+}  // namespace

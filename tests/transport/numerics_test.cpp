@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -76,11 +77,17 @@ TEST(Plintp, ReproducesAPolynomialAndEstimatesItsError) {
 }
 
 TEST(Plintp, CoincidentAbscissaePauseAndGoOn) {
-  std::stringstream in("\n"), out;
+  std::stringstream in("next answer\n"), out;
   base::units().attach(base::kConsoleIn, &in);
   base::units().attach(base::kConsoleOut, &out);
   double xa[2] = {1.0, 1.0}, ya[2] = {2.0, 3.0}, y = 0.0, dy = 0.0;
   PLINTP(VecR(xa, 2), VecR(ya, 2), 2, 0.5, y, dy);
+  // Without a terminal the pause does not wait, so a scripted run keeps its next answer.
+  std::string line;
+  if (::isatty(STDIN_FILENO) != 1) {
+    EXPECT_EQ(base::units().read(base::kConsoleIn, line), 0);
+    EXPECT_EQ(line, "next answer");
+  }
   base::units().close(base::kConsoleIn);
   base::units().close(base::kConsoleOut);
   EXPECT_NE(out.str().find("failure in polint"), std::string::npos);

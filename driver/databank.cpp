@@ -1,0 +1,585 @@
+#include "driver/databank.hpp"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+#include "base/fstring.hpp"
+#include "driver/textin.hpp"
+#include "driver/work.hpp"
+
+namespace elec {
+
+namespace {
+
+std::string g_dir = ".";
+
+constexpr int kMaxEntries = 10000;  // entries or lines looked at per file
+
+bool comment(const std::string& l) { return !l.empty() && l[0] == ';'; }
+
+std::string name16(const std::string& line, int first) {
+  return base::C16(field_text(line, first, first + 15)).str();
+}
+// A solvent field; a blank one means water.
+std::string solvent16(const std::string& line, int first) {
+  std::string s = name16(line, first);
+  return base::is_blank(s) ? base::C16("H2O").str() : s;
+}
+
+[[noreturn]] void limit_error(const TextFile& f, const std::string& what) { f.fail(what); }
+
+// ---- "LIMCON.DAT" ----------------------------------------------------------------------------
+
+struct LimEntry {
+  std::size_t name_line;  // 0-based line of the name record
+  std::string name, solvent;
+  int n = 0;
+  double a = 0, c = 0;
+  std::vector<double> temps, values;
+  int m = 0;
+  std::vector<int> counts;
+  std::vector<std::string> cnames;
+};
+
+struct LimFile {
+  TextFile file;
+  std::vector<LimEntry> entries;
+  std::map<std::string, std::vector<std::size_t>> by_name;
+  bool have_b = false;
+  std::vector<std::array<double, 3>> b;  // B-coefficient fields per entry
+};
+
+std::optional<LimFile> g_lim;
+
+// Skips comment lines; false at the end of the file.
+bool skip_comments(TextFile& f) {
+  std::string l;
+  while (f.next(l)) {
+    if (!comment(l)) {
+      f.back();
+      return true;
+    }
+  }
+  return false;
+}
+
+LimFile& limcon() {
+  if (g_lim) return *g_lim;
+  LimFile lf;
+  lf.file = TextFile::load(run_path("LIMCON.DAT"), "LIMCON.DAT");
+  TextFile& f = lf.file;
+  f.need("the title line");
+  for (int e = 0; e < kMaxEntries; ++e) {
+    if (!skip_comments(f)) break;
+    LimEntry en;
+    std::string rec = f.need("a name record");
+    en.name_line = f.position() - 1;
+    en.name = name16(rec, 1);
+    en.solvent = solvent16(rec, 54);
+    if (!skip_comments(f)) break;
+    const std::size_t count_line = f.position();
+    {
+      FreeRead r(f, "the count record (n, a, c) of \"" + std::string(base::trim(en.name)) + "\"");
+      en.n = r.get_int();
+      en.a = r.get_real();
+      en.c = r.get_real();
+    }
+    if (en.n >= 1) {
+      if (en.n > kMaxTabT)
+        limit_error(f, "more than " + std::to_string(kMaxTabT) + " table temperatures in one entry");
+      {
+        FreeRead r(f, "the table temperatures");
+        for (int k = 0; k < en.n; ++k) en.temps.push_back(r.get_real());
+      }
+      {
+        FreeRead r(f, "the table values");
+        for (int k = 0; k < en.n; ++k) en.values.push_back(r.get_real());
+      }
+    } else {
+      f.seek(count_line);
+      {
+        FreeRead r(f, "the count record (n, m) of a composite entry");
+        en.n = r.get_int();
+        en.m = r.get_int();
+      }
+      if (en.m > kMaxCnst)
+        limit_error(f, "more than " + std::to_string(kMaxCnst) + " constituents in one entry");
+      for (int k = 0; k < en.m; ++k) {
+        std::string cl = f.need("a constituent line");
+        en.counts.push_back(field_int(f, cl, 1, 2, "constituent count"));
+        en.cnames.push_back(name16(cl, 3));
+      }
+    }
+    lf.by_name[en.name].push_back(lf.entries.size());
+    lf.entries.push_back(std::move(en));
+  }
+  g_lim = std::move(lf);
+  return *g_lim;
+}
+
+// The accepted entry for species S and solvent V: the first entry of that name that is
+// composite or belongs to V.
+const LimEntry* lim_search(LimFile& lf, const std::string& S, const std::string& V,
+                           std::size_t* index = nullptr) {
+  auto it = lf.by_name.find(S);
+  if (it == lf.by_name.end()) return nullptr;
+  for (std::size_t k : it->second) {
+    const LimEntry& e = lf.entries[k];
+    if (e.n <= 0 || e.solvent == V) {
+      if (index) *index = k;
+      return &e;
+    }
+  }
+  return nullptr;
+}
+
+void clear_constituents(DriverWork& w, int j) {
+  w.NCNST(j) = 0;
+  for (int k = 1; k <= kMaxCnst; ++k) {
+    w.NUCNST(k, j) = 0;
+    w.CNSNAM(k, j) = base::C16();
+  }
+}
+
+void clear_species(DriverWork& w, int j) {
+  for (int l = 1; l <= kMaxSolvTab; ++l) {
+    w.NTLIM(j, l) = 0;
+    w.BLIM(j, l) = 0.0;
+    for (int k = 1; k <= kMaxTabT; ++k) w.TLIM(k, j, l) = w.VLIM(k, j, l) = 0.0;
+  }
+  w.RLIM(j) = 0.0;
+  clear_constituents(w, j);
+}
+
+void set_constituents(DriverWork& w, int j, const LimEntry& e) {
+  w.NCNST(j) = e.m;
+  for (int k = 1; k <= kMaxCnst; ++k) {
+    w.NUCNST(k, j) = k <= e.m ? e.counts[static_cast<std::size_t>(k - 1)] : 0;
+    w.CNSNAM(k, j) = k <= e.m ? base::C16(e.cnames[static_cast<std::size_t>(k - 1)]) : base::C16();
+  }
+}
+
+void read_lim_tables(bool ions_only) {
+  DriverWork& w = dw();
+  LimFile& lf = limcon();
+  for (int j = 1; j <= w.NSPEC; ++j) {
+    clear_species(w, j);
+    const int t = w.SPTYPE(j);
+    if (ions_only ? t != 3 : (t < 1 || t > 3)) continue;
+    for (int l = 1; l <= w.NSOLV; ++l) {
+      const LimEntry* e = lim_search(lf, w.SPNAMS(j).str(), w.SOLNMS(l).str());
+      if (!e) {
+        if (ions_only) {
+          w.NTLIM(j, l) = 0;
+          w.BLIM(j, l) = 0.0;
+          w.RLIM(j) = 0.0;
+          clear_constituents(w, j);
+        }
+        continue;
+      }
+      const int n = std::max(e->n, 0);
+      for (int k = 1; k <= n; ++k) {
+        w.TLIM(k, j, l) = e->temps[static_cast<std::size_t>(k - 1)];
+        w.VLIM(k, j, l) = e->values[static_cast<std::size_t>(k - 1)];
+      }
+      w.NTLIM(j, l) = e->n;
+      w.BLIM(j, l) = e->a;
+      w.RLIM(j) = e->c;
+      set_constituents(w, j, *e);
+    }
+  }
+}
+
+}  // namespace
+
+void set_run_dir(std::string dir) { g_dir = std::move(dir); }
+
+std::string run_path(std::string_view name) {
+  return (std::filesystem::path(g_dir) / std::string(name)).string();
+}
+
+namespace {
+struct PairFile;
+std::map<int, std::unique_ptr<PairFile>> g_pairs;
+}  // namespace
+
+void GETSOL() {
+  DriverWork& w = dw();
+  LimFile& lf = limcon();
+  w.NSOLV = 0;
+  for (int k = 1; k <= kMaxSolv; ++k) w.SOLNMS(k) = base::C16();
+  for (const LimEntry& e : lf.entries) {
+    if (e.n < 1) continue;
+    bool model = false;
+    for (int j = 1; j <= w.NSPEC; ++j)
+      if ((w.SPTYPE(j) == 1 || w.SPTYPE(j) == 2) && w.SPNAMS(j).str() == e.solvent) model = true;
+    if (!model) continue;
+    bool listed = false;
+    for (int k = 1; k <= w.NSOLV; ++k)
+      if (w.SOLNMS(k).str() == e.solvent) listed = true;
+    if (listed) continue;
+    if (w.NSOLV == kMaxSolv) {
+      lf.file.seek(e.name_line + 1);
+      lf.file.fail("more than " + std::to_string(kMaxSolv) +
+                   " solvents of the model are listed; at most 5 can be used");
+    }
+    w.SOLNMS(++w.NSOLV) = e.solvent;
+  }
+}
+
+void RDLIMC() { read_lim_tables(false); }
+void RDLIMV() { read_lim_tables(true); }
+
+void RDLIMB() {
+  DriverWork& w = dw();
+  LimFile& lf = limcon();
+  if (!lf.have_b) {
+    for (const LimEntry& e : lf.entries) {
+      lf.file.seek(e.name_line + 1);
+      const std::string& rec = lf.file.line(e.name_line);
+      std::array<double, 3> b{};
+      for (int k = 0; k < 3; ++k)
+        b[static_cast<std::size_t>(k)] =
+            field_real(lf.file, rec, 21 + 10 * k, 30 + 10 * k, 3, "B-coefficient parameter");
+      lf.b.push_back(b);
+    }
+    lf.have_b = true;
+  }
+  for (int j = 1; j <= w.NSPEC; ++j) {
+    const int t = w.SPTYPE(j);
+    if (t < 1 || t > 3) continue;
+    for (int l = 1; l <= w.NSOLV; ++l) {
+      std::size_t idx = 0;
+      const LimEntry* e = lim_search(lf, w.SPNAMS(j).str(), w.SOLNMS(l).str(), &idx);
+      if (!e) {
+        for (int k = 1; k <= 3; ++k) w.BVLIM(k, j, l) = 0.0;
+        clear_constituents(w, j);
+        continue;
+      }
+      for (int k = 1; k <= 3; ++k) w.BVLIM(k, j, l) = lf.b[idx][static_cast<std::size_t>(k - 1)];
+      if (e->n >= 1) clear_constituents(w, j);
+      else set_constituents(w, j, *e);
+    }
+  }
+}
+
+// ---- species-pair files ------------------------------------------------------------------------
+
+namespace {
+
+struct PairFile {
+  TextFile file;
+  // First line (0-based) of each name-record key among the first 10000 lines.
+  std::map<std::tuple<std::string, std::string, std::string, std::string>, std::size_t> first;
+};
+
+const char* pair_file_name(int code) {
+  return code == 1 ? "BINPAR.DAT" : code == 2 ? "VISPAR.DAT" : "DIFPAR.DAT";
+}
+
+PairFile& pair_file(int code) {
+  auto it = g_pairs.find(code);
+  if (it != g_pairs.end()) return *it->second;
+  auto pf = std::make_unique<PairFile>();
+  pf->file = TextFile::load(run_path(pair_file_name(code)), pair_file_name(code));
+  const std::size_t n = std::min<std::size_t>(pf->file.line_count(), kMaxEntries);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string& l = pf->file.line(i);
+    std::string s1, s2;
+    if (code != 3) s1 = solvent16(l, 33), s2 = solvent16(l, 49);
+    pf->first.try_emplace({name16(l, 1), name16(l, 17), s1, s2}, i);
+  }
+  auto& ref = *pf;
+  g_pairs[code] = std::move(pf);
+  return ref;
+}
+
+// The first name record for species (A, B), and solvents (S1, S2) in either order (solvents
+// not compared for code 3); npos when none.
+std::size_t pair_find(PairFile& pf, int code, const std::string& A, const std::string& B,
+                      const std::string& S1, const std::string& S2) {
+  std::size_t best = std::string::npos;
+  auto look = [&](const std::string& s1, const std::string& s2) {
+    auto it = pf.first.find({A, B, s1, s2});
+    if (it != pf.first.end()) best = std::min(best, it->second);
+  };
+  if (code == 3) {
+    look("", "");
+  } else {
+    look(S1, S2);
+    look(S2, S1);
+  }
+  return best;
+}
+
+// The parameter record after the name record at line `at`, comment lines passed over.
+std::string param_record(PairFile& pf, std::size_t at) {
+  pf.file.seek(at + 1);
+  std::string l;
+  while (true) {
+    l = pf.file.need("the parameter record");
+    if (!comment(l)) return l;
+  }
+}
+
+// n and `count(n)` numbers in fields of `width` columns with `dec` implied decimals after
+// column 3.
+std::vector<double> param_values(PairFile& pf, const std::string& rec, int count, int width,
+                                 int dec, int max_fields) {
+  if (count > max_fields)
+    pf.file.fail("more than " + std::to_string(max_fields) + " numbers on a parameter record");
+  std::vector<double> v;
+  for (int k = 0; k < count; ++k)
+    v.push_back(field_real(pf.file, rec, 4 + width * k, 3 + width * (k + 1), dec, "parameter"));
+  return v;
+}
+
+std::string canon(const base::C16& s) { return s.str(); }
+
+}  // namespace
+
+void RDBINP() {
+  DriverWork& w = dw();
+  w.BINTAB.resize(kMaxLiq, kMaxLiq, kMaxSolv, kMaxSolv, 15);
+  w.TMAXB = 1000.0;
+  w.TMINB = -1000.0;
+  PairFile& pf = pair_file(1);
+  for (int i = 1; i <= w.NSELSP; ++i)
+    for (int j = 1; j <= w.NSELSP; ++j)
+      for (int a = 1; a <= w.NSOLV; ++a)
+        for (int b = 1; b <= w.NSOLV; ++b) {
+          const std::size_t at = pair_find(pf, 1, canon(w.SELNMS(i)), canon(w.SELNMS(j)),
+                                           canon(w.SOLNMS(a)), canon(w.SOLNMS(b)));
+          if (at == std::string::npos) continue;
+          const std::string rec = param_record(pf, at);
+          const int n = field_int(pf.file, rec, 1, 3, "number of parameters");
+          if (n > 11) pf.file.fail("more than 11 parameters in one set");
+          const auto v = param_values(pf, rec, std::max(n + 2, 0), 15, 8, 13);
+          for (int s = 0; s < 2; ++s) {
+            const int x = s == 0 ? a : b, y = s == 0 ? b : a;
+            w.BINTAB(i, j, x, y, 1) = n;
+            for (std::size_t k = 0; k < v.size(); ++k)
+              w.BINTAB(i, j, x, y, static_cast<int>(k) + 2) = v[k];
+          }
+          if (n + 2 >= 2) {
+            const double up = v[static_cast<std::size_t>(n)], lo = v[static_cast<std::size_t>(n + 1)];
+            if (std::fabs(up) > static_cast<double>(0.001f) && up < w.TMAXB) w.TMAXB = up;
+            if (std::fabs(lo) > static_cast<double>(0.001f) && lo > w.TMINB) w.TMINB = lo;
+          }
+        }
+}
+
+void RDVISP() {
+  DriverWork& w = dw();
+  w.VISTAB.resize(kMaxSolv, kMaxSolv, kMaxLiq, kMaxLiq, 9);
+  PairFile& pf = pair_file(2);
+  for (int j1 = 1; j1 <= w.NSPEC; ++j1) {
+    if (w.SPTYPE(j1) != 2 && w.SPTYPE(j1) != 3) continue;
+    for (int j2 = j1; j2 <= w.NSPEC; ++j2) {
+      if (w.SPTYPE(j2) != 2 && w.SPTYPE(j2) != 3) continue;
+      for (int a = 1; a <= w.NSOLV; ++a)
+        for (int b = 1; b <= w.NSOLV; ++b) {
+          const std::string A = canon(w.SPNAMS(j1)), B = canon(w.SPNAMS(j2));
+          const std::string Sa = canon(w.SOLNMS(a)), Sb = canon(w.SOLNMS(b));
+          const std::size_t at = std::min(pair_find(pf, 2, A, B, Sa, Sb), pair_find(pf, 2, B, A, Sa, Sb));
+          if (at == std::string::npos) continue;
+          const std::string rec = param_record(pf, at);
+          const int n = field_int(pf.file, rec, 1, 3, "form code");
+          if (std::abs(n) > 7) pf.file.fail("a form code of magnitude above 7");
+          if (j2 > kMaxLiq)
+            pf.file.fail("a species pair beyond the 50th model species cannot be stored");
+          const auto v = param_values(pf, rec, std::abs(n) + 1, 13, 6, 10);
+          for (int s = 0; s < 2; ++s) {
+            const int x = s == 0 ? a : b, y = s == 0 ? b : a;
+            w.VISTAB(x, y, j1, j2, 1) = n;
+            for (std::size_t k = 0; k < v.size(); ++k)
+              w.VISTAB(x, y, j1, j2, static_cast<int>(k) + 2) = v[k];
+          }
+        }
+    }
+  }
+}
+
+void RDDIFP() {
+  DriverWork& w = dw();
+  PairFile& pf = pair_file(3);
+  std::vector<int> liq;
+  for (int j = 1; j <= w.NSPEC; ++j)
+    if (w.SPTYPE(j) >= 1 && w.SPTYPE(j) <= 3) liq.push_back(j);
+  if (static_cast<int>(liq.size()) > kMaxLiq)
+    throw InputError("the model has more than 50 water, neutral aqueous and ionic species");
+  for (std::size_t k1 = 0; k1 < liq.size(); ++k1)
+    for (std::size_t k2 = 0; k2 < liq.size(); ++k2) {
+      const int p1 = static_cast<int>(k1) + 1, p2 = static_cast<int>(k2) + 1;
+      for (int m = 1; m <= 4; ++m) w.DPAR(m, p1, p2) = 0.0;
+      const std::size_t at =
+          pair_find(pf, 3, canon(w.SPNAMS(liq[k1])), canon(w.SPNAMS(liq[k2])), "", "");
+      if (at == std::string::npos) continue;
+      const std::string rec = param_record(pf, at);
+      const int n = field_int(pf.file, rec, 1, 3, "form code");
+      if (std::abs(n) > 3) pf.file.fail("a form code of magnitude above 3");
+      const auto v = param_values(pf, rec, std::abs(n), 13, 6, 10);
+      w.DPAR(1, p1, p2) = n;
+      for (std::size_t k = 0; k < v.size(); ++k) w.DPAR(static_cast<int>(k) + 2, p1, p2) = v[k];
+    }
+}
+
+void RDPARF(int IPROP, std::string_view A, std::string_view B, std::string_view S1,
+            std::string_view S2, base::ArrayRef<double, 1> P, int& NOTFND) {
+  if (IPROP < 1 || IPROP > 3) return;
+  PairFile& pf = pair_file(IPROP);
+  NOTFND = 1;
+  const std::string a = base::C16(A).str(), b = base::C16(B).str();
+  const std::string s1 = base::C16(S1).str(), s2 = base::C16(S2).str();
+  std::size_t at = pair_find(pf, IPROP, a, b, s1, s2);
+  if (IPROP == 2) at = std::min(at, pair_find(pf, 2, b, a, s1, s2));
+  if (at == std::string::npos) return;
+  const std::string rec = param_record(pf, at);
+  const int n = field_int(pf.file, rec, 1, 3, "number of parameters");
+  const int width = IPROP == 1 ? 15 : 13, dec = IPROP == 1 ? 8 : 6;
+  if (n > P.size()) pf.file.fail("more parameters than the parameter vector holds");
+  const auto v = param_values(pf, rec, std::max(n, 0), width, dec, 12);
+  for (std::size_t k = 0; k < v.size(); ++k) P(static_cast<base::idx>(k) + 1) = v[k];
+  NOTFND = 0;
+}
+
+// ---- solvent files ----------------------------------------------------------------------------
+
+void RDVPUR() {
+  DriverWork& w = dw();
+  for (int j = 1; j <= w.NSOLV; ++j) {
+    for (int k = 1; k <= 4; ++k) w.VPDEN(j, k) = 0.0;
+    for (int k = 1; k <= 2; ++k) w.VPEPS(j, k) = 0.0;
+    for (int k = 1; k <= 5; ++k) w.VPVIS(j, k) = 0.0;
+  }
+  TextFile f = TextFile::load(run_path("VPURE.DAT"), "VPURE.DAT");
+  f.need("the title line");
+  for (int e = 0; e < kMaxEntries; ++e) {
+    std::string rec;
+    if (!f.next(rec)) break;
+    const std::string name = name16(rec, 1);
+    double d[4], ab[2], c[5];
+    int form = 0;
+    {
+      FreeRead r(f, "the density and dielectric coefficients of \"" + std::string(base::trim(name)) + "\"");
+      for (double& x : d) x = r.get_real();
+      for (double& x : ab) x = r.get_real();
+    }
+    // The end of the file within the viscosity record ends the reading.
+    {
+      FreeRead r(f, "the viscosity record");
+      try {
+        form = r.get_int();
+        for (double& x : c) x = r.get_real();
+      } catch (const EndOfFile&) {
+        break;
+      }
+    }
+    {
+      FreeRead r(f, "record 4 of a solvent entry");
+      for (int k = 0; k < 5; ++k) r.get_real();
+    }
+    {
+      FreeRead r(f, "record 5 of a solvent entry");
+      for (int k = 0; k < 5; ++k) r.get_real();
+      r.get_int();
+      r.get_real();
+    }
+    for (int j = 1; j <= w.NSOLV; ++j) {
+      if (w.SOLNMS(j).str() != name) continue;
+      for (int k = 1; k <= 4; ++k) w.VPDEN(j, k) = d[k - 1];
+      for (int k = 1; k <= 2; ++k) w.VPEPS(j, k) = ab[k - 1];
+      for (int k = 1; k <= 5; ++k) w.VPVIS(j, k) = c[k - 1];
+      w.VPFORM(j) = form;
+    }
+  }
+}
+
+void RDVSOL() {
+  DriverWork& w = dw();
+  w.VSOLP.fill(0.0);
+  w.VSOLG.fill(0.0);
+  const std::string path = run_path("VISSOL.DAT");
+  if (!std::filesystem::exists(path)) std::ofstream(path).flush();
+  TextFile f = TextFile::load(path, "VISSOL.DAT");
+  std::string title;
+  if (!f.next(title)) return;  // an empty file holds no entries
+  for (int e = 0; e < kMaxEntries; ++e) {
+    std::string rec;
+    if (!f.next(rec)) break;
+    const std::string s1 = name16(rec, 1), s2 = name16(rec, 17);
+    double q[3], r3[3];
+    {
+      FreeRead r(f, "the mixing coefficients of a solvent pair");
+      try {
+        for (double& x : q) x = r.get_real();
+        for (double& x : r3) x = r.get_real();
+      } catch (const EndOfFile&) {
+        break;
+      }
+    }
+    for (int j = 1; j <= w.NSOLV; ++j) {
+      const std::string nj = w.SOLNMS(j).str();
+      if (nj != s1 && nj != s2) continue;
+      for (int k = 1; k <= w.NSOLV; ++k) {
+        const std::string nk = w.SOLNMS(k).str();
+        if (k == j || (nk != s1 && nk != s2)) continue;
+        for (int m = 1; m <= 3; ++m) {
+          w.VSOLP(j, k, m) = w.VSOLP(k, j, m) = q[m - 1];
+          w.VSOLG(j, k, m) = w.VSOLG(k, j, m) = r3[m - 1];
+        }
+      }
+    }
+  }
+}
+
+void RDCONP() {
+  DriverWork& w = dw();
+  w.CPARP.fill(0.0);
+  w.CPARG.fill(0.0);
+  TextFile f = TextFile::load(run_path("CONPAR.DAT"), "CONPAR.DAT");
+  for (int e = 0; e < kMaxEntries; ++e) {
+    std::string rec;
+    if (!f.next(rec)) break;
+    const std::string s1 = name16(rec, 1), s2 = name16(rec, 17), sp = name16(rec, 33);
+    double p[4];
+    {
+      FreeRead r(f, "the mixing coefficients p0, g0, p1, g1");
+      try {
+        for (double& x : p) x = r.get_real();
+      } catch (const EndOfFile&) {
+        break;
+      }
+    }
+    for (int i = 1; i <= w.NSELSP; ++i) {
+      if (w.SELNMS(i).str() != sp) continue;
+      for (int j = 1; j <= w.NSOLV; ++j) {
+        const std::string nj = w.SOLNMS(j).str();
+        if (nj != s1 && nj != s2) continue;
+        for (int k = 1; k <= w.NSOLV; ++k) {
+          const std::string nk = w.SOLNMS(k).str();
+          if (k == j || (nk != s1 && nk != s2)) continue;
+          for (const auto& [x, y] : {std::pair{j, k}, std::pair{k, j}}) {
+            w.CPARP(x, y, i, 1) = p[0];
+            w.CPARG(x, y, i, 1) = p[1];
+            w.CPARP(x, y, i, 2) = p[2];
+            w.CPARG(x, y, i, 2) = p[3];
+          }
+        }
+      }
+    }
+  }
+}
+
+void reset_databanks() {
+  g_lim.reset();
+  g_pairs.clear();
+}
+
+}  // namespace elec

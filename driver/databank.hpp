@@ -1,0 +1,40 @@
+// Readers of the transport databank files in the run's working directory:
+// "LIMCON.DAT" (limiting ionic data), "BINPAR.DAT", "VISPAR.DAT", "DIFPAR.DAT" (species-pair
+// parameters), "VPURE.DAT", "VISSOL.DAT" and "CONPAR.DAT" (solvent data). Each file is read
+// and indexed once per run; the tables they fill live in the work area (dw()).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/array.hpp"
+
+namespace elec {
+
+// The directory that holds the run's files ("." by default) and a path inside it.
+void set_run_dir(std::string dir);
+std::string run_path(std::string_view name);
+// Forgets the files read so far (the start of a run).
+void reset_databanks();
+
+// "LIMCON.DAT".
+void GETSOL();  // the run's solvents: NSOLV, SOLNMS
+void RDLIMC();  // limiting tables of water, neutral aqueous species and ions
+void RDLIMV();  // limiting tables of ions (viscosity runs)
+void RDLIMB();  // B-coefficient parameters BVLIM and constituents
+
+// "BINPAR.DAT", "VISPAR.DAT", "DIFPAR.DAT".
+void RDBINP();  // BINTAB, TMAXB, TMINB over the selected species list
+void RDVISP();  // VISTAB over the model species of types 2 and 3
+void RDDIFP();  // DPAR over the model species of types 1, 2 and 3
+// The stored parameters of one pair for property code 1, 2 or 3 into P (from P(1)); NOTFND is
+// 1 when no set matched (P then keeps what the caller put there).
+void RDPARF(int IPROP, std::string_view A, std::string_view B, std::string_view S1,
+            std::string_view S2, base::ArrayRef<double, 1> P, int& NOTFND);
+
+// "VPURE.DAT", "VISSOL.DAT", "CONPAR.DAT".
+void RDVPUR();  // VPDEN, VPEPS, VPVIS, VPFORM
+void RDVSOL();  // VSOLP, VSOLG (the file is created empty when missing)
+void RDCONP();  // CPARP, CPARG over the selected species list
+
+}  // namespace elec

@@ -1,0 +1,16 @@
+// Readers of the experimental-data file: the standard block of a conductivity or viscosity run
+// and the self-diffusivity block. Each call reads the next block into the work area.
+#pragma once
+
+#include "driver/textin.hpp"
+
+namespace elec {
+
+// Reads the next standard block from f: NCMP, CMPNMS and the points (TPT, CPT, YEXP, ICUPT,
+// IFLGPT, NPT) in the work area. IEND = 1 when there is no further block. The caller blanks
+// CMPNMS(1) first.
+void RDDATB(TextFile& f, int& NCMP, int& IEND);
+// The same for a self-diffusivity block (entities, DEXP).
+void RDDIFB(TextFile& f, int& NCMP, int& IEND);
+
+}  // namespace elec

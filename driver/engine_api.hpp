@@ -1,0 +1,43 @@
+// The equilibrium engine's entry points as the regression program calls them.
+#pragma once
+
+#include <string_view>
+
+#include "base/array.hpp"
+#include "base/fstring.hpp"
+
+namespace elec {
+
+// Initialises the engine with the chemistry model NAME (16 characters): resets the engine
+// defaults, opens the message file (NAME followed by ".oue"), reads the model file (NAME,
+// left-adjusted and trimmed, followed by ".dbs", in lower case) and returns the input species
+// (NI, INNAM), the species (NU, SPNAM), a third name list (N3, NAM3), the phase-type code ITYPE
+// and charge ZCHG of each species, the 12-entry section table IGC of the stream vector, and the
+// component codes and coefficients of each input species (ICI, CI: 10 x NI) and species (ICS,
+// CS: 10 x NU). No status: when the model cannot be read the outputs stay untouched.
+void EQINIT(std::string_view NAME, int& NI, base::ArrayRef<base::C16, 1> INNAM, int& NU,
+            base::ArrayRef<base::C16, 1> SPNAM, int& N3, base::ArrayRef<base::C16, 1> NAM3,
+            base::ArrayRef<int, 1> ITYPE, base::ArrayRef<double, 1> ZCHG,
+            base::ArrayRef<int, 1> IGC, base::ArrayRef<int, 2> ICI, base::ArrayRef<double, 2> CI,
+            base::ArrayRef<int, 2> ICS, base::ArrayRef<double, 2> CS);
+
+// One equilibrium calculation: function IFUNC (2: temperature given, bubble-point pressure
+// computed from the start value P), INIT 0 (no initial guess) or above 0 (SPVEC holds one),
+// temperature TC in degrees Celsius, pressure P in atmospheres, inflows FIN per input species,
+// specification values S1..S3, solid flags ISOL (1: that solid may not form). Returns the
+// stream vector (laid out by IGC), the amount, activity, scaling tendency and Gibbs energy of
+// each species, and IERR (0 success; 3 failed calculation; 101..104 unserviceable request).
+void EQCALC(int IFUNC, int INIT, double TC, double P, base::ArrayRef<double, 1> FIN, double S1,
+            double S2, double S3, base::ArrayRef<int, 1> ISOL, base::ArrayRef<double, 1> STREAM,
+            base::ArrayRef<double, 1> SPVEC, base::ArrayRef<double, 1> ACT,
+            base::ArrayRef<double, 1> SCALE, base::ArrayRef<double, 1> GIBBS, int& IERR);
+
+// The current value of the model variable NAME; IDX its number (0 and VALUE 0.0 when there is
+// no such variable or it has no value slot).
+void KORVAL(std::string_view NAME, double& VALUE, int& IDX);
+
+// Lengths of the result vectors the program passes to EQCALC.
+inline constexpr int kStreamLen = 1330;
+inline constexpr int kSpecVecLen = 610;
+
+}  // namespace elec

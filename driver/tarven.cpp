@@ -1,0 +1,510 @@
+#include "driver/tarven.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "base/format.hpp"
+#include "base/runtime.hpp"
+#include "base/units.hpp"
+#include "data/allocation.hpp"
+#include "driver/console.hpp"
+#include "services/fatal.hpp"
+#include "driver/databank.hpp"
+#include "driver/datafile.hpp"
+#include "driver/engine_api.hpp"
+#include "driver/lmfit.hpp"
+#include "driver/regfun.hpp"
+#include "driver/report.hpp"
+#include "driver/selection.hpp"
+#include "driver/solvent.hpp"
+#include "driver/speciation.hpp"
+#include "driver/species_lists.hpp"
+#include "driver/startup.hpp"
+#include "driver/textin.hpp"
+#include "driver/transport_link.hpp"
+#include "driver/work.hpp"
+
+namespace elec {
+
+namespace {
+
+constexpr int kScratchUnit = 19;
+
+// Starting pressure (atm) of the speciation by temperature (K).
+double start_pressure(double T) {
+  if (T <= 373.0) return 24.0;
+  if (T <= 423.0) return 100.0;
+  if (T <= 473.0) return 120.0;
+  if (T <= 523.0) return 200.0;
+  if (T <= 573.0) return 300.0;
+  return 350.0;
+}
+
+void write_pair_list(bool with_self) {
+  DriverWork& w = dw();
+  int k = 0;
+  for (int i = 1; i <= w.NSOLV; ++i)
+    for (int j = with_self ? i : i + 1; j <= w.NSOLV; ++j)
+      con_write(" " + base::fmt_I(++k, 4) + " " + std::string(w.SOLNMS(i).view()) + " " +
+                std::string(w.SOLNMS(j).view()));
+}
+
+// The pair (i, j) of running number n of the list written by write_pair_list.
+void pair_of(int n, bool with_self, int& a, int& b) {
+  DriverWork& w = dw();
+  int k = 0;
+  for (int i = 1; i <= w.NSOLV; ++i)
+    for (int j = with_self ? i : i + 1; j <= w.NSOLV; ++j)
+      if (++k == n) {
+        a = i;
+        b = j;
+        return;
+      }
+}
+
+int pair_count(bool with_self) {
+  const int n = dw().NSOLV;
+  return with_self ? n * (n + 1) / 2 : n * (n - 1) / 2;
+}
+
+void dialogue() {
+  DriverWork& w = dw();
+  con_write(" What are we calculating? ");
+  con_write(" 1 - Conductivity; 2 - Viscosity; 3 - Self-diffusivity ");
+  con_write(" Type 1 or 2 or 3 ");
+  w.IPROP = con_read_int("the property (1, 2 or 3)");
+  if (w.IPROP < 1 || w.IPROP > 3) throw RunFailed("invalid property code");
+  con_write(" What is the input file? ");
+  w.FNAME = con_read_line("the input file name");
+  if (w.IPROP == 3) con_write(" 0: prediction; 1: regression; 2: prediction with external parameters ");
+  else con_write(" 1: regression; 2: prediction with external parameters ");
+  w.MODE = con_read_int("the mode");
+  w.NBIP = 0;
+  if (w.MODE == 1) {
+    con_write(" Number of binary interaction parameters ");
+    w.NBIP = con_read_int("the number of binary interaction parameters");
+  }
+}
+
+void setup(TextFile& data) {
+  DriverWork& w = dw();
+  load_model();
+  GETSOL();
+  if (w.NSOLV < 1)
+    throw InputError("file \"LIMCON.DAT\": no solvent of the model has a table entry");
+  RDVPUR();
+  RDVSOL();
+  SPCSEL(w.NSPEC, {w.SPNAMS.data(), kMaxSpec}, {w.SPTYPE.data(), kMaxSpec},
+         {w.SPCHRG.data(), kMaxSpec}, w.NSELSP, {w.SELNMS.data(), kMaxLiq},
+         {w.SELCHG.data(), kMaxLiq});
+  RDCONP();
+  if (w.IPROP == 1) {
+    RDLIMC();
+    RDBINP();
+  } else if (w.IPROP == 2) {
+    RDLIMV();
+    RDLIMB();
+    if (w.MODE != 0) RDVISP();
+  } else {
+    RDLIMC();
+    if (w.MODE != 0) RDDIFP();
+  }
+  if (w.IPROP == 2 || w.IPROP == 3)
+    w.NSLST = SOLLST(w.IPROP, w.NSPEC, {w.SPTYPE.data(), kMaxSpec}, {w.SPCHRG.data(), kMaxSpec},
+                     {w.SLCHG.data(), kMaxLiq}, {w.SLIDX.data(), kMaxLiq},
+                     {w.SLAMW.data(), kMaxLiq});
+  if (w.IPROP != 1 && w.VISTAB.size() == 0) w.VISTAB.resize(kMaxSolv, kMaxSolv, kMaxLiq, kMaxLiq, 9);
+  // Size parameters of the selected species.
+  Table<int, 1> idum(kMaxSpec);
+  SPCMAP(w.NSPEC, {w.SPNAMS.data(), kMaxSpec}, {idum.data(), kMaxSpec}, {w.RLIM.data(), kMaxSpec},
+         w.NSELSP, {w.SELNMS.data(), kMaxLiq}, {w.SPMAP.data(), kMaxLiq});
+  for (int i = 1; i <= w.NSELSP; ++i) {
+    if (std::fabs(w.SELCHG(i)) < static_cast<double>(0.001f)) w.SPMAP(i) = 1.0;
+    if (std::fabs(w.SPMAP(i)) < static_cast<double>(1e-4f)) w.SPMAP(i) = 1.0;
+  }
+  w.SLVNM1 = base::C16();
+  w.SLVNM2 = base::C16();
+  if (w.MODE == 1 && (w.IPROP == 1 || w.IPROP == 2)) {
+    if (w.NSOLV == 1) {
+      w.ISOLV1 = w.ISOLV2 = 1;
+    } else {
+      con_write(" Select solvent among the list:");
+      write_pair_list(true);
+      const int n = ask_range("the solvent pair", 1, pair_count(true), " Invalid number.");
+      pair_of(n, true, w.ISOLV1, w.ISOLV2);
+    }
+    w.SLVNM1 = w.SOLNMS(w.ISOLV1);
+    w.SLVNM2 = w.SOLNMS(w.ISOLV2);
+  }
+  // The run's files.
+  set_carriage_control(true);
+  if (base::units().open(kReportUnit, run_path("TARVEN.OUT"), base::OpenStatus::Replace) != 0)
+    throw InputError("cannot create the report \"TARVEN.OUT\"");
+  data = TextFile::load(run_path(base::trim(w.FNAME.view())),
+                        std::string(base::trim(w.FNAME.view())));
+  if (w.IPROP == 3) PRTCTL(1, kReportUnit);
+  if (base::units().open(kScratchUnit, run_path("temp.oue"), base::OpenStatus::Replace) != 0)
+    throw InputError("cannot create \"temp.oue\"");
+}
+
+// Mixing-rule questions of a conductivity or viscosity regression; appends to X.
+void mixing_rule_choice(std::string_view heading) {
+  DriverWork& w = dw();
+  con_write(heading);
+  write_pair_list(false);
+  const int n = ask_range("the solvent pair of the mixing rule", 1, pair_count(false),
+                          " Invalid number.");
+  pair_of(n, false, w.IMSV1, w.IMSV2);
+  con_write(" 1. Adjusting p0 only");
+  con_write(" 2. adjusting p0 and g0");
+  con_write(" 3. adjusting p0 and p1");
+  con_write(" 4. adjusting p0, p1, g0, and g1");
+  w.IMIXOPT = ask_range("the mixing-rule option", 1, 4, " Must be 1-4.");
+}
+
+void append(std::vector<double>& X, double v) {
+  if (static_cast<int>(X.size()) >= kMaxPar)
+    throw InputError("the fit would have more than " + std::to_string(kMaxPar) + " parameters");
+  X.push_back(v);
+}
+
+void append_mixing(std::vector<double>& X, double p0, double p1, double g0, double g1) {
+  switch (dw().IMIXOPT) {
+    case 1: append(X, p0); break;
+    case 2: append(X, p0); append(X, g0); break;
+    case 3: append(X, p0); append(X, p1); break;
+    default: append(X, p0); append(X, p1); append(X, g0); append(X, g1); break;
+  }
+}
+
+struct Bracket {
+  double T1 = 0, T2 = 0;
+  bool bracket = false;
+};
+
+// Parameter-independent quantities of point p.
+void precompute(int p) {
+  DriverWork& w = dw();
+  TransportLink& tl = transport_link();
+  con_write("+ Ion data are being generated for data point no." + base::fmt_I(p, 4));
+  const double T = w.TPT(p);
+  const int ns = w.NSOLV;
+  double vol[kMaxSolv] = {}, vol1[kMaxSolv] = {}, vol2[kMaxSolv] = {};
+  tl.slvden(T, vol);
+  Bracket b;
+  // Outside the range of the pair parameters the conductivity is bracketed at its limits.
+  if (w.IPROP == 1 && (T < w.TMINB || T > w.TMAXB)) {
+    b.bracket = true;
+    if (T < w.TMINB) b.T1 = w.TMINB, b.T2 = w.TMINB + 1.0;
+    else b.T1 = w.TMAXB, b.T2 = w.TMAXB - 1.0;
+    tl.slvden(b.T1, vol1);
+    tl.slvden(b.T2, vol2);
+  }
+  double vis[kMaxSolv] = {}, vis1[kMaxSolv] = {}, vis2[kMaxSolv] = {};
+  SOLVIS(T, vis);
+  if (b.bracket) {
+    SOLVIS(b.T1, vis1);
+    SOLVIS(b.T2, vis2);
+  }
+  const double P = (w.IPROP == 1 || w.MODE != 1) ? start_pressure(T) : 100.0;
+  Table<double, 1> x(kMaxComp);
+  for (int k = 1; k <= w.NCMP; ++k) x(k) = w.CPT(p, k);
+  SpecResult r;
+  double orp = 0.0;
+  int ifail = 0;
+  SPECPT(0, orp, w.NCMP, {w.CMPNMS.data(), kMaxComp}, T, P, {x.data(), kMaxComp}, 0, r, ifail);
+  if (ifail != 0)
+    throw RunFailed("the speciation of point " + std::to_string(p) + " failed");
+  int nout = 0;
+  IONLST(r, nout, {&w.IONNMS(1, p), kMaxLiq}, {&w.IONCPT(1, p), kMaxLiq},
+         {&w.IONZPT(1, p), kMaxLiq});
+  w.NIONPT(p) = nout;
+  const base::C16* names = &w.IONNMS(1, p);
+  const double* conc = &w.IONCPT(1, p);
+  const double* z = &w.IONZPT(1, p);
+  // Salt-free solvent fractions.
+  double xs[kMaxSolv] = {}, S = 0.0;
+  for (int s = 1; s <= ns; ++s) {
+    for (int i = 1; i <= nout; ++i)
+      if (names[i - 1] == w.SOLNMS(s)) {
+        xs[s - 1] = conc[i - 1];
+        break;
+      }
+    S += xs[s - 1];
+  }
+  if (!(S > 0.0))
+    throw InputError("point " + std::to_string(p) + " of the data file holds none of the solvents");
+  for (int s = 0; s < ns; ++s) xs[s] /= S;
+  const double eps = tl.mixeps(T, xs, vol);
+  const double eta = tl.mixvis(T, xs, vol, vis, w.VSOLP, w.VSOLG);
+  if (w.IPROP == 1) {
+    w.EPSPT(p) = eps;
+    w.VISPT0(p) = eta;
+    for (int s = 1; s <= ns; ++s) {
+      w.XSOLPT(s, p) = xs[s - 1];
+      w.DSOLPT(s, p) = vol[s - 1];
+    }
+    Table<double, 2> laml(kMaxLiq, kMaxSolv);
+    tl.conlim(T, nout, names, z, laml);
+    for (int i = 1; i <= kMaxLiq; ++i)
+      for (int s = 1; s <= kMaxSolv; ++s) w.LAMLPT(i, s, p) = laml(i, s);
+    tl.conion(T, nout, names, z, xs, vol, w.CPARP, w.CPARG, laml, &w.LAM0PT(1, p));
+    for (int i = 1; i <= nout; ++i) w.SPMAPPT(i, p) = w.SPMAP(i);
+    Table<double, 1> blims(kMaxLiq * kMaxLiq);
+    if (b.bracket) {
+      w.AUX1PT(p) = tl.mixeps(b.T1, xs, vol1);
+      w.AUX3PT(p) = tl.mixeps(b.T2, xs, vol2);
+      w.AUX2PT(p) = tl.mixvis(b.T1, xs, vol1, vis1, w.VSOLP, w.VSOLG);
+      w.AUX4PT(p) = tl.mixvis(b.T2, xs, vol2, vis2, w.VSOLP, w.VSOLG);
+      Table<double, 2> l1(kMaxLiq, kMaxSolv), l2(kMaxLiq, kMaxSolv);
+      tl.conlim(b.T1, nout, names, z, l1);
+      tl.conlim(b.T2, nout, names, z, l2);
+      tl.conion(b.T1, nout, names, z, xs, vol1, w.CPARP, w.CPARG, l1, &w.LAM0P2(1, p));
+      tl.conion(b.T2, nout, names, z, xs, vol2, w.CPARP, w.CPARG, l2, &w.LAM0P3(1, p));
+    }
+    CONBIP(nout, conc, z, ns, xs, b.bracket ? b.T1 : T, w.BINTAB, &w.SPMAPPT(1, p),
+           &w.BIPPT(1, 1, p), &w.BIPPT3(1, 1, p));
+    if (b.bracket)
+      CONBIP(nout, conc, z, ns, xs, b.T2, w.BINTAB, &w.SPMAPPT(1, p), &w.BIPPT2(1, 1, p),
+             &w.BIPPT3(1, 1, p));
+  } else if (w.IPROP == 2) {
+    Table<double, 2> bc(kMaxLiq, kMaxSolv);
+    tl.visbco(T, nout, names, bc);
+    for (int i = 1; i <= nout; ++i)
+      for (int s = 1; s <= ns; ++s) w.VBCPT(i, p, s) = bc(i, s);
+  } else {
+    Table<double, 2> dl(kMaxLiq, kMaxSolv);
+    Table<double, 1> rent(kMaxLiq);
+    for (int i = 1; i <= nout; ++i) rent(i) = w.SPMAP(i);
+    tl.diflim(T, nout, names, dl, rent.data());
+    for (int i = 1; i <= nout; ++i) {
+      w.SPMAPPT(i, p) = rent(i);
+      for (int s = 1; s <= ns; ++s) w.DLIMPT(i, p, s) = dl(i, s);
+    }
+    DIFSPC(p, w.NCMP, {w.CMPNMS.data(), kMaxComp}, T, P, {conc, kMaxLiq});
+  }
+}
+
+// Parameter vector, fit or evaluation of the block.
+std::vector<double> evaluate_block(const SpeciesChoice& S) {
+  DriverWork& w = dw();
+  std::vector<double> X;
+  w.NXBASE = 0;
+  std::vector<double> F(static_cast<std::size_t>(std::max(w.NPT, 1)));
+  auto regfun = [&](std::vector<double>& x) {
+    if (w.NPT < 1) return;
+    REGFUN({x.data(), static_cast<base::idx>(x.size())}, w.NPT, static_cast<int>(x.size()),
+           {F.data(), static_cast<base::idx>(F.size())});
+  };
+  if (w.MODE == 1) {
+    const int npp = w.NBIP == 33 ? 3 : std::abs(w.NBIP);
+    if (w.IPROP == 3 && npp > 3)
+      throw InputError("a self-diffusivity pair takes at most 3 parameters");
+    if (w.IPROP == 2 && npp > 8) throw InputError("a viscosity pair takes at most 8 parameters");
+    if (npp * w.NPAIRS > kMaxPar)
+      throw InputError("the fit would have more than " + std::to_string(kMaxPar) + " parameters");
+    X.assign(static_cast<std::size_t>(npp * w.NPAIRS), 0.0);
+    for (int k = 1; k <= w.NPAIRS; ++k) {
+      std::vector<double> P(kMaxPar, 0.0);
+      if (w.IPROP != 2) P[0] = 1.0;
+      else if (std::abs(w.NBIP) == 4 || std::abs(w.NBIP) == 7) P[3] = static_cast<double>(0.08f);
+      int nf = 0;
+      RDPARF(w.IPROP, w.PAIRA(k).view(), w.PAIRB(k).view(), w.SLVNM1.view(), w.SLVNM2.view(),
+             {P.data(), kMaxPar}, nf);
+      for (int j = 1; j <= npp; ++j)
+        X[static_cast<std::size_t>(k + w.NPAIRS * (j - 1) - 1)] = P[static_cast<std::size_t>(j - 1)];
+    }
+    w.NXBASE = static_cast<int>(X.size());
+    if (w.IPROP == 1 && w.NSOLV > 1) {
+      con_write(" Adusting mixing rule for lamda0 in mixed solvent?");
+      con_write(" 1: yes; 2: no");
+      w.IMIXON = con_read_int("the mixing-rule answer") == 1 ? 1 : 0;
+      if (w.IMIXON == 1) {
+        std::vector<int> ions;
+        for (int i = 1; i <= w.NSELSP; ++i)
+          if (std::fabs(w.SELCHG(i)) > static_cast<double>(0.01f)) {
+            ions.push_back(i);
+            con_write(" " + base::fmt_I(static_cast<int>(ions.size()), 4) + " " +
+                      std::string(w.SELNMS(i).view()));
+          }
+        if (ions.empty()) throw InputError("no ion of the model for a mixing rule");
+        con_write(" How many ions (1 or 2): ");
+        w.NMIXION = ask_range("the number of ions", 1, 2, " must be 1 or 2.");
+        const int nions = static_cast<int>(ions.size());
+        for (int k = 1; k <= w.NMIXION; ++k) {
+          while (true) {
+            con_write(" ion" + base::fmt_I(k, 12) + " : ");
+            const int n = ask_range("an ion number", 1, nions, " Invalid number.");
+            if (k == 2 && ions[static_cast<std::size_t>(n - 1)] == w.IMIXION(1)) {
+              con_plain(" select a different ion.");
+              continue;
+            }
+            w.IMIXION(k) = ions[static_cast<std::size_t>(n - 1)];
+            break;
+          }
+        }
+        mixing_rule_choice(" Select solvent pair among the list:");
+        for (int m = 1; m <= w.NMIXION; ++m) {
+          const int ion = w.IMIXION(m);
+          append_mixing(X, w.CPARP(w.IMSV1, w.IMSV2, ion, 1), w.CPARP(w.IMSV1, w.IMSV2, ion, 2),
+                        w.CPARG(w.IMSV1, w.IMSV2, ion, 1), w.CPARG(w.IMSV1, w.IMSV2, ion, 2));
+        }
+      }
+    } else if (w.IPROP == 2) {
+      con_write(" Adusting B-parameters? ");
+      con_write(" 1: yes; 2: no");
+      w.NBPAR = 0;
+      if (con_read_int("the B-parameter answer") == 1) {
+        for (int s = 1; s <= w.NSOLV; ++s)
+          con_plain(" " + base::fmt_I(s, 4) + " " + std::string(w.SOLNMS(s).view()));
+        con_plain("in which solvent?");
+        while (true) {
+          w.ISOLVB = con_read_int("the solvent of the B parameters");
+          if (w.ISOLVB >= 1 && w.ISOLVB <= w.NSOLV) break;
+          con_plain(" wrong solvent!");
+        }
+        SELPRS(S);
+        for (int e = 1; e <= w.NBSP; ++e)
+          for (int j = 1; j <= w.NSPEC; ++j) {
+            if (w.SPNAMS(j) != w.BSPNAM(e)) continue;
+            append(X, w.BVLIM(1, j, w.ISOLVB));
+            if (w.IBOPT == 2) append(X, w.BVLIM(2, j, w.ISOLVB));
+          }
+      }
+      w.NBPAR = static_cast<int>(X.size()) - w.NXBASE;
+      if (w.NSOLV > 1) {
+        con_write(" Adusting mixing rule for solvent?");
+        con_write(" 1: yes; 2: no");
+        w.IMIXON = con_read_int("the mixing-rule answer") == 1 ? 1 : 0;
+        if (w.IMIXON == 1) {
+          mixing_rule_choice(" Select among the list:");
+          const int a = w.IMSV1, b = w.IMSV2;
+          append_mixing(X, w.VSOLP(a, b, 1), w.VSOLP(a, b, 2), w.VSOLG(a, b, 1), w.VSOLG(a, b, 2));
+        }
+      }
+    }
+    if (w.NBIP < 0) w.NPAIRS = -w.NPAIRS;
+    const int N = static_cast<int>(X.size());
+    {
+      const int M = w.NPT;
+      const std::size_t n1 = static_cast<std::size_t>(std::max(N, 1));
+      std::vector<double> parm(4, 0.0), xjac(static_cast<std::size_t>(kMaxPoints) * n1),
+          xjtj(n1 * (n1 + 1) / 2), work(5 * n1 + 2 * F.size() + n1 * (n1 + 1) / 2),
+          x1(std::max<std::size_t>(X.size(), 1));
+      std::copy(X.begin(), X.end(), x1.begin());
+      double ssq = 0.0;
+      int infer = 0, ier = 0;
+      const float eps = 1e-6f;
+      LMFIT([](base::ArrayRef<double, 1> x, int m, int n, base::ArrayRef<double, 1> f) {
+              REGFUN(x, m, n, f);
+            },
+            M, N, 7, eps, eps, 999, 1, {parm.data(), 4}, {x1.data(), N}, ssq,
+            {F.data(), std::max(M, 1)}, {xjac.data(), kMaxPoints, std::max(N, 1)}, kMaxPoints,
+            {xjtj.data(), static_cast<base::idx>(xjtj.size())},
+            {work.data(), static_cast<base::idx>(work.size())}, infer, ier, kReportUnit);
+      std::copy_n(x1.begin(), X.size(), X.begin());
+    }
+    // The report shows the values at the returned parameters.
+    regfun(X);
+    w.NPAIRS = std::abs(w.NPAIRS);
+  } else if (w.MODE == 0) {
+    std::vector<double> P(kMaxPar, 0.0);
+    P[0] = 1.0;
+    int nf = 0;
+    RDPARF(w.IPROP, w.PAIRA(1).view(), w.PAIRB(1).view(), w.SLVNM1.view(), w.SLVNM2.view(),
+           {P.data(), kMaxPar}, nf);
+    regfun(X);
+  } else if (w.MODE == 2) {
+    regfun(X);
+  }
+  return X;
+}
+
+void run(const std::string& dir) {
+  reset_work();
+  reset_databanks();
+  set_run_dir(dir);
+  set_carriage_control(false);
+  ALLWRK(0);
+  ALLELEC(0);
+  dialogue();
+  DriverWork& w = dw();
+  TextFile data;
+  setup(data);
+  if (w.IPROP == 1) {
+    w.LAMLPT.resize(kMaxLiq, kMaxSolv, kMaxPoints);
+  } else if (w.IPROP == 2) {
+    w.VBCPT.resize(kMaxLiq, kMaxPoints, kMaxSolv);
+  } else {
+    w.DLIMPT.resize(kMaxLiq, kMaxPoints, kMaxSolv);
+  }
+  for (int block = 1;; ++block) {
+    w.CMPNMS(1) = base::C16();
+    int iend = 0;
+    if (w.IPROP == 3) RDDIFB(data, w.NCMP, iend);
+    else RDDATB(data, w.NCMP, iend);
+    if (iend == 1) {
+      if (w.IPROP == 3) PRTCTL(2, kReportUnit);
+      return;
+    }
+    const int npt = std::max(w.NPT, 1);
+    if (w.IPROP == 1) {
+      w.BIPPT.resize(kMaxLiq, kMaxLiq, npt);
+      w.BIPPT2.resize(kMaxLiq, kMaxLiq, npt);
+      w.BIPPT3.resize(kMaxLiq, kMaxLiq, npt);
+    }
+    // Calculated values of this block's points are computed afresh or not at all.
+    for (int p = 1; p <= w.NPT; ++p) {
+      w.YCAL(p) = w.YCAL2(p) = 0.0;
+      for (int e = 1; e <= kMaxEnt; ++e) w.DCAL(p, e) = 0.0;
+    }
+    w.NPAIRS = 1;
+    SpeciesChoice S;
+    if (w.MODE == 1 && w.NPT > 0) {
+      Table<double, 1> x(kMaxComp);
+      for (int k = 1; k <= w.NCMP; ++k) x(k) = w.CPT(1, k);
+      SpecResult r;
+      double orp = 0.0;
+      int ifail = 0;
+      SPECPT(0, orp, w.NCMP, {w.CMPNMS.data(), kMaxComp}, w.TPT(1), 100.0,
+             {x.data(), kMaxComp}, 0, r, ifail);
+      SELSPC(w.IPROP, r.spvec, S);
+      SELPAR(w.IPROP, S);
+    }
+    for (int p = 1; p <= w.NPT; ++p) precompute(p);
+    const std::vector<double> X = evaluate_block(S);
+    write_block_report({X.data(), static_cast<base::idx>(X.size())}, static_cast<int>(X.size()));
+    if (block + 1 > kMaxBlocks) {
+      if (w.IPROP == 3 || (w.IPROP == 1 && w.NCMP >= 4)) PRTCTL(2, kReportUnit);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+int TARVEN(const std::string& dir) {
+  int status = 0;
+  try {
+    run(dir);
+  } catch (const RunFailed& e) {
+    status = 1;
+  } catch (const InputError& e) {
+    error_stream() << " " << e.what() << '\n';
+    status = 1;
+  } catch (const base::FatalStop& e) {
+    status = report_fatal_stop(e);
+  } catch (const base::RuntimeFatal& e) {
+    error_stream() << " " << e.what() << '\n';
+    status = 3;
+  }
+  base::units().close(kReportUnit);
+  base::units().close(kScratchUnit);
+  set_carriage_control(false);
+  return status;
+}
+
+}  // namespace elec

@@ -1,0 +1,409 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "base/format.hpp"
+#include "base/units.hpp"
+#include "driver/console.hpp"
+#include "driver/tarven.hpp"
+#include "driver/work.hpp"
+#include "services/fatal.hpp"
+#include "engine_double.hpp"
+#include "fake_transport.hpp"
+#include "fixture.hpp"
+
+using fx::limname;
+using fx::n16;
+using fx::params;
+
+namespace {
+
+
+// A run of the program in a temporary directory with scripted console answers.
+struct Session {
+  fx::TempDir dir;
+  std::stringstream in, out, err;
+  Session() {
+    fake::reset(fake::nacl_kcl_model("NACL"));
+    fake::install_transport();
+    dir.write("LIMCON.DAT",
+              "Limiting conductances\n" + limname("NAION", "     0.080     0.010    -0.020", "") +
+                  "\n1 0 1.8\n25\n50.1\n" + limname("CLION", "    -0.007", "") +
+                  "\n1 0 1.8\n25\n76.3\n" + limname("KION", "", "") + "\n1 0 1.3\n25\n73.5\n" +
+                  limname("NACLAQ", "", "") + "\n1 0 2.0\n25\n1.5e-9\n");
+    dir.write("VPURE.DAT", "Pure solvents\nH2O\n0 0 0 0 0 0\n1 0 0 0 0 0\n0 0 0 0 0\n0 0 0 0 0 1 0\n");
+    dir.write("VISSOL.DAT", "Solvent pairs\n");
+    dir.write("CONPAR.DAT", "");
+    dir.write("BINPAR.DAT", n16("NAION") + n16("CLION") + "\n" +
+                                params(1, {"3.5", "0.0", "0.0"}, 15) + "\n");
+    dir.write("VISPAR.DAT", n16("NAION") + n16("CLION") + "\n" +
+                                params(1, {"2.0", "1.0"}, 13) + "\n");
+    dir.write("DIFPAR.DAT", n16("NAION") + n16("NAION") + "\n" + params(1, {"2.5"}, 13) + "\n");
+    dir.write("NACL",
+              "NACLIN H2OIN\n"
+              "0 0  58.443 18.015\n"
+              "; 0.1 molal solution\n"
+              "25.0  0.0018 0.9982  0.01067  1 1 0\n"
+              "50.0  0.0018 0.9982  0.01602  1 1 0\n"
+              "75.0  0.0018 0.9982  0.02151  1 1 0\n"
+              "0 0 0 0 0 0 0\n");
+  }
+  int run(const std::string& answers) {
+    in.str(answers);
+    base::units().attach(base::kConsoleIn, &in);
+    base::units().attach(base::kConsoleOut, &out);
+    elec::set_error_stream(&err);
+    const int status = elec::TARVEN(dir.dir());
+    elec::set_error_stream(nullptr);
+    base::units().close(base::kConsoleIn);
+    base::units().close(base::kConsoleOut);
+    return status;
+  }
+  std::string report() const { return dir.read("TARVEN.OUT"); }
+};
+
+std::string golden(const std::string& name) {
+  std::ifstream in(std::string(ELEC_SOURCE_DIR) + "/tests/driver/golden/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Compares with the golden file; ELEC_UPDATE_GOLDEN=1 rewrites it.
+void expect_golden(const std::string& name, const std::string& text) {
+  if (std::getenv("ELEC_UPDATE_GOLDEN")) {
+    std::ofstream(std::string(ELEC_SOURCE_DIR) + "/tests/driver/golden/" + name, std::ios::binary)
+        << text;
+  }
+  EXPECT_EQ(text, golden(name)) << name;
+}
+
+}  // namespace
+
+TEST(Tarven, ConductivityPrediction) {
+  Session s;
+  EXPECT_EQ(s.run("1\nNACL\n2\n"), 0) << s.err.str();
+  expect_golden("conductivity_prediction.out", s.report());
+  // The point pressures follow the temperature steps: 24 atm up to 373 K.
+  ASSERT_EQ(fake::engine().calls.size(), 3u);
+  EXPECT_EQ(fake::engine().calls[0].p, 24.0);
+  EXPECT_NEAR(fake::engine().calls[0].tc, 25.0, 1e-5);
+  EXPECT_TRUE(std::filesystem::exists(s.dir.path("temp.oue")));
+}
+
+TEST(Tarven, ConductivityRegression) {
+  Session s;
+  // property, file, mode, parameter count; selection: all species, one pair, NAION-CLION.
+  EXPECT_EQ(s.run("1\nNACL\n1\n1\n1\n1\n1\n2\n"), 0) << s.err.str();
+  expect_golden("conductivity_regression.out", s.report());
+  EXPECT_NE(s.out.str().find("PARMOD:"), std::string::npos);
+  EXPECT_EQ(fake::engine().calls[0].p, 100.0);  // the block's first point for the selection
+}
+
+TEST(Tarven, ViscosityPrediction) {
+  Session s;
+  s.dir.write("NACL",
+              "NACLIN H2OIN\n"
+              "0 0  58.443 18.015\n"
+              "25.0  0.0018 0.9982  1.009  1 1 0\n"
+              "50.0  0.0018 0.9982  0.55   1 1 1\n"
+              "0 0 0 0 0 0 0\n");
+  EXPECT_EQ(s.run("2\nNACL\n2\n"), 0) << s.err.str();
+  expect_golden("viscosity_prediction.out", s.report());
+}
+
+TEST(Tarven, SelfDiffusivityPrediction) {
+  Session s;
+  s.dir.write("NACL",
+              "NACLIN H2OIN\n"
+              "58.443 18.015\n"
+              "2\n"
+              "NAION\n"
+              "1\n"
+              "  CLION NACLAQ\n"
+              "1 1\n"
+              "25.0 0.0018 0.9982 1.2 1.9 1 1 1\n"
+              "50.0 0.0018 0.9982 1.8 0 1 1 1\n"
+              "0 0 0 0 0 0 0 0\n");
+  EXPECT_EQ(s.run("3\nNACL\n0\n"), 0) << s.err.str();
+  expect_golden("selfdiffusivity_prediction.out", s.report());
+}
+
+namespace {
+
+struct BadCase {
+  const char* name;
+  std::function<void(Session&)> prepare;
+  std::string answers;
+  int status;
+  std::string message;  // expected in the error stream ("" for none)
+};
+
+}  // namespace
+
+TEST(Tarven, BadInputStopsWithMessageAndStatus) {
+  const std::vector<BadCase> cases = {
+      {"property code outside 1..3", nullptr, "4\n", 1, ""},
+      {"property answer not a number", nullptr, "x\n", 1, "not a whole number"},
+      {"end of console input", nullptr, "1\n", 1, "end of input while waiting for the input file"},
+      {"model file missing", nullptr, "1\nKCL\n2\n", 1, "\"kcl.dbs\" could not be read"},
+      {"data file missing",
+       [](Session& s) { std::filesystem::remove(s.dir.path("NACL")); }, "1\nNACL\n2\n", 1,
+       "\"NACL\""},
+      {"letter in a point line",
+       [](Session& s) {
+         s.dir.write("NACL", "NACLIN H2OIN\n0 0 58.443 18.015\n25.0 0.0018 x 0.01 1 1 0\n");
+       },
+       "1\nNACL\n2\n", 1, "file \"NACL\", line 3"},
+      {"end of file before the end line",
+       [](Session& s) {
+         s.dir.write("NACL", "NACLIN H2OIN\n0 0 58.443 18.015\n25.0 0.0018 0.9982 0.01 1 1 0\n");
+       },
+       "1\nNACL\n2\n", 1, "end of file after line 3"},
+      {"malformed databank line",
+       [](Session& s) { s.dir.write("VPURE.DAT", "t\nH2O\n0 0 zero 0 0 0\n"); }, "1\nNACL\n2\n",
+       1, "file \"VPURE.DAT\", line 3"},
+      {"failed speciation",
+       [](Session&) { fake::engine().fail_rule = [](const fake::Call& c) { return c.tc > 40 ? 3 : 0; }; },
+       "1\nNACL\n2\n", 1, ""},
+      {"vapour function unserviceable",
+       [](Session&) { fake::engine().fail_rule = [](const fake::Call&) { return 101; }; },
+       "2\nNACL\n2\n", 1, ""},
+      {"selection number out of range until the input ends", nullptr,
+       "1\nNACL\n1\n1\n1\n1\n0\n9\n", 1, "end of input"},
+      {"more than 2000 points",
+       [](Session& s) {
+         std::string t = "NACLIN H2OIN\n0 0 58.443 18.015\n";
+         for (int i = 0; i < 2001; ++i) t += "25.0 0.0018 0.9982 0.01 1 1 0\n";
+         s.dir.write("NACL", t + "0 0 0 0 0 0 0\n");
+       },
+       "1\nNACL\n2\n", 1, "more than 2000 points"},
+  };
+  for (const auto& c : cases) {
+    Session s;
+    if (c.prepare) c.prepare(s);
+    EXPECT_EQ(s.run(c.answers), c.status) << c.name;
+    if (!c.message.empty()) {
+      EXPECT_NE(s.err.str().find(c.message), std::string::npos) << c.name << ": " << s.err.str();
+    }
+  }
+}
+
+TEST(Tarven, FailedSpeciationPrintsItsTwoLines) {
+  Session s;
+  fake::engine().fail_rule = [](const fake::Call& c) { return c.tc > 40 ? 3 : 0; };
+  EXPECT_EQ(s.run("1\nNACL\n2\n"), 1);
+  EXPECT_NE(s.out.str().find("Equilibrium computations failed. \n"
+                             "Electrical conductivity will not be computed\n"),
+            std::string::npos);
+  // The report holds no section of the unfinished block.
+  EXPECT_EQ(s.report(), "");
+}
+
+TEST(Tarven, RegressionWithoutParametersReportsFreshValues) {
+  Session s;
+  // NBIP = 0: the fit has no parameter (completion code 130); the report's calculated values
+  // come from an evaluation of this block, not from an earlier one.
+  EXPECT_EQ(s.run("1\nNACL\n1\n0\n1\n1\n1\n2\n"), 0) << s.err.str();
+  const std::string r = s.report();
+  EXPECT_NE(r.find(" FLD Error No:130\n incorrect: M =    3  N =    0"), std::string::npos) << r;
+  EXPECT_NE(r.find("0.1179E-01"), std::string::npos) << r;
+}
+
+TEST(Tarven, VissolMissingIsCreatedAndRunGoesOn) {
+  Session s;
+  std::filesystem::remove(s.dir.path("VISSOL.DAT"));
+  EXPECT_EQ(s.run("1\nNACL\n2\n"), 0) << s.err.str();
+  EXPECT_TRUE(std::filesystem::exists(s.dir.path("VISSOL.DAT")));
+}
+
+TEST(Tarven, ViscosityRegressionWithBParameters) {
+  Session s;
+  s.dir.write("NACL",
+              "NACLIN H2OIN\n"
+              "0 0  58.443 18.015\n"
+              "25.0  0.0018 0.9982  1.009  1 1 0\n"
+              "50.0  0.0036 0.9964  1.02   1 1 0\n"
+              "0 0 0 0 0 0 0\n");
+  // property, file, mode, NBIP; selection: all species, one pair (NAION, CLION); B parameters
+  // of NAION in water, one value.
+  EXPECT_EQ(s.run("2\nNACL\n1\n1\n1\n1\n1\n2\n1\n1\n1\n1\n1\n"), 0) << s.err.str();
+  const std::string r = s.report();
+  EXPECT_NE(r.find(" B for NAION           "), std::string::npos) << r;
+  EXPECT_NE(r.find(" Parameters for: \nNAION           CLION           H2O             H2O             \n  1"),
+            std::string::npos)
+      << r;
+  EXPECT_NE(s.out.str().find("in which solvent?"), std::string::npos);
+}
+
+TEST(Tarven, WideConductivityBlockGetsPrinterSetUp) {
+  Session s;
+  s.dir.write("NACL",
+              "NACLIN KCLIN H2OIN 'OTHER IN'\n"
+              "0 0 0 0  58.443 74.551 18.015 1.0\n"
+              "25.0  0.001 0.001 0.998 0.0  0.02  1 1 0\n"
+              "0 0 0 0 0 0 0 0 0\n");
+  EXPECT_EQ(s.run("1\nNACL\n2\n"), 0) << s.err.str();
+  const std::string r = s.report();
+  const std::string setup = "\x1b(15\x1b(s0p15h0s0b4099t \x1b&l12D \x1b&a5L      \n";
+  EXPECT_EQ(r.substr(0, setup.size()), setup);
+  EXPECT_NE(r.find("\n NACLIN          KCLIN           H2OIN           OTHER IN        \n"),
+            std::string::npos)
+      << r;
+  EXPECT_EQ(r.find("\x1b" "E"), std::string::npos);  // no reset at the end of the data
+}
+
+TEST(Tarven, MixedSolventRegressionDialogue) {
+  Session s;
+  fake::Model m = fake::nacl_kcl_model("NACL");
+  m.species.push_back("MEOHAQ");
+  m.charges.push_back(0.0);
+  m.molar_masses.push_back(32.042);
+  m.inputs.push_back({"MEOHIN", 32.042, {{"MEOHAQ", 1.0}}});
+  fake::reset(m);
+  s.dir.write("LIMCON.DAT", s.dir.read("LIMCON.DAT") + fx::limname("NAION", "", "MEOHAQ") +
+                                "\n1 0 1.8\n25\n20.0\n");
+  s.dir.write("VPURE.DAT", s.dir.read("VPURE.DAT") +
+                               "MEOHAQ\n1 2 512.6 0.25 5.0 8000\n1 -10 1500 0 0 0\n0 0 0 0 0\n0 0 0 0 0 1 0\n");
+  s.dir.write("NACL",
+              "NACLIN MEOHIN H2OIN\n"
+              "0 0 0  58.443 32.042 18.015\n"
+              "25.0  0.001 0.3 0.699  0.005  1 1 0\n"
+              "35.0  0.001 0.3 0.699  0.006  1 1 0\n"
+              "0 0 0 0 0 0 0 0\n");
+  // property, file, mode 1, NBIP 1; solvent pair 2 = (H2O, MEOHAQ); selection; mixing rule:
+  // yes, 2 ions, the same ion twice is refused; pair 1; option 1.
+  EXPECT_EQ(s.run("1\nNACL\n1\n1\n2\n1\n1\n1\n2\n1\n2\n1\n1\n2\n1\n1\n"), 0) << s.err.str();
+  const std::string out = s.out.str();
+  EXPECT_NE(out.find("Select solvent among the list:"), std::string::npos);
+  EXPECT_NE(out.find(" select a different ion."), std::string::npos) << out;
+  EXPECT_NE(out.find("Adusting mixing rule for lamda0 in mixed solvent?"), std::string::npos);
+  const std::string r = s.report();
+  EXPECT_NE(r.find("NAION           CLION           H2O             MEOHAQ          \n"),
+            std::string::npos)
+      << r;
+  EXPECT_NE(r.find("H2O             MEOHAQ          NAION           \n"), std::string::npos) << r;
+  EXPECT_NE(r.find("  0.0   0.0   0.0   \n"), std::string::npos) << r;
+}
+
+TEST(Tarven, EngineFatalStopEndsWithDumpAndStatus) {
+  Session s;
+  setenv("TEMP", s.dir.dir().c_str(), 1);
+  fake::engine().fail_rule = [](const fake::Call&) -> int { elec::FTNSTOP("qosolv:  no way on"); };
+  EXPECT_NE(s.run("1\nNACL\n2\n"), 0);
+  EXPECT_NE(s.dir.read("FTNdump.txt").find("qosolv:  no way on"), std::string::npos);
+  unsetenv("TEMP");
+}
+
+namespace {
+// Limiting conductances of Na+ and Cl- in water, 0 to 100 C (S cm2/mol).
+void real_limcon(Session& s) {
+  s.dir.write("LIMCON.DAT",
+              "Limiting conductances\n" + fx::limname("NAION", "     0.086     0.000     0.000", "") +
+                  "\n5 0 1.8\n0 25 50 75 100\n26.5 50.1 82.0 119.0 155.0\n" +
+                  fx::limname("CLION", "    -0.007     0.000     0.000", "") +
+                  "\n5 0 1.8\n0 25 50 75 100\n41.0 76.35 116.0 160.0 207.0\n");
+}
+}  // namespace
+
+// The value calculated for a point of a report line (conductivity layout, two composition
+// entries).
+double calculated(const std::string& report, int point) {
+  std::istringstream in(report);
+  std::string line;
+  int p = 0;
+  while (std::getline(in, line)) {
+    if (line.size() < 80 || line.find("E-0") == std::string::npos) continue;
+    if (++p == point) return std::stod(line.substr(47, 15));
+  }
+  return -1.0;
+}
+
+TEST(TarvenModels, ConductivityPredictionWithTheTransportModels) {
+  Session s;
+  elec::transport_link() = elec::model_transport_link();
+  real_limcon(s);
+  EXPECT_EQ(s.run("1\nNACL\n2\n"), 0) << s.err.str();
+  // 0.1 mol/kg NaCl at 25 C: 1.067 S/m, that is 0.01067 S/cm, the unit the models compute.
+  EXPECT_NEAR(calculated(s.report(), 1), 0.01067, 0.03 * 0.01067) << s.report();
+}
+
+TEST(TarvenModels, ViscosityWithTheTransportModels) {
+  Session s;
+  elec::transport_link() = elec::model_transport_link();
+  real_limcon(s);
+  s.dir.write("NACL",
+              "NACLIN H2OIN\n0 0  58.443 18.015\n25.0  0.0018 0.9982  1.009  1 1 0\n"
+              "0 0 0 0 0 0 0\n");
+  EXPECT_EQ(s.run("2\nNACL\n2\n"), 0) << s.err.str();
+  // Relative viscosity of 0.1 mol/kg NaCl at 25 C: 1.009 (Vis_rel column).
+  const std::string r = s.report();
+  const std::size_t at = r.find("   298.15");
+  ASSERT_NE(at, std::string::npos) << r;
+  EXPECT_NEAR(std::stod(r.substr(at + 51, 11)), 1.009, 0.01) << r;
+}
+
+TEST(TarvenModels, SelfDiffusivityWithTheTransportModels) {
+  Session s;
+  elec::transport_link() = elec::model_transport_link();
+  real_limcon(s);
+  s.dir.write("NACL",
+              "NACLIN H2OIN\n58.443 18.015\n2\nNAION\n1\nCLION\n1\n"
+              "25.0 0.0018 0.9982 1.28 1.95 1 1 1\n0 0 0 0 0 0 0 0\n");
+  EXPECT_EQ(s.run("3\nNACL\n0\n"), 0) << s.err.str();
+  // Self-diffusion coefficients of Na+ and Cl- in 0.1 mol/kg NaCl at 25 C: about 1.28e-9 and
+  // 1.95e-9 m2/s; the report's mean deviation stays within 3 %.
+  const std::string r = s.report();
+  const std::size_t at = r.find(" Average relative deviation:");
+  ASSERT_NE(at, std::string::npos) << r;
+  EXPECT_LT(std::stod(r.substr(at + 29, 6)), 3.0) << r;
+}
+
+TEST(Tarven, RegressionAlternativeFormAndSelfDiffusivityFit) {
+  {
+    Session s;
+    // NBIP = -2 with two pairs: four parameters, fitted with the pair count negated; the report
+    // shows both pairs with the answer -2.
+    EXPECT_EQ(s.run("1\nNACL\n1\n-2\n1\n2\n1\n2\n1\n1\n"), 0) << s.err.str();
+    const std::string r = s.report();
+    EXPECT_NE(r.find("NAION           CLION           H2O             H2O             \n -2"),
+              std::string::npos)
+        << r;
+    EXPECT_NE(r.find("NAION           NAION           H2O             H2O             \n -2"),
+              std::string::npos)
+        << r;
+    EXPECT_EQ(elec::dw().NPAIRS, 2);
+  }
+  {
+    Session s;
+    s.dir.write("NACL",
+                "NACLIN H2OIN\n58.443 18.015\n1\nNAION\n1\n"
+                "25.0 0.0018 0.9982 1.2 1 1 1\n50.0 0.0036 0.9964 1.1 1 1 1\n"
+                "0 0 0 0 0 0 0\n");
+    // Self-diffusivity regression: one parameter for the pair (NAION, NAION).
+    EXPECT_EQ(s.run("3\nNACL\n1\n1\n1\n1\n1\n1\n"), 0) << s.err.str();
+    const std::string r = s.report();
+    EXPECT_NE(r.find(" Parameters for: \nNAION           NAION           "), std::string::npos) << r;
+    EXPECT_EQ(elec::dw().DPAR(1, 2, 2), 1.0);  // the form code written with the trial values
+  }
+}
+
+TEST(Tarven, StopsAfterTenThousandBlocks) {
+  Session s;
+  std::string t;
+  for (int b = 0; b < 10001; ++b)
+    t += "NACLIN KCLIN H2OIN XIN\n0 0 0 0 1 1 1 1\n0 0 0 0 0 0 0 0 0\n";
+  s.dir.write("NACL", t);
+  EXPECT_EQ(s.run("1\nNACL\n2\n"), 0) << s.err.str();
+  const std::string r = s.report();
+  // A wide conductivity block before the stop: the reset record closes the report.
+  const std::string reset = std::string("\x1b" "E") + std::string(38, ' ') + "\n";
+  ASSERT_GE(r.size(), reset.size());
+  EXPECT_EQ(r.substr(r.size() - reset.size()), reset);
+  std::size_t headers = 0;
+  for (std::size_t at = r.find("\n NACLIN"); at != std::string::npos; at = r.find("\n NACLIN", at + 1))
+    ++headers;
+  EXPECT_EQ(headers, 10000u);
+}

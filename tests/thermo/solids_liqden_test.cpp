@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
+#include "data/records.hpp"
+#include "thermo/liqden.hpp"
+#include "thermo/params.hpp"
+#include "thermo/solids.hpp"
+#include "model_fixture.hpp"
+
+namespace {
+
+using cf = std::complex<float>;
+
+TEST(Liqden, RootsOfCubicSortedAndReal) {
+  // (x - 1)(x - 2)(x - 3) = -6 + 11x - 6x^2 + x^3.
+  cf a[4] = {cf(-6, 0), cf(11, 0), cf(-6, 0), cf(1, 0)};
+  cf r[3];
+  int ierr = -1;
+  elec::ZROOTS(base::ArrayRef<cf, 1>(a, 4), 3, base::ArrayRef<cf, 1>(r, 3), true, ierr);
+  ASSERT_EQ(ierr, 0);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(r[k].real(), k + 1.0, 1e-5);
+    EXPECT_EQ(r[k].imag(), 0.0f);
+  }
+  // A complex pair: x^2 + 1 times (x - 2).
+  cf b[4] = {cf(-2, 0), cf(1, 0), cf(-2, 0), cf(1, 0)};
+  elec::ZROOTS(base::ArrayRef<cf, 1>(b, 4), 3, base::ArrayRef<cf, 1>(r, 3), true, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_NEAR(r[2].real(), 2.0, 1e-5);
+  EXPECT_NEAR(std::fabs(r[0].imag()), 1.0, 1e-5);
+}
+
+class LiquidDensity : public thermo_test::ModelFixture {
+ protected:
+  void TearDown() override {
+    data::CSOL147.LDENC.reset();
+    data::CSOL147.VTRPAR.reset();
+    data::CMSE17.MSEMAP.reset();
+    data::CSOL2G.CRITSP.reset();
+    data::CSOL2G.VPCOEF.reset();
+    data::CSOL38.VCPAR.reset();
+    data::CUNTHM.IMSELS = 0;
+    ModelFixture::TearDown();
+  }
+};
+
+TEST_F(LiquidDensity, FourParameterEquation) {
+  make_model(2, 1);
+  thermo_test::fresh(data::CSOL147.LDENC, 4, 2);
+  data::CUNTHM.IMSELS = 1;
+  auto& c = data::CSOL147.LDENC;
+  c(1, 2) = 2.0, c(2, 2) = 0.3, c(3, 2) = 500.0, c(4, 2) = 0.0;
+  double v = 0.0;
+  elec::LDENEQ(300.0, 2, v);
+  EXPECT_NEAR(v, 1000.0 * 0.3 * 0.3 / 2.0, 1e-9);  // A4 = 0: the same at every temperature
+  c(4, 2) = 0.28;
+  double v1 = 0.0, v2 = 0.0;
+  elec::LDENEQ(0.98 * 500.0 + 1.0, 2, v1);
+  elec::LDENEQ(0.98 * 500.0 + 20.0, 2, v2);
+  EXPECT_EQ(v1, v2);  // held at its value for T = 0.98 A3
+  elec::LDENEQ(300.0, 1, v);  // no coefficients
+  EXPECT_EQ(v, 0.0);
+}
+
+// SRK liquid volume of water from its vapour-phase partner: near the saturated-liquid volume
+// in magnitude once translated; MODE 1 plus MODE 2 give back the SRK root.
+TEST_F(LiquidDensity, TranslatedSrkVolume) {
+  make_model(3, 1);
+  data::CUNTHM.IMODTYP = 1;
+  data::CSOL2A.NP = 1;
+  data::CSOL2J.VNAME(2) = "H2OVAP";
+  data::CSOL2J.VNAME(3) = "H2OAQ";
+  thermo_test::fresh(data::CSOL2G.CRITSP, 3, 1);
+  thermo_test::fresh(data::CSOL2G.VPCOEF, 5, 1);
+  thermo_test::fresh(data::CSOL38.VCPAR, 2, 1);
+  thermo_test::fresh(data::CSOL147.VTRPAR, 5, 3);
+  thermo_test::fresh(data::CMSE17.MSEMAP, 3);
+  data::CMSE17.MSEMAP(3) = 3;
+  auto& cr = data::CSOL2G.CRITSP;
+  cr(1, 1) = 647.1, cr(2, 1) = 217.7, cr(3, 1) = 0.344;
+  auto& vp = data::CSOL2G.VPCOEF;  // ln(P/Pa) of water (DIPPR form)
+  vp(1, 1) = 73.649, vp(2, 1) = -7258.2, vp(3, 1) = -7.3037, vp(4, 1) = 4.1653e-6, vp(5, 1) = 2.0;
+  data::CSOL38.VCPAR(1, 1) = 55.9;
+  auto& t = data::CSOL147.VTRPAR;
+  t(1, 3) = 0.0, t(2, 3) = 0.0, t(3, 3) = 0.2338, t(4, 3) = 0.95, t(5, 3) = 0.5;
+  double v1 = 0.0, v2 = 0.0;
+  elec::LDENEQ2(1, 298.15, 1.0, 3, v1);
+  elec::LDENEQ2(2, 298.15, 1.0, 3, v2);
+  EXPECT_GT(v1, 10.0);
+  EXPECT_LT(v1, 30.0);
+  // The sum is the SRK liquid root at 1.02 times the vapour pressure: above the covolume.
+  const double b = 7.2037001279999995 * 647.1 / (217.7 * 1.01325);
+  EXPECT_GT(v1 + v2, b);
+  // A name without "AQ " looks for "VAP" itself: none here.
+  double v = -1.0;
+  elec::LDENEQ2(1, 298.15, 1.0, 1, v);
+  EXPECT_EQ(v, 0.0);
+  data::CUNTHM.IMODTYP = 2;
+  elec::LDENEQ2(1, 298.15, 1.0, 3, v);
+  EXPECT_EQ(v, 0.0);
+}
+
+class Solids : public thermo_test::ModelFixture {
+ protected:
+  void TearDown() override {
+    data::CSOL5L.SLDNAM.reset();
+    data::CSOL8A.IPSOL.reset();
+    data::CSOL2G.VSOLC.reset();
+    data::CSOL5E.RHOSOL.reset();
+    data::CSOL5E.IVSOLN.reset();
+    data::CSOL5E.IVSOLM.reset();
+    data::CSOL3L.KV.reset();
+    data::CSOL3L.AV.reset();
+    data::CSOL24A.SCLKCF.reset();
+    data::CUNTHM.NSLDNM = 0;
+    data::CUNTHM.ISOLOC = 0;
+    ModelFixture::TearDown();
+  }
+  void two_solids() {
+    make_model(4, 1);
+    data::CSOL2J.VNAME(2) = "NACLPPT";
+    data::CSOL2J.VNAME(3) = "KCLPPT";
+    data::CSOL2J.VNAME(4) = "NACL.2H2O";
+    data::CUNTHM.NSLDNM = 2;
+    thermo_test::fresh(data::CSOL5L.SLDNAM, 2);
+    data::CSOL5L.SLDNAM(1) = "NACLPPT";
+    data::CSOL5L.SLDNAM(2) = "KCLPPT";
+    thermo_test::fresh(data::CSOL8A.IPSOL, 4);
+    thermo_test::fresh(data::CSOL2G.VSOLC, 2, 2);
+    thermo_test::fresh(data::CSOL5E.RHOSOL, 2);
+    thermo_test::fresh(data::CSOL5E.IVSOLN, 2);
+    thermo_test::fresh(data::CSOL5E.IVSOLM, 2);
+    auto& v = data::CSOL2G.VSOLC;
+    v(1, 1) = 27.015, v(2, 1) = 0.004;  // halite, cm3/mol
+    v(1, 2) = 37.524, v(2, 2) = -0.5;   // a large negative coefficient
+    thermo_test::fresh(data::CSOL3L.KV, 8, 2);
+    thermo_test::fresh(data::CSOL3L.AV, 2);
+    data::CSOL3L.KV(8, 1) = 1;
+    data::CSOL3L.KV(8, 2) = 2;
+    data::CSOL5E.IVSOLN(1) = 1;
+    data::CSOL5E.IVSOLN(2) = 2;
+  }
+};
+
+TEST_F(Solids, VolumesAndDensities) {
+  two_solids();
+  double rho = 0, v = 0;
+  elec::SOLDEN(2, 298.15, rho, v);
+  EXPECT_EQ(data::CSOL8A.IPSOL(2), 1);
+  EXPECT_EQ(data::CSOL8A.IPSOL(3), 2);
+  EXPECT_EQ(data::CSOL8A.IPSOL(4), 0);
+  EXPECT_DOUBLE_EQ(v, 27.015 / 1000.0);
+  EXPECT_DOUBLE_EQ(rho, 1000.0 / 27.015);
+  elec::SOLDEN(1, 298.15, rho, v);  // not a solid
+  EXPECT_EQ(v, 0.0);
+  EXPECT_EQ(rho, 0.0);
+  // Total of all solids: the second keeps at least 75 % of its volume.
+  data::CSOL3L.AV(1) = 2.0;
+  data::CSOL3L.AV(2) = 1.0;
+  elec::SOLDEN(0, 348.15, rho, v);
+  const double v1 = (27.015 + 50.0 * 0.004) / 1000.0, v2 = 0.75 * 37.524 / 1000.0;
+  EXPECT_NEAR(v, 2.0 * v1 + v2, 1e-12);
+  EXPECT_NEAR(rho, 3.0 / v, 1e-9);
+  elec::SOLDEN(3, 348.15, rho, v);  // the single-solid branch follows the linear law
+  EXPECT_NEAR(v, (37.524 - 25.0) / 1000.0, 1e-12);
+  data::CSOL3L.AV(1) = data::CSOL3L.AV(2) = 0.0;
+  elec::SOLDEN(0, 298.15, rho, v);
+  EXPECT_EQ(v, 0.0);
+  EXPECT_EQ(rho, 0.0);
+}
+
+TEST_F(Solids, GibbsEnergyOfSolid) {
+  const double cp[5] = {10.98, 0.0039, 0.0, 0.0, 0.0};
+  double g = 0.0;
+  elec::SLDPROP(298.15, 1.0, -91807.0, 17.24, 27.015, base::ArrayRef<const double, 1>(cp, 5), g);
+  EXPECT_DOUBLE_EQ(g, -91807.0);
+  // dG/dT = -S at constant P, and the volume term (P - 1) V / 41.2933.
+  double g1 = 0, g2 = 0;
+  elec::SLDPROP(373.14, 1.0, -91807.0, 17.24, 27.015, base::ArrayRef<const double, 1>(cp, 5), g1);
+  elec::SLDPROP(373.16, 1.0, -91807.0, 17.24, 27.015, base::ArrayRef<const double, 1>(cp, 5), g2);
+  const double T = 373.15;
+  const double S = 17.24 + 10.98 * std::log(T / 298.15) + 0.0039 * (T - 298.15);
+  EXPECT_NEAR((g2 - g1) / 0.02, -S, 1e-4);
+  elec::SLDPROP(298.15, 101.0, -91807.0, 17.24, 27.015, base::ArrayRef<const double, 1>(cp, 5), g);
+  EXPECT_NEAR(g, -91807.0 + 100.0 * 27.015 / 41.2933, 1e-9);
+}
+
+TEST_F(Solids, ScalingTableConstants) {
+  make_model(1, 1);
+  thermo_test::fresh(data::CSOL24A.SCLKCF, 17, 2);
+  data::CSOL24A.SCLKCF(8, 1) = 1.0;  // form 0 with only s7: log10 Kw
+  data::CSOL24A.SCLKCF(1, 2) = 1.0;  // form 1: s1 + s2 t
+  data::CSOL24A.SCLKCF(2, 2) = 1.5;
+  data::CSOL24A.SCLKCF(3, 2) = 0.01;
+  double v[2];
+  elec::MLTKVAL1(2, 298.15, 1.0, base::ArrayRef<double, 1>(v, 2));
+  EXPECT_NEAR(v[0], 2.302585 * -13.9967, 2e-4);
+  EXPECT_NEAR(v[1], 2.302585 * (1.5 + 0.25), 1e-9);
+  double w[2];
+  elec::MLTKVAL1(2, 700.0, 1.0, base::ArrayRef<double, 1>(w, 2));
+  elec::MLTKVAL1(2, 647.1, 1.0, base::ArrayRef<double, 1>(v, 2));
+  EXPECT_EQ(w[0], v[0]);
+}
+
+// Temperature-dependent parameter sets and general entries.
+class Params : public thermo_test::ModelFixture {
+ protected:
+  void TearDown() override {
+    auto& b = data::CSOL2B;
+    b.TDCOEF.reset();
+    b.TDFORM.reset();
+    b.TDGRP.reset();
+    b.TDVAL.reset();
+    b.TDGEN.reset();
+    b.NGTD = 300;
+    ModelFixture::TearDown();
+  }
+};
+
+TEST_F(Params, ParameterSetsAndGeneralEntries) {
+  make_model(1, 1);
+  auto& b = data::CSOL2B;
+  data::CSOL2A.NS = 3;
+  thermo_test::fresh(b.TDCOEF, 3, 3, 3);
+  thermo_test::fresh(b.TDFORM, 3);
+  thermo_test::fresh(b.TDGRP, 3);
+  thermo_test::fresh(b.TDVAL, 3, 10);
+  thermo_test::fresh(b.TDGEN, 16, 3);
+  for (int k = 1; k <= 3; ++k)
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) b.TDCOEF(i, j, k) = i + 10.0 * j;
+  b.TDFORM(1) = 1.0;   // quadratic
+  b.TDFORM(2) = 0.0;   // left alone
+  b.TDFORM(3) = -1.0;  // logarithmic, but the set is a group follower
+  b.TDGRP(3) = -1;
+  b.TDVAL(1, 2) = 7.0;
+  b.TDVAL(2, 3) = 8.0;
+  b.NGTD = 3;
+  b.TDGEN(1, 1) = 1.0, b.TDGEN(2, 1) = 8.0;  // seven-term row 1, zero row 2
+  for (int r = 3; r <= 9; ++r) b.TDGEN(r, 1) = 1.0;
+  b.TDGEN(1, 2) = 1.0, b.TDGEN(2, 2) = 3.0;  // quadratic row 1, logarithmic row 2
+  b.TDGEN(3, 2) = 1.0, b.TDGEN(6, 2) = 2.0, b.TDGEN(7, 2) = 300.0, b.TDGEN(8, 2) = 4.0;
+  b.TDGEN(1, 3) = 1.0, b.TDGEN(2, 3) = 6.0;  // seven-term row 1, logarithmic row 2 from 10
+  b.TDGEN(10, 3) = 1.0;
+  b.TDVAL(2, 4) = 99.0;
+  elec::INTER1(298.15);
+  EXPECT_DOUBLE_EQ(b.TDVAL(1, 1), 11.0 + 25.0 * 21.0 + 625.0 * 31.0);
+  EXPECT_EQ(b.TDVAL(1, 2), 7.0);
+  EXPECT_EQ(b.TDVAL(1, 3), 0.0);
+  EXPECT_EQ(b.TDVAL(2, 3), 8.0);
+  const double t = 25.0;
+  EXPECT_NEAR(b.TDVAL(1, 4), 1 + t + t * t + std::pow(t, 3) + std::pow(t, 4) + std::pow(t, 5) + std::pow(t, 6), 1e-3);
+  EXPECT_EQ(b.TDVAL(2, 4), 0.0);
+  EXPECT_DOUBLE_EQ(b.TDVAL(1, 5), 1.0);
+  EXPECT_NEAR(b.TDVAL(2, 5), 2.0 * std::log((298.15 - 243.0) / 298.15) + 300.0 / 298.15 + 4.0, 1e-12);
+  EXPECT_NEAR(b.TDVAL(2, 6), std::log((298.15 - 243.0) / 298.15), 1e-12);
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+// Slot handling of the small first-in-first-out result caches of the water and
+// standard-state routines: a slot is free when its temperature key is not above 0; when all
+// are taken the oldest (slot 1) is dropped and the others move down.
+#pragma once
+
+#include <cmath>
+
+namespace elec::cache {
+
+// The first slot 1..n whose keys match T and P within the relative tolerance tol, or 0.
+template <class KeyT, class KeyP>
+int find(int n, double T, double P, double tol, KeyT key_t, KeyP key_p) {
+  for (int j = 1; j <= n; ++j)
+    if (std::fabs(key_t(j) - T) <= tol * T && std::fabs(key_p(j) - P) <= tol * P) return j;
+  return 0;
+}
+
+// The slot that takes a new entry: the first free one, else slot n after move(j - 1, j)
+// for j = 2..n.
+template <class KeyT, class Move>
+int store_slot(int n, KeyT key_t, Move move) {
+  for (int j = 1; j <= n; ++j)
+    if (!(key_t(j) > 0.0)) return j;
+  for (int j = 2; j <= n; ++j) move(j - 1, j);
+  return n;
+}
+
+}  // namespace elec::cache

@@ -1,0 +1,36 @@
+// Debye-Hueckel parameters of water, the extended Debye-Hueckel water term, and the
+// solution-property terms of the central temperature-dependent built-in function.
+// Temperatures in K unless stated, pressures in bar.
+#pragma once
+
+#include "base/array.hpp"
+
+namespace elec {
+
+// Debye-Hueckel A (kg^0.5 mol^-0.5, decimal form) and B (cm^-1 kg^0.5 mol^-0.5) of water,
+// each cached for one state.
+double QOAGAM(double T, double P);
+double QOBGAM(double T, double P);
+// 1 + A0 B sqrt(I); A0 receives the mean ion-size parameter (cm).
+double QODHDN(double T, double P, double& A0);
+// Water term of the extended Debye-Hueckel model.
+double QOAH2O(double T, double P);
+// Pair term of species I and J from the model's pair records (types 5 and 6); 0 when none.
+double QOBTER(int I, int J);
+// Fills the phase mole-fraction vectors from the current variable values.
+void XYFRAC();
+// Twelve reaction volume changes (cm3/mol) at T for the pressure corrections.
+void PRCORR(double T, base::ArrayRef<double, 1> DV);
+// Enthalpy sum H of the enthalpy entries weighted by X(1..N) at T; fills the per-entry
+// enthalpies and the heat-capacity sum.
+void SOLENT(double T, base::ArrayRef<const double, 1> X, double& H);
+// Molar volume (cm3/mol) at TC (degrees Celsius): ICODE 5 water, 6 zero, others a dissolved
+// species of the characteristic volume of its code; V is left unchanged where no rule
+// applies.
+void PVMOL(int ICODE, double TC, double& V);
+// Solid-substream data that only a process-simulator host supplies.
+void GET_SOLSUB(base::ArrayRef<double, 1> X);
+int GET_NSOLSUB();
+void SET_HSUBSTR(base::ArrayRef<double, 1> X);
+
+}  // namespace elec

@@ -1,0 +1,305 @@
+#include "thermo/hkf.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/records.hpp"
+#include "thermo/cache.hpp"
+#include "thermo/liqden.hpp"
+#include "thermo/water.hpp"
+
+namespace elec {
+
+namespace {
+
+// Standard volumes: the HKF parameters are in calories with pressures in bar, so the volume
+// terms convert by 41.84 cm3 bar/cal.
+constexpr double kVolFactor = 41.84;
+// R ln 55.50825: moves G and S from the molality to the mole-fraction standard state.
+constexpr double kLn55 = 4.016531658353922;
+constexpr double kR = 1.9872;
+
+double& W(int i) { return data::CSOL18.WHKF(i); }
+
+// All four values of the solvent function at one state; false outside the range.
+bool g_function(double T, double P, double out[5]) {
+  const double tc = T - 273.15;
+  double p = P, rho = 0, cp = 0, pr = 0, pt = 0, dvdt = 0, ptt = 0, ptr = 0, prr = 0, g = 0,
+         h = 0, s = 0;
+  QOHGK(T, p, 2, rho, cp, pr, pt, dvdt, 1, ptt, ptr, prr, g, h, s);
+  const double alpha = pt / pr / rho;
+  const double dalpha = water_dalpha_dt(rho, pr, pt, ptt, ptr, prr);
+  const double drdt = -alpha * rho;
+  const double d2rdt2 = -(dalpha - alpha * alpha) * rho;
+  const double drdp = 1.0 / pr;
+  if (rho >= 1.0 || rho < 0.35 || (tc > 350.0 && P < 1000.0)) return false;
+
+  const double ag = -2.037662 + 0.005747 * tc - 6.557892e-6 * tc * tc;
+  const double bg = 6.107361 - 0.01074377 * tc + 1.268348e-5 * tc * tc;
+  const double agt = 0.005747 - 1.3115784e-5 * tc, bgt = -0.01074377 + 2.536696e-5 * tc;
+  const double agtt = -1.3115784e-5, bgtt = 2.536696e-5;
+  const double u = 1.0 - rho, ut = -drdt, utt = -d2rdt2;
+  const double lu = std::log(u);
+  const double f = std::pow(u, bg);
+  const double ft = f * (bgt * lu + bg * ut / u);
+  const double ftt =
+      ft * ft / f + f * (bgtt * lu + 2.0 * bgt * ut / u + bg * (utt * u - ut * ut) / (u * u));
+  double gv = ag * f;
+  double gp = -ag * bg * std::pow(u, bg - 1.0) * drdp;
+  double gt = ag * ft + f * agt;
+  double gtt = agtt * f + 2.0 * agt * ft + ag * ftt;
+
+  if (tc >= 155.0 && tc <= 355.0 && P <= 1000.0) {
+    const double sv = (tc - 155.0) / 300.0;
+    const double q = 1000.0 - P;
+    const double fT = std::pow(sv, 4.800000190734863) + 36.66666 * std::pow(sv, 16);
+    const double fP = -1.504956e-10 * q * q * q + 5.017997e-14 * q * q * q * q;
+    gv -= fT * fP;
+    gp -= fT * (4.514868e-10 * q * q - 2.0071988e-13 * q * q * q);
+    gt -= (0.016 * std::pow(sv, 3.8) + 1.9555552 * std::pow(sv, 15)) * fP;
+    gtt -= (0.00020266666666666664 * std::pow(sv, 2.8) + 0.09777775999999999 * std::pow(sv, 14)) *
+           fP;
+  }
+  out[1] = gv;
+  out[2] = gp;
+  out[3] = gt;
+  out[4] = gtt;
+  return true;
+}
+
+}  // namespace
+
+double QOGHKF92(double T, double P, int ICODE) {
+  if (ICODE < 1 || ICODE > 4) return 0.0;
+  auto& c = data::CMOMCN;
+  const bool cached = c.TOMC.allocated() && c.POMC.allocated() && c.VOMC.allocated() &&
+                      c.TOMC.extent(1) >= 4;
+  const int nslot = cached ? std::min<int>(c.NOMC, static_cast<int>(c.TOMC.extent(2))) : 0;
+  const auto key_t = [&](int j) { return c.TOMC(ICODE, j); };
+  if (const int j = cache::find(nslot, T, P, 1e-8, key_t, [&](int j) { return c.POMC(ICODE, j); }))
+    return c.VOMC(ICODE, j);
+  if (P > 5000.00001 || T - 273.15 > 1000.00001) return 0.0;
+  double v[5] = {0, 0, 0, 0, 0};
+  if (!g_function(T, P, v)) return 0.0;
+  if (nslot > 0) {
+    const int slot = cache::store_slot(nslot, key_t, [&](int to, int from) {
+      c.TOMC(ICODE, to) = c.TOMC(ICODE, from);
+      c.POMC(ICODE, to) = c.POMC(ICODE, from);
+      c.VOMC(ICODE, to) = c.VOMC(ICODE, from);
+    });
+    c.TOMC(ICODE, slot) = T;
+    c.POMC(ICODE, slot) = P;
+    c.VOMC(ICODE, slot) = v[ICODE];
+  }
+  return v[ICODE];
+}
+
+void QOHGIN() {
+  auto& u = data::CUNTHM;
+  u.TAGAM = u.PAGAM = u.VAGAM = 0.0;
+  u.TBGAM = u.PBGAM = u.VBGAM = 0.0;
+  u.IVSSE8 = u.IVLQSM = u.IVSSE9 = 0;
+  u.TKVLST = u.PKVLST = 0.0;
+  if (data::CGEN17.KCACHE.allocated()) data::CGEN17.KCACHE.fill(0.0);
+  QOHKFX(0.0, 0.0, 1, 1);
+}
+
+double QOOME(double T, double P, int ICODE) {
+  constexpr double eta = 166027.0;
+  const double z = W(1);
+  if (!(std::fabs(z) > 1e-35)) return (ICODE == 1 || ICODE == 5) ? W(2) : 0.0;
+  const double kz = z > 0.0 ? 0.94 : 0.0;
+  const double az = std::fabs(z);
+  const double g = QOGHKF92(T, P, 1);
+  if (!(std::fabs(W(2)) > 1e-35)) W(2) = 1.0;
+  const double r = eta * z * z / W(2) - kz * az;
+  W(25) = r;
+  const double re = r + az * (kz + g);
+  const double h = 3.082 + g;
+  const double d1 = -eta * (az * az * az / (re * re) - z / (h * h));
+  switch (ICODE) {
+    case 1: return eta * (z * z / re - z / h);
+    case 5: return eta * z * z / re;
+    case 2: return d1 * QOGHKF92(T, P, 2);
+    case 3: return d1 * QOGHKF92(T, P, 3);
+    case 4: {
+      const double d2 = 2.0 * eta * (z * z * z * z / (re * re * re) - z / (h * h * h));
+      const double gt = QOGHKF92(T, P, 3);
+      return d2 * gt * gt + d1 * QOGHKF92(T, P, 4);
+    }
+    default: return 0.0;
+  }
+}
+
+void QOHKF(double T, double P, int ICODE) {
+  const double t = std::max(T, 5.0);
+  if (ICODE < 2 || ICODE > 6) {
+    W(9) = 2600.0;
+    W(10) = 228.0;
+    W(19) = 298.15;
+    W(20) = 1.0;
+    W(21) = QOEPS(298.15, 1.0, 1);
+    W(23) = QOEPS(298.15, 1.0, 3);
+    W(24) = W(23) / (W(21) * W(21));
+    return;
+  }
+  const double psi = W(9), theta = W(10), tr = W(19), pr = W(20);
+  const double a1 = W(3), a2 = W(4), a3 = W(5), a4 = W(6), c1 = W(7), c2 = W(8);
+  const double eps = QOEPS(t, P, 1);
+  const double epsp = QOEPS(t, P, 2);
+  const double epst = QOEPS(t, P, 3);
+  const double om = QOOME(t, P, 1);
+  const double omp = QOOME(t, P, 2);
+  const double omt = QOOME(t, P, 3);
+  const double Y = epst / (eps * eps);
+  const double lnp = std::log((psi + P) / (psi + pr));
+  const double p1 = a1 * (P - pr) + a2 * lnp;
+  const double p3 = a3 * (P - pr) + a4 * lnp;
+  const double tt = t - theta;
+  const double rinv = 1.0 / eps - 1.0;
+
+  if (ICODE == 2) {
+    W(11) = kVolFactor * (a1 + a2 / (psi + P) + (a3 + a4 / (psi + P)) / tt -
+                          om * epsp / (eps * eps) + rinv * omp);
+    return;
+  }
+  if (ICODE == 3) {
+    const double omtt = (QOOME(t - 0.05, P, 3) - omt) / (-0.05);
+    const double X = ((QOEPS(t - 0.05, P, 3) - epst) / (-0.05) - (2.0 / eps) * epst * epst) /
+                     (eps * eps);
+    W(12) = c1 + c2 / (tt * tt) - (2.0 * t / (tt * tt * tt)) * p3 + om * t * X + 2.0 * t * Y * omt -
+            t * rinv * omtt;
+    return;
+  }
+  W(22) = QOOME(tr, pr, 1);
+  const double omr = W(22);
+  const double epsr = W(21), Yr = W(24);
+  const double Gr = W(16), Hr = W(17), Sr = W(18);
+  const double lnt = std::log(tr * tt / (t * (tr - theta)));
+  const bool molefrac = data::CUNTHM.IMODSS < 2;
+  if (ICODE == 4) {
+    double S = Sr + c1 * std::log(t / tr) -
+               (c2 / theta) * (1.0 / tt - 1.0 / (tr - theta) + (1.0 / theta) * lnt) +
+               p3 / (tt * tt) + om * Y - rinv * omt - omr * Yr;
+    if (molefrac) S -= 7.9816517114809145;
+    W(15) = S;
+  } else if (ICODE == 5) {
+    W(14) = Hr + c1 * (t - tr) - c2 * (1.0 / tt - 1.0 / (tr - theta)) + p1 +
+            ((2.0 * t - theta) / (tt * tt)) * p3 + om * rinv + om * t * Y - t * rinv * omt -
+            (1.0 / epsr - 1.0) * omr - omr * tr * Yr;
+  } else {
+    double G = Gr - Sr * (t - tr) - c1 * (t * std::log(t / tr) - t + tr) + p1 -
+               c2 * ((1.0 / tt - 1.0 / (tr - theta)) * (theta - t) / theta -
+                     (t / (theta * theta)) * lnt) +
+               p3 / tt + om * rinv - omr * (1.0 / epsr - 1.0) + omr * Yr * (t - tr);
+    if (molefrac) G += t * kR * kLn55;
+    W(13) = G;
+  }
+}
+
+namespace {
+// Limit-state properties for the constant-heat-capacity extrapolations: Cp0, G0, S0, V0, H0.
+void limit_state(double T0, double P0, double& cp0, double& g0, double& s0, double& v0,
+                 double& h0) {
+  QOHKF(T0, P0, 3);
+  cp0 = W(12);
+  QOHKF(T0, P0, 6);
+  g0 = W(13);
+  QOHKF(T0, P0, 4);
+  s0 = W(15);
+  QOHKF(T0, P0, 2);
+  v0 = W(11);
+  QOHKF(T0, P0, 5);
+  h0 = W(14);
+}
+}  // namespace
+
+void QOHIGHT(double T, double P, double TLIM) {
+  double cp0, g0, s0, v0, h0;
+  limit_state(TLIM, P, cp0, g0, s0, v0, h0);
+  const double dt = T - TLIM;
+  W(11) = v0;
+  W(12) = cp0;
+  W(14) = h0 + cp0 * dt;
+  W(15) = s0;
+  W(13) = g0 - dt * s0 + cp0 * dt - T * cp0 * std::log(T / TLIM);
+}
+
+void QOLOWT(double T, double P) {
+  double cp0, g0, s0, v0, h0;
+  limit_state(273.15, 1.0, cp0, g0, s0, v0, h0);
+  const double dt = T - 273.15;
+  W(11) = v0;
+  W(12) = cp0;
+  W(14) = h0 + cp0 * dt;
+  W(15) = s0;
+  W(13) = g0 - dt * s0 + cp0 * dt - T * cp0 * std::log(T / 273.15) + (P - 1.0) * v0 / 41.2933;
+}
+
+void QOHKFX(double T, double P, int ICODE, int ISPEC) {
+  auto& u = data::CUNTHM;
+  double tlim = u.THKFMX;
+  const auto& tmax = data::CSOL18.TMAXSP;
+  if (tmax.allocated() && ISPEC >= 1 && ISPEC <= tmax.size() && tmax(ISPEC) > 273.0)
+    tlim = tmax(ISPEC);
+  const double t = std::max(T, 5.0);
+  if (ICODE < 2) {
+    QOHKF(t, P, ICODE);
+    return;
+  }
+  static constexpr int kResult[7] = {0, 0, 11, 12, 15, 14, 13};
+  const int res = ICODE <= 6 ? kResult[ICODE] : 0;
+  auto& c = data::CSOL146;
+  const bool cache = u.IMODSS < 2 && ICODE <= 6 && c.HKFCT.allocated() && c.HKFCP.allocated() &&
+                     c.HKFCV.allocated() && ISPEC >= 1 && ISPEC <= c.HKFCT.extent(1) &&
+                     c.HKFCT.extent(2) >= 6;
+  const int nslot = cache ? std::min<int>(u.NHKFC, static_cast<int>(c.HKFCT.extent(3))) : 0;
+  const auto key_t = [&](int s) { return c.HKFCT(ISPEC, ICODE, s); };
+  if (const int s = cache::find(nslot, T, P, 1e-16, key_t,
+                                [&](int s) { return c.HKFCP(ISPEC, ICODE, s); })) {
+    W(res) = c.HKFCV(ISPEC, ICODE, s);
+    return;
+  }
+  if (res == 0) return;
+
+  const double pf = std::max(P, std::max(0.001, 1.001 * 10.0 * QOPS(t)));
+  bool done = false;
+  if (ICODE == 2) {
+    const auto& map = data::CMSE17.MSEMAP;
+    const int col = (map.allocated() && ISPEC >= 1 && ISPEC <= map.size()) ? map(ISPEC) : 0;
+    if (col > 0) {
+      double v = 0.0;
+      const auto& vt = data::CSOL147.VTRPAR;
+      const auto& ld = data::CSOL147.LDENC;
+      if (u.IMODTYP == 1 && u.IMODSW == 0 && vt.allocated() && col <= vt.extent(2) &&
+          std::fabs(vt(1, col)) > 1e-20)
+        LDENEQ2(1, T, P, ISPEC, v);
+      if (v == 0.0 && ld.allocated() && col <= ld.extent(2) && std::fabs(ld(1, col)) > 1e-20)
+        LDENEQ(T, ISPEC, v);
+      if (v > 0.0) {
+        W(11) = v;
+        done = true;
+      }
+    }
+  }
+  if (!done) {
+    if (t < 273.15)
+      QOLOWT(t, pf);
+    else if (t > tlim)
+      QOHIGHT(t, pf, tlim);
+    else
+      QOHKF(t, pf, ICODE);
+  }
+  if (nslot > 0) {
+    const int slot = cache::store_slot(nslot, key_t, [&](int to, int from) {
+      c.HKFCT(ISPEC, ICODE, to) = c.HKFCT(ISPEC, ICODE, from);
+      c.HKFCP(ISPEC, ICODE, to) = c.HKFCP(ISPEC, ICODE, from);
+      c.HKFCV(ISPEC, ICODE, to) = c.HKFCV(ISPEC, ICODE, from);
+    });
+    c.HKFCT(ISPEC, ICODE, slot) = T;
+    c.HKFCP(ISPEC, ICODE, slot) = P;
+    c.HKFCV(ISPEC, ICODE, slot) = W(res);
+  }
+}
+
+}  // namespace elec

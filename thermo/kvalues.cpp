@@ -1,0 +1,347 @@
+#include "thermo/kvalues.hpp"
+
+#include <cmath>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/fstring.hpp"
+#include "data/records.hpp"
+#include "services/fatal.hpp"
+#include "thermo/hkf.hpp"
+#include "thermo/solids.hpp"
+#include "thermo/stdstate.hpp"
+#include "thermo/water.hpp"
+
+namespace elec {
+
+namespace {
+
+constexpr double kLn10 = 2.302585;       // log10 K to ln K, as the correlations are stored
+constexpr double kLn55 = 4.016531661798922;  // ln 55.508250191225926
+constexpr double kR = 1.9872;
+
+int nearest(double v) { return static_cast<int>(std::lround(v)); }
+
+bool same(double a, double b, double tol) { return !(std::fabs(a - b) > tol * std::fabs(a)); }
+
+// Evaluation of ln K at (T, P): the correlations, then the current reaction set.
+void evaluate(int N, double T, double P) {
+  QOKCAL(N, T, P);
+  if (data::CSOL2A.JGENEQA > 0) KVALALT(T, P);
+}
+
+// Temperature step dt, or -dt when a temperature breakpoint of the engine (the upper limits of
+// the water and HKF routines, a species limit above 373 K, 273.15 K) lies just above T, so
+// that the difference does not straddle a change of correlation; the last breakpoint within
+// dt + 0.05 K decides.
+double perturbation_step(double T, double dt) {
+  double out = dt;
+  auto check = [&](double b, bool freezing) {
+    if (std::fabs(b - T) < dt + 0.05000000074505806)
+      out = (freezing ? T < b : b >= T) ? -dt : dt;
+  };
+  check(data::CUNTHM.TH2OMX, false);
+  check(data::CUNTHM.THKFMX, false);
+  const auto& tmax = data::CSOL18.TMAXSP;
+  for (int i = 1; tmax.allocated() && i <= data::CSOL2A.NU && i <= tmax.size(); ++i)
+    if (tmax(i) > 373.0) check(tmax(i), false);
+  check(273.15, true);
+  return out;
+}
+
+}  // namespace
+
+double QOHKVL(double T, double P, int IREAC) {
+  auto& cache = data::CGEN17.KCACHE;
+  const bool cached = cache.allocated() && IREAC >= 1 && IREAC <= cache.extent(2);
+  if (cached && same(cache(1, IREAC), T, 1e-16) && same(cache(2, IREAC), P, 1e-16) &&
+      cache(1, IREAC) != 0.0)
+    return cache(3, IREAC);
+  auto& u = data::CUNTHM;
+  if (!same(u.TKVLST, T, 1e-16) || !same(u.PKVLST, P, 1e-16) || u.TKVLST == 0.0)
+    QOHKFX(T, P, 1, 1);
+  u.TKVLST = T;
+  u.PKVLST = P;
+
+  const auto& e = data::CSOL2E;
+  const auto& h = data::CSOL2F.HKF;
+  const auto& isp = data::CSOL2C.IRXSPO;
+  const auto& cof = data::CSOL2C.RXCOFO;
+  auto has = [](const base::Array<int, 1>& marker, int s) {
+    return marker.allocated() && s <= marker.size() && marker(s) >= 1;
+  };
+  int l = 0;
+  for (int k = 1; k <= 10 && l == 0; ++k) {
+    const int s = isp(k, IREAC);
+    if (s > 0 && has(e.ILT, s)) l = s;
+  }
+  const int nleft = data::CSOL2F.NLEFTO(IREAC);
+  double dg = 0.0;
+  for (int k = 1; k <= 10; ++k) {
+    const int s = isp(k, IREAC);
+    if (s <= 0) continue;
+    double G = 0.0;
+    if (has(e.IVAP, s)) {
+      G = stdstate::vapour_g(T, h(1, s), h(2, s), h(3, s), h(4, s), h(5, s), h(12, s), h(11, s));
+    } else if (!has(e.IPPT, s) && !has(e.IDOT, s)) {
+      if (has(e.ILT, s)) {
+        G = stdstate::correlated_g(h(1, s), h(2, s), h(3, s), h(4, s), h(5, s), h(6, s));
+      } else if (s == 1) {
+        double hw = 0.0, vw = 0.0;
+        QOHGKWX(T, P, G, hw, vw);
+      } else {
+        G = stdstate::aqueous_g(s, T, P);
+      }
+    } else if (has(e.IALLOY, s)) {
+      FTNSTOP("qohkvl:  reaction " + std::to_string(IREAC) + " holds alloy species " +
+              std::to_string(s) + ", whose Gibbs energy this engine does not provide");
+    } else if (l > 0) {
+      G = stdstate::correlated_g(h(1, l), h(2, l), h(3, l), h(7, l), h(8, l), h(9, l));
+    } else {
+      G = stdstate::solid_g(s, T, P / 1.01325);
+    }
+    dg += (k <= nleft ? -1.0 : 1.0) * cof(k, IREAC) * G;
+  }
+  const double lnk = -dg / (kR * T);
+  if (cached) {
+    cache(1, IREAC) = T;
+    cache(2, IREAC) = P;
+    cache(3, IREAC) = lnk;
+  }
+  return lnk;
+}
+
+void MLTKVAL(int N, double T, double /*P*/) {
+  if (N < 1) return;
+  auto& akv = data::CSOL2B.AKV;
+  auto& dlt = data::CSOL5G.DLNKDT;
+  const auto& ax = data::CSOL2B.AXFIT;
+  const auto& frm = data::CSOL128.MLTFRM;
+  const auto& isp = data::CSOL2C.IRXSP;
+  const double ts0 = std::min(T, 647.1);
+  const double tc0 = ts0 - 273.15;
+  const double delta = (tc0 >= 50.0 && tc0 < 51.0) ? 0.1 : -0.1;
+  std::vector<double> work(static_cast<std::size_t>(N) + 1, 0.0);
+  for (int pass = 1; pass <= 2; ++pass) {
+    const double ts = pass == 1 ? ts0 : ts0 + delta;
+    const double tc = ts - 273.15;
+    double rhow = 0.0, lkw = 0.0;
+    water_density_and_log_kw(ts, rhow, lkw);
+    // Water vapour pressure (atm). Below 50 C the published denominator constant 2.1878462e-3
+    // makes it continuous with the upper branch at 50 C and 3.1668 kPa at 25 C.
+    const double h = 647.26 - ts;
+    double b, c, d, e, f;
+    if (tc < 50.0) {
+      b = 3.2437814, c = 0.00586826, d = 1.1702379e-8, e = 0.0, f = 2.1878462e-3;
+    } else {
+      b = 3.3466313, c = 0.041411299258470535, d = 7.515485e-9, e = 6.56444e-11,
+      f = 0.013794480822980404;
+    }
+    const double v = h * (b + c * h + d * h * h * h + e * h * h * h * h) /
+                     ((1.0 + f * h) * (ts + 0.009999999776482582));
+    const double psat = 221.0577 * std::pow(10.0, -v) / 1.01325;
+    for (int j = 1; j <= N; ++j) {
+      const double* a = &ax(1, j);
+      double lk = 0.0;
+      switch (nearest(frm(2, j))) {
+        case 0:
+          lk = a[0] / ts + a[1] + a[2] * ts + a[3] * std::log10(ts) + a[4] / (ts * ts) + a[6] * lkw;
+          break;
+        case 1:
+          lk = a[0] + tc * (a[1] + tc * (a[2] + tc * (a[3] + tc * (a[4] + tc * a[5])))) + a[6] * lkw;
+          break;
+        case 2:
+          if (isp(1, j) == 2 && isp(2, j) == 1)
+            lk = -std::log10(psat);
+          else
+            lk = -(a[0] + tc * (a[1] + tc * (a[2] + tc * (a[3] + tc * (a[4] + tc * a[5])))));
+          break;
+        default: lk = 0.0; break;
+      }
+      if (pass == 1)
+        akv(j) = kLn10 * lk;
+      else
+        work[static_cast<std::size_t>(j)] = kLn10 * lk;
+    }
+  }
+  for (int j = 1; j <= N; ++j) dlt(j) = (work[static_cast<std::size_t>(j)] - akv(j)) / delta;
+}
+
+void KCONVERT(int IMODE, std::string_view KNAME, double XLNK, double& YLNK) {
+  YLNK = XLNK;
+  if (base::is_blank(KNAME)) return;
+  const auto& names = data::CSOL2J.AKNAMEO;
+  int r = 0;
+  for (int i = 1; i <= data::CSOL2A.NK && i <= names.size(); ++i)
+    if (base::eq_padded(names(i).view(), KNAME)) r = i;
+  if (r == 0) return;
+  const auto& e = data::CSOL2E;
+  const int nleft = data::CSOL2F.NLEFTO(r);
+  double n = 0.0;
+  for (int k = 1; k <= 10; ++k) {
+    const int s = data::CSOL2C.IRXSPO(k, r);
+    if (s <= 0) continue;
+    if (e.IION(s) >= 1 || e.IAQ(s) >= 1) n += (k > nleft ? 1.0 : -1.0) * data::CSOL2C.RXCOFO(k, r);
+  }
+  if (std::fabs(n) > 1e-8) YLNK = IMODE < 2 ? XLNK + kLn55 * n : XLNK - kLn55 * n;
+}
+
+void QOKCAL(int N, double T, double P) {
+  auto& akv = data::CSOL2B.AKV;
+  auto& dlt = data::CSOL5G.DLNKDT;
+  auto& dlp = data::CSOL5G.DLNKDP;
+  dlp.fill(0.0);
+  const auto& u = data::CUNTHM;
+  if (u.IMODTYP == 3) {
+    MLTKVAL(N, T, P);
+    return;
+  }
+  const auto& ax = data::CSOL2B.AXFIT;
+  const auto& kf = data::CSOL2B.KFORM;
+  const auto& names = data::CSOL2J.AKNAMEO;
+  auto axfit_lnk = [&](int i) {
+    return kLn10 * (ax(1, i) + ax(2, i) / T + ax(3, i) * T + ax(4, i) * T * T) +
+           kLn10 * (ax(5, i) + ax(6, i) * P + ax(7, i) * P * P);
+  };
+  const int helg = data::CSOL2F.NHELG;
+  if (helg == 1 || helg == 3) {
+    for (int i = 1; i <= N; ++i) {
+      const int j = data::CSOL2C.IRXSPO(1, i);
+      const int k = nearest(kf(i));
+      const bool fitted = j >= 1 && (data::CSOL2E.ISOL(j) > 0 || k == 1);
+      double lnk = 0.0;
+      if (data::CSOL2F.NHDIR <= 0) {
+        if (fitted) {
+          lnk = axfit_lnk(i);
+        } else {
+          const auto& th = data::CSOL2F.THKVAL;
+          auto e = [&](int b) { return th(b, i) + th(b + 1, i) * P + th(b + 2, i) * P * P; };
+          lnk = kLn10 * (e(1) + e(4) / T + e(7) * T + e(10) * T * T);
+        }
+        if (k == 1 || k == 3 || u.IKCONV < 1) KCONVERT(2, names(i).view(), lnk, lnk);
+      } else if (fitted) {
+        // TRACE SITE: above trace level 1 the message file receives the reaction number and
+        // its coefficients AX1..AX4 here ("HELG DIRECT SECTION, EQUIL EQN"); the trace writer
+        // is not linked into this area yet.
+        lnk = axfit_lnk(i);
+        if (u.IMODTYP < 2) KCONVERT(2, names(i).view(), lnk, lnk);
+      } else {
+        lnk = QOHKVL(T, 1.01325 * P, i);
+      }
+      akv(i) = lnk;
+    }
+    return;
+  }
+  for (int i = 1; i <= N; ++i) {
+    double lnk = 0.0;
+    if (nearest(kf(i)) == 2) {
+      const double a = -ax(1, i) / 592.42405, b = ax(2, i) / 4.575236, c = ax(3, i) / 1.9872;
+      const double r = 298.15 / T;
+      lnk = a + kLn10 * (c * ((r - 1.0) / kLn10 - std::log10(r)) - b * (1.0 / T - 0.0033540164346805303));
+      dlt(i) = (kLn10 * b + c * (T - 298.15)) / (T * T);
+      dlp(i) = 0.0;
+    } else {
+      lnk = axfit_lnk(i);
+      dlt(i) = kLn10 * (ax(3, i) - ax(2, i) / (T * T) + 2.0 * ax(4, i) * T);
+      dlp(i) = kLn10 * (ax(6, i) + 2.0 * ax(7, i) * P);
+    }
+    KCONVERT(2, names(i).view(), lnk, lnk);
+    akv(i) = lnk;
+  }
+}
+
+void QOKCALC(int N, double T, double P) {
+  auto& u = data::CUNTHM;
+  if (u.IREGPS > 0) u.KREFRESH = 1;
+  bool cache_route = false;
+  if (u.IMODTYP == 3) {
+    data::CSOL2F.NHDIR = 0;
+    cache_route = true;
+  } else if (data::CSOL2F.NHELG == 1 || data::CSOL2F.NHELG == 3) {
+    cache_route = true;
+  }
+  auto& akv = data::CSOL2B.AKV;
+  auto& dlt = data::CSOL5G.DLNKDT;
+  auto& dlp = data::CSOL5G.DLNKDP;
+
+  if (!cache_route) {
+    QOKCAL(N, T, P);
+    if (data::CSOL2A.JGENEQA <= 0) return;
+    KVALALT(T, P);
+    std::vector<double> copy(static_cast<std::size_t>(std::max(N, 0)) + 1, 0.0);
+    for (int i = 1; i <= N; ++i) copy[static_cast<std::size_t>(i)] = akv(i);
+    const double dt = perturbation_step(T, 0.1);
+    evaluate(N, T + dt, P);
+    for (int i = 1; i <= N; ++i) {
+      dlt(i) = (akv(i) - copy[static_cast<std::size_t>(i)]) / dt;
+      dlp(i) = 0.0;
+    }
+    return;
+  }
+
+  auto& c = data::CSOL136.AKCOEF;
+  const int iter = data::CSOL3L.ITER;
+  bool refresh = u.KREFRESH > 0;
+  if (u.KREFRESH > 0) u.KREFRESH = 0;
+  // The linearisation table holds the reaction count it was made for; a call with more
+  // reactions makes it anew with the larger count.
+  if (c.allocated() && c.extent(2) < N) c.deallocate();
+  if (!c.allocated()) {
+    c.allocate(4, std::max(N, 0));
+    u.ITKFIT = iter;
+    u.TKLOW = u.TKHIGH = u.PKFIT = 0.0;
+    refresh = true;
+  }
+  if (iter % 2 == 0 && std::fabs((u.TKLOW + u.TKHIGH) / 2.0 - T) > 0.005 && iter != u.ITKFIT)
+    refresh = true;
+  if (T < u.TKLOW || T > u.TKHIGH) refresh = true;
+  if (iter % 2 == 0 && std::fabs(P - u.PKFIT) > 0.02 * P && iter != u.ITKFIT) {
+    refresh = true;
+    u.KREFRESH = 0;
+    u.ITKFIT = iter;
+  } else if (refresh) {
+    u.KREFRESH = 0;
+    u.ITKFIT = iter;
+  }
+  if (refresh) {
+    const double dp = 0.10000000149011612 * P;
+    const double states[4][2] = {{T, P}, {T - 2.5, P}, {T + 2.5, P}, {T + 2.5, P + dp}};
+    for (int r = 0; r < 4; ++r) {
+      evaluate(N, states[r][0], states[r][1]);
+      for (int i = 1; i <= N; ++i) c(r + 1, i) = akv(i);
+    }
+    if (N >= 1) {
+      u.TKHIGH = T + 2.5;
+      u.TKLOW = T - 2.5;
+      for (int i = 1; i <= N; ++i) {
+        const double c2 = (c(3, i) - c(2, i)) / 5.0;
+        const double c3 = (c(4, i) - c(3, i)) / ((P + dp) - P);
+        const double c1 = c(1, i) - T * c2 - P * c3;
+        c(1, i) = c1;
+        c(2, i) = c2;
+        c(3, i) = c3;
+      }
+      u.PKFIT = P;
+    }
+  }
+  for (int i = 1; i <= N; ++i) {
+    akv(i) = c(1, i) + T * c(2, i) + P * c(3, i);
+    dlt(i) = c(2, i);
+    dlp(i) = c(3, i);
+  }
+}
+
+void VIRFIL(double T, double P) {
+  auto& u = data::CUNTHM;
+  if (u.IRESET == 9073) QOHGIN();
+  u.IRESET = 0;
+  const double tc = T - 273.15;
+  auto& b = data::CSOL2B;
+  for (int i = 1; i <= data::CSOL2A.NS; ++i)
+    for (int k = 1; k <= 3; ++k)
+      b.TDVAL(k, i) = b.TDCOEF(k, 1, i) + b.TDCOEF(k, 2, i) * tc + b.TDCOEF(k, 3, i) * tc * tc;
+  QOKCALC(data::CSOL2A.NK, T, P);
+}
+
+}  // namespace elec

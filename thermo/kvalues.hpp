@@ -1,0 +1,28 @@
+// Equilibrium constants of the reactions: the K-value driver with its linearised cache, the
+// correlation and standard-state routes, the multicomponent-model K values, the scale
+// conversion, and the constants of combined reaction sets. ln K natural; T in K.
+#pragma once
+
+#include <string_view>
+
+namespace elec {
+
+// ln K, d ln K/dT and d ln K/dP of reactions 1..N at T (K) and P (atm) into AKV, DLNKDT,
+// DLNKDP.
+void QOKCALC(int N, double T, double P);
+// ln K of reactions 1..N from the model's correlations or standard-state data (P in atm).
+void QOKCAL(int N, double T, double P);
+// Constants of the current (generated) reaction set from those of the read reactions.
+void KVALALT(double T, double P);
+// ln K of read reaction IREAC at T (K) and P (bar) from the standard Gibbs energies of its
+// species; cached per reaction.
+double QOHKVL(double T, double P, int IREAC);
+// ln K and d ln K/dT of reactions 1..N for the multicomponent aqueous model.
+void MLTKVAL(int N, double T, double P);
+// Converts XLNK of the read reaction KNAME between the molality (IMODE >= 2: from) and the
+// mole-fraction scale (IMODE < 2: to molality) into YLNK.
+void KCONVERT(int IMODE, std::string_view KNAME, double XLNK, double& YLNK);
+// Evaluates the quadratic parameter sets and then all K values at T (K), P (atm).
+void VIRFIL(double T, double P);
+
+}  // namespace elec

@@ -1,0 +1,168 @@
+#include "thermo/params.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "data/records.hpp"
+#include "services/fatal.hpp"
+
+namespace elec {
+
+namespace {
+
+double quadratic(double t, const double* a) { return a[0] + a[1] * t + a[2] * t * t; }
+double logarithmic(double T, const double* a) {
+  return a[0] * std::log((T - 243.0) / T) + a[1] / T + a[2];
+}
+double seven_term(double t, const double* a) {
+  const double t2 = t * t, t3 = t2 * t, t4 = t3 * t, t5 = t4 * t, t6 = t5 * t;
+  return a[0] + a[1] * t + a[2] * t2 + a[3] * t3 + a[4] * t4 + a[5] * t5 + a[6] * t6;
+}
+
+// c / (T - pole): a zero coefficient contributes nothing even at the pole; a nonzero one at
+// the pole has no value, and the run cannot go on with one.
+double pole_term(double c, double T, double pole, double sign) {
+  if (c == 0.0) return 0.0;
+  const double d = sign * (T - pole);
+  if (d == 0.0) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf,
+                  "inter1:  temperature %.6g K is a singular point of the Pitzer temperature "
+                  "functions (1/(T - %.0f))",
+                  T, pole);
+    FTNSTOP(buf);
+  }
+  return c / d;
+}
+
+void family1(double T, double t) {
+  auto& b = data::CSOL2B;
+  const int ns = data::CSOL2A.NS;
+  for (int k = 1; k <= ns; ++k) {
+    if (b.TDGRP(k) < 0) {
+      b.TDVAL(1, k) = 0.0;
+      continue;
+    }
+    const double form = b.TDFORM(k);
+    if (form == 0.0) continue;
+    for (int i = 1; i <= 3; ++i) {
+      const double a[3] = {b.TDCOEF(i, 1, k), b.TDCOEF(i, 2, k), b.TDCOEF(i, 3, k)};
+      b.TDVAL(i, k) = form > 0.0 ? quadratic(t, a) : logarithmic(T, a);
+    }
+  }
+}
+
+// Forms of the general entries by selector (form code m, row r) -> (m - 1) * 2 + r.
+enum Form { kQuad, kLog, kSeven, kZero };
+constexpr Form kSelector[16] = {kQuad, kQuad, kLog,  kLog,  kQuad, kLog,   kLog,   kQuad,
+                                kSeven, kSeven, kSeven, kLog, kLog, kSeven, kSeven, kZero};
+
+void family2(double T, double t) {
+  auto& b = data::CSOL2B;
+  const int ns = data::CSOL2A.NS;
+  const auto& iam = data::CSOL6.IAMCOL;
+  for (int k = 1; k <= b.NGTD; ++k) {
+    const int kind = static_cast<int>(b.TDGEN(1, k));
+    if (kind == 2 || kind == 4 || kind == 5 || kind == 6) continue;
+    if (kind == 3) {
+      for (int q = 1; q <= b.NGTD; ++q) {
+        const int col = (iam.allocated() && q <= iam.size()) ? iam(q) : 0;
+        if (col == 0) continue;
+        const int c = static_cast<int>(b.TDGEN(2, q));
+        if (c <= 3)
+          b.TDVAL(c, col) = seven_term(t, &b.TDGEN(3, q));
+        else
+          b.TDVAL(c - 3, col) = logarithmic(T, &b.TDGEN(3, q));
+      }
+      continue;
+    }
+    const double m = b.TDGEN(2, k);
+    int start = 3;
+    for (int r = 1; r <= 2; ++r) {
+      const int s = static_cast<int>((m - 1.0) * 2.0 + r);
+      const Form f = (s >= 1 && s <= 16) ? kSelector[s - 1] : kQuad;
+      const double* a = &b.TDGEN(start, k);
+      double v = 0.0;
+      switch (f) {
+        case kQuad: v = quadratic(t, a); start += 3; break;
+        case kLog: v = logarithmic(T, a); start += 3; break;
+        case kSeven: v = seven_term(t, a); start += 7; break;
+        case kZero: v = 0.0; break;
+      }
+      b.TDVAL(r, ns + k) = v;
+    }
+  }
+}
+
+// Packed index of the pair a < b among n ions.
+int packed(int a, int b, int n) { return (a - 1) * n + (b - a) - a * (a - 1) / 2; }
+
+void family3(double T) {
+  auto& u = data::CUNTHM;
+  u.APHI = 0.33690154552459717 - 6.3210043e-4 * T + 9.142523765563965 / T -
+           1.35143986e-2 * std::log(T) + pole_term(2.26089488e-3, T, 263.0, 1.0) +
+           1.92118597e-6 * T * T + pole_term(45.2586464, T, 680.0, -1.0);
+  const auto& k = data::CSOL1K;
+  auto& m = data::CSOL2M;
+  const auto& z = data::CSOL2F.ZERM;
+  for (int j = 1; j <= u.NPZBIN; ++j) {
+    const double* c = &k.PZBCOF(1, j);
+    const double v = c[0] + c[1] * T + c[2] / T + c[3] * std::log(T) + pole_term(c[4], T, 263.0, 1.0) +
+                     c[5] * T * T + pole_term(c[6], T, 680.0, -1.0) + pole_term(c[7], T, 227.0, 1.0);
+    const int mc = m.IPZION(k.IPZBIN(1, j));
+    const int na = std::abs(m.IPZION(k.IPZBIN(2, j)));
+    switch (k.IPZBIN(3, j)) {
+      case 1: m.PZB0(mc, na) = v; break;
+      case 2: m.PZB1(mc, na) = v; break;
+      case 3: m.PZB2(mc, na) = v; break;
+      case 4:
+        m.PZC(mc, na) = v / (2.0 * std::sqrt(std::fabs(z(m.IPZCAT(mc)) * z(m.IPZANI(na)))));
+        break;
+      default: break;
+    }
+  }
+  const int ncat = data::CSOL2A.NPCAT, nani = data::CSOL2A.NPANI;
+  for (int j = 1; j <= u.NPZTER; ++j) {
+    const double* c = &k.PZTCOF(1, j);
+    const double v = c[0] + c[1] * T + c[2] / T + c[3] * std::log(T) +
+                     pole_term(c[4], T, 263.0, 1.0) + c[5] * T * T;
+    const int e1 = k.IPZTER(1, j), e2 = k.IPZTER(2, j), e3 = k.IPZTER(3, j);
+    auto P = [&](int s) { return m.IPZION(s); };
+    auto Q = [&](int s) { return m.IPZNEU(s); };
+    switch (k.IPZTER(4, j)) {
+      case 1: m.PZLNN(Q(e1), Q(e2)) = v; break;
+      case 2: m.PZLNC(Q(e1), P(e2)) = v; break;
+      case 3: m.PZLNA(Q(e1), std::abs(P(e2))) = v; break;
+      case 4: m.PZZETA((Q(e1) - 1) * ncat + P(e2), std::abs(P(e3))) = v; break;
+      case 11:
+        m.PZTHC(packed(std::min(P(e1), P(e2)), std::max(P(e1), P(e2)), ncat)) = v;
+        break;
+      case 12:
+        m.PZPSIC(packed(std::min(P(e1), P(e2)), std::max(P(e1), P(e2)), ncat), std::abs(P(e3))) = v;
+        break;
+      case 13: {
+        const int a = std::abs(P(e1)), b = std::abs(P(e2));
+        m.PZTHA(packed(std::min(a, b), std::max(a, b), nani)) = v;
+        break;
+      }
+      case 14: {
+        const int a = std::abs(P(e1)), b = std::abs(P(e2));
+        m.PZPSIA(packed(std::min(a, b), std::max(a, b), nani), P(e3)) = v;
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+}  // namespace
+
+void INTER1(double T) {
+  const double t = T - 273.15;
+  family1(T, t);
+  if (data::CSOL2B.NGTD > 0) family2(T, t);
+  if (data::CUNTHM.IPITZ > 0) family3(T);
+}
+
+}  // namespace elec

@@ -1,0 +1,332 @@
+#include "thermo/pitzer.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "data/records.hpp"
+#include "thermo/vars.hpp"
+
+namespace elec {
+
+namespace {
+
+constexpr double kWaterPerKg = 55.508250191225926;
+
+// Chebyshev coefficients of the J0 integral of the E-theta terms for x <= 1 and x > 1
+// (Harvie 1981; Pitzer, Activity Coefficients in Electrolyte Solutions, 2nd ed., 1991,
+// Appendix B, Table B-1).
+constexpr std::array<double, 21> kJLow = {
+    1.925154014814667,  -0.060076477753119, -0.029779077456514, -0.007299499690937,
+    0.000388260636404,  0.000636874599598,  0.000036583601823,  -0.000045036975204,
+    -0.000004537895710, 0.000002937706971,  0.000000396566462,  -0.000000202099617,
+    -0.000000025267769, 0.000000013522610,  0.000000001229405,  -0.000000000821969,
+    -0.000000000050847, 0.000000000046333,  0.000000000001943,  -0.000000000002563,
+    -0.000000000010991};
+constexpr std::array<double, 21> kJHigh = {
+    0.628023320520852,  0.462762985338493,  0.150044637187895,  -0.028796057604906,
+    -0.036552745910311, -0.001668087945272, 0.006519840398744,  0.001130378079086,
+    -0.000887171310131, -0.000242107641309, 0.000087294451594,  0.000034682122751,
+    -0.000004583768938, -0.000003548684306, -0.000000250453880, 0.000000216991779,
+    0.000000080779570,  0.000000004558555,  -0.000000006944757, -0.000000002849257,
+    0.000000000237816};
+
+void j0j1(double x, double& J0, double& J1) {
+  const bool low = x <= 1.0;
+  double z, dz;
+  if (low) {
+    const double x02 = std::pow(x, 0.2);
+    z = 4.0 * x02 - 2.0;
+    dz = 4.0 * x02 / (5.0 * x);
+  } else {
+    const double xm = std::pow(x, -0.1);
+    z = 4.444444444 * xm - 2.44444444;
+    dz = -4.444444444 * xm / (10.0 * x);
+  }
+  const auto& a = low ? kJLow : kJHigh;
+  double b[23] = {}, d[23] = {};
+  for (int k = 20; k >= 0; --k) {
+    b[k] = z * b[k + 1] - b[k + 2] + a[static_cast<std::size_t>(k)];
+    d[k] = z * d[k + 1] + b[k + 1] - d[k + 2];
+  }
+  J0 = x / 4.0 - 1.0 + (b[0] - b[2]) / 2.0;
+  J1 = x * (0.25 + dz * (d[0] - d[2]) / 2.0);
+}
+
+// 2 (1 - (1 + x) e^-x) / x^2 and -2 (1 - (1 + x + x^2/2) e^-x) / x^2, by their series where
+// x is so small that the differences cancel (the limits are 1 and 0).
+void gfun(double x, double& g, double& gp) {
+  if (std::fabs(x) < 1e-3) {
+    g = 1.0 - 2.0 * x / 3.0 + x * x / 4.0 - x * x * x / 15.0;
+    gp = -x / 3.0 + x * x / 4.0 - x * x * x / 10.0;
+    return;
+  }
+  const double e = std::exp(-x);
+  g = 2.0 * (1.0 - (1.0 + x) * e) / (x * x);
+  gp = -2.0 * (1.0 - (1.0 + x + x * x / 2.0) * e) / (x * x);
+}
+
+// Work state of one evaluation.
+struct Work {
+  double I = 0.0;
+  std::vector<double> m;                     // molality per species
+  std::vector<double> B, Bphi, Bp;           // per (cation, anion)
+  std::vector<double> PhiC, PhiPhiC, PhiPC;  // per packed cation pair
+  std::vector<double> PhiA, PhiPhiA, PhiPA;  // per packed anion pair
+};
+Work w;
+
+int packed(int a, int b, int n) { return (a - 1) * n + (b - a) - a * (a - 1) / 2; }
+
+// E-theta values of the pairs of charges met in one PITZHOMIX call, keyed by the pair of
+// charge magnitudes (the terms depend on both charges, not only on their product).
+struct EthetaCache {
+  static constexpr int kSlots = 16;
+  int used = 0;
+  double zi[kSlots] = {}, zj[kSlots] = {};
+  double eth[kSlots] = {}, ethp[kSlots] = {};
+  void clear() { used = 0; }
+  // The E-theta terms of charges (a, b), computed on first use.
+  void get(double a, double b, double I, double aphi, double& e, double& ep) {
+    const double lo = std::min(std::fabs(a), std::fabs(b)), hi = std::max(std::fabs(a), std::fabs(b));
+    for (int k = 0; k < used; ++k) {
+      if (zi[k] == lo && zj[k] == hi) {
+        e = eth[k];
+        ep = ethp[k];
+        return;
+      }
+    }
+    double E[1] = {0.0}, EP[1] = {0.0};
+    PITZELECTS(a, b, 1, I, aphi, base::ArrayRef<double, 1>(E, 1), base::ArrayRef<double, 1>(EP, 1));
+    e = E[0];
+    ep = EP[0];
+    if (used < kSlots) {
+      zi[used] = lo;
+      zj[used] = hi;
+      eth[used] = e;
+      ethp[used] = ep;
+      ++used;
+    }
+  }
+};
+EthetaCache etheta;
+
+}  // namespace
+
+void PITZELECTS(double ZI, double ZJ, int K, double I, double APHI, base::ArrayRef<double, 1> ETH,
+                base::ArrayRef<double, 1> ETHP) {
+  // At zero ionic strength both terms vanish from the model (they enter multiplied by
+  // molalities); their limits are taken as 0.
+  if (!(I > 0.0)) {
+    ETH(K) = 0.0;
+    ETHP(K) = 0.0;
+    return;
+  }
+  const double s = 6.0 * APHI * std::sqrt(I);
+  double j0ij, j1ij, j0ii, j1ii, j0jj, j1jj;
+  j0j1(s * ZI * ZJ, j0ij, j1ij);
+  j0j1(s * ZI * ZI, j0ii, j1ii);
+  j0j1(s * ZJ * ZJ, j0jj, j1jj);
+  const double f = ZI * ZJ / (4.0 * I);
+  ETH(K) = f * (j0ij - (j0ii + j0jj) / 2.0);
+  ETHP(K) = (f / (2.0 * I)) * (j1ij - (j1ii + j1jj) / 2.0) - ETH(K) / I;
+}
+
+void PITZHOMIX() {
+  const auto& m = data::CSOL2M;
+  const auto& z = data::CSOL2F.ZERM;
+  const double aphi = data::CUNTHM.APHI;
+  etheta.clear();
+  auto mix = [&](int n, const base::Array<int, 1>& list, const base::Array<double, 1>& theta,
+                 std::vector<double>& phi, std::vector<double>& phiphi, std::vector<double>& phip) {
+    const int np = n * (n - 1) / 2;
+    phi.assign(static_cast<std::size_t>(np) + 1, 0.0);
+    phiphi.assign(static_cast<std::size_t>(np) + 1, 0.0);
+    phip.assign(static_cast<std::size_t>(np) + 1, 0.0);
+    for (int a = 1; a < n; ++a) {
+      for (int b = a + 1; b <= n; ++b) {
+        const int p = packed(a, b, n);
+        const double zi = z(list(a)), zj = z(list(b));
+        double e = 0.0, ep = 0.0;
+        if (zi != zj) etheta.get(zi, zj, w.I, aphi, e, ep);
+        const auto up = static_cast<std::size_t>(p);
+        phi[up] = theta(p) + e;
+        phiphi[up] = phi[up] + w.I * ep;
+        phip[up] = ep;
+      }
+    }
+  };
+  mix(data::CSOL2A.NPCAT, m.IPZCAT, m.PZTHC, w.PhiC, w.PhiPhiC, w.PhiPC);
+  mix(data::CSOL2A.NPANI, m.IPZANI, m.PZTHA, w.PhiA, w.PhiPhiA, w.PhiPA);
+}
+
+void PITZGAM(base::ArrayRef<double, 1> LNG, double& LNAW) {
+  const auto& e = data::CSOL2E;
+  const auto& pm = data::CSOL2M;
+  const auto& z = data::CSOL2F.ZERM;
+  auto& u = data::CUNTHM;
+  const int nu = data::CSOL2A.NU;
+  const int nc = data::CSOL2A.NPCAT;
+  const int na = data::CSOL2A.NPANI;
+  data::CSOL2A.NA = na;
+  const double aphi = u.APHI;
+
+  // Molalities.
+  const double xw = vars::by_name("H2O");
+  w.m.assign(static_cast<std::size_t>(nu) + 1, 0.0);
+  auto x_of = [&](int i) {
+    const auto& ix = u.IXVAR;
+    return (ix.allocated() && i <= ix.size()) ? vars::value(ix(i)) : 0.0;
+  };
+  auto solute = [&](int i) { return e.IION(i) != 0 || e.IAQ(i) != 0; };
+  int i1 = 0, i2 = -1;
+  for (int i = 1; i <= nu; ++i) {
+    const double x = x_of(i);
+    w.m[static_cast<std::size_t>(i)] = solute(i) ? x * kWaterPerKg / xw : x;
+    if (i >= 2 && solute(i)) {
+      if (i1 == 0) i1 = i;
+      i2 = i;
+    }
+  }
+  if (nu >= 1) w.m[1] = x_of(1) * vars::by_name("LIQMOL");
+  auto M = [&](int s) { return w.m[static_cast<std::size_t>(s)]; };
+  double mt = 0.0;
+  for (int i = i1; i >= 1 && i <= i2; ++i) {
+    LNG(i) = 0.0;
+    mt += M(i);
+  }
+  u.PZALPH(1) = 2.0;
+  u.PZALPH(2) = 1.4;
+  u.PZALPH(3) = 12.0;
+  u.PZALPH(4) = 50.0;
+
+  const double I = vars::by_name("I");
+  w.I = I;
+  const double sI = std::sqrt(std::max(I, 0.0));
+  double Z = 0.0;
+  for (int c = 1; c <= nc; ++c) Z += std::fabs(z(pm.IPZCAT(c))) * M(pm.IPZCAT(c));
+  for (int a = 1; a <= na; ++a) Z += std::fabs(z(pm.IPZANI(a))) * M(pm.IPZANI(a));
+
+  double g[5], gp[5];
+  for (int k = 1; k <= 4; ++k) gfun(std::clamp(u.PZALPH(k) * sI, -250.0, 250.0), g[k], gp[k]);
+
+  const auto ncu = static_cast<std::size_t>(nc), nau = static_cast<std::size_t>(na);
+  w.B.assign(ncu * nau, 0.0);
+  w.Bphi.assign(ncu * nau, 0.0);
+  w.Bp.assign(ncu * nau, 0.0);
+  auto at = [&](int c, int a) { return static_cast<std::size_t>(c - 1) + ncu * static_cast<std::size_t>(a - 1); };
+  for (int c = 1; c <= nc; ++c) {
+    for (int a = 1; a <= na; ++a) {
+      const double zc = z(pm.IPZCAT(c)), za = std::fabs(z(pm.IPZANI(a)));
+      int p = 1, q = 3;
+      if (zc == 2.0 && za == 2.0) {
+        p = 2;
+        q = 3;
+      } else if (zc >= 2.0 && za >= 2.0) {
+        p = 2;
+        q = 4;
+      }
+      const double b0 = pm.PZB0(c, a), b1 = pm.PZB1(c, a), b2 = pm.PZB2(c, a);
+      w.B[at(c, a)] = b0 + b1 * g[p] + b2 * g[q];
+      w.Bphi[at(c, a)] = b0 + b1 * std::exp(-u.PZALPH(p) * sI) + b2 * std::exp(-u.PZALPH(q) * sI);
+      // B' grows like 1/sqrt(I) as I goes to 0 but enters multiplied by two molalities; at
+      // zero ionic strength its contribution is 0.
+      w.Bp[at(c, a)] = I > 0.0 ? (b1 * gp[p] + b2 * gp[q]) / I : 0.0;
+    }
+  }
+  PITZHOMIX();
+
+  const double dh = sI / (1.0 + 1.2 * sI) + 1.6666666666666667 * std::log(1.0 + 1.2 * sI);
+  double F = -aphi * dh;
+  for (int c = 1; c <= nc; ++c)
+    for (int a = 1; a <= na; ++a) F += M(pm.IPZCAT(c)) * M(pm.IPZANI(a)) * w.Bp[at(c, a)];
+  for (int c = 1; c < nc; ++c)
+    for (int d = c + 1; d <= nc; ++d)
+      F += M(pm.IPZCAT(c)) * M(pm.IPZCAT(d)) * w.PhiPC[static_cast<std::size_t>(packed(c, d, nc))];
+  for (int a = 1; a < na; ++a)
+    for (int b = a + 1; b <= na; ++b)
+      F += M(pm.IPZANI(a)) * M(pm.IPZANI(b)) * w.PhiPA[static_cast<std::size_t>(packed(a, b, na))];
+
+  double W = -aphi * I * sI / (1.0 + 1.2 * sI);
+  double SC = 0.0;
+  for (int c = 1; c <= nc; ++c) {
+    const int sc = pm.IPZCAT(c);
+    for (int a = 1; a <= na; ++a) {
+      const int sa = pm.IPZANI(a);
+      const double cca = pm.PZC(c, a);
+      const double t = 2.0 * w.B[at(c, a)] + Z * cca;
+      LNG(sc) += M(sa) * t;
+      LNG(sa) += M(sc) * t;
+      W += M(sc) * M(sa) * (w.Bphi[at(c, a)] + Z * cca);
+      SC += M(sc) * M(sa) * cca;
+    }
+  }
+  // Like-charge pairs: list 1 with its partner list 2 and their psi table.
+  auto pairs = [&](int n1, const base::Array<int, 1>& l1, int n2, const base::Array<int, 1>& l2,
+                   const std::vector<double>& phi, const std::vector<double>& phiphi,
+                   const base::Array<double, 2>& psi) {
+    for (int c = 1; c < n1; ++c) {
+      for (int d = c + 1; d <= n1; ++d) {
+        const int p = packed(c, d, n1);
+        const int s1 = l1(c), s2 = l1(d);
+        const double ph = phi[static_cast<std::size_t>(p)];
+        LNG(s1) += 2.0 * M(s2) * ph;
+        LNG(s2) += 2.0 * M(s1) * ph;
+        W += M(s1) * M(s2) * phiphi[static_cast<std::size_t>(p)];
+        for (int a = 1; a <= n2; ++a) {
+          const int sa = l2(a);
+          const double ps = psi(p, a);
+          LNG(s1) += M(sa) * M(s2) * ps;
+          LNG(s2) += M(sa) * M(s1) * ps;
+          LNG(sa) += M(s1) * M(s2) * ps;
+          W += M(s1) * M(s2) * M(sa) * ps;
+        }
+      }
+    }
+  };
+  pairs(nc, pm.IPZCAT, na, pm.IPZANI, w.PhiC, w.PhiPhiC, pm.PZPSIC);
+  pairs(na, pm.IPZANI, nc, pm.IPZCAT, w.PhiA, w.PhiPhiA, pm.PZPSIA);
+
+  // Neutral species.
+  const auto& neu = pm.IPZNEU;
+  for (int sn = 1; neu.allocated() && sn <= nu && sn <= neu.size(); ++sn) {
+    const int n = neu(sn);
+    if (n <= 0) continue;
+    const double mn = M(sn);
+    for (int c = 1; c <= nc; ++c) {
+      const int sc = pm.IPZCAT(c);
+      const double l = pm.PZLNC(n, c);
+      LNG(sc) += 2.0 * mn * l;
+      LNG(sn) += 2.0 * M(sc) * l;
+      W += mn * M(sc) * l;
+      for (int a = 1; a <= na; ++a) {
+        const int sa = pm.IPZANI(a);
+        const double zeta = pm.PZZETA((n - 1) * nc + c, a);
+        LNG(sn) += M(sc) * M(sa) * zeta;
+        LNG(sc) += M(sa) * mn * zeta;
+        LNG(sa) += mn * M(sc) * zeta;
+        W += mn * M(sc) * M(sa) * zeta;
+      }
+    }
+    for (int a = 1; a <= na; ++a) {
+      const int sa = pm.IPZANI(a);
+      const double l = pm.PZLNA(n, a);
+      LNG(sa) += 2.0 * mn * l;
+      LNG(sn) += 2.0 * M(sa) * l;
+      W += mn * M(sa) * l;
+    }
+    for (int sn2 = 1; sn2 <= nu && sn2 <= neu.size(); ++sn2) {
+      const int n2 = neu(sn2);
+      if (n2 <= 0) continue;
+      const double l = pm.PZLNN(n, n2);
+      LNG(sn) += 2.0 * M(sn2) * l;
+      W += mn * M(sn2) * l;
+    }
+  }
+
+  for (int i = i1; i >= 1 && i <= i2; ++i) LNG(i) += z(i) * z(i) * F + std::fabs(z(i)) * SC;
+  LNAW = mt > 0.0 ? -0.0180153 * (mt + 2.0 * W) : 0.0;
+}
+
+}  // namespace elec

@@ -1,0 +1,553 @@
+#include "thermo/water.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "data/records.hpp"
+#include "thermo/cache.hpp"
+#include "thermo/jet.hpp"
+
+namespace elec {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// Saturated-liquid correlations.
+
+// Temperature cap of H2ODEN and H2ODIE: the model's limit for water when above 373.15 K.
+double water_cap() {
+  const auto& tmax = data::CSOL18.TMAXSP;
+  if (tmax.allocated() && tmax.size() >= 1 && tmax(1) > 373.15) return tmax(1);
+  return data::CUNTHM.TH2OMX;
+}
+
+double rho_sat(double t) {
+  const double x = std::min(t / 647.13, 0.999);
+  const double tau = 1.0 - x;
+  return 327.7610905 + 598.6092593 * std::pow(tau, 1.0 / 3.0) +
+         450.3074721 * std::pow(tau, 2.0 / 3.0) - 212.3226214 * std::pow(tau, 4.0 / 3.0) -
+         1187.9323353 * std::pow(tau, 6.3552388);
+}
+
+double eps_sat(double t) {
+  const double d = rho_sat(t) / 1000.0;
+  const double s = t / 298.15;
+  return 1.0 + 7.62571 * d / s + (244.003 / s - 140.569 + 27.7841 * s) * d * d +
+         (-96.2805 / s + 41.7909 * s - 10.2099 * s * s) * d * d * d +
+         (-45.2059 / (s * s) + 84.6395 / s - 35.8644) * d * d * d * d;
+}
+
+// f(T) with ln f extended linearly in 1/T above the cap through cap - 1 and cap.
+template <class F>
+double capped(double T, F f) {
+  const double te = std::min(water_cap(), T);
+  const double v = f(te);
+  if (!(T > te)) return v;
+  const double l1 = std::log(f(te - 1.0));
+  const double l2 = std::log(v);
+  const double c = (l1 * (te - 1.0) - l2 * te) / ((te - 1.0) - te);
+  return std::exp(c + (l2 - c) * te / T);
+}
+
+// ---------------------------------------------------------------------------------------
+// Haar-Gallagher-Kell equation of state.
+
+constexpr double kTz = 647.073;     // reducing temperature, K
+constexpr double kR = 0.461522;     // gas constant of water, J/(g K)
+constexpr double kUref = -4328.455039;
+constexpr double kSref = 7.6180802;
+
+// Base function b(T) and B(T).
+constexpr std::array<double, 10> kBp = {0.7478629, -0.3540782, 0, 0, 0.007159876, 0,
+                                        -0.003528426, 0, 0, 0};
+constexpr std::array<double, 10> kBq = {1.1278334, 0, -0.5944001, -5.010996, 0, 0.63684256,
+                                        0, 0, 0, 0};
+
+// Residual function, terms 1 to 36: coefficients g_i (J/g) and exponents l_i, k_i
+// (Haar, Gallagher and Kell, NBS/NRC Steam Tables, 1984, Appendix A, eq. A.5).
+struct ResTerm {
+  double g;
+  int l, k;
+};
+constexpr std::array<ResTerm, 36> kRes = {{
+    {-0.53062968529023e3, 2, 0},  {0.22744901424408e4, 3, 0},  {0.78779333020687e3, 5, 0},
+    {-0.69830527374994e2, 7, 0},  {0.17863832875422e5, 2, 1},  {-0.39514731563338e5, 3, 1},
+    {0.33803884280753e5, 5, 1},   {-0.13855050202703e5, 7, 1}, {-0.25637436613260e6, 2, 2},
+    {0.48212575981415e6, 3, 2},   {-0.34183016969660e6, 5, 2}, {0.12223156417448e6, 7, 2},
+    {0.11797433655832e7, 2, 3},   {-0.21734810110373e7, 3, 3}, {0.10829952168620e7, 5, 3},
+    {-0.25441998064049e6, 7, 3},  {-0.31377774947767e7, 2, 4}, {0.52911910757704e7, 3, 4},
+    {-0.13802577177877e7, 5, 4},  {-0.25109914369001e6, 7, 4}, {0.46561826115608e7, 2, 5},
+    {-0.72752773275387e7, 3, 5},  {0.41774246148294e6, 5, 5},  {0.14016358244614e7, 7, 5},
+    {-0.31555231392127e7, 2, 6},  {0.47929666384584e7, 3, 6},  {0.40912664781209e6, 5, 6},
+    {-0.13626369388386e7, 7, 6},  {0.69625220862664e6, 2, 8},  {-0.10834900096447e7, 3, 8},
+    {-0.22722827401688e6, 5, 8},  {0.38365486000660e6, 7, 8},  {0.68833257944332e4, 1, 2},
+    {0.21757245522644e5, 4, 2},   {-0.26627944829770e4, 4, 0}, {-0.70730418082074e5, 4, 4},
+}};
+
+// Residual terms 37 to 40 (near-critical and low-temperature corrections).
+struct GaussTerm {
+  double g;
+  int l, k;
+  double alpha, beta, rho, t;
+};
+constexpr std::array<GaussTerm, 4> kGauss = {{
+    {-0.225, 0, 2, 34, 20000, 0.319, 640},
+    {-1.68, 2, 2, 40, 20000, 0.319, 640},
+    {0.055, 0, 2, 30, 40000, 0.319, 641.6},
+    {-93.0, 0, 4, 1050, 25, 1.55, 270},
+}};
+
+// Ideal-gas function, coefficients c1 to c18.
+constexpr std::array<double, 18> kIdeal = {
+    19.730271018,     20.9662681977,     -0.483429455355,   6.05743189245,
+    22.56023885,      -9.87532442,       -4.3135538513,     0.458155781,
+    -0.047754901883,  0.0041238460633,   -0.00027929052852, 1.4481695261e-5,
+    -5.6473658748e-7, 1.6200446e-8,      -3.303822796e-10,  4.51916067368e-12,
+    -3.70734122708e-14, 1.37546068238e-16};
+
+template <class J>
+J ipow(const J& x, int n) {
+  J r(1.0);
+  for (int i = 0; i < n; ++i) r = r * x;
+  return r;
+}
+
+// Temperature parts are jets when the temperature derivatives are wanted and plain numbers
+// when the temperature is fixed (the density iterations), which saves most of the work.
+inline double recip(double x) { return 1.0 / x; }
+inline double value_of(double x) { return x; }
+template <int NV, int ORD>
+double value_of(const jet::Jet<NV, ORD>& x) {
+  return x.val();
+}
+
+// A/RT of water as a jet in density (J) with temperature parts of type TJ: base and residual
+// functions; with `full` also the ideal-gas function and the reference constants.
+template <class J, class TJ>
+J helmholtz(const J& rho, const TJ& T, bool full) {
+  using std::exp;
+  using std::log;
+  // Base function.
+  const TJ x = kTz / T;
+  TJ xp[9];
+  xp[0] = TJ(1.0);
+  for (int i = 1; i < 9; ++i) xp[i] = xp[i - 1] * x;
+  TJ b = kBp[0] + kBp[1] * log(T / kTz);
+  TJ B(kBq[0]);
+  for (int i = 3; i <= 10; ++i) {
+    if (kBp[i - 1] != 0.0) b += kBp[i - 1] * xp[i - 2];
+    if (kBq[i - 1] != 0.0) B += kBq[i - 1] * xp[i - 2];
+  }
+  const J y = rho * b * 0.25;
+  const J omy = 1.0 - y;
+  const J r1 = recip(omy);
+  J a = log(4.55483 * rho * T * r1) - 43.333333333333 * r1 + 28.1666666666665 * (r1 * r1) +
+        rho * (B - 3.5 * b) + 15.1666666666665;
+
+  // Residual terms 1 to 36, grouped by the density exponent k.
+  const TJ rinv = recip(kR * T);
+  const J e = 1.0 - exp(-rho);
+  J ep[10];
+  ep[0] = J(1.0);
+  for (int i = 1; i < 10; ++i) ep[i] = ep[i - 1] * e;
+  J res(0.0);
+  for (int k = 0; k <= 8; ++k) {
+    TJ tf(0.0);
+    bool any = false;
+    for (const auto& t : kRes) {
+      if (t.k != k) continue;
+      tf += t.g * xp[t.l - 1];
+      any = true;
+    }
+    if (any) res += tf * ep[k + 1] * (1.0 / (k + 1));
+  }
+  // Terms 37 to 40.
+  for (const auto& t : kGauss) {
+    if (!(std::fabs(t.g) > 1e-35)) continue;
+    J delta = rho / t.rho - 1.0;
+    if (std::fabs(delta.val()) < 1e-10) delta.c[0] = 1e-10;
+    const TJ tau = T / t.t - 1.0;
+    const J e1 = -t.alpha * ipow(delta, t.k);
+    const TJ e2 = -t.beta * (tau * tau);
+    J term;
+    if (e1.val() + value_of(e2) <= -84.0) {
+      term = J(1e-37);
+    } else {
+      const J f1 = e1.val() <= -84.0 ? J(1e-37) : exp(e1);
+      const TJ f2 = value_of(e2) <= -84.0 ? TJ(1e-37) : exp(e2);
+      term = ipow(delta, t.l) * f1 * f2;
+    }
+    res += t.g * term;
+  }
+  a += res * rinv;
+
+  if (full) {
+    const TJ t = T / 100.0;
+    const TJ lt = log(t);
+    const TJ tinv = recip(t);
+    TJ gid = -(kIdeal[0] * tinv + kIdeal[1]) * lt;
+    // sum over i = 3..18 of c_i t^(i-6): powers -3 .. 12.
+    TJ tp = ipow(tinv, 3);
+    for (int i = 3; i <= 18; ++i) {
+      gid -= kIdeal[i - 1] * tp;
+      tp = tp * t;
+    }
+    a += gid - 1.0;
+    a += -kUref * recip(T) + kSref;
+  }
+  return a;
+}
+
+using J2 = jet::Jet<2, 3>;
+using J1 = jet::Jet<1, 2>;
+
+// The thermodynamic functions of one state (QOTHER); pressures in MPa.
+struct State {
+  double p, dpdrho, dpdt, gRT, hRT, uRT, sR, cvR, cpR, dvdt;
+  double d2pdt2, d2pdtd, d2pdd2;
+};
+
+State evaluate(double rho, double T) {
+  const J2 a = helmholtz(J2::var(0, rho), J2::var(1, T), true);
+  const double ar = a.d(1, 0), at = a.d(0, 1), arr = a.d(2, 0), art = a.d(1, 1),
+               att = a.d(0, 2), arrr = a.d(3, 0), arrt = a.d(2, 1), artt = a.d(1, 2);
+  State s{};
+  const double Z = rho * ar;
+  const double Zt = rho * art, Ztt = rho * artt;
+  const double drz = 2.0 * rho * ar + rho * rho * arr;               // d(rho Z)/drho
+  const double drrz = 2.0 * ar + 4.0 * rho * arr + rho * rho * arrr;  // d2(rho Z)/drho2
+  const double drtz = 2.0 * rho * art + rho * rho * arrt;             // d2(rho Z)/drho dT
+  s.p = kR * T * rho * Z;
+  s.dpdrho = kR * T * drz;
+  s.dpdt = rho * kR * (Z + T * Zt);
+  s.uRT = -T * at;
+  s.gRT = a.val() + Z;
+  s.hRT = Z + s.uRT;
+  s.sR = s.uRT - a.val();
+  s.cvR = -2.0 * T * at - T * T * att;
+  s.cpR = s.cvR + T * s.dpdt * s.dpdt / (rho * rho * s.dpdrho * kR);
+  s.dvdt = s.dpdt / s.dpdrho / (rho * rho);
+  s.d2pdt2 = rho * kR * (2.0 * Zt + T * Ztt);
+  s.d2pdtd = kR * (drz + T * drtz);
+  s.d2pdd2 = kR * T * drrz;
+  return s;
+}
+
+// Pressure (MPa) and dp/drho at (rho, T), base and residual functions only.
+void pressure(double rho, double T, double& p, double& dpdrho) {
+  const J1 a = helmholtz(J1::var(0, rho), T, false);
+  const double ar = a.d(1, 0), arr = a.d(2, 0);
+  p = kR * T * rho * rho * ar;
+  dpdrho = kR * T * (2.0 * rho * ar + rho * rho * arr);
+}
+
+// G/RT at (rho, T) with all contributions.
+double g_over_rt(double rho, double T) {
+  const J1 a = helmholtz(J1::var(0, rho), T, true);
+  return a.val() + rho * a.d(1, 0);
+}
+
+// Unit codes of QOHGK: temperature factor ft, density fd, pressure fp and energy fh.
+struct Units {
+  double ft, fd, fp, fh;
+};
+Units qounit(int it, int id, int ip, int ie) {
+  static constexpr double fd[] = {0.001, 1.0, 0.0180152, 0.016018};
+  static constexpr double fp[] = {1.0, 10.0, 9.869232667, 145.038, 10.1971};
+  static constexpr double fh[] = {1.0, 1.0, 18.01534, 0.2388459, 4.30285666, 0.4299226};
+  Units u{};
+  u.ft = (it == 3 || it == 4) ? 0.555555555555556 : 1.0;
+  u.fd = (id >= 1 && id <= 4) ? fd[id - 1] : 1.0;
+  u.fp = (ip >= 1 && ip <= 5) ? fp[ip - 1] : 1.0;
+  u.fh = (ie >= 1 && ie <= 6) ? fh[ie - 1] : 1.0;
+  return u;
+}
+double qottt(int it, double t) {
+  switch (it) {
+    case 2: return t + 273.15;
+    case 3: return t * 0.555555555555556;
+    case 4: return (t + 459.67) * 0.555555555555556;
+    default: return t;
+  }
+}
+
+}  // namespace
+
+// Temperature derivative at constant pressure of the expansivity alpha = (dP/dT)/(rho dP/drho)
+// from the pressure derivatives of the equation of state (the density moves with T).
+double water_dalpha_dt(double rho, double pr, double pt, double ptt, double ptr, double prr) {
+  const double alpha = pt / (pr * rho);
+  return (ptt * pr - 2.0 * pt * ptr + alpha * pt * pr + alpha * rho * pt * prr) / (rho * pr * pr);
+}
+
+namespace {
+
+bool hgk_cache_present() {
+  const auto& c = data::CMDHGK;
+  return c.THGKC.allocated() && c.PHGKC.allocated() && c.DHGKC.allocated() &&
+         c.DPDDC.allocated() && c.DPDTC.allocated() && c.D2TTC.allocated() &&
+         c.D2TDC.allocated() && c.D2DDC.allocated() && c.GHGKC.allocated() &&
+         c.HHGKC.allocated() && c.SHGKC.allocated();
+}
+
+constexpr int kHgkSlots = 20;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+
+void H2ODEN(double T, double& RHO) { RHO = capped(T, rho_sat); }
+
+void H2ODIE(double T, double& EPS) { EPS = capped(T, eps_sat); }
+
+namespace {
+constexpr std::array<double, 8> kPsA = {-7.8889166, 2.5514255, -6.716169, 33.239495,
+                                        -105.38479, 174.35319, -148.39348, 48.631602};
+double qops_branch2(double r, double tau) {
+  double s = 0.0;
+  for (int i = 1; i <= 8; ++i) s += kPsA[i - 1] * std::pow(tau, (i + 1) / 2.0);
+  return 22.093 * std::exp(s / r);
+}
+}  // namespace
+
+double QOPS(double T) {
+  if (T <= 314.0) return 0.1 * std::exp(6.3573118 - 8858.843 / T + 607.56335 * std::pow(T, -0.6));
+  if (T <= 647.25) {
+    const double r = T / 647.25;
+    return qops_branch2(r, std::fabs(1.0 - r));
+  }
+  const double p1 = qops_branch2(0.9613750482811897, 0.03862495171881031);
+  const double lc = std::log(22.093);
+  const double h = (lc - std::log(p1)) / 25.0;
+  return std::exp(lc - 647.25 * h + h * T);
+}
+
+void QOHGKWX(double T, double P, double& G, double& H, double& V) {
+  const double ps = QOPS(T) * 10.0;
+  const double pl = std::max(1.001 * ps, 0.001);
+  const double pw = std::max(P, pl);
+  if (T < 273.15) {
+    double cp = 0.0;
+    QOH2OLT(T, pw, G, H, V, cp);
+  } else {
+    QOHGKW(T, pw, G, H, V);
+  }
+}
+
+void QOH2OLT(double T, double P, double& G, double& H, double& V, double& CP) {
+  const double dt = T - 273.15;
+  constexpr double cp0 = 18.13592486;
+  constexpr double v0 = 18.0182975256617;
+  G = -56288.6430398137 - 15.10752 * dt + cp0 * dt - cp0 * T * std::log(T / 273.15) +
+      (P - 1.0) * v0 / 41.2933;
+  H = cp0 * dt - 68766.1707989761;
+  V = v0;
+  CP = cp0;
+}
+
+void QOHGKW(double T, double P, double& G, double& H, double& V) {
+  double p = P, rho = 0, cp = 0, dpdd = 0, dpdt = 0, dvdt = 0, d2tt = 0, d2td = 0, d2dd = 0,
+         g = 0, h = 0, s = 0;
+  QOHGK(T, p, 2, rho, cp, dpdd, dpdt, dvdt, 1, d2tt, d2td, d2dd, g, h, s);
+  G = (h - (s + 3.5144) * T - 13165.46 + 1052.3749295) * 4.305736;
+  H = (h - 104.84361) * 4.305736 - 68315.0;
+  V = 18.01534 / rho;
+}
+
+double QOEPS(double T, double P, int ICODE) {
+  auto& c = data::CMEPCN;
+  const bool cached = ICODE >= 1 && ICODE <= 4 && c.TEPSC.allocated() && c.PEPSC.allocated() &&
+                      c.EPSC.allocated() && c.TEPSC.extent(1) >= 4;
+  const int nslot = cached ? std::min<int>(c.NEPSC, static_cast<int>(c.TEPSC.extent(2))) : 0;
+  const auto key_t = [&](int j) { return c.TEPSC(ICODE, j); };
+  if (const int j = cache::find(nslot, T, P, 1e-8, key_t, [&](int j) { return c.PEPSC(ICODE, j); }))
+    return c.EPSC(ICODE, j);
+
+  double p = P, rho = 0, cp = 0, pr = 0, pt = 0, dvdt = 0, ptt = 0, ptr = 0, prr = 0, g = 0,
+         h = 0, s = 0;
+  QOHGK(T, p, 2, rho, cp, pr, pt, dvdt, 1, ptt, ptr, prr, g, h, s);
+  const double alpha = pt / (pr * rho);
+  const double beta = 1.0 / (rho * pr);
+  const double dalpha = water_dalpha_dt(rho, pr, pt, ptt, ptr, prr);
+
+  // eps = sum over k and j <= 4 - k of A(j, k) T^j rho^k.
+  static constexpr double A[5][5] = {
+      {439.109592, -2.33277456, 0.00461662109, -4.03643333e-06, 1.31604037e-09},
+      {-218.995148, 1.00498361, -0.00135650709, 5.94046919e-07, 0},
+      {18.2898246, -0.208896146, 0.000160491325, 0, 0},
+      {154.8868, -0.0613941874, 0, 0, 0},
+      {-61.3542375, 0, 0, 0, 0}};
+  double sum = 0.0;
+  for (int k = 0; k <= 4; ++k) {
+    for (int j = 0; j <= 4 - k; ++j) {
+      const double term = A[k][j] * std::pow(T, j) * std::pow(rho, k);
+      switch (ICODE) {
+        case 2: sum += term * k * beta; break;
+        case 3: sum += term * (j / T - k * alpha); break;
+        case 4:
+          sum += term * (k * alpha * (k * alpha - 2.0 * j / T) + j * (j - 1.0) / (T * T) -
+                         k * dalpha);
+          break;
+        default: sum += term; break;
+      }
+    }
+  }
+
+  if (nslot > 0) {
+    const int slot = cache::store_slot(nslot, key_t, [&](int to, int from) {
+      c.TEPSC(ICODE, to) = c.TEPSC(ICODE, from);
+      c.PEPSC(ICODE, to) = c.PEPSC(ICODE, from);
+      c.EPSC(ICODE, to) = c.EPSC(ICODE, from);
+    });
+    c.TEPSC(ICODE, slot) = T;
+    c.PEPSC(ICODE, slot) = P;
+    c.EPSC(ICODE, slot) = sum;
+  }
+  return sum;
+}
+
+// ---------------------------------------------------------------------------------------
+
+void QODFIN(double& RHO, double P, double RHO0, double T, double& DPDRHO, int /*IFLAG*/) {
+  double rho = RHO0 <= 1e-15 ? 1e-8 : RHO0;
+  rho = std::min(rho, 1.9);
+  for (int i = 1;; ++i) {
+    if (rho <= 1e-15) rho = 1e-8;
+    rho = std::min(rho, 1.9);
+    double pc = 0.0, dpdrho = 0.0;
+    pressure(rho, T, pc, dpdrho);
+    DPDRHO = dpdrho;
+    if (dpdrho <= 0.0) {
+      rho *= RHO0 >= 0.2967 ? 1.02 : 0.98;
+      if (i <= 10) continue;
+    }
+    const double slope = std::max(0.1, 1.1 * dpdrho);
+    const double err = std::fabs(1.0 - pc / P);
+    if (err < 1e-8 || (RHO0 > 0.3 && err < 1e-7) || (RHO0 > 0.7 && err < 1e-6)) break;
+    double step = (P - pc) / slope;
+    if (std::fabs(step) > 0.1) step = std::copysign(0.1, step);
+    rho += step;
+    if (rho <= 0.0) rho = 1e-8;
+    if (i >= 31) break;
+  }
+  RHO = rho;
+}
+
+void QOCORR(double T, double P, double& RHOL, double& RHOV, double& DG) {
+  double dp = 0.0;
+  const double ls = RHOL > 0.0 ? RHOL : 1.11 - 0.0004 * T;
+  QODFIN(RHOL, P, ls, T, dp, 0);
+  const double gl = g_over_rt(RHOL, T);
+  const double vs = RHOV > 0.0 ? RHOV : P / (kR * T);
+  QODFIN(RHOV, P, vs, T, dp, 0);
+  if (RHOV < 5e-7) RHOV = 5e-7;
+  DG = gl - g_over_rt(RHOV, T);
+}
+
+void QOPCOR(double T, double& P, double& RHOL, double& RHOV) {
+  // The correction converges in a few passes below the critical point; the pass limit keeps
+  // a state close to it from iterating without end (the last pass's values are returned).
+  constexpr int kMaxPasses = 100;
+  P = QOPS(T);
+  RHOL = 0.0;
+  RHOV = 0.0;
+  for (int pass = 1; pass <= kMaxPasses; ++pass) {
+    double dg = 0.0;
+    QOCORR(T, P, RHOL, RHOV, dg);
+    const double dv = 1.0 / RHOV - 1.0 / RHOL;
+    if (dv != 0.0) P += dg * kR * T / dv;
+    if (std::fabs(dg) < 1e-4) break;
+  }
+}
+
+void QOHGK(double T, double& P, int MODE, double& D, double& CP, double& DPDD, double& DPDT,
+           double& DVDT, int IFLAG, double& D2PDT2, double& D2PDTD, double& D2PDD2, double& G,
+           double& H, double& S) {
+  auto& c = data::CMDHGK;
+  const bool cache = hgk_cache_present();
+  const int nslot = cache ? std::min<int>(kHgkSlots, static_cast<int>(c.THGKC.size())) : 0;
+  const auto key_t = [&](int j) { return c.THGKC(j); };
+  if (const int j = cache::find(nslot, T, P, 1e-8, key_t, [&](int j) { return c.PHGKC(j); })) {
+    D = c.DHGKC(j);
+    DPDD = c.DPDDC(j);
+    DPDT = c.DPDTC(j);
+    D2PDT2 = c.D2TTC(j);
+    D2PDTD = c.D2TDC(j);
+    D2PDD2 = c.D2DDC(j);
+    G = c.GHGKC(j);
+    H = c.HHGKC(j);
+    S = c.SHGKC(j);
+    return;
+  }
+
+  const Units u = qounit(1, 2, 2, 2);
+  const double tk = qottt(1, T);
+  double rho = 0.0;
+  if (MODE == 1) {
+    rho = D * u.fd;
+    double pc = 0.0, dpdrho = 0.0;
+    pressure(rho, tk, pc, dpdrho);
+    P = u.fp * pc;
+  } else {
+    const double p = P / u.fp;
+    double rho0 = D;
+    if (MODE == 2) {
+      rho0 = p / (0.4 * tk);
+      const double ps = QOPS(tk);
+      if (std::fabs(p - ps) / ps > 1e-5) {
+        if (p > ps && tk < 647.073) rho0 = 1.11 - 0.0004 * tk;
+      } else if (tk < 647.073) {
+        double psat = 0.0, rl = 0.0, rv = 0.0;
+        QOPCOR(tk, psat, rl, rv);
+        rho0 = rv;
+        if (p > ps) rho0 = rl;
+        if (p >= ps && tk < 523.15) rho0 = 1.11 - 0.0004 * tk;
+      }
+    }
+    double dpdrho = 0.0;
+    QODFIN(rho, p, rho0, tk, dpdrho, IFLAG);
+    D = rho / u.fd;
+  }
+
+  // Every evaluation forms the second derivatives, so that a cached state serves a later
+  // call that asks for them; they are handed out only when asked for.
+  const State s = evaluate(rho, tk);
+  const double rt = kR * tk;
+  G = s.gRT * rt * u.fh;
+  H = s.hRT * rt * u.fh;
+  S = s.sR * kR * u.fh * u.ft;
+  CP = s.cpR * kR * u.fh * u.ft;
+  DPDD = s.dpdrho * u.fd * u.fp;
+  DPDT = s.dpdt * u.fp * u.ft;
+  DVDT = s.dvdt * u.ft;
+  const double d2tt = s.d2pdt2 * u.fp * u.ft * u.ft;
+  const double d2td = s.d2pdtd * u.fp * u.ft * u.fd;
+  const double d2dd = s.d2pdd2 * u.fp * u.fd * u.fd;
+  if (IFLAG != 0) {
+    D2PDT2 = d2tt;
+    D2PDTD = d2td;
+    D2PDD2 = d2dd;
+  }
+
+  if (nslot > 0) {
+    const int slot = cache::store_slot(nslot, key_t, [&](int to, int from) {
+      for (auto* a : {&c.THGKC, &c.PHGKC, &c.DHGKC, &c.DPDDC, &c.DPDTC, &c.D2TTC, &c.D2TDC,
+                      &c.D2DDC, &c.GHGKC, &c.HHGKC, &c.SHGKC})
+        (*a)(to) = (*a)(from);
+    });
+    c.THGKC(slot) = T;
+    c.PHGKC(slot) = P;
+    c.DHGKC(slot) = D;
+    c.DPDDC(slot) = DPDD;
+    c.DPDTC(slot) = DPDT;
+    c.D2TTC(slot) = d2tt;
+    c.D2TDC(slot) = d2td;
+    c.D2DDC(slot) = d2dd;
+    c.GHGKC(slot) = G;
+    c.HHGKC(slot) = H;
+    c.SHGKC(slot) = S;
+  }
+}
+
+}  // namespace elec
