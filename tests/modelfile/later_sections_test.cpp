@@ -401,6 +401,30 @@ TEST_F(Later, HydrocarbonMarks) {
   EXPECT_EQ(CSOL148.IHCMAP(1), 9);  // not cleared first
 }
 
+TEST_F(Later, CountsBeyondTheirTablesAreRefused) {
+  struct Case {
+    const char* what;
+    void (*set)(tools::ModelSpec&);
+    const char* fragment;
+  };
+  const Case cases[] = {
+      {"item 22", [](tools::ModelSpec& m) { m.vpptab.resize(1501); }, "VPPTAB"},
+      {"item 20", [](tools::ModelSpec& m) { m.vapour_pair_entries.assign(151, {2, 2, 0}); }, "VPTRIP"},
+      {"item 62", [](tools::ModelSpec& m) { m.scaling = {tools::ScalingEntry{"S"}}; m.items[62] = 18; }, "SCLPAR"},
+      {"N(6)", [](tools::ModelSpec& m) { m.equations.spxtab.resize(26); }, "SPXTAB"},
+      {"N(1)", [](tools::ModelSpec& m) { m.equations.variables.resize(2001, "V"); }, "NAMEV"},
+      {"item 12", [](tools::ModelSpec& m) { m.solids.resize(301); }, "SLDPAR"},
+  };
+  for (const Case& c : cases) {
+    fixture::allocate_model_storage();
+    tools::ModelSpec m = tools::water_nacl();
+    c.set(m);
+    EXPECT_EQ(fixture::read_spec(dir, m), 1) << c.what;
+    EXPECT_NE(modelfile::read_failure().find(c.fragment), std::string::npos) << c.what << ": " << modelfile::read_failure();
+    EXPECT_FALSE(modelfile::model_loaded()) << c.what;
+  }
+}
+
 // The Rackett step on its own.
 class Rackett : public ::testing::Test {
  protected:
