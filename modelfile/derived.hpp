@@ -1,6 +1,6 @@
 // Tables derived from the model just read: species classes and special species, materials and
 // merged material codes, kinetics balances, and the locations of ions, complexes and charged
-// pairs. None of them reads the file or issues a message.
+// pairs, the Rackett data. None of them reads the file; only RACSET issues messages (warnings).
 #pragma once
 
 namespace elec {
@@ -21,6 +21,16 @@ void SCLOCA();
 void IONLOCA();
 // Groups of complex species and the complex key of every reaction.
 void CPXSET();
+// Checks the critical data of the vapour-phase species, supplies missing Rackett parameters and
+// builds the pair pseudo-critical temperatures (warnings 17 to 19 for missing data).
+void RACSET();
+// The last biological entry of type 1 (IBIOT1) and the last of types 2 to 4 (IBIOT2); 0 when none.
+void BIOHET();
+// The derived-property table: 22 fixed entries, then one per selected species.
+void LAP25();
+// Marks for the hydrocarbon variant of the equation of state: heavy hydrocarbons (1), the
+// H2SVAP (2) and CO2VAP (3) species; nothing without either of those two.
+void MAPHYDRCARB();
 
 }  // namespace elec
 

@@ -262,6 +262,17 @@ void size_model_tables(DbsInput& in) {
       data::recreate_block("CSOL1K");
     }
   }
+  // Kinetic reactions and biological entries: none at the preset sizes, so a model with them
+  // makes room in their modules (the kinetics block, the two biological blocks).
+  if (const int nr = data::CSOLRD.NKINR; nr > 0 && nr > data::CSOL5F.KINCOD.size()) {
+    grow(p.MAXKIN, nr, "NKINR (kinetic reactions)");
+    data::recreate_block("CSOL5F");
+  }
+  if (const int nb = data::CSOLRD.NBIOE; nb > 0 && nb > data::CSOL53.BIOLST.size()) {
+    grow(p.MAXBRX, nb, "NBIOE (biological entries)");
+    data::recreate_block("CSOL52");
+    data::recreate_block("CSOL53");
+  }
   if (control_item(44) >= 1 && control_item(70) > data::CSOL109.A12.size()) {
     grow(p.MAXSCX, control_item(70) + 1LL, "control item 70");
     data::recreate_block("CSOL109");
@@ -283,6 +294,52 @@ void derive_after_databanks() {
   }
   data::CSOL2A.NNV = data::CSOL2A.NP;
   cb.vapour_count = data::CSOL2A.NP;
+}
+
+// Reads lines until one holds the marker; false at the end of the file.
+bool find_marker(DbsInput& in, std::string_view marker, int* counted = nullptr) {
+  std::string line;
+  while (in.try_read_line(line)) {
+    if (counted) ++*counted;
+    if (line.find(marker) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The short re-read: the control block (found by its marker), the expression counts and the
+// model counters; nothing else is read or derived. False when the file has no control-block
+// marker (the call then ends with the version line read and the old values kept).
+bool reread_equation_data(DbsInput& in, double version) {
+  in.set_section("control block");
+  int counted = 0;
+  if (!find_marker(in, "NPAR=MODEL", &counted)) return false;
+  // Back to line 1 and on to the line before the marker: the marker line is the control
+  // block's first header line.
+  elec::FIREW(in.unit());
+  DbsInput again(in.unit(), in.file());
+  if (version > 6.29) again.set_integer_form(13, 6, 0);
+  else again.set_integer_form(16, 4, 1);
+  again.set_section("control block");
+  again.skip(counted);
+  read_control_block(again, version);
+  again.set_section("expression counts");
+  if (!find_marker(again, "NPAR2=EQN")) again.fail_at_end("no expression-count record: no line holds \"NPAR2=EQN\"");
+  again.read_line();
+  auto& rd = data::CSOLRD;
+  again.read_ints(4, 0, [&](long long k, int v) {
+    (k == 1 ? rd.NEXEQ : k == 2 ? rd.NEXTRM : k == 3 ? rd.NEXARG : rd.NEXNAM) = v;
+  });
+  again.set_section("model counters");
+  if (!find_marker(again, ":N=KORA ")) again.fail_at_end("no counter record: no line holds \":N=KORA \"");
+  again.read_line();
+  auto& l = data::CSOL3L;
+  again.require_fit(29, l.N.size(), "model counter", "N");
+  again.read_ints(30, 0, [&](long long k, int v) {
+    if (k <= 29) l.N(k) = v;
+    else l.ITER = v;
+  });
+  if (control_item(15) >= 1) rd.IORGLIQ = 1;
+  return true;
 }
 
 }  // namespace
@@ -420,9 +477,7 @@ void READDB(int MODE, int& IERR) {
     else in.set_integer_form(16, 4, 1);
 
     if (MODE != 0) {
-      read_control_block(in, version);
-      data::CSOLRD.IORGLIQ = 1;
-      g_loaded = true;
+      if (reread_equation_data(in, version)) g_loaded = true;
       return;
     }
 
@@ -449,6 +504,15 @@ void READDB(int MODE, int& IERR) {
     read_coefficient_lists(cx);
     read_lattice_surface(cx);
     read_alloys_masses(cx);
+    read_standard_state(cx);
+    read_vapour_tables(cx);
+    read_solids_reactions(cx);
+    read_kinetics_scaling(cx);
+    read_biological_tables(cx);
+    read_aqueous_transport(cx);
+    read_equation_system(cx);
+    finish_read(cx);
+    elec::FIREW(unit);
     g_loaded = true;
   } catch (const DbsError& e) {
     g_failure = e.what();

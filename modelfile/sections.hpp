@@ -85,6 +85,19 @@ void read_coefficient_lists(ReadContext& cx);    // compressed coefficient secti
 void read_lattice_surface(ReadContext& cx);      // lattice and surface complexation
 void read_alloys_masses(ReadContext& cx);        // alloys, mixtures, molar masses, SPCOF4
 
+void read_standard_state(ReadContext& cx);       // standard-state and density tables
+void read_vapour_tables(ReadContext& cx);        // vapour-phase species, item-22 table
+void read_solids_reactions(ReadContext& cx);     // solid tables, reaction lists, Rackett data
+void read_kinetics_scaling(ReadContext& cx);     // auxiliary, kinetics, merge-list, scaling tables
+void read_biological_tables(ReadContext& cx);    // biological-reactor tables
+void read_aqueous_transport(ReadContext& cx);    // item-16 table, aqueous transport tables
+void read_equation_system(ReadContext& cx);      // expression tables, counters, KE, KV, NAMEV
+void finish_read(ReadContext& cx);               // molar-mass check, reaction variables, maps
+
+// Orders the first n columns of VPPTAB: the two first rows of each column ascending, then the
+// columns by row 1 and, within equal row 1, by row 2.
+void sort_vapour_pair_table(int n);
+
 // Sorts the columns of SPCOF4 into species order (first row = species number) and sets the
 // class codes of aqueous species and ions.
 void sort_spcof4(DbsInput& in, int nu);

@@ -156,10 +156,346 @@ std::map<int, int> ModelSpec::derived_items() const {
   it[96] = extra_lines ? 1 : 0;
   it[107] = static_cast<int>(spval2.size());
   it[118] = host_copies ? 1 : 0;
+  it[6] = static_cast<int>(vapour.size());
+  it[11] = static_cast<int>(trpval.size());
+  it[12] = static_cast<int>(solids.size());
+  it[19] = standard_state.present ? 1 : 0;
+  it[20] = static_cast<int>(vapour_pair_entries.size());
+  it[22] = static_cast<int>(vpptab.size());
+  it[33] = static_cast<int>(denpaq.size());
+  it[100] = vapour_transport ? 1 : 0;
+  it[27] = auxiliary ? 1 : 0;
+  it[36] = static_cast<int>(auxval.size());
+  if (!kinetic_reactions.empty()) it[14] = static_cast<int>(kinetic_reactions.size());
+  it[115] = kinetic_second_values ? 1 : 0;
+  it[61] = static_cast<int>(kinadl.size());
+  it[17] = static_cast<int>(mrglst.size());
+  it[28] = merge_columns;
+  it[25] = static_cast<int>(scaling.size());
+  it[26] = static_cast<int>(sclidx.size());
+  if (!bio_types.empty()) it[29] = static_cast<int>(bio_types.size());
+  it[38] = bio_inhibition ? 1 : 0;
+  it[16] = input_parameter_form;
+  it[46] = static_cast<int>(aqsxsp.size());
+  it[47] = static_cast<int>(aqslv1.size());
+  it[48] = static_cast<int>(aqscsp.size());
+  it[49] = static_cast<int>(conductivity_pairs.size());
+  it[51] = static_cast<int>(viscosity_pairs.size());
+  it[52] = static_cast<int>(diffusivity_pairs.size());
   it[119] = static_cast<int>(vapour_pairs.size());
   it[114] = static_cast<int>(user_inflows.size());
   return it;
 }
+
+namespace {
+
+template <class T>
+std::vector<T> sized(std::vector<T> v, long long n) {
+  v.resize(static_cast<std::size_t>(std::max(0LL, n)), T{});
+  return v;
+}
+template <class T, std::size_t N>
+std::vector<T> flat(const std::vector<std::array<T, N>>& rows) {
+  std::vector<T> v;
+  for (const auto& r : rows) v.insert(v.end(), r.begin(), r.end());
+  return v;
+}
+
+template <class Item>
+void write_standard_state(DbsWriter& w, const ModelSpec& s, const Item& item, int mode) {
+  const long long nu = static_cast<long long>(s.species.size());
+  const long long nk = static_cast<long long>(s.reactions.size());
+  const StandardState& st = s.standard_state;
+  if (item(19) != 0) {
+    w.mark("standard-state tables");
+    w.reals("STANDARD-STATE LIMITS", st.helim);
+    w.protected_block("STANDARD-STATE PARAMETERS", sized(st.hkf, 15 * nu), mode);
+    w.reals("TEMPERATURE FUNCTIONS", sized(st.thgen, 25 * nu));
+    w.protected_block("K-VALUE COEFFICIENTS", sized(st.thkval, 15 * nk), mode);
+    w.reals("STANDARD-STATE BASE VALUES", sized(st.hebase, 4 * nu));
+  }
+  w.mark("density tables");
+  w.reals("SPECIES DENSITY PARAMETERS", sized(s.denhel, 4 * nu));
+  if (item(1) >= 1) w.reals("ENTRY DENSITY PARAMETERS", sized(s.denpit, 6LL * item(1)));
+  if (item(33) >= 1) w.reals("PITZER DENSITY PARAMETERS", flat(s.denpaq));
+}
+
+template <class Item>
+void write_vapour_tables(DbsWriter& w, const ModelSpec& s, const Item& item, double version) {
+  if (item(6) != 0) {
+    w.mark("vapour-phase species tables");
+    std::vector<double> par, amine, eos, gtra, gdif;
+    for (const VapourSpecies& v : s.vapour) {
+      par.insert(par.end(), v.par.begin(), v.par.end());
+      amine.insert(amine.end(), v.amine.begin(), v.amine.end());
+      eos.insert(eos.end(), v.eos.begin(), v.eos.end());
+      gtra.push_back(v.transport[0]);
+      gdif.push_back(v.transport[1]);
+    }
+    w.reals("VAPOUR PARAMETERS", par);
+    w.reals("AMINE VALUES", amine);
+    w.reals("CRITICAL CONSTANTS", eos);
+    if (item(100) >= 1) {
+      w.reals("GAS VISCOSITY VALUES", gtra);
+      w.reals("GAS DIFFUSION VOLUMES", gdif);
+    }
+    if (item(20) >= 1) {
+      w.mark("vapour-phase pair entries");
+      w.reals("VAPOUR PAIRS", flat(s.vapour_pair_entries));
+    }
+  }
+  if (item(22) >= 1) {
+    w.mark("vapour-phase parameter table");
+    if (version < 4.39) {
+      std::vector<double> v;
+      for (const auto& r : s.vpptab) v.insert(v.end(), r.begin(), r.begin() + 4);
+      w.reals("EOS PARAMETER TABLE", v);
+    } else {
+      w.reals("EOS PARAMETER TABLE", flat(s.vpptab));
+    }
+  }
+}
+
+template <class Item>
+void write_solids_reactions(DbsWriter& w, const ModelSpec& s, const Item& item) {
+  const long long nu = static_cast<long long>(s.species.size());
+  const long long nk = static_cast<long long>(s.reactions.size());
+  w.mark("solid-species tables");
+  if (item(15) >= 1) w.ints("SPECIES EQUATION CODES", sized(s.spxeqn, nu));
+  if (item(12) >= 1) {
+    std::vector<double> par, den, sub;
+    for (const SolidEntry& e : s.solids) {
+      par.insert(par.end(), e.par.begin(), e.par.end());
+      den.insert(den.end(), e.density.begin(), e.density.end());
+      sub.insert(sub.end(), e.sublimation.begin(), e.sublimation.end());
+    }
+    w.reals("SOLID PARAMETERS", par);
+    w.reals("SOLID DENSITIES", den);
+    w.reals("SOLID SUBLIMATION VALUES", sub);
+  }
+  w.mark("reaction lists");
+  w.ints("REACTION ESTIMATE CODES", sized(s.rxnupi, nk));
+  w.ints("REACTANT TERMS", sized(s.nleft, nk));
+  if (item(11) >= 1) w.reals("TRANSPORT POINT VALUES", s.trpval);
+  w.mark("per-species lists");
+  w.reals("SPECIES LIST A", sized(s.splsta, nu));
+  if (item(15) >= 1) w.reals("SPECIES LIST B", sized(s.splstb, nu));
+  if (item(6) >= 1) {
+    w.mark("Rackett data");
+    std::vector<double> r;
+    for (const VapourSpecies& v : s.vapour) r.insert(r.end(), v.rackett.begin(), v.rackett.end());
+    w.reals("RACKETT DATA", r);
+  }
+}
+
+template <class Item>
+void write_kinetics_scaling(DbsWriter& w, const ModelSpec& s, const Item& item, double version) {
+  const long long nu = static_cast<long long>(s.species.size());
+  if (item(27) >= 1) {
+    w.mark("auxiliary species tables");
+    w.ints("AUXILIARY SPECIES CODES", sized(s.auxspi, nu));
+    const long long n = std::max(0, item(36));
+    const std::vector<double> val = sized(s.auxval, n), a = sized(s.auxmta, n * n);
+    std::vector<double> v;
+    for (long long e = 0; e < n; ++e) {
+      v.push_back(val[static_cast<std::size_t>(e)]);
+      v.insert(v.end(), a.begin() + e * n, a.begin() + (e + 1) * n);
+    }
+    w.reals("AUXILIARY VALUES", v);
+    w.reals("AUXILIARY TABLE", sized(s.auxmtb, n * n));
+  }
+  if (const int nr = item(14); nr >= 1) {
+    w.mark("kinetics tables");
+    const std::size_t slots = static_cast<std::size_t>(s.kinetic_slots);
+    std::vector<int> code, spc;
+    std::vector<double> cof, par, par2;
+    for (int r = 0; r < nr; ++r) {
+      const KineticReaction k = static_cast<std::size_t>(r) < s.kinetic_reactions.size()
+                                    ? s.kinetic_reactions[static_cast<std::size_t>(r)]
+                                    : KineticReaction{};
+      code.push_back(k.code);
+      const std::vector<int> sp = sized(k.species, static_cast<long long>(slots));
+      const std::vector<double> cf = sized(k.coef, static_cast<long long>(slots));
+      spc.insert(spc.end(), sp.begin(), sp.end());
+      cof.insert(cof.end(), cf.begin(), cf.end());
+      par.insert(par.end(), k.par.begin(), k.par.end());
+      par2.insert(par2.end(), k.par2.begin(), k.par2.end());
+    }
+    w.ints("KINETIC CODES", code);
+    w.ints("KINETIC SPECIES", spc);
+    w.reals("KINETIC COEFFICIENTS", cof);
+    w.reals("KINETIC PARAMETERS", par);
+    if (item(115) >= 1) w.reals("KINETIC SECOND PARAMETERS", par2);
+    if (item(61) >= 1) {
+      w.ints("ADDED KINETIC ENTRIES", s.kinadl);
+      w.reals("KINETIC MATRIX", sized(s.kinmat, static_cast<long long>(nr) * nr));
+    }
+  }
+  if (item(17) >= 1) {
+    w.mark("merge list");
+    w.ints("MERGE LIST", s.mrglst);
+    const long long cols = std::max(0, item(28));
+    const long long r54 = item(54) > 0 ? item(54) : 300, r53 = item(53) > 0 ? item(53) : 300;
+    w.reals("EXTRA TABLE A", std::vector<double>(static_cast<std::size_t>(r54 * cols)));
+    w.reals("EXTRA TABLE B", std::vector<double>(static_cast<std::size_t>(r53 * cols)));
+    if (item(15) >= 1) w.reals("EXTRA TABLE C", std::vector<double>(static_cast<std::size_t>(r54 * cols)));
+  }
+  if (item(25) >= 1) {
+    w.mark("scaling tables");
+    std::vector<std::string> names;
+    std::vector<double> par, fac;
+    for (const ScalingEntry& e : s.scaling) {
+      names.push_back(e.name);
+      par.insert(par.end(), e.par.begin(), e.par.end());
+      fac.push_back(e.factor);
+    }
+    w.names("SCALING NAMES", names);
+    w.reals("SCALING PARAMETERS", par);
+    if (version > 6.501) w.reals("SCALING FACTORS", fac);
+  }
+  if (item(26) >= 1) {
+    w.mark("scaling lists");
+    w.ints("SCALING INDICES", s.sclidx);
+    w.reals("SCALING VALUES", sized(s.sclval, static_cast<long long>(s.sclidx.size())));
+  }
+}
+
+template <class Item>
+void write_biological_tables(DbsWriter& w, const ModelSpec& s, const Item& item) {
+  const long long n = item(29);
+  if (n < 1) return;
+  w.mark("biological-reactor tables");
+  const ModelSpec::BioShape& b = s.bio_shape;
+  std::vector<double> par(static_cast<std::size_t>(b.par * n));
+  for (long long e = 0; e < n && static_cast<std::size_t>(e) < s.bio_types.size(); ++e)
+    par[static_cast<std::size_t>(e * b.par)] = s.bio_types[static_cast<std::size_t>(e)];
+  auto zeros = [&](long long k) { return std::vector<double>(static_cast<std::size_t>(k * n)); };
+  auto izeros = [&](long long k) { return std::vector<int>(static_cast<std::size_t>(k * n)); };
+  w.reals("BIOLOGICAL PARAMETERS", par);
+  w.reals("BIOLOGICAL TABLE A", zeros(static_cast<long long>(b.species) * b.t1));
+  w.reals("BIOLOGICAL TABLE B", zeros(static_cast<long long>(b.species) * b.t2));
+  w.reals("BIOLOGICAL TABLE C", zeros(static_cast<long long>(b.species) * b.t3));
+  w.ints("BIOLOGICAL SPECIES", izeros(b.species));
+  if (item(38) >= 1) {
+    w.ints("INHIBITION KEYS", izeros(static_cast<long long>(b.inh) * b.ink));
+    w.reals("INHIBITION VALUES", zeros(3LL * b.inh));
+  }
+  w.ints("BIOLOGICAL LIST", izeros(1));
+}
+
+template <class Item>
+void write_aqueous_transport(DbsWriter& w, const ModelSpec& s, const Item& item, double version) {
+  if (item(16) == 8 || item(16) == 10) {
+    w.mark("input-species parameters");
+    w.reals("INPUT-SPECIES PARAMETERS", sized(s.insprm, 25LL * static_cast<long long>(s.inputs.size())));
+  }
+  if (item(59) == 1) return;  // the transport-property section takes their place
+  w.mark("aqueous transport tables");
+  if (const long long n = item(46); n >= 1) {
+    w.ints("COMPOSITE SPECIES", sized(s.aqsxsp, n));
+    w.ints("COMPOSITE CODES", sized(s.aqsxic, n));
+    w.ints("COMPOSITE CONSTITUENT COUNTS", sized(s.aqsxnc, n));
+    w.reals("COMPOSITE VALUES A", sized(s.aqsxv1, n));
+    w.reals("COMPOSITE VALUES B", sized(s.aqsxv2, n));
+  }
+  if (const long long n = item(47); n >= 1) {
+    w.reals("LIMITING VALUES A", sized(s.aqslv1, n));
+    w.reals("LIMITING VALUES B", sized(s.aqslv2, n));
+  }
+  if (const long long n = item(48); n >= 1) {
+    w.ints("CONSTITUENT SPECIES", sized(s.aqscsp, n));
+    w.ints("CONSTITUENT MULTIPLICITIES", sized(s.aqscmu, n));
+  }
+  auto pairs = [&](std::string_view title, const std::vector<TransportPair>& list, int per, long long count) {
+    std::vector<int> keys;
+    std::vector<double> vals;
+    for (long long j = 0; j < count; ++j) {
+      const TransportPair p = static_cast<std::size_t>(j) < list.size() ? list[static_cast<std::size_t>(j)] : TransportPair{};
+      keys.push_back(p.first);
+      keys.push_back(p.second);
+      const std::vector<double> v = sized(p.values, per);
+      vals.insert(vals.end(), v.begin(), v.end());
+    }
+    w.ints(std::string(title) + " KEYS", keys);
+    w.reals(std::string(title) + " VALUES", vals);
+  };
+  if (item(49) >= 1) {
+    w.mark("conductivity pairs");
+    pairs("CONDUCTIVITY PAIR", s.conductivity_pairs, version > 4.49 ? s.pair_values[0] : 8, item(49));
+  }
+  if (version > 6.001) {
+    w.reals("VISCOSITY COEFFICIENTS", sized(s.aqsbvc, 3LL * static_cast<long long>(s.species.size())));
+    if (item(51) >= 1) {
+      w.mark("viscosity pairs");
+      pairs("VISCOSITY PAIR", s.viscosity_pairs, s.pair_values[1], item(51));
+    }
+    if (item(52) >= 1) {
+      w.mark("diffusivity pairs");
+      pairs("DIFFUSIVITY PAIR", s.diffusivity_pairs, s.pair_values[2], item(52));
+    }
+  }
+}
+
+void write_equation_system(DbsWriter& w, const EquationSystem& q) {
+  w.mark("expression tables");
+  const long long ntrm = static_cast<long long>(q.extrm1.size());
+  const long long nexeq = q.exeqpt.empty() ? 0 : static_cast<long long>(q.exeqpt.size()) - 1;
+  const long long nnam = static_cast<long long>(q.exname.size());
+  // The second header line carries the marker that the short re-read searches for.
+  w.line("EXPRESSION COUNTS");
+  w.line("NPAR2=EQN");
+  w.line(std::string(40, '-'));
+  const std::vector<int> counts = {static_cast<int>(nexeq), static_cast<int>(ntrm),
+                                   static_cast<int>(q.exargi.size()), static_cast<int>(nnam)};
+  w.ints("", counts, 0);
+  w.ints("EQUATION POINTERS", sized(q.exeqpt, nexeq + 1));
+  w.ints("TERM LIST 1", q.extrm1);
+  w.ints("TERM LIST 2", sized(q.extrm2, ntrm));
+  w.reals("TERM COEFFICIENTS", sized(q.extrmc, ntrm));
+  w.ints("TERM LIST 3", sized(q.extrm3, ntrm));
+  if (nnam >= 2) w.ints("TERM LIST 4", sized(q.extrm4, ntrm));
+  w.ints("ARGUMENT CODES", q.exargi);
+  w.reals("ARGUMENT VALUES", sized(q.exargv, static_cast<long long>(q.exargi.size())));
+  if (nnam >= 2) w.names("EXPRESSION NAMES", q.exname);
+
+  w.mark("model counters");
+  std::vector<int> n(30, 0);
+  for (const auto& [k, v] : q.counters)
+    if (k >= 1 && k <= 30) n[static_cast<std::size_t>(k - 1)] = v;
+  n[0] = static_cast<int>(q.variables.size());
+  n[1] = static_cast<int>(q.ke.size());
+  n[2] = static_cast<int>(q.nzpair.size());
+  n[5] = static_cast<int>(q.spxtab.size());
+  n[12] = static_cast<int>(q.spnlst.size());
+  w.line("MODEL COUNTERS");
+  w.line("COUNTERS:N=KORA (N(1) TO N(29), ITER)");
+  w.line(std::string(40, '-'));
+  w.ints("", n, 0);
+  if (!q.spnlst.empty()) w.ints("SPECIES NUMBER LIST", q.spnlst);
+  w.mark("equation table");
+  for (std::size_t r = 0; r < 3; ++r) {
+    std::vector<int> row;
+    for (const auto& e : q.ke) row.push_back(e[r]);
+    w.ints("EQUATION TABLE ROW", row);
+  }
+  w.mark("variable table");
+  const std::vector<std::array<int, 2>> kv = sized(q.kv, static_cast<long long>(q.variables.size()));
+  for (std::size_t r = 0; r < 2; ++r) {
+    std::vector<int> row;
+    for (const auto& e : kv) row.push_back(e[r]);
+    w.ints("VARIABLE TABLE ROW", row);
+  }
+  w.mark("structure pairs");
+  w.ints("STRUCTURE PAIRS", flat(q.nzpair));
+  if (!q.spxtab.empty()) {
+    w.mark("structure table");
+    w.ints("STRUCTURE TABLE", flat(q.spxtab));
+  }
+  w.mark("variable names");
+  w.names("VARIABLES", q.variables);
+}
+
+}  // namespace
 
 DbsWriter write_model(const ModelSpec& s) {
   const modelfile::VersionLine vl = modelfile::scan_version_line(s.version_line);
@@ -191,7 +527,7 @@ DbsWriter write_model(const ModelSpec& s) {
   if (count == 0) count = 123;
   std::vector<int> block(static_cast<std::size_t>(count));
   for (int k = 1; k <= count; ++k) block[static_cast<std::size_t>(k - 1)] = item(k);
-  w.ints("CONTROL BLOCK", block, 2);
+  w.ints("CONTROL BLOCK   NPAR=MODEL", block, 2);
 
   if (!s.databanks.empty()) {
     w.mark("databank list");
@@ -559,6 +895,13 @@ DbsWriter write_model(const ModelSpec& s) {
     w.mark("four-value species table");
     w.reals("FOUR-VALUE TABLE", s.spcof4);
   }
+  write_standard_state(w, s, item, mode);
+  write_vapour_tables(w, s, item, version);
+  write_solids_reactions(w, s, item);
+  write_kinetics_scaling(w, s, item, version);
+  write_biological_tables(w, s, item);
+  write_aqueous_transport(w, s, item, version);
+  write_equation_system(w, s.equations);
   return w;
 }
 
@@ -593,6 +936,47 @@ ModelSpec water_nacl() {
   m.ions = {Ion{"HION", {9.0, 0.0, 0.0}}, Ion{"OHION", {3.5, 0.0, 0.0}},
             Ion{"NAION", {4.0, 0.0, 0.0}}, Ion{"CLION", {3.0, 0.0, 0.0}}};
   m.actnam = {"AH2O"};
+  // Standard-state group: the first parameters of each species and reaction are set, the
+  // rest are zeros.
+  m.standard_state.present = true;
+  m.standard_state.helim = {273.15, 573.15, 1.0, 1000.0, 0.0, 0.0, 0.0, 0.0};
+  m.standard_state.hkf.assign(15 * m.species.size(), 0.0);
+  const double gibbs[] = {-56687.0, -54634.0, 0.0, -37595.0, -62591.0, -31379.0, -92910.0};
+  for (std::size_t k = 0; k < m.species.size(); ++k) {
+    m.standard_state.hkf[15 * k] = gibbs[k];
+    m.standard_state.hkf[15 * k + 2] = 1.0 + static_cast<double>(k);
+  }
+  m.standard_state.thkval.assign(15 * m.reactions.size(), 0.0);
+  for (std::size_t r = 0; r < m.reactions.size(); ++r) {
+    m.standard_state.thkval[15 * r] = m.reactions[r].coef[0];
+    m.standard_state.thkval[15 * r + 1] = m.reactions[r].coef[1];
+  }
+  m.denhel.assign(4 * m.species.size(), 0.0);
+  m.denhel[0] = 0.99705;  // water at 25 C, g/cm3
+  // Water vapour is the model's one vapour-phase species (model species 2): critical
+  // temperature 647.096 K, pressure 220.64 bar, acentric factor 0.3443, critical volume
+  // 55.95 cm3/mol; its Rackett parameter is left to the reader's default.
+  VapourSpecies vap;
+  vap.par[0] = 1.0;
+  vap.eos = {647.096, 220.64, 0.3443};
+  vap.rackett = {55.95, 0.0};
+  m.vapour = {vap};
+  m.rxnupi = {1, 2, 3};
+  m.nleft = {1, 1, 1};
+  m.splsta.assign(m.species.size(), 1.0);
+  // Aqueous transport: the limiting conductivities of the ions (S cm2/mol at 25 C) and the
+  // one conductivity pair NAION-CLION.
+  m.aqsxsp = {3, 4, 5, 6};
+  m.aqsxv1 = {349.65, 198.0, 50.08, 76.31};
+  m.aqsxnc = {0, 0, 0, 0};
+  m.conductivity_pairs = {TransportPair{5, 6, {0.5, 0.25}}};
+  // The equation system is a placeholder of consistent size: one variable per species and per
+  // reaction (the reactions' variables carry their names), as many equations, no terms.
+  EquationSystem& q = m.equations;
+  q.exeqpt = {1};
+  for (const Species& s : m.species) q.variables.push_back(s.name);
+  for (const Reaction& r : m.reactions) q.variables.push_back(r.name);
+  q.ke.assign(q.variables.size(), {0, 0, 0});
   return m;
 }
 

@@ -125,6 +125,75 @@ struct SurfaceGroup {
   int model = 0;                                                // control item 45
 };
 
+// The standard-state group (control item 19): per species 15 protected parameters, 25
+// temperature-function values and 4 base values; per reaction 15 protected K coefficients.
+// Empty lists are written as zeros of the right length.
+struct StandardState {
+  bool present = false;
+  std::array<double, 8> helim{};
+  std::vector<double> hkf, thgen, hebase;  // 15, 25, 4 per species
+  std::vector<double> thkval;              // 15 per reaction
+};
+// One vapour-phase species: its 15 parameters, 6 amine values, critical temperature, pressure
+// and acentric factor, gas-transport values, critical volume and Rackett parameter.
+struct VapourSpecies {
+  std::array<double, 15> par{};
+  std::array<double, 6> amine{};
+  std::array<double, 3> eos{};
+  std::array<double, 2> transport{};  // written when any vapour species has them (item 100)
+  std::array<double, 2> rackett{};
+};
+// One solid-type entry (control item 12).
+struct SolidEntry {
+  std::array<double, 6> par{};
+  std::array<double, 2> density{};
+  std::array<double, 2> sublimation{};
+};
+
+// One kinetic reaction (control item 14 counts them): its code, species and coefficients (as
+// many slots as the engine's kinetics tables hold per reaction), 26 rate parameters and the
+// two further values of control item 115.
+struct KineticReaction {
+  int code = 0;
+  std::vector<int> species;
+  std::vector<double> coef;
+  std::array<double, 26> par{};
+  std::array<double, 2> par2{};
+};
+// One scaling-tendency entry (control item 25): name, 9 parameters (rows 1-5 and 9-12 of its
+// column), factor.
+struct ScalingEntry {
+  std::string name;
+  std::array<double, 9> par{};
+  double factor = 1.0;
+};
+
+// A species pair of the aqueous transport tables: the two species numbers and its values
+// (as many as the engine's pair tables hold per pair; missing ones are zeros).
+struct TransportPair {
+  int first = 0, second = 0;
+  std::vector<double> values;
+};
+
+// The compiled equation system: expression tables, counters, the file's rows of the equation
+// and variable tables, structure pairs and the variable names. The counters N(1), N(2), N(3),
+// N(6) and N(13) follow from the lists; `counters` sets the others (index 30 is ITER).
+struct EquationSystem {
+  std::vector<int> exeqpt;                      // NEXEQ + 1 values (at least one)
+  std::vector<int> extrm1, extrm2, extrm3, extrm4;
+  std::vector<double> extrmc;                   // NEXTRM = extrm1.size(); empty lists = zeros
+  std::vector<int> exargi;
+  std::vector<double> exargv;                   // NEXARG = exargi.size()
+  std::vector<std::string> exname;              // NEXNAM; the names and EXTRM4 only from 2 on
+  std::map<int, int> counters;
+  std::vector<int> spnlst;                      // N(13)
+  std::vector<std::array<int, 3>> ke;           // rows 1, 2 and 5 of each equation: N(2)
+  std::vector<std::array<int, 2>> kv;           // rows 5 and 6 of each variable; empty = zeros
+  std::vector<std::array<int, 2>> nzpair;       // N(3)
+  std::vector<std::array<int, 3>> spxtab;       // N(6)
+  std::vector<std::string> variables;           // NAMEV: N(1)
+};
+
 // A compact description of a chemistry model: what the reader's sections up to the molar-mass
 // tables hold.
 struct ModelSpec {
@@ -187,6 +256,63 @@ struct ModelSpec {
   std::vector<std::array<int, 2>> tpckey;
   std::vector<double> spcof4;        // 4 values per row (control item 24 rows)
   std::vector<int> ialloy;           // NALLOYS (item 63) = 1 when given
+  // Standard-state and density tables.
+  StandardState standard_state;
+  std::vector<double> denhel;                  // 4 per species; empty = zeros
+  std::vector<double> denpit;                  // 6 per NS entry; empty = zeros
+  std::vector<std::array<double, 8>> denpaq;   // NPITAQ (item 33) entries
+  // Vapour-phase species (NP, item 6), their pair entries (item 20: species + 1 twice, value)
+  // and the equation-of-state parameter table (item 22).
+  std::vector<VapourSpecies> vapour;
+  bool vapour_transport = false;               // control item 100
+  std::vector<std::array<double, 3>> vapour_pair_entries;
+  std::vector<std::array<double, 6>> vpptab;
+  // Solid-type entries, reaction lists and per-species lists.
+  std::vector<int> spxeqn;                     // NU values, item 15 only; empty = zeros
+  std::vector<SolidEntry> solids;              // item 12
+  std::vector<int> rxnupi, nleft;              // NK values; empty = zeros
+  std::vector<double> trpval;                  // item 11
+  std::vector<double> splsta, splstb;          // NU values (splstb with item 15); empty = zeros
+  // Auxiliary species tables (item 27): a code per species, then item-36 entries, each with a
+  // value and a column of the first square table, and the second square table.
+  bool auxiliary = false;
+  std::vector<int> auxspi;
+  std::vector<double> auxval, auxmta, auxmtb;  // n, n x n, n x n
+  // Kinetics tables: written for the kinetic reactions that control item 14 counts (missing
+  // ones as zeros); `kinetic_slots` values per reaction; item 115 adds two values each.
+  std::vector<KineticReaction> kinetic_reactions;
+  int kinetic_slots = 20;
+  bool kinetic_second_values = false;           // control item 115
+  std::vector<int> kinadl;                      // NKINADD (item 61)
+  std::vector<double> kinmat;                   // NKINR x NKINR; empty = zeros
+  // Merge list (item 17) with its item-28 column tables (rows: items 54, 53; 300 when unset).
+  std::vector<int> mrglst;
+  int merge_columns = 0;                        // control item 28
+  // Scaling entries (item 25) and the scaling lists (item 26).
+  std::vector<ScalingEntry> scaling;
+  std::vector<int> sclidx;
+  std::vector<double> sclval;
+  // Biological-reactor tables (item 29 counts the entries): the entry types (row 1 of the
+  // parameter rows) and the per-entry table sizes of the engine configuration.
+  std::vector<double> bio_types;
+  struct BioShape {
+    int par = 1, species = 1, t1 = 1, t2 = 1, t3 = 1, inh = 1, ink = 1;
+  } bio_shape;
+  bool bio_inhibition = false;                  // control item 38
+  // Aqueous transport tables: the input-species table (item 16 = 8 or 10: 25 values per input
+  // species), composite entries (item 46), limiting values (item 47), constituents (item 48),
+  // the viscosity coefficients (3 per species), and the conductivity, viscosity and diffusivity
+  // pairs (items 49, 51, 52) with the values per pair of the engine's tables.
+  int input_parameter_form = 0;                 // control item 16
+  std::vector<double> insprm;                   // 25 per input species; empty = zeros
+  std::vector<int> aqsxsp, aqsxic, aqsxnc;      // item 46
+  std::vector<double> aqsxv1, aqsxv2;           // item 46; empty = zeros
+  std::vector<double> aqslv1, aqslv2;           // item 47 = aqslv1.size()
+  std::vector<int> aqscsp, aqscmu;              // item 48
+  std::vector<double> aqsbvc;                   // 3 per species; empty = zeros
+  std::vector<TransportPair> conductivity_pairs, viscosity_pairs, diffusivity_pairs;
+  std::array<int, 3> pair_values = {9, 9, 4};   // values per conductivity, viscosity, diffusivity pair
+  EquationSystem equations;
   // Control items set explicitly, applied last.
   std::map<int, int> items;
 

@@ -21,6 +21,19 @@ void fresh(A& a, N... n) {
   a.allocate(n...);
 }
 
+// The biological-reactor tables for `entries` entries, every per-entry extent `extent`.
+inline void allocate_biological_storage(int extent, int entries) {
+  using namespace data;
+  fresh(CSOL52.BIOPAR, extent, entries);
+  fresh(CSOL53.BIOTBA, extent, extent, entries);
+  fresh(CSOL53.BIOTBB, extent, extent, entries);
+  fresh(CSOL53.BIOTBC, extent, extent, entries);
+  fresh(CSOL53.BIOSPI, extent, entries);
+  fresh(CSOL52.BIOINK, extent, extent, entries);
+  fresh(CSOL52.BIOINV, extent, 3, entries);
+  fresh(CSOL53.BIOLST, entries);
+}
+
 // Every array the reader fills, created anew (zeros and blanks) at the default problem sizes.
 inline void allocate_model_storage() {
   using namespace data;
@@ -30,6 +43,7 @@ inline void allocate_model_storage() {
   PROBQO.MAXK65 = PROBQO.MAXK66 = 0;
   PROBQO.MAXPCA = PROBQO.MAXPAN = PROBQO.MAXPNE = 0;
   PROBQO.MAX91A = PROBQO.MAX91B = 0;
+  PROBQO.MAXKIN = PROBQO.MAXBRX = 0;
   const int spe = 300, ins = 300, rxn = 310, ftv = 5000, ion = 150, liq = 51, vap = 50,
             spr = 10, xeq = 511, lpr = 1800, mat = 300, gtm = 300, nam = 2000, cse = 5300,
             spv = 180000, ltx = 100, lat = 26, kin = 0, ksp = 20;
@@ -169,6 +183,93 @@ inline void allocate_model_storage() {
   fresh(CMSE16.IMSEB, spe);
   fresh(CTRA2D.INFBNM, ins);
   fresh(CTRA2C.INFPNM, ins);
+  // Standard-state, density, vapour-phase, solid and reaction-list tables.
+  fresh(CSOL2F.HELIM, 8);
+  fresh(CSOL2F.HKF, 15, spe + 1);
+  fresh(CSOL2F.THGEN, 25, spe);
+  fresh(CSOL2F.THKVAL, 15, rxn);
+  fresh(CSOL2F.HEBASE, 4, spe);
+  fresh(CSOL2F.DENHEL, 4, spe);
+  fresh(CSOL2F.DENPIT, 6, ftv);
+  fresh(CSOL2F.DENPAQ, 8, spe);
+  fresh(CSOL2F.NLEFT, rxn);
+  fresh(CSOL2F.NLEFTO, rxn);
+  for (auto* a : {&CSOL2D.VPAR01, &CSOL2D.VPAR02, &CSOL2D.VPAR03, &CSOL2D.VPAR04, &CSOL2D.VPAR05,
+                  &CSOL2D.VPAR06, &CSOL2D.VPAR07, &CSOL2D.VPAR08, &CSOL2D.VPAR09, &CSOL2D.VPAR10,
+                  &CSOL2D.VPAR11, &CSOL2D.VPAR12, &CSOL2D.VPAR13, &CSOL2D.VPAR14, &CSOL2D.VPAR15})
+    fresh(*a, vap);
+  fresh(CSOL2D.VPPAIR, vap, vap);
+  fresh(CSOL2D.VPTRIP, 3, 150);
+  fresh(CSOL2C.VPAMIN, 300);
+  fresh(CSOL2C.SLDPAR, 1800);
+  fresh(CSOL2G.VPEOSC, 3, vap);
+  fresh(CSOL2G.VPGTRA, vap);
+  fresh(CSOL2G.VPGDIF, vap);
+  fresh(CSOL2G.VPPTAB, 6, 1500);
+  fresh(CSOL2G.SLDDEN, 2, 300);
+  fresh(CSOL2G.SLDSUB, 2, 300);
+  fresh(CSOL2G.SLDSPN, 300);
+  fresh(CSOL5L.SLDNAM, 300);
+  fresh(CSOL35.SPXEQN, spe);
+  fresh(CSOL3C.RXNUPI, rxn);
+  fresh(CSOL5C.TRPVAL, 300);
+  fresh(CSOL30.SPLSTA, spe);
+  fresh(CSOL30.SPLSTB, spe);
+  fresh(CSOL37.VPRACK, 2, vap);
+  fresh(CSOL37.RACKTC, vap, vap);
+  // Auxiliary, kinetics, merge-list, scaling and biological tables (no kinetic reactions and
+  // no biological entries at the default sizes).
+  fresh(CSOL5I.AUXSPI, spe);
+  fresh(CSOL5E.AUXVAL, 300);
+  fresh(CSOL5I.AUXMTA, 50, 50);
+  fresh(CSOL5I.AUXMTB, 50, 50);
+  fresh(CSOL5F.KINCOD, kin);
+  fresh(CSOL5F.KINPAR, 26, kin);
+  fresh(CSOL5F.KINPR2, 2, kin);
+  fresh(CSOL5F.KINADL, kin);
+  fresh(CSOL5F.KINMAT, kin, kin);
+  fresh(CSOL30.XTRTBA, spe + 2, 10);
+  fresh(CSOL30.XTRTBB, spe + 2, 10);
+  fresh(CSOL30.XTRTBC, ins + 2, 10);
+  fresh(CSOL24B.SCLNAM, 300);
+  fresh(CSOL24A.SCLPAR, 17, 300);
+  fresh(CSOL24A.SCLFAC, 300);
+  fresh(CSOL24A.SCLIDX, 3000);
+  fresh(CSOL24A.SCLVAL, 3000);
+  allocate_biological_storage(1, 0);
+  fresh(CGEN24.INSPRM, 25, ins);
+  // The aqueous transport tables in their dense form.
+  auto& t = CSOL112;
+  t.HA1 = t.HA2 = t.HA3 = t.HA4 = t.HA5 = t.HA6 = -1;
+  fresh(t.AQCPVL, 9, 200);
+  fresh(t.AQVPVL, 9, 200);
+  fresh(t.AQDPVL, 4, 200);
+  fresh(t.AQCPKY, 2, 200);
+  fresh(t.AQVPKY, 2, 200);
+  fresh(t.AQDPKY, 2, 200);
+  for (auto* a : {&t.AQSLV1, &t.AQSLV2}) fresh(*a, 102);
+  for (auto* a : {&t.AQSXV1, &t.AQSXV2}) fresh(*a, 101);
+  for (auto* a : {&t.AQSXSP, &t.AQSXIC, &t.AQSXNC}) fresh(*a, 101);
+  for (auto* a : {&t.AQSCSP, &t.AQSCMU}) fresh(*a, 102);
+  fresh(t.AQSBVC, 3, spe);
+  // Expression, counter, equation and variable tables.
+  const int eqn = 1501, ptr = 8000, uex = 5000;
+  fresh(CSOL99.EXEQPT, eqn);
+  for (auto* a : {&CSOL99.EXTRM1, &CSOL99.EXTRM2, &CSOL99.EXTRM3, &CSOL99.EXTRM4}) fresh(*a, ptr);
+  fresh(CSOL99.EXTRMC, ptr);
+  fresh(CSOL99.EXARGI, uex);
+  fresh(CSOL99.EXARGV, uex);
+  fresh(CSOL99.EXNAME, 2500);
+  fresh(CSOL114.DPNAME, 400);
+  fresh(CSOL114.DPSWIT, 400);
+  fresh(CSOL3L.N, 50);
+  fresh(CSOL3L.KE, 5, eqn);
+  fresh(CSOL3L.KV, 8, nam + 1);
+  fresh(CSOL3M.NZPAIR, ptr, 2);
+  fresh(CSOL10A.SPXTAB, 3, 25);
+  fresh(CSOL101.SPNLST, 1000);
+  fresh(CSOL5P.RXNVAR, rxn);
+  fresh(CSOL148.IHCMAP, spe);
 }
 
 // A fresh temporary directory, removed at the end of the test.

@@ -1,0 +1,78 @@
+// Reading a large chemistry model: 300 species, 300 input species, 300 reactions, 50
+// vapour-phase species with a 1500-entry parameter table in reverse order, 2000 variable names
+// and up to 22500 conductivity pairs, written once by the model-file writer into the engine's
+// storage as the allocation step creates it.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "data/allocation.hpp"
+#include "data/records.hpp"
+#include "modelfile/readdb.hpp"
+#include "tools/dbs_writer.hpp"
+
+namespace {
+
+std::string name(const char* stem, int k, const char* end) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%s%03d%s", stem, k, end);
+  return buf;
+}
+
+tools::ModelSpec large_model(int pairs) {
+  tools::ModelSpec m = tools::water_nacl();
+  m.species.resize(2);
+  m.inputs.clear();
+  m.reactions.clear();
+  m.ions.clear();
+  for (int k = 3; k <= 300; ++k)
+    m.species.push_back(tools::Species{name("S", k, "AQ"), 0.0, {{1, 2.0}, {8, 1.0}}, 18.0153});
+  for (int k = 1; k <= 300; ++k) {
+    m.inputs.push_back(tools::InputSpecies{name("I", k, "IN"), {{1, 2.0}, {8, 1.0}}, 18.0153});
+    m.reactions.push_back(tools::Reaction{"K" + name("S", k, "AQ"), 1.0, {1.0}, {{1, -1.0}, {k, 1.0}}});
+  }
+  m.standard_state.hkf.assign(15 * 300, 1.5);
+  m.standard_state.thkval.assign(15 * 300, -2.5);
+  m.vapour.assign(50, tools::VapourSpecies{});
+  for (auto& v : m.vapour) {
+    v.eos = {500.0, 50.0, 0.2};
+    v.rackett = {100.0, 0.0};
+  }
+  for (int e = 1500; e >= 1; --e) m.vpptab.push_back({static_cast<double>(e), 2.0 * e, 0, 0, 0, 0});
+  m.aqsxsp.clear();
+  m.aqsxv1.clear();
+  m.aqsxnc.clear();
+  m.conductivity_pairs.assign(static_cast<std::size_t>(pairs), tools::TransportPair{3, 4, {1, 2, 3, 4, 5, 6, 7, 8, 9}});
+  m.equations = {};
+  m.equations.exeqpt = {1};
+  for (int k = 1; k <= 2000; ++k) m.equations.variables.push_back(name("X", k, "VAR"));
+  m.equations.ke.assign(1500, {0, 0, 0});
+  m.protection = 2;
+  return m;
+}
+
+void BM_ReadLargeModel(benchmark::State& state) {
+  data::fresh_state();
+  elec::ALLELEC(0);
+  data::CSERVS.ICMODE = 8;
+  const std::string path = "/tmp/elec_bench_large_model.dbs";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << tools::write_model(large_model(static_cast<int>(state.range(0)))).text();
+  }
+  data::CSOLRD.DBSFIL = path;
+  for (auto _ : state) {
+    int ierr = -1;
+    elec::READDB(0, ierr);
+    if (ierr != 0) state.SkipWithError(modelfile::read_failure().c_str());
+    benchmark::DoNotOptimize(ierr);
+  }
+  std::remove(path.c_str());
+  data::fresh_state();
+}
+// Argument: the number of conductivity pairs (22500 is the largest table).
+BENCHMARK(BM_ReadLargeModel)->Arg(0)->Arg(22500)->Unit(benchmark::kMillisecond);
+
+}  // namespace
