@@ -19,6 +19,17 @@ struct Units::Unit {
   bool scratch = false;
   bool at_eof = false;
   std::vector<std::streamoff> starts;  // record starts, for backspace
+  std::streamoff pos = -1;             // position of the next record; -1 until first asked
+  // The position of the next record, asked of the stream only once: a seek per record would
+  // cost a system call on every line.
+  std::streamoff here(bool reading) {
+    if (pos < 0) {
+      stream->clear();
+      pos = reading ? static_cast<std::streamoff>(stream->tellg())
+                    : static_cast<std::streamoff>(stream->tellp());
+    }
+    return pos;
+  }
 };
 
 struct Units::Impl {
@@ -117,8 +128,8 @@ int Units::read(int unit, std::string& line) {
   std::istream* is = u->stream ? static_cast<std::istream*>(u->stream) : u->in;
   if (!is) return 1;
   if (u->stream) {
+    u->starts.push_back(u->here(true));
     is->clear();
-    u->starts.push_back(is->tellg());
   }
   if (!std::getline(*is, line)) {
     if (u->stream) u->starts.pop_back();
@@ -126,6 +137,7 @@ int Units::read(int unit, std::string& line) {
     line.clear();
     return -1;
   }
+  if (u->stream) u->pos += static_cast<std::streamoff>(line.size()) + (is->eof() ? 0 : 1);
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return 0;
 }
@@ -136,11 +148,12 @@ int Units::write(int unit, std::string_view line) {
   std::ostream* os = u->stream ? static_cast<std::ostream*>(u->stream) : u->out;
   if (!os) return 1;
   if (u->stream) {
+    u->starts.push_back(u->here(false));
     os->clear();
-    u->starts.push_back(os->tellp());
   }
   os->write(line.data(), static_cast<std::streamsize>(line.size()));
   os->put('\n');
+  if (u->stream) u->pos += static_cast<std::streamoff>(line.size()) + 1;
   return os->good() ? 0 : 1;
 }
 
@@ -168,6 +181,7 @@ int Units::rewind(int unit) {
   u->at_eof = false;
   u->starts.clear();
   if (!u->stream) return 0;
+  u->pos = 0;
   u->stream->clear();
   u->stream->flush();
   u->stream->seekg(0);
@@ -189,6 +203,7 @@ int Units::backspace(int unit) {
   u->starts.pop_back();
   u->stream->seekg(p);
   u->stream->seekp(p);
+  u->pos = p;
   return 0;
 }
 

@@ -210,3 +210,24 @@ TEST(Array, CopyIsDeepAndKeepsZeroFill) {
   EXPECT_EQ(b(1), 0.0);
   EXPECT_EQ(b(2), 5.0);
 }
+
+TEST(Units, BackspaceKeepsRecordPositionsOverCrLfAndAnUnendedLastLine) {
+  std::stringstream ss("first\r\nsecond line\nlast");
+  Units u;
+  u.attach(32, &ss);
+  std::string line;
+  for (const char* want : {"first", "second line", "last"}) {
+    EXPECT_EQ(u.read(32, line), 0);
+    EXPECT_EQ(line, want);
+  }
+  EXPECT_EQ(u.backspace(32), 0);
+  EXPECT_EQ(u.read(32, line), 0);
+  EXPECT_EQ(line, "last");
+  EXPECT_EQ(u.backspace(32), 0);
+  EXPECT_EQ(u.backspace(32), 0);
+  EXPECT_EQ(u.read(32, line), 0);
+  EXPECT_EQ(line, "second line");
+  EXPECT_EQ(u.rewind(32), 0);
+  EXPECT_EQ(u.read(32, line), 0);
+  EXPECT_EQ(line, "first");
+}
