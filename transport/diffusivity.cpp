@@ -21,6 +21,23 @@ namespace elec {
 using tr::sp;
 
 namespace {
+// Weights of one cation-anion pair and the solvent in the pair-averaged diffusion models: the
+// cation's and anion's shares (yc, ya), the solvent's (ys), their sum W and the normalising
+// factor fn = total / W (0 where a denominator vanishes).
+struct PairWeights {
+  double yc, ya, ys, W, fn;
+};
+PairWeights pair_weights(double mc, double ma, double zc, double za, double S, double X, double msolv,
+                         double total) {
+  PairWeights w{};
+  w.yc = S > 1e-35 ? std::fabs(za) * mc * ma / S : 0.0;
+  w.ya = S > 1e-35 ? std::fabs(zc) * mc * ma / S : 0.0;
+  w.ys = X > 1e-35 ? 0.5 * (zc * zc * w.yc + za * za * w.ya) * msolv / X : 0.0;
+  w.W = w.yc + w.ya + w.ys;
+  w.fn = std::fabs(w.W) > 1e-35 ? total / w.W : 0.0;
+  return w;
+}
+
 constexpr int kMaxPts = 12;
 
 double water_visc(double t) {
@@ -396,12 +413,8 @@ void DIFMOD(int NSOLV, VecN SOLNAM, int NSPC, VecN SPCNAM, VecR ZSP, VecR AMWSP,
       if (!(ZSP(c) > 0.001)) continue;
       for (int a = 1; a <= NSPC; ++a) {
         if (!(ZSP(a) < -0.001)) continue;
-        const double mc = AMTSP(c), ma = AMTSP(a), zc = ZSP(c), za = ZSP(a);
-        const double yc = S > 1e-35 ? std::fabs(za) * mc * ma / S : 0.0;
-        const double ya = S > 1e-35 ? std::fabs(zc) * mc * ma / S : 0.0;
-        const double ys = X > 1e-35 ? 0.5 * (zc * zc * yc + za * za * ya) * msolv / X : 0.0;
-        const double W = yc + ya + ys;
-        const double fn = std::fabs(W) > 1e-35 ? mtot / W : 0.0;
+        const double zc = ZSP(c), za = ZSP(a);
+        const auto [yc, ya, ys, W, fn] = pair_weights(AMTSP(c), AMTSP(a), zc, za, S, X, msolv, mtot);
         double ri = RDEF(i), rc = RDEF(c), ra = RDEF(a), rsv = rs0;
         if (W > 1e-35) {
           ri = (P(i, c) * yc + P(i, a) * ya + Ps(i) * ys) / W;
@@ -569,12 +582,8 @@ void PREDIFA(int N, VecR CHG, VecR AMW, VecR AMT, Tab3 DPAR, VecR R, VecR D0, do
       if (!(CHG(c) > 0.001)) continue;
       for (int a = 2; a <= N; ++a) {
         if (!(CHG(a) < -0.001)) continue;
-        const double mc = AMT(c), ma = AMT(a), zc = CHG(c), za = CHG(a);
-        const double yc = S > 1e-35 ? std::fabs(za) * mc * ma / S : 0.0;
-        const double ya = S > 1e-35 ? std::fabs(zc) * mc * ma / S : 0.0;
-        const double yw = X > 1e-35 ? 0.5 * (zc * zc * yc + za * za * ya) * m1 / X : 0.0;
-        const double W = yc + ya + yw;
-        const double fn = std::fabs(W) > 1e-35 ? b / W : 0.0;
+        const double zc = CHG(c), za = CHG(a);
+        const auto [yc, ya, yw, W, fn] = pair_weights(AMT(c), AMT(a), zc, za, S, X, m1, b);
         double ri = R(i), rc = R(c), ra = R(a), rw = R(1);
         if (W > 1e-35) {
           ri = (P(i, c) * yc + P(i, a) * ya + P(i, 1) * yw) / W;
