@@ -275,13 +275,15 @@ void LAP6() {
   bool renamed = false;
   for (int i = 1; i <= nv; ++i) {
     const C16& v = names(i);
-    if (base::index(v.view(), "IN ") != 0 || v.sub(15, 16) == "IN") {
+    // An inflow name that is no input species goes straight to the keywords.
+    const bool inflow_name = base::index(v.view(), "IN ") != 0 || v.sub(15, 16) == "IN";
+    if (inflow_name) {
       if (const int j = LOOKUPSPNAME(v.view()); j > 0) {
         if (j <= ninptr.size()) ninptr(j) = i;
         continue;
       }
     }
-    if (v.view()[0] == 'K' && a.NK > 0 && locate_constant(i, dummies, renamed)) continue;
+    if (!inflow_name && v.view()[0] == 'K' && a.NK > 0 && locate_constant(i, dummies, renamed)) continue;
     if (const Keyword* k = keyword_of(v)) {
       s.*k->slot = i;
     } else if (v.view().substr(0, kExcessPrefix.size()) == kExcessPrefix) {

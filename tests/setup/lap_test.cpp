@@ -333,6 +333,41 @@ TEST_F(KeyVariables, KeyTableHoldsSpecialUnknownsInflowsAndSpecies) {
   EXPECT_EQ(nivt(s.NIVTO + 7), -var("LXNACLAQO"));
 }
 
+TEST_F(KeyVariables, MissingVariablesAreSkipped) {
+  // A model without "T", "V", "LIQMOL", "VOL", "QTFR" and the variable of NACLAQ.
+  tools::ModelSpec m = model(0);
+  std::vector<std::string> kept;
+  for (const std::string& v : kVariables)
+    if (v != "T" && v != "V" && v != "LIQMOL" && v != "VOL" && v != "QTFR" && v != "LNACLAQ") kept.push_back(v);
+  m.equations.variables = kept;
+  m.equations.kv.assign(kept.size(), {2, 0});
+  load(m);
+  elec::LAP6();
+  elec::LAP17();
+  EXPECT_EQ(CSETUP.NVPTR, 0);
+  EXPECT_EQ(CSETUP.NTPTR, 0);
+  EXPECT_EQ(CSETUP.NLIQPT, 0);
+  for (int k : {1, 4, 10, 18, 31}) EXPECT_EQ(CTRA2A.NIVT(k), 0) << k;
+  EXPECT_EQ(CTRA2A.NIVT(CSETUP.NIVTL + 7), 0);
+  CSETUP.VAPOR = 3.0;
+  CSETUP.VELIM = 1.0;
+  CTRA2A.NFIXVA = 7;
+  for (const auto [iflash, ivolum] : std::initializer_list<std::pair<int, int>>{{1, 1}, {2, 7}, {7, 0}, {8, 1}, {9, 6}}) {
+    for (int i = 1; i <= CSOL3L.N(1); ++i) CSOL3L.KV(5, i) = 2;
+    CTRA2A.IFLASH = iflash;
+    CTRA2A.IVOLUM = ivolum;
+    double target = 0.0;
+    elec::LAP21(target);
+    // The vapour amount is not taken from a variable the model lacks.
+    EXPECT_EQ(CSETUP.VAPOR, 3.0);
+    EXPECT_EQ(CSETUP.VELIM, 1.0);
+    EXPECT_EQ(code("PT"), iflash == 1 || iflash == 7 || iflash == 9 ? 1 : 2) << iflash;
+    EXPECT_EQ(code("LNAION"), 1);
+  }
+  // Unknowns at IFLASH 0 / IVOLUM 1: PH, ENTHALPY, FENTHY and 6 species variables.
+  EXPECT_EQ(setup::count_free_unknowns(0, 1).unknowns, 9);
+}
+
 TEST_F(KeyVariables, KeyTableTooSmallForTheMaximaStops) {
   load(model(0));
   CTRA2A.NIVT.reset();
