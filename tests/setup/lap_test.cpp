@@ -158,7 +158,41 @@ TEST_F(KeyVariables, HydratesAndSolidsOfOneSaltShareAGroup) {
   EXPECT_EQ(codes[1], 17);
 }
 
-TEST(NameHelpers, StemAndHydrationNumbers) {
+TEST_F(KeyVariables, HydrationNumberFromTheName) {
+  load(model(0));
+  CSOL2A.NU = 8;
+  const std::pair<const char*, double> cases[] = {
+      {"CASO4.2H2O", 2.0}, {"CASO4.H2O", 1.0}, {"CASO4.0.5H2O", 0.5}, {"NA2SO4.10H2O", 10.0}};
+  for (const auto& [name, hydra] : cases) {
+    CSOL2J.VNAME(8) = name;
+    CSOL2E.IDOT(8) = static_cast<int>(base::index(name, "."));
+    elec::LAP6();
+    EXPECT_DOUBLE_EQ(CSOL5H.HYDRA(8), hydra) << name;
+  }
+}
+
+TEST_F(KeyVariables, SurfaceSiteVariablesByNumber) {
+  tools::ModelSpec m = model(0);
+  m.surface_present = true;
+  m.surface.isite = {7, 123};
+  m.surface.sitpar.assign(10, 1.0);
+  for (const char* v : {"SURCMPOT7", "SURCMCHG7", "SURCMCOUL7", "SURCMPOT123", "SURCMCHGD123"}) {
+    m.equations.variables.push_back(v);
+    m.equations.kv.push_back({2, 0});
+  }
+  load(m);
+  elec::LAP6();
+  const auto& s = CSETUP;
+  EXPECT_EQ(s.NSCPOT(1), var("SURCMPOT7"));
+  EXPECT_EQ(s.NSCCHG(1), var("SURCMCHG7"));
+  EXPECT_EQ(s.NSCCOU(1), var("SURCMCOUL7"));
+  EXPECT_EQ(s.NSCPOT(2), var("SURCMPOT123"));
+  EXPECT_EQ(s.NSCCHG(2), 0);
+  EXPECT_EQ(s.NSCCGD(2), var("SURCMCHGD123"));
+  EXPECT_EQ(s.NSCPTO(1), 0);
+}
+
+TEST(NameHelpers, StemEndsAtTheClassEnding) {
   struct Case {
     std::string name;
     int i1, i2;
@@ -166,7 +200,8 @@ TEST(NameHelpers, StemAndHydrationNumbers) {
   };
   const Case cases[] = {{"CO2VAP", 1, 16, "CO2"},      {"NACLAQ", 1, 16, "NACL"},
                         {"NAION", 1, 16, "NA"},        {"CASO4.2H2O", 1, 16, "CASO4"},
-                        {"H2O", 1, 3, "H2O"},          {"NACLIN", 2, 16, "ACL"}};
+                        {"H2O", 1, 3, "H2O"},          {"NACLIN", 2, 16, "ACL"},
+                        {"CAXXLT", 1, 16, "CA"}};  // the two characters before "LT" are cut too
   for (const Case& c : cases) {
     std::array<char, 16> dest{};
     dest.fill(' ');
