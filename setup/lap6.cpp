@@ -80,7 +80,7 @@ const Keyword* keyword_of(const C16& v) {
   return nullptr;
 }
 
-// Step 2.2: the reactions whose constant variable is i give it their names. True when some
+// The reactions whose equilibrium-constant variable is i give it their names. True when some
 // reaction matched; `renamed` is set when a name changed.
 bool locate_constant(int i, int& dummies, bool& renamed) {
   const auto& a = data::CSOL2A;
@@ -108,7 +108,8 @@ bool locate_constant(int i, int& dummies, bool& renamed) {
   return true;
 }
 
-// Step 3: the three names of one search, by variable, stopping once all three are found.
+// One search of the surface-site variables: three names, by variable, stopping once all
+// three are found.
 void find_three(const std::array<std::string, 3>& want, const std::array<base::Array<int, 1>*, 3>& into, int k) {
   const auto& names = data::CSOL3B.NAMEV;
   const int nv = data::CSOL3L.N(1);
@@ -140,7 +141,9 @@ void locate_sites() {
   }
 }
 
-// Step 6: the hydration number of a species named with "." at position d.
+// The hydration number of a species named with "." at position d: the number between the
+// "." and the first "H" after it (1 when there is none). A number that cannot be read gives 0,
+// so that no water is taken out of the species' composition on a guess.
 double hydration(const C16& name, int d) {
   const std::string_view after = name.view().substr(static_cast<std::size_t>(std::min(d, 16)));
   const std::size_t h = after.find('H');
@@ -158,7 +161,7 @@ double hydration(const C16& name, int d) {
   return ierr == 0 ? v : 0.0;
 }
 
-// Step 7: solids of identical dry composition share a group number.
+// Solids of identical dry composition share a group number.
 void group_solids() {
   const auto& a = data::CSOL2A;
   auto& h = data::CSOL5H;
@@ -188,7 +191,7 @@ void group_solids() {
   }
 }
 
-// Step 9, second-liquid step: the variables "LX" + stem + "O" and "X" + stem + "O".
+// Second-liquid variables of species w: "LX" + stem + "O" and "X" + stem + "O".
 void second_liquid(int w) {
   auto& d = data::CSOL5D;
   const auto& e = data::CSOL2E;
@@ -240,7 +243,7 @@ int to_int(double v) {
   return static_cast<int>(v);
 }
 
-// Step 10: function numbers and argument entries of the expression tables as integers.
+// Function numbers and argument entries of the expression tables as integers.
 void integer_expressions() {
   const auto& x = data::CSOL99;
   auto& c = data::CSOL100;
