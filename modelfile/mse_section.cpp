@@ -56,8 +56,7 @@ using Table = base::Array<double, 2>;
 constexpr double kTiny = 1e-20;
 
 // The packed records name a pair by two reals, taken to the nearest integer (halves away from
-// zero).
-// A number that lies in no table gives 0.
+// zero); a number that lies in no table gives 0.
 int pair_index(double v) {
   const double r = std::round(v);
   return std::fabs(r) < 1e9 ? static_cast<int>(r) : 0;
@@ -99,7 +98,7 @@ void put_both(Table& t, int i, int j, double v) {
   t(j, i) = v;
 }
 
-// Names the table of a section in messages and in the end-of-file report.
+// Names the table being read in every message of the section (an early end of the file too).
 void section(DbsInput& in, std::string_view what) {
   in.set_section("mixed-solvent model section, " + std::string(what));
 }

@@ -191,7 +191,9 @@ TEST_F(MixedSolvent, PackedVectorWidths) {
   struct Case {
     int width, mid_last, uq_last;
   };
-  for (const Case k : {Case{12, 10, 5}, Case{16, 14, 7}, Case{18, 16, 8}, Case{22, 20, 10},
+  // Width 14 stops at its own last value (MIDPAR12, UQPAR06): nothing is taken from beyond the
+  // record.
+  for (const Case k : {Case{12, 10, 5}, Case{14, 12, 6}, Case{16, 14, 7}, Case{18, 16, 8}, Case{22, 20, 10},
                        Case{28, 26, 10}, Case{31, 26, 10}}) {
     std::vector<double> v = {5, 3};
     for (int p = 3; p <= k.width; ++p) v.push_back(p);
