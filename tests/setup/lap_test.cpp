@@ -387,7 +387,7 @@ TEST_F(KeyVariables, MissingVariablesAreSkipped) {
   CSETUP.VAPOR = 3.0;
   CSETUP.VELIM = 1.0;
   CTRA2A.NFIXVA = 7;
-  for (const auto [iflash, ivolum] : std::initializer_list<std::pair<int, int>>{{1, 1}, {2, 7}, {7, 0}, {8, 1}, {9, 6}}) {
+  for (const auto& [iflash, ivolum] : std::initializer_list<std::pair<int, int>>{{1, 1}, {2, 7}, {7, 0}, {8, 1}, {9, 6}}) {
     for (int i = 1; i <= CSOL3L.N(1); ++i) CSOL3L.KV(5, i) = 2;
     CTRA2A.IFLASH = iflash;
     CTRA2A.IVOLUM = ivolum;
