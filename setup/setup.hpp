@@ -51,7 +51,8 @@ struct UnknownCount {
 // as they left them. Assumes what a set-up has at that point: the per-variable fixed flags NFIX
 // as the case left them (all 0 after the reset of a set-up, and no calculation type below 9
 // fixes "VOL"), no code-99 exchange list, the heat-transfer switch off. A variable that LAP21
-// does not name keeps the code the file gave it.
+// does not name keeps the code the file gave it. Stops (FTNSTOP) when the engine storage of
+// the set-up is absent, as after a read into the reader's tables alone.
 UnknownCount count_free_unknowns(int iflash, int ivolum);
 
 }  // namespace setup

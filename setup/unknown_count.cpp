@@ -4,11 +4,34 @@
 #include <vector>
 
 #include "data/records.hpp"
+#include "services/fatal.hpp"
 #include "setup/setup.hpp"
 
 namespace setup {
 
+namespace {
+
+// The set-up's tables exist once the allocation step has run; a model read into the reader's
+// tables alone does not have them.
+void require_engine_storage() {
+  const int nu = data::CSOL2A.NU;
+  const bool ok = data::CTRA2A.NIVT.allocated() && data::CSOL5B.NINPTR.allocated() &&
+                  data::CSOL5B.NYINPT.allocated() && data::CSOL5P.NKVLOC.allocated() &&
+                  data::CSOL100.A1.allocated() && data::CSOL100.A2.allocated() &&
+                  data::CSOL3H.NFIX.allocated() && data::CSOL3H.FIXVAL.allocated() &&
+                  data::CSOL3E.VARVAL.allocated() && data::CSOL5D.NVTYP.size() >= nu &&
+                  data::CSOL5D.NVLOC.size() >= nu && data::CSOL5D.NALOC.size() >= nu &&
+                  data::CSOL5D.NBLOC.size() >= nu && data::CSOL5D.NV2LOC.size() >= nu &&
+                  data::CSOL5H.HYDRA.size() >= nu && data::CSOL5H.NPRE.size() >= nu;
+  if (!ok)
+    elec::FTNSTOP("count_free_unknowns:  the engine storage of the set-up is not allocated "
+                  "(run ALLELEC(0) before reading the model)");
+}
+
+}  // namespace
+
 UnknownCount count_free_unknowns(int iflash, int ivolum) {
+  require_engine_storage();
   auto& l = data::CSOL3L;
   auto& c = data::CTRA2A;
   const int nv = l.N(1);

@@ -437,6 +437,16 @@ TEST_F(KeyVariables, CountOfUnknownsAgainstAlgebraicEquations) {
   EXPECT_EQ(setup::count_free_unknowns(0, 7).unknowns, 14);
 }
 
+TEST(UnknownCount, ModelReadWithoutTheEngineStorageStops) {
+  data::fresh_state();
+  fixture::allocate_model_storage();
+  CSERVS.ICMODE = 8;
+  fixture::TempDir dir;
+  ASSERT_EQ(fixture::read_spec(dir, model(13)), 0) << modelfile::read_failure();
+  EXPECT_THROW(setup::count_free_unknowns(0, 1), base::FatalStop);
+  data::fresh_state();
+}
+
 TEST_F(KeyVariables, CountSeesAMissingEquation) {
   load(model(12));
   const setup::UnknownCount n = setup::count_free_unknowns(0, 1);
