@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/dbs_writer_transport.hpp"
+
 namespace tools {
 
 class DbsWriter {
@@ -312,6 +314,9 @@ struct ModelSpec {
   std::vector<double> aqsbvc;                   // 3 per species; empty = zeros
   std::vector<TransportPair> conductivity_pairs, viscosity_pairs, diffusivity_pairs;
   std::array<int, 3> pair_values = {9, 9, 4};   // values per conductivity, viscosity, diffusivity pair
+  // The transport-property section of a mixed-solvent model (framework 1), written in place
+  // of the aqueous transport tables.
+  TransportSection transport;
   EquationSystem equations;
   // Control items set explicitly, applied last.
   std::map<int, int> items;
