@@ -8,7 +8,7 @@
 //
 // The section and the transport models name the same tables differently. Section name (left)
 // and the array of TRANS00 / TRANS01 that holds it (right; transport.def carries the left
-// names as aliases where they do not clash with another module's name):
+// names as aliases, except MAXTRS and MAXTSP, which PROBQO uses for counts of its own):
 //
 //   counts                              solvent data (block 1)
 //   NTRSOL, NTRSOM, MAXTSV   NTRSLV     SLVNAM  TRSNAM     SLVTCI  ITRTHK

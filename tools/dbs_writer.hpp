@@ -26,6 +26,9 @@ class DbsWriter {
   // `old_integer_form`: 16 integer fields of 4 columns plus a blank per line (files without a
   // version line); otherwise 13 fields of 6 columns.
   explicit DbsWriter(bool old_integer_form = false) : old_form_(old_integer_form) {}
+  // The integer form of the tables written from now on (a section may have its own).
+  bool old_integer_form() const { return old_form_; }
+  void set_old_integer_form(bool old) { old_form_ = old; }
 
   // Marks the start of a section: the next line written is its first (for messages in tests).
   void mark(std::string name);

@@ -99,6 +99,9 @@ void indexed(DbsWriter& w, std::string_view title, const std::vector<TransportIn
 
 void write_transport_section(DbsWriter& w, const TransportSection& t, const std::function<int(int)>& item) {
   w.mark("transport-property section");
+  // Integers of 13 fields of 6 columns, whatever the file's own integer form.
+  const bool old_form = w.old_integer_form();
+  w.set_old_integer_form(false);
   const bool xtd = item(110) > 0;
   const int ncf = t.coefficients, npp = t.pair_parameters;
 
@@ -191,6 +194,7 @@ void write_transport_section(DbsWriter& w, const TransportSection& t, const std:
   if (const long long n = item(112); n >= 1) pair_list(w, "THERMAL CONDUCTIVITY PAIR LIST", t.thermal_pairs, n);
   if (const long long n = item(113); n >= 1) pair_list(w, "SURFACE TENSION PAIR LIST", t.surface_pairs, n);
   if (const long long n = item(117); n >= 1) pair_list(w, "INTERFACIAL TENSION PAIR LIST", t.interfacial_pairs, n);
+  w.set_old_integer_form(old_form);
 }
 
 }  // namespace tools

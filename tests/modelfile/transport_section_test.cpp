@@ -201,6 +201,19 @@ TEST_F(TransportRead, ShortControlBlockHasNoExtendedData) {
   EXPECT_EQ(A.NBPIFT, 0);
 }
 
+TEST_F(TransportRead, SixColumnIntegersInAFileWithoutVersionLine) {
+  // The rest of such a file has integers of 4 columns (and a 104-item control block); the
+  // section keeps 13 of 6.
+  tools::ModelSpec m = fixture::mixed_solvent_model();
+  m.version_line = "CHEMISTRY MODEL";
+  const tools::DbsWriter w = tools::write_model(m);
+  ASSERT_EQ(fixture::read_text(dir, w.text()), 0) << modelfile::read_failure();
+  EXPECT_EQ(w.lines()[static_cast<std::size_t>(w.line_of("control block") + 1)].substr(0, 5), "   0 ");
+  EXPECT_EQ(TRANS00.KBPCON(2, 2), 5);
+  EXPECT_EQ(TRANS00.ITRVIS(3), 3);
+  EXPECT_EQ(CSOL3L.N(1), 10);
+}
+
 TEST_F(TransportRead, InterfacialTensionForms) {
   struct Case {
     int form;
