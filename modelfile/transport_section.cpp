@@ -42,7 +42,6 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -80,13 +79,74 @@ TransportCounts transport_counts() {
   return n;
 }
 
+namespace {
+
+// Slots 0..n-1, each free or taken, with the count of free slots below a slot and the slot of
+// the t-th free one (both in log n steps).
+class FreeSlots {
+ public:
+  explicit FreeSlots(int n) : n_(n), tree_(static_cast<std::size_t>(n) + 1) {
+    for (int i = 1; i <= n; ++i) tree_[static_cast<std::size_t>(i)] = i & -i;  // all free
+    while (top_ * 2 <= n) top_ *= 2;
+  }
+  int free_below(int slot) const {
+    int c = 0;
+    for (int i = slot; i > 0; i -= i & -i) c += tree_[static_cast<std::size_t>(i)];
+    return c;
+  }
+  void take(int slot) {
+    for (int i = slot + 1; i <= n_; i += i & -i) --tree_[static_cast<std::size_t>(i)];
+  }
+  int nth_free(int t) const {  // t = 0 for the first free slot
+    int pos = 0;
+    for (int step = top_; step > 0; step /= 2)
+      if (pos + step <= n_ && tree_[static_cast<std::size_t>(pos + step)] <= t) {
+        pos += step;
+        t -= tree_[static_cast<std::size_t>(pos)];
+      }
+    return pos;
+  }
+
+ private:
+  int n_;
+  int top_ = 1;
+  std::vector<int> tree_;
+};
+
+// The final order of a run of equal keys: entries appended in the order of `entries`, the
+// run rotated (first entry to the end) rotations[k] times before entry k is appended and
+// `last` times after the last one. Worked backwards over the final slots: the run as it
+// stood after appending entry k fills the free slots in cyclic order from a base slot; entry
+// k, its last, takes the slot k - 1 places on, and the base moves to where the run's first
+// entry stood before the rotations that came before entry k.
+std::vector<int> place_run(const std::vector<int>& entries, const std::vector<long long>& rotations, long long last) {
+  const int m = static_cast<int>(entries.size());
+  if (m <= 1) return entries;
+  std::vector<int> out(static_cast<std::size_t>(m));
+  FreeSlots slots(m);
+  int base = static_cast<int>((m - last % m) % m);
+  for (int k = m; k >= 1; --k) {
+    const int at = slots.nth_free((slots.free_below(base) + k - 1) % k);
+    out[static_cast<std::size_t>(at)] = entries[static_cast<std::size_t>(k - 1)];
+    slots.take(at);
+    if (k == 1) break;
+    const int size = k - 1;
+    const int j = static_cast<int>((size - rotations[static_cast<std::size_t>(k - 1)] % size) % size);
+    base = slots.nth_free((slots.free_below(base) + j) % size);
+  }
+  return out;
+}
+
+}  // namespace
+
 std::vector<int> exchange_sort_order(const std::vector<long long>& keys) {
   // The exchange sort works like a row of cells that the entries enter one after the other:
   // an entry takes the first cell holding a larger key, and the entry it displaces moves on in
   // the same way. The cells stay in key order; an entry joins the end of the run of its own key,
   // and every run of a larger key, displaced at its first entry, has that entry move to its
   // end. So each run sees appends of its own entries and, in between, one rotation (first to
-  // last) per entry of a smaller key. The rotations are counted and applied lazily.
+  // last) per entry of a smaller key; the rotations are counted, and each run is laid out at the
+  // end.
   const int n = static_cast<int>(keys.size());
   std::vector<long long> distinct(keys);
   std::sort(distinct.begin(), distinct.end());
@@ -102,41 +162,27 @@ std::vector<int> exchange_sort_order(const std::vector<long long>& keys) {
     for (int i = r + 1; i <= m; i += i & -i) ++tree[static_cast<std::size_t>(i)];
   };
   struct Run {
-    std::deque<int> entries;
-    long long rotations_seen = 0;
+    std::vector<int> entries;
+    std::vector<long long> rotations;  // before each append
+    long long seen = 0;                // smaller entries counted up to the last append
   };
   std::vector<Run> runs(static_cast<std::size_t>(m));
-  auto catch_up = [](Run& run, long long rotations) {
-    const long long size = static_cast<long long>(run.entries.size());
-    const long long r = size > 1 ? (rotations - run.rotations_seen) % size : 0;
-    run.rotations_seen = rotations;
-    if (r == 0) return;
-    if (r <= size / 2) {
-      for (long long k = 0; k < r; ++k) {
-        run.entries.push_back(run.entries.front());
-        run.entries.pop_front();
-      }
-    } else {
-      for (long long k = 0; k < size - r; ++k) {
-        run.entries.push_front(run.entries.back());
-        run.entries.pop_back();
-      }
-    }
-  };
   for (int e = 0; e < n; ++e) {
     const int r = static_cast<int>(std::lower_bound(distinct.begin(), distinct.end(), keys[static_cast<std::size_t>(e)]) -
                                    distinct.begin());
     Run& run = runs[static_cast<std::size_t>(r)];
-    catch_up(run, smaller(r));
+    const long long s = smaller(r);
+    run.rotations.push_back(s - run.seen);
+    run.seen = s;
     run.entries.push_back(e);
     count_in(r);
   }
   std::vector<int> order;
   order.reserve(static_cast<std::size_t>(n));
   for (int r = 0; r < m; ++r) {
-    Run& run = runs[static_cast<std::size_t>(r)];
-    catch_up(run, smaller(r));
-    order.insert(order.end(), run.entries.begin(), run.entries.end());
+    const Run& run = runs[static_cast<std::size_t>(r)];
+    const std::vector<int> placed = place_run(run.entries, run.rotations, smaller(r) - run.seen);
+    order.insert(order.end(), placed.begin(), placed.end());
   }
   return order;
 }

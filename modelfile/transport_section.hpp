@@ -42,8 +42,7 @@ TransportCounts transport_counts();
 // The order in which the exchange sort below leaves n entries with these keys: for i = 1..n,
 // for j = i..n, entries i and j are exchanged when key j < key i (entry i re-read after each
 // exchange). The result lists the original positions (0-based) in their final order, equal
-// keys in the order those quadratic passes leave them (not a stable order). It takes
-// O(n log n) steps plus at most about n^1.5 for moving entries within runs of equal keys.
+// keys in the order those quadratic passes leave them (not a stable order), in O(n log n).
 std::vector<int> exchange_sort_order(const std::vector<long long>& keys);
 
 // Orders the first n entries of a pair list (KEY(1..5, e), VAL(e)) like two exchange passes:

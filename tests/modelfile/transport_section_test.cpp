@@ -355,21 +355,25 @@ TEST(PairListOrder, AgreesWithTheQuadraticPasses) {
   }
 }
 
-TEST(PairListOrder, LongReversedListWithRunsOfEqualKeys) {
-  // 3000 entries in descending order with runs of equal keys: the worst case of the passes.
+TEST(PairListOrder, LongListsWithRunsOfEqualKeys) {
+  // 3000 entries: descending with runs of equal keys (the most exchanges), and keys cycling
+  // through 40 values downwards (long runs rotated many times between their appends).
   const int n = 3000;
-  Keys k(n);
-  std::vector<double> v(n);
-  for (int e = 0; e < n; ++e) {
-    k[static_cast<std::size_t>(e)] = {(n - e) / 7 % 40, (n - e) / 3 % 5, (n - e) % 2, 0, 1};
-    v[static_cast<std::size_t>(e)] = e;
+  for (int pattern = 0; pattern < 2; ++pattern) {
+    Keys k(n);
+    std::vector<double> v(n);
+    for (int e = 0; e < n; ++e) {
+      k[static_cast<std::size_t>(e)] = pattern == 0 ? std::array<int, 5>{(n - e) / 7 % 40, (n - e) / 3 % 5, (n - e) % 2, 0, 1}
+                                                    : std::array<int, 5>{39 - e % 40, 1, e % 3, 0, 0};
+      v[static_cast<std::size_t>(e)] = e;
+    }
+    Keys kr = k, kf = k;
+    std::vector<double> vr = v, vf = v;
+    reference_sort(kr, vr);
+    fast_sort(kf, vf);
+    EXPECT_EQ(kf, kr) << pattern;
+    EXPECT_EQ(vf, vr) << pattern;
   }
-  Keys kr = k, kf = k;
-  std::vector<double> vr = v, vf = v;
-  reference_sort(kr, vr);
-  fast_sort(kf, vf);
-  EXPECT_EQ(kf, kr);
-  EXPECT_EQ(vf, vr);
 }
 
 // ---- bad input ----------------------------------------------------------------------------
