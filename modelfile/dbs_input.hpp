@@ -48,6 +48,10 @@ class DbsInput {
 
   // Integer record form: fields per line, field width and blank columns after each field.
   void set_integer_form(int per_line, int width, int gap);
+  struct IntegerForm {
+    int per_line, width, gap;
+  };
+  IntegerForm integer_form() const { return {int_per_line_, int_width_, int_gap_}; }
 
   // Reads the next line. `read_line` gives it as an 80-column record (cut or blank-filled);
   // `read_raw` as written (up to `max_len` characters, blank-filled to it). Both fail at the end

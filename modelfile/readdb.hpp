@@ -10,8 +10,8 @@
 // so that nothing goes on as if a model were loaded.
 //
 // A full read covers the file from its version line to the variable names, with every derived
-// table, the molar-mass check and the reaction variables; a mixed-solvent model's transport-
-// property section is passed over when it is empty and refused otherwise.
+// table, the molar-mass check and the reaction variables, and for a mixed-solvent model its
+// mixed-solvent model section and its transport-property section.
 // A call with MODE 1 or more is the short re-read: the control block found by its marker line
 // ("NPAR=MODEL"), the expression counts after "NPAR2=EQN" and the model counters after
 // ":N=KORA "; everything else keeps its contents and no derived step runs. A file without the

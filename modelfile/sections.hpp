@@ -93,7 +93,8 @@ void read_vapour_tables(ReadContext& cx);        // vapour-phase species, item-2
 void read_solids_reactions(ReadContext& cx);     // solid tables, reaction lists, Rackett data
 void read_kinetics_scaling(ReadContext& cx);     // auxiliary, kinetics, merge-list, scaling tables
 void read_biological_tables(ReadContext& cx);    // biological-reactor tables
-void read_aqueous_transport(ReadContext& cx);    // item-16 table, aqueous transport tables
+void read_aqueous_transport(ReadContext& cx);    // item-16 table, aqueous transport tables or
+                                                 // the transport-property section (framework 1)
 void read_equation_system(ReadContext& cx);      // expression tables, counters, KE, KV, NAMEV
 void finish_read(ReadContext& cx);               // molar-mass check, reaction variables, maps
 

@@ -12,6 +12,7 @@
 #include "modelfile/easy_encrypt.hpp"
 #include "modelfile/readdb.hpp"
 #include "modelfile/sections.hpp"
+#include "modelfile/transport_section.hpp"
 #include "numerics/matrix_store.hpp"
 
 namespace modelfile {
@@ -376,13 +377,8 @@ void read_aqueous_transport(ReadContext& cx) {
     real_table(in, data::CGEN24.INSPRM, 25, data::CSOL2A.NI, "INSPRM");
   }
   if (data::CSOL127.MSEFRAME == 1) {
-    // The mixed-solvent transport-property section: its blocks are present only for positive
-    // counts. This reader passes over an empty section and refuses one with data.
-    in.set_section("transport-property section");
-    for (int k : {82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 110, 111, 112, 113, 116, 117})
-      if (control_item(k) > 0)
-        in.fail("control item " + std::to_string(k) +
-                ": the transport-property section's data are not read by this version of the reader");
+    // A mixed-solvent model carries the transport-property section instead.
+    elec::GETTRPRP(in, data::CSOL2A.NU, data::CSOL2J.VNAME, transport_counts());
     return;
   }
   in.set_section("aqueous transport tables");

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "data/records.hpp"
@@ -70,6 +72,27 @@ void INITIALIZENAMEV() {
     idx.NAMEVSRT(i) = namev(idx.NAMEVPOS(i));
   }
   idx.NNAMEVSRT = nv;
+}
+
+void SPETYP(std::string_view NAME, int& ITYPE, int& NLEN) {
+  const base::C16 name(NAME);
+  if (name.view().substr(0, 4) == "H2O ") {
+    ITYPE = 1;
+    NLEN = 3;
+    return;
+  }
+  NLEN = static_cast<int>(name.len_trim());
+  // The name with one blank appended, so that an ending in the last columns is found too.
+  const std::string buf = std::string(name.view()) + ' ';
+  static constexpr std::pair<std::string_view, int> kEndings[] = {
+      {"AQ ", 2},  {"ION ", 3}, {"PPT ", 4}, {"H2O ", 5}, {"VAP ", 6},  {"SOL ", 7},
+      {"IN ", 8},  {"SUS ", 9}, {"LT ", 10}, {"CPI ", 11}, {"CPM ", 12}};
+  ITYPE = 0;
+  for (const auto& [ending, type] : kEndings)
+    if (buf.find(ending) != std::string::npos) {
+      ITYPE = type;
+      return;
+    }
 }
 
 }  // namespace elec

@@ -30,6 +30,13 @@ inline void LOOKUPSPNAMENOIN(std::string_view NAME, int& IDX) { IDX = LOOKUPSPNA
 inline void LOOKUPNAMEV(std::string_view NAME, int& IDX) { IDX = LOOKUPNAMEV(NAME); }
 inline void IVQT(std::string_view NAME, int& IDX) { IDX = IVQT(NAME); }
 
+// Phase type of a species from the ending of its name (NAME taken as 16 characters): 1 water
+// ("H2O" alone, NLEN 3), 2 "AQ", 3 "ION", 4 "PPT", 5 another name ending in "H2O", 6 "VAP",
+// 7 "SOL", 8 "IN", 9 "SUS", 10 "LT", 11 "CPI", 12 "CPM", 0 none of these. An ending counts
+// where it is followed by a blank or ends the 16 characters, tested in that order (the first
+// that occurs anywhere in the name decides). NLEN is the trimmed length of the name.
+void SPETYP(std::string_view NAME, int& ITYPE, int& NLEN);
+
 // Builds the sorted index of NAMEV(1..N(1)): names in ascending byte order, equal names in
 // ascending NAMEV position.
 void INITIALIZENAMEV();

@@ -185,6 +185,7 @@ std::map<int, int> ModelSpec::derived_items() const {
   it[119] = static_cast<int>(vapour_pairs.size());
   it[114] = static_cast<int>(user_inflows.size());
   add_mixed_solvent_items(mixed_solvent, it);
+  transport.add_items(it);
   return it;
 }
 
@@ -390,7 +391,11 @@ void write_aqueous_transport(DbsWriter& w, const ModelSpec& s, const Item& item,
     w.mark("input-species parameters");
     w.reals("INPUT-SPECIES PARAMETERS", sized(s.insprm, 25LL * static_cast<long long>(s.inputs.size())));
   }
-  if (item(59) == 1) return;  // the transport-property section takes their place
+  if (item(59) == 1) {  // the transport-property section takes their place
+    const int count = modelfile::control_item_count(version);
+    write_transport_section(w, s.transport, [&](int k) { return count == 0 || k <= count ? item(k) : 0; });
+    return;
+  }
   w.mark("aqueous transport tables");
   if (const long long n = item(46); n >= 1) {
     w.ints("COMPOSITE SPECIES", sized(s.aqsxsp, n));

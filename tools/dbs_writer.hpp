@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tools/dbs_writer_mse.hpp"
+#include "tools/dbs_writer_transport.hpp"
 
 namespace tools {
 
@@ -26,6 +27,9 @@ class DbsWriter {
   // `old_integer_form`: 16 integer fields of 4 columns plus a blank per line (files without a
   // version line); otherwise 13 fields of 6 columns.
   explicit DbsWriter(bool old_integer_form = false) : old_form_(old_integer_form) {}
+  // The integer form of the tables written from now on (a section may have its own).
+  bool old_integer_form() const { return old_form_; }
+  void set_old_integer_form(bool old) { old_form_ = old; }
 
   // Marks the start of a section: the next line written is its first (for messages in tests).
   void mark(std::string name);
@@ -314,6 +318,9 @@ struct ModelSpec {
   std::vector<double> aqsbvc;                   // 3 per species; empty = zeros
   std::vector<TransportPair> conductivity_pairs, viscosity_pairs, diffusivity_pairs;
   std::array<int, 3> pair_values = {9, 9, 4};   // values per conductivity, viscosity, diffusivity pair
+  // The transport-property section of a mixed-solvent model (framework 1), written in place
+  // of the aqueous transport tables.
+  TransportSection transport;
   EquationSystem equations;
   // The mixed-solvent model section (framework 1; written when its species count is positive).
   MixedSolventSection mixed_solvent;

@@ -1,6 +1,7 @@
 #include "transport/arrays.hpp"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace elec {
 
@@ -66,6 +67,42 @@ namespace {
   X(TRVNAM, (NSPTRM), base::C16())
 }  // namespace
 
+namespace {
+// Extents of the arrays as the counts give them now (a negative count gives 0).
+struct Extents {
+  int NTRMAX, NTRSLV, NCFPUR, NLMPTS, NCNSTM, NCFPAR, NSPTRM, NBPCON, NBPVIS, NBPTHK, NBPSUR, NBPIFT;
+};
+Extents current_extents() {
+  const auto& T0 = data::TRANS00;
+  auto e = [](int n) { return std::max(0, n); };
+  return {e(T0.NTRMAX), e(T0.NTRSLV), e(T0.NCFPUR), e(T0.NLMPTS), e(T0.NCNSTM), e(T0.NCFPAR),
+          e(T0.NSPTRM), e(T0.NBPCON), e(T0.NBPVIS), e(T0.NBPTHK), e(T0.NBPSUR), e(T0.NBPIFT)};
+}
+
+template <class A>
+bool holds(const A& a, std::initializer_list<int> dims) {
+  if (!a.allocated()) return false;
+  int k = 1;
+  for (int n : dims)
+    if (a.extent(k++) < n) return false;
+  return true;
+}
+}  // namespace
+
+bool transport_arrays_fit() {
+  const auto& T0 = data::TRANS00;
+  const auto& T1 = data::TRANS01;
+  const auto [NTRMAX, NTRSLV, NCFPUR, NLMPTS, NCNSTM, NCFPAR, NSPTRM, NBPCON, NBPVIS, NBPTHK,
+              NBPSUR, NBPIFT] = current_extents();
+#define ELEC_DIMS(...) std::initializer_list<int>{__VA_ARGS__}
+#define ELEC_HOLDS0(NAME, DIMS, FILL) && holds(T0.NAME, ELEC_DIMS DIMS)
+#define ELEC_HOLDS1(NAME, DIMS, FILL) && holds(T1.NAME, ELEC_DIMS DIMS)
+  return true TRANS00_ARRAYS(ELEC_HOLDS0) TRANS01_ARRAYS(ELEC_HOLDS1);
+#undef ELEC_DIMS
+#undef ELEC_HOLDS0
+#undef ELEC_HOLDS1
+}
+
 void ALLTRAN(int MODE) {
   auto& T0 = data::TRANS00;
   auto& T1 = data::TRANS01;
@@ -82,19 +119,9 @@ void ALLTRAN(int MODE) {
     if (T1.ITRTYP.allocated()) { TRANS01_ARRAYS(ELEC_FREE1) }
     return;
   }
-  // Extents from the counts as they stand; a negative count gives an extent of 0.
-  const int NTRMAX = std::max(0, T0.NTRMAX);
-  const int NTRSLV = std::max(0, T0.NTRSLV);
-  const int NCFPUR = std::max(0, T0.NCFPUR);
-  const int NLMPTS = std::max(0, T0.NLMPTS);
-  const int NCNSTM = std::max(0, T0.NCNSTM);
-  const int NCFPAR = std::max(0, T0.NCFPAR);
-  const int NSPTRM = std::max(0, T0.NSPTRM);
-  const int NBPCON = std::max(0, T0.NBPCON);
-  const int NBPVIS = std::max(0, T0.NBPVIS);
-  const int NBPTHK = std::max(0, T0.NBPTHK);
-  const int NBPSUR = std::max(0, T0.NBPSUR);
-  const int NBPIFT = std::max(0, T0.NBPIFT);
+  // Extents from the counts as they stand.
+  const auto [NTRMAX, NTRSLV, NCFPUR, NLMPTS, NCNSTM, NCFPAR, NSPTRM, NBPCON, NBPVIS, NBPTHK,
+              NBPSUR, NBPIFT] = current_extents();
   if (!T0.TRSDEN.allocated()) { TRANS00_ARRAYS(ELEC_MAKE0) }
   if (!T1.ITRTYP.allocated()) { TRANS01_ARRAYS(ELEC_MAKE1) }
 #undef ELEC_FREE0

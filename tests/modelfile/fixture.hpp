@@ -327,6 +327,57 @@ inline tools::ModelSpec water_nacl_mse() {
   return m;
 }
 
+// Water + sodium chloride in the mixed-solvent framework with three transport solvents and a
+// section that uses every block. Species: 1 H2O, 2 H2OVAP, 3 HION, 4 OHION, 5 NAION, 6 CLION,
+// 7 NACLAQ.
+inline tools::ModelSpec mixed_solvent_model() {
+  tools::ModelSpec m = tools::water_nacl();
+  m.framework = 1;
+  tools::TransportSection& t = m.transport;
+  auto solvent = [](std::string name, double base) {
+    tools::TransportSolvent s;
+    s.name = std::move(name);
+    s.density = {base + 0.1, base + 0.2, base + 0.3, base + 0.4};
+    s.dielectric = {base + 0.5, base + 0.6};
+    s.viscosity = {base + 1.1, base + 1.2, base + 1.3, base + 1.4, base + 1.5};
+    s.viscosity_form = static_cast<int>(base);
+    s.thermal_form = 1;
+    s.surface_form = 0;
+    s.surface_equation = 106;
+    s.critical_temperature = 600.0 + base;
+    s.thermal = {base + 2.1, base + 2.2, base + 2.3, base + 2.4, base + 2.5};
+    s.surface = {base + 3.1, base + 3.2, base + 3.3, base + 3.4, base + 3.5};
+    return s;
+  };
+  t.solvents = {solvent("H2O", 1.0), solvent("CH3OHAQ", 2.0), solvent("NH4OHAQ", 3.0)};
+  t.extended = true;
+  t.interfacial_form = 3;
+  t.solvent_pairs = {
+      {1, 2, {0.11, 0.12, 0.13}, {0.21, 0.22, 0.23}, {0.31, 0.32, 0.33}, {0.9, 0.8}, 0.7, {1, 2, 3, 4, 5, 6}},
+      {2, 3, {1.11, 1.12, 1.13}, {1.21, 1.22, 1.23}, {1.31, 1.32, 1.33}, {1.9, 1.8}, 1.7, {11, 12, 13, 14, 15, 16}},
+      // the same pair in the other order: its values stand for both orders
+      {3, 2, {2.11, 2.12, 2.13}, {2.21, 2.22, 2.23}, {2.31, 2.32, 2.33}, {2.9, 2.8}, 2.7, {21, 22, 23, 24, 25, 26}},
+  };
+  t.solvent_triples = {{1, 2, 5, {0.5, 0.6}, {0.7, 0.8}}};
+  t.limiting_points = {{1, 5, 1, 0.0, 26.5}, {2, 5, 1, 25.0, 50.1}, {1, 6, 2, 25.0, 76.3}, {1, 7, 1, 25.0, 9.5}};
+  t.limiting_tables = {{5, 1, 2, 120.0}, {6, 2, 1, 130.0}, {7, 1, 1, 140.0}};
+  t.sizes = {{5, 1.02}, {6, 1.81}, {7, 2.5}};
+  t.limiting_constituents = {{1, 7, 1, 5}, {2, 7, 1, 6}, {3, 7, 2, 0}};
+  t.limiting_counts = {{7, 2}};
+  t.conductivity_pairs = {
+      {{2, 1, 1, 1, 1}, 10.0}, {{1, 5, 1, 1, 2}, 20.0}, {{1, 5, 1, 1, 1}, 30.0}, {{1, 2, 3, 3, 1}, 40.0}};
+  t.viscosity_coefficients = {{{1, 5, 1}, 0.08}, {{3, 7, 2}, -0.02}};
+  t.viscosity_constituents = {{1, 7, 3, 5}};
+  t.viscosity_counts = {{7, 1}};
+  t.viscosity_pairs = {{{2, 1, 5, 6, 1}, 1.5}, {{1, 1, 5, 6, 1}, 2.5}};
+  t.diffusivity = {{{1, 1, 2}, 0.5}, {{4, 2, 1}, 0.6}};
+  t.thermal_coefficients = {{{2, 7, 3}, 0.004}};
+  t.thermal_pairs = {{{1, 2, 5, 6, 1}, 3.5}};
+  t.surface_pairs = {{{1, 2, 5, 6, 1}, 4.5}, {{1, 3, 5, 6, 1}, 5.5}};
+  t.interfacial_pairs = {{{1, 2, 0, 0, 1}, 6.5}};
+  return m;
+}
+
 // A fresh temporary directory, removed at the end of the test.
 class TempDir {
  public:

@@ -147,4 +147,37 @@ TEST_F(NamesTest, IndexAgreesWithLinearSearchOnAFullTable) {
   EXPECT_EQ(elec::LOOKUPNAMEV("zzzzzzzzzzzzzzzz"), 11);
 }
 
+TEST(SpeciesType, FromTheNameEnding) {
+  struct Case {
+    const char* name;
+    int type, len;
+  };
+  const Case cases[] = {
+      {"H2O", 1, 3},
+      {"H2O             ", 1, 3},
+      {"NA2SO4.10H2O", 5, 12},       // a hydrate: the ending H2O, not water
+      {"NACLIN", 8, 6},
+      {"ABCDEFGHIJKLMNAQ", 2, 16},   // an ending in the last columns
+      {"NAION", 3, 5},
+      {"NACLPPT", 4, 7},
+      {"CO2VAP", 6, 6},
+      {"XSOL", 7, 4},
+      {"XSUS", 9, 4},
+      {"XLT", 10, 3},
+      {"XCPI", 11, 4},
+      {"XCPM", 12, 4},
+      {"NACL", 0, 4},
+      {"", 0, 0},
+      {"AQ ION", 2, 6},              // the first ending in test order decides, not the last
+      {"NH4OHaq", 0, 7},             // endings are upper case
+  };
+  for (const Case& c : cases) {
+    int type = -1, len = -1;
+    elec::SPETYP(c.name, type, len);
+    EXPECT_EQ(type, c.type) << c.name;
+    EXPECT_EQ(len, c.len) << c.name;
+  }
+}
+
 }  // namespace
+

@@ -54,6 +54,28 @@ TEST(Alltran, CreateKeepReleaseAndRecreate) {
   ALLTRAN(1);
 }
 
+TEST(Alltran, ArraysFitTheCountsUntilOneGrows) {
+  ALLTRAN(1);
+  auto& A = data::TRANS00;
+  small_counts(3);
+  A.NBPCON = 4;
+  EXPECT_FALSE(transport_arrays_fit());  // nothing exists
+  ALLTRAN(0);
+  EXPECT_TRUE(transport_arrays_fit());
+  A.NTRSLV = 2;  // smaller counts still fit
+  A.NBPCON = 1;
+  EXPECT_TRUE(transport_arrays_fit());
+  A.NBPCON = 5;  // one list longer than its arrays
+  EXPECT_FALSE(transport_arrays_fit());
+  A.NBPCON = 4;
+  A.NLMPTS = 11;  // one per-species extent larger
+  EXPECT_FALSE(transport_arrays_fit());
+  A.NLMPTS = 10;
+  data::TRANS01.TRVNAM.reset();  // a block only partly there
+  EXPECT_FALSE(transport_arrays_fit());
+  ALLTRAN(1);
+}
+
 TEST(Binary2, ConductivityAndViscosityCodesReachTheirModels) {
   ALLTRAN(1);
   small_counts(1);

@@ -2,7 +2,7 @@
 // refusal with a message, never in a crash, an out-of-bounds access or a hang.
 //
 // Seeds: with READDB_FUZZ_SEEDS set to a directory, the start-up writes the writer's fixtures
-// (every protection mode, optional sections) there.
+// (every protection mode, optional sections, a mixed-solvent transport section) there.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -71,6 +71,8 @@ void write_seeds(const std::string& dir) {
   m.aqslv1 = {1.0};
   m.aqscsp = {5};
   specs.push_back(m);
+  // A mixed-solvent model with a transport-property section that uses every block.
+  specs.push_back(fixture::mixed_solvent_model());
   tools::ModelSpec old = tools::water_nacl();
   old.version_line = "CHEMISTRY MODEL";
   old.text_a = {"FIXED TEXT"};

@@ -21,8 +21,9 @@ flags=(-std=c++20 -O1 -g -fsanitize=fuzzer-no-link,address,undefined -fno-saniti
 # Every object is compiled afresh (headers change the module records' layout), in parallel.
 rm -f "$out"/*.o
 srcs=()
+# The reader creates the transport arrays of a mixed-solvent model (transport/arrays.cpp).
 for f in "$src"/base/*.cpp "$src"/services/*.cpp "$src"/data/*.cpp "$src"/numerics/*.cpp \
-         "$src"/modelfile/*.cpp "$src"/tools/*.cpp; do
+         "$src"/modelfile/*.cpp "$src"/tools/*.cpp "$src"/transport/arrays.cpp; do
   [ -e "$f" ] || continue
   case "$f" in *_main.cpp) continue ;; esac
   srcs+=("$f")
