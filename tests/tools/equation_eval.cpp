@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 #include "data/records.hpp"
@@ -25,7 +26,7 @@ std::string trim(std::string_view s) {
   return std::string(s.substr(0, n));
 }
 
-std::string text(double x) {
+std::string text_of(double x) {
   std::ostringstream o;
   o.precision(10);
   o << x;
@@ -87,13 +88,12 @@ bool constant_code(int t, int n, int& code) {
 
 // Why term t cannot be evaluated here; empty when it can.
 std::string unsupported_term(int t) {
-  const int kind = data::CSOL99.EXTRM1(t);
-  if (kind == 4) return "a text-expression term";
-  if (kind != 1) return {};
+  if (data::CSOL99.EXTRM1(t) != 1) return {};
   const int f = function_number(t);
   int code = 0;
   switch (f) {
     case 16:
+    case 18:
     case 24:
     case 25:
       return {};
@@ -101,7 +101,7 @@ std::string unsupported_term(int t) {
       if (constant_code(t, 2, code) && (code == 5 || code == 25)) return {};
       return "built-in function 5 with code " + std::to_string(code);
     case 20:
-      if (constant_code(t, 1, code) && (code == 23 || code == 24 || code == 33 || code == 35)) return {};
+      if (constant_code(t, 1, code) && (code == 23 || code == 24 || code == 32 || code == 33 || code == 35)) return {};
       return "built-in function 20 with code " + std::to_string(code);
     case 21:
       if (constant_code(t, 1, code) && (code < 2 || code > 10)) return {};
@@ -110,6 +110,143 @@ std::string unsupported_term(int t) {
       return "built-in function " + std::to_string(f);
   }
 }
+
+
+// The text of expression term t: its 16-character segments EXTRM4(t) .. EXTRM4(t+1) - 1 of
+// EXNAME, joined.
+std::string expression_text(int t) {
+  const auto& x = data::CSOL99;
+  if (data::CSOLRD.NEXNAM < 2) throw BadTables("a text term in a model without expression names");
+  if (t + 1 > data::CSOLRD.NEXTRM)
+    throw BadTables("text term " + std::to_string(t) + " is the last term: its text has no end");
+  const int first = x.EXTRM4(t), last = x.EXTRM4(t + 1) - 1;
+  if (first < 1 || last < first || last > data::CSOLRD.NEXNAM || last - first + 1 > 25)
+    throw BadTables("text term " + std::to_string(t) + " has the segments " +
+                    std::to_string(first) + ".." + std::to_string(last) + " (NEXNAM " +
+                    std::to_string(data::CSOLRD.NEXNAM) + ")");
+  std::string text;
+  for (int i = first; i <= last; ++i) text += std::string(x.EXNAME(i).view());
+  return trim(text);
+}
+
+// A text expression over model variables: numbers, variable names, + - * / ^ (also **),
+// parentheses, a leading sign, and the functions EXP, LN, LOG, LOG10, SQRT and ABS with the
+// engine's guards (EXP of more than 85 is exp 85; a logarithm or root of a value not above 0
+// takes 1e-25 or 1e-35); a division by exactly 0 gives 0. Blanks inside the text, other
+// functions and anything unreadable are refused.
+class Expression {
+ public:
+  Expression(std::string text, std::function<double(const std::string&)> variable)
+      : s_(std::move(text)), variable_(std::move(variable)) {}
+
+  double value() {
+    if (s_.empty()) throw BadTables("an empty text expression");
+    if (s_.find(' ') != std::string::npos)
+      throw BadTables("the text expression '" + s_ + "' holds a blank");
+    const double v = sum();
+    if (p_ != s_.size()) fail("unexpected '" + s_.substr(p_, 1) + "'");
+    return v;
+  }
+
+ private:
+  [[noreturn]] void fail(const std::string& why) const {
+    throw BadTables("text expression '" + s_ + "': " + why);
+  }
+  bool take(char c) {
+    if (p_ < s_.size() && s_[p_] == c) {
+      ++p_;
+      return true;
+    }
+    return false;
+  }
+  double sum() {
+    double v = (p_ < s_.size() && (s_[p_] == '-' || s_[p_] == '+')) ? 0.0 : product();
+    for (;;) {
+      if (take('+')) v += product();
+      else if (take('-')) v -= product();
+      else return v;
+    }
+  }
+  double product() {
+    double v = power();
+    for (;;) {
+      if (p_ + 1 < s_.size() && s_[p_] == '*' && s_[p_ + 1] == '*') return v;
+      if (take('*')) {
+        v *= power();
+      } else if (take('/')) {
+        const double d = power();
+        v = d == 0.0 ? 0.0 : v / d;
+      } else {
+        return v;
+      }
+    }
+  }
+  double power() {
+    double v = operand();
+    for (;;) {
+      if (take('^')) v = std::pow(v, operand());
+      else if (p_ + 1 < s_.size() && s_[p_] == '*' && s_[p_ + 1] == '*') {
+        p_ += 2;
+        v = std::pow(v, operand());
+      } else {
+        return v;
+      }
+    }
+  }
+  double operand() {
+    if (take('(')) {
+      const double v = sum();
+      if (!take(')')) fail("a parenthesis is not closed");
+      return v;
+    }
+    if (p_ >= s_.size()) fail("an operand is missing at the end");
+    const char c = s_[p_];
+    if ((c >= '0' && c <= '9') || c == '.') return number();
+    std::size_t q = p_;
+    while (q < s_.size() && std::string_view("+-*/^(),").find(s_[q]) == std::string_view::npos) ++q;
+    if (q == p_) fail("an operand is missing before '" + s_.substr(p_, 1) + "'");
+    const std::string name = s_.substr(p_, q - p_);
+    p_ = q;
+    if (take('(')) {
+      const double v = sum();
+      if (!take(')')) fail("a parenthesis is not closed");
+      return apply(name, v);
+    }
+    return variable_(name);
+  }
+  double number() {
+    std::size_t q = p_;
+    while (q < s_.size() && ((s_[q] >= '0' && s_[q] <= '9') || s_[q] == '.')) ++q;
+    if (q < s_.size() && (s_[q] == 'E' || s_[q] == 'D')) {
+      ++q;
+      if (q < s_.size() && (s_[q] == '+' || s_[q] == '-')) ++q;
+      while (q < s_.size() && s_[q] >= '0' && s_[q] <= '9') ++q;
+    }
+    std::string t = s_.substr(p_, q - p_);
+    for (char& ch : t)
+      if (ch == 'D') ch = 'E';
+    p_ = q;
+    try {
+      std::size_t used = 0;
+      const double v = std::stod(t, &used);
+      if (used == t.size()) return v;
+    } catch (const std::exception&) {
+    }
+    fail("'" + t + "' is not a number");
+  }
+  double apply(const std::string& f, double v) const {
+    if (f == "EXP") return v <= 85.0 ? std::exp(v) : 8.223012714622913e36;
+    if (f == "LN" || f == "LOG") return std::log(v <= 0.0 ? 1e-25 : v);
+    if (f == "LOG10") return std::log10(v <= 0.0 ? 1e-25 : v);
+    if (f == "SQRT") return std::sqrt(v <= 0.0 ? 1e-35 : v);
+    if (f == "ABS") return std::fabs(v);
+    throw Unsupported("the text function " + f + " (in '" + s_ + "')");
+  }
+
+  std::string s_;
+  std::size_t p_ = 0;
+  std::function<double(const std::string&)> variable_;
+};
 
 // One evaluation at a value vector.
 class Evaluation {
@@ -145,11 +282,21 @@ class Evaluation {
       case 1: v = coef * function(t); break;
       case 2: v = coef * value(static_cast<int>(std::lround(x.EXTRMC(t)))); break;
       case 3: v = coef * x.EXTRMC(t); break;
-      case 4: throw Unsupported("a text-expression term (term " + std::to_string(t) + ")");
+      case 4: v = text(t); break;  // no coefficient
       default: return 0.0;  // other kinds contribute nothing
     }
-    magnitude_ = std::max(std::fabs(v), std::fabs(coef) * magnitude_);
+    if (x.EXTRM1(t) == 4) magnitude_ = std::max(std::fabs(v), magnitude_);
+    else magnitude_ = std::max(std::fabs(v), std::fabs(coef) * magnitude_);
     return v;
+  }
+  // Value of text term t; the magnitude is that of its largest variable operand or result.
+  double text(int t) const {
+    Expression e(expression_text(t), [this](const std::string& name) {
+      const double v = named(name, "a text expression");
+      magnitude_ = std::max(magnitude_, std::fabs(v));
+      return v;
+    });
+    return e.value();
   }
   // The size of the last term's parts: a sum's magnitude is that of its largest contribution,
   // the scale against which its round-off is measured.
@@ -162,6 +309,7 @@ class Evaluation {
     switch (function_number(t)) {
       case 5: return k_value(t);
       case 16: return balance(iarg(t, 1));
+      case 18: return logarithm(arg(t, 1));
       case 20: return solution_quantity(iarg(t, 1));
       case 21: return value_from_log(iarg(t, 2));
       case 24: return activity_log(iarg(t, 1));
@@ -253,6 +401,13 @@ class Evaluation {
     return sum;
   }
 
+  // Function 18: the natural logarithm (of a positive value only: the engine's stand-in value
+  // for others is no state to check).
+  static double logarithm(double x) {
+    if (!(x > 0.0)) throw Unsupported("function 18 of the value " + text_of(x));
+    return std::log(x);
+  }
+
   // Function 20: codes 23 and 24 (the cation and anion parts of the molal ionic-strength sum),
   // 33 (their mean, from "SSE3" and "SSE4") and 35 (pH).
   double solution_quantity(int code) const {
@@ -265,6 +420,12 @@ class Evaluation {
       const double ph = -(species_log(h, "function 20") + species_activity(h) + kPhLnWater) / kLn10;
       return ph * optional("AQINCL", 1.0);
     }
+    if (code == 32)  // flow enthalpy: each part only when its variables are there
+      return optional("FENTHX", 0.0) + optional("FENTHZ", 0.0) +
+             (ev_.variable_number("FRAC") && ev_.variable_number("FENTHY")
+                  ? named("FRAC", "function 20") * named("FENTHY", "function 20")
+                  : 0.0) +
+             optional("QTFR", 0.0);
     if (code == 33)
       return (named("SSE3", "function 20") + named("SSE4", "function 20")) * 0.5;
     const double water = named("H2O", "function 20");
@@ -467,16 +628,23 @@ Residual EquationEvaluator::residual(int e, const std::vector<double>& v) const 
     throw BadTables("define equation " + std::to_string(e) + " does not start with a variable");
   if (type != 1 && type != 2)
     throw Unsupported("equation " + std::to_string(e) + " of type " + std::to_string(type));
+  if (type == 1 && x.EXTRM1(first) == 4)
+    throw Unsupported("algebraic equation " + std::to_string(e) + " led by a text term");
   // The first term counts whole: the defined variable's value, or the algebraic equation's
   // first term with its coefficient.
   const double head = type == 2 ? ev.value(static_cast<int>(std::lround(x.EXTRMC(first))))
                                 : ev.term(first);
-  r.value = head;
   r.scale = type == 2 ? std::fabs(head) : ev.magnitude();
+  // A define sums its later terms, except that a text term replaces what was summed before it;
+  // an algebraic equation subtracts every later term.
+  double rest = 0.0;
   for (int t = first + 1; t <= last; ++t) {
-    r.value -= ev.term(t);
+    const double tv = ev.term(t);
+    if (type == 2 && x.EXTRM1(t) == 4) rest = tv;
+    else rest += tv;
     r.scale = std::max(r.scale, ev.magnitude());
   }
+  r.value = head - rest;
   return r;
 }
 
@@ -508,13 +676,14 @@ std::string EquationEvaluator::describe(int e) const {
           const int j = x.EXTRM3(t) + a - 1;
           if (j < 1 || j > data::CSOLRD.NEXARG) break;
           if (a > 1) s += ",";
-          s += x.EXARGI(j) == 2 ? variable_name(static_cast<int>(x.EXARGV(j))) : text(x.EXARGV(j));
+          s += x.EXARGI(j) == 2 ? variable_name(static_cast<int>(x.EXARGV(j))) : text_of(x.EXARGV(j));
         }
         s += ")";
         break;
       }
       case 2: s += variable_name(static_cast<int>(std::lround(x.EXTRMC(t)))); break;
-      case 3: s += text(x.EXTRMC(t)); break;
+      case 3: s += text_of(x.EXTRMC(t)); break;
+      case 4: s += "{" + expression_text(t) + "}"; break;
       default: s += "kind" + std::to_string(x.EXTRM1(t)); break;
     }
   }

@@ -18,12 +18,15 @@
 //   variable exists), as built-in function 21 adds them up;
 // - a species without an activity variable contributes 0 as its activity term.
 //
-// Built-in functions evaluated: 5 (codes 5 and 25: K values, from a caller-given source), 16
-// (balance sums), 20 (codes 23, 24, 33: the ionic-strength sums; 35: pH), 21 (code 1: a value from its
-// logarithm), 24 (activity logarithms, the built-in form without pair or ion lists), 25
-// (reaction log-activity sums). Anything else (another function or code, a text expression, a
-// second liquid, kinetic or biological balance terms, the Pitzer or another activity model)
-// throws `Unsupported` with the function number or the feature named.
+// Terms evaluated: variables, constants, text expressions (numbers, variable names, + - * / ^,
+// parentheses, a leading sign, EXP, LN, LOG, LOG10, SQRT, ABS), and the built-in functions 5
+// (codes 5 and 25: K values, from a caller-given source), 16 (balance sums), 18 (logarithm),
+// 20 (codes 23, 24, 33: the ionic-strength sums; 32: flow enthalpy; 35: pH), 21 (code 1: a
+// value from its logarithm), 24 (activity logarithms, the built-in form without pair or ion
+// lists) and 25 (reaction log-activity sums). Anything else (another function or code, another
+// text function, a second liquid, kinetic or biological balance terms, the Pitzer or another
+// activity model) throws `Unsupported` naming the function number or the feature; `evaluable`
+// tells beforehand whether an equation holds such a term.
 #pragma once
 
 #include <functional>

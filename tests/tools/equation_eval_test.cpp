@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -39,7 +41,14 @@ class Tables {
     q.ke.push_back({type, 0, 0});
   }
   void variable(const std::string& name, int coef = 1) { add(2, coef, var(name), 0); }
+  // A text term: its 16-character segments go to the name table; every term points at the
+  // next free segment, so a text ends where the next term's segments begin.
+  void text(const std::string& expr) {
+    add(4, 1, 0.0, 0);
+    for (std::size_t i = 0; i < expr.size(); i += 16) q.exname.push_back(expr.substr(i, 16));
+  }
   void constant(double c, int coef = 1) { add(3, coef, c, 0); }
+  int terms() const { return static_cast<int>(q.extrm1.size()); }
   void function(int f, const std::vector<Arg>& args, int coef = 1) {
     add(1, coef, f, static_cast<int>(q.exargi.size()) + 1);
     for (const Arg& a : args) {
@@ -62,6 +71,7 @@ class Tables {
 
  private:
   void add(int kind, int coef, double c, int arg) {
+    q.extrm4.push_back(static_cast<int>(q.exname.size()) + 1);
     q.extrm1.push_back(kind);
     q.extrm2.push_back(coef);
     q.extrmc.push_back(c);
@@ -84,7 +94,7 @@ class EvalTest : public ::testing::Test {
                           "KH2OVAP", "KNACLAQ", "PH"})
       t.var(n);
     // Reaction-term tables, 12 entries per reaction (width 10 + 2), each reaction with its K
-    // variable (kind 10): 1 H2O = H2OVAP with the log pressure (kind 9), 2 H2O = HION + OHION,
+    // variable (kind 10): 1 H2OVAP = H2O with the log pressure (kind 9), 2 H2O = HION + OHION,
     // 3 NACLAQ = NAION + CLION.
     const int rows = 12;
     model.neqspa.assign(rows * 3, 0);
@@ -95,7 +105,7 @@ class EvalTest : public ::testing::Test {
       double nu;
     };
     const std::vector<std::vector<Entry>> reactions = {
-        {{1, 1, -1.0}, {2, 2, 1.0}, {9, 0, 1.0}, {10, 0, -1.0}},
+        {{2, 2, -1.0}, {1, 1, 1.0}, {9, 0, -1.0}, {10, 0, -1.0}},
         {{1, 1, -1.0}, {1, 3, 1.0}, {1, 4, 1.0}, {10, 0, -1.0}},
         {{1, 7, -1.0}, {1, 5, 1.0}, {1, 6, 1.0}, {10, 0, -1.0}},
     };
@@ -224,9 +234,10 @@ TEST_F(EvalTest, ResidualsFollowTheTermsAndSigns) {
       {"LH2O", -0.01, 5, -0.01},
       {"SSE3", 2.0, 8, -1.0},
       // The vapour reaction reads the vapour's log mole fraction and the log pressure.
-      {"LPT", 0.1, 9, -0.1},
-      {"LYH2O", 0.1, 9, -0.1},
-      {"AYH2O", 0.1, 9, -0.1},
+      {"LPT", 0.1, 9, 0.1},
+      {"LYH2O", 0.1, 9, 0.1},
+      {"AYH2O", 0.1, 9, 0.1},
+      {"LH2O", 0.1, 9, -0.1},
       {"LNACLAQ", 0.1, 10, 0.1},
       {"NACLIN", 1.0, 13, 1.0},
       {"YH2O", 1.0, 1, -2.0 * evaltest::kHandVapourAmount},
@@ -338,6 +349,70 @@ TEST_F(EvalTest, InconsistentTablesAreReported) {
 
 }  // namespace
 
+// Text terms: the expressions the model writer uses, the operator rules, a define whose text
+// replaces what was summed before it, and texts that cannot be evaluated.
+TEST_F(EvalTest, TextExpressions) {
+  struct Case {
+    const char* text;
+    double value;
+  };
+  const State base = state(evaltest::hand_state_nacl_1molal());
+  const double h = base.at("HION"), w = base.at("H2O");
+  const Case cases[] = {
+      {"EXP(LHION)", h},
+      {"(HION+OHION)*27.754125095612963/H2O", (2.0 * h) * 27.754125095612963 / w},
+      {"2*3+4", 10.0},
+      {"2+3*4", 14.0},
+      {"2^3^2", 64.0},
+      {"2**3", 8.0},
+      {"-2^2", -4.0},
+      {"8/2/2", 2.0},
+      {"1-2-3", -4.0},
+      {"1.5E-3*2", 0.003},
+      {"4/0", 0.0},
+      {"LOG(0)", std::log(1e-25)},
+      {"EXP(100)", 8.223012714622913e36},
+      {"SQRT(HION)*SQRT(HION)", h},
+      {"ABS(-3)+LOG10(100)", 5.0},
+  };
+  for (const Case& c : cases) {
+    t.equation(2);
+    t.variable("PH");
+    t.text(c.text);
+  }
+  // 5 + {2} + 1: the text replaces the 5.
+  t.equation(2);
+  t.variable("PH");
+  t.constant(5.0);
+  t.text("2");
+  t.constant(1.0);
+  const char* const bad[] = {"HION + OHION", "NOSUCH+1", "(1+2", "2*", "SIN(1)"};
+  for (const char* b : bad) {
+    t.equation(2);
+    t.variable("PH");
+    t.text(b);
+  }
+  t.equation(2);
+  t.variable("PH");
+  t.constant(0.0);  // the last text ends where this term's segments would begin
+  read();
+  State s = base;
+  s["PH"] = 0.0;
+  EquationEvaluator ev(evaltest::k_values_of(s));
+  const std::vector<double> v = ev.values(s);
+  int e = equations;
+  for (const Case& c : cases) {
+    const auto r = ev.residual(++e, v);
+    EXPECT_NEAR(-r.value, c.value, 1e-15 * std::fabs(c.value)) << ev.describe(e);
+  }
+  EXPECT_DOUBLE_EQ(ev.residual(++e, v).value, -3.0) << ev.describe(e);
+  EXPECT_THROW(ev.residual(++e, v), evaltest::BadTables);  // a blank: the engine refuses it too
+  EXPECT_THROW(ev.residual(++e, v), evaltest::BadTables);  // not a variable
+  EXPECT_THROW(ev.residual(++e, v), evaltest::BadTables);
+  EXPECT_THROW(ev.residual(++e, v), evaltest::BadTables);
+  EXPECT_THROW(ev.residual(++e, v), evaltest::Unsupported);
+}
+
 namespace {
 
 // The hand states by themselves: the closed forms against the published numbers they come
@@ -358,7 +433,7 @@ TEST(HandStates, PublishedConstantsAndBalances) {
     EXPECT_NEAR(s->at("HION") + s->at("NAION"), s->at("OHION") + s->at("CLION"), 1e-24);
     // Vapour pressure of water at 25 C, 3.1699 kPa.
     EXPECT_NEAR(s->at("PT"), 0.0312845, 1e-7);
-    EXPECT_DOUBLE_EQ(s->at("KH2OVAP"), s->at("LPT"));
+    EXPECT_DOUBLE_EQ(s->at("KH2OVAP"), -s->at("LPT"));
   }
   // 1 mol/kg: Na(+) + NaCl(aq) per kg of water is 1, and the dissociation constant from the
   // standard Gibbs energies, dG = -1060 cal/mol, is K = 5.984 (log K 0.777).
@@ -378,6 +453,48 @@ TEST(HandStates, PublishedConstantsAndBalances) {
                   evaltest::kHandVapourAmount,
               1e-12);
   EXPECT_THROW(evaltest::hand_state_nacl(0.0), std::invalid_argument);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped water + sodium chloride model (ideal option): at both hand states every equation
+// that the evaluator can evaluate has a zero residual, and the others are exactly the defines
+// of the property routines.
+TEST(ShippedModel, HandStatesSolveTheIdealWaterSodiumChlorideModel) {
+  const std::string path = std::string(ELEC_SOURCE_DIR) + "/examples/h2o-nacl.dbs";
+  std::ifstream in(path, std::ios::binary);
+  if (!in) GTEST_SKIP() << path << " is not there";
+  std::ostringstream text;
+  text << in.rdbuf();
+  fixture::allocate_model_storage();
+  fixture::TempDir dir;
+  ASSERT_EQ(fixture::read_text(dir, text.str()), 0) << modelfile::read_failure();
+  const std::pair<const char*, State> states[] = {
+      {"pure water", evaltest::hand_state_pure_water()},
+      {"1 mol/kg NaCl", evaltest::hand_state_nacl_1molal()}};
+  for (const auto& [name, s] : states) {
+    SCOPED_TRACE(name);
+    EquationEvaluator ev(evaltest::k_values_of(s));
+    const std::vector<double> v = ev.values(s);
+    std::vector<std::string> unchecked;
+    for (const int e : ev.algebraic_equations()) {
+      ASSERT_TRUE(ev.evaluable(e)) << ev.describe(e);
+      const auto r = ev.residual(e, v);
+      EXPECT_LE(std::fabs(r.value), 1e-14 * r.scale) << ev.describe(e) << " = " << r.value;
+    }
+    for (const int e : ev.define_equations()) {
+      if (!ev.evaluable(e)) {
+        unchecked.push_back(ev.variable_name(static_cast<int>(data::CSOL99.EXTRMC(data::CSOL99.EXEQPT(e)))));
+        continue;
+      }
+      const auto r = ev.residual(e, v);
+      EXPECT_LE(std::fabs(r.value), 1e-14 * r.scale) << ev.describe(e) << " = " << r.value;
+    }
+    EXPECT_EQ(unchecked, (std::vector<std::string>{"DENLIQ", "ZCOMP", "VOLLIQ", "VOLVAP",
+                                                   "ENTHAL", "ENTHAV"}));
+  }
 }
 
 }  // namespace

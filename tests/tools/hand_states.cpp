@@ -80,12 +80,26 @@ std::map<std::string, double> state(double b) {
   // K values.
   s["KH2O"] = ln_kw - 2.0 * lnw;
   s["KNACLAQ"] = ln_kn - lnw;
-  s["KH2OVAP"] = std::log(p);
+  s["KH2OVAP"] = -std::log(p);  // H2OVAP = H2O: K = a(H2O) / (y phi P)
   // Inflows: the liquid water, the water taken by its dissociation and the vapour; the salt.
   const double h2o_in = water + m_h + v, nacl_in = n_na + n_nacl;
   for (const char* n : {"H2OIN", "FH2OY"}) s[n] = h2o_in;
   for (const char* n : {"NACLIN", "FNACLY"}) s[n] = nacl_in;
-  // Molal ionic strength with its cation and anion parts, pH by the engine's rule.
+  // Quantities of the property routines, which the evaluator does not compute: the enthalpies
+  // are zeros, the liquid takes water's density at 25 C, 0.99704702 g/cm3 (Kell 1975), the
+  // vapour is ideal; each consistent with the sums that read it.
+  s["ENTHAL"] = s["ENTHAV"] = s["ENTHALPY"] = s["FENTHY"] = 0.0;
+  s["FRAC"] = 1.0;
+  s["NFUGA"] = 0.0;
+  s["ZCOMP"] = 1.0;
+  const double mass = (water + m_h) * 18.0153 + nacl_in * 58.4428;  // g
+  s["VOLLIQ"] = mass / 0.99704702 / 1000.0;                         // L
+  s["VOLVAP"] = v * 0.08206 * kHandTemperature / p;
+  s["VOL"] = s["VOLLIQ"] + s["VOLVAP"];
+  s["DENLIQ"] = liquid / s["VOLLIQ"];
+  // Molal ionic strength with its cation and anion parts, pH by the engine's rule; the ideal
+  // option's interaction sums are 0.
+  s["SSE5"] = s["SSE6"] = 0.0;
   const double kg = water / kWaterPerKg;
   s["SSE3"] = (m_h + n_na) / kg;
   s["SSE4"] = (m_h + n_cl) / kg;
