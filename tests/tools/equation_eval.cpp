@@ -86,6 +86,16 @@ bool constant_code(int t, int n, int& code) {
   return true;
 }
 
+// Why the model's activity function cannot be evaluated here; empty when it can.
+std::string unsupported_activity_model() {
+  if (data::CSOLRD.IPZMOD > 0) return "function 24 under the Pitzer model";
+  if (modelfile::control_item(59) >= 1)
+    return "function 24 under activity model " + std::to_string(modelfile::control_item(59));
+  if (modelfile::control_item(41) > 0 || modelfile::control_item(30) > 0)
+    return "function 24 with pair or ion lists";
+  return {};
+}
+
 // Why term t cannot be evaluated here; empty when it can.
 std::string unsupported_term(int t) {
   if (data::CSOL99.EXTRM1(t) != 1) return {};
@@ -93,15 +103,21 @@ std::string unsupported_term(int t) {
   int code = 0;
   switch (f) {
     case 16:
+      if (modelfile::control_item(14) > 0 || modelfile::control_item(29) > 0)
+        return "function 16 of a model with kinetic or biological terms";
+      return {};
     case 18:
-    case 24:
     case 25:
       return {};
+    case 24:
+      return unsupported_activity_model();
     case 5:
       if (constant_code(t, 2, code) && (code == 5 || code == 25)) return {};
       return "built-in function 5 with code " + std::to_string(code);
     case 20:
-      if (constant_code(t, 1, code) && (code == 23 || code == 24 || code == 32 || code == 33 || code == 35)) return {};
+      if (constant_code(t, 1, code) &&
+          (code == 23 || code == 24 || code == 32 || code == 33 || code == 35))
+        return {};
       return "built-in function 20 with code " + std::to_string(code);
     case 21:
       if (constant_code(t, 1, code) && (code < 2 || code > 10)) return {};
@@ -110,7 +126,6 @@ std::string unsupported_term(int t) {
       return "built-in function " + std::to_string(f);
   }
 }
-
 
 // The text of expression term t: its 16-character segments EXTRM4(t) .. EXTRM4(t+1) - 1 of
 // EXNAME, joined.
@@ -383,8 +398,6 @@ class Evaluation {
   }
   // Function 16: signed balance sum over row `row` of the balance lists.
   double balance(int row) const {
-    if (modelfile::control_item(14) > 0 || modelfile::control_item(29) > 0)
-      throw Unsupported("function 16 of a model with kinetic or biological terms");
     if (row < 1 || row > modelfile::control_item(31))
       throw BadTables("function 16 reads balance row " + std::to_string(row) + " of " +
                       std::to_string(modelfile::control_item(31)));
@@ -451,12 +464,6 @@ class Evaluation {
   // Function 24: ln of the activity term of species I in the built-in ion-interaction form,
   // relative to the amount of water (the log value of species 1 is subtracted).
   double activity_log(int s) const {
-    if (data::CSOLRD.IPZMOD > 0) throw Unsupported("function 24 under the Pitzer model");
-    if (modelfile::control_item(59) >= 1)
-      throw Unsupported("function 24 under activity model " +
-                        std::to_string(modelfile::control_item(59)));
-    if (modelfile::control_item(41) > 0 || modelfile::control_item(30) > 0)
-      throw Unsupported("function 24 with pair or ion lists");
     if (s > data::CSOL2A.NU) throw Unsupported("function 24 for a second-set entry");
     if (s < 1) return 0.0;
     const auto& c = data::CSOL2E;
@@ -660,6 +667,13 @@ std::vector<Residual> EquationEvaluator::define_residuals(const std::vector<doub
   return out;
 }
 
+int EquationEvaluator::defined_variable(int e) const {
+  if (e < 1 || e > data::CSOL3L.N(2) || data::CSOL3L.KE(1, e) != 2) return 0;
+  const int first = terms_of(e).first;
+  if (data::CSOL99.EXTRM1(first) != 2) return 0;
+  return static_cast<int>(std::lround(data::CSOL99.EXTRMC(first)));
+}
+
 std::string EquationEvaluator::describe(int e) const {
   const auto& x = data::CSOL99;
   std::string s = "EQ " + std::to_string(e) + " (" +
@@ -676,7 +690,8 @@ std::string EquationEvaluator::describe(int e) const {
           const int j = x.EXTRM3(t) + a - 1;
           if (j < 1 || j > data::CSOLRD.NEXARG) break;
           if (a > 1) s += ",";
-          s += x.EXARGI(j) == 2 ? variable_name(static_cast<int>(x.EXARGV(j))) : text_of(x.EXARGV(j));
+          const double value = x.EXARGV(j);
+          s += x.EXARGI(j) == 2 ? variable_name(static_cast<int>(value)) : text_of(value);
         }
         s += ")";
         break;

@@ -89,6 +89,8 @@ class EquationEvaluator {
   Residual residual(int e, const std::vector<double>& v) const;
   std::vector<Residual> algebraic_residuals(const std::vector<double>& v) const;
   std::vector<Residual> define_residuals(const std::vector<double>& v) const;
+  // The variable that define equation e defines; 0 for another equation.
+  int defined_variable(int e) const;
   // A short text naming equation e by its terms ("EQ 4 (define AH2O: F24(1))"), for messages.
   std::string describe(int e) const;
 

@@ -88,9 +88,9 @@ class EvalTest : public ::testing::Test {
     model = tools::water_nacl();
     t = Tables{};
     for (const char* n : {"T", "PT", "KH2O", "LIQMOL", "H2O", "LH2O", "AH2O", "HION", "LHION",
-                          "AHION", "OHION", "LOHION", "AOHION", "H2OIN", "SSE3", "SSE4", "I", "YH2O",
-                          "LYH2O", "AYH2O", "LPT", "V", "NAION", "LNAION", "ANAION", "CLION",
-                          "LCLION", "ACLION", "NACLAQ", "LNACLAQ", "ANACLAQ", "NACLIN",
+                          "AHION", "OHION", "LOHION", "AOHION", "H2OIN", "SSE3", "SSE4", "I",
+                          "YH2O", "LYH2O", "AYH2O", "LPT", "V", "NAION", "LNAION", "ANAION",
+                          "CLION", "LCLION", "ACLION", "NACLAQ", "LNACLAQ", "ANACLAQ", "NACLIN",
                           "KH2OVAP", "KNACLAQ", "PH"})
       t.var(n);
     // Reaction-term tables, 12 entries per reaction (width 10 + 2), each reaction with its K
@@ -459,11 +459,16 @@ TEST(HandStates, PublishedConstantsAndBalances) {
 
 namespace {
 
-// The shipped water + sodium chloride model (ideal option): at both hand states every equation
-// that the evaluator can evaluate has a zero residual, and the others are exactly the defines
-// of the property routines.
-TEST(ShippedModel, HandStatesSolveTheIdealWaterSodiumChlorideModel) {
-  const std::string path = std::string(ELEC_SOURCE_DIR) + "/examples/h2o-nacl.dbs";
+// The shipped water + sodium chloride models: at both hand states every equation that the
+// evaluator can evaluate has a zero residual, and the others are exactly the defines of the
+// property routines (and, under the Pitzer option, the activities). The hand states' activity
+// terms are the ideal ones; the Pitzer model's equations other than its activity defines do not
+// depend on the option, so the states solve them as well.
+class ShippedModel : public ::testing::TestWithParam<std::pair<const char*, bool>> {};
+
+TEST_P(ShippedModel, HandStatesSolveEveryEvaluableEquation) {
+  const auto [file, pitzer] = GetParam();
+  const std::string path = std::string(ELEC_SOURCE_DIR) + "/examples/" + file;
   std::ifstream in(path, std::ios::binary);
   if (!in) GTEST_SKIP() << path << " is not there";
   std::ostringstream text;
@@ -471,6 +476,10 @@ TEST(ShippedModel, HandStatesSolveTheIdealWaterSodiumChlorideModel) {
   fixture::allocate_model_storage();
   fixture::TempDir dir;
   ASSERT_EQ(fixture::read_text(dir, text.str()), 0) << modelfile::read_failure();
+  std::vector<std::string> expected = {"DENLIQ", "ZCOMP", "VOLLIQ", "VOLVAP", "ENTHAL", "ENTHAV"};
+  if (pitzer)
+    for (const char* a : {"AH2O", "AHION", "AOHION", "ANAION", "ACLION", "ANACLAQ"})
+      expected.push_back(a);
   const std::pair<const char*, State> states[] = {
       {"pure water", evaltest::hand_state_pure_water()},
       {"1 mol/kg NaCl", evaltest::hand_state_nacl_1molal()}};
@@ -486,15 +495,20 @@ TEST(ShippedModel, HandStatesSolveTheIdealWaterSodiumChlorideModel) {
     }
     for (const int e : ev.define_equations()) {
       if (!ev.evaluable(e)) {
-        unchecked.push_back(ev.variable_name(static_cast<int>(data::CSOL99.EXTRMC(data::CSOL99.EXEQPT(e)))));
+        unchecked.push_back(ev.variable_name(ev.defined_variable(e)));
+        EXPECT_THROW(ev.residual(e, v), evaltest::Unsupported) << ev.describe(e);
         continue;
       }
       const auto r = ev.residual(e, v);
       EXPECT_LE(std::fabs(r.value), 1e-14 * r.scale) << ev.describe(e) << " = " << r.value;
     }
-    EXPECT_EQ(unchecked, (std::vector<std::string>{"DENLIQ", "ZCOMP", "VOLLIQ", "VOLVAP",
-                                                   "ENTHAL", "ENTHAV"}));
+    EXPECT_EQ(unchecked, expected);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Examples, ShippedModel,
+                         ::testing::Values(std::pair{"h2o-nacl.dbs", false},
+                                           std::pair{"h2o-nacl-pitzer.dbs", true}),
+                         [](const auto& info) { return info.param.second ? "Pitzer" : "Ideal"; });
 
 }  // namespace

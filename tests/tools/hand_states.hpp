@@ -3,8 +3,8 @@
 //
 // The model: species H2O, H2OVAP, HION, OHION, NAION, CLION, NACLAQ; input species H2OIN and
 // NACLIN; reactions KH2OVAP (H2OVAP = H2O, the vapour on the left), KH2O (H2O = HION + OHION)
-// and KNACLAQ (NACLAQ = NAION + CLION). The activity option is the simplest one: every molal activity
-// coefficient is 1, the water activity is 1 and the vapour is ideal.
+// and KNACLAQ (NACLAQ = NAION + CLION). The activity option is the simplest one: every molal
+// activity coefficient is 1, the water activity is 1 and the vapour is ideal.
 //
 // In the model's terms that makes, for water and every solute i, the log activity term
 // "A" + i = -ln x(H2O) (the activity function's built-in form without interaction terms), so
