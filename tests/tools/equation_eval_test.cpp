@@ -506,7 +506,7 @@ TEST_P(ShippedModel, HandStatesSolveEveryEvaluableEquation) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, ShippedModel,
+INSTANTIATE_TEST_SUITE_P(ShippedExamples, ShippedModel,
                          ::testing::Values(std::pair{"h2o-nacl.dbs", false},
                                            std::pair{"h2o-nacl-pitzer.dbs", true}),
                          [](const auto& info) { return info.param.second ? "Pitzer" : "Ideal"; });
