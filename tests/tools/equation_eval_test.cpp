@@ -182,8 +182,6 @@ class EvalTest : public ::testing::Test {
     ASSERT_EQ(fixture::read_spec(dir, model), 0) << modelfile::read_failure();
   }
 
-  static State state(State s = evaltest::hand_state_pure_water()) { return s; }
-
   tools::ModelSpec model;
   Tables t;
   int equations = 0;  // of the table set before a test adds its own
@@ -193,7 +191,8 @@ class EvalTest : public ::testing::Test {
 TEST_F(EvalTest, EveryResidualIsZeroAtTheHandStates) {
   read();
   const std::pair<const char*, State> states[] = {
-      {"pure water", state()}, {"1 mol/kg NaCl", state(evaltest::hand_state_nacl_1molal())}};
+      {"pure water", evaltest::hand_state_pure_water()},
+      {"1 mol/kg NaCl", evaltest::hand_state_nacl_1molal()}};
   for (const auto& [name, s] : states) {
     SCOPED_TRACE(name);
     EquationEvaluator ev(evaltest::k_values_of(s));
@@ -210,7 +209,7 @@ TEST_F(EvalTest, EveryResidualIsZeroAtTheHandStates) {
 // One value changed: the residual of the equation that reads it moves by the expected amount.
 TEST_F(EvalTest, ResidualsFollowTheTermsAndSigns) {
   read();
-  const State base = state();
+  const State base = evaltest::hand_state_pure_water();
   EquationEvaluator ev(evaltest::k_values_of(base));
   struct Case {
     const char* variable;
@@ -258,7 +257,7 @@ TEST_F(EvalTest, ResidualsFollowTheTermsAndSigns) {
 
 TEST_F(EvalTest, KValuesComeFromTheSourceWithTheReactionAndTemperature) {
   read();
-  State s = state();
+  State s = evaltest::hand_state_pure_water();
   int asked = 0;
   double at = 0.0;
   EquationEvaluator ev([&](int k, double T, double P) {
@@ -274,7 +273,7 @@ TEST_F(EvalTest, KValuesComeFromTheSourceWithTheReactionAndTemperature) {
 
 TEST_F(EvalTest, StateMustNameEveryVariable) {
   read();
-  State s = state();
+  State s = evaltest::hand_state_pure_water();
   s.erase("SSE4");
   s.erase("LOHION");
   EquationEvaluator ev(evaltest::k_values_of(s));
@@ -311,7 +310,7 @@ TEST_F(EvalTest, UnsupportedTermsThrowWithTheirFunction) {
     t.constant(0.0);
     c.add(t);
     read();
-    const State s = state();
+    const State s = evaltest::hand_state_pure_water();
     EquationEvaluator ev(evaltest::k_values_of(s));
     const int e = static_cast<int>(ev.algebraic_equations().back());
     EXPECT_FALSE(ev.evaluable(e));
@@ -335,7 +334,7 @@ TEST_F(EvalTest, InconsistentTablesAreReported) {
   t.function(25, {2.0});
   t.q.exargi.back() = 7;
   read();
-  const State s = state();
+  const State s = evaltest::hand_state_pure_water();
   EquationEvaluator ev(evaltest::k_values_of(s));
   const std::vector<double> v = ev.values(s);
   EXPECT_THROW(ev.residual(equations + 1, v), evaltest::BadTables);
@@ -356,7 +355,7 @@ TEST_F(EvalTest, TextExpressions) {
     const char* text;
     double value;
   };
-  const State base = state(evaltest::hand_state_nacl_1molal());
+  const State base = evaltest::hand_state_nacl_1molal();
   const double h = base.at("HION"), w = base.at("H2O");
   const Case cases[] = {
       {"EXP(LHION)", h},
