@@ -12,6 +12,7 @@
 #include "modelfile/readdb.hpp"
 #include "modelfile/sections.hpp"
 #include "tools/dbs_writer.hpp"
+#include "transport/arrays.hpp"
 
 namespace {
 
@@ -372,6 +373,29 @@ TEST_F(MixedSolvent, TruncatedSection) {
   const int cut2 = data_line(w, "SHORT-RANGE PAIR RECORDS");
   lines.assign(w.lines().begin(), w.lines().begin() + cut2 - 1);
   expect_refused(lines, {"SRPAR1 to SRPAR3", "ends early"});
+}
+
+}  // namespace
+
+namespace {
+
+// A mixed-solvent model carries both of its own sections: the model section after the ion
+// parameters and the transport-property section near the end. Each must leave the file where
+// the next section starts, so one model with both reads whole.
+TEST_F(MixedSolvent, ModelWithBothMixedSolventSections) {
+  tools::ModelSpec m = fixture::water_nacl_mse();
+  m.transport = fixture::mixed_solvent_model().transport;
+  elec::ALLTRAN(1);
+  ASSERT_EQ(read(m), 0) << modelfile::read_failure();
+  EXPECT_EQ(PROBQO.MAXMSE, 4);
+  EXPECT_EQ(CMSE16.IMSEB(7), 4);
+  EXPECT_DOUBLE_EQ(CMSE12.DIELPAR(1, 1), 78.38);
+  EXPECT_EQ(TRANS00.NTRSLV, 3);
+  EXPECT_EQ(TRANS00.NBPCON, 4);
+  EXPECT_EQ(TRANS00.TRSNAM(3), "NH4OHAQ");
+  EXPECT_EQ(TRANS00.LNH4OH, 1);
+  // The variable names come after both sections.
+  EXPECT_EQ(CSOL3B.NAMEV(1), tools::water_nacl().equations.variables.at(0));
 }
 
 }  // namespace
