@@ -1,6 +1,7 @@
 #include "modelfile/dbs_input.hpp"
 
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -160,7 +161,51 @@ bool has_exponent(std::string_view field) {
   return false;
 }
 
+// The form the model files are written in: an optional sign, digits with a decimal point, an
+// optional exponent letter E or D with at most four digits, no blanks inside. Converted in one
+// correctly rounded step, which gives the same value as the general path below; anything else
+// (or a value out of range) is left to that path.
+static std::optional<double> plain_real(std::string_view field) {
+  const std::size_t b = field.find_first_not_of(' ');
+  if (b == std::string_view::npos) return std::nullopt;
+  const std::string_view t = field.substr(b, field.find_last_not_of(' ') - b + 1);
+  char buf[48];
+  if (t.size() + 2 > sizeof buf) return std::nullopt;
+  std::size_t i = 0, n = 0;
+  if (t[i] == '+' || t[i] == '-') {
+    if (t[i] == '-') buf[n++] = '-';
+    ++i;
+  }
+  bool point = false;
+  int digits = 0;
+  for (; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c >= '0' && c <= '9') {
+      ++digits;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+    buf[n++] = c;
+  }
+  if (!point || digits == 0) return std::nullopt;
+  if (i < t.size()) {
+    if (t[i] != 'E' && t[i] != 'e' && t[i] != 'D' && t[i] != 'd') return std::nullopt;
+    buf[n++] = 'e';
+    if (++i < t.size() && (t[i] == '+' || t[i] == '-')) buf[n++] = t[i++];
+    std::size_t exponent_digits = 0;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++exponent_digits) buf[n++] = t[i];
+    if (exponent_digits == 0 || exponent_digits > 4 || i != t.size()) return std::nullopt;
+  }
+  double v = 0.0;
+  const auto r = std::from_chars(buf, buf + n, v);
+  if (r.ec != std::errc() || r.ptr != buf + n || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
 std::optional<double> read_real_checked(std::string_view field, int d) {
+  if (const auto v = plain_real(field)) return v;
   // The exponent part, when there is one, must have at most four digits.
   std::string s;
   for (char c : field)
