@@ -319,8 +319,13 @@ struct Builder {
         const int z2 = m.species[i].charge * m.species[i].charge;
         sum += (sum.empty() ? "" : "+") + (z2 == 1 ? std::string() : std::to_string(z2) + "*") + vname(i);
       }
+      const std::string expr = "(" + sum + ")*27.75412509561/H2O";
+      // The engine's expression evaluator takes 400 characters and 49 operators per group.
+      if (expr.size() > 400 || std::count(sum.begin(), sum.end(), '+') + std::count(sum.begin(), sum.end(), '*') > 49)
+        fail(m, "the ionic-strength expression of " + std::to_string(std::count(sum.begin(), sum.end(), '+') + 1) +
+                    " ions exceeds what the engine's expression evaluator reads");
       if (sum.empty()) add(EquationType::Define, "ionic strength", {variable(var("I")), constant(0.0)});
-      else add(EquationType::Define, "ionic strength", {variable(var("I")), text("(" + sum + ")*27.75412509561/H2O")});
+      else add(EquationType::Define, "ionic strength", {variable(var("I")), text(expr)});
     }
     // 5. Activities.
     if (m.activity == ActivityOption::Ideal) {

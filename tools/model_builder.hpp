@@ -57,8 +57,8 @@ struct PitzerPair {
   double beta0 = 0.0, beta1 = 0.0, cphi = 0.0;
 };
 
-// Standard-state data of one species: the 15 parameters of the standard-state table (kept as
-// given) and its base values.
+// Standard-state data of one species: its 15 parameters of the standard-state table, in the
+// engine's order (for an aqueous species omega, a1..a4, c1, c2, G, S, H; calorie units).
 struct StandardStateEntry {
   std::string species;
   std::array<double, 15> par{};
