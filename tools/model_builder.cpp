@@ -529,7 +529,6 @@ ModelSpec build_model(const ChemModel& m) {
   for (std::size_t i = 0; i < m.species.size(); ++i) {
     if (!cls[i].vapour) continue;
     VapourSpecies v;
-    v.par[0] = 1.0;
     if (nv < m.critical.size()) v.eos = m.critical[nv];
     ++nv;
     s.vapour.push_back(v);
