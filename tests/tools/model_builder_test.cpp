@@ -143,6 +143,16 @@ TEST_P(Generated, RoundTripThroughTheReader) {
     for (std::size_t c = 0; c < spec_.inputs[i].composition.size(); ++c)
       EXPECT_EQ(CSOL2A.NICOMP(c + 1, i + 1), spec_.inputs[i].composition[c].first);
   }
+  // The classes the generator worked with are the reader's.
+  fixture::allocate_model_storage();
+  const std::vector<SpeciesClass> cls = species_classes(model_);
+  fixture::allocate_model_storage();
+  ASSERT_EQ(fixture::read_spec(dir_, spec_), 0);
+  for (std::size_t i = 0; i < cls.size(); ++i) {
+    EXPECT_EQ(cls[i].ion, CSOL2E.IION(i + 1) > 0) << i;
+    EXPECT_EQ(cls[i].aqueous, CSOL2E.IAQ(i + 1) > 0) << i;
+    EXPECT_EQ(cls[i].vapour_at, CSOL2E.IVAP(i + 1)) << i;
+  }
   // The reader finds every reaction's K variable by its name.
   for (int k = 1; k <= nk; ++k)
     EXPECT_EQ(CSOL5P.RXNVAR(k), sys_.variable(spec_.reactions[static_cast<std::size_t>(k - 1)].name));
