@@ -50,10 +50,10 @@ class Generated : public ::testing::TestWithParam<int> {
   GeneratedSystem sys_;
 };
 
+// The shipped models in their order (test names only; the models come from the data).
 std::string model_name(const ::testing::TestParamInfo<int>& p) {
-  std::string n = shipped_models(published())[static_cast<std::size_t>(p.param)].name;
-  std::replace(n.begin(), n.end(), '-', '_');
-  return n;
+  static const char* const names[] = {"h2o_nacl", "h2o_nacl_pitzer", "h2o_kcl_nacl_pitzer"};
+  return names[p.param];
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, Generated, ::testing::Values(0, 1, 2), model_name);
