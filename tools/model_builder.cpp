@@ -319,7 +319,10 @@ struct Builder {
         const int z2 = m.species[i].charge * m.species[i].charge;
         sum += (sum.empty() ? "" : "+") + (z2 == 1 ? std::string() : std::to_string(z2) + "*") + vname(i);
       }
-      const std::string expr = "(" + sum + ")*27.75412509561/H2O";
+      // Half of the moles of water per kg, as many digits as an operand of 16 characters holds.
+      char half[24];
+      std::snprintf(half, sizeof half, "%.15g", 0.5 * 55.508250191225926);
+      const std::string expr = "(" + sum + ")*" + half + "/H2O";
       // The engine's expression evaluator takes 400 characters and 49 operators per group.
       if (expr.size() > 400 || std::count(sum.begin(), sum.end(), '+') + std::count(sum.begin(), sum.end(), '*') > 49)
         fail(m, "the ionic-strength expression of " + std::to_string(std::count(sum.begin(), sum.end(), '+') + 1) +
