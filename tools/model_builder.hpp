@@ -80,7 +80,10 @@ struct ChemModel {
   std::vector<std::array<double, 3>> critical;
 };
 
-// Species classes as the engine's `LAP10` derives them from the names.
+// Species classes as the engine's `LAP10` derives them from the names. It runs `LAP10` on the
+// engine's species and input-species tables (creating the few it needs when the storage does
+// not exist), so a model loaded before is not intact afterwards; `generate` and `build_model`
+// call it. Build the model first, then read it.
 struct SpeciesClass {
   bool ion = false, aqueous = false, vapour = false;
   int vapour_at = 0;  // position of the "VAP" ending
