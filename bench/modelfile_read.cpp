@@ -1,16 +1,18 @@
 // Reading a large chemistry model: 300 species, 300 input species, 300 reactions, 50
 // vapour-phase species with a 1500-entry parameter table in reverse order, 2000 variable names
 // and up to 22500 conductivity pairs, written once by the model-file writer into the engine's
-// storage as the allocation step creates it.
+// storage as the allocation step creates it; and the unpacking of the mixed-solvent pair vectors.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "data/allocation.hpp"
 #include "data/records.hpp"
 #include "modelfile/readdb.hpp"
+#include "modelfile/sections.hpp"
 #include "tools/dbs_writer.hpp"
 
 namespace {
@@ -74,5 +76,25 @@ void BM_ReadLargeModel(benchmark::State& state) {
 }
 // Argument: the number of conductivity pairs (22500 is the largest table).
 BENCHMARK(BM_ReadLargeModel)->Arg(0)->Arg(22500)->Unit(benchmark::kMillisecond);
+
+// Unpacking the mixed-solvent pair vectors into the 36 pair tables as the allocation step
+// creates them (300 x 300 each, cleared whole at every call), with one record of each kind
+// of the widest layouts.
+void BM_MsePar2(benchmark::State& state) {
+  data::fresh_state();
+  elec::ALLELEC(0);
+  std::vector<double> v1(28, 1.0), v2(22, 1.0);
+  v1[0] = 3;
+  v1[1] = 7;
+  v2[0] = 7;
+  v2[1] = 3;
+  for (auto _ : state) {
+    int n1 = 1, w1 = 28, n2 = 1, w2 = 22;
+    elec::MSE_PAR2(n1, w1, v1, n2, w2, v2);
+    benchmark::DoNotOptimize(data::CSOL126.MIDPAR26(3, 7));
+  }
+  data::fresh_state();
+}
+BENCHMARK(BM_MsePar2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

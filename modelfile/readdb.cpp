@@ -497,10 +497,7 @@ void READDB(int MODE, int& IERR) {
     check_material_tables(in);
     MATSET();
     read_reactions_ions(cx);
-    if (data::CSOL127.MSEFRAME == 1 && control_item(75) > 0) {
-      in.set_section("mixed-solvent model section");
-      in.fail("the mixed-solvent model section is not read by this version of the reader");
-    }
+    if (data::CSOL127.MSEFRAME == 1 && control_item(75) > 0) read_mixed_solvent(cx);
     read_coefficient_lists(cx);
     read_lattice_surface(cx);
     read_alloys_masses(cx);

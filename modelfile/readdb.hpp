@@ -11,8 +11,7 @@
 //
 // A full read covers the file from its version line to the variable names, with every derived
 // table, the molar-mass check and the reaction variables; a mixed-solvent model's transport-
-// property section is passed over when it is empty and refused otherwise; a model with a
-// mixed-solvent model section (framework 1, control item 75 above 0) is refused for now.
+// property section is passed over when it is empty and refused otherwise.
 // A call with MODE 1 or more is the short re-read: the control block found by its marker line
 // ("NPAR=MODEL"), the expression counts after "NPAR2=EQN" and the model counters after
 // ":N=KORA "; everything else keeps its contents and no derived step runs. A file without the

@@ -3,6 +3,8 @@
 // extent before a value is stored.
 #pragma once
 
+#include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +83,7 @@ void read_text_lists(ReadContext& cx);           // colon lists and skipped line
 void read_name_tables(ReadContext& cx);          // ACTNAM, AKNAME, SPNAME, inflow lists
 void read_compositions(ReadContext& cx);         // compositions and the element table
 void read_reactions_ions(ReadContext& cx);       // reactions, equations, ions, liquids
+void read_mixed_solvent(ReadContext& cx);        // mixed-solvent model section (MSE_PAR2)
 void read_coefficient_lists(ReadContext& cx);    // compressed coefficient sections
 void read_lattice_surface(ReadContext& cx);      // lattice and surface complexation
 void read_alloys_masses(ReadContext& cx);        // alloys, mixtures, molar masses, SPCOF4
@@ -94,6 +97,12 @@ void read_aqueous_transport(ReadContext& cx);    // item-16 table, aqueous trans
 void read_equation_system(ReadContext& cx);      // expression tables, counters, KE, KV, NAMEV
 void finish_read(ReadContext& cx);               // molar-mass check, reaction variables, maps
 
+// The pair tables of the mixed-solvent model in the order of their values in a packed record:
+// MIDPAR01..MIDPAR26, UQPAR01..UQPAR10 (module CSOL126) and MRPAR01..MRPAR45 (module CMSE02).
+std::array<base::Array<double, 2>*, 26> midpar_tables();
+std::array<base::Array<double, 2>*, 10> uqpar_tables();
+std::array<base::Array<double, 2>*, 45> mrpar_tables();
+
 // Orders the first n columns of VPPTAB: the two first rows of each column ascending, then the
 // columns by row 1 and, within equal row 1, by row 2.
 void sort_vapour_pair_table(int n);
@@ -103,3 +112,18 @@ void sort_vapour_pair_table(int n);
 void sort_spcof4(DbsInput& in, int nu);
 
 }  // namespace modelfile
+
+namespace elec {
+
+// Unpacks the two packed pair vectors of the mixed-solvent model section into the pair tables
+// of CSOL126. V1 holds N1 records of W1 values for the symmetric tables MIDPAR01..MIDPAR26
+// (values 3 to 12, and 13 to 18 for W1 above 12, 19 to 28 for W1 above 18; only magnitudes above
+// 1e-20 are stored), V2 N2 records of W2 values for UQPAR01..UQPAR10 (value pairs (i,j), (j,i)
+// from value 3 on: up to 12, 16 for W2 above 12, 22 for W2 above 16). Each record starts with
+// the two species numbers of its pair. All 36 tables are cleared first; control items 58 and 57
+// become N1*W1 and N2*W2. A record gives no values beyond its width, and a pair outside the
+// tables is passed over.
+void MSE_PAR2(int& N1, int& W1, std::span<const double> V1, int& N2, int& W2,
+              std::span<const double> V2);
+
+}  // namespace elec

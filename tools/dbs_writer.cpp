@@ -184,6 +184,7 @@ std::map<int, int> ModelSpec::derived_items() const {
   it[52] = static_cast<int>(diffusivity_pairs.size());
   it[119] = static_cast<int>(vapour_pairs.size());
   it[114] = static_cast<int>(user_inflows.size());
+  add_mixed_solvent_items(mixed_solvent, it);
   return it;
 }
 
@@ -758,6 +759,7 @@ DbsWriter write_model(const ModelSpec& s) {
     for (const Ion& i : s.ions) par.insert(par.end(), i.par.begin(), i.par.end());
     w.protected_block("ION PARAMETERS", par, mode);
   }
+  if (item(59) == 1 && item(75) > 0) write_mixed_solvent(w, s.mixed_solvent, item, nu, item(6));
 
   if (!s.spval2.empty()) {
     w.mark("two-value species list");

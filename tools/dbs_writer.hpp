@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/dbs_writer_mse.hpp"
+
 namespace tools {
 
 class DbsWriter {
@@ -313,6 +315,8 @@ struct ModelSpec {
   std::vector<TransportPair> conductivity_pairs, viscosity_pairs, diffusivity_pairs;
   std::array<int, 3> pair_values = {9, 9, 4};   // values per conductivity, viscosity, diffusivity pair
   EquationSystem equations;
+  // The mixed-solvent model section (framework 1; written when its species count is positive).
+  MixedSolventSection mixed_solvent;
   // Control items set explicitly, applied last.
   std::map<int, int> items;
 

@@ -224,11 +224,10 @@ TEST_F(BadInput, ProtectedBlockHeaderEndsTheFile) {
   expect_refused(lines, {"reaction coefficients", "ends early, inside the header"});
 }
 
-TEST_F(BadInput, MixedSolventSectionIsRefusedForNow) {
-  tools::ModelSpec s = tools::water_nacl();
-  s.framework = 1;
-  s.items[75] = 3;
-  expect_refused(s, {"mixed-solvent model section"});
+TEST_F(BadInput, MixedSolventSectionWithoutItsPairTables) {
+  fixture::allocate_mixed_solvent_storage(4);
+  data::CSOL126.MIDPAR17.reset();
+  expect_refused(fixture::water_nacl_mse(), {"mixed-solvent model section", "control item 75", "MIDPAR01 to MIDPAR26"});
 }
 
 TEST_F(BadInput, SuccessAfterRefusalClearsTheMessage) {

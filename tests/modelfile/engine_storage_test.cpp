@@ -70,4 +70,25 @@ TEST_F(EngineStorage, WaterSodiumChlorideInEveryMode) {
   }
 }
 
+TEST_F(EngineStorage, MixedSolventModelAtTheDefaultSizes) {
+  // The pair tables as the allocation step creates them (300 mixed-solvent species), with the
+  // values of an earlier model in them.
+  ASSERT_EQ(CSOL126.MIDPAR01.extent(1), 300);
+  CSOL126.MIDPAR01(300, 300) = 1.0;
+  CMSE02.MRPAR15(300, 1) = 1.0;
+  CSOL126.MSEP7(1, 300, 7) = 1.0;
+  ASSERT_EQ(fixture::read_spec(dir, fixture::water_nacl_mse()), 0) << modelfile::read_failure();
+  EXPECT_EQ(PROBQO.MAXMSE, 4);
+  EXPECT_EQ(CSOL126.MIDPAR01(300, 300), 0.0);
+  EXPECT_EQ(CMSE02.MRPAR15(300, 1), 0.0);
+  EXPECT_EQ(CSOL126.MSEP7(1, 300, 7), 0.0);
+  EXPECT_DOUBLE_EQ(CSOL126.MIDPAR10(2, 3), -9.75);
+  EXPECT_DOUBLE_EQ(CSOL126.UQPAR05(4, 1), 66.0);
+  EXPECT_DOUBLE_EQ(CSOL126.MSEP7(2, 3, 5), -5.0);
+  EXPECT_DOUBLE_EQ(CMSE02.MRPAR10(1, 4), 10.0);
+  EXPECT_EQ(CMSE16.IMSEA(4), 7);
+  EXPECT_EQ(CMSE12.NDIELP, 2);
+  EXPECT_EQ(CSOL2J.VNAME(7), "NACLAQ");
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/units.hpp"
+#include "data/allocation.hpp"
 #include "data/records.hpp"
 #include "modelfile/readdb.hpp"
 #include "modelfile/surface_tables.hpp"
@@ -270,6 +271,60 @@ inline void allocate_model_storage() {
   fresh(CSOL101.SPNLST, 1000);
   fresh(CSOL5P.RXNVAR, rxn);
   fresh(CSOL148.IHCMAP, spe);
+}
+
+// The tables of the mixed-solvent model section, created anew (zeros) for `nmse` mixed-solvent
+// species: the pair tables of CSOL126 and CMSE02 at that size, the per-species rows of CSOL128A
+// and the lists of CSOL18 and CSOL2G at the default species size.
+inline void allocate_mixed_solvent_storage(int nmse) {
+  using namespace data;
+  PROBQO.NMSE = nmse;
+  for (const char* m : {"CSOL126", "CMSE01", "CMSE02", "CSOL128A"}) recreate_block(m);
+  fresh(CSOL18.WHKF, 25);
+  fresh(CSOL18.XSPVAL, 300);
+  fresh(CSOL2G.VAPD5, 5, 300);
+  fresh(CSOL2G.IMSEC, 300);
+  CMSE12.DIELPAR.reset();
+  CMSE12.NDIELP = 0;
+  CSOL128A.NX4READ = 0;
+}
+
+// The water + sodium chloride model in the mixed-solvent framework (control item 59 = 1) with
+// its mixed-solvent model section: the mixed-solvent species H2O, NAION, CLION and NACLAQ (model
+// species 1, 5, 6 and 7), a value of every table of the section, and one record of every
+// pair-record kind. Its transport-property section is empty (counts 82 to 95 and 110 to 117
+// stay 0).
+inline tools::ModelSpec water_nacl_mse() {
+  tools::ModelSpec m = tools::water_nacl();
+  m.titles = {"WATER AND SODIUM CHLORIDE, MIXED-SOLVENT MODEL"};
+  m.framework = 1;
+  tools::MixedSolventSection& x = m.mixed_solvent;
+  x.species = 4;
+  x.imsea = {1, 5, 6, 7};           // model species of each mixed-solvent species
+  x.imseb = {1, 0, 0, 0, 2, 3, 4};  // mixed-solvent species of each model species
+  x.xspval = {{5, 573.15}, {6, 623.15}};
+  x.msepa = {18.0153, 22.9898, 35.453, 58.4428};
+  x.msepb = {0.92, 0.0, 1.4, -0.0};   // zeros read as 1
+  x.msepc = {0.0, 1.25, 0.75, 2.5};
+  x.mset3 = {{0.1, 0.2, 0.3}, {-1.5, 2.5, -3.5}};
+  x.msev4 = {1.0, 2.0, 3.0, 4.0, 0, 0, 0, 0, 0, 0, 0, 0, -4.0, -3.0, -2.0, -1.0};
+  x.msev5 = {5.0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 6.5};
+  x.vapd5 = {647.096, 220.64, 0.3443, 55.95, 0.2};  // the one vapour-phase species
+  x.imsec = {3, 0, 0, 9};
+  x.mser4 = {1.1, 1.2, 1.3, 1.4};
+  x.mser6.assign(24, 0.0);
+  x.mser6[23] = 7.25;
+  x.mser8_width = 5;
+  x.mser8 = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};  // two rows of five
+  // One unsymmetric record (1, 4) and one symmetric record (2, 3) of width 12.
+  x.uq_records = {1, 4, 10.5, -20.5, 30.5, -40.5, 0, 0, 0, 0, 55.0, 66.0};
+  x.mid_records = {2, 3, 0.125, 5e-21, 0, 0, 0, 0, 0, 0, 0, -9.75};
+  x.p7_records = {{3, 2, 1.5, 2.5, 3.5, 1e-21, 4.75, 5.0, -5.0, 6.0, 7.0}};
+  x.sr_records = {{2, 4, 0.5, -0.5, 0.0, 1.0, 2.0, 3.0}};
+  x.mr_records = {4, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  x.msex4 = {1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0};  // two rows; the rest dropped
+  x.dielpar = {78.38, -0.4617, 0.0, 24.3, 1.2, -3.0e-3};
+  return m;
 }
 
 // A fresh temporary directory, removed at the end of the test.

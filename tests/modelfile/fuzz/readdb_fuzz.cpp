@@ -75,6 +75,7 @@ void write_seeds(const std::string& dir) {
   old.version_line = "CHEMISTRY MODEL";
   old.text_a = {"FIXED TEXT"};
   specs.push_back(old);
+  specs.push_back(fixture::water_nacl_mse());
   for (std::size_t i = 0; i < specs.size(); ++i) {
     std::ofstream out(dir + "/seed" + std::to_string(i) + ".dbs");
     out << tools::write_model(specs[i]).text();
@@ -85,6 +86,7 @@ void write_seeds(const std::string& dir) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fixture::allocate_model_storage();
+  fixture::allocate_mixed_solvent_storage(8);
   if (const char* d = std::getenv("READDB_FUZZ_SEEDS")) write_seeds(d);
   return 0;
 }
