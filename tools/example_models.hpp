@@ -1,0 +1,37 @@
+// The chemistry models shipped in examples/: water + sodium chloride with the ideal activity
+// option and with the Pitzer option, and water + potassium chloride + sodium chloride with the
+// Pitzer option. Their standard-state data and Pitzer parameters come from the published data
+// folder (hkf-species.csv, pitzer-25C.csv).
+#pragma once
+
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/model_builder.hpp"
+
+namespace tools {
+
+struct PublishedData {
+  // Per species of hkf-species.csv (by its name there, "Na+"): charge, Gf, Hf, S, a1..a4, c1,
+  // c2, omega in the file's units and scalings.
+  std::map<std::string, std::array<double, 11>> hkf;
+  // Per salt of pitzer-25C.csv ("NaCl"): beta0, beta1, Cphi.
+  std::map<std::string, std::array<double, 3>> pitzer;
+};
+
+// Reads the published data of folder DIR; throws std::runtime_error naming the file and line
+// of a malformed or missing entry.
+PublishedData load_published(const std::string& dir);
+
+ChemModel water_nacl_ideal(const PublishedData& d);
+ChemModel water_nacl_pitzer(const PublishedData& d);
+ChemModel water_kcl_nacl_pitzer(const PublishedData& d);
+std::vector<ChemModel> shipped_models(const PublishedData& d);
+
+// The molal log10 K at 25 C of a dissociation, from the standard Gibbs energies of formation
+// (cal/mol) of its products and of the dissociating species.
+double log10k_25c(double g_products, double g_species);
+
+}  // namespace tools

@@ -1,0 +1,645 @@
+#include "tools/model_builder.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <stdexcept>
+
+#include "base/format.hpp"
+#include "data/records.hpp"
+#include "modelfile/derived.hpp"
+
+namespace tools {
+
+namespace {
+
+[[noreturn]] void fail(const ChemModel& m, const std::string& what) {
+  throw std::invalid_argument("model " + m.name + ": " + what);
+}
+
+template <class A>
+void ensure(A& a, long long n) {
+  if (!a.allocated() || a.size() < n) {
+    a.reset();
+    a.allocate(n);
+  }
+}
+
+// The value variable and the logarithm of a species: a vapour species goes by "Y" + its stem.
+std::string value_name(const ChemSpecies& s, const SpeciesClass& c) {
+  return c.vapour ? "Y" + s.name.substr(0, static_cast<std::size_t>(c.vapour_at - 1)) : s.name;
+}
+std::string activity_name(const ChemSpecies& s, const SpeciesClass& c) {
+  return c.vapour ? "AY" + s.name.substr(0, static_cast<std::size_t>(c.vapour_at - 1)) : "A" + s.name;
+}
+std::string input_stem(const ChemInput& in) { return in.name.substr(0, in.name.size() - 2); }
+
+std::string number_text(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.12g", v);
+  std::string s(buf);
+  if (s.find_first_of(".eE") == std::string::npos) s += ".";
+  return s;
+}
+
+// The operands of a text expression: the pieces between operators and parentheses.
+std::vector<std::string> text_words(const std::string& text) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : text + " ") {
+    if (std::string_view("()+-*/^, ").find(c) != std::string_view::npos) {
+      if (!cur.empty()) out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  return out;
+}
+
+// Argument slots per built-in function 1..32 (the dispatcher's table).
+constexpr int kArgs[33] = {0, 2, 4, 4, 4, 3, 4, 4, 4, 1, 1, 1, 2, 3, 3, 1, 1,
+                           2, 1, 1, 1, 2, 0, 3, 1, 1, 3, 1, 1, 0, 1, 1, 1};
+
+struct Builder {
+  const ChemModel& m;
+  std::vector<SpeciesClass> cls;
+  GeneratedSystem g;
+
+  int add_variable(const std::string& name, int state) {
+    if (name.size() > 16) fail(m, "variable name " + name + " is longer than 16 characters");
+    if (g.variable(name) != 0) fail(m, "variable name " + name + " is generated twice");
+    g.variables.push_back(name);
+    g.state.push_back(state);
+    return static_cast<int>(g.variables.size());
+  }
+  int var(const std::string& name) const {
+    const int v = g.variable(name);
+    if (v == 0) throw std::logic_error("generator: no variable " + name);
+    return v;
+  }
+  static Term variable(int v, int coef = 1) { return Term{TermKind::Variable, coef, static_cast<double>(v), {}, {}}; }
+  static Term constant(double c) { return Term{TermKind::Constant, 1, c, {}, {}}; }
+  Term function(int f, std::vector<Arg> args) const { return Term{TermKind::Function, 1, static_cast<double>(f), std::move(args), {}}; }
+  Arg avar(const std::string& name) const { return Arg{2, static_cast<double>(var(name))}; }
+  static Arg aconst(double c) { return Arg{1, c}; }
+  static Term text(std::string t) { return Term{TermKind::Text, 1, 0.0, {}, std::move(t)}; }
+
+  // The variable list of an equation: the variables of its terms in order, each once, then
+  // the implicit ones.
+  void add(EquationType type, std::string label, std::vector<Term> terms, std::vector<int> implicit = {}) {
+    Equation e{type, std::move(label), std::move(terms), {}};
+    auto push = [&](int v) {
+      if (v > 0 && std::find(e.variables.begin(), e.variables.end(), v) == e.variables.end()) e.variables.push_back(v);
+    };
+    for (const Term& t : e.terms) {
+      if (t.kind == TermKind::Variable) push(static_cast<int>(t.item));
+      for (const Arg& a : t.args)
+        if (a.code == 2) push(static_cast<int>(a.value));
+      if (t.kind == TermKind::Text)
+        for (const std::string& word : text_words(t.text)) push(g.variable(word));
+    }
+    for (int v : implicit) push(v);
+    g.equations.push_back(std::move(e));
+  }
+
+  int species_number(const std::string& name) const {
+    for (std::size_t i = 0; i < m.species.size(); ++i)
+      if (m.species[i].name == name) return static_cast<int>(i) + 1;
+    fail(m, "reaction species " + name + " is not a species of the model");
+  }
+
+  void check_description() {
+    if (m.species.empty() || m.species[0].name != "H2O") fail(m, "species 1 must be H2O");
+    std::set<std::string> seen;
+    auto name_ok = [&](const std::string& n, const char* what) {
+      if (n.empty() || n.size() > 16) fail(m, std::string(what) + " name '" + n + "' is empty or longer than 16 characters");
+      for (char c : n)
+        if (c >= 'a' && c <= 'z') fail(m, std::string(what) + " name " + n + " is not upper case");
+      if (!seen.insert(std::string(what) + ":" + n).second) fail(m, std::string(what) + " name " + n + " is given twice");
+    };
+    for (const ChemSpecies& s : m.species) name_ok(s.name, "species");
+    for (const ChemInput& in : m.inputs) {
+      name_ok(in.name, "input species");
+      if (in.name.size() < 3 || in.name.substr(in.name.size() - 2) != "IN")
+        fail(m, "input species " + in.name + " does not end in IN");
+    }
+    for (const ChemReaction& r : m.reactions) name_ok(r.name, "reaction");
+    std::set<int> codes;
+    for (const ChemElement& e : m.elements) {
+      if (e.code <= 0 || !codes.insert(e.code).second) fail(m, "element " + e.name + " has no code of its own");
+    }
+    auto comp_ok = [&](const std::string& n, const std::vector<std::pair<int, double>>& c) {
+      if (c.empty() || c.size() > 10) fail(m, n + " needs 1 to 10 composition entries");
+      for (const auto& [code, amount] : c)
+        if (!codes.count(code)) fail(m, n + " names element code " + std::to_string(code) + ", which is not an element of the model");
+    };
+    for (const ChemSpecies& s : m.species) comp_ok(s.name, s.composition);
+    for (const ChemInput& in : m.inputs) comp_ok(in.name, in.composition);
+    if (m.inputs.empty() || m.inputs[0].name != "H2OIN") fail(m, "input species 1 must be H2OIN");
+    // Vapour species follow water directly (species 2 .. NP + 1 are the vapour-phase species).
+    bool after = false;
+    for (std::size_t i = 1; i < cls.size(); ++i) {
+      if (!cls[i].vapour) after = true;
+      else if (after) fail(m, "vapour species " + m.species[i].name + " must follow H2O before every other species");
+    }
+    const bool any_vapour = std::any_of(cls.begin(), cls.end(), [](const SpeciesClass& c) { return c.vapour; });
+    if (any_vapour != (m.vapour != VapourOption::None))
+      fail(m, "the vapour option and the vapour species disagree");
+    for (const ChemSpecies& s : m.species)
+      if (s.composition.size() > 10) fail(m, s.name + " has more than 10 composition entries");
+    // Each reaction balances every element and the charge.
+    for (const ChemReaction& r : m.reactions) {
+      if (r.left.empty() || r.right.empty()) fail(m, "reaction " + r.name + " needs two sides");
+      if (r.left.size() + r.right.size() > 10) fail(m, "reaction " + r.name + " has more than 10 species");
+      std::map<int, double> bal;
+      double z = 0.0;
+      auto side = [&](const std::vector<std::pair<std::string, double>>& list, double sign) {
+        for (const auto& [n, nu] : list) {
+          if (nu <= 0.0) fail(m, "reaction " + r.name + ": coefficients are positive");
+          const ChemSpecies& s = m.species[static_cast<std::size_t>(species_number(n) - 1)];
+          for (const auto& [c, a] : s.composition) bal[c] += sign * nu * a;
+          z += sign * nu * s.charge;
+        }
+      };
+      side(r.left, -1.0);
+      side(r.right, 1.0);
+      for (const auto& [c, v] : bal)
+        if (std::abs(v) > 1e-9) fail(m, "reaction " + r.name + " does not balance element " + std::to_string(c));
+      if (std::abs(z) > 1e-9) fail(m, "reaction " + r.name + " does not balance the charge");
+      for (const auto& [n, nu] : r.right)
+        if (cls[static_cast<std::size_t>(species_number(n) - 1)].vapour)
+          fail(m, "reaction " + r.name + ": a vapour species stands on the left");
+    }
+    // The engine counts NU - NK - 1 material balances: one per element but the one left out.
+    if (m.species.size() != m.reactions.size() + m.elements.size())
+      fail(m, "species (" + std::to_string(m.species.size()) + ") must equal reactions (" +
+                  std::to_string(m.reactions.size()) + ") plus elements (" + std::to_string(m.elements.size()) + ")");
+    if (m.activity == ActivityOption::Pitzer && m.pitzer.empty()) fail(m, "the Pitzer option needs parameters");
+  }
+
+  int left_out_code() const {
+    if (m.left_out != 0) return m.left_out;
+    // Hydrogen as the engine finds it: the code of water's larger coefficient.
+    const auto& c = m.species[0].composition;
+    if (c.size() >= 2 && c[1].second > c[0].second) return c[1].first;
+    return c[0].first;
+  }
+
+  void variables() {
+    const bool vap = m.vapour != VapourOption::None;
+    for (const char* n : {"T", "PT", "LPT", "NFUGA", "FRAC"}) add_variable(n, 2);
+    if (vap) add_variable("V", 1);
+    for (const char* n : {"LIQMOL", "PH", "ENTHALPY", "FENTHY"}) add_variable(n, 1);
+    add_variable("ENTHAL", 2);
+    if (vap) add_variable("ENTHAV", 2);
+    add_variable("VOL", 1);
+    add_variable("VOLLIQ", 2);
+    if (vap) add_variable("VOLVAP", 2);
+    add_variable("DENLIQ", 2);
+    if (vap) add_variable("ZCOMP", 2);
+    add_variable("I", 2);
+    if (m.activity == ActivityOption::Ideal) {
+      add_variable("SSE5", 2);
+      add_variable("SSE6", 2);
+    }
+    for (std::size_t i = 0; i < m.species.size(); ++i) {
+      const std::string v = value_name(m.species[i], cls[i]);
+      add_variable(v, 2);
+      add_variable("L" + v, 1);
+    }
+    for (std::size_t i = 0; i < m.species.size(); ++i) add_variable(activity_name(m.species[i], cls[i]), 2);
+    for (const ChemInput& in : m.inputs) {
+      add_variable(in.name, 2);
+      add_variable("F" + input_stem(in) + "Y", 2);
+    }
+    for (const ChemReaction& r : m.reactions) add_variable(r.name, 2);
+  }
+
+  void equations() {
+    const bool vap = m.vapour != VapourOption::None;
+    const std::size_t nu = m.species.size();
+    auto vname = [&](std::size_t i) { return value_name(m.species[i], cls[i]); };
+    // 1. Species values from their logarithms.
+    for (std::size_t i = 0; i < nu; ++i)
+      add(EquationType::Define, "value of " + m.species[i].name,
+          {variable(var(vname(i))), text("EXP(L" + vname(i) + ")")});
+    // 2. The expensive defines.
+    const Arg t = avar("T");
+    add(EquationType::Define, "log pressure", {variable(var("LPT")), function(18, {avar("PT")})});
+    add(EquationType::Define, "liquid density", {variable(var("DENLIQ")), function(5, {t, aconst(18), aconst(0)})});
+    if (vap) add(EquationType::Define, "compressibility", {variable(var("ZCOMP")), function(5, {t, aconst(21), aconst(0)})});
+    add(EquationType::Define, "liquid volume", {variable(var("VOLLIQ")), function(20, {aconst(37)})});
+    if (vap) add(EquationType::Define, "vapour volume", {variable(var("VOLVAP")), function(20, {aconst(36)})});
+    add(EquationType::Define, "liquid enthalpy", {variable(var("ENTHAL")), function(5, {t, aconst(6), aconst(0)})});
+    if (vap) add(EquationType::Define, "vapour enthalpy", {variable(var("ENTHAV")), function(5, {t, aconst(7), aconst(0)})});
+    // 3. The algebraic equations in the order of their ALG numbers.
+    {
+      std::vector<Term> e = {variable(var("ENTHALPY")), variable(var("ENTHAL"))};
+      if (vap) e.push_back(variable(var("ENTHAV")));
+      add(EquationType::Algebraic, "enthalpy", e);
+    }
+    add(EquationType::Algebraic, "flow enthalpy", {variable(var("ENTHALPY")), function(20, {aconst(32)})},
+        {var("FRAC"), var("FENTHY")});
+    {
+      std::vector<Term> e = {constant(0.0)};
+      for (std::size_t i = 0; i < nu; ++i)
+        if (cls[i].ion) e.push_back(variable(var(vname(i)), -m.species[i].charge));
+      add(EquationType::Algebraic, "electroneutrality", e);
+    }
+    for (std::size_t k = 0; k < m.reactions.size(); ++k) {
+      const ChemReaction& r = m.reactions[k];
+      std::vector<int> implicit;
+      bool has_vapour = false;
+      for (const auto* side : {&r.left, &r.right})
+        for (const auto& [n, nu_] : *side) {
+          const std::size_t s = static_cast<std::size_t>(species_number(n) - 1);
+          implicit.push_back(var("L" + vname(s)));
+          implicit.push_back(var(activity_name(m.species[s], cls[s])));
+          has_vapour = has_vapour || cls[s].vapour;
+        }
+      if (has_vapour) implicit.push_back(var("LPT"));
+      implicit.push_back(var(r.name));
+      add(EquationType::Algebraic, "reaction " + r.name, {constant(0.0), function(25, {aconst(static_cast<double>(k + 1))})},
+          implicit);
+    }
+    {
+      std::vector<int> implicit;
+      for (std::size_t i = 0; i < nu; ++i)
+        if (m.species[i].name == "HION" || m.species[i].name == "H3OION") {
+          implicit.push_back(var("L" + vname(i)));
+          implicit.push_back(var(activity_name(m.species[i], cls[i])));
+        }
+      add(EquationType::Algebraic, "pH", {variable(var("PH")), function(20, {aconst(35)})}, implicit);
+    }
+    {
+      std::vector<Term> e = {variable(var("VOL")), variable(var("VOLLIQ"))};
+      if (vap) e.push_back(variable(var("VOLVAP")));
+      add(EquationType::Algebraic, "volume", e);
+    }
+    if (vap) {
+      std::vector<Term> e = {constant(1.0)};
+      for (std::size_t i = 0; i < nu; ++i)
+        if (cls[i].vapour) e.push_back(variable(var(vname(i))));
+      add(EquationType::Algebraic, "vapour sum", e);
+    }
+    {
+      std::vector<Term> e = {constant(1.0)};
+      for (std::size_t i = 0; i < nu; ++i)
+        if (i == 0 || cls[i].ion || cls[i].aqueous) e.push_back(variable(var(vname(i))));
+      add(EquationType::Algebraic, "aqueous sum", e);
+    }
+    const int out = left_out_code();
+    int row = 0;
+    for (const ChemElement& el : m.elements) {
+      if (el.code == out) continue;
+      ++row;
+      std::vector<int> implicit;
+      bool liquid = false, vapour = false;
+      for (std::size_t i = 0; i < nu; ++i)
+        for (const auto& [c, a] : m.species[i].composition)
+          if (c == el.code && a != 0.0) {
+            implicit.push_back(var(vname(i)));
+            (cls[i].vapour ? vapour : liquid) = true;
+          }
+      if (liquid) implicit.push_back(var("LIQMOL"));
+      if (vapour) implicit.push_back(var("V"));
+      for (const ChemInput& in : m.inputs)
+        for (const auto& [c, a] : in.composition)
+          if (c == el.code && a != 0.0) implicit.push_back(var(in.name));
+      add(EquationType::Algebraic, "balance of " + el.name, {function(16, {aconst(row)})}, implicit);
+    }
+    // 4. Ionic strength: one half of the sum of z^2 times the molality.
+    {
+      std::string sum;
+      for (std::size_t i = 0; i < nu; ++i) {
+        if (!cls[i].ion) continue;
+        const int z2 = m.species[i].charge * m.species[i].charge;
+        sum += (sum.empty() ? "" : "+") + (z2 == 1 ? std::string() : std::to_string(z2) + "*") + vname(i);
+      }
+      // Half of the moles of water per kg, as many digits as an operand of 16 characters holds.
+      char half[24];
+      std::snprintf(half, sizeof half, "%.15g", 0.5 * 55.508250191225926);
+      const std::string expr = "(" + sum + ")*" + half + "/H2O";
+      // The engine's expression evaluator takes 400 characters and 49 operators per group.
+      if (expr.size() > 400 || std::count(sum.begin(), sum.end(), '+') + std::count(sum.begin(), sum.end(), '*') > 49)
+        fail(m, "the ionic-strength expression of " + std::to_string(std::count(sum.begin(), sum.end(), '+') + 1) +
+                    " ions exceeds what the engine's expression evaluator reads");
+      if (sum.empty()) add(EquationType::Define, "ionic strength", {variable(var("I")), constant(0.0)});
+      else add(EquationType::Define, "ionic strength", {variable(var("I")), text(expr)});
+    }
+    // 5. Activities.
+    if (m.activity == ActivityOption::Ideal) {
+      add(EquationType::Define, "ideal Debye-Hueckel sum", {variable(var("SSE5")), constant(0.0)});
+      add(EquationType::Define, "ideal neutral sum", {variable(var("SSE6")), constant(0.0)});
+    }
+    for (std::size_t i = 0; i < nu; ++i) {
+      const std::string a = activity_name(m.species[i], cls[i]);
+      if (cls[i].vapour) add(EquationType::Define, "fugacity of " + m.species[i].name, {variable(var(a)), constant(0.0)});
+      else
+        add(EquationType::Define, "activity of " + m.species[i].name,
+            {variable(var(a)), function(24, {aconst(static_cast<double>(i + 1))})});
+    }
+    // 6. K values.
+    for (std::size_t k = 0; k < m.reactions.size(); ++k)
+      add(EquationType::Define, "K of " + m.reactions[k].name,
+          {variable(var(m.reactions[k].name)), function(5, {t, aconst(5), aconst(static_cast<double>(k + 1))})});
+  }
+};
+
+}  // namespace
+
+int GeneratedSystem::variable(std::string_view name) const {
+  for (std::size_t i = 0; i < variables.size(); ++i)
+    if (variables[i] == name) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+int function_arguments(int f) { return f >= 1 && f <= 32 ? kArgs[f] : 0; }
+
+std::vector<SpeciesClass> species_classes(const ChemModel& m) {
+  const int nu = static_cast<int>(m.species.size());
+  const int ni = static_cast<int>(m.inputs.size());
+  auto& e = data::CSOL2E;
+  auto& j = data::CSOL2J;
+  ensure(j.VNAME, nu);
+  ensure(j.SPNAME, std::max(ni, 1));
+  for (auto* a : {&e.IAQ, &e.IDOT, &e.IION, &e.IPPT, &e.ISOL, &e.IVAP, &e.IINFLO, &e.ISUS, &e.ILT, &e.ICPI, &e.ICPM}) {
+    ensure(*a, nu);
+    a->fill(0);
+  }
+  ensure(e.IIN, std::max(ni, 1));
+  ensure(data::CSOL5H.ISPINF, nu);
+  ensure(data::CSOL5H.IINFSP, std::max(ni, 1));
+  ensure(data::CTRA2D.INFBNM, std::max(ni, 1));
+  ensure(data::CTRA2C.INFPNM, std::max(ni, 1));
+  for (int i = 1; i <= nu; ++i) j.VNAME(i) = m.species[static_cast<std::size_t>(i - 1)].name;
+  for (int i = 1; i <= ni; ++i) j.SPNAME(i) = m.inputs[static_cast<std::size_t>(i - 1)].name;
+  data::CSOL2A.NU = nu;
+  data::CSOL2A.NI = ni;
+  const int nsolcp = data::CSOLRD.NSOLCP;
+  data::CSOLRD.NSOLCP = 0;
+  elec::LAP10();
+  data::CSOLRD.NSOLCP = nsolcp;
+  std::vector<SpeciesClass> out(static_cast<std::size_t>(nu));
+  for (int i = 1; i <= nu; ++i) {
+    SpeciesClass& c = out[static_cast<std::size_t>(i - 1)];
+    c.ion = e.IION(i) > 0;
+    c.aqueous = e.IAQ(i) > 0;
+    c.vapour = e.IVAP(i) > 0;
+    c.vapour_at = e.IVAP(i);
+  }
+  return out;
+}
+
+GeneratedSystem generate(const ChemModel& m) {
+  Builder b{m, species_classes(m), {}};
+  b.check_description();
+  b.variables();
+  b.equations();
+  return std::move(b.g);
+}
+
+EquationSystem serialise(const GeneratedSystem& g) {
+  EquationSystem q;
+  std::vector<std::string> segments;
+  int next_segment = 1;
+  for (const Equation& e : g.equations) {
+    q.exeqpt.push_back(static_cast<int>(q.extrm1.size()) + 1);
+    for (const Term& t : e.terms) {
+      q.extrm1.push_back(static_cast<int>(t.kind));
+      q.extrm2.push_back(t.coef);
+      q.extrmc.push_back(t.item);
+      q.extrm3.push_back(t.kind == TermKind::Function ? static_cast<int>(q.exargi.size()) + 1 : 0);
+      q.extrm4.push_back(next_segment);
+      if (t.kind == TermKind::Text) {
+        for (std::size_t p = 0; p < t.text.size(); p += 16) segments.push_back(t.text.substr(p, 16));
+        next_segment = static_cast<int>(segments.size()) + 1;
+      }
+      for (const Arg& a : t.args) {
+        q.exargi.push_back(a.code);
+        q.exargv.push_back(a.value);
+      }
+    }
+    q.ke.push_back({static_cast<int>(e.type), 0, static_cast<int>(e.variables.size())});
+    for (int v : e.variables) q.nzpair.push_back({1, v});
+  }
+  q.exeqpt.push_back(static_cast<int>(q.extrm1.size()) + 1);
+  if (!q.extrm1.empty() && q.extrm1.back() == static_cast<int>(TermKind::Text))
+    throw std::logic_error("generator: a text term may not end the term table");
+  // The tables of the texts are read only from two names on.
+  if (segments.size() == 1) segments.push_back("");
+  q.exname = segments;
+  if (segments.empty()) q.extrm4.clear();
+  q.variables = g.variables;
+  for (int s : g.state) q.kv.push_back({s, 0});
+  q.counters[30] = 0;
+  return q;
+}
+
+ModelSpec build_model(const ChemModel& m) {
+  const GeneratedSystem g = generate(m);
+  const std::vector<SpeciesClass> cls = species_classes(m);
+  ModelSpec s;
+  s.titles = {m.title};
+  auto mass = [&](const std::vector<std::pair<int, double>>& comp) {
+    double w = 0.0;
+    for (const auto& [c, a] : comp)
+      for (const ChemElement& e : m.elements)
+        if (e.code == c) w += a * e.molar_mass;
+    return w;
+  };
+  for (const ChemSpecies& sp : m.species)
+    s.species.push_back(Species{sp.name, static_cast<double>(sp.charge), sp.composition, mass(sp.composition)});
+  for (const ChemInput& in : m.inputs) s.inputs.push_back(InputSpecies{in.name, in.composition, mass(in.composition)});
+  s.composition_slots = 10;
+  auto number = [&](const std::string& n) {
+    for (std::size_t i = 0; i < m.species.size(); ++i)
+      if (m.species[i].name == n) return static_cast<int>(i) + 1;
+    return 0;
+  };
+  const int nw = s.reaction_width;  // 10
+  for (const ChemReaction& r : m.reactions) {
+    Reaction rx{r.name, 1.0, r.log10k, {}};
+    std::vector<int> code, num;
+    std::vector<double> cof;
+    for (const auto& [n, nu] : r.left) rx.participants.push_back({number(n), nu});
+    for (const auto& [n, nu] : r.right) rx.participants.push_back({number(n), nu});
+    s.reactions.push_back(rx);
+    s.nleft.push_back(static_cast<int>(r.left.size()));
+    // The equation-term table column of the reaction.
+    std::vector<int> vapour;
+    auto side = [&](const std::vector<std::pair<std::string, double>>& list, double sign) {
+      for (const auto& [n, nu] : list) {
+        const int sp = number(n);
+        const bool v = cls[static_cast<std::size_t>(sp - 1)].vapour;
+        code.push_back(v ? 2 : 1);
+        num.push_back(sp);
+        cof.push_back(sign * nu);
+        if (v) vapour.push_back(sp);
+      }
+    };
+    side(r.left, -1.0);
+    side(r.right, 1.0);
+    for (std::size_t k = 0; k < vapour.size(); ++k) {
+      code.push_back(9);
+      num.push_back(0);
+      cof.push_back(-1.0);
+    }
+    code.push_back(10);
+    num.push_back(0);
+    cof.push_back(-1.0);
+    code.resize(static_cast<std::size_t>(nw + 2), 0);
+    num.resize(static_cast<std::size_t>(nw + 2), 0);
+    cof.resize(static_cast<std::size_t>(nw + 2), 0.0);
+    s.neqspa.insert(s.neqspa.end(), code.begin(), code.end());
+    s.neqspb.insert(s.neqspb.end(), num.begin(), num.end());
+    s.ceqsp.insert(s.ceqsp.end(), cof.begin(), cof.end());
+  }
+  for (const ChemElement& e : m.elements) s.elements.push_back(Element{e.code, e.name, e.molar_mass, 0.0});
+  for (std::size_t i = 0; i < m.species.size(); ++i)
+    if (cls[i].ion) s.ions.push_back(Ion{m.species[i].name, {0.0, 0.0, 0.0}});
+  // Balance lists: one row per element but the one left out.
+  int out = m.left_out;
+  if (out == 0) {
+    const auto& c = m.species[0].composition;
+    out = (c.size() >= 2 && c[1].second > c[0].second) ? c[1].first : c[0].first;
+  }
+  CompressedRows& b = s.materials;
+  b.start.push_back(1);
+  for (const ChemElement& e : m.elements) {
+    if (e.code == out) continue;
+    for (std::size_t i = 0; i < m.species.size(); ++i)
+      for (const auto& [c, a] : m.species[i].composition)
+        if (c == e.code && a != 0.0) {
+          b.ix1.push_back(static_cast<int>(i) + 1);
+          b.a.push_back(a);
+        }
+    for (std::size_t i = 0; i < m.inputs.size(); ++i)
+      for (const auto& [c, a] : m.inputs[i].composition)
+        if (c == e.code && a != 0.0) {
+          b.ix1.push_back(static_cast<int>(i) + 1);
+          b.a.push_back(-a);
+        }
+    b.start.push_back(static_cast<int>(b.ix1.size()) + 1);
+    b.ix2.push_back(e.code);
+  }
+  b.ix2.push_back(out);
+  // Vapour-phase species with their critical constants.
+  std::size_t nv = 0;
+  for (std::size_t i = 0; i < m.species.size(); ++i) {
+    if (!cls[i].vapour) continue;
+    VapourSpecies v;
+    if (nv < m.critical.size()) v.eos = m.critical[nv];
+    ++nv;
+    s.vapour.push_back(v);
+  }
+  // Standard-state group.
+  if (!m.standard_state.empty()) {
+    StandardState& st = s.standard_state;
+    st.present = true;
+    st.helim = {273.15, 573.15, 1.0, 1000.0, 0.0, 0.0, 0.0, 0.0};
+    st.hkf.assign(15 * m.species.size(), 0.0);
+    for (const StandardStateEntry& e : m.standard_state) {
+      const int n = number(e.species);
+      if (n == 0) fail(m, "standard-state data for " + e.species + ", which is not a species");
+      std::copy(e.par.begin(), e.par.end(), st.hkf.begin() + 15 * (n - 1));
+    }
+    st.thkval.assign(15 * m.reactions.size(), 0.0);
+  }
+  // Pitzer parameters: the binary records of the second interaction set (species, species,
+  // kind 1 beta0, 2 beta1, 4 Cphi; the constant of the temperature function).
+  if (m.activity == ActivityOption::Pitzer) {
+    s.pitzer = true;
+    for (const PitzerPair& p : m.pitzer) {
+      const int c = number(p.cation), a = number(p.anion);
+      if (c == 0 || a == 0) fail(m, "Pitzer pair " + p.cation + " " + p.anion + " names no species");
+      for (const auto& [kind, v] : {std::pair{1, p.beta0}, std::pair{2, p.beta1}, std::pair{4, p.cphi}}) {
+        s.ipb_idx.push_back({c, a, kind, 0});
+        s.ipb_cof.push_back({v, 0, 0, 0, 0, 0, 0, 0});
+      }
+    }
+  }
+  s.equations = serialise(g);
+  return s;
+}
+
+namespace {
+
+std::string term_text(const GeneratedSystem& g, const Term& t) {
+  auto vn = [&](double v) {
+    const int n = static_cast<int>(v);
+    return n >= 1 && n <= static_cast<int>(g.variables.size()) ? g.variables[static_cast<std::size_t>(n - 1)] : "?";
+  };
+  std::string s;
+  switch (t.kind) {
+    case TermKind::Variable: s = vn(t.item); break;
+    case TermKind::Constant: s = number_text(t.item); break;
+    case TermKind::Text: s = "{" + t.text + "}"; break;
+    case TermKind::Function: {
+      s = "F" + std::to_string(static_cast<int>(t.item)) + "(";
+      for (std::size_t k = 0; k < t.args.size(); ++k) {
+        if (k) s += ",";
+        s += t.args[k].code == 2 ? vn(t.args[k].value) : number_text(t.args[k].value);
+      }
+      s += ")";
+      break;
+    }
+  }
+  if (t.coef != 1) s = std::to_string(t.coef) + "*" + s;
+  return s;
+}
+
+}  // namespace
+
+static std::string padded_right(std::string s, std::size_t w) {
+  if (s.size() < w) s.resize(w, ' ');
+  return s;
+}
+
+std::string listing(const ChemModel& m, const GeneratedSystem& g) {
+  std::string out;
+  auto line = [&](const std::string& l) { out += l + "\n"; };
+  line("MODEL " + m.name + ": " + m.title);
+  line(std::string("ACTIVITY OPTION ") + (m.activity == ActivityOption::Ideal ? "IDEAL" : "PITZER") +
+       ", VAPOUR OPTION " + (m.vapour == VapourOption::None ? "NONE" : "IDEAL"));
+  line("");
+  line("   N(1) =" + base::fmt_I(static_cast<long long>(g.variables.size()), 5) + "   VARIABLES (KV(5): 1 UNKNOWN, 2 FIXED)");
+  for (std::size_t i = 0; i < g.variables.size(); ++i)
+    line(base::fmt_I(static_cast<long long>(i + 1), 6) + "  " + padded_right(g.variables[i], 16) +
+         base::fmt_I(g.state[i], 4));
+  line("");
+  line("   N(2) =" + base::fmt_I(static_cast<long long>(g.equations.size()), 5) +
+       "   EQUATIONS (ALGEBRAIC: RESIDUAL = FIRST TERM - THE OTHERS; DEFINE: VARIABLE = SUM)");
+  int alg = 0;
+  for (std::size_t e = 0; e < g.equations.size(); ++e) {
+    const Equation& q = g.equations[e];
+    std::string head = base::fmt_I(static_cast<long long>(e + 1), 6) + "  ";
+    std::string body;
+    if (q.type == EquationType::Algebraic) {
+      head += "ALG" + base::fmt_I(++alg, 4) + "  ";
+      body = term_text(g, q.terms[0]);
+      for (std::size_t k = 1; k < q.terms.size(); ++k) {
+        // A later term is subtracted: show a negative coefficient as an addition.
+        Term t = q.terms[k];
+        const bool plus = t.coef < 0;
+        if (plus) t.coef = -t.coef;
+        body += (plus ? " + " : " - ") + term_text(g, t);
+      }
+      body += " = 0";
+    } else {
+      head += "DEFINE   ";
+      body = term_text(g, q.terms[0]) + " =";
+      for (std::size_t k = 1; k < q.terms.size(); ++k) body += (k > 1 ? " + " : " ") + term_text(g, q.terms[k]);
+    }
+    line(head + padded_right(q.label, 26) + body);
+    std::string vars = "              VARIABLES:";
+    for (int v : q.variables) vars += " " + g.variables[static_cast<std::size_t>(v - 1)];
+    line(vars);
+  }
+  return out;
+}
+
+}  // namespace tools

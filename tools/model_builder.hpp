@@ -1,0 +1,134 @@
+// Generating a chemistry model's compiled equation system from a declarative description.
+//
+// A `ChemModel` names the species (composition, charge), the input species, the reactions
+// (their two sides and K data), the elements with the balance left out, and the activity and
+// vapour options. `generate` derives the variables and the equations as typed term records;
+// `serialise` turns them into the file's expression tables, equation and variable table rows
+// and structure pairs; `build_model` fills a whole `ModelSpec` (equation system, reaction and
+// equation-term tables, balance lists, compositions) that `write_model` writes. The naming
+// and ordering conventions are in tools/README.md.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "tools/dbs_writer.hpp"
+
+namespace tools {
+
+struct ChemSpecies {
+  std::string name;
+  int charge = 0;
+  std::vector<std::pair<int, double>> composition;  // (element code, amount)
+};
+
+struct ChemInput {
+  std::string name;  // ends in "IN"
+  std::vector<std::pair<int, double>> composition;
+};
+
+// A reaction: the species it is named after stands first on the left; coefficients positive.
+// `log10k` are the seven K coefficients of the molality scale: log10 K = a1 + a2/T + a3 T +
+// a4 T^2 + a5 + a6 P + a7 P^2 (T in K, P in atm).
+struct ChemReaction {
+  std::string name;
+  std::vector<std::pair<std::string, double>> left, right;
+  std::array<double, 7> log10k{};
+};
+
+struct ChemElement {
+  int code = 0;
+  std::string name;
+  double molar_mass = 0.0;
+};
+
+// Ideal: unit molal activity coefficients and unit water activity (the built-in form of
+// function 24 with "SSE5" = "SSE6" = 0). Pitzer: function 24 through the Pitzer model.
+enum class ActivityOption { Ideal, Pitzer };
+// Ideal: the vapour species are an ideal gas (fugacity coefficient 1).
+enum class VapourOption { None, Ideal };
+
+// Pitzer parameters of one cation-anion pair at 25 C.
+struct PitzerPair {
+  std::string cation, anion;
+  double beta0 = 0.0, beta1 = 0.0, cphi = 0.0;
+};
+
+// Standard-state data of one species: its 15 parameters of the standard-state table, in the
+// engine's order (for an aqueous species omega, a1..a4, c1, c2, G, S, H; calorie units).
+struct StandardStateEntry {
+  std::string species;
+  std::array<double, 15> par{};
+};
+
+struct ChemModel {
+  std::string name;   // file name stem
+  std::string title;  // title line
+  std::vector<ChemSpecies> species;  // species 1 is "H2O"; vapour species follow it
+  std::vector<ChemInput> inputs;
+  std::vector<ChemReaction> reactions;
+  std::vector<ChemElement> elements;
+  int left_out = 0;  // element code of the balance left out; 0: hydrogen, as water gives it
+  ActivityOption activity = ActivityOption::Ideal;
+  VapourOption vapour = VapourOption::Ideal;
+  std::vector<PitzerPair> pitzer;
+  std::vector<StandardStateEntry> standard_state;
+  // Critical temperature (K), pressure and acentric factor of each vapour species.
+  std::vector<std::array<double, 3>> critical;
+};
+
+// Species classes as the engine's `LAP10` derives them from the names. It runs `LAP10` on the
+// engine's species and input-species tables (creating the few it needs when the storage does
+// not exist), so a model loaded before is not intact afterwards; `generate` and `build_model`
+// call it. Build the model first, then read it.
+struct SpeciesClass {
+  bool ion = false, aqueous = false, vapour = false;
+  int vapour_at = 0;  // position of the "VAP" ending
+};
+std::vector<SpeciesClass> species_classes(const ChemModel& m);
+
+enum class TermKind { Function = 1, Variable = 2, Constant = 3, Text = 4 };
+struct Arg {
+  int code = 1;  // 1 constant, 2 variable
+  double value = 0.0;
+};
+struct Term {
+  TermKind kind = TermKind::Constant;
+  int coef = 1;
+  double item = 0.0;  // function number, variable number or constant
+  std::vector<Arg> args;
+  std::string text;
+};
+enum class EquationType { Algebraic = 1, Define = 2 };
+struct Equation {
+  EquationType type = EquationType::Define;
+  std::string label;
+  std::vector<Term> terms;
+  std::vector<int> variables;  // the variable list (structure pairs), 1-based numbers
+};
+
+struct GeneratedSystem {
+  std::vector<std::string> variables;  // NAMEV
+  std::vector<int> state;              // KV row 5
+  std::vector<Equation> equations;
+  // 1-based number of a variable, 0 when absent.
+  int variable(std::string_view name) const;
+};
+
+// Number of argument slots that built-in function f reads (1..32), 0 outside.
+int function_arguments(int f);
+
+// The variables and equations of the model; throws std::invalid_argument naming the fault
+// when the description is inconsistent.
+GeneratedSystem generate(const ChemModel& m);
+// The file's equation-system tables.
+EquationSystem serialise(const GeneratedSystem& g);
+// The whole model file description.
+ModelSpec build_model(const ChemModel& m);
+// A readable listing of the variables and equations.
+std::string listing(const ChemModel& m, const GeneratedSystem& g);
+
+}  // namespace tools

@@ -1,0 +1,37 @@
+// modelgen DIR DATA: writes the shipped chemistry models into DIR (each as <name>.dbs with the
+// listing <name>.lst beside it), with the published data of folder DATA.
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "tools/example_models.hpp"
+#include "tools/model_builder.hpp"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: modelgen DIR DATA\n";
+    return 2;
+  }
+  try {
+    const std::string dir = argv[1];
+    for (const tools::ChemModel& m : tools::shipped_models(tools::load_published(argv[2]))) {
+      for (const auto& [ext, text] :
+           {std::pair{std::string(".dbs"), tools::write_model(tools::build_model(m)).text()},
+            std::pair{std::string(".lst"), tools::listing(m, tools::generate(m))}}) {
+        const std::string path = dir + "/" + m.name + ext;
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+        if (!out) {
+          std::cerr << "modelgen: cannot write " << path << "\n";
+          return 1;
+        }
+      }
+      std::cout << m.name << "\n";
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "modelgen: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
