@@ -16,11 +16,7 @@ using namespace data;
 
 class EngineStorage : public ::testing::Test {
  protected:
-  void SetUp() override {
-    data::fresh_state();
-    elec::ALLELEC(0);
-    CSERVS.ICMODE = 8;
-  }
+  void SetUp() override { fixture::allocate_engine_storage(); }
   void TearDown() override { data::fresh_state(); }
   fixture::TempDir dir;
 };

@@ -35,6 +35,14 @@ inline void allocate_biological_storage(int extent, int entries) {
   fresh(CSOL53.BIOLST, entries);
 }
 
+// The whole engine storage as the allocation step creates it, from a fresh state, in the call
+// mode of the engine's own callers.
+inline void allocate_engine_storage() {
+  data::fresh_state();
+  elec::ALLELEC(0);
+  data::CSERVS.ICMODE = 8;
+}
+
 // Every array the reader fills, created anew (zeros and blanks) at the default problem sizes.
 inline void allocate_model_storage() {
   using namespace data;

@@ -50,11 +50,7 @@ int code(const std::string& name) { return CSOL3L.KV(5, var(name)); }
 
 class KeyVariables : public ::testing::Test {
  protected:
-  void SetUp() override {
-    data::fresh_state();
-    elec::ALLELEC(0);
-    CSERVS.ICMODE = 8;
-  }
+  void SetUp() override { fixture::allocate_engine_storage(); }
   void TearDown() override { data::fresh_state(); }
   void load(const tools::ModelSpec& m) { ASSERT_EQ(fixture::read_spec(dir, m), 0) << modelfile::read_failure(); }
   fixture::TempDir dir;

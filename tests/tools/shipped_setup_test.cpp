@@ -24,9 +24,7 @@ class ShippedSetup : public ::testing::TestWithParam<int> {
  protected:
   // Fresh engine storage with the model read; returns the file's KV row 5.
   std::vector<int> load() {
-    data::fresh_state();
-    elec::ALLELEC(0);
-    data::CSERVS.ICMODE = 8;
+    fixture::allocate_engine_storage();
     const ChemModel m = shipped_models(load_published(ELEC_SHARED_DATA_DIR))[static_cast<std::size_t>(GetParam())];
     const ModelSpec spec = build_model(m);
     algebraic_ = 0;
