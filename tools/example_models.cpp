@@ -147,6 +147,8 @@ PublishedData load_published(const std::string& dir) {
   const std::string pz = dir + "/pitzer-25C.csv";
   for (const auto& [line, f] : csv_rows(pz, 4))
     d.pitzer[f[0]] = {number(f[1], pz, line), number(f[2], pz, line), number(f[3], pz, line)};
+  const std::string mx = dir + "/pitzer-mixing-25C.csv";
+  for (const auto& [line, f] : csv_rows(mx, 3)) d.pitzer_mixing[f[0]] = number(f[2], mx, line);
   const std::string sl = dir + "/solids-maier-kelley.csv";
   for (const auto& [line, f] : csv_rows(sl, 10)) {
     std::array<double, 8> v{};
@@ -199,6 +201,11 @@ ChemModel water_kcl_nacl_pitzer(const PublishedData& d) {
   m.activity = ActivityOption::Pitzer;
   add_pitzer(m, d, "NaCl", "NAION");
   add_pitzer(m, d, "KCl", "KION");
+  for (const auto& [ions, third] : {std::pair{"Na+,K+", ""}, std::pair{"Na+,K+,Cl-", "CLION"}}) {
+    const auto it = d.pitzer_mixing.find(ions);
+    if (it == d.pitzer_mixing.end()) throw std::runtime_error(std::string("pitzer-mixing-25C.csv: no entry for ") + ions);
+    m.pitzer_mixing.push_back({"NAION", "KION", third, it->second});
+  }
   return m;
 }
 

@@ -19,6 +19,8 @@ struct PublishedData {
   std::map<std::string, std::array<double, 11>> hkf;
   // Per salt of pitzer-25C.csv ("NaCl"): beta0, beta1, Cphi.
   std::map<std::string, std::array<double, 3>> pitzer;
+  // Per ion list of pitzer-mixing-25C.csv ("Na+,K+" theta, "Na+,K+,Cl-" psi): the value.
+  std::map<std::string, double> pitzer_mixing;
   // Per solid of solids-maier-kelley.csv ("Halite"): Gf, Hf, S, V, a, b, c, Tmax.
   std::map<std::string, std::array<double, 8>> solids;
 };

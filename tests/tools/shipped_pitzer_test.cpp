@@ -115,7 +115,16 @@ TEST_F(ShippedPitzer, SodiumChlorideActivityAndOsmoticCoefficients) {
 TEST_F(ShippedPitzer, PotassiumChlorideAloneInTheMixedModel) {
   ASSERT_TRUE(shipped::read("h2o-kcl-nacl-pitzer.dbs"));
   EXPECT_EQ(data::CSOL2A.NPCAT, 3);  // HION, NAION, KION
+  EXPECT_EQ(data::CUNTHM.NPZBIN, 6);
+  EXPECT_EQ(data::CUNTHM.NPZTER, 2);
   solution({{"KION", 1.0}, {"CLION", 1.0}});
+  // The Na-K mixing terms of Pitzer and Kim (1974) where the activity model reads them: theta
+  // at the packed index of the cation pair, psi with chloride.
+  const auto& m = data::CSOL2M;
+  const int a = m.IPZION(species("NAION")), b = m.IPZION(species("KION")), cl = -m.IPZION(species("CLION"));
+  const int p = (a - 1) * 3 + (b - a) - a * (a - 1) / 2;
+  EXPECT_DOUBLE_EQ(m.PZTHC(p), -0.012);
+  EXPECT_DOUBLE_EQ(m.PZPSIC(p, cl), -0.0018);
   EXPECT_NEAR(gamma("KION", 1.0) / 0.604, 1.0, 0.005);
   EXPECT_NEAR(phi(1.0) / 0.897, 1.0, 0.005);
   RecordProperty("gamma", std::to_string(gamma("KION", 1.0)));
