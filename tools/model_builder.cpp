@@ -185,7 +185,8 @@ struct Builder {
     for (const ChemReaction& r : m.reactions) {
       if (r.source != KSource::StandardState) continue;
       for (const auto* side : {&r.left, &r.right})
-        for (const auto& [n, nu] : *side) {
+        for (const auto& participant : *side) {
+          const std::string& n = participant.first;
           if (n == "H2O") continue;
           const bool given = std::any_of(m.standard_state.begin(), m.standard_state.end(),
                                          [&](const StandardStateEntry& e) { return e.species == n; }) ||
