@@ -60,6 +60,20 @@ void LAP26();
 // Position of material code ICODE in MATYP(1..NMATYP); 0 when absent.
 void MATLOC(int ICODE, int& IPOS);
 
+// Material totals of the inflows and material presence (SUMSPE, MATPRS), through the redox
+// groups and the reactions.
+void LAP1();
+// Species that can exist with the present materials (NELIM3G, IELIM, IELIM2) and the
+// vapour-completeness flag.
+void LAP2();
+// Redox check: species carrying a material present only through a redox group stay only while
+// an unbroken reaction holds them; redox flags of the reactions.
+void LAP4();
+// Warning about a redox material that no species holds but an inflow brings.
+void LAP5();
+// Species of each reaction equation and second-liquid equation (NEQSPE).
+void QOSET0();
+
 // Exchange species (NXSPEC), the equation-count correction of their media (NXCORR) and the
 // reactions that form them (NXREAC).
 void IONEXCHK();
