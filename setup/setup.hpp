@@ -8,6 +8,8 @@
 #include <span>
 #include <string_view>
 
+#include "base/array.hpp"
+
 namespace elec {
 
 // Stem of a name: SRC(I1 : p - 1) appended to DEST at IPOS (IPOS advanced by the characters
@@ -34,6 +36,73 @@ void LAP17();
 // Unknown (KV row 5 = 1) or fixed (2) code of the key variables for the case's IFLASH and
 // IVOLUM; TARGET receives FIXVAR for the pH-target codes.
 void LAP21(double& TARGET);
+
+// Class of a name from its ending: 1 IN, 2 AQ, 3 ION, 4 PPT, 5 H2O, 6 OUT, 7 SOL, 8 O,
+// 9 a trailing digit, 10 VAP, 11 SUS, 12 LT, 15 CPI, 16 CPM, 0 none (and for a blank name).
+int ENDCHK(std::string_view NAME);
+inline void ENDCHK(std::string_view NAME, int& ICLASS) { ICLASS = ENDCHK(NAME); }
+
+// Three-way comparison of S1(IP1 .. IP1 + LEN - 1) with S2(IP2 .. IP2 + LEN - 1): IRES -1,
+// 0 or +1; a length of 0 or less compares equal. Characters past a string's end are blanks.
+void QOCOMP(std::string_view S1, int IP1, std::string_view S2, int IP2, int LEN, int& IRES);
+
+// The first species whose name's first IN - IP + 1 characters equal NAME(IP:IN); 0 when none
+// and when the part is empty.
+int NAMCOM(std::string_view NAME, int IP, int IN);
+
+// IFLAG 1 when NAME is a vapour-phase variable ("V", "YH2O", "LYH2O", "Y" or "LY" + the stem
+// of one of the species 1 .. NP + 1), else 0; a species name is never one.
+void VAPVAR(std::string_view NAME, int& IFLAG);
+
+// NKLOC(i): the species named by reaction i's name without its first letter, when it is one.
+void LAP26();
+
+// Position of material code ICODE in MATYP(1..NMATYP); 0 when absent.
+void MATLOC(int ICODE, int& IPOS);
+
+// Material totals of the inflows and material presence (SUMSPE, MATPRS), through the redox
+// groups and the reactions.
+void LAP1();
+// Species that can exist with the present materials (NELIM3G, IELIM, IELIM2) and the
+// vapour-completeness flag.
+void LAP2();
+// Redox check: species carrying a material present only through a redox group stay only while
+// an unbroken reaction holds them; redox flags of the reactions.
+void LAP4();
+// Warning about a redox material that no species holds but an inflow brings.
+void LAP5();
+// Species of each reaction equation and second-liquid equation (NEQSPE).
+void QOSET0();
+
+// Exchange species (NXSPEC), the equation-count correction of their media (NXCORR) and the
+// reactions that form them (NXREAC).
+void IONEXCHK();
+
+// Copies each derived-property variable's switch PRPFLG onto the define equation that
+// computes it (NDEFEN).
+void SETDEFS();
+
+// Value-vector layout of a set-up pass: the ordering list NORDV by variable kind and
+// equation type, the value positions (KV row 8, KE row 4), the sections NADIR, the block
+// order IBLKOR; the values through SPVALS.
+void SPINX3(const base::Array<int, 2>& NEQSIZ, int NZTAB, int NS);
+
+// Fix/free exchange of a multiple case: swaps the value positions of the variable pairs
+// ICHG1/ICHG2 and renumbers the unknowns to positions 1..n in variable order.
+void CHANGE();
+
+// Grows the value vector AV and its parallel vectors AVLOW, AVUPP, AVLAST to at least NEW
+// entries (NEW 0: by a fifth), keeping the values and moving the 11 reserved slots at the old
+// end to the new end.
+void ALLAVEC(int NEW);
+
+// Routines of the initial values that are not built yet (stand-ins in setup/pending.cpp).
+void TRALAP(int& NZTAB);
+void LAP9();
+void CPXSET2();
+void SPRGEC();
+// Regression input of a later case of a multiple case (stand-in in setup/pending.cpp).
+void SPRGIN();
 
 }  // namespace elec
 

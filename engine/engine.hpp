@@ -1,0 +1,35 @@
+// Layout of the equation system of one try: the unknowns and their numbers, the equation
+// blocks and their ALG numbers and term ranges, the kind code of every named variable with
+// the pointer tables that the solver, the phase checks and the property code read, and the
+// model pointer tables completed after a full layout. All results are module data.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace elec {
+
+// Lays out the unknowns and equation blocks as CSETUP.ISETU asks: 0 full layout (kinds and
+// pointer tables), 1 renumber the unknowns only, 2 or more keep the layout; every call
+// recomputes the skip flags NEQSKP and leaves ISETU at 1. Stops (FTNSTOP "qosetu:  ") when the
+// blocks, the unknowns or the algebraic equations exceed the maximum number of unknowns, or
+// the number of material balances comes out negative.
+void QOSETU();
+
+// Completes the model pointer tables after a full layout (MODE 0 or less) and lists the layout
+// by trace level (both modes). Called by QOSETU only.
+void QOSET1(int& MODE);
+
+}  // namespace elec
+
+namespace engine {
+
+// Writes lines to the message file (when its print switch is on) and to the console (when
+// its switch is on), as the layout reports a name it cannot place.
+void report_lines(const std::vector<std::string>& lines);
+
+// Number of arguments of built-in function f (1..29) as the expression scan of the layout
+// walks them; -1 outside 1..29.
+int builtin_argument_count(int f);
+
+}  // namespace engine

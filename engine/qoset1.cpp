@@ -1,0 +1,370 @@
+// QOSET1: the model pointer tables completed after a full layout (solid entries, vapour
+// reactions, balance and second-liquid species, kinetic stoichiometry pointers, OUT
+// definitions, species pairing, define-equation slots and classes).
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/fstring.hpp"
+#include "data/records.hpp"
+#include "engine/engine.hpp"
+#include "modelfile/readdb.hpp"
+#include "numerics/matrix_store.hpp"
+#include "services/fatal.hpp"
+#include "services/names.hpp"
+#include "services/strings.hpp"
+#include "setup/setup.hpp"
+
+namespace {
+
+std::string trimmed(std::string_view s) { return std::string(base::trim_right(s)); }
+
+bool equal_codes(double a, double b) {
+  const double scale = std::max(std::abs(a), std::abs(b));
+  return std::abs(a - b) <= 1e-6 * std::max(scale, 1e-30) || (a == 0.0 && b == 0.0);
+}
+
+// 1. Species and inflow of each solid entry.
+void solid_species() {
+  const auto& l = data::CSOL5L;
+  auto& so = data::CSOL5E;
+  for (int k = 1; k <= l.NSOL; ++k) {
+    const std::string_view name = l.SOLNAM(k).view();
+    so.NSOLVN(k) = elec::LOOKUPVNAME(name);
+    int in = elec::LOOKUPSPNAMENOIN(name);
+    if (in == 0) {
+      std::array<char, 32> base{};
+      base.fill(' ');
+      int pos = 1;
+      const int sp = so.NSOLVN(k);
+      // A hydrate keeps its whole name; an entry that is no species takes its base name.
+      if (sp > 0 && data::CSOL2E.IDOT(sp) > 0) elec::MOVES(base, pos, name, 1, elec::LENQOR(name, 16));
+      else elec::MOVEX(base, pos, name, 1, 16);
+      const std::string stem = trimmed(std::string_view(base.data(), static_cast<std::size_t>(pos - 1)));
+      in = elec::LOOKUPSPNAME(stem + "IN");
+    }
+    so.NINPPT(k) = in;
+  }
+}
+
+// 2. The entries in species order (the same pairwise exchange as the layout has always done).
+void order_solids() {
+  auto& l = data::CSOL5L;
+  auto& so = data::CSOL5E;
+  const int n = l.NSOL;
+  for (int i = 1; i < n; ++i)
+    for (int j = i + 1; j <= n; ++j) {
+      if (so.NSOLVN(i) < so.NSOLVN(j)) continue;
+      std::swap(l.SOLNAM(i), l.SOLNAM(j));
+      std::swap(so.NSOLVN(i), so.NSOLVN(j));
+      std::swap(so.NSOLPT(i), so.NSOLPT(j));
+      std::swap(so.NSEPT(i), so.NSEPT(j));
+      std::swap(so.NSOLTY(i), so.NSOLTY(j));
+      std::swap(so.NINSOL(i), so.NINSOL(j));
+      std::swap(so.NSFYPT(i), so.NSFYPT(j));
+      std::swap(so.ZSOL(i), so.ZSOL(j));
+      std::swap(so.NINPPT(i), so.NINPPT(j));
+    }
+}
+
+// 3. and 4. Exchange-phase species and the log variables of the media entries.
+void exchange_species() {
+  const auto& l = data::CSOL5L;
+  auto& so = data::CSOL5E;
+  auto& ex = data::CSOL5I;
+  const auto& a = data::CSOL2A;
+  for (int k = 1; k <= l.NSOL; ++k) so.EXSOLV(k) = 0.0;
+  for (int j = 1; j <= a.NU; ++j) {
+    if (data::CSOL2E.ISOL(j) <= 0) continue;
+    for (int k = 1; k <= l.NSOL; ++k) {
+      if (!(l.SOLNAM(k) == data::CSOL2J.VNAME(j))) continue;
+      ex.NSPSOL(j) = k;
+      const int row = ex.AUXSPI(j);
+      so.EXSOLV(k) = row >= 1 && row <= so.AUXVAL.size() ? so.AUXVAL(row) : 0.0;
+    }
+  }
+  auto& nirup = data::CSOL5C.NIRUP;
+  const int nv = data::CSOL3L.N(1);
+  for (int k = 1; k <= l.NSOL; ++k) {
+    if (so.NSOLTY(k) <= 0) continue;
+    const int v = so.NSOLPT(k);
+    if (v < 1 || v > nv) continue;
+    const int w = nirup(v);
+    if (w >= 1 && w <= nv) nirup(w) = k;
+  }
+}
+
+// 5. Reactions with a vapour species.
+void vapour_reactions() {
+  auto& e = data::CENGIN;
+  const auto& ta = data::CSOL96.NEQSPA;
+  const auto& tb = data::CSOL96.NEQSPB;
+  auto& list = data::CSOL5G.KVAPL;
+  e.NKVAP = 0;
+  const int nk = std::min<int>(data::CSOL2A.NK, static_cast<int>(ta.extent(2)));
+  for (int r = 1; r <= nk; ++r)
+    for (int m = 1; m <= ta.extent(1); ++m) {
+      const int type = ta(m, r);
+      if (type > 5) break;
+      if (type < 1) continue;
+      const int s = tb(m, r);
+      if (s >= 1 && s <= data::CSOL2A.NU && data::CSOL2E.IVAP(s) > 0) {
+        if (e.NKVAP < list.size()) list(++e.NKVAP) = r;
+        break;
+      }
+    }
+}
+
+// 6. Species of each material balance with a positive coefficient.
+void balance_species() {
+  const int nq = data::CENGIN.NQBAL;
+  auto& mas = data::CSOL5H.NMASPE;
+  auto& m = data::CSOL66;
+  const int own = modelfile::control_item(31);
+  for (int i = 1; i <= std::min<int>(nq, static_cast<int>(mas.extent(1))); ++i) {
+    for (int c = 1; c <= mas.extent(2); ++c) mas(i, c) = 0;
+    if (i > own || i + 1 > m.MATPTR.size()) continue;
+    int n = 0;
+    for (int k = m.MATPTR(i); k <= m.MATPTR(i + 1) - 1; ++k) {
+      if (elec::F_RMATRIXGETVALUE_1(m.HMATVAL, m.MATVAL, k) <= 0.0) continue;
+      if (n + 1 > mas.extent(2)) break;
+      mas(i, ++n) = elec::F_IMATRIXGETVALUE_1(m.HMATIDX, m.MATIDX, k);
+    }
+  }
+}
+
+// Appends species s to row r of NEQSPE; too many species for the row is a model error.
+void append_equation_species(int r, int& n, int s) {
+  auto& q = data::CSOL5H.NEQSPE;
+  if (r < 1 || r > q.extent(1)) elec::FTNSTOP("qoset1:  second-liquid equation " + std::to_string(r) + " lies past the equation-species table");
+  if (n + 1 > std::min<int>(10, static_cast<int>(q.extent(2))))
+    elec::FTNSTOP("qoset1:  the second-liquid equation of row " + std::to_string(r) +
+                  " of the model has more than 10 species");
+  q(r, ++n) = s;
+}
+
+// 7. Species of the second-liquid equilibria.
+void second_liquid_species() {
+  const int nt = data::CSETUP.NTWOL;
+  if (nt <= 0) return;
+  const int nk = data::CSOL2A.NK;
+  if (data::CSOL127.MSESW == 1) {
+    const auto& ta = data::CSOL96.NEQSPA;
+    const auto& tb = data::CSOL96.NEQSPB;
+    for (int r = nk + 1; r <= nk + nt && r <= ta.extent(2); ++r) {
+      int n = 0;
+      for (int m = 1; m <= std::min<int>(10, static_cast<int>(ta.extent(1))); ++m) {
+        if (ta(m, r) == 0) break;
+        if (ta(m, r) == 8) append_equation_species(r + 1, n, tb(m, r));
+      }
+    }
+    return;
+  }
+  const auto& c = data::CSOL5C;
+  const auto& term = data::CSOL3M.NTERM;
+  const auto& names = data::CSOL3B.NAMEV;
+  for (int m = 1; m <= nt; ++m) {
+    const int p = data::CENGIN.NQBAL + data::CENGIN.NRGDEP + 8 + nk + m;
+    if (p < 1 || p > c.NALGRW.extent(2)) continue;
+    const int r1 = c.NALGRW(1, p), r2 = c.NALGRW(2, p);
+    if (r1 <= 0 || r2 <= 0) continue;
+    int n = 0;
+    for (int row = r1; row <= r2 && row <= term.extent(1); ++row) {
+      const int v = term(row, 2);
+      if (v < 1 || v > data::CSOL3L.N(1) || c.NWHA(v) != 29) continue;
+      const std::string_view vn = names(v).view();
+      const int len = elec::LENQOR(vn, 16);
+      if (len < 3) continue;
+      const int s = elec::LOOKUPVNAME(vn.substr(1, static_cast<std::size_t>(len - 2)));
+      if (s > 0) append_equation_species(nk + 1 + m, n, s);
+    }
+  }
+}
+
+// 8. Regression parameter names (call mode 3).
+void parameter_names() {
+  auto& e = data::CENGIN;
+  const int np = std::max(1, data::PROBQO.MAXRPA);
+  if (!e.PNAMLOC.allocated() || e.PNAMLOC.size() < np) {
+    e.PNAMLOC.reset();
+    e.PNAMLOC.allocate(np);
+  }
+  const auto& names = data::CSOL3B.NAMEV;
+  for (int n = 1; n <= np; ++n) {
+    std::string p = "P" + std::to_string(n);
+    p.resize(4, ' ');
+    for (int v = 1; v <= data::CSOL3L.N(1); ++v)
+      if (names(v).view().substr(0, 4) == p) {
+        e.PNAMLOC(n) = v;
+        e.NPNAM = n;
+        break;
+      }
+  }
+}
+
+// The first activity variable (kind 2) of species s, N(1) + 1 when there is none.
+int activity_variable(int s) {
+  const int nv = data::CSOL3L.N(1);
+  const auto& c = data::CSOL5C;
+  for (int v = 1; v <= nv; ++v)
+    if (c.NWHA(v) == 2 && c.NIRUP(v) == s) return v;
+  return nv + 1;
+}
+
+// 9. Variable pointers of the kinetic stoichiometry.
+void kinetic_pointers() {
+  auto& f = data::CSOL5F;
+  const int nr = data::CSOLRD.NKINR;
+  if (nr == 0 || !f.NSTOIC.allocated()) return;
+  const auto& c = data::CSOL5C;
+  const auto& nvloc = data::CSOL5D.NVLOC;
+  for (int k = 1; k <= std::min<int>(nr, static_cast<int>(f.NSTOIC.extent(2))); ++k)
+    for (int m = 1; m <= std::min<int>(20, static_cast<int>(f.NSTOIC.extent(1))); ++m) {
+      const int s = f.NSTOIC(m, k);
+      if (s < 1) break;
+      if (s == 1) {
+        f.NRCPT(1, m, k) = -activity_variable(1);
+        continue;
+      }
+      const int v = s <= nvloc.size() ? nvloc(s) : 0;
+      f.NRCPT(1, m, k) = v;
+      if (v == 0 || (c.NWHA(v) != 8 && c.NWHA(v) != 9)) f.NRCPT(2, m, k) = -activity_variable(s);
+    }
+}
+
+// First term (in the term list) of each equation-table entry.
+std::vector<int> first_terms() {
+  const int neq = data::CSOL3L.N(2);
+  std::vector<int> first(static_cast<std::size_t>(neq) + 2, 0);
+  int t = 1;
+  for (int j = 1; j <= neq; ++j) {
+    first[static_cast<std::size_t>(j)] = t;
+    t += data::CSOL3L.KE(5, j);
+  }
+  return first;
+}
+
+int first_variable(int j, const std::vector<int>& first) {
+  const auto& term = data::CSOL3M.NTERM;
+  const int t = first[static_cast<std::size_t>(j)];
+  if (data::CSOL3L.KE(5, j) < 1 || t < 1 || t > term.extent(1)) return 0;
+  const int v = term(t, 2);
+  return v >= 1 && v <= data::CSOL3L.N(1) ? v : 0;
+}
+
+// 10. Define equations of the OUT variables.
+void out_definitions(const std::vector<int>& first) {
+  auto& b = data::CSOL5B;
+  const int neq = data::CSOL3L.N(2);
+  for (int k = 1; k <= data::CENGIN.NCOUT; ++k) {
+    b.NDEFPT(k) = 0;
+    for (int j = 1; j <= neq; ++j)
+      if (data::CSOL3L.KE(1, j) == 2 && first_variable(j, first) == b.NOUTPT(k)) {
+        b.NDEFPT(k) = data::CSOL3L.KE(4, j);
+        break;
+      }
+  }
+}
+
+// 11. Species pairing by the HEBASE codes.
+void pair_species() {
+  const auto& h = data::CSOL2F.HEBASE;
+  auto& up = data::CSOL5H.NSLDUP;
+  const int nu = data::CSOL2A.NU;
+  for (int i = 1; i <= nu; ++i)
+    if (!equal_codes(h(2, i), 0.0) && equal_codes(h(3, i), 1.0) && equal_codes(h(4, i), 0.0)) up(1, i) = i;
+  for (int i = 1; i <= nu; ++i) {
+    if (equal_codes(h(2, i), 0.0) || up(1, i) > 0) continue;
+    for (int j = 1; j <= nu; ++j) {
+      if (equal_codes(h(2, i), h(1, j))) up(1, i) = j;
+      if (equal_codes(h(4, i), h(1, j))) up(2, i) = j;
+    }
+  }
+}
+
+// 15. Define classes.
+void define_classes(const std::vector<int>& first) {
+  auto& c = data::CSOL5C;
+  const int neq = data::CSOL3L.N(2);
+  int start = 0, end = 0;
+  for (int j = 1; j <= neq; ++j) {
+    if (data::CSOL3L.KE(1, j) != 2) continue;
+    const int v = first_variable(j, first);
+    if (v == 0) continue;
+    const int kind = c.NWHA(v);
+    const std::string n = trimmed(data::CSOL3B.NAMEV(v).view());
+    const auto begins = [&](std::string_view p) { return n.substr(0, p.size()) == p; };
+    const auto set = [&](int in, int ty) {
+      c.NDEFIN(j) = in;
+      c.NDEFTY(j) = ty;
+    };
+    if (kind == 2) set(0, 1);
+    else if (kind == 3) {
+      if (n.find("CPI") != std::string::npos || n.find("CPM") != std::string::npos) set(0, 13);
+    } else if (kind == 24) set(0, 2);
+    else if (kind == 29 || kind == 34) set(0, 3);
+    else if (begins("AH2") || begins("AWT")) set(0, 4);
+    else if (begins("SSE") || begins("AQSUM") || n == "I") set(0, 5);
+    else if (n == "ENTHAL") set(1, 7);
+    else if (n == "DENLIQ") set(1, 8);
+    else if (n == "DENLIQ2") set(1, 10);
+    else if (n == "DENMAS") set(1, 11);
+    else if (n == "ZCOMP") set(1, 9);
+    else if (begins("VOL")) set(1, 12);
+    else if (begins("RXNSTART")) {
+      c.NDEFIN(j) = 1;
+      start = j;
+    } else if (begins("RXNEND")) end = j;
+    else c.NDEFIN(j) = 1;
+  }
+  if (start > 0 && end > 0 && start < end - 1)
+    for (int j = start + 1; j < end; ++j) {
+      c.NDEFTY(j) = 6;
+      c.NDEFIN(j) = 0;
+    }
+}
+
+}  // namespace
+
+namespace elec {
+
+void QOSET1(int& MODE) {
+  if (MODE > 0) return;
+  solid_species();
+  order_solids();
+  exchange_species();
+  vapour_reactions();
+  balance_species();
+  second_liquid_species();
+  if (data::CSERVS.ICMODE == 3) parameter_names();
+  kinetic_pointers();
+  const std::vector<int> first = first_terms();
+  out_definitions(first);
+  pair_species();
+  // 12. Value slots of the define equations.
+  auto& c = data::CSOL5C;
+  const int neq = data::CSOL3L.N(2);
+  for (int j = 1; j <= neq; ++j) {
+    const int v = data::CSOL3L.KE(1, j) == 2 ? first_variable(j, first) : 0;
+    c.NDEFAV(j) = v > 0 ? data::CSOL3L.KV(8, v) : 0;
+  }
+  // 13.
+  SETDEFS();
+  // 14. Define equations sharing a value slot.
+  c.NDEFRE.fill(0);
+  data::CENGIN.NDEFDP = 0;
+  for (int j = neq; j >= 2; --j) {
+    if (c.NDEFAV(j) == 0) continue;
+    for (int i = 1; i < j; ++i)
+      if (c.NDEFAV(i) == c.NDEFAV(j)) {
+        c.NDEFRE(i) = 1;
+        data::CENGIN.NDEFDP = 1;
+      }
+  }
+  define_classes(first);
+}
+
+}  // namespace elec

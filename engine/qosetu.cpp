@@ -1,0 +1,882 @@
+// QOSETU: the layout of the unknowns and equation blocks of a try, the kind codes of the named
+// variables with their pointer tables, and the skip flags of the equation evaluators.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/fstring.hpp"
+#include "data/records.hpp"
+#include "engine/engine.hpp"
+#include "modelfile/readdb.hpp"
+#include "services/fatal.hpp"
+#include "services/messages.hpp"
+#include "services/names.hpp"
+#include "services/streams.hpp"
+#include "services/strings.hpp"
+#include "services/text.hpp"
+#include "setup/setup.hpp"
+
+namespace engine {
+
+void report_lines(const std::vector<std::string>& lines) {
+  auto& s = data::CSERVS;
+  if (s.IPRTRM != 0)
+    for (const std::string& l : lines) elec::WRLINE(l);
+  auto& lb = data::CTRA2K.LINBUF;
+  if (s.IPROUE != 0 && lb.allocated() && lb.size() >= 1) {
+    for (const std::string& l : lines) {
+      lb(1) = l;
+      elec::OUEWRITER(s.IOUTAG, lb.ref(), 1);
+    }
+  }
+}
+
+int builtin_argument_count(int f) {
+  static constexpr int kArgs[29] = {2, 4, 3, 4, 3, 4, 4, 4, 1, 1, 1, 2, 3, 3, 1,
+                                    1, 2, 1, 1, 1, 2, 0, 3, 1, 1, 4, 1, 1, 1};
+  if (f < 1 || f > 29) return -1;
+  return kArgs[f - 1];
+}
+
+}  // namespace engine
+
+namespace {
+
+using base::C16;
+
+// Classes of ENDCHK.
+enum Class : int { kNone = 0, kIn = 1, kAq = 2, kIon = 3, kPpt = 4, kH2o = 5, kOut = 6, kSol = 7, kO = 8,
+                   kDigit = 9, kVap = 10, kSus = 11, kLt = 12, kCpi = 15, kCpm = 16 };
+
+bool dissolved(int s) { return s == kAq || s == kIon || s == kCpi || s == kCpm; }
+
+[[noreturn]] void stop(const std::string& why) { elec::FTNSTOP("qosetu:  " + why); }
+
+// 1-based position of the first occurrence of `what` in the name followed by one blank, 0
+// when absent.
+int find(const std::string& b17, std::string_view what) {
+  const std::size_t p = b17.find(what);
+  return p == std::string::npos ? 0 : static_cast<int>(p) + 1;
+}
+
+std::string trimmed(std::string_view s) { return std::string(base::trim_right(s)); }
+
+int var(const std::string& name) { return name.empty() ? 0 : elec::IVQT(name); }
+
+// A table slot k of a per-entry table; false (and a message naming the variable) when the
+// table has no such slot.
+template <class A>
+bool has_slot(const A& a, int k, const std::string& variable, const char* table) {
+  if (a.allocated() && k >= 1 && k <= a.size()) return true;
+  engine::report_lines({" *** ERROR: THE VARIABLE " + variable + " NEEDS ENTRY " + std::to_string(k) + " OF " +
+                        table + ", WHICH HOLDS " + std::to_string(a.allocated() ? a.size() : 0) + ";",
+                        "            THE LAYOUT LEAVES THE VARIABLE WITHOUT AN ENTRY."});
+  return false;
+}
+
+int unknown_of(int v) {
+  const auto& nunk = data::CSOL5C.NUNK;
+  return v >= 1 && v <= nunk.size() ? nunk(v) : 0;
+}
+
+// ---------------------------------------------------------------- classification
+
+struct Layout {
+  int mode = 0;      // call mode
+  int nv = 0;        // named variables
+  int exchange = 0;  // "EC" counter
+};
+
+// A kinetic number: the integer in the name from column `from` on; false when it cannot be read.
+bool kinetic_number(std::string_view name, int from, int& n) {
+  const std::string_view rest = name.substr(static_cast<std::size_t>(from - 1));
+  const std::string t = trimmed(rest);
+  if (t.empty()) return false;
+  int ierr = 0;
+  n = 0;
+  elec::DECO(n, t, static_cast<int>(t.size()), ierr);
+  return ierr == 0;
+}
+
+// Class of the letters after "BEXT" / "BRATE" and the position where the number starts.
+int bio_class(std::string_view name, int at, int& number_at) {
+  const char a = name[static_cast<std::size_t>(at - 1)];
+  const char b = at < 16 ? name[static_cast<std::size_t>(at)] : ' ';
+  number_at = at + 2;
+  if (a == 'S') {
+    number_at = at + 1;
+    return 1;
+  }
+  if (a == 'E') {
+    switch (b) {
+      case 'A': return 2;
+      case 'N': return 3;
+      case 'C': return 4;
+      case 'X': return 7;
+      default: return 0;
+    }
+  }
+  if (a == 'D') {
+    switch (b) {
+      case 'A': return 5;
+      case 'N': return 6;
+      case 'X': return 8;
+      default: return 0;
+    }
+  }
+  return 0;
+}
+
+// The prefix words of rule 2. Returns true when the variable took one of the kinetic codes
+// (and its pointer); false to go on with the later rules (with the code cleared when the name
+// began with a prefix word but its number could not be used).
+bool prefix_word(int i, std::string_view name, int& code) {
+  auto& f = data::CSOL5F;
+  auto& c = data::CSOL5C;
+  const std::string vname = trimmed(name);
+  const auto starts = [&](std::string_view p) { return name.substr(0, p.size()) == p; };
+  int n = 0;
+  // A number that cannot be read or lies past the table leaves code 0.
+  const auto one = [&](int from, base::Array<int, 1>& table, const char* tname, int kind, bool pointer) {
+    code = 0;
+    if (!kinetic_number(name, from, n) || !has_slot(table, n, vname, tname)) return false;
+    table(n) = i;
+    if (pointer) c.NIRUP(i) = n;
+    code = kind;
+    return true;
+  };
+  if (starts("EXT")) return one(4, f.NEXTPT, "NEXTPT", 21, true);
+  if (starts("KIN")) {
+    bool low = true;
+    for (std::size_t k = 3; k < 16; ++k)
+      if (name[k] > 'A') low = false;
+    if (low) return one(4, f.NKINPT, "NKINPT", 39, true);
+  }
+  if (starts("RATE")) return one(5, f.NRATPT, "NRATPT", 30, true);
+  if (starts("BEXT") || starts("BRATE")) {
+    const bool ext = starts("BEXT");
+    int at = 0;
+    const int cls = bio_class(name, ext ? 5 : 6, at);
+    auto& t = ext ? data::CSOL54.NBEXPT : data::CSOL54.NBRAPT;
+    code = 0;
+    if (cls == 0 || at > 16 || !kinetic_number(name, at, n) || !t.allocated()) return false;
+    if (cls > t.extent(1) || n < 1 || n > t.extent(2)) {
+      has_slot(t, static_cast<int>(t.size()) + 1, vname, ext ? "NBEXPT" : "NBRAPT");
+      return false;
+    }
+    t(cls, n) = i;
+    c.NIRUP(i) = static_cast<int>((cls - 1) * t.extent(2)) + n;
+    code = ext ? 36 : 37;
+    return true;
+  }
+  if (starts("CONV")) return one(5, f.NCONPT, "NCONPT", 22, false);
+  if (starts("KRC")) {
+    const int dir = name[3] == 'F' ? 1 : name[3] == 'R' ? 2 : 0;
+    code = 0;
+    if (dir == 0 || !kinetic_number(name, 5, n)) return false;
+    auto& t = f.NKRCPT;
+    if (!t.allocated() || n < 1 || n > t.extent(2)) {
+      has_slot(f.NKRCPT, static_cast<int>(t.allocated() ? t.size() : 0) + 1, vname, "NKRCPT");
+      return false;
+    }
+    t(dir, n) = i;
+    code = 23;
+    return true;
+  }
+  return false;
+}
+
+// The kind code of variable i from its name (rules 3 on); `code` holds the code so far (from
+// an earlier layout, or 0 after an unusable prefix word). Returns false when the variable is
+// to keep its code and get no pointer ("CP" + a species).
+bool classify(int i, std::string_view name, const std::string& b17, int& code) {
+  const int s = elec::ENDCHK(name);
+  const int len = elec::LENQOR(name, 16);
+  const int px = find(b17, "X"), py = find(b17, "Y"), ppt = find(b17, "PT "), pdot = find(b17, ".");
+  const std::string t = trimmed(name);
+  const char first = name[0];
+  // 3. "CP" + a species name.
+  if (name.substr(0, 2) == "CP" && elec::NAMCOM(name, 3, 16) > 0) return false;
+  // 4. "L" names.
+  if (first == 'L') {
+    if (ppt == 2) {
+      code = 19;
+      return true;
+    }
+    if (px == 2) {
+      if (elec::NAMCOM(name, 3, 16) > 0) {
+        code = 28;
+        return true;
+      }
+      if (data::CSETUP.NTWOL > 0 && elec::NAMCOM(name, 3, len - 1) > 0 && s == kO) {
+        code = 25;
+        return true;
+      }
+    }
+    if (t == "LYH2O") code = 15;
+    else if (s == kIn) code = 5;
+    else if (s == kPpt) code = 8;
+    else if (s == kH2o && pdot > 0) code = 9;
+    else if (code <= 0) {
+      if (elec::NAMCOM(name, 2, 16) > 0) {
+        if (s == kSol) code = 13;
+        else if (dissolved(s)) code = 1;
+      } else {
+        if (s == kSol) code = 14;
+        else if (s == kAq || s == kIon) code = 4;
+        else if (code <= 0 && py == 2) code = 15;
+      }
+    }
+    return true;
+  }
+  // 5. "A" names.
+  if (first == 'A') {
+    code = 2;
+    if (t == "AH2O") return true;
+    if (t == "AWTEMP" || (len == 4 && name.substr(0, 3) == "AH2")) {
+      code = 0;
+      return true;
+    }
+    if (name.substr(0, 2) == "AY" && elec::LOOKUPVNAME(t.substr(2) + "VAP") > 0) code = 24;
+    if (s == kDigit) {
+      code = 0;
+      return true;
+    }
+    if (elec::NAMCOM(name, 2, 16) > 0) return true;
+    if (s == kO && elec::NAMCOM(name, 2, len - 1) > 0) {
+      code = 29;
+      return true;
+    }
+    switch (s) {
+      case kIn: code = 5; break;
+      case kAq: case kIon: case kCpi: case kCpm: code = 4; break;
+      case kPpt: code = 8; break;
+      case kH2o: if (pdot > 0) code = 9; break;
+      case kOut: code = 12; break;
+      case kSol: code = 14; break;
+      case kNone: code = 0; break;
+      default: break;
+    }
+    return true;
+  }
+  // 6. "K" names.
+  if (first == 'K') {
+    if (s == kIn) code = 5;
+    else if (s == kOut) code = 31;
+    else if (code <= 0) {
+      const int nv = data::CSOL3L.N(1);
+      const bool l_follows = i < nv && trimmed(data::CSOL3B.NAMEV(i + 1).view()) == "L" + t;
+      if (elec::NAMCOM(name, 2, 16) > 0 && !l_follows) code = 3;
+      else if (s == kSol) code = 14;
+      else if (dissolved(s)) code = 4;
+      else if (s == kPpt) code = 8;
+      else if (s == kH2o && pdot > 0) code = 9;
+    }
+    return true;
+  }
+  // 7.
+  if (t == "I") {
+    code = 10;
+    return true;
+  }
+  if (t == "T") {
+    code = 11;
+    return true;
+  }
+  // 8. "F" names.
+  if (first == 'F') {
+    const char last = len > 0 ? name[static_cast<std::size_t>(len - 1)] : ' ';
+    if (last == 'Y') {
+      code = 32;
+      return true;
+    }
+    if (last == 'X' || last == 'Z') {
+      code = 33;
+      return true;
+    }
+    if (last == 'O' && pdot == 0) {
+      code = 34;
+      return true;
+    }
+  }
+  // 9. The rest.
+  if (py == 1) {
+    const int sy = t == "YH2O" ? kNone : s;
+    switch (sy) {
+      case kNone: case kO: case kDigit: code = 16; break;
+      case kIn: code = 5; break;
+      case kAq: case kIon: code = 4; break;
+      case kPpt: code = 8; break;
+      case kH2o: if (pdot > 0) code = 9; break;
+      case kSol: code = 14; break;
+      default: break;
+    }
+    return true;
+  }
+  if (t == "V") code = 17;
+  else if (t == "PT") code = 18;
+  else if (t == "TOTO") code = 27;
+  else {
+    if (t == "PH") code = 12;
+    if (s == kO && px == 1) code = 26;
+    if (dissolved(s)) code = 4;
+    if (s == kIn) code = 5;
+    if (s == kOut) code = 31;
+    if (s == kPpt) code = 8;
+    if (s == kSus) code = 35;
+    if (s == kLt) code = 38;
+    if (t == "H2O") code = 6;
+    if (t.substr(0, 4) == "FRAC") code = 7;
+    if (s == kH2o && pdot > 0) code = 9;
+    if (s == kSol && t.substr(0, 6) != "VOLSOL") code = 14;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- entries
+
+// A new inflow entry for inflow variable i.
+void new_inflow(int i, const std::string& t, const std::string& b17) {
+  auto& e = data::CENGIN;
+  auto& b = data::CSOL5B;
+  if (!has_slot(b.NFYPTR, e.NCIN + 1, t, "THE INFLOW TABLES")) return;
+  const int k = ++e.NCIN;
+  data::CSOL5C.NIRUP(i) = k;
+  const std::string stem = t.size() >= 2 ? t.substr(0, t.size() - 2) : std::string();
+  b.NFYPTR(k) = var("F" + stem + "Y");
+  b.NFXPTR(k) = var("F" + stem + "X");
+  b.NFZPTR(k) = var("F" + stem + "Z");
+  int p = find(b17, "IN ") - 1;
+  if (b17.substr(14, 2) == "IN" && b17[16] == ' ' && p < 0) p = 14;
+  if (p < 0) p = 14;
+  const auto& cl = data::CSOL2E;
+  const auto& vn = data::CSOL2J.VNAME;
+  const std::string_view stem_p = std::string_view(b17).substr(0, static_cast<std::size_t>(p));
+  for (int j = 1; j <= data::CSOL2A.NU && (b.NYINPT(k) == 0 || b.NSINPT(k) == 0); ++j) {
+    if (vn(j).view().substr(0, static_cast<std::size_t>(p)) != stem_p) continue;
+    if (b.NYINPT(k) == 0 && cl.IVAP(j) == p + 1) b.NYINPT(k) = j;
+    if (b.NSINPT(k) == 0) {
+      const bool solid = cl.IPPT(j) == p + 1 || cl.ISUS(j) == p + 1 || cl.ILT(j) == p + 1 || cl.ISOL(j) == p + 1 ||
+                         (cl.IDOT(j) > 0 && elec::LENQOR(vn(j).view(), 16) == p);
+      if (solid) b.NSINPT(k) = j;
+    }
+  }
+}
+
+// The exchange medium of exchange species j with charge magnitude z; 0 when none.
+int exchange_medium(int j, double z) {
+  const auto& a = data::CSOL2A;
+  const auto& cl = data::CSOL2E;
+  if (a.NU < 2) return a.NCOMP(1, j);
+  for (int c = 1; c <= 10; ++c) {
+    const int code = a.NCOMP(c, j);
+    if (code < 1) break;
+    bool in_other = false;
+    for (int s = 2; s <= a.NU && !in_other; ++s) {
+      const bool kind = z != 0.0 ? cl.IION(s) > 0 : cl.IAQ(s) > 0;
+      if (!kind) continue;
+      for (int d = 1; d <= 10; ++d) {
+        if (a.NCOMP(d, s) < 1) break;
+        if (a.NCOMP(d, s) == code) {
+          in_other = true;
+          break;
+        }
+      }
+    }
+    if (!in_other) return code;
+  }
+  return 0;
+}
+
+// A new exchange-species entry: the solid named by the name without its first letter.
+void new_exchange_entry(int i, const std::string& t) {
+  auto& e = data::CENGIN;
+  auto& so = data::CSOL5E;
+  const std::string rest = t.substr(1);
+  if (!has_slot(so.NSOLPT, data::CSOL5L.NSOL + 1, t, "THE SOLID TABLES")) return;
+  const int k = ++data::CSOL5L.NSOL;
+  data::CSOL5L.SOLNAM(k) = rest;
+  so.NSOLPT(k) = var(rest);
+  so.NSEPT(k) = unknown_of(i);
+  so.ZSOL(k) = 0.0;
+  const int j = elec::LOOKUPVNAME(rest);
+  if (j <= 0) return;
+  // 1. Charge from the first reaction that holds the species.
+  const auto& sp = data::CSOL2C.KRSPEC;
+  const auto& z = data::CSOL2F.ZERM;
+  for (int r = 1; r <= data::CSOL2A.NK && r <= sp.extent(2); ++r) {
+    int place = 0;
+    for (int m = 1; m <= 10 && m <= sp.extent(1); ++m) {
+      if (sp(m, r) == 0) break;
+      if (sp(m, r) == j) {
+        place = m;
+        break;
+      }
+    }
+    if (place == 0) continue;
+    const int a1 = place <= 2 ? 3 : 1;
+    double zz = 0.0;
+    for (int m : {a1, a1 + 1}) {
+      const int s = sp(m, r);
+      if (s > 0 && s <= z.size()) zz = std::max(zz, std::abs(z(s)));
+    }
+    so.ZSOL(k) = zz;
+    break;
+  }
+  // 2. Exchange medium.
+  const int medium = exchange_medium(j, so.ZSOL(k));
+  if (medium == 0) {
+    elec::ERRPRS(14, 0, 0, 0.0, 0.0, data::CSOL2J.VNAME(j).view(), "");
+  } else {
+    // 3. Its place among the media, at most 10.
+    int m = 0;
+    for (int q = 1; q <= e.NXMED; ++q)
+      if (e.IXMEDC(q) == medium) m = q;
+    if (m == 0) {
+      if (has_slot(e.IXMEDC, e.NXMED + 1, t, "THE EXCHANGE-MEDIUM TABLE")) {
+        m = ++e.NXMED;
+        e.IXMEDC(m) = medium;
+      }
+    }
+    so.NSOLTY(k) = m;
+  }
+  // 4. Inflow and "F" + base + "Y".
+  std::array<char, 32> base{};
+  base.fill(' ');
+  int pos = 1;
+  elec::MOVEX(base, pos, rest, 1, 16);
+  const std::string stem = trimmed(std::string_view(base.data(), static_cast<std::size_t>(pos - 1)));
+  so.NINSOL(k) = elec::LOOKUPSPNAME(stem + "IN");
+  so.NSFYPT(k) = var("F" + stem + "Y");
+}
+
+void new_solid(int i, const std::string& t) {
+  auto& so = data::CSOL5E;
+  if (!has_slot(so.NSOLPT, data::CSOL5L.NSOL + 1, t, "THE SOLID TABLES")) return;
+  const int k = ++data::CSOL5L.NSOL;
+  data::CSOL5L.SOLNAM(k) = t;
+  so.NSOLPT(k) = i;
+  so.NSEPT(k) = unknown_of(i);
+  so.NSOLTY(k) = 0;
+  so.ZSOL(k) = 0.0;
+  so.NINSOL(k) = 0;
+  so.NSFYPT(k) = 0;
+  if (const int j = elec::LOOKUPVNAME(t); j > 0) {
+    data::CSOL5C.NIRUP(i) = j;
+    return;
+  }
+  new_exchange_entry(i, t);
+}
+
+// The action of kind `code` for variable i.
+void act(int i, int code, std::string_view name, const std::string& b17) {
+  auto& c = data::CSOL5C;
+  auto& b = data::CSOL5B;
+  auto& e = data::CENGIN;
+  const std::string t = trimmed(name);
+  const int len = static_cast<int>(t.size());
+  switch (code) {
+    case 1: {
+      if (!has_slot(b.NCOMPT, e.NCOMS + 1, t, "THE COMPONENT TABLES")) return;
+      const int k = ++e.NCOMS;
+      b.NLEPT(k) = unknown_of(i);
+      b.NCOMPT(k) = var(t.substr(1));
+      c.NIRUP(i) = elec::LOOKUPVNAME(t.substr(1));
+      return;
+    }
+    case 2: case 24: case 29: {
+      int sp = 0;
+      if (t == "AH2O") sp = 1;
+      else if (code == 24) sp = elec::LOOKUPVNAME(t.substr(2) + "VAP");
+      else if (code == 29) sp = elec::NAMCOM(name, 2, len - 1);
+      else sp = elec::NAMCOM(name, 2, 16);
+      if (code == 24 && sp == 0) sp = elec::NAMCOM(name, 2, 16);
+      c.NIRUP(i) = sp;
+      if (sp > 0 && has_slot(data::CSOL5D.NACLOC, sp, t, "NACLOC")) data::CSOL5D.NACLOC(sp) = i;
+      return;
+    }
+    case 3: c.NIRUP(i) = elec::LOOKUPAKNAME(t); return;
+    case 4: case 14: {
+      const std::string l = "L" + t;
+      c.NIRUP(i) = l.substr(0, 3) == "LD_" ? 0 : var(l);
+      return;
+    }
+    case 5: new_inflow(i, t, b17); return;
+    case 6:
+      b.NCOMPT(1) = i;
+      c.NIRUP(i) = var("LH2O");
+      b.NLEPT(1) = unknown_of(c.NIRUP(i));
+      return;
+    case 8: case 9: case 35: case 38: new_solid(i, t); return;
+    case 13: new_exchange_entry(i, t); return;
+    case 15: {
+      auto& g = data::CSOL5G;
+      if (!has_slot(g.NVAPPT, g.NVAP + 1, t, "THE VAPOUR TABLES")) return;
+      const int k = ++g.NVAP;
+      g.NVEPT(k) = unknown_of(i);
+      g.NVAPPT(k) = var(t.substr(1));
+      if (e.NVAYPT.allocated() && k <= e.NVAYPT.size()) e.NVAYPT(k) = var("A" + t.substr(1));
+      return;
+    }
+    case 16: case 26: c.NIRUP(i) = var("L" + t); return;
+    case 20: c.NIRUP(i) = ++e.NECCNT; return;
+    case 25: {
+      if (!has_slot(b.NXLIPT, e.NXLIQ + 1, t, "THE SECOND-LIQUID TABLES")) return;
+      const int k = ++e.NXLIQ;
+      b.NXEPT(k) = unknown_of(i);
+      b.NXLIPT(k) = var(t.substr(1));
+      b.NXAPTR(k) = var("A" + t.substr(2));
+      const int sp = elec::LOOKUPVNAME(t.substr(2, t.size() - 3));
+      if (k <= b.NXVNPT.size()) b.NXVNPT(k) = sp;
+      if (sp > 0 && sp <= b.NVNXPT.size()) b.NVNXPT(sp) = k;
+      return;
+    }
+    case 31: {
+      if (!has_slot(b.NOUTPT, e.NCOUT + 1, t, "THE OUT TABLE")) return;
+      const int k = ++e.NCOUT;
+      b.NOUTPT(k) = i;
+      const std::size_t at = t.find("OUT");
+      c.NIRUP(i) = var("F" + t.substr(0, at) + "X");
+      return;
+    }
+    case 32: case 33:
+      c.NIRUP(i) = var(t.substr(1, t.size() >= 2 ? t.size() - 2 : 0) + "IN");
+      return;
+    default: return;
+  }
+}
+
+void ensure(base::Array<int, 1>& a, int n) {
+  if (!a.allocated() || a.size() < n) {
+    a.reset();
+    a.allocate(std::max(n, 1));
+  }
+}
+
+void full_classification(int mode) {
+  auto& e = data::CENGIN;
+  auto& c = data::CSOL5C;
+  const int nv = data::CSOL3L.N(1);
+  e.NCOMS = 1;
+  data::CSOL5L.NSOL = 0;
+  e.NCIN = 0;
+  e.NCOUT = 0;
+  data::CSOL5G.NVAP = 0;
+  e.NECCNT = 0;
+  e.NXMED = 0;
+  ensure(e.NVAYPT, data::PROBQO.MAXVAP);
+  const auto& names = data::CSOL3B.NAMEV;
+  for (int i = 1; i <= nv; ++i) {
+    const std::string_view name = names(i).view();
+    std::string b17(name);
+    b17.resize(16, ' ');
+    b17 += ' ';
+    int code = c.NWHA(i);
+    bool keep = false;
+    // 1. "EC" variables of the regression mode.
+    if (mode == 3 && (find(b17, "EC ") > 0 || b17.substr(14, 2) == "EC")) {
+      code = 20;
+    } else if (prefix_word(i, name, code)) {
+      c.NWHA(i) = code;
+      continue;
+    } else {
+      keep = !classify(i, name, b17, code);
+    }
+    if (keep) continue;
+    c.NWHA(i) = code;
+    act(i, code, name, b17);
+  }
+  // Exchange-media pointers.
+  if (e.NXMED == 1) {
+    e.NSMVPT(1) = var("SOLMAS");
+  } else {
+    for (int k = 1; k <= e.NXMED; ++k) e.NSMVPT(k) = var("SOLMAS" + std::to_string(k));
+  }
+}
+
+// Renumbering: the unknown numbers in the pointer tables follow the current unknowns.
+void renumber() {
+  auto& e = data::CENGIN;
+  auto& c = data::CSOL5C;
+  auto& b = data::CSOL5B;
+  auto& so = data::CSOL5E;
+  const int nv = data::CSOL3L.N(1);
+  e.NCOMS = 1;
+  data::CSOL5G.NVAP = 0;
+  e.NXLIQ = 0;
+  const auto& names = data::CSOL3B.NAMEV;
+  for (int i = 1; i <= nv; ++i) {
+    const int u = unknown_of(i);
+    switch (c.NWHA(i)) {
+      case 1:
+        if (e.NCOMS < b.NLEPT.size()) b.NLEPT(++e.NCOMS) = u;
+        break;
+      case 6:
+        if (i < nv) b.NLEPT(1) = unknown_of(i + 1);
+        break;
+      case 8: case 9: case 13: case 35: case 38: {
+        const std::string t = trimmed(names(i).view());
+        const std::string own = c.NWHA(i) == 13 ? t.substr(1) : t;
+        for (int k = 1; k <= data::CSOL5L.NSOL; ++k) {
+          const std::string sn = trimmed(data::CSOL5L.SOLNAM(k).view());
+          if (sn == own || (c.NWHA(i) != 13 && sn == t.substr(1))) so.NSEPT(k) = u;
+        }
+        break;
+      }
+      case 15:
+        if (data::CSOL5G.NVAP < data::CSOL5G.NVEPT.size()) data::CSOL5G.NVEPT(++data::CSOL5G.NVAP) = u;
+        break;
+      case 25:
+        if (e.NXLIQ < b.NXEPT.size()) b.NXEPT(++e.NXLIQ) = u;
+        break;
+      default: break;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- blocks
+
+void block_order(int mode) {
+  auto& c = data::CSOL5C;
+  auto& e = data::CENGIN;
+  const auto& a = data::CSOL2A;
+  const int E = modelfile::control_item(77) < 2 ? 1 : 0;
+  const int T = data::CSETUP.NTWOL, R = e.NRGDEP, KA = a.NKINADD, NQ = e.NQBAL, NK = a.NK;
+  e.IADV = a.NP > 0 ? 1 : 0;
+  e.IADL = e.TWOLIQ > 0 ? 1 : 0;
+  const int ntot = NK + NQ + R + T + KA + 9;
+  if (ntot > c.NALG.size())
+    stop("the layout needs " + std::to_string(ntot) + " equation blocks, more than the " +
+         std::to_string(c.NALG.size()) + " unknowns it can hold");
+  auto& alg = c.NALG;
+  if (mode != 3) {
+    alg(1) = E == 1 ? 3 : 0;
+    for (int r = 1; r <= NK; ++r) alg(1 + r) = E + 2 + r;
+    const int B = NK + E + T + e.IADV + e.IADL + 6;
+    for (int q = 1; q <= NQ; ++q) alg(NK + 1 + q) = B + KA + q - 1;
+    alg(NK + NQ + 2) = 0;
+    alg(NK + NQ + 3) = 2;
+    alg(NK + NQ + 4) = 1;
+    alg(NK + NQ + 5) = NK + E + T + 4;
+    if (e.IADV == 1) alg(NK + NQ + 6) = NK + E + T + 5;
+    alg(NK + NQ + 7) = NK + E + T + 3;
+    if (T > 0) alg(NK + NQ + 8) = NK + E + T + e.IADV + 5;
+    for (int m = 1; m <= T; ++m) alg(NK + NQ + 8 + m) = NK + E + 2 + m;
+    for (int k = 1; k <= KA; ++k) alg(NK + NQ + T + 8 + k) = B + k - 1;
+    alg(NK + NQ + T + R + KA + 9) = NK + E + T + e.IADV + e.IADL + 5;
+    return;
+  }
+  // Call mode 3: the generated order of the regression mode.
+  const int V = data::CSETUP.NVOLPT > 0 ? 1 : 0;
+  alg(1) = E == 1 ? 1 : 0;
+  for (int r = 1; r <= NK; ++r) alg(1 + r) = E + r;
+  for (int m = 1; m <= T; ++m) alg(NK + NQ + R + 8 + m) = E + NK + m;
+  for (int g = 1; g <= R; ++g) alg(NK + NQ + 8 + g) = E + NK + T + g;
+  alg(NK + NQ + 7) = E + NK + T + R + 1;
+  if (V == 1) alg(NK + NQ + 5) = E + NK + T + R + 2;
+  if (e.IADV == 1) alg(NK + NQ + 6) = E + NK + T + R + V + 2;
+  if (T > 0) alg(NK + NQ + 8) = E + NK + T + R + V + e.IADV + 2;
+  alg(NK + NQ + T + R + KA + 9) = E + NK + T + R + V + e.IADV + e.IADL + 2;
+  const int G = E + NK + T + R + V + e.IADV + e.IADL + 3;
+  for (int k = 1; k <= KA; ++k) alg(NK + NQ + T + R + 8 + k) = G + k - 1;
+  for (int q = 1; q <= NQ; ++q) alg(NK + 1 + q) = G + KA + q - 1;
+  alg(NK + NQ + 2) = 0;
+}
+
+void term_ranges() {
+  auto& c = data::CSOL5C;
+  const auto& ke = data::CSOL3L.KE;
+  const int neq = data::CSOL3L.N(2);
+  // First term and term count of each entry of type 1 or 4, by ordinal.
+  std::vector<std::pair<int, int>> ord;
+  int first = 1;
+  for (int j = 1; j <= neq; ++j) {
+    if (ke(1, j) == 1 || ke(1, j) == 4) ord.emplace_back(first, ke(5, j));
+    first += ke(5, j);
+  }
+  const int ntot = data::CSOL2A.NK + data::CENGIN.NQBAL + data::CENGIN.NRGDEP + data::CSETUP.NTWOL +
+                   data::CSOL2A.NKINADD + 9;
+  for (int p = 1; p <= ntot; ++p) {
+    const int g = c.NALG(p);
+    if (g <= 0 || g > static_cast<int>(ord.size())) continue;
+    const auto [f, n] = ord[static_cast<std::size_t>(g - 1)];
+    c.NALGRW(1, p) = n > 0 ? f : 0;
+    c.NALGRW(2, p) = n > 0 ? f + n - 1 : 0;
+  }
+}
+
+void alg_numbering() {
+  auto& q = data::CSOL97;
+  auto& e = data::CENGIN;
+  const auto& ke = data::CSOL3L.KE;
+  const int neq = data::CSOL3L.N(2);
+  int n = 0;
+  for (int j = 1; j <= neq; ++j) {
+    if (j <= q.NALGEQ.size()) q.NALGEQ(j) = 0;
+    if (ke(1, j) != 1) continue;
+    if (n + 1 > q.NEQALG.size())
+      stop("the model has more than " + std::to_string(q.NEQALG.size()) +
+           " algebraic equations, the most the layout can number");
+    q.NEQALG(++n) = j;
+    if (j <= q.NALGEQ.size()) q.NALGEQ(j) = n;
+  }
+  e.NALGTO = n;
+  if (data::CSERVS.ITRACE > 6 && data::CSERVS.IPROUE != 0) {
+    std::vector<std::string> lines;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "  Total ALGs (NALGTO) =%4d", n);
+    lines.emplace_back(buf);
+    lines.emplace_back("    NEQALG(ALG No.) = Eqn Number  and");
+    lines.emplace_back("  NALGEQ(Eqn Number) = ALG number");
+    std::string head;
+    for (int k = 0; k < 6; ++k) head += "    ALG  Eqn";
+    lines.push_back(head);
+    std::string line;
+    for (int k = 1; k <= n; ++k) {
+      std::snprintf(buf, sizeof buf, "%7d%5d", k, q.NEQALG(k));
+      line += buf;
+      if (k % 6 == 0 || k == n) {
+        lines.push_back(line);
+        line.clear();
+      }
+    }
+    const bool con = data::CSERVS.IPRTRM != 0;
+    data::CSERVS.IPRTRM = 0;
+    engine::report_lines(lines);
+    data::CSERVS.IPRTRM = con;
+  }
+}
+
+// ---------------------------------------------------------------- skip flags
+
+// The terms of expression equation e: first and one past the last.
+std::pair<int, int> expression_terms(int e) {
+  const auto& x = data::CSOL99;
+  const int nexeq = data::CSOLRD.NEXEQ;
+  if (e < 1 || e > nexeq || e + 1 > x.EXEQPT.size()) return {0, 0};
+  return {x.EXEQPT(e), x.EXEQPT(e + 1)};
+}
+
+int function_number(int t) { return static_cast<int>(std::lround(data::CSOL99.EXTRMC(t))); }
+
+void skip_flags() {
+  auto& skp = data::CSPEV.NEQSKP;
+  const auto& x = data::CSOL99;
+  const auto& m = data::CSOL3M;
+  const auto& a = data::CSOL2A;
+  const int neq = data::CSOL3L.N(2);
+  for (int j = 1; j <= std::min<int>(neq, static_cast<int>(skp.size())); ++j) skp(j) = 0;
+  const int nterms = static_cast<int>(std::min({x.EXTRM1.size(), x.EXTRMC.size(), x.EXTRM3.size()}));
+  const auto term_ok = [&](int t) { return t >= 1 && t <= nterms; };
+  // 1. Define equations named like a reaction or beginning "DUMMY".
+  for (int k = 0; k < m.NDIR(12, 2); ++k) {
+    const int at = m.NDIR(12, 1) + k;
+    if (at < 1 || at > m.NORDV.size()) break;
+    const int e = m.NORDV(at);
+    const auto [t1, tend] = expression_terms(e);
+    if (!term_ok(t1) || t1 >= tend || x.EXTRM1(t1) != 2) continue;
+    const int v = function_number(t1);
+    if (v < 1 || v > data::CSOL3L.N(1) || data::CSOL3L.KV(8, v) <= 0) continue;
+    const std::string_view vn = data::CSOL3B.NAMEV(v).view();
+    const int t2 = t1 + 1;
+    // The reaction number goes into the third argument of the second term, when that term is
+    // a built-in function with three or more arguments.
+    const bool third = t2 < tend && term_ok(t2) && x.EXTRM1(t2) == 1 &&
+                       engine::builtin_argument_count(function_number(t2)) >= 3 &&
+                       x.EXTRM3(t2) >= 1 &&
+                       x.EXTRM3(t2) + 2 <= x.EXARGV.size();
+    if (third)
+      for (int r = 1; r <= a.NK; ++r)
+        if (data::CSOL2J.AKNAME(r).view() == vn) data::CSOL99.EXARGV(x.EXTRM3(t2) + 2) = r;
+    if (vn.substr(0, 5) == "DUMMY" && e <= skp.size()) skp(e) = 1;
+  }
+  // 2. Algebraic equations that call function 25 for a generated reaction without species.
+  if (a.JGENEQA <= 0) return;
+  const auto& sp = data::CSOL96.NEQSPB;
+  for (int k = 0; k < m.NDIR(11, 2); ++k) {
+    const int at = m.NDIR(11, 1) + k;
+    if (at < 1 || at > m.NORDV.size()) break;
+    const int e = m.NORDV(at);
+    const auto [t1, tend] = expression_terms(e);
+    for (int t = t1; t < tend && term_ok(t); ++t) {
+      if (x.EXTRM1(t) != 1) continue;
+      const int f = function_number(t);
+      if (engine::builtin_argument_count(f) < 0) break;  // not a built-in function: end the scan
+      if (f != 25 || x.EXTRM3(t) < 1 || x.EXTRM3(t) > x.EXARGV.size()) continue;
+      const int r = static_cast<int>(x.EXARGV(x.EXTRM3(t)));
+      if (r > a.NKA && r <= sp.extent(2) && sp(1, r) < 1 && e <= skp.size()) skp(e) = 1;
+    }
+  }
+}
+
+void trace(const char* what) {
+  const auto& s = data::CSERVS;
+  if (s.ITRACE < 2 || s.ICMODE == 3) return;
+  if (s.IPROUE != 0) elec::QOCPUTX(what, s.IOUEUN);
+  if (s.IPRTRM != 0) elec::QOCPUT(what, s.ITRMUN);
+}
+
+}  // namespace
+
+namespace elec {
+
+void QOSETU() {
+  auto& st = data::CSETUP;
+  auto& e = data::CENGIN;
+  auto& c = data::CSOL5C;
+  const auto& a = data::CSOL2A;
+  const int mode = data::CSERVS.ICMODE;
+  if (st.ISETU < 2) {
+    // 2.
+    e.LSOLOC = 0;
+    trace("QOSETU, ENTERING");
+    // 3. Material balances.
+    int k = a.NK;
+    if (e.NXSPEC > 0) k = a.NK - e.NXREAC + e.NXCORR;
+    e.NQBAL = a.NU - k - a.NKINADD - (modelfile::control_item(77) < 2 ? 1 : 0);
+    if (e.NQBAL < 0)
+      stop("the model's " + std::to_string(a.NU) + " species, " + std::to_string(k) + " reactions and " +
+           std::to_string(a.NKINADD) + " kinetic entries leave " + std::to_string(e.NQBAL) + " material balances");
+    // 4. Unknown numbers.
+    const int nv = data::CSOL3L.N(1);
+    const auto& kv = data::CSOL3L.KV;
+    int n = 0;
+    for (int i = 1; i <= nv; ++i) {
+      if (kv(5, i) != 1) {
+        c.NUNK(i) = 0;
+        continue;
+      }
+      if (n + 1 > c.NUNKVR.size())
+        stop("the model marks more than " + std::to_string(c.NUNKVR.size()) +
+             " unknowns, the most the layout can hold");
+      c.NUNK(i) = ++n;
+      c.NUNKVR(n) = i;
+    }
+    int back = 0;
+    if (st.ISETU == 1) {
+      // 5.
+      renumber();
+      back = 1;
+    } else {
+      // 6.
+      e.NXLIQ = 0;
+      block_order(mode);
+      term_ranges();
+      alg_numbering();
+      full_classification(mode);
+      ++e.LAYSTP;
+    }
+    // 8.
+    QOSET1(back);
+    trace("QOSETU, LEAVING");
+  }
+  // 9.
+  st.ISETU = 1;
+  skip_flags();
+}
+
+}  // namespace elec

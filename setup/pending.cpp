@@ -1,0 +1,11 @@
+// Routines of this folder that are not built yet: each stops the run with its name.
+#include "services/fatal.hpp"
+#include "setup/setup.hpp"
+
+namespace elec {
+__attribute__((weak)) void TRALAP(int& /*NZTAB*/) { FTNSTOP("TRALAP:  not built yet"); }
+__attribute__((weak)) void LAP9() { FTNSTOP("LAP9:  not built yet"); }
+__attribute__((weak)) void CPXSET2() { FTNSTOP("CPXSET2:  not built yet"); }
+__attribute__((weak)) void SPRGEC() { FTNSTOP("SPRGEC:  not built yet"); }
+__attribute__((weak)) void SPRGIN() { FTNSTOP("SPRGIN:  not built yet"); }
+}  // namespace elec
