@@ -35,6 +35,10 @@ void LAP17();
 // IVOLUM; TARGET receives FIXVAR for the pH-target codes.
 void LAP21(double& TARGET);
 
+// Enlarges the value vector AV and the vectors beside it, keeping their values: to exactly NEW
+// entries when NEW >= 1, else by one fifth.
+void ALLAVEC(int NEW);
+
 }  // namespace elec
 
 namespace setup {

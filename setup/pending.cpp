@@ -1,0 +1,9 @@
+// Routines of this folder that are not built yet: each stops the run with its name.
+#include "services/fatal.hpp"
+#include "setup/setup.hpp"
+
+namespace elec {
+
+__attribute__((weak)) void ALLAVEC(int) { FTNSTOP("ALLAVEC:  not built yet"); }
+
+}  // namespace elec
