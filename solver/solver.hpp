@@ -50,6 +50,14 @@ void SOLEVAL(int ISTART);
 // values and the built-in functions' work vectors as it found them.
 void DERIVT();
 
+// --- Jacobians
+
+// The Newton matrix of the current system of order N by perturbation: the column of every free
+// unknown that the reduced system keeps, from one-sided differences of SPFNEV (the step grown
+// tenfold while the column stays empty, ten tries at most); derivatives limited to +-1e35.
+// Without an aqueous phase the pH row holds 1 in the PH column alone. AV is left as found.
+void SPPERT(int& N);
+
 // --- Temperature steps
 
 // Signed temperature step for a difference in temperature at T (K): DTOUT = +DT or -DT, so that

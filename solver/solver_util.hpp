@@ -17,6 +17,10 @@ inline int nearest_int(double x) {
 // Value of named variable v in AV; 0 when v is no variable or has no value position.
 double variable_value(int v);
 
+// The perturbation step of SPPERT for an unknown of value x, kind code `kind` and name `name`,
+// with the first residual of the base point.
+double perturbation_step(double x, int kind, std::string_view name, double first_residual);
+
 // A message of the solver: one line to the message file while its print switch is on, and
 // to the console while the console echo is on.
 void message(std::string_view text);
