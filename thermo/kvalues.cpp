@@ -8,6 +8,7 @@
 #include "base/fstring.hpp"
 #include "data/records.hpp"
 #include "services/fatal.hpp"
+#include "solver/solver.hpp"
 #include "thermo/hkf.hpp"
 #include "thermo/solids.hpp"
 #include "thermo/stdstate.hpp"
@@ -29,25 +30,6 @@ bool same(double a, double b, double tol) { return !(std::fabs(a - b) > tol * st
 void evaluate(int N, double T, double P) {
   QOKCAL(N, T, P);
   if (data::CSOL2A.JGENEQA > 0) KVALALT(T, P);
-}
-
-// Temperature step dt, or -dt when a temperature breakpoint of the engine (the upper limits of
-// the water and HKF routines, a species limit above 373 K, 273.15 K) lies just above T, so
-// that the difference does not straddle a change of correlation; the last breakpoint within
-// dt + 0.05 K decides.
-double perturbation_step(double T, double dt) {
-  double out = dt;
-  auto check = [&](double b, bool freezing) {
-    if (std::fabs(b - T) < dt + 0.05000000074505806)
-      out = (freezing ? T < b : b >= T) ? -dt : dt;
-  };
-  check(data::CUNTHM.TH2OMX, false);
-  check(data::CUNTHM.THKFMX, false);
-  const auto& tmax = data::CSOL18.TMAXSP;
-  for (int i = 1; tmax.allocated() && i <= data::CSOL2A.NU && i <= tmax.size(); ++i)
-    if (tmax(i) > 373.0) check(tmax(i), false);
-  check(273.15, true);
-  return out;
 }
 
 }  // namespace
@@ -271,7 +253,9 @@ void QOKCALC(int N, double T, double P) {
     KVALALT(T, P);
     std::vector<double> copy(static_cast<std::size_t>(std::max(N, 0)) + 1, 0.0);
     for (int i = 1; i <= N; ++i) copy[static_cast<std::size_t>(i)] = akv(i);
-    const double dt = perturbation_step(T, 0.1);
+    double dt = 0.1;
+    int iflag = 0;
+    TEMPERT(T, 0.1, iflag, dt);
     evaluate(N, T + dt, P);
     for (int i = 1; i <= N; ++i) {
       dlt(i) = (akv(i) - copy[static_cast<std::size_t>(i)]) / dt;
