@@ -33,3 +33,10 @@ void report_lines(const std::vector<std::string>& lines);
 int builtin_argument_count(int f);
 
 }  // namespace engine
+namespace elec {
+
+// H = enthalpy of the inert solids at T (K). (KORVAL, the engine's read of a variable by name,
+// is declared with the other entry points in driver/engine_api.hpp.)
+void ROKENT(double T, double& H);
+
+}  // namespace elec

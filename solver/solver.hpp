@@ -3,6 +3,8 @@
 // the module data (data/modules/*.def); the routines keep no state between calls.
 #pragma once
 
+#include "base/array.hpp"
+
 namespace elec {
 
 // --- Value vector and the value-position index
@@ -65,5 +67,12 @@ void SPPERT(int& N);
 // standard-state and water routines, a species' upper limit above 373 K, 273.15 K). The last
 // breakpoint within DT + 0.05 K of T, in that order, decides. IFLAG is returned 0.
 void TEMPERT(double T, double DT, int& IFLAG, double& DTOUT);
+
+// --- Material totals
+
+// Material totals TOTALS(1..material count) of the species amounts AMOUNTS (kind 2: one value
+// per species); IERR a status.
+void STRMBL(int KIND, base::ArrayRef<const double, 1> AMOUNTS, base::ArrayRef<double, 1> TOTALS,
+            int& IERR);
 
 }  // namespace elec

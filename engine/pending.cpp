@@ -1,0 +1,9 @@
+// Routines of this folder that are not built yet: each stops the run with its name.
+#include "engine/engine.hpp"
+#include "services/fatal.hpp"
+
+namespace elec {
+
+__attribute__((weak)) void ROKENT(double T, double& H) { FTNSTOP("ROKENT:  not built yet"); }
+
+}  // namespace elec

@@ -1,0 +1,6 @@
+// The ionic strength that the test double of ISTREN returns.
+#pragma once
+
+namespace functest {
+extern double ionic_strength_double;
+}
