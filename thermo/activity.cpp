@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/records.hpp"
@@ -28,10 +28,10 @@ double x_from_log(int i) {
   return (v >= -299.0 && v <= 299.0) ? std::exp(v) : 0.0;
 }
 
-// A solute counts as an ion when its name followed by one blank contains "ION ".
+// A solute counts as an ion when its 16-character name followed by one blank contains "ION ".
 bool named_ion(int i) {
-  const std::string name = std::string(data::CSOL2J.VNAME(i).view()) + " ";
-  return name.find("ION ") != std::string::npos;
+  const std::string_view v = data::CSOL2J.VNAME(i).view();
+  return v.find("ION ") != std::string_view::npos || (v.size() >= 3 && v.substr(v.size() - 3) == "ION");
 }
 
 // The ionic-strength functions of the neutral solutes (F) and of the activity-type-2 solutes
@@ -155,32 +155,45 @@ void MLTACT(int N, double T, double P, base::ArrayRef<double, 1> M, base::ArrayR
   for (int i = 2; i <= N; ++i) mt += M(i);
   std::vector<double> r(static_cast<std::size_t>(N), 0.0), g1(r.size(), 0.0), g2(r.size(), 0.0);
   const base::ArrayRef<double, 1> R(r.data(), N), G1(g1.data(), N), G2(g2.data(), N);
-  // The running integral of sum_j m_j d ln gamma_j along the dilution paths, shared by all
-  // solutes.
+  // The dilution path from the total molality down to 1e-5: every solute walks the same
+  // points (the composition scales as a whole), so the coefficients are evaluated once per
+  // point and each path reads its own solute's integrand from them.
+  struct Point {
+    double step;                 // the step chosen at this point (0 at the last)
+    std::vector<double> slope;   // R_i (ln gamma_i(h + dh) - ln gamma_i(h)) / dh
+  };
+  std::vector<Point> path;
+  bool any = false;
+  for (int j = first; j <= N; ++j) any = any || M(j) > 0.0;
+  for (double h = mt; any;) {
+    for (int i = 1; i <= N; ++i) R(i) = i >= first ? h * M(i) / mt : 0.0;
+    Point pt{0.0, std::vector<double>(r.size(), 0.0)};
+    for (int i = first; i <= N; ++i) pt.slope[i - 1] = R(i);
+    G1(1) = 0.0;
+    MLTACT1(N, T, P, R, G1);
+    const double dh = std::max(1e-10, 0.001 * h);
+    for (int i = first; i <= N; ++i) R(i) *= (h + dh) / h;
+    G2(1) = 0.0;
+    MLTACT1(N, T, P, R, G2);
+    for (int i = first; i <= N; ++i) pt.slope[i - 1] *= (G2(i) - G1(i)) / dh;
+    const bool last = std::fabs(h - 1e-5) < 9.999999974752427e-7;
+    if (!last) {
+      double s = mt / 25.0;
+      if (h - s <= 1.0) s = std::min(0.1, mt / 25.0);
+      if (h - s <= 0.1) s = std::min(0.01, s);
+      pt.step = s;
+      h = std::max(1e-5, h - s);
+    }
+    path.push_back(std::move(pt));
+    if (last) break;
+  }
+  // The running integral of sum_j m_j d ln gamma_j, shared by the solutes' paths; each
+  // trapezoid takes the step chosen at its first point.
   double S = 0.0;
   for (int j = first; j <= N; ++j) {
     if (!(M(j) > 0.0)) continue;
-    double h = mt, s = 0.0, prev = 0.0;
-    bool started = false;
-    for (;;) {
-      for (int i = 1; i <= N; ++i) R(i) = i >= first ? h * M(i) / mt : 0.0;
-      const double rj = R(j);
-      G1(1) = 0.0;
-      MLTACT1(N, T, P, R, G1);
-      const double dh = std::max(1e-10, 0.001 * h);
-      for (int i = first; i <= N; ++i) R(i) *= (h + dh) / h;
-      G2(1) = 0.0;
-      MLTACT1(N, T, P, R, G2);
-      const double f = rj * (G2(j) - G1(j)) / dh;
-      if (started) S += (prev + f) * 0.5 * s;
-      started = true;
-      prev = f;
-      if (std::fabs(h - 1e-5) < 9.999999974752427e-7) break;
-      s = mt / 25.0;
-      if (h - s <= 1.0) s = std::min(0.1, mt / 25.0);
-      if (h - s <= 0.1) s = std::min(0.01, s);
-      h = std::max(1e-5, h - s);
-    }
+    for (std::size_t p = 1; p < path.size(); ++p)
+      S += (path[p - 1].slope[j - 1] + path[p].slope[j - 1]) * 0.5 * path[p - 1].step;
   }
   LNG(1) = -kKgWater * (mt + S);
   MLTACT1(N, T, P, M, LNG);
