@@ -1,7 +1,7 @@
 // Test double of the ionic-strength routine: gives the ionic strength the test sets.
 #include "functions/istren_double.hpp"
 
-#include "thermo/ionic.hpp"
+#include "thermo/activity.hpp"
 
 namespace functest {
 double ionic_strength_double = 0.0;
