@@ -319,3 +319,24 @@ TEST(RootSearch, LiquidAtItsVolumeLimitExtrapolates) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Srk, CriticalDataCheckSetsTheSwitch) {
+  int ierr = -1;
+  data::CSOL2A.NP = 0;
+  data::CENGIN.ISRKON = 1;
+  EQPSET3(ierr);
+  EXPECT_EQ(ierr, 1);
+  EXPECT_EQ(data::CENGIN.ISRKON, 0);
+  species({eos_test::kWater, eos_test::kCO2});
+  EQPSET3(ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(data::CENGIN.ISRKON, 1);
+  data::CSOL2G.CRITSP(2, 2) = 1e-36;
+  EQPSET3(ierr);
+  EXPECT_EQ(ierr, 1);
+  EXPECT_EQ(data::CENGIN.ISRKON, 0);
+}
+
+}  // namespace
