@@ -76,7 +76,7 @@ double standard_volume(int mode, F amount) {
   for (int i = 1; i <= nu; ++i)
     if (species::value_var(i) > 0) w[static_cast<std::size_t>(i - 1)] = amount(i);
   double v = 0.0;
-  STDLIQVOL(mode, nu, base::ArrayRef<const double, 1>(w.data(), nu), v);
+  STDLIQVOL(mode, nu, w.data(), v);
   return v;
 }
 
@@ -98,7 +98,7 @@ double volumetric(int code) {
       std::array<double, 64> y{};
       const int n = vapour_composition(y);
       double rho = 0.0;
-      MSESRKDEN(2, T, P, base::ArrayRef<const double, 1>(y.data(), n), rho);
+      MSESRKDEN(2, T, P, y.data(), rho);
       return rho > 0.0 ? v / rho : 0.0;
     }
     case 37: {
@@ -213,7 +213,7 @@ double volumetric(int code) {
       for (int i = 1; i <= nu; ++i)
         if (species::value2_var(i) > 0) w[static_cast<std::size_t>(i - 1)] = species::x2(i) * l2;
       double v = 0.0;
-      STDLIQVOL(2, nu, base::ArrayRef<const double, 1>(w.data(), nu), v);
+      STDLIQVOL(2, nu, w.data(), v);
       return v;
     }
     case 71: {

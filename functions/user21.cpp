@@ -117,8 +117,8 @@ double USER21(int CODE, int I) {
       if (!(std::fabs(P - 1.0) < 0.1)) {
         double z = 0.0, hdep = 0.0, sdep = 0.0;
         int ierr = 0;
-        SRKF(T, 1.0, base::ArrayRef<const double, 1>(y.data(), n), 2, 2,
-             base::ArrayRef<double, 1>(phi.data(), n), z, hdep, sdep, ierr);
+        SRKF(T, 1.0, y.data(), 2, 2,
+             phi.data(), z, hdep, sdep, ierr);
         const double vol1 = z * v * 0.08201 * T / 1.0;
         rho1 = vol1 != 0.0 ? v / vol1 : 0.0;
       }

@@ -155,8 +155,8 @@ double USER5(double T, int ICODE, int I) {
       double h = 0.0, dh = 0.0;
       auto& hi = data::CSOL33.A2;
       if (!hi.allocated()) return 0.0;
-      ENTHAS(tf, P, nu, base::ArrayRef<const double, 1>(xf.data(), std::min<base::idx>(nu, xf.size())),
-             data::CSOL3L.ITER == 1 ? -1 : 1, h, 2, base::ArrayRef<double, 1>(hi.data(), hi.size()),
+      ENTHAS(tf, P, nu, xf.data(),
+             data::CSOL3L.ITER == 1 ? -1 : 1, h, 2, hi.data(),
              dh, 0, 0);
       const double q = -1.9872 * T * T * c.TDSUM;
       const double liq = vars::value(setup.NLIQPT);
@@ -177,8 +177,8 @@ double USER5(double T, int ICODE, int I) {
       auto& hi = data::CSOL33.A2;
       if (!hi.allocated()) return 0.0;
       double h = 0.0, dh = 0.0;
-      ENTHAS(t * 1.8 + 32.0, P, n, base::ArrayRef<const double, 1>(y.data(), n), 2, h, 0,
-             base::ArrayRef<double, 1>(hi.data(), hi.size()), dh, 0, 0);
+      ENTHAS(t * 1.8 + 32.0, P, n, y.data(), 2, h, 0,
+             hi.data(), dh, 0, 0);
       return vars::value(setup.NVPTR) * h;
     }
     case 8: {
@@ -249,8 +249,8 @@ double USER5(double T, int ICODE, int I) {
         NAKAZ(T, P, base::ArrayRef<const double, 1>(y.data(), n), base::ArrayRef<double, 1>(phi.data(), n),
               z, hdep, ierr);
       else
-        SRKF(T, P, base::ArrayRef<const double, 1>(y.data(), n), 2, 2,
-             base::ArrayRef<double, 1>(phi.data(), n), z, hdep, sdep, ierr);
+        SRKF(T, P, y.data(), 2, 2,
+             phi.data(), z, hdep, sdep, ierr);
       return z;
     }
     case 22: {
@@ -266,8 +266,8 @@ double USER5(double T, int ICODE, int I) {
           x[static_cast<std::size_t>(k - 1)] = (x2.allocated() && k + 1 <= x2.size()) ? x2(k + 1) : 0.0;
         double z = 0.0, hdep = 0.0, sdep = 0.0;
         int ierr = 0;
-        SRKF(T, P, base::ArrayRef<const double, 1>(x.data(), n), 1, 2,
-             base::ArrayRef<double, 1>(phi.data(), n), z, hdep, sdep, ierr);
+        SRKF(T, P, x.data(), 1, 2,
+             phi.data(), z, hdep, sdep, ierr);
       }
       c.U5TOTS(1) = 1.0;
       if (I < 1 || I > np) return 0.0;
