@@ -1,0 +1,11 @@
+// Routines of this folder that are not built yet: each stops the run with its name.
+#include "initial/initial.hpp"
+#include "services/fatal.hpp"
+
+namespace elec {
+
+__attribute__((weak)) void INITRES(int, double, double, base::ArrayRef<double, 1>, int, int, int&) {
+  FTNSTOP("INITRES:  not built yet");
+}
+
+}  // namespace elec
