@@ -1,5 +1,6 @@
-// modelgen DIR DATA: writes the shipped chemistry models into DIR (each as <name>.dbs with the
-// listing <name>.lst beside it), with the published data of folder DATA.
+// modelgen DIR [DATA]: writes the shipped chemistry models into DIR (each as <name>.dbs with the
+// listing <name>.lst beside it), with the published data of folder DATA (by default the
+// project's own data/published, run from the project's top folder).
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -9,13 +10,13 @@
 #include "tools/model_builder.hpp"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: modelgen DIR DATA\n";
+  if (argc != 2 && argc != 3) {
+    std::cerr << "usage: modelgen DIR [DATA]  (DATA by default data/published)\n";
     return 2;
   }
   try {
     const std::string dir = argv[1];
-    for (const tools::ChemModel& m : tools::shipped_models(tools::load_published(argv[2]))) {
+    for (const tools::ChemModel& m : tools::shipped_models(tools::load_published(argc == 3 ? argv[2] : "data/published"))) {
       for (const auto& [ext, text] :
            {std::pair{std::string(".dbs"), tools::write_model(tools::build_model(m)).text()},
             std::pair{std::string(".lst"), tools::listing(m, tools::generate(m))}}) {

@@ -385,7 +385,7 @@ TEST(Examples, CommittedFilesAreCurrent) {
   fixture::allocate_model_storage();
   for (const ChemModel& m : shipped_models(published())) {
     const std::string base = std::string(ELEC_SOURCE_DIR) + "/examples/" + m.name;
-    EXPECT_EQ(file_text(base + ".dbs"), write_model(build_model(m)).text()) << m.name << ": run modelgen examples ../shared/data";
+    EXPECT_EQ(file_text(base + ".dbs"), write_model(build_model(m)).text()) << m.name << ": run modelgen examples";
     EXPECT_EQ(file_text(base + ".lst"), listing(m, generate(m))) << m.name;
   }
 }
