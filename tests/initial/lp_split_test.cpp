@@ -246,7 +246,6 @@ class Sldequil : public ::testing::Test {
     base::Array<double, 1> x(10);
     x.fill(-3.0);
     elec::SLDEQUIL(tc, 2.0, vali.ref(), x.ref());
-    EXPECT_EQ(doubles::strgib_p, 2.0);
     return x;
   }
 };
@@ -255,6 +254,8 @@ TEST_F(Sldequil, LowestGibbsEnergyTakesTheMaterials_WithStrgibDouble) {
   doubles::gibbs[8] = -91000.0;
   doubles::gibbs[9] = -90000.0;  // the second form costs more
   auto x = run(25.0);
+  EXPECT_EQ(doubles::strgib_tc, 25.0);  // the energies at the point's temperature and pressure
+  EXPECT_EQ(doubles::strgib_p, 2.0);
   EXPECT_NEAR(x(8), 1.0, 1e-12);
   for (int j : {1, 2, 3, 4, 5, 6, 7, 9, 10}) EXPECT_EQ(x(j), 0.0) << j;
   doubles::gibbs[9] = -200000.0;  // now the second form is far cheaper
