@@ -9,7 +9,7 @@
 #include "data/records.hpp"
 #include "functions/functions.hpp"
 #include "functions/guards.hpp"
-#include "thermo/ionic.hpp"
+#include "thermo/activity.hpp"
 #include "thermo/vars.hpp"
 
 namespace elec {

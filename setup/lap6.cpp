@@ -300,6 +300,8 @@ void LAP6() {
   }
   // The lookups below go through the sorted name index, which must see the new names.
   if (renamed) INITIALIZENAMEV();
+  // The unit conversions and the transport models find "LIQMOL" through the services record.
+  data::CSERVS.IPLIQM = s.NLIQPT;
 
   // 3. Surface-complexation sites.
   locate_sites();
