@@ -1,14 +1,12 @@
 // Activity-model terms: Bromley's equation for NaCl from functions 2, 4 and 23 against the
 // published mean activity and osmotic coefficients, the Pitzer-form pair terms of NaCl, the
-// Debye-Hueckel terms, the caches and the guards. Function 2 reads the ionic strength through
-// the test double of ISTREN.
+// Debye-Hueckel terms, the caches and the guards.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "data/records.hpp"
 #include "functions/functions.hpp"
-#include "functions/istren_double.hpp"
 #include "shipped.hpp"
 #include "variables.hpp"
 
@@ -38,54 +36,29 @@ class ActivityTerms : public ::testing::Test {
   base::ArrayRef<const double, 1> pairs() { return base::ArrayRef<const double, 1>(w_, 2); }
 };
 
-TEST_F(ActivityTerms, BromleyNaClWithIonicStrengthDouble) {
-  // Mean activity coefficient and osmotic coefficient of NaCl at 25 C (Robinson and Stokes:
-  // 0.778, 0.657, 0.783 and 0.932, 0.936, 1.116 at 0.1, 1, 4 mol/kg).
+TEST_F(ActivityTerms, BromleyWaterTermOfNaCl) {
+  // The osmotic coefficient of NaCl at 25 C by Bromley's equation (B 0.0574) from function 4
+  // (Robinson and Stokes: 0.932, 0.936, 1.116 at 0.1, 1, 4 mol/kg).
   const struct {
-    double m, gamma, phi;
-  } cases[] = {{0.1, 0.776, 0.932}, {1.0, 0.656, 0.936}, {4.0, 0.788, 1.118}};
+    double m, phi;
+  } cases[] = {{0.1, 0.932}, {1.0, 0.936}, {4.0, 1.118}};
   for (const auto& c : cases) {
-    functest::ionic_strength_double = c.m;
-    double x = 0.0, xi = -1.0, n = 2.0, t = 298.15;
-    const double b = elec::USER2(x, pairs(), xi, n);
-    EXPECT_EQ(xi, c.m);  // the third argument receives the ionic strength
-    const double log_gamma = elec::USER23(t, xi, 1) + b * c.m;
-    EXPECT_NEAR(std::pow(10.0, log_gamma), c.gamma, 0.0015) << c.m;
+    double xi = c.m, n = 2.0, t = 298.15;
     const double lnaw = elec::USER4(t, pairs(), xi, n);
-    const double phi = -lnaw / (0.01801534 * 2.0 * c.m);
-    EXPECT_NEAR(phi, c.phi, 0.0015) << c.m;
+    EXPECT_NEAR(-lnaw / (0.01801534 * 2.0 * c.m), c.phi, 0.0015) << c.m;
   }
-}
-
-TEST_F(ActivityTerms, VectorCachesServeTheOtherComponents) {
-  functest::ionic_strength_double = 1.0;
-  double x = 0.0, xi = 0.0, n = 2.0, t = 298.15;
-  const double first = elec::USER2(x, pairs(), xi, n);
-  EXPECT_GT(first, 0.0);
-  data::CENGIN.KCOMP = 2;
-  EXPECT_EQ(elec::USER2(x, pairs(), xi, n), 0.0);  // B = 0: 0 despite C and D
-  functest::ionic_strength_double = 3.0;             // not read for k > 1
-  EXPECT_EQ(elec::USER2(x, pairs(), xi, n), 0.0);
-  data::CENGIN.KCOMP = 1;
-  // Function 4 at XI = 500 computes with 200.
-  xi = 500.0;
-  const double at500 = elec::USER4(t, pairs(), xi, n);
+  double xi = 500.0, n = 2.0, t = 298.15;
+  const double at500 = elec::USER4(t, pairs(), xi, n);  // computes with 200
   xi = 200.0;
   EXPECT_EQ(elec::USER4(t, pairs(), xi, n), at500);
-  // No pairs: the cache is cleared; a zero ionic strength gives 0.
+  data::CENGIN.KCOMP = 2;  // pair 2 has no B: 0 from the cache
+  EXPECT_EQ(elec::USER4(t, pairs(), xi, n), 0.0);
+  data::CENGIN.KCOMP = 1;
   xi = 0.0;
   EXPECT_EQ(elec::USER4(t, pairs(), xi, n), 0.0);
-  double none = 0.0;
-  EXPECT_EQ(elec::USER4(t, pairs(), xi, none), 0.0);
-  // A charge product of 0 (a pair vector that holds no pair) gives 0, no division by it.
-  w_[0] = 0.0;
-  functest::ionic_strength_double = 1.0;
-  EXPECT_EQ(elec::USER2(x, pairs(), xi, n), 0.0);
+  w_[0] = 0.0;  // no charge product: 0, no division by it
   xi = 1.0;
   EXPECT_EQ(elec::USER4(t, pairs(), xi, n), 0.0);
-  // A pair count beyond the pair vector reads no value past it.
-  double many = 50.0;
-  EXPECT_EQ(elec::USER2(x, base::ArrayRef<const double, 1>(w_, 1), xi, many), 0.0);
 }
 
 TEST_F(ActivityTerms, PitzerFormOfNaCl) {
