@@ -23,7 +23,12 @@ void QUART(double A4, double A3, double A2, double A1, double A0, double& X1, do
   double y1, y2, y3;
   QOECBC(1.0, -b, a * c - 4.0 * d, 4.0 * bd - aad - cc, nroot, y1, y2, y3);
 
-  const double r = std::sqrt(std::fabs(a * a / 4.0 - b + y1));
+  // R^2 = a^2/4 - b + y1 vanishes for a quartic whose resolvent root makes it so (two pairs of
+  // roots symmetric about -a/4); the products above carry rounding, so a value lost in that
+  // rounding counts as zero, where the other branch is the right one.
+  const double r2 = a * a / 4.0 - b + y1;
+  const double r2scale = std::fabs(a * a / 4.0) + std::fabs(b) + std::fabs(y1);
+  const double r = std::fabs(r2) <= 1e-12 * r2scale ? 0.0 : std::sqrt(std::fabs(r2));
   double p, q;
   if (r != 0.0) {
     double ab, aaa;
