@@ -1,5 +1,4 @@
-// The ionic strength of the current composition. It stands in a file of its own so that a test
-// program can put its own ionic strength in its place without also replacing the activity models.
+// The ionic strength of the current composition, stored in the model's "I" variable.
 #include "data/records.hpp"
 #include "thermo/activity.hpp"
 #include "thermo/vars.hpp"
