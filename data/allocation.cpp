@@ -324,6 +324,24 @@ void recreate_block(std::string_view module) {
   for (int g = 1; g <= group_count(*b); ++g) create_group(*b, g, p);
 }
 
+double block_bytes_needed(std::string_view module) {
+  const Block* b = find_block(module);
+  if (b == nullptr) return 0.0;
+  const ParamView p = param_view();
+  double bytes = 0.0;
+  for (const Row& r : b->rows) {
+    const bool created = (r.kind == RowKind::Dynamic && r.role != Role::RUNTIME) ||
+                         (r.kind == RowKind::Store && r.role == Role::STORE);
+    if (!created) continue;
+    std::array<idx, 3> e{};
+    r.extents(p, e.data());
+    double n = static_cast<double>(r.ops->elem_size);
+    for (int k = 0; k < r.ops->rank; ++k) n *= static_cast<double>(std::max<idx>(e[static_cast<std::size_t>(k)], 0));
+    bytes += n;
+  }
+  return bytes;
+}
+
 void fresh_state() {
   for (const Block& b : blocks()) {
     for (const Row& r : b.rows) {

@@ -64,6 +64,11 @@ std::vector<std::string_view> step_blocks(Step step);
 // messages are pending.
 void recreate_block(std::string_view module);
 
+// The bytes that recreate_block(module) would create with the problem-size parameters as they
+// are now (arrays that their users create at run time excluded). Counted in floating point, so
+// that sizes from absurd parameters are refused before anything is created.
+double block_bytes_needed(std::string_view module);
+
 // A fresh engine state: every dynamic array released (the message lists and the arrays that
 // users created at run time included, matrix-store arrays through the matrix store) and every
 // module scalar and fixed array of the tables (the services' state included) back at its value

@@ -126,7 +126,13 @@ void DbsInput::read_reals(long long n, int header,
 
 void DbsInput::read_names(long long n, int header,
                           const std::function<void(long long, std::string_view)>& put) {
-  read_fields(n, header, 5, 16, 0, put);
+  // Names are printable text: a control or binary byte in one is damage, never part of a name.
+  read_fields(n, header, 5, 16, 0, [&](long long k, std::string_view name) {
+    for (const char c : name)
+      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7e)
+        fail("name " + std::to_string(k) + " holds a byte that is not printable text");
+    put(k, name);
+  });
 }
 
 void DbsInput::read_texts(long long n, int header,

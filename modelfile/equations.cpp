@@ -100,6 +100,10 @@ void read_equation_system(ReadContext& cx) {
     else l.ITER = v;
   });
   const int nvar = l.N(1), neq = l.N(2), npair = l.N(3);
+  // The tables of the equation system follow, as many entries as these counters say.
+  if (nvar < 0 || neq < 0 || npair < 0)
+    in.fail("the counters of variables, equations and structure pairs (" + std::to_string(nvar) + ", " +
+            std::to_string(neq) + ", " + std::to_string(npair) + ") must not be negative");
   if (const int n = l.N(13); n >= 1) int_table(in, data::CSOL101.SPNLST, n, "SPNLST");
   in.set_section("equation table");
   for (int row : {1, 2, 5}) row_table(in, l.KE, row, neq, "KE");
@@ -118,6 +122,19 @@ void read_equation_system(ReadContext& cx) {
   }
   in.set_section("variable names");
   name_table(in, data::CSOL3B.NAMEV, nvar, "NAMEV");
+  // Each variable has a name of its own that starts in the first column.
+  {
+    const auto& v = data::CSOL3B.NAMEV;
+    std::unordered_map<std::string_view, int> seen;
+    for (int m = 1; m <= nvar; ++m) {
+      const std::string_view name = v(m).view();
+      if (v(m).blank() || name.front() == ' ')
+        in.fail("variable " + std::to_string(m) + " has no name, or a name that starts with a blank");
+      if (const auto [it, fresh] = seen.emplace(v(m).trimmed(), m); !fresh)
+        in.fail("variables " + std::to_string(it->second) + " and " + std::to_string(m) +
+                " have the same name " + std::string(v(m).trimmed()));
+    }
+  }
   elec::INITIALIZENAMEV(data::CSOL3B.NAMEV, nvar);
 }
 
@@ -148,12 +165,15 @@ bool composed_mass(const base::Array<int, 2>& code, const base::Array<double, 2>
   return checkable;
 }
 
-void check_masses(const base::Array<int, 2>& code, const base::Array<double, 2>& coef,
+void check_masses(DbsInput& in, const base::Array<int, 2>& code, const base::Array<double, 2>& coef,
                   base::Array<double, 1>& mass, const base::Array<base::C16, 1>& names, int n) {
   for (long long i = 1; i <= n; ++i) {
     double sum = 0.0;
     bool any = false;
     if (!composed_mass(code, coef, i, sum, any)) continue;
+    if (!std::isfinite(sum))
+      in.fail("the molar mass of " + std::string(names(i).trimmed()) +
+              " from its composition is not a finite number");
     // An entry without any component has no composed mass: it is reported and keeps its
     // stored mass rather than taking 0, which later divisions by the mass cannot stand.
     if (!any || std::abs(sum - mass(i)) > 0.1) elec::ERRPRS(41, 0, 0, 0.0, 0.0, names(i).view(), "");
@@ -168,8 +188,8 @@ void finish_read(ReadContext& cx) {
   in.set_section("molar-mass check");
   const auto& a = data::CSOL2A;
   auto& f = data::CSOL2F;
-  check_masses(a.NICOMP, a.CIROMP, f.AMWIN, data::CSOL2J.SPNAME, a.NI);
-  check_masses(a.NCOMP, a.CROMP, f.AMWSPE, data::CSOL2J.VNAME, a.NU);
+  check_masses(in, a.NICOMP, a.CIROMP, f.AMWIN, data::CSOL2J.SPNAME, a.NI);
+  check_masses(in, a.NCOMP, a.CROMP, f.AMWSPE, data::CSOL2J.VNAME, a.NU);
   data::CSOL2A.JGENEQA = 0;
   auto& rx = data::CSOL5P.RXNVAR;
   rx.fill(0);

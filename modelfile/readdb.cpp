@@ -1,10 +1,14 @@
 #include "modelfile/readdb.hpp"
 
 #include <cmath>
+#include <filesystem>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "base/format.hpp"
 #include "base/fstring.hpp"
+#include "base/runtime.hpp"
 #include "base/units.hpp"
 #include "data/allocation.hpp"
 #include "data/records.hpp"
@@ -245,6 +249,16 @@ void size_model_tables(DbsInput& in) {
     if (need > kMaxEntries) in.fail(std::string(what) + " " + std::to_string(need) + " is too large");
     if (need > param) param = static_cast<int>(need);
   };
+  // Tables sized by products and squares of the counts: their whole size is checked before the
+  // block is created again.
+  auto make_room = [&](std::string_view module, std::string_view what) {
+    const double bytes = data::block_bytes_needed(module);
+    if (bytes > kMaxBlockBytes)
+      in.fail(std::string(what) + " needs " + std::to_string(static_cast<long long>(bytes / 1048576.0)) +
+              " MB in the tables of module " + std::string(module) + " (at most " +
+              std::to_string(static_cast<long long>(kMaxBlockBytes / 1048576.0)) + " MB)");
+    data::recreate_block(module);
+  };
   if (data::CSOLRD.IPZMOD > 0) {
     const auto& m = data::CSOL2M;
     if (a.NPCAT > m.IPZCAT.size() || a.NPANI > m.IPZANI.size() || a.NPNEU > m.IPZNEU.size()) {
@@ -256,29 +270,29 @@ void size_model_tables(DbsInput& in) {
       grow(p.MAXPCA, a.NPCAT, "NPCAT");
       grow(p.MAXPAN, a.NPANI, "NPANI");
       grow(p.MAXPNE, a.NPNEU, "NPNEU");
-      data::recreate_block("CSOL2M");
+      make_room("CSOL2M", "the ion counts NPCAT, NPANI and NPNEU");
     }
     const auto& k = data::CSOL1K;
     if (control_item(65) > k.IPAIDX.extent(2) || control_item(66) > k.IPBIDX.extent(2)) {
       grow(p.MAXK65, control_item(65), "control item 65");
       grow(p.MAXK66, control_item(66), "control item 66");
-      data::recreate_block("CSOL1K");
+      make_room("CSOL1K", "control items 65 and 66");
     }
   }
   // Kinetic reactions and biological entries: none at the preset sizes, so a model with them
   // makes room in their modules (the kinetics block, the two biological blocks).
   if (const int nr = data::CSOLRD.NKINR; nr > 0 && nr > data::CSOL5F.KINCOD.size()) {
     grow(p.MAXKIN, nr, "NKINR (kinetic reactions)");
-    data::recreate_block("CSOL5F");
+    make_room("CSOL5F", "NKINR (kinetic reactions) " + std::to_string(nr));
   }
   if (const int nb = data::CSOLRD.NBIOE; nb > 0 && nb > data::CSOL53.BIOLST.size()) {
     grow(p.MAXBRX, nb, "NBIOE (biological entries)");
-    data::recreate_block("CSOL52");
-    data::recreate_block("CSOL53");
+    make_room("CSOL52", "NBIOE (biological entries) " + std::to_string(nb));
+    make_room("CSOL53", "NBIOE (biological entries) " + std::to_string(nb));
   }
   if (control_item(44) >= 1 && control_item(70) > data::CSOL109.A12.size()) {
     grow(p.MAXSCX, control_item(70) + 1LL, "control item 70");
-    data::recreate_block("CSOL109");
+    make_room("CSOL109", "control item 70");
   }
 }
 
@@ -446,8 +460,11 @@ void READDB(int MODE, int& IERR) {
     elec::FIOPEN(unit, rd.DBSFIL.view(), "INP", 1, ierr);
     if (ierr != 0) {
       ERRPRS(38, 0, 0, 0.0, 0.0, rd.DBSFIL.view(), "");
+      std::error_code ec;
+      const bool dir = std::filesystem::is_directory(name, ec);
       g_failure = (name.empty() ? std::string("(no name)") : name) +
-                  ": the chemistry-model file was not found";
+                  (dir ? ": the chemistry-model file is a directory"
+                       : ": the chemistry-model file was not found");
       IERR = 1;
       return;
     }
@@ -484,7 +501,13 @@ void READDB(int MODE, int& IERR) {
       return;
     }
 
+    // Names of an earlier model beyond this model's counts must not stay behind to be found.
     if (data::CSOL3B.NAMEV.allocated()) data::CSOL3B.NAMEV.fill(base::C16());
+    {
+      auto& j = data::CSOL2J;
+      for (auto* names : {&j.AKNAME, &j.AKNAMEO, &j.VNAME, &j.ACTNAM, &j.SPNAME, &j.IONNAM, &j.LIQNAM})
+        if (names->allocated()) names->fill(base::C16());
+    }
     read_header(in, line1);
     read_control_block(in, version);
     size_model_tables(in);
@@ -511,11 +534,30 @@ void READDB(int MODE, int& IERR) {
     read_biological_tables(cx);
     read_aqueous_transport(cx);
     read_equation_system(cx);
+    // The variable names end the file: a line after them means that a section did not end
+    // where it must (a count too small, a line inserted).
+    {
+      std::string rest;
+      while (in.try_read_line(rest))
+        if (rest.find_first_not_of(' ') != std::string::npos)
+          in.fail("a line after the last section (the variable names): a count or a section of the file is damaged");
+    }
     finish_read(cx);
     elec::FIREW(unit);
     g_loaded = true;
   } catch (const DbsError& e) {
     g_failure = e.what();
+    IERR = 1;
+  } catch (const base::RuntimeFatal& e) {
+    // The storage layer refused (memory short, a size it cannot hold): a refusal of the file,
+    // never an error that escapes the reader.
+    g_failure = (name.empty() ? std::string("(no name)") : name) + ": " + e.what();
+    IERR = 1;
+  } catch (const std::bad_alloc&) {
+    g_failure = (name.empty() ? std::string("(no name)") : name) + ": not enough memory for the model's tables";
+    IERR = 1;
+  } catch (const std::length_error&) {
+    g_failure = (name.empty() ? std::string("(no name)") : name) + ": the model's tables are too large";
     IERR = 1;
   }
 }

@@ -58,6 +58,8 @@ void require_block(DbsInput& in, const base::Array<T, 2>& a, long long rows, lon
 // Entry counts beyond this are refused before anything is created for them: no model comes
 // near it, and a damaged count must not exhaust memory.
 inline constexpr long long kMaxEntries = 1'000'000;
+// The most that the tables of one module may take when a model's counts size them (bytes).
+inline constexpr double kMaxBlockBytes = 256.0 * 1048576.0;
 
 // Re-creates a table that is sized before any model is known (its contents dropped) when it
 // is absent or smaller than rows x cols; counts beyond kMaxEntries are refused.
