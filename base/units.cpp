@@ -18,6 +18,7 @@ struct Units::Unit {
   std::string path;
   bool scratch = false;
   bool at_eof = false;
+  bool write_failed = false;           // a record could not be written
   std::vector<std::streamoff> starts;  // record starts, for backspace
   std::streamoff pos = -1;             // position of the next record; -1 until first asked
   // The position of the next record, asked of the stream only once: a seek per record would
@@ -79,9 +80,15 @@ int Units::open(int unit, std::string_view path, OpenStatus status) {
   if (status == OpenStatus::Append) {
     if (!present) mode |= std::ios::trunc;
   }
+  // A directory is never a unit's file (the stream library would open it for reading).
+  std::error_code ec;
+  if (fs::is_directory(fs::path(p), ec)) return 1;
   auto f = std::make_unique<std::fstream>(p, mode);
   if (!f->is_open()) {
-    // A read-only file can still be read.
+    // A read-only file that exists can still be read; a file opened to be written cannot fall
+    // back to reading.
+    if (status != OpenStatus::Old && status != OpenStatus::Unknown) return 1;
+    if (!present) return 1;
     f = std::make_unique<std::fstream>(p, std::ios::in);
     if (!f->is_open()) return 1;
   }
@@ -99,14 +106,21 @@ void Units::attach(int unit, std::iostream* stream) {
   u.stream = stream;
 }
 
-void Units::close(int unit) {
+int Units::close(int unit) {
   auto it = impl_->table.find(unit);
-  if (it == impl_->table.end()) return;
+  if (it == impl_->table.end()) return 0;
   Unit& u = it->second;
-  if (u.file) u.file->close();
+  int status = u.write_failed ? 1 : 0;
+  if (u.file) {
+    // The last buffered records reach the file only here (a full device shows now).
+    u.file->clear();
+    u.file->close();
+    if (u.file->fail()) status = 1;
+  }
   if (u.out) u.out->flush();
   if (u.scratch) std::remove(u.path.c_str());
   impl_->table.erase(it);
+  return status;
 }
 
 void Units::close_all() {
@@ -154,7 +168,9 @@ int Units::write(int unit, std::string_view line) {
   os->write(line.data(), static_cast<std::streamsize>(line.size()));
   os->put('\n');
   if (u->stream) u->pos += static_cast<std::streamoff>(line.size()) + 1;
-  return os->good() ? 0 : 1;
+  if (os->good()) return 0;
+  u->write_failed = true;
+  return 1;
 }
 
 int Units::write_text(int unit, std::string_view text) {

@@ -26,12 +26,15 @@ class Units {
 
   // Opens a file on a unit (closing what the unit had). Old: the file must exist; New: it must
   // not; Unknown: opened for reading and writing, created when missing; Replace: created or
-  // emptied; Append: positioned at its end; Scratch: a temporary file removed at close.
+  // emptied; Append: positioned at its end; Scratch: a temporary file removed at close. An
+  // existing file that cannot be written is opened for reading under Old and Unknown only; a
+  // directory is never opened.
   int open(int unit, std::string_view path, OpenStatus status);
   // Attaches a stream the caller owns (console or test double).
   void attach(int unit, std::iostream* stream);
-  // Closes the unit; closing a unit that is not open does nothing.
-  void close(int unit);
+  // Closes the unit; closing a unit that is not open does nothing. 1 when a record written to
+  // the unit's file was lost (a write failed, or the file could not be written at close).
+  int close(int unit);
   void close_all();
   bool is_open(int unit) const;
   std::string path(int unit) const;

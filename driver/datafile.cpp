@@ -1,6 +1,7 @@
 #include "driver/datafile.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,27 @@ bool read_header(TextFile& f, int& NCMP) {
   return true;
 }
 
+// A number as a message shows it.
+std::string shown(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%g", v);
+  return b;
+}
+
+// Temperatures (K) of a point that the solvent and ion models can evaluate: at 0 K and below
+// they divide by zero or take logarithms of negative numbers, far above they overflow.
+constexpr double kMinTemperature = 200.0;
+constexpr double kMaxTemperature = 1000.0;
+
 // Normalises a composition by amounts (code 1) or masses (code 2); returns the stored code.
 int normalise(TextFile& f, int code, int ncmp, std::vector<double>& x,
               const std::vector<double>& mw) {
+  for (int k = 0; k < ncmp; ++k) {
+    const double v = x[static_cast<std::size_t>(k)];
+    if (!std::isfinite(v) || v < 0.0)
+      f.fail("composition value " + std::to_string(k + 1) + " of the point (" + shown(v) +
+             ") is not a finite amount of 0 or more");
+  }
   if (code != 1 && code != 2) return code;
   double s = 0.0;
   for (int k = 0; k < ncmp; ++k) {
@@ -49,7 +68,8 @@ int normalise(TextFile& f, int code, int ncmp, std::vector<double>& x,
       s += x[static_cast<std::size_t>(k)];
     }
   }
-  if (s == 0.0 || !std::isfinite(s)) f.fail("the composition of the point sums to zero");
+  if (!std::isfinite(s)) f.fail("the composition of the point is too large to be summed");
+  if (s == 0.0) f.fail("the composition of the point sums to zero");
   for (int k = 0; k < ncmp; ++k) {
     double& v = x[static_cast<std::size_t>(k)];
     v = (code == 2 ? v / mw[static_cast<std::size_t>(k)] : v) / s;
@@ -95,6 +115,10 @@ void read_points(TextFile& f, int ncmp, int nd, const std::vector<double>& mw) {
       f.fail("more than " + std::to_string(kMaxPoints) + " points in one block");
     const int p = ++w.NPT;
     if (itemp == 1) T += 273.15;
+    if (!(T >= kMinTemperature && T <= kMaxTemperature))
+      f.fail("the temperature of the point (" + shown(T) + " K) is outside " +
+             shown(kMinTemperature) + " to " + shown(kMaxTemperature) +
+             " K, where the property models are evaluated");
     const int code = normalise(f, icomp, ncmp, x, mw);
     w.TPT(p) = T;
     for (int k = 1; k <= ncmp; ++k) w.CPT(p, k) = x[static_cast<std::size_t>(k - 1)];

@@ -5,6 +5,7 @@
 
 #include "base/format.hpp"
 #include "base/units.hpp"
+#include "driver/textin.hpp"
 #include "driver/work.hpp"
 
 namespace elec {
@@ -41,6 +42,19 @@ void write_block_report(base::ArrayRef<const double, 1> X, int N) {
   DriverWork& w = dw();
   const int ncmp = w.NCMP;
   const int prop = w.IPROP;
+
+  // A value that is not a number (or infinite) never goes into the report as if it were one.
+  for (int k = 1; k <= N; ++k)
+    if (!std::isfinite(X(k)))
+      throw RunFailed("parameter " + std::to_string(k) + " of the block is not a finite number");
+  for (int p = 1; p <= w.NPT; ++p) {
+    bool finite = std::isfinite(w.YCAL(p)) && std::isfinite(w.YCAL2(p));
+    if (prop == 3)
+      for (int e = 1; e <= w.NENT; ++e) finite = finite && std::isfinite(w.DCAL(p, e));
+    if (!finite)
+      throw RunFailed("the calculated property of point " + std::to_string(p) +
+                      " of the block is not a finite number");
+  }
 
   // 1-2. Printer set-up for wide conductivity tables; composition header.
   if (prop == 1 && ncmp >= 4) PRTCTL(1, kReportUnit);

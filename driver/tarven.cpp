@@ -76,7 +76,9 @@ void dialogue() {
   con_write(" 1 - Conductivity; 2 - Viscosity; 3 - Self-diffusivity ");
   con_write(" Type 1 or 2 or 3 ");
   w.IPROP = con_read_int("the property (1, 2 or 3)");
-  if (w.IPROP < 1 || w.IPROP > 3) throw RunFailed("invalid property code");
+  if (w.IPROP < 1 || w.IPROP > 3)
+    throw InputError("console: the property code " + std::to_string(w.IPROP) +
+                     " is not 1, 2 or 3");
   con_write(" What is the input file? ");
   w.FNAME = con_read_line("the input file name");
   if (w.IPROP == 3) con_write(" 0: prediction; 1: regression; 2: prediction with external parameters ");
@@ -85,7 +87,12 @@ void dialogue() {
   w.NBIP = 0;
   if (w.MODE == 1) {
     con_write(" Number of binary interaction parameters ");
-    w.NBIP = con_read_int("the number of binary interaction parameters");
+    // A count beyond the fit's parameter limit (33 is a form of its own) is asked again.
+    while (true) {
+      w.NBIP = con_read_int("the number of binary interaction parameters");
+      if (w.NBIP == 33 || (w.NBIP >= -kMaxPar && w.NBIP <= kMaxPar)) break;
+      con_write(" Invalid number.");
+    }
   }
 }
 
@@ -486,22 +493,41 @@ void run(const std::string& dir) {
 
 }  // namespace
 
+// After a failure the report must not pass for a finished one: its last line says the run
+// failed, and a report of an earlier run is replaced by that line.
+void mark_report_failed(const std::string& why) {
+  if (!base::units().is_open(kReportUnit) &&
+      base::units().open(kReportUnit, run_path("TARVEN.OUT"), base::OpenStatus::Replace) != 0)
+    return;
+  base::units().write(kReportUnit, " *** THE RUN FAILED: " + why);
+}
+
 int TARVEN(const std::string& dir) {
   int status = 0;
+  std::string why;
   try {
     run(dir);
   } catch (const RunFailed& e) {
+    why = e.what();
+    error_stream() << " " << why << '\n';
     status = 1;
   } catch (const InputError& e) {
-    error_stream() << " " << e.what() << '\n';
+    why = e.what();
+    error_stream() << " " << why << '\n';
     status = 1;
   } catch (const base::FatalStop& e) {
+    why = std::string(base::trim_right(e.text()));
     status = report_fatal_stop(e);
   } catch (const base::RuntimeFatal& e) {
-    error_stream() << " " << e.what() << '\n';
+    why = e.what();
+    error_stream() << " " << why << '\n';
     status = 3;
   }
-  base::units().close(kReportUnit);
+  if (status != 0) mark_report_failed(why);
+  if (base::units().close(kReportUnit) != 0) {
+    error_stream() << " the report \"TARVEN.OUT\" could not be written completely\n";
+    if (status == 0) status = 1;
+  }
   base::units().close(kScratchUnit);
   set_carriage_control(false);
   return status;

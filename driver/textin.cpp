@@ -1,15 +1,21 @@
 #include "driver/textin.hpp"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace elec {
 
 TextFile TextFile::load(const std::string& path, std::string name) {
+  // The stream library opens a directory and reads nothing from it: say what it is instead.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec))
+    throw InputError("the file \"" + name + "\" (" + path + ") is a directory");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw InputError("cannot open the file \"" + name + "\" (" + path + ")");
   std::stringstream ss;
   ss << in.rdbuf();
+  if (in.bad()) throw InputError("cannot read the file \"" + name + "\" (" + path + ")");
   return from_text(ss.str(), std::move(name));
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
 #include "base/array.hpp"
@@ -192,6 +193,28 @@ TEST(Units, OpenStatuses) {
   u.read(41, l2);
   EXPECT_EQ(l1 + l2, "abcdef");
   u.close(41);
+  std::remove(p.c_str());
+}
+
+// A file that cannot be written is never opened to be written as if it could, and records
+// that never reach the file make the close fail.
+TEST(Units, UnwritableFilesFailAtOpenOrClose) {
+  Units u;
+  const std::string dir = ::testing::TempDir() + "units_test_dir";
+  std::filesystem::create_directory(dir);
+  for (OpenStatus st : {OpenStatus::Replace, OpenStatus::Unknown, OpenStatus::Append, OpenStatus::Old})
+    EXPECT_NE(u.open(42, dir, st), 0) << static_cast<int>(st);
+  EXPECT_FALSE(u.is_open(42));
+  std::filesystem::remove(dir);
+  // A full device: the records are buffered, the loss shows when the file is closed.
+  ASSERT_EQ(u.open(43, "/dev/full", OpenStatus::Replace), 0);
+  u.write(43, "a record that cannot be stored");
+  EXPECT_EQ(u.close(43), 1);
+  // A file written whole closes with 0.
+  const std::string p = ::testing::TempDir() + "units_test_close.txt";
+  ASSERT_EQ(u.open(44, p, OpenStatus::Replace), 0);
+  EXPECT_EQ(u.write(44, "abc"), 0);
+  EXPECT_EQ(u.close(44), 0);
   std::remove(p.c_str());
 }
 

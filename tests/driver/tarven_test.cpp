@@ -145,7 +145,9 @@ struct BadCase {
 
 TEST(Tarven, BadInputStopsWithMessageAndStatus) {
   const std::vector<BadCase> cases = {
-      {"property code outside 1..3", nullptr, "4\n", 1, ""},
+      {"property code 4", nullptr, "4\n", 1, "the property code 4 is not 1, 2 or 3"},
+      {"property code 0", nullptr, "0\n", 1, "the property code 0 is not 1, 2 or 3"},
+      {"property code -1", nullptr, "-1\n", 1, "the property code -1 is not 1, 2 or 3"},
       {"property answer not a number", nullptr, "x\n", 1, "not a whole number"},
       {"end of console input", nullptr, "1\n", 1, "end of input while waiting for the input file"},
       {"model file missing", nullptr, "1\nKCL\n2\n", 1, "\"kcl.dbs\" could not be read"},
@@ -167,7 +169,7 @@ TEST(Tarven, BadInputStopsWithMessageAndStatus) {
        1, "file \"VPURE.DAT\", line 3"},
       {"failed speciation",
        [](Session&) { fake::engine().fail_rule = [](const fake::Call& c) { return c.tc > 40 ? 3 : 0; }; },
-       "1\nNACL\n2\n", 1, ""},
+       "1\nNACL\n2\n", 1, "the speciation of point 2 failed"},
       {"vapour function unserviceable",
        [](Session&) { fake::engine().fail_rule = [](const fake::Call&) { return 101; }; },
        "2\nNACL\n2\n", 1, ""},
@@ -198,8 +200,8 @@ TEST(Tarven, FailedSpeciationPrintsItsTwoLines) {
   EXPECT_NE(s.out.str().find("Equilibrium computations failed. \n"
                              "Electrical conductivity will not be computed\n"),
             std::string::npos);
-  // The report holds no section of the unfinished block.
-  EXPECT_EQ(s.report(), "");
+  // The report holds no section of the unfinished block, only the line that says the run failed.
+  EXPECT_EQ(s.report(), " *** THE RUN FAILED: the speciation of point 2 failed\n");
 }
 
 TEST(Tarven, RegressionWithoutParametersReportsFreshValues) {
@@ -406,4 +408,116 @@ TEST(Tarven, StopsAfterTenThousandBlocks) {
   for (std::size_t at = r.find("\n NACLIN"); at != std::string::npos; at = r.find("\n NACLIN", at + 1))
     ++headers;
   EXPECT_EQ(headers, 10000u);
+}
+
+namespace {
+
+// A point line of the conductivity data file with the given temperature, composition and
+// temperature code (1: Celsius, 0: Kelvin).
+void one_point(Session& s, const std::string& point) {
+  s.dir.write("NACL", "NACLIN H2OIN\n0 0  58.443 18.015\n" + point + "\n0 0 0 0 0 0 0\n");
+}
+
+void make_directory(Session& s, const std::string& name) {
+  std::filesystem::remove(s.dir.path(name));
+  std::filesystem::create_directory(s.dir.path(name));
+}
+
+}  // namespace
+
+// Damaged data, databank and console input: each run stops with a non-zero status and a message
+// on standard error that names what was wrong and where.
+TEST(TarvenBadInput, EachStopsNamingWhatAndWhere) {
+  const std::vector<BadCase> cases = {
+      {"temperature 0 K", [](Session& s) { one_point(s, "0.0  0.0018 0.9982  0.01  0 1 0"); }, "1\nNACL\n2\n", 1,
+       "file \"NACL\", line 3: the temperature of the point (0 K) is outside"},
+      {"temperature -273.15 C", [](Session& s) { one_point(s, "-273.15  0.0018 0.9982  0.01  1 1 0"); },
+       "1\nNACL\n2\n", 1, "file \"NACL\", line 3: the temperature"},
+      {"temperature -500 C", [](Session& s) { one_point(s, "-500  0.0018 0.9982  0.01  1 1 0"); }, "1\nNACL\n2\n",
+       1, "(-226.85 K) is outside"},
+      {"temperature 1e308 K", [](Session& s) { one_point(s, "1e308  0.0018 0.9982  0.01  0 1 0"); },
+       "1\nNACL\n2\n", 1, "file \"NACL\", line 3: the temperature"},
+      {"composition too large to sum", [](Session& s) { one_point(s, "25.0  1e308 1e308  0.01  1 1 0"); },
+       "1\nNACL\n2\n", 1, "file \"NACL\", line 3: the composition of the point is too large"},
+      {"negative composition", [](Session& s) { one_point(s, "25.0  -0.0018 0.9982  0.01  1 1 0"); },
+       "1\nNACL\n2\n", 1, "file \"NACL\", line 3: composition value 1 of the point (-0.0018)"},
+      {"data file is a directory", [](Session& s) { make_directory(s, "NACL"); }, "1\nNACL\n2\n", 1,
+       "\"NACL\" (" },
+      {"LIMCON.DAT is a directory", [](Session& s) { make_directory(s, "LIMCON.DAT"); }, "1\nNACL\n2\n", 1,
+       "the file \"LIMCON.DAT\""},
+      {"CONPAR.DAT is a directory", [](Session& s) { make_directory(s, "CONPAR.DAT"); }, "1\nNACL\n2\n", 1,
+       "the file \"CONPAR.DAT\""},
+      {"BINPAR.DAT is a directory", [](Session& s) { make_directory(s, "BINPAR.DAT"); }, "1\nNACL\n1\n1\n1\n1\n1\n2\n",
+       1, "the file \"BINPAR.DAT\""},
+      {"VISPAR.DAT is a directory", [](Session& s) { make_directory(s, "VISPAR.DAT"); }, "2\nNACL\n2\n", 1,
+       "the file \"VISPAR.DAT\""},
+      {"DIFPAR.DAT is a directory", [](Session& s) { make_directory(s, "DIFPAR.DAT"); }, "3\nNACL\n2\n", 1,
+       "the file \"DIFPAR.DAT\""},
+      {"report is a directory", [](Session& s) { make_directory(s, "TARVEN.OUT"); }, "1\nNACL\n2\n", 1,
+       "\"TARVEN.OUT\""},
+      {"report on a full device",
+       [](Session& s) {
+         std::filesystem::remove(s.dir.path("TARVEN.OUT"));
+         std::filesystem::create_symlink("/dev/full", s.dir.path("TARVEN.OUT"));
+       },
+       "1\nNACL\n2\n", 1, "the report \"TARVEN.OUT\" could not be written"},
+  };
+  for (const auto& c : cases) {
+    Session s;
+    if (c.prepare) c.prepare(s);
+    EXPECT_EQ(s.run(c.answers), c.status) << c.name;
+    EXPECT_NE(s.err.str().find(c.message), std::string::npos) << c.name << ": " << s.err.str();
+    // No value that is not a number reaches the report (a full device is never read back).
+    if (c.name != std::string("report on a full device")) {
+      const std::string r = s.report();
+      for (const char* bad : {"NaN", "nan", "Inf", "inf"}) EXPECT_EQ(r.find(bad), std::string::npos) << c.name;
+    }
+  }
+}
+
+TEST(TarvenBadInput, DirectoriesAreSaidToBeDirectories) {
+  for (const char* name : {"NACL", "LIMCON.DAT", "CONPAR.DAT"}) {
+    Session s;
+    make_directory(s, name);
+    EXPECT_EQ(s.run("1\nNACL\n2\n"), 1) << name;
+    EXPECT_NE(s.err.str().find("is a directory"), std::string::npos) << name << ": " << s.err.str();
+  }
+}
+
+// The parameter count is asked again when it is out of range, the most negative integer
+// included (negating it would overflow).
+TEST(TarvenBadInput, ParameterCountOutOfRangeIsAskedAgain) {
+  Session s;
+  EXPECT_EQ(s.run("1\nNACL\n1\n-2147483648\n2147483647\n1\n1\n1\n1\n2\n"), 0) << s.err.str();
+  expect_golden("conductivity_regression.out", s.report());
+  const std::string out = s.out.str();
+  const std::size_t first = out.find(" Invalid number.");
+  ASSERT_NE(first, std::string::npos) << out;
+  EXPECT_NE(out.find(" Invalid number.", first + 1), std::string::npos) << out;
+}
+
+// A failed run leaves no report that passes for a finished one: an earlier run's report is
+// replaced, and the report's last line says that the run failed and why.
+TEST(TarvenBadInput, AFailedRunLeavesAReportThatSaysSo) {
+  {
+    Session s;
+    s.dir.write("TARVEN.OUT", "a complete report of an earlier run\n");
+    EXPECT_EQ(s.run("1\nKCL\n2\n"), 1);
+    const std::string r = s.report();
+    EXPECT_EQ(r.find("earlier run"), std::string::npos) << r;
+    EXPECT_EQ(r.rfind(" *** THE RUN FAILED: the chemistry model \"kcl.dbs\" could not be read", 0), 0u) << r;
+  }
+  {
+    // A later block fails: the first block's section stays, followed by the failure line.
+    Session s;
+    s.dir.write("NACL",
+                "NACLIN H2OIN\n0 0  58.443 18.015\n25.0  0.0018 0.9982  0.01067  1 1 0\n0 0 0 0 0 0 0\n"
+                "NACLIN H2OIN\n0 0  58.443 18.015\n25.0  0.0018 x  0.01067  1 1 0\n0 0 0 0 0 0 0\n");
+    EXPECT_EQ(s.run("1\nNACL\n2\n"), 1);
+    const std::string r = s.report();
+    EXPECT_NE(r.find("Average relative deviation"), std::string::npos) << r;
+    EXPECT_NE(r.find(" *** THE RUN FAILED: file \"NACL\", line 7"), std::string::npos) << r;
+    EXPECT_EQ(r.substr(r.size() - 1), "\n");
+    EXPECT_EQ(r.find(" *** THE RUN FAILED"), r.rfind('\n', r.size() - 2) + 1) << r;  // the last line
+  }
 }
