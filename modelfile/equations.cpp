@@ -122,18 +122,15 @@ void read_equation_system(ReadContext& cx) {
   }
   in.set_section("variable names");
   name_table(in, data::CSOL3B.NAMEV, nvar, "NAMEV");
-  // Each variable has a name of its own that starts in the first column.
+  // Each variable has a name that starts in the first column: a blank name, or one that starts
+  // with a blank, is a line read where the names are not (a section that did not end where its
+  // counts say, a cut file). A name may repeat: a later variable of a reaction's name is the one
+  // that the reaction's lookup finds.
   {
     const auto& v = data::CSOL3B.NAMEV;
-    std::unordered_map<std::string_view, int> seen;
-    for (int m = 1; m <= nvar; ++m) {
-      const std::string_view name = v(m).view();
-      if (v(m).blank() || name.front() == ' ')
+    for (int m = 1; m <= nvar; ++m)
+      if (v(m).blank() || v(m).view().front() == ' ')
         in.fail("variable " + std::to_string(m) + " has no name, or a name that starts with a blank");
-      if (const auto [it, fresh] = seen.emplace(v(m).trimmed(), m); !fresh)
-        in.fail("variables " + std::to_string(it->second) + " and " + std::to_string(m) +
-                " have the same name " + std::string(v(m).trimmed()));
-    }
   }
   elec::INITIALIZENAMEV(data::CSOL3B.NAMEV, nvar);
 }

@@ -502,10 +502,12 @@ void READDB(int MODE, int& IERR) {
     }
 
     // Names of an earlier model beyond this model's counts must not stay behind to be found.
+    // The reaction names stay: their copy AKNAMEO is taken whole, entries a caller set beyond
+    // the model's reactions included.
     if (data::CSOL3B.NAMEV.allocated()) data::CSOL3B.NAMEV.fill(base::C16());
     {
       auto& j = data::CSOL2J;
-      for (auto* names : {&j.AKNAME, &j.AKNAMEO, &j.VNAME, &j.ACTNAM, &j.SPNAME, &j.IONNAM, &j.LIQNAM})
+      for (auto* names : {&j.VNAME, &j.ACTNAM, &j.SPNAME, &j.IONNAM, &j.LIQNAM})
         if (names->allocated()) names->fill(base::C16());
     }
     read_header(in, line1);

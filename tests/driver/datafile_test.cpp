@@ -82,7 +82,7 @@ TEST(DataFile, SelfDiffusivityBlock) {
       "A NACLAQ\n"
       "1\n"
       "25.0 2 6 1.5 2.0 1 1 1\n"
-      "-5 -1 0 -1 1 0 1 0\n"
+      "-5 0 1 -1 1 1 1 0\n"
       "0 0 0 0 0 0 0 0\n",
       "diff");
   Read r = next_block(f, true);
@@ -93,9 +93,24 @@ TEST(DataFile, SelfDiffusivityBlock) {
   EXPECT_EQ(w.ENTNAM(2, 1), "CLION");
   EXPECT_EQ(w.NENTC(2), 1);  // a one-letter word in column 1 is not taken
   EXPECT_EQ(w.ENTNAM(1, 2), "NACLAQ");
-  // Magnitudes are tested: the point with T = -5, x = -1, d = -1 is kept.
+  // Magnitudes are tested: the point at -5 C with x = 0 and d = -1 is kept (the standard
+  // block's signed test would end the block there).
   ASSERT_EQ(w.NPT, 2);
   EXPECT_DOUBLE_EQ(w.DEXP(1, 1), 1.5 * static_cast<double>(1e-9f));
+  EXPECT_DOUBLE_EQ(w.TPT(2), 268.15);
+  EXPECT_DOUBLE_EQ(w.DEXP(2, 1), -1.0);
+  // The same point in kelvin (-5 K) is no temperature the models can evaluate.
+  elec::reset_work();
+  auto g = elec::TextFile::from_text(
+      "NACLIN H2OIN\n58.443 18.015\n1\nNAION\n1\n-5 0 1 -1 0 1 0\n0 0 0 0 0 0\n", "diff");
+  try {
+    next_block(g, true);
+    ADD_FAILURE() << "a point at -5 K was accepted";
+  } catch (const elec::InputError& e) {
+    EXPECT_NE(std::string(e.what()).find("file \"diff\", line 6: the temperature of the point (-5 K)"),
+              std::string::npos)
+        << e.what();
+  }
 }
 
 TEST(DataFile, ReadErrorsNameFileAndLine) {

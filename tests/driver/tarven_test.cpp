@@ -467,8 +467,9 @@ TEST(TarvenBadInput, EachStopsNamingWhatAndWhere) {
     if (c.prepare) c.prepare(s);
     EXPECT_EQ(s.run(c.answers), c.status) << c.name;
     EXPECT_NE(s.err.str().find(c.message), std::string::npos) << c.name << ": " << s.err.str();
-    // No value that is not a number reaches the report (a full device is never read back).
-    if (c.name != std::string("report on a full device")) {
+    // No value that is not a number reaches the report (read back where it is a file: a
+    // directory or a full device holds none).
+    if (std::filesystem::is_regular_file(s.dir.path("TARVEN.OUT"))) {
       const std::string r = s.report();
       for (const char* bad : {"NaN", "nan", "Inf", "inf"}) EXPECT_EQ(r.find(bad), std::string::npos) << c.name;
     }

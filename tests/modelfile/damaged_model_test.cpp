@@ -94,9 +94,6 @@ const Damage kDamage[] = {
     {"BinaryByteInAVariableName",
      [](const std::string& t) { return replace_on_line(t, line_of(t, "KH2OVAP         KH2O"), "KNACLAQ", "KNAC\xffQ\x02"); },
      {"not printable"}},
-    {"DuplicateVariableName",
-     [](const std::string& t) { return replace_on_line(t, line_of(t, "KH2OVAP         KH2O"), "KNACLAQ", "KH2O   "); },
-     {"same name KH2O"}},
     {"CompositionAmountWithAnInfiniteMolarMass",
      [](const std::string& t) {
        return replace_on_line(t, line_of(t, "SPECIES COMPOSITION AMOUNTS") + 3, " 0.100000E+01", " 9.00000D+307");
@@ -138,18 +135,23 @@ TEST(DamagedModelFile, ADirectoryIsNamedAsOne) {
 }
 
 // A smaller model read after a larger one into the same storage: no name of the first model
-// stays behind beyond the second model's counts, where a search by name would find it.
+// stays behind beyond the second model's counts, where a search by name would find it. The
+// first model has one ion (KION), one input species (KCLIN) and two variables more.
 TEST(DamagedModelFile, ASecondModelLeavesNoNamesOfTheFirst) {
   fixture::allocate_model_storage();
   fixture::TempDir dir;
   ASSERT_EQ(fixture::read_text(dir, shipped("h2o-kcl-nacl-pitzer.dbs")), 0) << modelfile::read_failure();
-  ASSERT_EQ(data::CSOL2A.NU, 9);
-  ASSERT_EQ(fixture::read_text(dir, shipped("h2o-nacl.dbs")), 0) << modelfile::read_failure();
-  ASSERT_EQ(data::CSOL2A.NU, 7);
+  const auto& a = data::CSOL2A;
   const auto& j = data::CSOL2J;
-  for (long long k = 8; k <= 9; ++k) EXPECT_TRUE(j.VNAME(k).blank()) << k << ": " << j.VNAME(k).view();
-  for (long long k = 3; k <= j.SPNAME.size(); ++k) EXPECT_TRUE(j.SPNAME(k).blank()) << k;
-  for (long long k = 4; k <= j.AKNAME.size(); ++k) EXPECT_TRUE(j.AKNAME(k).blank()) << k;
+  const auto& v = data::CSOL3B.NAMEV;
+  const int nu1 = a.NU, ni1 = a.NI, nv1 = data::CSOL3L.N(1);
+  ASSERT_EQ(fixture::read_text(dir, shipped("h2o-nacl-pitzer.dbs")), 0) << modelfile::read_failure();
+  ASSERT_LT(a.NU, nu1);
+  ASSERT_LT(a.NI, ni1);
+  ASSERT_LT(data::CSOL3L.N(1), nv1);
+  for (long long k = a.NU + 1; k <= j.VNAME.size(); ++k) EXPECT_TRUE(j.VNAME(k).blank()) << k << ": " << j.VNAME(k).view();
+  for (long long k = a.NI + 1; k <= j.SPNAME.size(); ++k) EXPECT_TRUE(j.SPNAME(k).blank()) << k << ": " << j.SPNAME(k).view();
+  for (long long k = data::CSOL3L.N(1) + 1; k <= v.size(); ++k) EXPECT_TRUE(v(k).blank()) << k << ": " << v(k).view();
 }
 
 }  // namespace
