@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/array.hpp"
+
 namespace elec {
 
 // Lays out the unknowns and equation blocks as CSETUP.ISETU asks: 0 full layout (kinds and
@@ -33,3 +35,13 @@ void report_lines(const std::vector<std::string>& lines);
 int builtin_argument_count(int f);
 
 }  // namespace engine
+namespace elec {
+
+// H = enthalpy of the inert solids at T (K). (KORVAL, the engine's read of a variable by name,
+// is declared with the other entry points in driver/engine_api.hpp.)
+void ROKENT(double T, double& H);
+// Gibbs energies G(1..NU) of all species at TC (degrees Celsius) and P (atm); nothing is
+// written when NU is below 1.
+void STRGIB(double TC, double P, base::ArrayRef<double, 1> G);
+
+}  // namespace elec

@@ -1,12 +1,80 @@
-// The initial-estimate builder.
+// Initial-estimate builder: the linear-programming starts of a point (species amounts that
+// satisfy the material balances and electroneutrality) and the solid-equilibrium start.
+// All routines read the model's composition and class tables (CSOL2A, CSOL2E, CSOL2F, CSOL2J)
+// and write nothing to the module records.
 #pragma once
 
 #include "base/array.hpp"
 
 namespace elec {
 
-// Species amounts X (one per species) that satisfy the material balances of the inflows VALI,
-// by a linear program; species the program does not form get 0.
-void LAP2A(base::Array<double, 1>& VALI, base::Array<double, 1>& X);
+// Dense big-M simplex: maximises COST . X over X >= 0 subject to M rows A(i, .) X {=, >=, <=}
+// RHS(i), row type ITYPE(i) 0, negative, positive. A is M by N by columns (leading dimension
+// M). Structural costs must lie above -900. X (N entries, zeroed by the caller) receives the
+// structural variables basic at the end (all N entries 0 when no right-hand side is positive).
+// IERR: 0 solved (also when the pivot limit M + 50 ends the search), -1 no pivot row found,
+// -i row i ends with a positive artificial variable. The basis reached is handed out in every
+// case. Shared with the feasible start of the Gibbs-energy minimiser.
+void LPSUBI(int M, int N, base::ArrayRef<int, 1> ITYPE, base::ArrayRef<double, 1> COST,
+            base::ArrayRef<double, 2> A, base::ArrayRef<double, 1> RHS,
+            base::ArrayRef<double, 1> X, int& IERR);
+
+// First species amounts X (NU entries written) from the inflows VALI (NI input species): the
+// species that can be formed from the materials of the inflow, each at least 1e-3 of the
+// smallest material total, balancing every material and the charge, with water weighted most.
+// Candidates that end below 1e-4 of the smallest total, and all other species, get 0.
+void LAP2A(base::ArrayRef<double, 1> VALI, base::ArrayRef<double, 1> X);
+
+// Variant of LAP2A for the initialisation problem. MODE 0: no vapour species nor solids,
+// initialisation weights, every candidate at least the lower bound; MODE 1: no vapour
+// species, no lower bound, as much material as possible in solids. Water is reweighted and
+// the program solved again (at most twice) while it takes under a quarter of the water inflow.
+void LAP2AX(int MODE, base::ArrayRef<double, 1> VALI, base::ArrayRef<double, 1> X);
+
+// Splits the inflow VALI between the organic (second) liquid and the aqueous phase: ORG
+// (species-maximum entries, by species number) receives the organic-liquid amounts, REM (NI
+// entries) the aqueous part of each inflow. IERR -1 when the organic liquid receives 1e-5
+// gram-moles or less in all, else 0.
+void LAP2BA(base::ArrayRef<double, 1> VALI, base::ArrayRef<double, 1> REM,
+            base::ArrayRef<double, 1> ORG, int& IERR);
+
+// Splits the current amounts X between two electroneutral liquids tied by the model's pair
+// table: X (in: current amounts; out: first liquid), X2 (out: second liquid). IERR 0 split
+// made, 1 no split (no pair rows, or one liquid would stay empty; X and X2 unchanged).
+void LAP2BX(base::ArrayRef<double, 1> VALI, base::ArrayRef<double, 1> X,
+            base::ArrayRef<double, 1> X2, int& IERR);
+
+// Solid amounts (NU entries in X, 0 for every other species) of the cheapest combination of
+// solids, by Gibbs energy at TC (Celsius) and P (atm), that takes up the materials of the
+// inflow VALI; hydrogen and oxygen may be left over cheaply, other materials at a heavy price.
+void SLDEQUIL(double TC, double P, base::ArrayRef<double, 1> VALI, base::ArrayRef<double, 1> X);
+
+// The simplex of SLDEQUIL: M equality rows with the material codes ICODE(i) (hydrogen and
+// oxygen rows get the cheap artificial variables), N structural columns with costs above -20.
+// The basis reached is added to X in every case. IERR 0, -1 no pivot row, -i row i not met.
+void LPSUBS(int M, int N, base::ArrayRef<double, 1> COST, base::ArrayRef<double, 2> A,
+            base::ArrayRef<double, 1> RHS, base::ArrayRef<int, 1> ICODE,
+            base::ArrayRef<double, 1> X, int& IERR);
+
+// Ion-exchange restructuring of the reduced initialisation problem (IUNSP, ISPUN, NUNKIN,
+// IRXUN, NRXIN, IELEM, ELTOT, ELNAM, NELEM): exchanger species keep an unknown only through a
+// usable exchange reaction (one per leading species, at most one less than the exchanger
+// species of its material); species that lose their unknown are recorded once per solve in
+// ISPFIX/XSPFIX and their amounts taken out of the material totals at every set-up.
+void IONEXEQU1();
+
+// Residuals of the reduced initialisation problem. MODE 0 or below builds the problem; 1
+// residuals (RESIN) and Jacobian (AJACIN); 2 also the vapour estimate; 3 also the scaling
+// tendencies of the solids; 4 the activity coefficients of the first liquid and the
+// fugacity coefficients; 5 those of the second liquid. TC in Celsius, P in atm, XIN the scaled
+// inflows, PRESCL the prescaling flag, NACT the count of activity passes. ISTAT 0, 5 an
+// unusable structure, 7 an overflowing vapour estimate.
+void INITRES(int MODE, double TC, double P, base::ArrayRef<double, 1> XIN, int PRESCL, int NACT,
+             int& ISTAT);
+
+// Forward-difference Jacobian of the reduced problem: every unknown and phase total is moved
+// in turn, INITRES mode 1 re-evaluated, the quotients written to AJACIN column by column with
+// the unperturbed residuals after the last column. The unknowns are restored exactly.
+void PERTSLV(double TC, double P, base::ArrayRef<double, 1> XIN, int PRESCL, int NACT);
 
 }  // namespace elec

@@ -3,7 +3,9 @@
 #include "services/fatal.hpp"
 
 namespace elec {
-__attribute__((weak)) void LAP2A(base::Array<double, 1>& /*VALI*/, base::Array<double, 1>& /*X*/) {
-  FTNSTOP("LAP2A:  not built yet");
+
+__attribute__((weak)) void INITRES(int, double, double, base::ArrayRef<double, 1>, int, int, int&) {
+  FTNSTOP("INITRES:  not built yet");
 }
+
 }  // namespace elec

@@ -115,6 +115,9 @@ void store_items(const ControlBlock& cb) {
   r.NSOLCP = it[42];
   data::CSOL127.MSEFRAME = it[59];
   r.IPZMOD = it[64];
+  // The Pitzer model's entry counts: the sets are read only under its switch.
+  data::CUNTHM.NPZBIN = r.IPZMOD > 0 ? it[65] : 0;
+  data::CUNTHM.NPZTER = r.IPZMOD > 0 ? it[66] : 0;
   data::PROBQO.MAXMSE = it[75];
   r.NDBKLIN = it[80];
   r.KHOSTNAM = it[118];

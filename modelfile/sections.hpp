@@ -20,7 +20,15 @@ struct ReadContext {
   DbsInput& in;
   double version = 0.0;         // file version
   double engine_version = 0.0;  // highest version the engine reads
+  // The lines read before the two interaction sets (0: not read), for messages on their entries.
+  std::array<int, 2> interaction_set_line{};
 };
+
+// Refuses, naming the file and the entry's line, an interaction entry of the Pitzer model whose
+// species are not of the kinds its kind code needs, and the counts of cations, anions and
+// neutral solutes (control items 67-69) when they disagree with the charges. Runs once the
+// charges and the Pitzer position lists are known.
+void check_interaction_entries(ReadContext& cx);
 
 // ---- table reads into module arrays (three header lines unless stated) ----------------------
 // a(1..n)

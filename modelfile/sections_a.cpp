@@ -125,12 +125,14 @@ void read_ns_entries(ReadContext& cx) {
     // These tables are sized before any model is known (often empty): made room for the
     // model's entries.
     if (const int n = control_item(65); n > 0) {
+      cx.interaction_set_line[0] = in.line_number();
       room_for(in, k.IPAIDX, 4, n);
       room_for(in, k.IPACOF, 10, n);
       int_table(in, k.IPAIDX, 4, n, "IPAIDX");
       real_table(in, k.IPACOF, 10, n, "IPACOF");
     }
     if (const int n = control_item(66); n > 0) {
+      cx.interaction_set_line[1] = in.line_number();
       room_for(in, k.IPBIDX, 4, n);
       room_for(in, k.IPBCOF, 8, n);
       int_table(in, k.IPBIDX, 4, n, "IPBIDX");
@@ -349,6 +351,7 @@ void read_reactions_ions(ReadContext& cx) {
   }
   elec::SCLOCA();
   elec::IONLOCA();
+  check_interaction_entries(cx);
   in.set_section("ion names");
   auto& j = data::CSOL2J;
   name_table(in, j.IONNAM, a.NNI, "IONNAM");

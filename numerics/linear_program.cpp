@@ -24,7 +24,8 @@ namespace lp {
 
 void simplex(int M, int N, base::ArrayRef<double, 2> AMAT, base::ArrayRef<int, 1> MATYP, int MBCH,
              int MBCO, base::ArrayRef<double, 1> COST, base::ArrayRef<double, 1> X,
-             base::ArrayRef<double, 1> B, double TOL, bool clip, int& IERR, int max_passes) {
+             base::ArrayRef<double, 1> B, double TOL, bool clip, int& IERR, int max_passes,
+             bool hand_out_basis) {
   IERR = 0;
   if (M < 1) return;
   double bmax = B(1);
@@ -43,8 +44,17 @@ void simplex(int M, int N, base::ArrayRef<double, 2> AMAT, base::ArrayRef<int, 1
   for (int l = 1; l <= M; ++l) {
     for (int j = 1; j <= N; ++j) t(l, j) = AMAT(l, j);
     t(l, N + l) = 1.0;
-    const double b = B(l) * 10.0 / bmax;
-    t(l, last) = b < 1e-17 ? 0.0 : b;
+    double b = B(l) * 10.0 / bmax;
+    if (hand_out_basis) {
+      if (std::fabs(b) < 1e-17) b = 0.0;
+      if (b < 0.0) {
+        for (int j = 1; j <= N; ++j) t(l, j) = -t(l, j);
+        b = -b;
+      }
+    } else if (b < 1e-17) {
+      b = 0.0;
+    }
+    t(l, last) = b;
     basis[l] = N + l;
     cb[l] = COST(N + l);
   }
@@ -90,7 +100,8 @@ void simplex(int M, int N, base::ArrayRef<double, 2> AMAT, base::ArrayRef<int, 1
     int r = ratio_test(q, last);
     if (r == 0) {
       IERR = -1;
-      return;
+      if (!hand_out_basis) return;
+      break;
     }
     // Near-ties are separated by the columns N+1, N+2, ... in turn.
     for (int num = N + 1;; ++num) {
@@ -126,8 +137,9 @@ void simplex(int M, int N, base::ArrayRef<double, 2> AMAT, base::ArrayRef<int, 1
     basis[r] = q;
     cb[r] = COST(q);
   }
-  // The iteration limit ended the search: the basis is no optimum, and it is not handed out.
-  if (!optimal) {
+  // The iteration limit ended the search: the basis is no optimum, and it is not handed out
+  // unless the caller asks for it.
+  if (!optimal && !hand_out_basis) {
     IERR = LP_NOT_OPTIMAL;
     return;
   }

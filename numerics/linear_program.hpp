@@ -42,11 +42,13 @@ namespace lp {
 // The simplex kernel on the material matrix AMAT(l, j) with the material codes MATYP(l)
 // (the codes MBCH and MBCO of hydrogen and oxygen get the cheaper artificial variables).
 // COST(1..N) set by the caller; clip: negative amounts become 0 on success. max_passes is the
-// iteration limit (LP_MAX_PASSES in the engine).
+// iteration limit (LP_MAX_PASSES in the engine). hand_out_basis: a row whose scaled total is
+// negative is negated (else it counts as 0), and the basis reached is added to X also after
+// status -1 or the iteration limit (which then reports 0, not LP_NOT_OPTIMAL).
 void simplex(int M, int N, base::ArrayRef<double, 2> AMAT, base::ArrayRef<int, 1> MATYP, int MBCH,
              int MBCO, base::ArrayRef<double, 1> COST, base::ArrayRef<double, 1> X,
              base::ArrayRef<double, 1> B, double TOL, bool clip, int& IERR,
-             int max_passes = LP_MAX_PASSES);
+             int max_passes = LP_MAX_PASSES, bool hand_out_basis = false);
 }  // namespace lp
 
 }  // namespace elec

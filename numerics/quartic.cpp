@@ -1,23 +1,15 @@
 #include <cmath>
 #include <utility>
 
+#include "eos/eos.hpp"
 #include "numerics/kernels.hpp"
-#include "services/fatal.hpp"
 
 namespace elec {
-
-// The cubic root solver of the equations of state: the real roots of
-// C3 y^3 + C2 y^2 + C1 y + C0 = 0, ascending in X1..X3, NROOT their number.
-// Declared weak so that this file links before that solver is part of the library; a call
-// without it is a fatal stop, never a made-up root.
-void QOECBC(double C3, double C2, double C1, double C0, int& NROOT, double& X1, double& X2,
-            double& X3) __attribute__((weak));
 
 void QUART(double A4, double A3, double A2, double A1, double A0, double& X1, double& X2,
            double& X3, double& X4) {
   X1 = X2 = X3 = X4 = 0.0;
   if (A4 == 0.0) return;
-  if (!QOECBC) FTNSTOP("quart:  the cubic root solver is not available");
   const double a = A3 / A4, b = A2 / A4;
   double c, d;
   MULCHK(2, A1, 1.0 / A4, 1.0, 1.0, 1.0, 1.0, c);
@@ -31,7 +23,12 @@ void QUART(double A4, double A3, double A2, double A1, double A0, double& X1, do
   double y1, y2, y3;
   QOECBC(1.0, -b, a * c - 4.0 * d, 4.0 * bd - aad - cc, nroot, y1, y2, y3);
 
-  const double r = std::sqrt(std::fabs(a * a / 4.0 - b + y1));
+  // R^2 = a^2/4 - b + y1 vanishes for a quartic whose resolvent root makes it so (two pairs of
+  // roots symmetric about -a/4); the products above carry rounding, so a value lost in that
+  // rounding counts as zero, where the other branch is the right one.
+  const double r2 = a * a / 4.0 - b + y1;
+  const double r2scale = std::fabs(a * a / 4.0) + std::fabs(b) + std::fabs(y1);
+  const double r = std::fabs(r2) <= 1e-12 * r2scale ? 0.0 : std::sqrt(std::fabs(r2));
   double p, q;
   if (r != 0.0) {
     double ab, aaa;

@@ -158,7 +158,7 @@ void LAP2() {
   if (data::CSOL127.MSESW == 1 && vali(1) <= 1e-16 && data::CENGIN.IALLVAP == 0) {
     base::Array<double, 1> x;
     x.allocate(std::max<int>(data::PROBQO.MAXSPE, a.NU));
-    LAP2A(data::CSOL3E.VALI, x);
+    LAP2A(data::CSOL3E.VALI.ref(), x.ref());
     for (int s = 1; s <= a.NU; ++s) {
       const int v = x(s) < 1e-25 ? 0 : 1;
       el3(s) = v;

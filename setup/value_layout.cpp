@@ -211,6 +211,7 @@ void SPINX3(const base::Array<int, 2>& NEQSIZ, int NZTAB, int NS) {
   auto& m = data::CSOL3M;
   auto& l = data::CSOL3L;
   int p = 1;
+  int nztab = NZTAB;
   if (e.ISETUP != 0) {
     // 1. Block order of the function evaluator.
     auto& ibl = data::CSOL3N.IBLKOR;
@@ -222,10 +223,10 @@ void SPINX3(const base::Array<int, 2>& NEQSIZ, int NZTAB, int NS) {
     // 2. Element counts.
     if (l.N(6) > 0) element_counts(NEQSIZ, NS);
     // 3., 4. Ordering list and positions.
-    const int next = ordering_list();
+    int next = ordering_list();
     p = positions();
-    // 5.
-    SPN3(next, NZTAB);
+    // 5. The value-position index; it may append element-table rows.
+    SPN3(next, nztab);
     // 6.
     const int n = data::PROBQO.MAXAV;
     for (int i = 1; i <= std::min<int>(n, static_cast<int>(l.AV.size())); ++i) l.AV(i) = 0.0;
@@ -238,7 +239,7 @@ void SPINX3(const base::Array<int, 2>& NEQSIZ, int NZTAB, int NS) {
   // 7.
   if (e.ICASE <= 1) {
     p = 1;
-    SPVALS(p, NZTAB);
+    SPVALS(p, nztab);
   }
   // 8.
   if (e.NERR > 20) return;

@@ -3,6 +3,8 @@
 #include "solver/solver.hpp"
 
 namespace elec {
-__attribute__((weak)) void SPN3(int /*NEXT*/, int /*NZTAB*/) { FTNSTOP("SPN3:  not built yet"); }
-__attribute__((weak)) void SPVALS(int& /*IPOS*/, int /*NZTAB*/) { FTNSTOP("SPVALS:  not built yet"); }
+__attribute__((weak)) void STRMBL(int, base::ArrayRef<const double, 1>, base::ArrayRef<double, 1>,
+                                  int&) {
+  FTNSTOP("STRMBL:  not built yet");
+}
 }  // namespace elec

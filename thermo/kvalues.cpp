@@ -8,6 +8,7 @@
 #include "base/fstring.hpp"
 #include "data/records.hpp"
 #include "services/fatal.hpp"
+#include "solver/solver.hpp"
 #include "thermo/hkf.hpp"
 #include "thermo/solids.hpp"
 #include "thermo/stdstate.hpp"
@@ -29,25 +30,6 @@ bool same(double a, double b, double tol) { return !(std::fabs(a - b) > tol * st
 void evaluate(int N, double T, double P) {
   QOKCAL(N, T, P);
   if (data::CSOL2A.JGENEQA > 0) KVALALT(T, P);
-}
-
-// Temperature step dt, or -dt when a temperature breakpoint of the engine (the upper limits of
-// the water and HKF routines, a species limit above 373 K, 273.15 K) lies just above T, so
-// that the difference does not straddle a change of correlation; the last breakpoint within
-// dt + 0.05 K decides.
-double perturbation_step(double T, double dt) {
-  double out = dt;
-  auto check = [&](double b, bool freezing) {
-    if (std::fabs(b - T) < dt + 0.05000000074505806)
-      out = (freezing ? T < b : b >= T) ? -dt : dt;
-  };
-  check(data::CUNTHM.TH2OMX, false);
-  check(data::CUNTHM.THKFMX, false);
-  const auto& tmax = data::CSOL18.TMAXSP;
-  for (int i = 1; tmax.allocated() && i <= data::CSOL2A.NU && i <= tmax.size(); ++i)
-    if (tmax(i) > 373.0) check(tmax(i), false);
-  check(273.15, true);
-  return out;
 }
 
 }  // namespace
@@ -112,6 +94,35 @@ double QOHKVL(double T, double P, int IREAC) {
   return lnk;
 }
 
+double water_vapour_pressure(double T, double T1) {
+  // Below 50 C the published denominator constant 2.1878462e-3 makes it continuous with the
+  // upper branch at 50 C and 3.1668 kPa at 25 C; above, 3.346313 gives 1 atm at 100 C, the
+  // fixed point of the fit.
+  const double h = 647.26 - T;
+  double b, c, d, e, f;
+  if (T - 273.15 < 50.0) {
+    b = 3.2437814, c = 0.00586826, d = 1.1702379e-8, e = 0.0, f = 2.1878462e-3;
+  } else {
+    b = 3.346313, c = 0.041411299258470535, d = 7.515485e-9, e = 6.56444e-11,
+    f = 0.013794480822980404;
+  }
+  const double v = h * (b + c * h + d * h * h * h + e * h * h * h * h) / ((1.0 + f * h) * T1);
+  return 221.0577 * std::pow(10.0, -v) / 1.01325;
+}
+
+double steam_molar_volume(double T) {
+  const double t1 = T + 0.01;
+  const double pi = water_vapour_pressure(T, t1) / t1;
+  const double t2 = t1 * t1;
+  const double b0 = 1.89 - 2641.6201171875 * std::pow(10.0, 80870.0 / t2) / t1;
+  const double g1 = 82.54601 / t1 - 162460.0 / t2;
+  const double g2 = 0.21828 - 126970.0 / t2;
+  const double g3 = 0.0003635 - std::pow(1.61293e+16 / (t2 * t2 * t2), 4.0);
+  const double v = 4.55504 / pi + b0 + b0 * b0 * g1 * pi + std::pow(b0, 4) * g2 * pi * pi * pi -
+                   std::pow(b0, 13) * g3 * std::pow(pi, 12);
+  return v * 18.1015 / 1000000.0;
+}
+
 void MLTKVAL(int N, double T, double /*P*/) {
   if (N < 1) return;
   auto& akv = data::CSOL2B.AKV;
@@ -128,19 +139,7 @@ void MLTKVAL(int N, double T, double /*P*/) {
     const double tc = ts - 273.15;
     double rhow = 0.0, lkw = 0.0;
     water_density_and_log_kw(ts, rhow, lkw);
-    // Water vapour pressure (atm). Below 50 C the published denominator constant 2.1878462e-3
-    // makes it continuous with the upper branch at 50 C and 3.1668 kPa at 25 C.
-    const double h = 647.26 - ts;
-    double b, c, d, e, f;
-    if (tc < 50.0) {
-      b = 3.2437814, c = 0.00586826, d = 1.1702379e-8, e = 0.0, f = 2.1878462e-3;
-    } else {
-      b = 3.3466313, c = 0.041411299258470535, d = 7.515485e-9, e = 6.56444e-11,
-      f = 0.013794480822980404;
-    }
-    const double v = h * (b + c * h + d * h * h * h + e * h * h * h * h) /
-                     ((1.0 + f * h) * (ts + 0.009999999776482582));
-    const double psat = 221.0577 * std::pow(10.0, -v) / 1.01325;
+    const double psat = water_vapour_pressure(ts, ts + 0.009999999776482582);
     for (int j = 1; j <= N; ++j) {
       const double* a = &ax(1, j);
       double lk = 0.0;
@@ -271,7 +270,9 @@ void QOKCALC(int N, double T, double P) {
     KVALALT(T, P);
     std::vector<double> copy(static_cast<std::size_t>(std::max(N, 0)) + 1, 0.0);
     for (int i = 1; i <= N; ++i) copy[static_cast<std::size_t>(i)] = akv(i);
-    const double dt = perturbation_step(T, 0.1);
+    double dt = 0.1;
+    int iflag = 0;
+    TEMPERT(T, 0.1, iflag, dt);
     evaluate(N, T + dt, P);
     for (int i = 1; i <= N; ++i) {
       dlt(i) = (akv(i) - copy[static_cast<std::size_t>(i)]) / dt;

@@ -19,6 +19,11 @@ void KVALALT(double T, double P);
 double QOHKVL(double T, double P, int IREAC);
 // ln K and d ln K/dT of reactions 1..N for the multicomponent aqueous model.
 void MLTKVAL(int N, double T, double P);
+// Saturation pressure of water (atm) at T (K) by the correlation of the multicomponent model,
+// with the temperature T1 (about T + 0.01) in the exponent's denominator.
+double water_vapour_pressure(double T, double T1);
+// Molar volume of saturated steam (m3/mol) at T (K) from that saturation pressure.
+double steam_molar_volume(double T);
 // Converts XLNK of the read reaction KNAME between the molality (IMODE >= 2: from) and the
 // mole-fraction scale (IMODE < 2: to molality) into YLNK.
 void KCONVERT(int IMODE, std::string_view KNAME, double XLNK, double& YLNK);

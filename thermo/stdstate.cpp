@@ -22,7 +22,7 @@ double correlated_g(double h1, double h2, double h3, double h4, double h5, doubl
   return (h4 + 0.9872562762839302 * w) * h1 + h2 + h3 * h5;
 }
 
-double aqueous_g(int i, double T, double P) {
+void load_hkf_record(int i) {
   auto& w = data::CSOL18.WHKF;
   const auto& hkf = data::CSOL2F.HKF;
   w(1) = data::CSOL2F.ZERM(i);
@@ -30,8 +30,12 @@ double aqueous_g(int i, double T, double P) {
   w(16) = hkf(8, i);
   w(17) = hkf(10, i);
   w(18) = hkf(9, i);
+}
+
+double aqueous_g(int i, double T, double P) {
+  load_hkf_record(i);
   QOHKFX(T, P, 6, i);
-  return w(13);
+  return data::CSOL18.WHKF(13);
 }
 
 double solid_g(int i, double T, double P) {

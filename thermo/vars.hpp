@@ -19,6 +19,21 @@ inline double value(int iv) {
   return av(pos);
 }
 
+// Sets the value of named variable iv; nothing when there is no such variable or value slot.
+inline void set(int iv, double v) {
+  const auto& kv = data::CSOL3L.KV;
+  auto& av = data::CSOL3L.AV;
+  if (iv < 1 || !kv.allocated() || iv > kv.extent(2)) return;
+  const int pos = kv(8, iv);
+  if (pos < 1 || !av.allocated() || pos > av.size()) return;
+  av(pos) = v;
+}
+
+// Entry iv of a per-species variable-number table, 0 when the table is absent or too short.
+inline int of(const base::Array<int, 1>& table, int i) {
+  return (table.allocated() && i >= 1 && i <= table.size()) ? table(i) : 0;
+}
+
 // Value and number of the named variable NAME; 0 and 0 when it is not a model variable.
 inline double by_name(std::string_view name, int& iv) {
   iv = 0;

@@ -151,6 +151,7 @@ std::map<int, int> ModelSpec::derived_items() const {
   it[64] = pitzer ? 1 : 0;
   it[65] = static_cast<int>(ipa_idx.size());
   it[66] = static_cast<int>(ipb_idx.size());
+  for (int k = 0; k < 3; ++k) it[67 + k] = pitzer_counts[static_cast<std::size_t>(k)];
   it[70] = static_cast<int>(surface.isite.size());
   it[71] = static_cast<int>(mixtures.size());
   it[96] = extra_lines ? 1 : 0;
@@ -160,6 +161,7 @@ std::map<int, int> ModelSpec::derived_items() const {
   it[11] = static_cast<int>(trpval.size());
   it[12] = static_cast<int>(solids.size());
   it[19] = standard_state.present ? 1 : 0;
+  it[78] = standard_state.present ? standard_state.direct : 0;
   it[20] = static_cast<int>(vapour_pair_entries.size());
   it[22] = static_cast<int>(vpptab.size());
   it[33] = static_cast<int>(denpaq.size());

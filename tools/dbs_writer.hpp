@@ -136,6 +136,9 @@ struct SurfaceGroup {
 // Empty lists are written as zeros of the right length.
 struct StandardState {
   bool present = false;
+  // Control item 78: 1 takes the K values of the reactions without fitted coefficients from the
+  // standard states, and the liquid's enthalpy and density from the water equation of state.
+  int direct = 0;
   std::array<double, 8> helim{};
   std::vector<double> hkf, thgen, hebase;  // 15, 25, 4 per species
   std::vector<double> thkval;              // 15 per reaction
@@ -229,11 +232,15 @@ struct ModelSpec {
   // Extended equation tables: (NW + 2) x (NK + item 15) each; empty = zeros.
   std::vector<int> neqspa, neqspb;
   std::vector<double> ceqsp;
-  // Interaction sets (written when `pitzer` is set: control items 64, 65, 66).
+  // Interaction sets (written when `pitzer` is set: control items 64, 65, 66). Under the
+  // Pitzer model the first set holds the cation-anion entries (cation, anion, kind, 0), the
+  // second the mixing entries (three species, kind).
   bool pitzer = false;
   std::vector<std::array<int, 4>> ipa_idx, ipb_idx;
   std::vector<std::array<double, 10>> ipa_cof;
   std::vector<std::array<double, 8>> ipb_cof;
+  // Control items 67, 68, 69: the numbers of cations, anions and neutral solutes.
+  std::array<int, 3> pitzer_counts{};
   // Multicomponent framework tables (framework 3): 2 per reaction, per species.
   std::vector<double> mltrx2, mltspr;
   std::vector<int> mltspi;

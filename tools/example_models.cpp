@@ -55,6 +55,10 @@ std::vector<std::pair<int, std::vector<std::string>>> csv_rows(const std::string
 
 constexpr int kH = 1, kO = 8, kNa = 11, kCl = 17, kK = 19;
 
+// log10 of 1/Psat (Psat in atm) as a + b/T + c T + d T^2: the least-squares fit, 0 to 150 C,
+// to the saturation-pressure equation of Wagner and Pruss (IAPWS), within 0.006 %.
+constexpr std::array<double, 7> kWaterVapourFit = {-9.77655, 2759.23, 0.00844728, -5.53264e-06, 0, 0, 0};
+
 const std::array<double, 11>& hkf_row(const PublishedData& d, const std::string& name) {
   const auto it = d.hkf.find(name);
   if (it == d.hkf.end()) throw std::runtime_error("hkf-species.csv: no entry for " + name);
@@ -62,16 +66,17 @@ const std::array<double, 11>& hkf_row(const PublishedData& d, const std::string&
 }
 
 // The standard-state parameters of an aqueous species in the engine's order: omega, a1, a2,
-// a3, a4, c1, c2, G, S, H (unscaled, calorie units).
+// a3, a4, c1, c2, G, S, H (unscaled, calorie units). The engine's Born function takes the
+// absolute omega of an ion (it derives the ion's effective radius from it): the published
+// conventional value plus the charge times the absolute omega of H+, 0.5387e5 cal/mol.
 StandardStateEntry hkf_entry(const PublishedData& d, const std::string& csv, const std::string& species) {
   const std::array<double, 11>& r = hkf_row(d, csv);
   StandardStateEntry e;
   e.species = species;
-  e.par = {r[10] * 1e5, r[4] * 0.1, r[5] * 100.0, r[6], r[7] * 1e4, r[8], r[9] * 1e4, r[1], r[3], r[2]};
+  const double omega = r[10] * 1e5 + r[0] * 53870.0;
+  e.par = {omega, r[4] * 0.1, r[5] * 100.0, r[6], r[7] * 1e4, r[8], r[9] * 1e4, r[1], r[3], r[2]};
   return e;
 }
-
-double gf(const PublishedData& d, const std::string& csv) { return hkf_row(d, csv)[1]; }
 
 // The water species, elements and reactions common to all shipped models.
 ChemModel water_base(const std::string& name, const std::string& title) {
@@ -86,29 +91,28 @@ ChemModel water_base(const std::string& name, const std::string& title) {
   };
   m.inputs = {{"H2OIN", {{kH, 2.0}, {kO, 1.0}}}};
   m.elements = {{kH, "H", 1.00794}, {kO, "O", 15.9994}};
-  // Water vapour: H2OVAP = H2O with K = 1 / Psat (atm); log10 Psat = 5.98208 - 2232.2 / T,
-  // the Clausius-Clapeyron line through Psat(25 C) = 0.031276 atm and Psat(100 C) = 1 atm.
+  // Water vapour: H2OVAP = H2O with K = 1 / Psat (atm), the saturation pressure of water fitted
+  // from 0 to 150 C (tools/README.md gives the fit and its source).
   m.reactions = {
-      {"KH2OVAP", {{"H2OVAP", 1.0}}, {{"H2O", 1.0}}, {-5.98208, 2232.2, 0, 0, 0, 0, 0}},
-      // Water dissociation with pKw = 13.995 at 25 C.
-      {"KH2O", {{"H2O", 1.0}}, {{"HION", 1.0}, {"OHION", 1.0}}, {-13.995, 0, 0, 0, 0, 0, 0}},
+      {"KH2OVAP", {{"H2OVAP", 1.0}}, {{"H2O", 1.0}}, kWaterVapourFit, KSource::Fitted},
+      // Water dissociation from the standard states: water from its equation of state, the ions
+      // from their standard-state data.
+      {"KH2O", {{"H2O", 1.0}}, {{"HION", 1.0}, {"OHION", 1.0}}, {}, KSource::StandardState},
   };
-  // Water's critical temperature (K), pressure (atm; 220.64 bar) and acentric factor.
-  m.critical = {{647.096, 220.64 / 1.01325, 0.3443}};
+  // Water's critical temperature (K), pressure (atm; 220.64 bar), acentric factor and critical
+  // volume (L/mol).
+  m.critical = {{647.096, 220.64 / 1.01325, 0.3443, 0.05595}};
   return m;
 }
 
+// A chloride salt's cation, its input species and its element.
 void add_salt(ChemModel& m, const PublishedData& d, const std::string& metal, int code, const std::string& element,
-              double mass, const std::string& csv_ion, const std::string& csv_pair) {
-  const std::string ion = metal + "ION", pair = metal + "CLAQ";
+              double mass, const std::string& csv_ion) {
+  const std::string ion = metal + "ION";
   m.species.push_back({ion, 1, {{code, 1.0}}});
-  m.species.push_back({pair, 0, {{code, 1.0}, {kCl, 1.0}}});
   m.inputs.push_back({metal + "CLIN", {{code, 1.0}, {kCl, 1.0}}});
   m.elements.push_back({code, element, mass});
-  const double lk = log10k_25c(gf(d, csv_ion) + gf(d, "Cl-"), gf(d, csv_pair));
-  m.reactions.push_back({"K" + pair, {{pair, 1.0}}, {{ion, 1.0}, {"CLION", 1.0}}, {lk, 0, 0, 0, 0, 0, 0}});
   m.standard_state.push_back(hkf_entry(d, csv_ion, ion));
-  m.standard_state.push_back(hkf_entry(d, csv_pair, pair));
 }
 
 void add_chloride(ChemModel& m, const PublishedData& d) {
@@ -143,51 +147,96 @@ PublishedData load_published(const std::string& dir) {
   const std::string pz = dir + "/pitzer-25C.csv";
   for (const auto& [line, f] : csv_rows(pz, 4))
     d.pitzer[f[0]] = {number(f[1], pz, line), number(f[2], pz, line), number(f[3], pz, line)};
+  const std::string mx = dir + "/pitzer-mixing-25C.csv";
+  for (const auto& [line, f] : csv_rows(mx, 3)) d.pitzer_mixing[f[0]] = number(f[2], mx, line);
+  const std::string sl = dir + "/solids-maier-kelley.csv";
+  for (const auto& [line, f] : csv_rows(sl, 10)) {
+    std::array<double, 8> v{};
+    for (std::size_t k = 2; k < 10; ++k) v[k - 2] = number(f[k], sl, line);
+    d.solids[f[0]] = v;
+  }
   return d;
 }
 
-ChemModel water_nacl_ideal(const PublishedData& d) {
-  ChemModel m = water_base("h2o-nacl", "WATER AND SODIUM CHLORIDE, IDEAL SOLUTION");
-  // Species order: H2O, H2OVAP, HION, OHION, NAION, CLION, NACLAQ.
+// Water, sodium and chloride ions (species H2O, H2OVAP, HION, OHION, NAION, CLION); with
+// `ion_pair` also NACLAQ and its dissociation KNACLAQ (K from the standard states).
+static ChemModel water_nacl(const PublishedData& d, const std::string& name, const std::string& title, bool ion_pair) {
+  ChemModel m = water_base(name, title);
   m.species.push_back({"NAION", 1, {{kNa, 1.0}}});
   m.species.push_back({"CLION", -1, {{kCl, 1.0}}});
-  m.species.push_back({"NACLAQ", 0, {{kNa, 1.0}, {kCl, 1.0}}});
   m.inputs.push_back({"NACLIN", {{kNa, 1.0}, {kCl, 1.0}}});
   m.elements.push_back({kNa, "NA", 22.98977});
   m.elements.push_back({kCl, "CL", 35.453});
-  m.standard_state.push_back(hkf_entry(d, "H+", "HION"));
-  m.standard_state.push_back(hkf_entry(d, "OH-", "OHION"));
-  m.standard_state.push_back(hkf_entry(d, "Cl-", "CLION"));
-  const double lk = log10k_25c(gf(d, "Na+") + gf(d, "Cl-"), gf(d, "NaCl(aq)"));
-  m.reactions.push_back({"KNACLAQ", {{"NACLAQ", 1.0}}, {{"NAION", 1.0}, {"CLION", 1.0}}, {lk, 0, 0, 0, 0, 0, 0}});
-  m.standard_state.push_back(hkf_entry(d, "Na+", "NAION"));
-  m.standard_state.push_back(hkf_entry(d, "NaCl(aq)", "NACLAQ"));
+  for (const auto& [csv, species] : {std::pair{"H+", "HION"}, std::pair{"OH-", "OHION"}, std::pair{"Cl-", "CLION"},
+                                     std::pair{"Na+", "NAION"}})
+    m.standard_state.push_back(hkf_entry(d, csv, species));
+  if (ion_pair) {
+    m.species.push_back({"NACLAQ", 0, {{kNa, 1.0}, {kCl, 1.0}}});
+    m.reactions.push_back({"KNACLAQ", {{"NACLAQ", 1.0}}, {{"NAION", 1.0}, {"CLION", 1.0}}, {}, KSource::StandardState});
+    m.standard_state.push_back(hkf_entry(d, "NaCl(aq)", "NACLAQ"));
+  }
+  return m;
+}
+
+ChemModel water_nacl_ideal(const PublishedData& d) {
+  ChemModel m = water_nacl(d, "h2o-nacl", "WATER AND SODIUM CHLORIDE, IDEAL SOLUTION", true);
   m.activity = ActivityOption::Ideal;
   return m;
 }
 
+// Published Pitzer parameters assume full dissociation: the Pitzer models have no ion pairs.
 ChemModel water_nacl_pitzer(const PublishedData& d) {
-  ChemModel m = water_nacl_ideal(d);
-  m.name = "h2o-nacl-pitzer";
-  m.title = "WATER AND SODIUM CHLORIDE, PITZER";
+  ChemModel m = water_nacl(d, "h2o-nacl-pitzer", "WATER AND SODIUM CHLORIDE, PITZER", false);
   m.activity = ActivityOption::Pitzer;
   add_pitzer(m, d, "NaCl", "NAION");
+  m.heat_capacity = true;
   return m;
 }
 
 ChemModel water_kcl_nacl_pitzer(const PublishedData& d) {
   ChemModel m = water_base("h2o-kcl-nacl-pitzer", "WATER, POTASSIUM AND SODIUM CHLORIDE, PITZER");
   add_chloride(m, d);
-  add_salt(m, d, "NA", kNa, "NA", 22.98977, "Na+", "NaCl(aq)");
-  add_salt(m, d, "K", kK, "K", 39.0983, "K+", "KCl(aq)");
+  add_salt(m, d, "NA", kNa, "NA", 22.98977, "Na+");
+  add_salt(m, d, "K", kK, "K", 39.0983, "K+");
   m.activity = ActivityOption::Pitzer;
   add_pitzer(m, d, "NaCl", "NAION");
   add_pitzer(m, d, "KCl", "KION");
+  for (const auto& [ions, third] : {std::pair{"Na+,K+", ""}, std::pair{"Na+,K+,Cl-", "CLION"}}) {
+    const auto it = d.pitzer_mixing.find(ions);
+    if (it == d.pitzer_mixing.end()) throw std::runtime_error(std::string("pitzer-mixing-25C.csv: no entry for ") + ions);
+    m.pitzer_mixing.push_back({"NAION", "KION", third, it->second});
+  }
+  return m;
+}
+
+ChemModel water_nacl_halite(const PublishedData& d) {
+  ChemModel m = water_nacl(d, "h2o-nacl-halite", "WATER AND SODIUM CHLORIDE WITH HALITE, PITZER", false);
+  m.activity = ActivityOption::Pitzer;
+  add_pitzer(m, d, "NaCl", "NAION");
+  const auto it = d.solids.find("Halite");
+  if (it == d.solids.end()) throw std::runtime_error("solids-maier-kelley.csv: no entry for Halite");
+  const std::array<double, 8>& h = it->second;  // Gf, Hf, S, V, a, b, c, Tmax
+  m.species.push_back({"NACLPPT", 0, {{kNa, 1.0}, {kCl, 1.0}}});
+  m.reactions.push_back({"KNACLPPT", {{"NACLPPT", 1.0}}, {{"NAION", 1.0}, {"CLION", 1.0}}, {}, KSource::StandardState});
+  SolidData s;
+  s.species = "NACLPPT";
+  s.gf = h[0];
+  s.s = h[2];
+  s.volume = h[3];
+  s.a = h[4];
+  s.b = h[5];
+  s.c = h[6];
+  s.tmin = 273.15;
+  s.tmax = h[7];
+  // Dissolution NaCl(s) = Na+ + Cl- at 25 C from the formation values of the ions.
+  s.dg_dissolution = hkf_row(d, "Na+")[1] + hkf_row(d, "Cl-")[1] - h[0];
+  s.dh_dissolution = hkf_row(d, "Na+")[2] + hkf_row(d, "Cl-")[2] - h[1];
+  m.solids.push_back(s);
   return m;
 }
 
 std::vector<ChemModel> shipped_models(const PublishedData& d) {
-  return {water_nacl_ideal(d), water_nacl_pitzer(d), water_kcl_nacl_pitzer(d)};
+  return {water_nacl_ideal(d), water_nacl_pitzer(d), water_kcl_nacl_pitzer(d), water_nacl_halite(d)};
 }
 
 }  // namespace tools

@@ -19,6 +19,10 @@ struct PublishedData {
   std::map<std::string, std::array<double, 11>> hkf;
   // Per salt of pitzer-25C.csv ("NaCl"): beta0, beta1, Cphi.
   std::map<std::string, std::array<double, 3>> pitzer;
+  // Per ion list of pitzer-mixing-25C.csv ("Na+,K+" theta, "Na+,K+,Cl-" psi): the value.
+  std::map<std::string, double> pitzer_mixing;
+  // Per solid of solids-maier-kelley.csv ("Halite"): Gf, Hf, S, V, a, b, c, Tmax.
+  std::map<std::string, std::array<double, 8>> solids;
 };
 
 // Reads the published data of folder DIR; throws std::runtime_error naming the file and line
@@ -28,6 +32,8 @@ PublishedData load_published(const std::string& dir);
 ChemModel water_nacl_ideal(const PublishedData& d);
 ChemModel water_nacl_pitzer(const PublishedData& d);
 ChemModel water_kcl_nacl_pitzer(const PublishedData& d);
+// Water and sodium chloride with the Pitzer option and the solid halite NACLPPT.
+ChemModel water_nacl_halite(const PublishedData& d);
 std::vector<ChemModel> shipped_models(const PublishedData& d);
 
 // The molal log10 K at 25 C of a dissociation, from the standard Gibbs energies of formation

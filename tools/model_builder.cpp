@@ -178,6 +178,81 @@ struct Builder {
       fail(m, "species (" + std::to_string(m.species.size()) + ") must equal reactions (" +
                   std::to_string(m.reactions.size()) + ") plus elements (" + std::to_string(m.elements.size()) + ")");
     if (m.activity == ActivityOption::Pitzer && m.pitzer.empty()) fail(m, "the Pitzer option needs parameters");
+    check_pitzer();
+    check_solids();
+    // A K from the standard states needs the Gibbs energy of every participant: water's comes
+    // from its equation of state, the others' from the standard-state table.
+    for (const ChemReaction& r : m.reactions) {
+      if (r.source != KSource::StandardState) continue;
+      for (const auto* side : {&r.left, &r.right})
+        for (const auto& participant : *side) {
+          const std::string& n = participant.first;
+          if (n == "H2O") continue;
+          const bool given = std::any_of(m.standard_state.begin(), m.standard_state.end(),
+                                         [&](const StandardStateEntry& e) { return e.species == n; }) ||
+                             std::any_of(m.solids.begin(), m.solids.end(), [&](const SolidData& d) { return d.species == n; });
+          if (!given) fail(m, "reaction " + r.name + " takes its K from the standard states, but " + n + " has no standard-state data");
+        }
+    }
+  }
+
+  // A Pitzer entry names ions of the model, of the signs its kind needs; published Pitzer
+  // parameters assume full dissociation, so the model has no ion pair of its ions.
+  void check_pitzer() const {
+    auto ion = [&](const std::string& n, const std::string& entry) -> const ChemSpecies& {
+      for (std::size_t i = 0; i < m.species.size(); ++i)
+        if (m.species[i].name == n) {
+          if (!cls[i].ion) fail(m, "Pitzer entry " + entry + ": " + n + " is not an ion of the model");
+          return m.species[i];
+        }
+      fail(m, "Pitzer entry " + entry + ": " + n + " is not declared as a species of the model");
+    };
+    for (const PitzerPair& p : m.pitzer) {
+      const std::string entry = p.cation + " " + p.anion;
+      if (ion(p.cation, entry).charge <= 0) fail(m, "Pitzer entry " + entry + ": " + p.cation + " is not a cation");
+      if (ion(p.anion, entry).charge >= 0) fail(m, "Pitzer entry " + entry + ": " + p.anion + " is not an anion");
+    }
+    for (const PitzerMixing& x : m.pitzer_mixing) {
+      const std::string entry = x.first + " " + x.second + (x.third.empty() ? "" : " " + x.third);
+      const int z1 = ion(x.first, entry).charge, z2 = ion(x.second, entry).charge;
+      if (x.first == x.second || (z1 > 0) != (z2 > 0))
+        fail(m, "Pitzer entry " + entry + ": the first two are not two different ions of one sign");
+      if (!x.third.empty() && (ion(x.third, entry).charge > 0) == (z1 > 0))
+        fail(m, "Pitzer entry " + entry + ": " + x.third + " is not of the other sign");
+    }
+    if (m.activity != ActivityOption::Pitzer) {
+      if (!m.pitzer.empty() || !m.pitzer_mixing.empty()) fail(m, "Pitzer parameters without the Pitzer option");
+      return;
+    }
+    for (const ChemReaction& r : m.reactions) {
+      if (r.left.size() != 1 || r.right.size() < 2) continue;
+      const std::size_t s = static_cast<std::size_t>(species_number(r.left[0].first) - 1);
+      if (s == 0) continue;  // water's own dissociation
+      bool ions = true;
+      for (const auto& [n, nu] : r.right) ions = ions && cls[static_cast<std::size_t>(species_number(n) - 1)].ion;
+      if (cls[s].aqueous && ions)
+        fail(m, "ion pair " + m.species[s].name + " under the Pitzer option, whose parameters assume full dissociation");
+    }
+  }
+
+  // Every solid has its data and its dissolution reaction (the solid alone on the left), which
+  // takes its K from the standard states; data name solids of the model.
+  void check_solids() const {
+    for (const SolidData& d : m.solids) {
+      const std::size_t s = static_cast<std::size_t>(species_number(d.species) - 1);
+      if (!cls[s].solid) fail(m, "solid data for " + d.species + ", which is not a solid (PPT) species");
+    }
+    for (std::size_t i = 0; i < m.species.size(); ++i) {
+      if (!cls[i].solid) continue;
+      const std::string& n = m.species[i].name;
+      if (std::none_of(m.solids.begin(), m.solids.end(), [&](const SolidData& d) { return d.species == n; }))
+        fail(m, "solid " + n + " has no solid data");
+      const auto r = std::find_if(m.reactions.begin(), m.reactions.end(), [&](const ChemReaction& x) {
+        return x.left.size() == 1 && x.left[0].first == n;
+      });
+      if (r == m.reactions.end()) fail(m, "solid " + n + " has no dissolution reaction");
+      if (r->source != KSource::StandardState) fail(m, "the dissolution of solid " + n + " must take its K from the standard states");
+    }
   }
 
   int left_out_code() const {
@@ -200,6 +275,8 @@ struct Builder {
     if (vap) add_variable("VOLVAP", 2);
     add_variable("DENLIQ", 2);
     if (vap) add_variable("ZCOMP", 2);
+    if (m.heat_capacity)
+      for (const char* n : {"CP", "CPAQ", "EXCESS"}) add_variable(n, 2);
     add_variable("I", 2);
     if (m.activity == ActivityOption::Ideal) {
       add_variable("SSE5", 2);
@@ -207,6 +284,11 @@ struct Builder {
     }
     for (std::size_t i = 0; i < m.species.size(); ++i) {
       const std::string v = value_name(m.species[i], cls[i]);
+      // A solid's amount is itself the unknown: it has no logarithm variable.
+      if (cls[i].solid) {
+        add_variable(v, 1);
+        continue;
+      }
       add_variable(v, 2);
       add_variable("L" + v, 1);
     }
@@ -224,8 +306,9 @@ struct Builder {
     auto vname = [&](std::size_t i) { return value_name(m.species[i], cls[i]); };
     // 1. Species values from their logarithms.
     for (std::size_t i = 0; i < nu; ++i)
-      add(EquationType::Define, "value of " + m.species[i].name,
-          {variable(var(vname(i))), text("EXP(L" + vname(i) + ")")});
+      if (!cls[i].solid)
+        add(EquationType::Define, "value of " + m.species[i].name,
+            {variable(var(vname(i))), text("EXP(L" + vname(i) + ")")});
     // 2. The expensive defines.
     const Arg t = avar("T");
     add(EquationType::Define, "log pressure", {variable(var("LPT")), function(18, {avar("PT")})});
@@ -256,7 +339,7 @@ struct Builder {
       for (const auto* side : {&r.left, &r.right})
         for (const auto& [n, nu_] : *side) {
           const std::size_t s = static_cast<std::size_t>(species_number(n) - 1);
-          implicit.push_back(var("L" + vname(s)));
+          if (!cls[s].solid) implicit.push_back(var("L" + vname(s)));
           implicit.push_back(var(activity_name(m.species[s], cls[s])));
           has_vapour = has_vapour || cls[s].vapour;
         }
@@ -302,7 +385,7 @@ struct Builder {
         for (const auto& [c, a] : m.species[i].composition)
           if (c == el.code && a != 0.0) {
             implicit.push_back(var(vname(i)));
-            (cls[i].vapour ? vapour : liquid) = true;
+            if (!cls[i].solid) (cls[i].vapour ? vapour : liquid) = true;
           }
       if (liquid) implicit.push_back(var("LIQMOL"));
       if (vapour) implicit.push_back(var("V"));
@@ -338,6 +421,7 @@ struct Builder {
     for (std::size_t i = 0; i < nu; ++i) {
       const std::string a = activity_name(m.species[i], cls[i]);
       if (cls[i].vapour) add(EquationType::Define, "fugacity of " + m.species[i].name, {variable(var(a)), constant(0.0)});
+      else if (cls[i].solid) add(EquationType::Define, "activity of solid " + m.species[i].name, {variable(var(a)), constant(0.0)});
       else
         add(EquationType::Define, "activity of " + m.species[i].name,
             {variable(var(a)), function(24, {aconst(static_cast<double>(i + 1))})});
@@ -390,6 +474,7 @@ std::vector<SpeciesClass> species_classes(const ChemModel& m) {
     c.aqueous = e.IAQ(i) > 0;
     c.vapour = e.IVAP(i) > 0;
     c.vapour_at = e.IVAP(i);
+    c.solid = e.IPPT(i) > 0;
   }
   return out;
 }
@@ -439,6 +524,38 @@ EquationSystem serialise(const GeneratedSystem& g) {
   return q;
 }
 
+// The term coefficients that the trial-precipitate set-up reads: for the algebraic equations
+// after the first four up to the pH equation (the reactions from the second on), one per entry
+// of each equation's variable list, with the sign that the variable's term has in the residual
+// K - sum(nu (ln x + ln gamma)): -nu for a participant's logarithm and activity (nu positive on
+// the right), +1 for the K variable and for "LPT".
+static std::vector<double> trial_precipitate_coefficients(const ChemModel& m, const GeneratedSystem& g) {
+  std::vector<double> out;
+  int algebraic = 0;
+  std::size_t reaction = 0;
+  for (const Equation& e : g.equations) {
+    if (e.type != EquationType::Algebraic) continue;
+    ++algebraic;
+    const bool is_reaction = e.label.rfind("reaction ", 0) == 0;
+    if (algebraic >= 4 && is_reaction) ++reaction;
+    if (algebraic <= 4) continue;
+    if (!e.terms.empty() && e.terms[0].kind == TermKind::Variable && g.variables[static_cast<std::size_t>(e.terms[0].item) - 1] == "PH")
+      break;
+    std::map<std::string, double> coef;
+    if (is_reaction) {
+      const ChemReaction& r = m.reactions[reaction - 1];
+      for (const auto& [n, nu] : r.left) coef["L" + n] = coef["A" + n] = nu;
+      for (const auto& [n, nu] : r.right) coef["L" + n] = coef["A" + n] = -nu;
+      coef[r.name] = coef["LPT"] = 1.0;
+    }
+    for (int v : e.variables) {
+      const auto it = coef.find(g.variables[static_cast<std::size_t>(v - 1)]);
+      out.push_back(it == coef.end() ? 0.0 : it->second);
+    }
+  }
+  return out;
+}
+
 ModelSpec build_model(const ChemModel& m) {
   const GeneratedSystem g = generate(m);
   const std::vector<SpeciesClass> cls = species_classes(m);
@@ -462,7 +579,8 @@ ModelSpec build_model(const ChemModel& m) {
   };
   const int nw = s.reaction_width;  // 10
   for (const ChemReaction& r : m.reactions) {
-    Reaction rx{r.name, 1.0, r.log10k, {}};
+    // K form 1 takes the fitted coefficients; form 0 the standard states (control item 78).
+    Reaction rx{r.name, r.source == KSource::Fitted ? 1.0 : 0.0, r.log10k, {}};
     std::vector<int> code, num;
     std::vector<double> cof;
     for (const auto& [n, nu] : r.left) rx.participants.push_back({number(n), nu});
@@ -475,7 +593,8 @@ ModelSpec build_model(const ChemModel& m) {
       for (const auto& [n, nu] : list) {
         const int sp = number(n);
         const bool v = cls[static_cast<std::size_t>(sp - 1)].vapour;
-        code.push_back(v ? 2 : 1);
+        // A pure solid enters with its activity term only (kind 7), which is 0.
+        code.push_back(v ? 2 : cls[static_cast<std::size_t>(sp - 1)].solid ? 7 : 1);
         num.push_back(sp);
         cof.push_back(sign * nu);
         if (v) vapour.push_back(sp);
@@ -532,7 +651,11 @@ ModelSpec build_model(const ChemModel& m) {
   for (std::size_t i = 0; i < m.species.size(); ++i) {
     if (!cls[i].vapour) continue;
     VapourSpecies v;
-    if (nv < m.critical.size()) v.eos = m.critical[nv];
+    if (nv < m.critical.size()) {
+      const CriticalData& c = m.critical[nv];
+      v.eos = {c.tc, c.pc, c.omega};
+      v.rackett = {c.vc, 0.29056 - 0.08775 * c.omega};
+    }
     ++nv;
     s.vapour.push_back(v);
   }
@@ -541,25 +664,61 @@ ModelSpec build_model(const ChemModel& m) {
     StandardState& st = s.standard_state;
     st.present = true;
     st.helim = {273.15, 573.15, 1.0, 1000.0, 0.0, 0.0, 0.0, 0.0};
+    st.direct = 1;
     st.hkf.assign(15 * m.species.size(), 0.0);
     for (const StandardStateEntry& e : m.standard_state) {
       const int n = number(e.species);
       if (n == 0) fail(m, "standard-state data for " + e.species + ", which is not a species");
       std::copy(e.par.begin(), e.par.end(), st.hkf.begin() + 15 * (n - 1));
     }
+    // A solid's row: formation Gibbs energy, entropy, heat-capacity coefficients a, b, c,
+    // molar volume.
+    for (const SolidData& d : m.solids) {
+      const int n = number(d.species);
+      const double row[6] = {d.gf, d.s, d.a, d.b, d.c, d.volume};
+      std::copy(row, row + 6, st.hkf.begin() + 15 * (n - 1));
+    }
     st.thkval.assign(15 * m.reactions.size(), 0.0);
   }
-  // Pitzer parameters: the binary records of the second interaction set (species, species,
-  // kind 1 beta0, 2 beta1, 4 Cphi; the constant of the temperature function).
+  // Solids: the solid-type entries (molar volume, temperature range of the data), the
+  // scaling-tendency entries (form 2: Gibbs energy and enthalpy of dissolution at 25 C; the
+  // model's K variable of the same name takes precedence), and the trial-precipitate term
+  // coefficients.
+  for (const SolidData& d : m.solids) {
+    SolidEntry e;
+    e.density = {d.volume, 0.0};
+    e.sublimation = {d.tmin, d.tmax};
+    s.solids.push_back(e);
+    ScalingEntry sc;
+    sc.name = d.species;
+    sc.par = {0.0, 2.0, d.dg_dissolution, d.dh_dissolution, 0.0, 0.0, 0.0, 0.0, 0.0};
+    s.scaling.push_back(sc);
+  }
+  if (!m.solids.empty()) s.trpval = trial_precipitate_coefficients(m, g);
+  // Pitzer parameters: the cation-anion entries in the first interaction set (cation, anion,
+  // kind 1 beta0, 2 beta1, 4 Cphi; the constant of the temperature function), the mixing
+  // entries in the second (kind 11 theta and 12 psi of two cations, 13 and 14 of two anions),
+  // and the numbers of cations, anions and neutral solutes that the engine's position lists
+  // hold.
   if (m.activity == ActivityOption::Pitzer) {
     s.pitzer = true;
+    for (std::size_t i = 0; i < m.species.size(); ++i) {
+      if (cls[i].ion) ++s.pitzer_counts[m.species[i].charge > 0 ? 0 : 1];
+      else if (cls[i].aqueous) ++s.pitzer_counts[2];
+    }
     for (const PitzerPair& p : m.pitzer) {
       const int c = number(p.cation), a = number(p.anion);
-      if (c == 0 || a == 0) fail(m, "Pitzer pair " + p.cation + " " + p.anion + " names no species");
       for (const auto& [kind, v] : {std::pair{1, p.beta0}, std::pair{2, p.beta1}, std::pair{4, p.cphi}}) {
-        s.ipb_idx.push_back({c, a, kind, 0});
-        s.ipb_cof.push_back({v, 0, 0, 0, 0, 0, 0, 0});
+        s.ipa_idx.push_back({c, a, kind, 0});
+        s.ipa_cof.push_back({v, 0, 0, 0, 0, 0, 0, 0, 0, 0});
       }
+    }
+    for (const PitzerMixing& x : m.pitzer_mixing) {
+      const int e1 = number(x.first), e2 = number(x.second), e3 = x.third.empty() ? 0 : number(x.third);
+      const bool cations = m.species[static_cast<std::size_t>(e1 - 1)].charge > 0;
+      const int kind = (cations ? 11 : 13) + (e3 > 0 ? 1 : 0);
+      s.ipb_idx.push_back({e1, e2, e3, kind});
+      s.ipb_cof.push_back({x.value, 0, 0, 0, 0, 0, 0, 0});
     }
   }
   s.equations = serialise(g);
@@ -605,6 +764,29 @@ std::string listing(const ChemModel& m, const GeneratedSystem& g) {
   line("MODEL " + m.name + ": " + m.title);
   line(std::string("ACTIVITY OPTION ") + (m.activity == ActivityOption::Ideal ? "IDEAL" : "PITZER") +
        ", VAPOUR OPTION " + (m.vapour == VapourOption::None ? "NONE" : "IDEAL"));
+  line("");
+  line("   K VALUES (ln K ON THE MOLE-FRACTION SCALE; T IN K, P IN ATM)");
+  for (const ChemReaction& r : m.reactions) {
+    std::string eq;
+    for (const auto* side : {&r.left, &r.right}) {
+      std::string part;
+      for (const auto& [n, nu] : *side) part += (part.empty() ? "" : " + ") + (nu == 1.0 ? std::string() : number_text(nu) + " ") + n;
+      eq += eq.empty() ? part : " = " + part;
+    }
+    line("  " + padded_right(r.name, 16) + eq);
+    if (r.source == KSource::Fitted) {
+      const auto& a = r.log10k;
+      std::string f = "      FITTED (FORM 1): LOG10 K(MOLAL) = " + number_text(a[0] + a[4]);
+      const char* tail[] = {"", "/T", "*T", "*T^2", "", "*P", "*P^2"};
+      for (int k : {1, 2, 3, 5, 6})
+        if (a[static_cast<std::size_t>(k)] != 0.0)
+          f += (a[static_cast<std::size_t>(k)] < 0 ? " - " : " + ") + number_text(std::fabs(a[static_cast<std::size_t>(k)])) + tail[k];
+      line(f);
+    } else {
+      line("      STANDARD STATES (FORM 0): -SUM(NU G)/(R T), G OF H2O FROM THE WATER EQUATION OF STATE,");
+      line("      OF THE OTHERS FROM THE STANDARD-STATE TABLE");
+    }
+  }
   line("");
   line("   N(1) =" + base::fmt_I(static_cast<long long>(g.variables.size()), 5) + "   VARIABLES (KV(5): 1 UNKNOWN, 2 FIXED)");
   for (std::size_t i = 0; i < g.variables.size(); ++i)

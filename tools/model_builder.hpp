@@ -30,13 +30,19 @@ struct ChemInput {
   std::vector<std::pair<int, double>> composition;
 };
 
+// Where a reaction's K comes from. Fitted: the seven coefficients `log10k` of the molality
+// scale, log10 K = a1 + a2/T + a3 T + a4 T^2 + a5 + a6 P + a7 P^2 (T in K, P in atm; K form 1).
+// StandardState: the engine's standard-state route, ln K = -sum(nu G)/(R T) with the Gibbs
+// energies of the participants at T and P (water from its equation of state, the others from
+// the model's standard-state table); every participant but water needs standard-state data.
+enum class KSource { Fitted, StandardState };
+
 // A reaction: the species it is named after stands first on the left; coefficients positive.
-// `log10k` are the seven K coefficients of the molality scale: log10 K = a1 + a2/T + a3 T +
-// a4 T^2 + a5 + a6 P + a7 P^2 (T in K, P in atm).
 struct ChemReaction {
   std::string name;
   std::vector<std::pair<std::string, double>> left, right;
   std::array<double, 7> log10k{};
+  KSource source = KSource::Fitted;
 };
 
 struct ChemElement {
@@ -56,12 +62,35 @@ struct PitzerPair {
   std::string cation, anion;
   double beta0 = 0.0, beta1 = 0.0, cphi = 0.0;
 };
+// A Pitzer mixing parameter at 25 C: theta of two ions of one sign (`third` empty) or psi of
+// two ions of one sign with an ion of the other sign (`third`).
+struct PitzerMixing {
+  std::string first, second, third;
+  double value = 0.0;
+};
 
 // Standard-state data of one species: its 15 parameters of the standard-state table, in the
 // engine's order (for an aqueous species omega, a1..a4, c1, c2, G, S, H; calorie units).
 struct StandardStateEntry {
   std::string species;
   std::array<double, 15> par{};
+};
+
+// A pure solid ("PPT" species): its formation Gibbs energy (cal/mol) and entropy (cal/(mol K))
+// at 25 C, heat capacity Cp = a + b T + c/T^2 (cal/(mol K)), molar volume (cm3/mol), the
+// temperature range of its data (K) and the scaling-tendency entry's reaction data at 25 C
+// (Gibbs energy and enthalpy of dissolution, cal/mol). Its dissolution reaction is the reaction
+// with the solid alone on its left.
+struct SolidData {
+  std::string species;
+  double gf = 0.0, s = 0.0, a = 0.0, b = 0.0, c = 0.0, volume = 0.0, tmin = 0.0, tmax = 0.0;
+  double dg_dissolution = 0.0, dh_dissolution = 0.0;
+};
+
+// Critical temperature (K), pressure (atm), acentric factor and critical volume (L/mol) of a
+// vapour species; its Rackett compressibility is 0.29056 - 0.08775 x the acentric factor.
+struct CriticalData {
+  double tc = 0.0, pc = 0.0, omega = 0.0, vc = 0.0;
 };
 
 struct ChemModel {
@@ -75,9 +104,14 @@ struct ChemModel {
   ActivityOption activity = ActivityOption::Ideal;
   VapourOption vapour = VapourOption::Ideal;
   std::vector<PitzerPair> pitzer;
+  std::vector<PitzerMixing> pitzer_mixing;
   std::vector<StandardStateEntry> standard_state;
-  // Critical temperature (K), pressure and acentric factor of each vapour species.
-  std::vector<std::array<double, 3>> critical;
+  std::vector<SolidData> solids;
+  // Critical constants of each vapour species.
+  std::vector<CriticalData> critical;
+  // The heat-capacity variables "CP" and "CPAQ" and the excess-enthalpy variable "EXCESS":
+  // fixed, with no equation; the engine's heat-capacity step writes them.
+  bool heat_capacity = false;
 };
 
 // Species classes as the engine's `LAP10` derives them from the names. It runs `LAP10` on the
@@ -85,7 +119,7 @@ struct ChemModel {
 // not exist), so a model loaded before is not intact afterwards; `generate` and `build_model`
 // call it. Build the model first, then read it.
 struct SpeciesClass {
-  bool ion = false, aqueous = false, vapour = false;
+  bool ion = false, aqueous = false, vapour = false, solid = false;
   int vapour_at = 0;  // position of the "VAP" ending
 };
 std::vector<SpeciesClass> species_classes(const ChemModel& m);

@@ -148,9 +148,10 @@ void BINARY2(const Binary2In& in, double& R3, double& R4, double& R5, VecR RES2)
     case 6: {
       ACTADD(in.T, in.IOPT);
       // The logarithms of the activity coefficients of the model species, of the phase asked
-      // for, picked for the selected species by name.
+      // for, picked for the selected species by name: the second liquid's follow the NU of
+      // the first.
       auto& lg = data::CSOL102.A1;
-      const int off = in.IOPT == 2 ? static_cast<int>(lg.extent(1) / 2) : 0;
+      const int off = in.IOPT >= 2 ? data::CSOL2A.NU : 0;
       static std::vector<double> lng;
       lng.assign(std::max(nsel, 1), 0.0);
       for (int i = 1; i <= nsel; ++i)

@@ -96,7 +96,7 @@ const BlockFigures kBlocks[] = {
     {"CSOL30", 5, 77280, 0, 0},
     {"CSOL31", 5, 7600, 0, 0},
     {"CSOL33", 2, 4816, 0, 0},
-    {"CSOL35", 1, 1200, 0, 0},
+    {"CSOL35", 3, 6016, 0, 0},  // with the species enthalpies and amine amounts of ENTHAS
     {"CSOL36", 4, 14252, 0, 0},
     {"CSOL37", 3, 21200, 0, 0},
     {"CSOL38", 1, 816, 0, 0},
@@ -137,7 +137,7 @@ const BlockFigures kBlocks[] = {
     {"CSOL5E", 11, 18000, 0, 0},
     {"CSOL5F", 21, 0, 0, 0},
     {"CSOL5G", 10, 14600, 0, 0},
-    {"CSOL5H", 14, 1117280, 0, 0},
+    {"CSOL5H", 15, 1119680, 0, 0},
     {"CSOL5I", 8, 58444, 0, 0},
     {"CSOL5K", 1, 4800, 0, 0},
     {"CSOL5L", 1, 4800, 0, 0},
@@ -277,8 +277,8 @@ TEST_F(Storage, TotalsOfTheCreateCall) {
   elec::ALLELEC(0);
   using data::Step;
   const auto own = data::step_use(Step::ALLELEC);
-  EXPECT_EQ(own.arrays, 574);
-  EXPECT_EQ(own.bytes, 9190320u);
+  EXPECT_EQ(own.arrays, 577);
+  EXPECT_EQ(own.bytes, 9197536u);
   EXPECT_EQ(own.stores, 15);
   EXPECT_EQ(own.store_bytes, 26032544u);
   EXPECT_EQ(data::step_use(Step::ALLELEC1).bytes, 9600u);
@@ -475,7 +475,7 @@ TEST_F(Storage, WithSwitch101TheMatricesLiveInTheSparseStore) {
   EXPECT_FALSE(data::CSOL3N.A1.allocated());
   const auto own = data::step_use(data::Step::ALLELEC);
   EXPECT_EQ(own.stores, 0);
-  EXPECT_EQ(own.arrays, 574);
+  EXPECT_EQ(own.arrays, 577);
   EXPECT_EQ(data::step_use(data::Step::ALLELEC2).store_bytes, 0u);
   // A second create keeps the sparse matrices rather than making new ones.
   const int handle = data::CSOL112.HA2;

@@ -75,8 +75,9 @@ TEST_F(Sections, FunctionListsAndInteractionSets) {
   m.iu24a = {1};
   m.iu24b = {2};
   m.iu24c = {3};
-  m.ipb_idx = {{1, 2, 3, 4}};
+  m.ipb_idx = {{7, 3, 6, 4}};  // NACLAQ, HION, CLION: a neutral-cation-anion entry
   m.ipb_cof = {{1, 2, 3, 4, 5, 6, 7, 8}};
+  m.pitzer_counts = {2, 2, 1};
   // The sets are read only with the ion-interaction switch on.
   m.items[64] = 0;
   m.items[66] = 1;
@@ -101,7 +102,8 @@ TEST_F(Sections, InteractionTablesMadeRoomFor) {
   CSOL1K.IPACOF.reset();
   CSOL1K.IPACOF.allocate(10, 0);
   m.pitzer = true;
-  m.ipa_idx.assign(51, {1, 2, 3, 4});
+  m.pitzer_counts = {2, 2, 1};
+  m.ipa_idx.assign(51, {5, 6, 1, 4});
   m.ipa_idx[50][3] = 9;
   m.ipa_cof.assign(51, {});
   m.ipa_cof[50][9] = 2.5;

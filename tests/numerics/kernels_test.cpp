@@ -9,11 +9,6 @@
 #include "numerics/kernels.hpp"
 #include "numerics/lapack.hpp"
 
-namespace elec {
-// Present once the equations-of-state code is linked in.
-void QOECBC(double, double, double, double, int&, double&, double&, double&) __attribute__((weak));
-}  // namespace elec
-
 using namespace elec;
 
 namespace {
@@ -95,7 +90,6 @@ TEST(Quart, ZeroLeadingCoefficientGivesZeros) {
 }
 
 TEST(Quart, FourRealRootsAscending) {
-  if (!QOECBC) GTEST_SKIP() << "the cubic root solver is not linked yet";
   double x[4];
   // (x-1)(x-2)(x-3)(x-4) = x^4 - 10x^3 + 35x^2 - 50x + 24, scaled by 2.
   QUART(2.0, -20.0, 70.0, -100.0, 48.0, x[0], x[1], x[2], x[3]);

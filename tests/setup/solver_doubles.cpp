@@ -5,7 +5,7 @@
 
 namespace elec {
 
-void SPN3(int /*NEXT*/, int /*NZTAB*/) {}
+void SPN3(int& /*IPOS*/, int& /*NELEM*/) {}
 
 void SPVALS(int& IPOS, int /*NZTAB*/) {
   auto& m = data::CSOL3M;

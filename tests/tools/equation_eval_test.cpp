@@ -4,6 +4,7 @@
 // equation each.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -18,6 +19,7 @@
 #include "tools/dbs_writer.hpp"
 #include "tools/equation_eval.hpp"
 #include "tools/hand_states.hpp"
+#include "shipped_model.hpp"
 
 namespace {
 
@@ -458,56 +460,62 @@ TEST(HandStates, PublishedConstantsAndBalances) {
 
 namespace {
 
-// The shipped water + sodium chloride models: at both hand states every equation that the
-// evaluator can evaluate has a zero residual, and the others are exactly the defines of the
-// property routines (and, under the Pitzer option, the activities). The hand states' activity
-// terms are the ideal ones; the Pitzer model's equations other than its activity defines do not
-// depend on the option, so the states solve them as well.
-class ShippedModel : public ::testing::TestWithParam<std::pair<const char*, bool>> {};
+// The shipped water + sodium chloride models: at the hand states of pure water and of 1 mol/kg
+// sodium chloride, at 25 C and at 100 C with the K values the engine gives the model as read,
+// every equation that the evaluator can evaluate has a zero residual, and the others are
+// exactly the defines of the property routines (and, under the Pitzer option, the activities).
+// The hand states' activity terms are the ideal ones; the Pitzer model's equations other than
+// its activity defines do not depend on the option, so the states solve them as well.
+struct ShippedCase {
+  const char* file;
+  bool pitzer, ion_pair;
+};
+class ShippedModel : public ::testing::TestWithParam<ShippedCase> {
+ protected:
+  void TearDown() override { data::fresh_state(); }
+};
 
 TEST_P(ShippedModel, HandStatesSolveEveryEvaluableEquation) {
-  const auto [file, pitzer] = GetParam();
-  const std::string path = std::string(ELEC_SOURCE_DIR) + "/examples/" + file;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) GTEST_SKIP() << path << " is not there";
-  std::ostringstream text;
-  text << in.rdbuf();
-  fixture::allocate_model_storage();
-  fixture::TempDir dir;
-  ASSERT_EQ(fixture::read_text(dir, text.str()), 0) << modelfile::read_failure();
+  const ShippedCase c = GetParam();
+  ASSERT_TRUE(shipped::read(c.file));
   std::vector<std::string> expected = {"DENLIQ", "ZCOMP", "VOLLIQ", "VOLVAP", "ENTHAL", "ENTHAV"};
-  if (pitzer)
-    for (const char* a : {"AH2O", "AHION", "AOHION", "ANAION", "ACLION", "ANACLAQ"})
-      expected.push_back(a);
-  const std::pair<const char*, State> states[] = {
-      {"pure water", evaltest::hand_state_pure_water()},
-      {"1 mol/kg NaCl", evaltest::hand_state_nacl_1molal()}};
-  for (const auto& [name, s] : states) {
-    SCOPED_TRACE(name);
-    EquationEvaluator ev(evaltest::k_values_of(s));
-    const std::vector<double> v = ev.values(s);
-    std::vector<std::string> unchecked;
-    for (const int e : ev.algebraic_equations()) {
-      ASSERT_TRUE(ev.evaluable(e)) << ev.describe(e);
-      const auto r = ev.residual(e, v);
-      EXPECT_LE(std::fabs(r.value), 1e-14 * r.scale) << ev.describe(e) << " = " << r.value;
-    }
-    for (const int e : ev.define_equations()) {
-      if (!ev.evaluable(e)) {
-        unchecked.push_back(ev.variable_name(ev.defined_variable(e)));
-        EXPECT_THROW(ev.residual(e, v), evaltest::Unsupported) << ev.describe(e);
-        continue;
+  if (c.pitzer) {
+    for (const char* a : {"AH2O", "AHION", "AOHION", "ANAION", "ACLION"}) expected.push_back(a);
+    if (c.ion_pair) expected.push_back("ANACLAQ");
+  }
+  for (const double T : {298.15, 373.15}) {
+    const evaltest::HandConditions hc = shipped::conditions(T, c.ion_pair);
+    for (const double b : {0.0, 1.0}) {
+      SCOPED_TRACE(std::to_string(T) + " K, " + std::to_string(b) + " mol/kg");
+      const State s = evaltest::hand_state(hc, b);
+      EquationEvaluator ev(evaltest::k_values_of(s));
+      const std::vector<double> v = ev.values(s);
+      std::vector<std::string> unchecked;
+      // Round-off relative to the equation's scale; near 1 atm (100 C) "LPT" = ln "PT" is close
+      // to 0 and carries the absolute round-off of a logarithm of a number near 1 (1e-16).
+      auto tolerance = [](const evaltest::Residual& r) { return std::max(1e-14 * r.scale, 1e-15); };
+      for (const int e : ev.algebraic_equations()) {
+        ASSERT_TRUE(ev.evaluable(e)) << ev.describe(e);
+        const auto r = ev.residual(e, v);
+        EXPECT_LE(std::fabs(r.value), tolerance(r)) << ev.describe(e) << " = " << r.value;
       }
-      const auto r = ev.residual(e, v);
-      EXPECT_LE(std::fabs(r.value), 1e-14 * r.scale) << ev.describe(e) << " = " << r.value;
+      for (const int e : ev.define_equations()) {
+        if (!ev.evaluable(e)) {
+          unchecked.push_back(ev.variable_name(ev.defined_variable(e)));
+          EXPECT_THROW(ev.residual(e, v), evaltest::Unsupported) << ev.describe(e);
+          continue;
+        }
+        const auto r = ev.residual(e, v);
+        EXPECT_LE(std::fabs(r.value), tolerance(r)) << ev.describe(e) << " = " << r.value;
+      }
+      EXPECT_EQ(unchecked, expected);
     }
-    EXPECT_EQ(unchecked, expected);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedExamples, ShippedModel,
-                         ::testing::Values(std::pair{"h2o-nacl.dbs", false},
-                                           std::pair{"h2o-nacl-pitzer.dbs", true}),
-                         [](const auto& info) { return info.param.second ? "Pitzer" : "Ideal"; });
+                         ::testing::Values(ShippedCase{"h2o-nacl.dbs", false, true},
+                                           ShippedCase{"h2o-nacl-pitzer.dbs", true, false}),
+                         [](const auto& info) { return info.param.pitzer ? "Pitzer" : "Ideal"; });
 
 }  // namespace

@@ -28,9 +28,10 @@
 // rule -(ln x(HION) + "AHION" + 4.01654) / 2.302585 (4.01654 in single precision).
 //
 // The quantities of the property routines ("ENTHAL", "ENTHAV", "VOLLIQ", "VOLVAP", "DENLIQ",
-// "ZCOMP") are placeholders consistent with the sums that read them ("ENTHALPY", "FENTHY",
-// "VOL"): zero enthalpies, water's density for the liquid, an ideal vapour. "FRAC" is 1,
-// "NFUGA" 0, and the ideal option's "SSE5" and "SSE6" are 0.
+// "ZCOMP", and the heat-capacity variables "CP", "CPAQ", "EXCESS") are placeholders consistent
+// with the sums that read them ("ENTHALPY", "FENTHY", "VOL"): zero enthalpies and heat
+// capacities, water's density at 25 C for the liquid, an ideal vapour. "FRAC" is 1, "NFUGA" 0,
+// and the ideal option's "SSE5" and "SSE6" are 0.
 //
 // Pure water has no sodium chloride: its ions are carried at the engine's log floor for an
 // absent aqueous species, ln x = -300, with the NACLAQ amount that their equilibrium gives and
@@ -47,9 +48,23 @@ constexpr double kHandPkw = 13.995;
 constexpr double kHandVapourPressureKpa = 3.1699;  // water at 25 C
 constexpr double kHandVapourAmount = 0.001;        // mol
 
+// The temperature and the K values that a hand state is built on: ln K of KH2O, KNACLAQ and
+// KH2OVAP on the scale of the reaction log-activity sums (the engine's mole-fraction scale).
+// The vapour pressure is the one KH2OVAP gives pure water, "PT" = 1/K (atm).
+struct HandConditions {
+  double T = kHandTemperature;
+  double ln_k_water = 0.0, ln_k_nacl = 0.0, ln_k_vapour = 0.0;
+  // false: the salt is fully dissociated and the model has no NACLAQ (the Pitzer models).
+  bool ion_pair = true;
+};
+// 25 C with the closed-form K values above.
+HandConditions hand_conditions_25c();
+
 std::map<std::string, double> hand_state_pure_water();
 std::map<std::string, double> hand_state_nacl_1molal();
 // The same for any sodium chloride molality above 0.
 std::map<std::string, double> hand_state_nacl(double molality);
+// The state at the given conditions; molality 0 is pure water (the salt's ions at the log floor).
+std::map<std::string, double> hand_state(const HandConditions& c, double molality);
 
 }  // namespace evaltest

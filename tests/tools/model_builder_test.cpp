@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -52,11 +53,11 @@ class Generated : public ::testing::TestWithParam<int> {
 
 // The shipped models in their order (test names only; the models come from the data).
 std::string model_name(const ::testing::TestParamInfo<int>& p) {
-  static const char* const names[] = {"h2o_nacl", "h2o_nacl_pitzer", "h2o_kcl_nacl_pitzer"};
+  static const char* const names[] = {"h2o_nacl", "h2o_nacl_pitzer", "h2o_kcl_nacl_pitzer", "h2o_nacl_halite"};
   return names[p.param];
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, Generated, ::testing::Values(0, 1, 2), model_name);
+INSTANTIATE_TEST_SUITE_P(Shipped, Generated, ::testing::Values(0, 1, 2, 3), model_name);
 
 // Every table the generator writes comes back from the reader as written.
 TEST_P(Generated, RoundTripThroughTheReader) {
@@ -152,6 +153,7 @@ TEST_P(Generated, RoundTripThroughTheReader) {
     EXPECT_EQ(cls[i].ion, CSOL2E.IION(i + 1) > 0) << i;
     EXPECT_EQ(cls[i].aqueous, CSOL2E.IAQ(i + 1) > 0) << i;
     EXPECT_EQ(cls[i].vapour_at, CSOL2E.IVAP(i + 1)) << i;
+    EXPECT_EQ(cls[i].solid, CSOL2E.IPPT(i + 1) > 0) << i;
   }
   // The reader finds every reaction's K variable by its name.
   for (int k = 1; k <= nk; ++k)
@@ -375,9 +377,19 @@ TEST(GeneratedReactions, EquationTermColumns) {
   EXPECT_EQ(column(1), (C{{1, 1, -1.0}, {1, 3, 1.0}, {1, 4, 1.0}, {10, 0, -1.0}}));   // H2O = HION + OHION
   EXPECT_EQ(column(2), (C{{1, 7, -1.0}, {1, 5, 1.0}, {1, 6, 1.0}, {10, 0, -1.0}}));   // NACLAQ
   EXPECT_EQ(s.nleft, (std::vector<int>{1, 1, 1}));
-  // The molal log10 K of the ion pair from the standard Gibbs energies: 0.777.
-  EXPECT_NEAR(s.reactions[2].coef[0], 0.777, 5e-4);
-  EXPECT_DOUBLE_EQ(s.reactions[1].coef[0], -13.995);
+  // The water-vapour K is fitted (form 1); water's dissociation and the ion pair take theirs
+  // from the standard states (form 0, with control items 19 and 78 set).
+  EXPECT_EQ(s.reactions[0].form, 1.0);
+  EXPECT_NE(s.reactions[0].coef[1], 0.0);
+  EXPECT_EQ(s.reactions[1].form, 0.0);
+  EXPECT_EQ(s.reactions[2].form, 0.0);
+  const std::map<int, int> items = s.derived_items();
+  EXPECT_EQ(items.at(19), 1);
+  EXPECT_EQ(items.at(78), 1);
+  // Water's Rackett data: critical volume 0.05595 L/mol, ZRA from the acentric factor 0.3443.
+  ASSERT_EQ(s.vapour.size(), 1u);
+  EXPECT_EQ(s.vapour[0].rackett[0], 0.05595);
+  EXPECT_NEAR(s.vapour[0].rackett[1], 0.29056 - 0.08775 * 0.3443, 1e-15);
 }
 
 // The committed example files are what the generator writes now.
@@ -395,6 +407,7 @@ TEST(GeneratedRefusals, InconsistentDescriptions) {
   struct Case {
     std::string what;
     std::function<void(ChemModel&)> damage;
+    ChemModel (*model)(const PublishedData&) = water_nacl_ideal;
   };
   const std::vector<Case> cases = {
       {"does not balance element", [](ChemModel& m) { m.reactions[1].right[0].second = 2.0; }},
@@ -407,10 +420,27 @@ TEST(GeneratedRefusals, InconsistentDescriptions) {
       {"must follow H2O", [](ChemModel& m) { std::swap(m.species[1], m.species[2]); }},
       {"does not end in IN", [](ChemModel& m) { m.inputs[1].name = "NACLFEED"; }},
       {"longer than 16 characters", [](ChemModel& m) { m.species[6].name = "NACLAQXXXXXXXXXXXXX"; }},
+      {"NACLAQ has no standard-state data", [](ChemModel& m) { m.standard_state.pop_back(); }},
+      // Pitzer entries of undeclared species or of the wrong kinds, an ion pair under the
+      // Pitzer option, a solid without its data or its dissolution reaction.
+      {"KION is not declared as a species", [](ChemModel& m) { m.pitzer[0].cation = "KION"; }, water_nacl_pitzer},
+      {"H2O is not an ion of the model", [](ChemModel& m) { m.pitzer[0].anion = "H2O"; }, water_nacl_pitzer},
+      {"CLION is not a cation", [](ChemModel& m) { std::swap(m.pitzer[0].cation, m.pitzer[0].anion); }, water_nacl_pitzer},
+      {"not two different ions of one sign", [](ChemModel& m) { m.pitzer_mixing.push_back({"NAION", "CLION", "", -0.012}); }, water_kcl_nacl_pitzer},
+      {"HION is not of the other sign", [](ChemModel& m) { m.pitzer_mixing.push_back({"NAION", "KION", "HION", -0.0018}); }, water_kcl_nacl_pitzer},
+      {"ion pair NACLAQ under the Pitzer option", [](ChemModel& m) {
+         m.activity = ActivityOption::Pitzer;
+         m.pitzer.push_back({"NAION", "CLION", 0.0765, 0.2664, 0.00127});
+       }, water_nacl_ideal},
+      {"Pitzer parameters without the Pitzer option", [](ChemModel& m) { m.pitzer.push_back({"NAION", "CLION", 0.0765, 0.2664, 0.00127}); }, water_nacl_ideal},
+      {"solid NACLPPT has no solid data", [](ChemModel& m) { m.solids.clear(); }, water_nacl_halite},
+      {"solid NACLPPT has no dissolution reaction", [](ChemModel& m) { std::swap(m.reactions.back().left, m.reactions.back().right); }, water_nacl_halite},
+      {"must take its K from the standard states", [](ChemModel& m) { m.reactions.back().source = KSource::Fitted; }, water_nacl_halite},
+      {"solid data for NAION, which is not a solid", [](ChemModel& m) { m.solids.push_back(m.solids.back()), m.solids.back().species = "NAION"; }, water_nacl_halite},
   };
   for (const Case& c : cases) {
     fixture::allocate_model_storage();
-    ChemModel m = water_nacl_ideal(published());
+    ChemModel m = c.model(published());
     c.damage(m);
     try {
       generate(m);

@@ -7,6 +7,7 @@
 #include "transport/arrays.hpp"
 #include "transport/dispatch.hpp"
 #include "transport/mixcond.hpp"
+#include "transport/surface.hpp"
 #include "transport/water_link.hpp"
 
 using namespace elec;
@@ -148,6 +149,64 @@ TEST(Binary2, ConductivityAndViscosityCodesReachTheirModels) {
   r4 = -3.0;
   BINARY2(in, r3, r4, r5, VecR(nullptr, 0));
   EXPECT_EQ(r4, -3.0);
+  ALLTRAN(1);
+}
+
+TEST(Binary2, SurfaceTensionTakesTheSecondLiquidCoefficientsAfterTheFirstLiquids) {
+  ALLTRAN(1);
+  small_counts(1);
+  auto& A = data::TRANS00;
+  auto& B = data::TRANS01;
+  A.NBPSUR = 3;
+  ALLTRAN(0);
+  A.TRSNMW(1) = "H2O";
+  A.NTRSPC = 3;
+  base::C16 names[3] = {"H2O", "NA+", "CL-"};
+  for (int k = 1; k <= 3; ++k) B.TRVNAM(k) = names[k - 1];
+  // One electrolyte group on the water pair: form 2 with A = 2 and B = 10 (as the surface
+  // tension's own tests).
+  const double val[3] = {2.0, -0.05, 10.0};
+  for (int r = 1; r <= 3; ++r) {
+    const int key[5] = {1, 1, 2, 3, r};
+    for (int c = 1; c <= 5; ++c) A.KBPSUR(c, r) = key[c - 1];
+    A.BPSUR(r) = val[r - 1];
+  }
+  // Three model species under an activity-model type that leaves the coefficients as they
+  // are: the first liquid's at 1..3, the second liquid's at 4..6, other values beyond.
+  data::CSOL2A.NU = 3;
+  data::CSOL2E.IION.allocate(3);
+  data::CSOL2F.ZERM.allocate(3);
+  data::CSOL102.LNGAM.allocate(20);
+  const double second[3] = {0.0, 0.7, 0.7};
+  for (int k = 1; k <= 3; ++k) {
+    data::CSOL102.LNGAM(3 + k) = second[k - 1];
+    data::CSOL102.LNGAM(10 + k) = -2.0 * (k > 1);
+  }
+  double x[3] = {0.98, 0.01, 0.01};
+  Binary2In in;
+  in.T = 298.15;
+  in.NSEL = 3;
+  in.SELNAM = VecN(names, 3);
+  in.XFR1 = VecR(x, 3);
+  in.XFR2 = VecR(x, 3);
+  in.IOPT = 2;
+  A.ITRPRP = 5;
+  double r3 = 0.0, r4 = 0.0, r5 = 0.0;
+  BINARY2(in, r3, r4, r5, VecR(nullptr, 0));
+  auto presur = [&](const double* lng) {
+    double l[3] = {lng[0], lng[1], lng[2]}, sigma = 0.0, ratio = 0.0;
+    PRESUR(3, VecN(names, 3), 298.15, VecR(x, 3), VecR(l, 3), A.TRSSUR.ref(), A.ITRSUR.ref(), A.ITRSR2.ref(),
+           A.TRSSRF.ref(), A.SSSURA.ref(), A.SSSURB.ref(), A.NBPSUR, A.KBPSUR.ref(), A.BPSUR.ref(),
+           A.TRSVIS.ref(), A.ITRVIS.ref(), 1, VecN(A.TRSNMW.data(), 1), sigma, ratio);
+    return sigma;
+  };
+  const double other[3] = {0.0, -2.0, -2.0};
+  EXPECT_DOUBLE_EQ(r4, presur(second));
+  EXPECT_NE(presur(second), presur(other));
+  data::CSOL2E.IION.reset();
+  data::CSOL2F.ZERM.reset();
+  data::CSOL102.LNGAM.reset();
+  data::CSOL2A.NU = 0;
   ALLTRAN(1);
 }
 

@@ -47,7 +47,8 @@ void write_seeds(const std::string& dir) {
   m.tpckey = {{1, 2}};
   m.spcof4 = {2, 1, 1, 1, 1, 0, 0, 0};
   m.pitzer = true;
-  m.ipa_idx = {{1, 2, 3, 4}};
+  m.pitzer_counts = {2, 2, 1};
+  m.ipa_idx = {{5, 6, 3, 4}};
   m.ipa_cof = {{}};
   m.denpaq = {{1, 2, 3, 4, 5, 6, 7, 8}};
   m.vapour.resize(2);

@@ -21,9 +21,11 @@ flags=(-std=c++20 -O1 -g -fsanitize=fuzzer-no-link,address,undefined -fno-saniti
 # Every object is compiled afresh (headers change the module records' layout), in parallel.
 rm -f "$out"/*.o
 srcs=()
-# The reader creates the transport arrays of a mixed-solvent model (transport/arrays.cpp).
+# The reader creates the transport arrays of a mixed-solvent model (transport/arrays.cpp); the
+# quartic solver of numerics/ calls the cubic solver (eos/cubic_roots.cpp).
 for f in "$src"/base/*.cpp "$src"/services/*.cpp "$src"/data/*.cpp "$src"/numerics/*.cpp \
-         "$src"/modelfile/*.cpp "$src"/tools/*.cpp "$src"/transport/arrays.cpp; do
+         "$src"/modelfile/*.cpp "$src"/tools/*.cpp "$src"/transport/arrays.cpp \
+         "$src"/eos/cubic_roots.cpp; do
   [ -e "$f" ] || continue
   case "$f" in *_main.cpp) continue ;; esac
   srcs+=("$f")

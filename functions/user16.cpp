@@ -1,0 +1,68 @@
+// Signed balance sums over the sparse coefficient lists (function 16): species amounts of all
+// phases with positive coefficients, inflows with negative ones.
+#include <algorithm>
+#include <cmath>
+
+#include "data/records.hpp"
+#include "functions/functions.hpp"
+#include "functions/species.hpp"
+#include "modelfile/readdb.hpp"
+#include "numerics/matrix_store.hpp"
+
+namespace elec {
+
+namespace {
+
+double val(int iv) { return vars::value(iv); }
+
+// Amount of species s in its phase as the balance sums count it.
+double amount(int s) {
+  const auto& e = data::CSOL2E;
+  const auto& st = data::CSETUP;
+  if (s < 1 || s > data::CSOL2A.NU) return 0.0;
+  const double liq = val(st.NLIQPT);
+  auto with_second = [&](double first) {
+    const int v2 = species::value2_var(s);
+    return v2 > 0 ? first + val(v2) * val(st.NTOPT) : first;
+  };
+  if (s == 1 || e.IION(s) >= 1 || e.IAQ(s) >= 1) return with_second(species::x(s) * liq);
+  if (e.IPPT(s) > 0 || e.IDOT(s) > 0 || e.ISUS(s) > 0 || e.ILT(s) > 0) return species::x(s);
+  if (e.ISOL(s) > 0) return species::x(s) * val(st.NSMPTR);
+  if (e.IVAP(s) > 0) return species::x(s) * val(st.NVPTR);
+  if (e.ICPI(s) > 0 || e.ICPM(s) > 0) return species::x(s) * liq;
+  return 0.0;
+}
+
+}  // namespace
+
+double USER16(int I) {
+  auto& c = data::CENGIN;
+  double* slot = (c.ICURTM >= 1 && c.TRMVAL.allocated() && c.ICURTM <= c.TRMVAL.size())
+                     ? &c.TRMVAL(c.ICURTM)
+                     : nullptr;
+  if (slot) *slot = 0.0;
+  auto& m = data::CSOL66;
+  const int rows = modelfile::control_item(31);
+  if (I < 1 || I > rows || !m.MATPTR.allocated() || I + 1 > m.MATPTR.size()) return 0.0;
+  const int first = std::max(1, m.MATPTR(I));
+  int last = m.MATPTR(I + 1) - 1;
+  // In the dense form the entries must lie in the stored vectors.
+  if (m.HMATIDX < 0) last = std::min<int>(last, m.MATIDX.allocated() ? static_cast<int>(m.MATIDX.size()) : 0);
+  if (m.HMATVAL < 0) last = std::min<int>(last, m.MATVAL.allocated() ? static_cast<int>(m.MATVAL.size()) : 0);
+  double s = 0.0, f = 0.0;
+  const auto& inflow = data::CSOL5B.NINPTR;
+  for (int e = first; e <= last; ++e) {
+    const int sp = F_IMATRIXGETVALUE_1(m.HMATIDX, m.MATIDX, e);
+    const double coef = F_RMATRIXGETVALUE_1(m.HMATVAL, m.MATVAL, e);
+    if (coef >= 0.0) {
+      s += coef * amount(sp);
+    } else {
+      const double t = coef * val(species::table_entry(inflow, sp));
+      f += t;
+      if (slot) *slot -= t;
+    }
+  }
+  return s + f;
+}
+
+}  // namespace elec

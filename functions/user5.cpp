@@ -1,0 +1,298 @@
+// The central temperature-dependent property function (built-in function 5): brings the
+// temperature- and pressure-dependent model data up to date, with a cache keyed on the state,
+// and answers one quantity by code.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "data/records.hpp"
+#include "engine/engine.hpp"
+#include "eos/eos.hpp"
+#include "functions/functions.hpp"
+#include "functions/guards.hpp"
+#include "thermo/debye.hpp"
+#include "thermo/hkf.hpp"
+#include "thermo/kvalues.hpp"
+#include "thermo/params.hpp"
+#include "thermo/solids.hpp"
+#include "thermo/vars.hpp"
+#include "thermo/water.hpp"
+#include "transport/water_link.hpp"
+
+namespace elec {
+
+namespace {
+
+constexpr double kWaterPerKg = 55.508250191225926;
+
+bool enthalpy_code(int c) { return c == 6 || c == 7 || c == 17 || c == 34; }
+
+// Equilibrium constant entry I of the K-value table; 0.0 outside it.
+double k_entry(int i) {
+  const auto& akv = data::CSOL2B.AKV;
+  if (i < 1 || !akv.allocated() || i > akv.size() || i > data::CSOL2A.NK) return 0.0;
+  return akv(i);
+}
+
+// Entry (n, k) of the pair-parameter table; 0.0 outside it.
+double pair_parameter(int n, int k) {
+  const auto& p = data::CSOL2B.A4;
+  if (n < 1 || n > 3 || k < 1 || !p.allocated() || k > p.extent(2)) return 0.0;
+  return p(n, k);
+}
+
+// Refresh of the temperature- and pressure-dependent data (interaction parameters, pressure
+// corrections, equilibrium constants) unless the cache holds this state.
+void refresh(double T, double P) {
+  auto& c = data::CENGIN;
+  c.U5TOTS.fill(0.0);
+  const bool pressure_keyed = data::CSOL2F.NHELG == 1 || data::CSOL2F.NHELG == 3;
+  if (c.U5VALD != 0 && std::fabs(T - c.U5TEMP) < 1e-8 * T &&
+      (!pressure_keyed || std::fabs(P - c.U5PRES) <= 1e-8 * P))
+    return;
+  c.U5TEMP = T;
+  c.U5PRES = P;
+  c.U5VALD = 1;
+  const double t = T - 273.15;
+  c.U5ADH = 0.49192 + 7.1445e-4 * t + 2.1063e-6 * t * t + 1.1776e-8 * t * t * t;
+  INTER1(T);
+  const int n = data::CSOL2A.NK;
+  PRCORR(T, base::ArrayRef<double, 1>(c.U5DV.data(), c.U5DV.size()));
+  QOKCALC(n, T, P);
+  auto& saved = data::CSOL31.A1;
+  const auto& akv = data::CSOL2B.AKV;
+  if (saved.allocated() && akv.allocated())
+    for (int i = 1; i <= n && i <= saved.size() && i <= akv.size(); ++i) saved(i) = akv(i);
+}
+
+// Vapour mole fractions of the NP vapour-phase species (species 2..NP+1) as XYFRAC left them.
+int vapour_fractions(std::array<double, 64>& y) {
+  const int np = std::min<int>(data::CSOL2A.NP, static_cast<int>(y.size()));
+  const auto& yf = data::CUNTHM.YFRAC;
+  for (int k = 1; k <= np; ++k)
+    y[static_cast<std::size_t>(k - 1)] = (yf.allocated() && k + 1 <= yf.size()) ? yf(k + 1) : 0.0;
+  return np;
+}
+
+// ln of entry e of the compact liquid mole-fraction vector (entry 1 water, entry e >= 2 the
+// species e + NP); 0.0 for an entry outside the vector, the log-zero value for a zero fraction.
+double ln_liquid_fraction(int e) {
+  const auto& xf = data::CUNTHM.XFRAC;
+  const int s = e == 1 ? 1 : e + data::CSOL2A.NP;
+  if (e < 1 || !xf.allocated() || s > xf.size() || s > data::CSOL2A.NU) return 0.0;
+  return guarded_log(xf(s));
+}
+
+// The phase mole-fraction vectors that XYFRAC fills, created at the species maximum when
+// absent or too short.
+void ensure_fraction_vectors() {
+  auto& u = data::CUNTHM;
+  const base::idx n = std::max<base::idx>({data::PROBQO.MAXSPE, data::CSOL2A.NU, 1});
+  for (auto* a : {&u.XFRAC, &u.X2FRAC, &u.YFRAC, &u.YFRACC}) {
+    if (a->allocated() && a->size() >= n) continue;
+    a->reset();
+    a->allocate(n);
+    a->fill(0.0);
+  }
+}
+
+}  // namespace
+
+double pressure_correction_psat(double T) {
+  return std::exp(70.6 - 7346.371 / T + 0.006676507 * T - 9.033224 * std::log(T) + 6.132634e-7 * T * T);
+}
+
+double USER5(double T, int ICODE, int I) {
+  auto& c = data::CENGIN;
+  if (c.NOENTH != 0 && enthalpy_code(ICODE)) return 0.0;
+  if (c.NODENS != 0 && (ICODE == 18 || ICODE == 19 || ICODE == 21)) return 0.0;
+  auto& work = data::CSOL31.A4;
+  if (work.allocated()) work.fill(0.0);
+  auto& u = data::CUNTHM;
+  if (u.IRESET == 9073) {
+    QOHGIN();
+    u.IRESET = 0;
+  }
+  const auto& setup = data::CSETUP;
+  const double P = vars::value(setup.NPTPTR);
+  const double pbar = 1.01325 * P;
+  if (c.U5SKIP > 0 && enthalpy_code(ICODE)) return 0.0;
+  // A temperature that is no positive number leaves the model data as they are.
+  if (!(T > 0.0) || !std::isfinite(T)) return 0.0;
+  const bool skip = ICODE == 8 || ICODE == 12 || ICODE == 25 || ICODE == 33 ||
+                    (ICODE == 6 && c.U5XYDN == 1);
+  if (!skip) {
+    c.U5XYDN = 1;
+    ensure_fraction_vectors();
+    XYFRAC();
+    if (ICODE != 6) refresh(T, P);
+  }
+  // The constants of the last refresh, so that a caller that changed the table gets them back.
+  {
+    auto& akv = data::CSOL2B.AKV;
+    const auto& saved = data::CSOL31.A1;
+    if (akv.allocated() && saved.allocated())
+      for (int i = 1; i <= data::CSOL2A.NK && i <= akv.size() && i <= saved.size(); ++i)
+        akv(i) = saved(i);
+  }
+  const int nu = data::CSOL2A.NU;
+  const double t = T - 273.15;
+  switch (ICODE) {
+    case 1:
+    case 2:
+    case 3:
+      return data::CSOL2A.NS == 0 ? 0.0 : pair_parameter(ICODE, c.KCOMP);
+    case 4:
+      return data::CSOL2F.NHELG > 1 ? QOAGAM(T, pbar) : c.U5ADH;
+    case 5:
+    case 25:
+      return k_entry(I);
+    case 6: {
+      // Aqueous-phase enthalpy of the first liquid.
+      const auto& xf = u.XFRAC;
+      if (!xf.allocated() || nu < 1) return 0.0;
+      const double tf = t * 1.8 + 32.0;
+      double h = 0.0, dh = 0.0;
+      auto& hi = data::CSOL33.A2;
+      if (!hi.allocated()) return 0.0;
+      ENTHAS(tf, P, nu, xf.data(),
+             data::CSOL3L.ITER == 1 ? -1 : 1, h, 2, hi.data(),
+             dh, 0, 0);
+      const double q = -1.9872 * T * T * c.TDSUM;
+      const double liq = vars::value(setup.NLIQPT);
+      const double sc = setup.NSCMPT > 0 ? vars::value(setup.NSCMPT) : 0.0;
+      auto& per = data::CSOL31.A5;
+      if (per.allocated())
+        for (int i = 1; i <= nu && i <= per.size() && i <= hi.size() && i <= xf.size(); ++i)
+          per(i) = hi(i) * xf(i) * liq;
+      return (liq - sc) * (h + q);
+    }
+    case 31:
+      return -1.9872 * T * T * c.TDSUM * vars::value(setup.NLIQPT);
+    case 7: {
+      const int np = data::CSOL2A.NP;
+      if (np <= 0) return 0.0;
+      std::array<double, 64> y{};
+      const int n = vapour_fractions(y);
+      auto& hi = data::CSOL33.A2;
+      if (!hi.allocated()) return 0.0;
+      double h = 0.0, dh = 0.0;
+      ENTHAS(t * 1.8 + 32.0, P, n, y.data(), 2, h, 0,
+             hi.data(), dh, 0, 0);
+      return vars::value(setup.NVPTR) * h;
+    }
+    case 8: {
+      double k = k_entry(I);
+      const auto& vc = c.KVOLCD;
+      const int h = (I >= 1 && vc.allocated() && I <= vc.size()) ? vc(I) : 0;
+      if (h == 0 || h == 16) return k;
+      const double ps = pressure_correction_psat(T);
+      double v = 0.0;
+      PVMOL(h, t, v);
+      k -= (P - ps) * v / (82.06 * T);
+      data::CSOL2B.AKV(I) = k;
+      return k;
+    }
+    case 9: {
+      const auto& am = data::CSOL10A.A10;
+      const int m = (I >= 1 && am.allocated() && I <= am.size()) ? am(I) : 0;
+      switch (m) {
+        case 2: return (6.7079 - 0.1952 * t + 4.9634e-4 * t * t) / 100.0;
+        case 1: return 12.29 / T - 0.026;
+        case 3: return 61.56 / T - 0.2106;
+        case 4: return 0.0275;
+        case 5: return 278.86 / T - 0.8919;
+        default: return 0.0;
+      }
+    }
+    case 10:
+      return pair_parameter(I, data::CSOL2A.NS + c.KCOMP);
+    case 12: {
+      double k = k_entry(I);
+      const auto& vi = c.KVOLIX;
+      const int g = (I >= 1 && vi.allocated() && I <= vi.size()) ? vi(I) : 0;
+      if (g < 1 || g > c.U5DV.size()) return k;
+      const double pk = c.PKVFIX != 0.0 ? c.PKVFIX : P;
+      k -= (pk - 1.0) * c.U5DV(g) / (82.054 * T);
+      data::CSOL2B.AKV(I) = k;
+      return k;
+    }
+    case 15:
+      return I == 1 ? ln_liquid_fraction(1) : (I >= 2 ? ln_liquid_fraction(I - data::CSOL2A.NP) : 0.0);
+    case 16:
+      return I == 1 ? ln_liquid_fraction(1) : 0.0;
+    case 18: {
+      double rho = 0.0;
+      LIQDEN(T, rho);
+      return rho;
+    }
+    case 19: {
+      const auto& e = data::CSOL2E;
+      bool solids = false;
+      for (int i = 1; i <= nu && !solids; ++i) solids = e.IPPT(i) + e.IDOT(i) + e.ISOL(i) > 0;
+      if (!solids) return 0.0;
+      double rho = 0.0, v = 0.0;
+      SOLDEN(0, T, rho, v);
+      return v;
+    }
+    case 20: {
+      double h = 0.0;
+      ROKENT(T, h);
+      return h;
+    }
+    case 21: {
+      std::array<double, 64> y{}, phi{};
+      const int n = vapour_fractions(y);
+      double z = 0.0, hdep = 0.0, sdep = 0.0;
+      int ierr = 0;
+      if (static_cast<int>(std::lround(data::CENGIN.VAPMOD)) == 3)
+        NAKAZ(T, P, base::ArrayRef<const double, 1>(y.data(), n), base::ArrayRef<double, 1>(phi.data(), n),
+              z, hdep, ierr);
+      else
+        SRKF(T, P, y.data(), 2, 2,
+             phi.data(), z, hdep, sdep, ierr);
+      return z;
+    }
+    case 22: {
+      if (data::CENGIN.SELIM == 1.0) return 0.0;
+      auto& phi = data::CSOL6.A1;
+      if (!phi.allocated()) return 0.0;
+      const int np = std::min<int>(data::CSOL2A.NP, static_cast<int>(phi.size()));
+      if (I < 2) {
+        std::array<double, 64> x{};
+        const auto& x2 = u.X2FRAC;
+        const int n = std::min<int>(np, 64);
+        for (int k = 1; k <= n; ++k)
+          x[static_cast<std::size_t>(k - 1)] = (x2.allocated() && k + 1 <= x2.size()) ? x2(k + 1) : 0.0;
+        double z = 0.0, hdep = 0.0, sdep = 0.0;
+        int ierr = 0;
+        SRKF(T, P, x.data(), 1, 2,
+             phi.data(), z, hdep, sdep, ierr);
+      }
+      c.U5TOTS(1) = 1.0;
+      if (I < 1 || I > np) return 0.0;
+      return guarded_log(phi(I));
+    }
+    case 23: {
+      double a0 = 0.0;
+      return QODHDN(T, pbar, a0);
+    }
+    case 26:
+      return QOAH2O(T, pbar);
+    case 32:
+      c.IACTUP = 1;
+      ACTADD(T, 1);
+      return 0.0;
+    case 13:
+    case 14:
+    case 30:
+    case 33:
+      return 0.0;
+    default:
+      // Codes the table does not list, and codes outside 1..36 (no row of the three-row pair
+      // table stands for them).
+      return 0.0;
+  }
+}
+
+}  // namespace elec

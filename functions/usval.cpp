@@ -1,0 +1,116 @@
+// The built-in function dispatcher: loads a term's arguments into the argument block and calls
+// the numbered function.
+#include <cmath>
+
+#include "data/records.hpp"
+#include "functions/functions.hpp"
+#include "functions/guards.hpp"
+#include "kinetics/kinetics.hpp"
+#include "thermo/vars.hpp"
+
+namespace elec {
+
+namespace {
+
+// Argument forms of functions 1..32: per position 'D' a double slot, 'I' an integer slot,
+// 'V' the vector address of functions 2, 4, 6, 7, 8 (loaded separately), '-' not used.
+constexpr const char* kForms[33] = {
+    "----",                                                  // (none)
+    "DD--", "DVDD", "DDDI", "DVDD", "DII-", "DVDD", "DVDD",  // 1-7
+    "DVDD", "I---", "I---", "D---", "DD--", "III-", "DDD-",  // 8-14
+    "I---", "I---", "DI--", "D---", "I---", "I---", "II--",  // 15-21
+    "----", "DDI-", "I---", "I---", "III-", "I---", "I---",  // 22-28
+    "----", "I---", "D---", "D---"};                         // 29-32
+
+// Value of argument entry j as code 1 (the constant) or code 2 (the variable's value) give it.
+inline bool argument_value(int j, double& v) {
+  const auto& x = data::CSOL99;
+  const int code = x.EXARGI(j);
+  if (code == 1) {
+    v = x.EXARGV(j);
+    return true;
+  }
+  if (code == 2) {
+    v = vars::value(data::CSOL100.A2(j));
+    return true;
+  }
+  return false;  // any other code leaves the slot as the previous call left it
+}
+
+}  // namespace
+
+double USVAL(int K) {
+  auto& c = data::CENGIN;
+  const auto& x = data::CSOL99;
+  const auto& f100 = data::CSOL100;
+  if (K < 1 || K > f100.A1.size() || K > x.EXTRM3.size()) return 0.0;
+  int f = f100.A1(K);
+  if (f < 1 || f > 32) f = 1;
+  if (f == 22 || f == 29) return 0.0;
+  const char* form = kForms[f];
+  const int first = x.EXTRM3(K);
+  // Every argument entry the function reads must lie in the argument tables.
+  int used = 0;
+  for (int n = 0; n < 4; ++n)
+    if (form[n] != '-') used = n + 1;
+  const base::idx nargs = std::min({x.EXARGI.size(), x.EXARGV.size(), f100.A2.size(),
+                                    static_cast<base::idx>(data::CSOLRD.NEXARG)});
+  if (first < 1 || first + used - 1 > nargs) return 0.0;
+  base::ArrayRef<const double, 1> vec;
+  for (int n = 0; n < used; ++n) {
+    const int j = first + n;
+    if (form[n] == 'V') {
+      // The vector starts at the second entry's variable, whatever that entry's code; it runs to
+      // the end of the value vector.
+      const auto& av = data::CSOL3L.AV;
+      const auto& kv = data::CSOL3L.KV;
+      const int v = f100.A2(j);
+      int pos = 0;
+      if (v >= 1 && kv.allocated() && v <= kv.extent(2)) pos = kv(8, v);
+      if (pos >= 1 && av.allocated() && pos <= av.size())
+        vec = base::ArrayRef<const double, 1>(av.data() + (pos - 1), av.size() - pos + 1);
+      continue;
+    }
+    double v = 0.0;
+    if (!argument_value(j, v)) continue;
+    if (form[n] == 'D') c.USARGD(n + 1) = v;
+    else c.USARGI(n + 1) = trunc_int(v);
+  }
+  auto& d = c.USARGD;
+  auto& i = c.USARGI;
+  switch (f) {
+    case 1: return USER1(d(1), d(2));
+    case 2: return USER2(d(1), vec, d(3), d(4));
+    case 3: return USER3(d(1), d(2), d(3), i(4));
+    case 4: return USER4(d(1), vec, d(3), d(4));
+    case 5: return USER5(d(1), i(2), i(3));
+    case 6: return USER6(d(1), vec, d(3), d(4));
+    case 7: return USER7(d(1), vec, d(3), d(4));
+    case 8: return USER8(d(1), vec, d(3), d(4));
+    case 9: return USER9(i(1));
+    case 10: return USER10(i(1));
+    case 11: return USER11(d(1));
+    case 12: return USER12(d(1), d(2));
+    case 13: return USER13(i(1), i(2), i(3));
+    case 14: return USER14(d(1), d(2), d(3));
+    case 15: return USER15(i(1));
+    case 16: return USER16(i(1));
+    case 17: return USER17(d(1), i(2));
+    case 18: return USER18(d(1));
+    case 19: return USER19(i(1));
+    case 20: return USER20(i(1));
+    case 21: return USER21(i(1), i(2));
+    case 23: return USER23(d(1), d(2), i(3));
+    case 24: return USER24(i(1));
+    case 25: return USER25(i(1));
+    case 26: return USER26(i(1), i(2), i(3));
+    case 27: return USER27(i(1));
+    case 28: return USER28(i(1));
+    case 30: return USER30(i(1));
+    case 31: return USER31(trunc_int(d(1)));
+    case 32: return USER32A(trunc_int(d(1)));
+    default: return 0.0;
+  }
+}
+
+}  // namespace elec

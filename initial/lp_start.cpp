@@ -1,0 +1,172 @@
+// The dense simplex kernel LPSUBI and the linear-programming start LAP2A.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "data/records.hpp"
+#include "initial/initial.hpp"
+#include "initial/lp_tables.hpp"
+
+namespace elec {
+
+void LPSUBI(int M, int N, base::ArrayRef<int, 1> ITYPE, base::ArrayRef<double, 1> COST,
+            base::ArrayRef<double, 2> A, base::ArrayRef<double, 1> RHS,
+            base::ArrayRef<double, 1> X, int& IERR) {
+  IERR = 0;
+  if (M < 1 || N < 0) return;
+  double d = 0.0;
+  for (int i = 1; i <= M; ++i) d = std::max(d, RHS(i));
+  if (!(d > 0.0)) {
+    for (int j = 1; j <= N; ++j) X(j) = 0.0;
+    return;
+  }
+  const int ncol = N + 2 * M + 1;
+  base::Array<double, 2> t(M, ncol);
+  std::vector<double> cost(ncol + 1, 0.0), cb(M + 1), mark(M + 1), b(M + 1);
+  std::vector<int> basis(M + 1);
+  for (int j = 1; j <= N; ++j) {
+    for (int i = 1; i <= M; ++i) t(i, j) = A(i, j);
+    cost[j] = COST(j);
+  }
+  const double scale = 10.0 / d;
+
+  // Slack, surplus and artificial columns, row by row.
+  int K = N;
+  for (int i = 1; i <= M; ++i) {
+    b[i] = RHS(i) * scale;
+    if (b[i] <= 0.0) {
+      for (int j = 1; j <= K; ++j) t(i, j) = -t(i, j);
+      b[i] = -b[i];
+    }
+    const bool greater = (ITYPE(i) < 0 && RHS(i) > 0.0) || (ITYPE(i) > 0 && RHS(i) <= 0.0);
+    if (greater) {
+      t(i, K + 1) = -1.0;
+      cost[K + 1] = 0.0;
+      t(i, K + 2) = 1.0;
+      cost[K + 2] = -1000.0;
+      basis[i] = K + 2;
+      K += 2;
+    } else {
+      t(i, K + 1) = 1.0;
+      cost[K + 1] = ITYPE(i) == 0 ? -100000.0 : 0.0;
+      basis[i] = K + 1;
+      K += 1;
+    }
+    cb[i] = cost[basis[i]];
+  }
+  const int rhs = K + 1;
+  for (int i = 1; i <= M; ++i) t(i, rhs) = b[i];
+  cost[rhs] = 0.0;
+
+  // One ratio pass over the eligible rows with the values of column `num`: the row of the
+  // strictly smallest ratio (0 when none); each row that improves the minimum records its
+  // ratio as its mark.
+  double best = 0.0;
+  auto pass = [&](int q, int num) {
+    int r = 0;
+    best = 1.1e6;
+    for (int i = 1; i <= M; ++i) {
+      if (!(t(i, q) > 1e-30) || !(mark[i] < 1e6)) continue;
+      const double ratio = t(i, num) / t(i, q);
+      if (ratio < best) {
+        best = ratio;
+        r = i;
+        mark[i] = ratio;
+      }
+    }
+    return r;
+  };
+  // Rows whose mark lies farther than 1e-13 relative from the minimum leave later passes;
+  // returns the number of rows left tied.
+  auto ties = [&]() {
+    int tied = 0;
+    for (int i = 1; i <= M; ++i) {
+      if (std::fabs(mark[i] - best) > 1e-13 * std::fabs(best)) mark[i] = 1.1e6;
+      else ++tied;
+    }
+    return tied;
+  };
+
+  for (int it = 1; it <= M + 50; ++it) {
+    int q = 0;
+    double low = 0.0;
+    for (int c = 1; c <= K; ++c) {
+      double z = 0.0;
+      for (int i = 1; i <= M; ++i) z += t(i, c) * cb[i];
+      const double red = z - cost[c];
+      if (red < low) {
+        low = red;
+        q = c;
+      }
+    }
+    if (q == 0) break;
+    std::fill(mark.begin(), mark.end(), 100000.0);
+    int p = pass(q, rhs);
+    if (p == 0) {
+      IERR = -1;
+      break;
+    }
+    if (ties() >= 2) {
+      for (int num = N + 1; num <= K; ++num) {
+        const int r = pass(q, num);
+        if (r == 0) continue;
+        p = r;
+        if (ties() < 2) break;
+      }
+    }
+    const double piv = t(p, q);
+    for (int c = 1; c <= rhs; ++c) {
+      if (c == q) continue;
+      const double f = t(p, c) / piv;
+      for (int i = 1; i <= M; ++i) {
+        if (i == p) continue;
+        double v = t(i, c) - f * t(i, q);
+        if (std::fabs(v) < 1e-30) v = 0.0;
+        t(i, c) = v;
+      }
+    }
+    for (int c = 1; c <= rhs; ++c) {
+      if (c == q) continue;
+      double v = t(p, c) / piv;
+      if (std::fabs(v) < 1e-30) v = 0.0;
+      t(p, c) = v;
+    }
+    for (int i = 1; i <= M; ++i) t(i, q) = 0.0;
+    t(p, q) = 1.0;
+    basis[p] = q;
+    cb[p] = cost[q];
+  }
+
+  for (int i = 1; i <= M; ++i)
+    if (cost[basis[i]] <= -900.0 && t(i, rhs) > 1e-4) {
+      IERR = -i;
+      break;
+    }
+  for (int i = 1; i <= M; ++i)
+    if (cost[basis[i]] >= -900.0 && basis[i] <= N) X(basis[i]) = t(i, rhs) * d / 10.0;
+}
+
+void LAP2A(base::ArrayRef<double, 1> VALI, base::ArrayRef<double, 1> X) {
+  const int nu = data::CSOL2A.NU;
+  const lpstart::Materials mat = lpstart::inflow_materials(VALI, 1e-25);
+  const double eps = mat.smallest_total() * 0.001;
+  const std::vector<int> cand = lpstart::candidates(mat, [](int) { return true; });
+
+  const auto& e = data::CSOL2E;
+  std::vector<double> weight(cand.size());
+  for (std::size_t k = 0; k < cand.size(); ++k) {
+    const int j = cand[k];
+    double w = 1.0;
+    if (j == 1) w = 60.0;
+    else if (e.IPPT(j) > 0 || e.IDOT(j) > 0) w = 1.0;
+    else if (e.IION(j) > 0) w = 25.0;
+    else if (e.IAQ(j) > 0) w = 50.0;
+    else if (e.IVAP(j) > 0) w = 10.0;
+    weight[k] = w;
+  }
+  const std::vector<double> v = lpstart::solve_balances(mat, cand, weight, eps);
+  for (int j = 1; j <= nu; ++j) X(j) = 0.0;
+  for (std::size_t k = 0; k < cand.size(); ++k) X(cand[k]) = v[k] < 0.1 * eps ? 0.0 : v[k];
+}
+
+}  // namespace elec

@@ -1,0 +1,12 @@
+// Phase existence checks: inclusion and exclusion of solids, vapour and a second liquid,
+// the two-liquid analysis and the scaling tendencies.
+#pragma once
+
+namespace elec {
+
+// Kind of species I for the organic-liquid treatment: IFLAG 1 a hydrocarbon (a neutral
+// aqueous species of formula CnHm, or named with "_"), 2 "CO2AQ", 3 "H2SAQ", 0 otherwise
+// (always 0 for a species that is not neutral aqueous).
+void CKOIL2(int I, int& IFLAG);
+
+}  // namespace elec

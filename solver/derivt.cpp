@@ -1,0 +1,101 @@
+// Temperature derivatives of the activity coefficients (DERIVT): the activity-coefficient
+// variables are evaluated again at a temperature one signed step away, and their differences,
+// weighted by the species amounts, summed per liquid.
+#include <vector>
+
+#include "data/records.hpp"
+#include "solver/solver.hpp"
+#include "solver/solver_util.hpp"
+#include "thermo/params.hpp"
+
+namespace elec {
+
+namespace {
+
+constexpr int kAqueousActivity = 2;       // kind code of an aqueous activity coefficient
+constexpr int kSecondLiquidActivity = 29;  // kind code of a second-liquid activity coefficient
+
+// Buffers of the saved state, kept between calls so that a repeated evaluation allocates
+// nothing once they have their size.
+struct Saved {
+  std::vector<double> values, section13;
+  std::vector<int> remov;
+};
+
+double value_at(int v) { return solver::variable_value(v); }
+
+}  // namespace
+
+void DERIVT() {
+  auto& en = data::CENGIN;
+  en.TDSUM = 0.0;
+  en.HORGSM = 0.0;
+  if (en.IEXENT == 0) return;
+  auto& l = data::CSOL3L;
+  const auto& s = data::CSETUP;
+  // Without a temperature variable there is nothing to perturb.
+  if (s.NTPTR < 1 || s.NTPTR > l.N(1) || l.KV(8, s.NTPTR) < 1) return;
+  const int nvar = l.N(1), neq = l.N(2);
+  auto& remov = data::CSPEV.A2;
+  const auto& m = data::CSOL3M;
+
+  static Saved saved;
+  saved.values.assign(static_cast<std::size_t>(nvar) + 1, 0.0);
+  for (int v = 1; v <= nvar; ++v) saved.values[static_cast<std::size_t>(v)] = value_at(v);
+  saved.remov.assign(remov.begin(), remov.begin() + neq);
+  const int s13 = m.NADIR(13, 1), n13 = std::max(0, m.NADIR(13, 2));
+  saved.section13.assign(static_cast<std::size_t>(n13), 0.0);
+  for (int i = 0; i < n13; ++i) saved.section13[static_cast<std::size_t>(i)] = l.AV(s13 + i);
+
+  const int tpos = l.KV(8, s.NTPTR);
+  const double t0 = l.AV(tpos);
+  int flag = 0;
+  double dt = 0.1;
+  TEMPERT(t0, 0.1, flag, dt);
+  l.AV(tpos) = t0 + dt;
+
+  const int model = data::CSOL127.MSEFRAME;
+  const auto& defin = data::CSOL5C.NDEFIN;
+  const auto& defty = data::CSOL5C.NDEFTY;
+  const bool second_liquid = s.NTOPT >= 1;
+  const bool second_liquid_empty = second_liquid && value_at(s.NTOPT) <= 0.0;
+  for (int j = 1; j <= neq; ++j) {
+    const int ty = defty(j);
+    bool skip;
+    if (model == 1) skip = ty == 2 || (ty == 3 && second_liquid_empty);
+    else skip = ty == 2 || ty == 3;
+    remov(j) = skip ? 1 : defin(j);
+  }
+  INTER1(t0 + dt);
+  SPDEFN(2);
+
+  const auto& c = data::CSOL5C;
+  const auto& e = data::CSOL2E;
+  const auto& d = data::CSOL5D;
+  const int nu = data::CSOL2A.NU;
+  // A model without the aqueous liquid amount has no weight for the aqueous sum: it stays 0.
+  const double liquid = s.NLIQPT > 0 ? value_at(s.NLIQPT) : 0.0;
+  const bool organic = model == 1 && s.NTOPT > 0 && value_at(s.NTOPT) > 0.0;
+  for (int v = 1; v <= nvar; ++v) {
+    const int kind = c.NWHA(v);
+    if (kind != kAqueousActivity && kind != kSecondLiquidActivity) continue;
+    const int sp = c.NIRUP(v);
+    if (sp < 1 || sp > nu || e.ICPM(sp) + e.ICPI(sp) >= 1) continue;
+    const double g = (value_at(v) - saved.values[static_cast<std::size_t>(v)]) / dt;
+    if (kind == kAqueousActivity) {
+      const bool member = sp == 1 || ((e.IION(sp) + e.IAQ(sp)) != 0 && data::CSOL5H.IELIM(sp) != 0);
+      if (member && liquid != 0.0) en.TDSUM += g * value_at(d.NVLOC(sp));
+    } else if (organic && data::CSOL5N.IELIM2(sp) != 0) {
+      en.HORGSM += g * value_at(d.NV2LOC(sp));
+    }
+  }
+
+  for (int v = 1; v <= nvar; ++v)
+    if (l.KV(8, v) >= 1) l.AV(l.KV(8, v)) = saved.values[static_cast<std::size_t>(v)];
+  for (int i = 0; i < n13; ++i) l.AV(s13 + i) = saved.section13[static_cast<std::size_t>(i)];
+  l.AV(tpos) = t0;
+  INTER1(t0);
+  for (int j = 1; j <= neq; ++j) remov(j) = saved.remov[static_cast<std::size_t>(j - 1)];
+}
+
+}  // namespace elec

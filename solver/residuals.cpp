@@ -1,0 +1,288 @@
+// Residual evaluation by equation block: the whole system (SPFNEV), the definition blocks
+// (SPDEFN), one block (SPEVFT) through its evaluator (ALGEVAL, DEFEVAL, SUBEVAL, SOLEVAL), and
+// the redefinition marks (DEFCHK).
+//
+// Storage used (module data):
+//   CSOL99   the term list: EXEQPT (first term of each equation, one entry more than the
+//            equations), EXTRM1 (kind: 1 built-in function, 2 variable, 3 constant, 4 text),
+//            EXTRM2 (integer coefficient), EXTRMC (constant), EXTRM4 (first text segment),
+//            EXNAME (16-character text segments); CSOL100.A1 the item of each term
+//   CSPEV    A1 per row: 1 = taken out (NELIM); A2 per equation: skip (NREMOV); A3 per
+//            equation: inactive
+//   CSOL5C   NDEFRE, NDEFAV, NDEFTY per equation
+//   CSOL105  A1 residual factor per row
+//   CSOL3N   A3 the block order
+//   CSOL3G   NPEIG per row: species pairing in force; NVEIG per row: vapour pairing
+//   CENGIN   IREDEF, IDFLIM, NDEFLV, ICURRW, KCOMP, IEXENT, NFZERO
+#include <algorithm>
+#include <string>
+
+#include "data/records.hpp"
+#include "functions/functions.hpp"
+#include "services/streams.hpp"
+#include "solver/solver.hpp"
+#include "solver/solver_util.hpp"
+
+namespace elec {
+
+namespace {
+
+// Work text of the text-expression terms: blank-filled to 400 characters, longer when a term
+// has more than 25 segments (its whole text is evaluated). Kept between calls so that an
+// evaluation allocates nothing once it has reached its size.
+std::string& work_text() {
+  static std::string text(400, ' ');
+  return text;
+}
+
+double text_value(int t) {
+  const auto& x = data::CSOL99;
+  const int first = x.EXTRM4(t);
+  const int last = t + 1 <= x.EXTRM4.size() ? x.EXTRM4(t + 1) - 1 : first - 1;
+  const int nseg = std::max(0, std::min<int>(last, x.EXNAME.size()) - first + 1);
+  std::string& text = work_text();
+  text.assign(static_cast<std::size_t>(std::max(400, 16 * nseg)), ' ');
+  for (int i = 0; i < nseg; ++i) {
+    const auto seg = x.EXNAME(first + i).view();
+    std::copy(seg.begin(), seg.end(), text.begin() + 16 * i);
+  }
+  int ierr = 0;
+  return COMPEQ(0, ierr, text, 0);
+}
+
+// Value of term t; the text of a kind-4 term without its coefficient.
+double term_value(int t) {
+  const auto& x = data::CSOL99;
+  const double coef = static_cast<double>(x.EXTRM2(t));
+  switch (x.EXTRM1(t)) {
+    case 1: return coef * USVAL(t);
+    case 2: return coef * solver::variable_value(data::CSOL100.A1(t));
+    case 3: return coef * x.EXTRMC(t);
+    case 4: return text_value(t);
+    default: return 0.0;
+  }
+}
+
+int first_term(int e) { return data::CSOL99.EXEQPT(e); }
+int end_term(int e) { return data::CSOL99.EXEQPT(e + 1); }
+
+int definition_level(int e) {
+  const auto& lv = data::CENGIN.NDEFLV;
+  return lv.allocated() && e <= lv.size() ? lv(e) : 0;
+}
+
+// The equations of block k: NDIRLS(NDIR(k,1)) .. NDIRLS(NDIR(k,1) + NDIR(k,2) - 1).
+template <typename F>
+void for_block(int k, F&& f) {
+  const auto& m = data::CSOL3M;
+  const int first = m.NDIR(k, 1), n = m.NDIR(k, 2);
+  for (int i = 0; i < n; ++i) f(m.A2(first + i), i + 1);
+}
+
+void trace(const char* label) {
+  if (data::CSERVS.ITRACE >= 5 && data::CSERVS.IPROUE != 0) QOCPUTX(label, 0);
+}
+
+}  // namespace
+
+namespace solver {
+
+double variable_value(int v) {
+  const auto& l = data::CSOL3L;
+  if (v < 1 || v > l.N(1)) return 0.0;
+  const int p = l.KV(8, v);
+  return p >= 1 && p <= l.AV.size() ? l.AV(p) : 0.0;
+}
+
+}  // namespace solver
+
+void DEFCHK() {
+  if (data::CENGIN.IREDEF == 0) return;
+  const int neq = data::CSOL3L.N(2);
+  auto& remov = data::CSPEV.A2;
+  for (int e = 1; e <= neq; ++e)
+    if (data::CSOL5C.NDEFRE(e) == 1) remov(e) = 1;
+}
+
+void DEFEVAL() {
+  auto& l = data::CSOL3L;
+  const auto& remov = data::CSPEV.A2;
+  const auto& inactive = data::CSPEV.A3;
+  int pos = data::CSOL3M.NADIR(12, 1);
+  for_block(12, [&](int e, int) {
+    if (definition_level(e) <= data::CENGIN.IDFLIM && remov(e) == 0 && inactive(e) == 0) {
+      const int t0 = first_term(e);
+      const int v = data::CSOL100.A1(t0);
+      double h = 0.0;
+      for (int t = t0 + 1; t < end_term(e); ++t) {
+        const int kind = data::CSOL99.EXTRM1(t);
+        if (kind == 4) h = term_value(t);
+        else if (kind >= 1 && kind <= 3) h += term_value(t);
+      }
+      if (v >= 1 && v <= l.N(1) && l.KV(8, v) >= 1) l.AV(l.KV(8, v)) = h;
+      l.AV(pos) = -h;
+    }
+    ++pos;
+  });
+}
+
+void ALGEVAL() {
+  auto& l = data::CSOL3L;
+  auto& factor = data::CSOL105.A1;
+  const int nslot = std::min<int>(data::PROBQO.MAXUNK, factor.size());
+  for (int r = 1; r <= nslot; ++r) factor(r) = 1.0;
+  auto& row_word = data::CENGIN.ICURRW;
+  if (data::CSOL3M.NDIR(11, 2) == 0) {
+    row_word = 0;
+    return;
+  }
+  const auto& remov = data::CSPEV.A2;
+  const auto& inactive = data::CSPEV.A3;
+  const auto& nelim = data::CSPEV.A1;
+  int pos = data::CSOL3M.NADIR(11, 1);
+  for_block(11, [&](int e, int row) {
+    row_word = row;
+    if (remov(e) != 0) {
+      // keeps the residual of the previous evaluation
+    } else if (nelim(row) == 1 || inactive(e) == 1) {
+      l.AV(pos) = 0.0;
+    } else {
+      l.AV(pos) = 0.0;
+      const int t0 = first_term(e);
+      double r = term_value(t0);
+      for (int t = t0 + 1; t < end_term(e); ++t) r -= term_value(t);
+      l.AV(pos) = r;
+    }
+    ++pos;
+  });
+}
+
+void SUBEVAL() {
+  auto& l = data::CSOL3L;
+  const auto& remov = data::CSPEV.A2;
+  int pos = data::CSOL3M.NADIR(13, 1);
+  for_block(13, [&](int e, int) {
+    const int n = l.KE(3, e);
+    // A skipped equation keeps its slots: the positions after it stay those of the layout.
+    if (remov(e) != 0 || n <= 0) {
+      pos += std::max(0, n);
+      return;
+    }
+    for (int k = 1; k <= n; ++k) {
+      data::CENGIN.KCOMP = k;
+      l.AV(pos) = USVAL(first_term(e));
+      ++pos;
+    }
+  });
+}
+
+void SOLEVAL(int ISTART) {
+  auto& l = data::CSOL3L;
+  const auto& remov = data::CSPEV.A2;
+  const auto& nelim = data::CSPEV.A1;
+  int pos = ISTART;
+  for_block(40, [&](int e, int row) {
+    if (remov(e) != 0) {
+    } else if (nelim(row) == 1) {
+      l.AV(pos) = 0.0;
+    } else {
+      const int t0 = first_term(e);
+      const int k0 = data::CSOL99.EXTRM1(t0);
+      double r = k0 >= 1 && k0 <= 3 ? term_value(t0) : 0.0;
+      for (int t = t0 + 1; t < end_term(e); ++t) {
+        const int kind = data::CSOL99.EXTRM1(t);
+        if (kind >= 1 && kind <= 3) r -= term_value(t);
+      }
+      l.AV(pos) = r;
+    }
+    ++pos;
+  });
+}
+
+void SPEVFT(int ICODE, int ISTART) {
+  DEFCHK();
+  switch (ICODE) {
+    case 11: ALGEVAL(); break;
+    case 12: DEFEVAL(); break;
+    case 13: SUBEVAL(); break;
+    case 40: SOLEVAL(ISTART); break;
+    default: break;
+  }
+}
+
+void SPDEFN(int IMODE) {
+  if (IMODE <= 0) return;
+  auto& l = data::CSOL3L;
+  if (IMODE == 2) SPEVFT(13, data::CSOL3M.NADIR(13, 1));
+  const auto& defav = data::CSOL5C.NDEFAV;
+  const auto& remov = data::CSPEV.A2;
+  for (int e = 1; e <= l.N(2); ++e)
+    if (defav(e) != 0 && remov(e) != 1 && defav(e) >= 1 && defav(e) <= l.AV.size()) l.AV(defav(e)) = 0.0;
+  SPEVFT(12, data::CSOL3M.NADIR(12, 1));
+}
+
+void SPFNEV() {
+  trace("SPFNEV, ENTERING");
+  auto& l = data::CSOL3L;
+  auto& s = data::CSETUP;
+  auto& en = data::CENGIN;
+  en.KCOMP = 1;
+  // With no temperature variable the property refresh has no temperature to work at.
+  if (s.NTPTR > 0) USER5(solver::variable_value(s.NTPTR), 1, 1);
+  if (s.NH2PTR > 0 && solver::variable_value(s.NH2PTR) > 0.0 &&
+      (s.NEXCPT > 0 || (s.NCPPT > 0 && data::CSOLRD.CPSWFL == 0))) {
+    en.IEXENT = 1;
+    DERIVT();
+  }
+  const auto& order = data::CSOL3N.A3;
+  const auto& m = data::CSOL3M;
+  bool definitions = false;
+  for (int i = 1; i <= 2; ++i) {
+    const int k = order(i);
+    if (k < 1 || k > 100 || m.NDIR(k, 2) == 0) continue;
+    if (k == 12) {
+      definitions = true;
+      int t = 0;
+      for (int e = 1; e <= l.N(2); ++e) {
+        if (l.KE(1, e) != 2) {
+          t += std::max(0, l.KE(5, e));
+          continue;
+        }
+        // The defined variable is the first entry of the equation's variable list.
+        const int v = l.KE(5, e) > 0 ? data::CSOL3M.NZPAIR(t + 1, 2) : 0;
+        if (v >= 1 && v <= l.N(1) && l.KV(8, v) > 0) l.AV(l.KV(8, v)) = 0.0;
+        t += std::max(0, l.KE(5, e));
+      }
+    }
+    if (k <= 50) SPEVFT(k, m.NADIR(k, 1));
+  }
+  DERIVT();
+  auto& remov = data::CSPEV.A2;
+  if (definitions)
+    for (int e = 1; e <= l.N(2); ++e) remov(e) = data::CSOL5C.NDEFTY(e) != 7 ? 1 : 0;
+  SPDEFN(1);
+  if (definitions)
+    for (int e = 1; e <= l.N(2); ++e) remov(e) = 0;
+  const int third = order(3);
+  if (third >= 1 && third <= 50) SPEVFT(third, m.NADIR(third, 1));
+
+  // Rows that a pairing takes out of the system keep a zero residual.
+  auto& mark = en.NFZERO;
+  const int nslot = data::PROBQO.MAXUNK;
+  if (!mark.allocated() || mark.size() < nslot) {
+    if (mark.allocated()) mark.deallocate();
+    mark.allocate(nslot);
+  }
+  const auto& g = data::CSOL3G;
+  int row = 0;
+  for (int e = 1; e <= l.N(2) && row < nslot; ++e) {
+    if (l.KE(1, e) != 1) continue;
+    ++row;
+    const bool paired = g.NPEIG(row) == 1 || g.NVEIG(row) == 1;
+    if (paired) l.AV(m.NADIR(11, 1) + row - 1) = 0.0;
+    mark(row) = paired ? 1 : 0;
+  }
+  trace("SPFNEV, LEAVING");
+}
+
+}  // namespace elec

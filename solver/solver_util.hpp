@@ -1,0 +1,28 @@
+// Helpers shared by the solver's routines (not part of the solver's interface).
+#pragma once
+
+#include <cmath>
+#include <string>
+#include <string_view>
+
+namespace elec::solver {
+
+// Nearest integer of a real that names an index; 0 for a value no index can have (NaN,
+// beyond the int range), which every caller refuses as an index.
+inline int nearest_int(double x) {
+  if (!(std::abs(x) < 2.0e9)) return 0;
+  return static_cast<int>(std::lround(x));
+}
+
+// Value of named variable v in AV; 0 when v is no variable or has no value position.
+double variable_value(int v);
+
+// The perturbation step of SPPERT for an unknown of value x, kind code `kind` and name `name`,
+// with the first residual of the base point.
+double perturbation_step(double x, int kind, std::string_view name, double first_residual);
+
+// A message of the solver: one line to the message file while its print switch is on, and
+// to the console while the console echo is on.
+void message(std::string_view text);
+
+}  // namespace elec::solver

@@ -1,0 +1,69 @@
+// Fixture of the equation-of-state tests: the engine storage as the allocation step creates
+// it, and a small set of vapour-phase species with published critical data.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/allocation.hpp"
+#include "data/records.hpp"
+#include "modelfile/readdb.hpp"
+#include "thermo/caches.hpp"
+
+namespace eos_test {
+
+struct Critical {
+  std::string name;  // vapour-phase name
+  double tc, pc, omega;  // K, atm, -
+};
+
+// Published critical data (Tc K, Pc atm, acentric factor).
+inline const Critical kWater{"H2OVAP", 647.096, 217.755, 0.3443};
+inline const Critical kCO2{"CO2VAP", 304.13, 72.808, 0.2239};
+inline const Critical kH2S{"H2SVAP", 373.1, 88.20, 0.1005};
+inline const Critical kHeptane{"C7H16VAP", 540.2, 27.00, 0.3495};
+inline const Critical kButane{"C4H10VAP", 425.12, 37.96 / 1.01325, 0.200};
+
+class EosFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data::fresh_state();
+    elec::ALLELEC(0);
+    thermo_test::make_caches();
+    modelfile::control_block() = modelfile::ControlBlock{};
+  }
+  void TearDown() override {
+    thermo_test::drop_caches();
+    modelfile::control_block() = modelfile::ControlBlock{};
+    data::fresh_state();
+  }
+
+  // The vapour-phase species of the model, water first; the SRK switch on.
+  void species(const std::vector<Critical>& list) {
+    auto& a = data::CSOL2A;
+    a.NP = static_cast<int>(list.size());
+    a.NU = a.NP + 1;
+    data::CSOL2J.VNAME(1) = "H2O";
+    for (int k = 1; k <= a.NP; ++k) {
+      const Critical& c = list[static_cast<std::size_t>(k - 1)];
+      data::CSOL2J.VNAME(k + 1) = c.name;
+      data::CSOL2G.CRITSP(1, k) = c.tc;
+      data::CSOL2G.CRITSP(2, k) = c.pc;
+      data::CSOL2G.CRITSP(3, k) = c.omega;
+    }
+    data::CSOL20.A3(1) = 0.0;  // recompute the pure-component constants
+    data::CENGIN.ISRKON = 1;
+  }
+
+  // Interaction rows (i, j, k0, g, k1, k2).
+  void rows(const std::vector<std::vector<double>>& r) {
+    modelfile::control_block().item[22] = static_cast<int>(r.size());
+    for (std::size_t n = 0; n < r.size(); ++n)
+      for (std::size_t c = 0; c < 6; ++c)
+        data::CSOL2G.EOSPAR(static_cast<int>(c + 1), static_cast<int>(n + 1)) = r[n][c];
+  }
+};
+
+}  // namespace eos_test

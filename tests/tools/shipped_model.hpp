@@ -1,0 +1,69 @@
+// A shipped model of examples/ read into fresh engine storage, and the K values that the
+// engine's K-value driver gives it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "base/fstring.hpp"
+#include "data/allocation.hpp"
+#include "data/records.hpp"
+#include "modelfile/fixture.hpp"
+#include "modelfile/readdb.hpp"
+#include "thermo/kvalues.hpp"
+#include "tools/hand_states.hpp"
+
+namespace shipped {
+
+// Reads examples/FILE into fresh engine storage; false (with a failure recorded) when the file
+// is not there or is not read.
+inline bool read(const std::string& file) {
+  const std::string path = std::string(ELEC_SOURCE_DIR) + "/examples/" + file;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    ADD_FAILURE() << path << " is not there";
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  fixture::allocate_engine_storage();
+  fixture::TempDir dir;
+  const int status = fixture::read_text(dir, text.str());
+  if (status != 0) ADD_FAILURE() << file << ": " << modelfile::read_failure();
+  return status == 0;
+}
+
+// ln K (mole-fraction scale) of every reaction at T (K) and P (atm), freshly evaluated.
+inline void evaluate(double T, double P) {
+  data::CUNTHM.KREFRESH = 1;
+  elec::QOKCALC(data::CSOL2A.NK, T, P);
+}
+
+// ln K of the read reaction NAME after `evaluate`; NaN when the model has no such reaction.
+inline double ln_k(std::string_view name) {
+  for (int i = 1; i <= data::CSOL2A.NK; ++i)
+    if (base::eq_padded(data::CSOL2J.AKNAMEO(i).view(), name)) return data::CSOL2B.AKV(i);
+  return std::nan("");
+}
+
+// The hand-state conditions at T from the read model's own K values, at the pressure its
+// water-vapour K gives (the fit has no pressure term).
+inline evaltest::HandConditions conditions(double T, bool ion_pair) {
+  evaluate(T, 1.0);
+  const double p = std::exp(-ln_k("KH2OVAP"));
+  evaluate(T, p);
+  evaltest::HandConditions c;
+  c.T = T;
+  c.ln_k_water = ln_k("KH2O");
+  c.ln_k_vapour = ln_k("KH2OVAP");
+  c.ion_pair = ion_pair;
+  c.ln_k_nacl = ion_pair ? ln_k("KNACLAQ") : 0.0;
+  return c;
+}
+
+}  // namespace shipped
