@@ -1,6 +1,6 @@
 // Test doubles of the initial-value steps for the set-up executive's tests: TRALAP runs the
 // key-variable set-up (LAP6, LAP17, LAP21) for the case's IFLASH and IVOLUM, as the initial
-// values do before their estimate; SPEXIN and CPXSET2 change nothing these tests read.
+// values do before their estimate; CPXSET2 changes nothing these tests read.
 #include "data/records.hpp"
 #include "setup/setup.hpp"
 
@@ -13,8 +13,6 @@ void TRALAP(int& NZTAB) {
   double target = 0.0;
   LAP21(target);
 }
-
-void SPEXIN() {}
 
 void CPXSET2() {}
 
