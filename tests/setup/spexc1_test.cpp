@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/runtime.hpp"
 #include "data/allocation.hpp"
 #include "data/records.hpp"
 #include "engine/engine.hpp"
@@ -90,6 +91,68 @@ TEST_P(HostSetup, OneEquationTooManyStopsTheTryWithBothCounts) {
   EXPECT_NE(text.find(std::to_string(CSOL3M.NADIR(1, 2)) + ")"), std::string::npos) << text;
   // The term lists are left as they were.
   EXPECT_EQ(CENGIN.NEQTRM(1), term1);
+}
+
+TEST_P(HostSetup, ControlEntry76ClearsTheFlag) {
+  load(0);
+  CSOL3N.ICTRL(76) = -100;
+  int iflag = 7;
+  elec::SPEXC1(iflag);
+  EXPECT_EQ(iflag, 0);
+  EXPECT_EQ(CENGIN.NERR, 0);
+}
+
+// The text of the stop that `run` ends with; empty when it returns.
+template <class F>
+std::string stop_text(F run) {
+  try {
+    run();
+  } catch (const base::FatalStop& s) {
+    return std::string(s.text());
+  }
+  return "";
+}
+
+TEST_P(HostSetup, CompanionVariableWithoutASuccessorStopsNamingTheModelFile) {
+  load(0);
+  const int last = CSOL3L.N(1);
+  CSOL3L.KV(5, last) = 5;
+  int iflag = 0;
+  const std::string text = stop_text([&] { elec::SPEXC1(iflag); });
+  EXPECT_NE(text.find("spexc1:"), std::string::npos) << text;
+  EXPECT_NE(text.find("model.dbs"), std::string::npos) << text;
+  EXPECT_NE(text.find(std::string(CSOL3B.NAMEV(last).trimmed())), std::string::npos) << text;
+}
+
+// Header cards of the stand-alone call modes: the three fatal errors, before any case input.
+TEST(HeaderLine, FatalErrorsNameTheFault) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", "*** ERROR: The header line is blank."},
+      {"TITLE ELEC", "*** ERROR: The header line must begin with ELEC."},
+      {"ELEC SCREEN", "*** ERROR: The header line has an invalid field beginning SCRE"},
+      {"ELEC PLIQ 2.5 NOTRACE FOO", "*** ERROR: The header line has an invalid field beginning FOO"},
+  };
+  for (const auto& [card, console] : cases) {
+    SCOPED_TRACE(card);
+    fixture::allocate_engine_storage();
+    CSERVS.ICMODE = 1;
+    CENGIN.ISETUP = 1;
+    CSOL3B.HDCARD(1) = card;
+    ::testing::internal::CaptureStdout();
+    const std::string text = stop_text([] {
+      int iflag = 0;
+      elec::SPEXC1(iflag);
+    });
+    const std::string shown = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(text.find("spexc1:"), std::string::npos) << text;
+    EXPECT_NE(shown.find(console), std::string::npos) << shown;
+    if (card.find("PLIQ") != std::string::npos) {
+      // The words before the invalid one took effect: PLIQ its number, NOTRACE the switch NOTR.
+      EXPECT_EQ(CENGIN.PLIQ, 2.5);
+      EXPECT_EQ(CENGIN.NOTR, 1);
+    }
+    data::fresh_state();
+  }
 }
 
 }  // namespace
