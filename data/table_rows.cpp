@@ -245,6 +245,7 @@ void reset_values() {
 #include "data/modules/allgamm.def"
 #include "data/modules/allelec2.def"
 #include "data/modules/allelec3.def"
+#include "data/modules/thermo.def"
 #include "data/modules/setup.def"
 #include "data/modules/engine.def"
 #include "data/row_macros_end.hpp"

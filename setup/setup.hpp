@@ -96,7 +96,21 @@ void CHANGE();
 // end to the new end.
 void ALLAVEC(int NEW);
 
-// Routines of the initial values that are not built yet (stand-ins in setup/pending.cpp).
+// The set-up executive of one try (IFLAG set to 0 when ICTRL(76) is -100).
+void SPEXC1(int& IFLAG);
+
+// Switches the derived-property variables of the model on (PRPFLG 1) or off (2) by property
+// codes ICODES(1..N) and sets the property switches; NROWS the rows scanned.
+void PROPCAL(int N, const int* ICODES, int& NROWS);
+void PROPCAL_S(int N, int ICODE, int& NROWS);
+
+// Routines of the set-up that are not built yet (stand-ins in setup/pending.cpp).
+void SPEXIN();
+void GENEQA1(double TC, double P, base::Array<double, 1>& VALI, int& IERR);
+void LAPPL();
+void SPIN(int& NZTAB);
+void FLLAP(int& NZTAB);
+void REGCHK();
 void TRALAP(int& NZTAB);
 void LAP9();
 void CPXSET2();

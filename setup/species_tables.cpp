@@ -1,7 +1,8 @@
-// Exchange counts and property switches of the set-up: IONEXCHK, PROPCAL, PROPCAL_S,
-// SETDEFS and the substring comparison QOCOMP's users share.
+// Exchange counts and property switches of the set-up: IONEXCHK, SETDEFS, PROPCAL and
+// PROPCAL_S.
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <string>
 #include <string_view>
 
@@ -75,6 +76,85 @@ void SETDEFS() {
         break;
       }
   }
+}
+
+}  // namespace elec
+
+namespace {
+
+// The property group of a derived-property variable name; 0 when it belongs to none.
+int property_group(std::string_view n) {
+  static constexpr std::pair<std::string_view, int> kNames[] = {
+      {"ECOND", 1},    {"ECONDM", 1},   {"ECOND2", 1},    {"ECONDM2", 1}, {"VISABS", 2},   {"VISREL", 2},
+      {"VISABS2", 2},  {"VISREL2", 2},  {"VISGAS", 2},    {"THERMGAS", 5}, {"THERMLIQ", 5}, {"THERMLIQ2", 5},
+      {"SURFTENS", 6}, {"SURFTENS2", 6}, {"IFTENS", 9}};
+  for (const auto& [name, g] : kNames)
+    if (n == name) return g;
+  if (n.substr(0, 2) == "D_") return 3;
+  return 0;
+}
+
+}  // namespace
+
+namespace elec {
+
+void PROPCAL(int N, const int* ICODES, int& NROWS) {
+  NROWS = 0;
+  if (N <= 0) return;
+  auto& p = data::CSOL114;
+  auto& e = data::CENGIN;
+  bool off = false, all = false, all98 = false, some = false;
+  for (int k = 0; k < N; ++k) {
+    off = off || ICODES[k] == 0;
+    all = all || ICODES[k] == 99;
+    all98 = all98 || ICODES[k] == 98;
+  }
+  const int rows = std::min<int>(400, static_cast<int>(p.PRPNAM.allocated() ? p.PRPNAM.size() : 0));
+  int r = 1;
+  for (; r <= rows; ++r) {
+    if (p.PRPNAM(r).blank()) break;
+    const std::string name(base::trim_right(p.PRPNAM(r).view()));
+    const int group = property_group(name);
+    for (int k = 0; k < N; ++k) {
+      const int c = ICODES[k];
+      if ((c >= 1 && c <= 6) || c == 98 || c == 99) some = true;
+      if (name == "CP") {
+        if (off) {
+          p.PRPFLG(r) = 2;
+          e.ICPOFF = 1;
+        }
+        if (c == 4 || all) {
+          p.PRPFLG(r) = 1;
+          e.ICPOFF = 0;
+        }
+        continue;
+      }
+      if (group == 0) continue;
+      if (off) p.PRPFLG(r) = 2;
+      if (c == group || all || all98) p.PRPFLG(r) = 1;
+      if (group == 5 && (e.ITCFLG & 1) != 0 && (c == 5 || all || all98)) {
+        p.PRPFLG(r) = 2;
+        e.ITCMSG = -1;
+      }
+    }
+  }
+  NROWS = r - 1;
+  SETDEFS();
+  for (int k = 0; k < N; ++k) {
+    const int c = ICODES[k];
+    if (off) {
+      e.IPCOD7 = e.IPCOD8 = e.IPCD20 = 0;
+      continue;
+    }
+    if (c == 7 && !some) e.IPCOD7 = 1;
+    if (c == 8) e.IPCOD8 = 1;
+    if (c == 20) e.IPCD20 = -1;
+  }
+}
+
+void PROPCAL_S(int N, int ICODE, int& NROWS) {
+  (void)N;
+  PROPCAL(1, &ICODE, NROWS);
 }
 
 }  // namespace elec

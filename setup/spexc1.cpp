@@ -1,0 +1,468 @@
+// SPEXC1: the set-up executive of one try. It turns the loaded model and the current case into
+// a ready equation system: option switches (the header line of the stand-alone modes), the
+// structure lists, the species tables, the initial estimate, the value-vector layout, the
+// per-try set-up steps, and the check that unknowns and equations agree in number.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/fstring.hpp"
+#include "data/records.hpp"
+#include "engine/engine.hpp"
+#include "modelfile/readdb.hpp"
+#include "services/fatal.hpp"
+#include "services/files.hpp"
+#include "services/messages.hpp"
+#include "services/names.hpp"
+#include "services/streams.hpp"
+#include "services/strings.hpp"
+#include "services/text.hpp"
+#include "setup/setup.hpp"
+#include "thermo/vars.hpp"
+
+namespace {
+
+using base::C16;
+
+bool host_group(int mode) { return mode == 2 || (mode >= 4 && mode <= 8); }
+
+// The 37 words the header line accepts (first four characters).
+constexpr std::string_view kKeytab[] = {"TWOL", "NAKA", "NOTH", "SUPP", "ZUMB", "NOIN", "REPI", "TERM",
+                                        "DISK", "REGR", "KORA", "FULL", "NOVA", "NDER", "ELEC", "PERT",
+                                        "PLIQ", "+   ", "EXCE", "NOTR", "MODT", "SCAL", "HELG", "MOLE",
+                                        "    ", "SRK ", "SOLI", "NOEX", "IDEA", "NOOR", "NOAQ", "PREC",
+                                        "FORT", "NOFO", "MINE", "RPER", "MARQ"};
+
+bool in_keytab(std::string_view w) {
+  const std::string_view w4 = w.substr(0, 4);
+  for (std::string_view k : kKeytab)
+    if (w4 == k) return true;
+  return false;
+}
+
+void message_file(const std::vector<std::string>& lines) {
+  auto& s = data::CSERVS;
+  if (s.IPROUE == 0) return;
+  auto& lb = data::CTRA2K.LINBUF;
+  for (const std::string& l : lines) {
+    lb(1) = l;
+    elec::OUEWRITER(s.IOUTAG, lb.ref(), 1);
+  }
+}
+
+[[noreturn]] void header_error(const std::string& file_text, const std::string& console_text) {
+  message_file({"", "", file_text, ""});
+  elec::WRLINE("\r\n\r\n" + console_text + "\r\n");
+  elec::FTNSTOP("spexc1:  ");
+}
+
+bool env_yes(std::string_view name) {
+  std::array<char, 16> v{};
+  v.fill(' ');
+  elec::GETENVX(name, v);
+  return v[0] == 'Y';
+}
+
+// The option words of one card, found anywhere in the 80-column buffer, in this order.
+void apply_options(const std::string& buf, bool first_card) {
+  auto& e = data::CENGIN;
+  auto& s = data::CSERVS;
+  const auto has = [&](std::string_view w) { return buf.find(w) != std::string::npos; };
+  if (has("NOAQ")) e.NOAQ = 1;
+  if (has("NOVA")) {
+    e.NOVA = 1;
+    data::CSETUP.VELIM = 1.0;
+    e.VAPSTA = -1.0;
+  }
+  if (has("NOOR")) {
+    e.NOOR = 1;
+    e.SELIM = 1.0;
+    e.LQ2STA = -1.0;
+  }
+  if (has("TWOLIQ")) e.TWOLIQ = 1;
+  if (has("NAKA")) e.VAPMOD = 3.0;
+  if (has("NOTH")) e.VAPMOD = 2.0;
+  if (has("SRK")) e.VAPMOD = 4.0;
+  if (has("IDEA")) e.VAPMOD = 1.0;
+  if (has("SUPP")) e.SUPP = 1;
+  if (first_card && (buf.substr(0, 4) == "ELEC" || buf.substr(0, 4) == "ZUMB")) {
+    e.XINIT = 1.0;
+    e.ELECMD = 1.0;
+  }
+  if (has("NOINIT")) e.XINIT = 0.0;
+  if (has("REPINIT")) e.REPINIT = 1.0;
+  if (has("PERT")) e.PERT = 1;
+  if (has("NOEX")) e.IEX = 0;
+  if (has("MODT")) e.MODT = 1;
+  if (has("NOTR")) e.NOTR = 1;
+  if (has("SCAL")) e.SCAL = 1;
+  if (has("FULL")) e.FULL = 1;
+  if (has("MOLE")) e.MOLE = 1;
+  if (has("SOLI")) e.SOLI = 1;
+  if (has("PREC")) e.PREC = 1;
+  if (has("SCREEN")) s.IPRTRM = 1;
+  if (has("TERM")) s.IPRTRM = 1;
+  if (has("DISK")) s.IPROUE = 1;
+  if (env_yes("NOTR")) e.NOTR = 1;
+  if (env_yes("IFTRML")) s.IPRTRM = 0;
+  if (has("NOFO")) e.IFORTR = 0;
+}
+
+// The word check of one card.
+void check_words(const base::Array<C16, 1>& words) {
+  auto& e = data::CENGIN;
+  for (int k = 1; k <= 40; ++k) {
+    const C16& w = words(k);
+    if (w.blank()) return;
+    const std::string_view v = w.view();
+    const std::string_view w4 = v.substr(0, 4);
+    if (w4 == "PLIQ" || w4 == "NDER") {
+      if (k < 40) {
+        double x = 0.0;
+        elec::DECF(x, words(k + 1).view(), 16);
+        if (w4 == "PLIQ") e.PLIQ = x;
+        else e.NDER = static_cast<int>(x);
+        ++k;
+      }
+      continue;
+    }
+    if (w4 == "HELG") {
+      if (k < 40) {
+        const std::string_view next = words(k + 1).view();
+        if (next.substr(0, 4) == "DIRE") {
+          data::CSOL2F.NHDIR = 1;
+          ++k;
+        } else if (in_keytab(next)) {
+          ++k;
+        }
+      }
+      continue;
+    }
+    if (!in_keytab(v))
+      header_error(" *** ERROR: THE HEADER LINE HAS AN INVALID FIELD BEGINNING " + std::string(w4),
+                   "*** ERROR: The header line has an invalid field beginning " + std::string(w4));
+  }
+}
+
+// Step 2: the header cards of the stand-alone modes.
+void header() {
+  data::CSOL3L.ITER = 0;
+  auto& cards = data::CSOL3B.HDCARD;
+  base::Array<C16, 1> words;
+  words.allocate(40);
+  for (int k = 1; k <= 3; ++k) {
+    std::string buf(cards(k).view());
+    buf.resize(80, ' ');
+    std::replace(buf.begin(), buf.end(), '=', ' ');
+    words.fill(C16());
+    elec::SPEXTR(buf, words.ref());
+    if (words(1).blank()) {
+      if (k == 1)
+        header_error(" *** ERROR: THE HEADER LINE IS BLANK.", "*** ERROR: The header line is blank.");
+      break;
+    }
+    if (k == 1) {
+      const std::string_view w4 = words(1).view().substr(0, 4);
+      if (w4 != "ELEC" && w4 != "ZUMB")
+        header_error(" *** ERROR: THE HEADER LINE MUST BEGIN WITH ELEC.",
+                     "*** ERROR: The header line must begin with ELEC.");
+    } else if (words(1).view()[0] != '+') {
+      elec::QOBACK(data::CENGIN.IRUNUN);
+      break;
+    }
+    apply_options(buf, k == 1);
+    check_words(words);
+  }
+  auto& s = data::CSERVS;
+  if (s.IPROUE == 0 && s.IPRTRM == 0) s.IPRTRM = 1;
+  int ierr = 0;
+  elec::READDB(0, ierr);
+  int nrows = 0;
+  elec::PROPCAL_S(1, 0, nrows);
+  elec::PROPCAL_S(1, 99, nrows);
+  data::CSOL2F.NHDIR = data::CSOL2F.HELGD > 0 || data::CSOL127.MSESW == 1 ? 1 : 0;
+}
+
+// Step 3: vapour model and critical constants.
+void vapour_model() {
+  auto& e = data::CENGIN;
+  if (modelfile::control_item(18) > 0 || modelfile::control_item(23) > 0) e.VAPMOD = 4.0;
+  const int np = data::CSOL2A.NP;
+  if (np <= 0 || e.ICRIT != 0) return;
+  const auto& crit = data::CSOL2G.NCRIT;
+  bool all = crit.allocated() && crit.extent(2) >= np;
+  for (int k = 1; all && k <= np; ++k)
+    all = elec::NZERO(crit(1, k), 0.0) && elec::NZERO(crit(2, k), 0.0);
+  if (all) e.ICRIT = 1;
+  else elec::ERRPRS(20, 0, 0, 0.0, 0.0, "", "");
+}
+
+// Steps 4 and 5: the structure lists.
+void structure_lists() {
+  auto& l = data::CSOL3L;
+  auto& e = data::CENGIN;
+  const auto& term = data::CSOL3M.NTERM;
+  const int nterms = static_cast<int>(term.extent(1));
+  if (!e.NTERMN.allocated() || e.NTERMN.size() < nterms) {
+    e.NTERMN.reset();
+    e.NTERMN.allocate(nterms);
+  }
+  for (int k = 1; k <= nterms; ++k) e.NTERMN(k) = term(k, 2);
+  if (e.ELECMD != 0.0 && e.ICASE != 0) elec::SPRGEC();
+  for (int v = 1; v <= l.N(1); ++v) l.KV(7, v) = 1;
+  for (int i = 1; i <= l.N(2); ++i) {
+    l.KE(3, i) = 1;
+    if (l.KE(1, i) == 0) l.KE(1, i) = 2;
+  }
+  if (!e.NTERMA.allocated() || e.NTERMA.size() < nterms) {
+    e.NTERMA.reset();
+    e.NTERMA.allocate(nterms);
+  }
+  int n = 0;
+  for (int i = 1; i <= std::min(l.N(3), nterms); ++i) {
+    const int x = term(i, 2);
+    bool mark = false;
+    if (term(i, 1) == 1) mark = x >= 1 && x <= l.N(1) && l.KV(6, x) != 0;
+    else mark = x >= 1 && x <= l.N(2) && l.KE(2, x) != 0;
+    if (mark) e.NTERMA(++n) = i;
+  }
+  l.N(11) = n;
+  l.N(10) = l.N(1);
+}
+
+// Step 16: companion variables take the element count of the variable after them.
+void companions() {
+  auto& l = data::CSOL3L;
+  const auto& names = data::CSOL3B.NAMEV;
+  for (int i = 1; i <= l.N(1); ++i) {
+    if (l.KV(5, i) != 5) continue;
+    if (i + 1 > l.N(1))
+      elec::FTNSTOP("spexc1:  model file " + std::string(base::trim_right(data::CSOLRD.DBSFIL.view())) +
+                    ": the companion variable " + std::string(base::trim_right(names(i).view())) +
+                    " is the last variable; no variable follows it");
+    l.KV(7, i) = l.KV(7, i + 1);
+    const int d = elec::LOOKUPNAMEV("D" + std::string(base::trim_right(names(i).view())) + "1");
+    if (d > 0) l.KV(7, d) = l.KV(7, i);
+  }
+}
+
+// Step 19.2: the inflows from the "F" + stem + "Y" variables.
+void inflows_from_variables() {
+  const auto& a = data::CSOL2A;
+  for (int i = 1; i <= a.NI; ++i) {
+    const std::string_view name = data::CSOL2J.SPNAME(i).view();
+    const int iin = data::CSOL2E.IIN(i);
+    const std::string stem(name.substr(0, static_cast<std::size_t>(std::clamp(iin - 1, 0, 16))));
+    const int v = elec::LOOKUPNAMEV("F" + stem + "Y");
+    // A model without the variable keeps the inflow as loaded.
+    if (v > 0) data::CSOL3E.VALI(i) = elec::vars::value(v);
+  }
+}
+
+// Step 21: unknowns against equations.
+bool square_check() {
+  auto& e = data::CENGIN;
+  const auto& m = data::CSOL3M;
+  const int u = m.NADIR(1, 2);
+  int eq = m.NADIR(11, 2);
+  if (e.NXSPEC > 0) eq = eq - e.NXREAC + e.NXCORR;
+  if (u == eq) return true;
+  elec::ERRPRS(24, u, eq, 0.0, 0.0, "", "");
+  e.NERR = 25;
+  auto& s = data::CSERVS;
+  std::vector<std::string> list;
+  int n = 0;
+  char buf[64];
+  for (int i = 1; i <= data::CSOL3L.N(1); ++i)
+    if (data::CSOL3L.KV(5, i) == 1) {
+      std::snprintf(buf, sizeof buf, " %3d  %-16.16s", ++n, std::string(data::CSOL3B.NAMEV(i).view()).c_str());
+      list.emplace_back(buf);
+    }
+  if (s.IPRTRM != 0) {
+    elec::WRLINE("     UNKNOWNS");
+    for (const std::string& l : list) elec::WRLINE(l);
+  }
+  if (s.IPRBOU != 0) {
+    auto& lb = data::CTRA2K.LINBUF;
+    std::vector<std::string> all{"", "     UNKNOWNS", "   ------------"};
+    all.insert(all.end(), list.begin(), list.end());
+    for (const std::string& l : all) {
+      lb(1) = l;
+      elec::BOUWRITER(s.IBOTAG, lb.ref(), 1);
+    }
+  }
+  std::vector<std::string> all{"", "     UNKNOWNS", "   ------------"};
+  all.insert(all.end(), list.begin(), list.end());
+  message_file(all);
+  return false;
+}
+
+// Step 21 on success: the term lists hold value positions.
+void renumber_terms() {
+  const auto& l = data::CSOL3L;
+  auto& t = data::CENGIN.NEQTRM;
+  const auto& o = data::CSOL3M.NORDV;
+  int at = 1;
+  for (int i = 1; i <= l.N(2); ++i) {
+    const int c = l.KE(5, i);
+    for (int q = 0; q < c; ++q, ++at) {
+      if (at > t.size()) return;
+      if (l.KE(2, i) != 0) {
+        --t(at);
+      } else {
+        const int x = t(at);
+        if (x < 1 || x > o.size())
+          elec::FTNSTOP("spexc1:  model file " + std::string(base::trim_right(data::CSOLRD.DBSFIL.view())) +
+                        ": term " + std::to_string(at) + " of equation " + std::to_string(i) + " names entry " +
+                        std::to_string(x) + " of the ordering list");
+        t(at) = o(x);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace elec {
+
+void SPEXC1(int& IFLAG) {
+  auto& e = data::CENGIN;
+  auto& l = data::CSOL3L;
+  const int mode = data::CSERVS.ICMODE;
+  const bool host = host_group(mode);
+  const bool setup = e.ISETUP == 1;
+  // 1. Set-up pass defaults.
+  if (setup) {
+    data::CSOL3N.ICTRL(20) = 2;
+    e.ITRLIM = e.ITRCAP;
+    e.REPINIT = 0.0;
+    e.SUPP = 0;
+    e.MOLE = 0;
+    data::CSOL2F.NHDIR = data::CSOL2F.HELGD > 0 || data::CSOL127.MSESW == 1 ? 1 : 0;
+    if (!host) e.NDER = 0;
+    e.ELECMD = host ? 1.0 : 0.0;
+    e.XINIT = mode == 4 || mode == 5 || mode == 8 ? 1.0 : 0.0;
+    // 2.
+    if (!host) header();
+    // 3. to 5.
+    vapour_model();
+    structure_lists();
+  }
+  // 6.
+  if (setup || e.REPINIT != 0.0) {
+    SPEXIN();
+    if (!host) LAPPL();
+  }
+  // 7.
+  if (!host && e.ICASE <= 1) SPIN(e.NZTAB);
+  // 10.
+  IONEXCHK();
+  // 11. Initial estimate.
+  if (e.IALLVAP == 0) {
+    if (mode == 8 || mode == 2 || mode == 6 || mode == 7 || mode == 5) TRALAP(e.NZTAB);
+    else if (mode == 4) FLLAP(e.NZTAB);
+    if (e.NERR == 54 || e.NERR == 66) return;
+  } else {
+    LAP6();
+    const int z = LOOKUPNAMEV("Z");
+    const int ns = data::CSOL2A.NS;
+    if (data::CSOL127.MSESW <= 0 && z > 0 && ns > 0 && e.PHASEV.allocated()) {
+      e.NZTAB = ns;
+      auto& zt = data::CSOL26.ZTAB;
+      for (int i = 1; i <= ns && i <= zt.extent(1) && i <= e.PHASEV.size(); ++i) {
+        zt(i, 1) = z;
+        zt(i, 2) = i;
+        zt(i, 3) = std::abs(e.PHASEV(i));
+      }
+    } else {
+      e.NZTAB = 0;
+    }
+  }
+  // 12.
+  if (e.NERR > 20) return;
+  // 13.
+  e.ISCXIN = 0;
+  for (int i = 1; i <= data::CSOL2A.NU; ++i)
+    if (data::CSOL3E.BSTVAL(i) > 0.0 && data::CSOL109.A4(i) > 0) e.ISCXIN = 1;
+  // 15.
+  if (data::CSOL3N.ICTRL(81) == -1) return;
+  if (data::CSOL3N.ICTRL(76) == -100) IFLAG = 0;
+  // 16.
+  companions();
+  // 17.
+  if (e.ICASE != 0) REGCHK();
+  CHANGE();
+  SPINX3(data::CSOL10A.NEQSIZ, e.NZTAB, data::CSOL2A.NS);
+  if (e.NERR > 20) return;
+  // 18. Inflow pattern change (later passes of call mode 1).
+  if (!setup && mode == 1 && data::CSOL2A.NI > 0) {
+    bool changed = false;
+    for (int i = 1; i <= data::CSOL2A.NI; ++i) {
+      const std::string_view name = data::CSOL2J.SPNAME(i).view();
+      std::size_t p = std::string(name).append(" ").find("IN ");
+      if (p == std::string::npos || p == 0) p = 14;
+      const double v = vars::by_name("F" + std::string(name.substr(0, p)) + "Y");
+      if ((v > 0.0) != (data::CSOL3E.VALI(i) > 0.0)) changed = true;
+      data::CSOL3E.VALI(i) = v;
+    }
+    if (changed) {
+      const double t = vars::by_name("T") - 273.15;
+      const double p = vars::by_name("PT");
+      data::CSOL2A.NKA = data::CSOL2A.NK;
+      int ierr = 0;
+      GENEQA1(t, p, data::CSOL3E.VALI, ierr);
+    }
+  }
+  // 19.
+  CPXSET2();
+  int pos1 = 0;
+  MATLOC(1, pos1);
+  const bool code1 = pos1 > 0 && data::CSOL5H.MATPRS(pos1) > 0;
+  if (!(code1 && setup)) {
+    const int v = LOOKUPNAMEV("V");
+    if (v > 0 && vars::value(v) <= 0.0 && e.IALLVAP == 0) data::CSETUP.VELIM = 1.0;
+    inflows_from_variables();
+    LAP1();
+    LAP2();
+    if (!setup) LAP4();
+    if (e.NOAQ > 0) {
+      data::CSOL5H.IELIM(1) = 0;
+      data::CSOL3G.NELIM3G(1) = 0;
+      for (int i = 1; i <= data::CSOL2A.NU; ++i)
+        if (data::CSOL2E.IAQ(i) > 0 || data::CSOL2E.IION(i) > 0) {
+          data::CSOL5H.IELIM(i) = 0;
+          data::CSOL3G.NELIM3G(i) = 0;
+        }
+    }
+  }
+  // 20.
+  LAP5();
+  if (!setup) LAP9();
+  const int y = LOOKUPNAMEV("Y");
+  if (y > 0 && data::CSOL2A.NS > 0 && e.PHASEV.allocated())
+    for (int i = 1; i <= data::CSOL2A.NS && i <= e.PHASEV.size(); ++i) {
+      const int at = l.KV(8, y) + i - 1;
+      if (at >= 1 && at <= l.AV.size()) l.AV(at) = std::abs(e.PHASEV(i));
+    }
+  const int i1 = LOOKUPNAMEV("I1");
+  if (i1 > 0)
+    for (int k = 1; k <= l.KV(7, i1); ++k) {
+      const int at = l.KV(8, i1) + k - 1;
+      if (at >= 1 && at <= l.AV.size()) l.AV(at) = k;
+    }
+  const auto& nadir = data::CSOL3M.NADIR;
+  for (int k = 1; k <= 46; ++k) {
+    const int first = nadir(k, 1), len = nadir(k, 2);
+    if (first + len - 1 > data::PROBQO.MAXAV - 11) ALLAVEC(first + len + 12);
+  }
+  // 21. Final check.
+  if (!setup || ((mode == 2 || mode == 6 || mode == 7) && e.NERR == 14)) return;
+  if (e.IALLVAP != 1 && !square_check()) return;
+  renumber_terms();
+}
+
+}  // namespace elec
