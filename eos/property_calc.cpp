@@ -14,6 +14,7 @@
 #include "base/fstring.hpp"
 #include "data/records.hpp"
 #include "eos/eos.hpp"
+#include "eos/property_setup.hpp"
 #include "functions/functions.hpp"
 #include "modelfile/readdb.hpp"
 #include "services/names.hpp"
@@ -1028,6 +1029,9 @@ void EQPROP(int ICODE, double T, double P, const double* X, int& N, double* PROP
     return;
   }
   const double TK = T + 273.15;
+  // Outside a laid-out model the class lists that decide which species belong to a phase are
+  // built from the names before any phase is gathered (the set-up would build them only after).
+  if (!property_layout_in_place()) build_species_classes();
   if (data::CSOL18.WHKF(9) != 2600.0) QOHKFX(TK, P * 1.01325, 1, 1);
   Call c(ICODE, T, P, X, N, PROP, IERR);
   run(c);

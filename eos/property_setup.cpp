@@ -12,6 +12,7 @@
 #include "base/fstring.hpp"
 #include "data/records.hpp"
 #include "eos/eos.hpp"
+#include "eos/property_setup.hpp"
 #include "functions/functions.hpp"
 #include "modelfile/readdb.hpp"
 #include "services/messages.hpp"
@@ -89,7 +90,9 @@ const StateVar kStateVars[] = {
     {"H2O", &data::CSETUP_t::NH2PTR, 0},
 };
 
-bool layout_in_place() {
+}  // namespace
+
+bool property_layout_in_place() {
   const auto& s = data::CSETUP;
   const auto& kv = data::CSOL3L.KV;
   if (s.NPTPTR <= 0 || s.NTPTR <= 0 || vars::of(data::CSOL5D.NVLOC, 1) <= 0) return false;
@@ -99,6 +102,10 @@ bool layout_in_place() {
     if (e.IAQ(i) > 0 || e.IION(i) > 0) return true;
   return false;
 }
+
+void build_species_classes() { build_classes(); }
+
+namespace {
 
 // Locates the variables of the species and of the named state quantities and gives them their
 // value slots.
@@ -187,7 +194,7 @@ double absent_log(int i, bool with_ion_vap) {
 }  // namespace
 
 void EQPSET1(double TK, double P, double N, double* W) {
-  if (!layout_in_place()) build_layout();
+  if (!property_layout_in_place()) build_layout();
   const auto& s = data::CSETUP;
   const auto& d = data::CSOL5D;
   const int nu = data::CSOL2A.NU, ns = nsmax();

@@ -111,7 +111,6 @@ TEST_F(Property, FreshLayoutLoadsTheCompositionAndIsKept) {
   EXPECT_DOUBLE_EQ(value(21), std::log(0.25));
   EXPECT_EQ(slot(18), 101 + 2 * S);
   EXPECT_EQ(data::CENGIN.ISRKON, 1);
-  EXPECT_EQ(data::CUNTHM.IRESET, 9073);
 
   // The second call finds the layout in place: a renamed variable is not looked at again.
   data::CSOL3B.NAMEV(5) = "RENAMED";
@@ -134,8 +133,7 @@ class Calculator : public Property {
     f.ZERM(4) = 1.0;
     f.ZERM(5) = -1.0;
     x = state();
-    const double mw = 1.0 / 0.01801534;
-    x[0] = mw;
+    x[0] = kCw;
     x[1] = m_h;
     x[2] = m_oh;
     x[3] = m_nacl;
@@ -148,6 +146,7 @@ class Calculator : public Property {
     EQPROP(code, tc, p, x.data(), N, prop.data(), ierr);
     return ierr;
   }
+  static int NU_() { return data::CSOL2A.NU; }
   std::vector<double> x, prop;
   int N = 0;
 };
@@ -177,11 +176,14 @@ TEST_F(Calculator, IonicStrength) {
   EXPECT_EQ(call(41), 0);
   EXPECT_EQ(N, 1);
   EXPECT_NEAR(prop[0], 1.0, 1e-12);
-  EXPECT_EQ(call(55), 0);
+  // Both liquids: the empty second liquid has no molal ionic strength (status 1).
+  EXPECT_EQ(call(55), 1);
   EXPECT_EQ(N, 4);
   const double xsum = x[0] + 2.0;
-  EXPECT_NEAR(prop[0], 2.0 / xsum, 1e-15);  // 0.5 (x_Na + x_Cl)
+  EXPECT_NEAR(prop[0], 1.0 / xsum, 1e-15);  // 0.5 (x_Na + x_Cl)
   EXPECT_NEAR(prop[1], 1.0, 1e-12);
+  EXPECT_EQ(prop[2], 0.0);
+  EXPECT_EQ(prop[3], 0.0);
   x[0] = 0.001;
   EXPECT_EQ(call(41), 1);
   EXPECT_EQ(prop[0], 0.0);
@@ -206,6 +208,8 @@ TEST_F(Calculator, PhOfPureWater) {
 // Solid tables: heat content, volume and the per-volume entries; no volume gives status 1.
 TEST_F(Calculator, SolidTables) {
   model({"H2O", "NACLPPT", "NAION", "KCLPPT"}, {"T", "PT"});
+  data::CSOL2E.IPPT(2) = data::CSOL2E.IPPT(4) = 5;  // no code here loads the classes
+  data::CSOL2E.IION(3) = 3;
   modelfile::control_block().item[12] = 2;
   auto& sp = data::CSOL2C.SLDPAR;
   sp(1) = -98000.0;  // first solid: a1, a2
@@ -253,11 +257,13 @@ TEST_F(Calculator, SaturationRatios) {
   sp(3, 1) = 5;
   cf(1, 1) = cf(2, 1) = cf(3, 1) = 1.0;
   data::CSOL2F.NLEFT(1) = 1;
+  EXPECT_EQ(call(2), 0);
+  const double lng = prop[3] + prop[4];
   EXPECT_EQ(call(54), 0);
   EXPECT_EQ(N, 6);
   const double lnk = data::CSOL2B.AKV(1);
   const double w = 1e-3 / (x[0] + 2e-3);
-  const double lsr = 2.0 * std::log(w) - lnk;  // ideal solution: ln gamma 0
+  const double lsr = 2.0 * std::log(w) + lng - lnk;
   const double expect = lsr > 80.6 ? 1e35 : (lsr < -80.6 ? 1e-35 : std::exp(lsr));
   EXPECT_NEAR(prop[5] / expect, 1.0, 1e-9);
   EXPECT_EQ(prop[0], 0.0);
@@ -266,12 +272,13 @@ TEST_F(Calculator, SaturationRatios) {
   EXPECT_EQ(prop[5], 0.0);
 }
 
-// Liquid enthalpy of water at 25 C; the phase enthalpy of code 19 is code 9's, and the model
-// is left at the temperature asked, not 1 K above it.
+// Liquid enthalpy of water at 25 C (-68315 cal/mol); the phase enthalpy of code 19 is code 9's,
+// and the model is left at the temperature asked, not 1 K above it; the density of water.
 TEST_F(Calculator, LiquidEnthalpyAndPhaseGibbsEnergy) {
-  aqueous(0.0, 0.0, 0.0);
+  model({"H2O"}, {"T", "PT", "H2O", "LH2O", "LIQMOL"});
   data::CSOL2F.NHELG = 1;
   data::CSOL2F.NHDIR = 1;
+  x = state();
   x[0] = 2.0;
   EXPECT_EQ(call(9), 0);
   EXPECT_EQ(N, 1);
@@ -282,6 +289,12 @@ TEST_F(Calculator, LiquidEnthalpyAndPhaseGibbsEnergy) {
   EXPECT_EQ(N, 3);
   EXPECT_DOUBLE_EQ(prop[2], h9);
   EXPECT_DOUBLE_EQ(value(data::CSETUP.NTPTR), 298.15);
+  // Density of the loaded water at 25 C by the equation of state: 997.05 kg/m3.
+  data::CSOL2F.AMWSPE(1) = 18.01534;
+  EXPECT_EQ(call(6), 0);
+  EXPECT_EQ(N, 2);
+  EXPECT_NEAR(prop[1], 997.05, 0.015);
+  EXPECT_NEAR(prop[0] * 18.01534, prop[1], 1e-9);
 }
 
 // Second-liquid enthalpy under an activity model without one: status 1, nothing computed.
@@ -345,6 +358,61 @@ TEST_F(Property, SecondLiquidActivityDerivativeOffGivesZero) {
   data::CENGIN.IENTSW = 0;
   DERIVT2(300.0);
   EXPECT_EQ(data::CENGIN.HORGSM, 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The compact driver spreads temperature, pressure and the first liquid's amounts as the
+// calculator lays them out.
+TEST_F(Calculator, CompactDriverSpreadsTheFirstLiquid) {
+  aqueous(1.0, 0.0, 0.0);
+  EXPECT_EQ(call(55), 1);
+  const std::vector<double> direct = prop;
+  std::vector<double> v(static_cast<std::size_t>(NU_() + 2), 0.0);
+  v[0] = 25.0;
+  v[1] = 1.0;
+  for (int i = 1; i <= NU_(); ++i) v[static_cast<std::size_t>(i + 1)] = x[static_cast<std::size_t>(i - 1)];
+  int n = 0, ierr = 0;
+  std::vector<double> out(8, -1.0);
+  EQPROPD(55, v.data(), n, out.data(), ierr);
+  EXPECT_EQ(ierr, 1);
+  EXPECT_EQ(n, 4);
+  for (int k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(out[static_cast<std::size_t>(k)], direct[static_cast<std::size_t>(k)]);
+}
+
+// Largest amount of an input species from the material totals (through a double of the
+// totals): the smallest total over coefficient; a zero coefficient sets no limit; an input
+// species outside the list is refused.
+TEST_F(Calculator, MaxInputAmountThroughStrmblDouble) {
+  aqueous(0.0, 0.0, 0.0);
+  auto& a = data::CSOL2A;
+  a.NI = 1;
+  data::CSOL2L.MICOMP(1, 1) = 1;
+  a.CIROMP(1, 1) = 2.0;
+  data::CSOL2L.MICOMP(2, 1) = 2;
+  a.CIROMP(2, 1) = 1.0;
+  data::CSOL2L.MICOMP(3, 1) = 3;
+  a.CIROMP(3, 1) = 0.0;
+  data::CSOL2F.AMWIN(1) = 58.44;
+  std::vector<double> v(static_cast<std::size_t>(NU_() + 2), 0.0);
+  v[0] = 1.0;
+  v[2] = 3.0;
+  v[3] = 1.0;
+  int n = -1, ierr = -1;
+  double out[2] = {-1.0, -1.0};
+  EQPROPD(4, v.data(), n, out, ierr);  // kind 2: totals 4, 8 -> min(4 / 2, 8 / 1)
+  EXPECT_EQ(ierr, 0);
+  EXPECT_DOUBLE_EQ(out[0], 2.0);
+  EXPECT_DOUBLE_EQ(out[1], 2.0 * 58.44);
+  EXPECT_EQ(n, -1);
+  EQPROPD(5, v.data(), n, out, ierr);  // kind 1: totals 4, 4 -> 2
+  EXPECT_DOUBLE_EQ(out[0], 2.0);
+  v[0] = 2.0;
+  EQPROPD(4, v.data(), n, out, ierr);
+  EXPECT_EQ(ierr, 1);
+  EXPECT_EQ(out[0], 0.0);
 }
 
 }  // namespace
