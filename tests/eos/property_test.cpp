@@ -416,3 +416,27 @@ TEST_F(Calculator, MaxInputAmountThroughStrmblDouble) {
 }
 
 }  // namespace
+
+namespace {
+
+// One pass over the codes on a dilute NaCl solution without vapour-phase species: status and
+// result count of each, finite results, and the model left at the temperature asked.
+TEST_F(Calculator, CodeTable) {
+  struct Row {
+    int code, status, n;
+  } rows[] = {{2, 0, 6},  {1, 0, 0},  {3, 1, 6},  {6, 0, 2},  {9, 0, 1},  {10, 0, 1}, {11, 0, 1},
+              {13, 0, 1}, {14, 0, 1}, {15, 0, 1}, {16, 1, 1}, {19, 0, 3}, {20, 0, 3}, {22, 0, 3},
+              {23, 0, 1}, {24, 0, 1}, {25, 0, 6}, {28, 0, 6}, {29, 0, 1}, {34, 0, 1}, {35, 0, 1},
+              {36, 0, 1}, {37, 0, 1}, {40, 0, 2}, {41, 0, 1}, {51, 0, 1}, {52, 0, 1}, {54, 0, 6},
+              {55, 1, 4}};
+  aqueous(0.01, 1e-7, 1e-7);
+  data::CSOL2F.AMWSPE(1) = 18.01534;
+  for (const Row& r : rows) {
+    EXPECT_EQ(call(r.code, 40.0, 2.0), r.status) << r.code;
+    EXPECT_EQ(N, r.n) << r.code;
+    for (int k = 0; k < std::max(N, 1); ++k) EXPECT_TRUE(std::isfinite(prop[static_cast<std::size_t>(k)])) << r.code << " " << k;
+    EXPECT_DOUBLE_EQ(value(data::CSETUP.NTPTR), 313.15) << r.code;
+  }
+}
+
+}  // namespace
