@@ -1,12 +1,16 @@
-// Time of one SRK evaluation (1 and 10 species, Z only and with fugacities and departures) and
-// of one phase enthalpy of the vapour.
+// Time of one SRK evaluation (1 and 10 species, Z only and with fugacities and departures), of
+// one phase enthalpy of the vapour, of the liquid density of a 10-species liquid, and of the
+// property calculator's log activities of a laid-out 20-species liquid beside the activity
+// calls they make.
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 #include "data/allocation.hpp"
 #include "data/records.hpp"
 #include "eos/eos.hpp"
+#include "functions/functions.hpp"
 #include "modelfile/readdb.hpp"
 
 namespace {
@@ -51,5 +55,83 @@ void BM_EnthasVapour(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EnthasVapour);
+
+}  // namespace
+
+namespace {
+
+// A liquid of water and n - 1 solutes (alternating cations and anions) laid out by the property
+// set-up from its names; x the state vector of the property calculator.
+std::vector<double> load_liquid(int n) {
+  data::fresh_state();
+  elec::ALLELEC(0);
+  modelfile::control_block() = modelfile::ControlBlock{};
+  auto& a = data::CSOL2A;
+  a.NU = n;
+  a.NP = 0;
+  data::CSOL2J.VNAME(1) = "H2O";
+  int nv = 0;
+  auto var = [&](const std::string& name) { data::CSOL3B.NAMEV(++nv) = name; };
+  var("T");
+  var("PT");
+  var("I");
+  var("LIQMOL");
+  var("H2O");
+  var("LH2O");
+  for (int i = 2; i <= n; ++i) {
+    const std::string name = "S" + std::to_string(i) + "ION";
+    data::CSOL2J.VNAME(i) = name;
+    data::CSOL2F.ZERM(i) = i % 2 == 0 ? 1.0 : -1.0;
+    data::CSOL2F.AMWSPE(i) = 20.0 + i;
+    var(name);
+    var("L" + name);
+  }
+  data::CSOL2F.AMWSPE(1) = 18.01534;
+  data::CSOL3L.N(1) = nv;
+  const int S = data::PROBQO.MAXSPE;
+  std::vector<double> x(static_cast<std::size_t>(2 * S + 10), 0.0);
+  x[0] = 55.508;
+  for (int i = 2; i <= n; ++i) x[static_cast<std::size_t>(i - 1)] = 0.05;
+  return x;
+}
+
+void BM_Liqden(benchmark::State& state) {
+  std::vector<double> x = load_liquid(10);
+  int n = 0, ierr = 0;
+  std::vector<double> prop(x.size());
+  elec::EQPROP(6, 25.0, 1.0, x.data(), n, prop.data(), ierr);  // lays the liquid out and loads it
+  double rho = 0.0;
+  for (auto _ : state) {
+    elec::LIQDEN(298.15, rho);
+    benchmark::DoNotOptimize(rho);
+  }
+}
+BENCHMARK(BM_Liqden);
+
+// The activity coefficients of the 20 species of the loaded liquid, as the calculator's code 2
+// asks for them, and code 2 itself.
+void BM_ActivityCalls(benchmark::State& state) {
+  std::vector<double> x = load_liquid(20);
+  int n = 0, ierr = 0;
+  std::vector<double> prop(x.size());
+  elec::EQPROP(2, 25.0, 1.0, x.data(), n, prop.data(), ierr);
+  for (auto _ : state) {
+    double s = 0.0;
+    for (int i = 1; i <= 20; ++i) s += elec::USER24(i);
+    benchmark::DoNotOptimize(s);
+  }
+}
+BENCHMARK(BM_ActivityCalls);
+
+void BM_EqpropLogActivities(benchmark::State& state) {
+  std::vector<double> x = load_liquid(20);
+  int n = 0, ierr = 0;
+  std::vector<double> prop(x.size());
+  for (auto _ : state) {
+    elec::EQPROP(2, 25.0, 1.0, x.data(), n, prop.data(), ierr);
+    benchmark::DoNotOptimize(prop[0]);
+  }
+}
+BENCHMARK(BM_EqpropLogActivities);
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "data/records.hpp"
 #include "eos/eos.hpp"
+#include "eos/ideal_gas.hpp"
 #include "numerics/kernels.hpp"
 #include "thermo/hkf.hpp"
 #include "thermo/stdstate.hpp"
@@ -44,6 +45,24 @@ double ideal_gas_set(const TDiff& d, int i) {
 }
 
 bool hkf_source() { return data::CSOL2F.NHELG == 1 || data::CSOL2F.NHELG == 3; }
+
+}  // namespace
+
+void ideal_gas_enthalpy(double T, int i, double& h, double& cp) {
+  const TDiff d(T);
+  const auto& hkf = data::CSOL2F.HKF;
+  const auto& c = data::CSOL2C;
+  if (hkf_source()) {
+    const int s = i + 1;
+    h = d.h(hkf(6, s), hkf(3, s), hkf(4, s), hkf(11, s), hkf(5, s), hkf(12, s));
+    cp = d.cp(hkf(3, s), hkf(4, s), hkf(11, s), hkf(5, s), hkf(12, s));
+  } else {
+    h = ideal_gas_set(d, i);
+    cp = d.cp(c.CIG1(i), c.CIG2(i), c.CIG3(i), c.CIG4(i), c.CIG5(i));
+  }
+}
+
+namespace {
 
 // Standard enthalpy (cal/mol) of aqueous model species s at T (K) and Pb (bar) by the HKF
 // equations, through the standard-state work record.
@@ -175,20 +194,12 @@ void ENTHAS(double TF, double P, int N, const double* X, int IPHASE, double& H, 
   hspec(last) = 0.0;
   xapp(last) = 0.0;
   const TDiff d(T);
-  const auto& hkf = data::CSOL2F.HKF;
   const auto& c = data::CSOL2C;
 
   if (IPHASE != -1 && IPHASE != 1) {
     for (int i = 1; i <= K1; ++i) {
       double h, cp;
-      if (hkf_source()) {
-        const int s = i + 1;
-        h = d.h(hkf(6, s), hkf(3, s), hkf(4, s), hkf(11, s), hkf(5, s), hkf(12, s));
-        cp = d.cp(hkf(3, s), hkf(4, s), hkf(11, s), hkf(5, s), hkf(12, s));
-      } else {
-        h = ideal_gas_set(d, i);
-        cp = d.cp(c.CIG1(i), c.CIG2(i), c.CIG3(i), c.CIG4(i), c.CIG5(i));
-      }
+      ideal_gas_enthalpy(T, i, h, cp);
       HI[i - 1] = h;
       H += X[i - 1] * h;
       DH += X[i - 1] * cp;
