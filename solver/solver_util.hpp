@@ -25,4 +25,17 @@ double perturbation_step(double x, int kind, std::string_view name, double first
 // to the console while the console echo is on.
 void message(std::string_view text);
 
+// The refresh code of the numerical Jacobian entries at iteration iter: 0 refreshes them, any
+// other value reuses those of the previous evaluation. nfreq the refresh period (positive),
+// nkinr the rate-controlled reactions, ionic_strength the value of "I" (negative when none).
+int refresh_code(int iter, int nfreq, int nkinr, double ionic_strength);
+
+// Constant j (0..19) of the step limits.
+double step_constant(int j);
+
+// Admissible fraction of the step of unknown i by the rules of its variable's kind (the rules
+// may change its step or value); Q is the total inflow. give_up is set when the solve is given
+// up (status 1).
+double step_fraction(int i, double Q, bool& give_up);
+
 }  // namespace elec::solver
