@@ -37,6 +37,8 @@ namespace elec {
 
 namespace {
 
+using solver::int_at;
+
 // The tuned constants of the step limits, indexed from 0.
 constexpr std::array<double, 20> kStepk = {
     0.306714506999016, 0.652035283840032, 0.476192107775304, 0.9375892,         0.175596726591879,
@@ -62,8 +64,6 @@ std::string_view trimmed(const std::string& s) {
   const auto e = s.find_last_not_of(' ');
   return e == std::string::npos ? std::string_view() : std::string_view(s).substr(0, e + 1);
 }
-
-int int_at(const base::Array<int, 1>& a, int i) { return a.allocated() && i >= 1 && i <= a.size() ? a(i) : 0; }
 
 // A limit L on a decrease: when d > 0 and L < f d, f := L / d.
 void limit_decrease(double L, double d, double& f) {

@@ -15,21 +15,19 @@
 
 #include "data/records.hpp"
 #include "solver/solver.hpp"
+#include "solver/solver_util.hpp"
 
 namespace elec {
 
 namespace {
 
-int at(const base::Array<int, 1>& a, int i) { return a.allocated() && i >= 1 && i <= a.size() ? a(i) : 0; }
-
-void put(base::Array<int, 1>& a, int i, int x) {
-  if (a.allocated() && i >= 1 && i <= a.size()) a(i) = x;
-}
+using solver::int_at;
+using solver::set_at;
 
 // Equation number of the slot's ALG equation, 0 when the slot is absent.
 int slot_equation(int slot) {
-  const int alg = at(data::CSOL5C.NALG, slot);
-  return alg > 0 ? at(data::CSOL97.NEQALG, alg) : 0;
+  const int alg = int_at(data::CSOL5C.NALG, slot);
+  return alg > 0 ? int_at(data::CSOL97.NEQALG, alg) : 0;
 }
 
 // ALG number of equation e: e less the equations before it that are not algebraic.
@@ -56,7 +54,7 @@ void for_pairings(const base::Array<int, 1>& list, F&& f) {
   for (int v = 1; v <= l.N(1); ++v) {
     const bool unknown = l.KV(5, v) == 1;
     if (unknown) ++i;
-    const int e = at(list, v);
+    const int e = int_at(list, v);
     if (e == 0 || !unknown) continue;
     j.AVLOW(i) = -1.0e35;
     j.AVUPP(i) = 1.0e35;
@@ -67,10 +65,10 @@ void for_pairings(const base::Array<int, 1>& list, F&& f) {
 void phase_rows(const base::Array<int, 1>& list, base::Array<int, 1>& marker, base::Array<int, 1>& unknown,
                 base::Array<int, 1>& solid) {
   for_pairings(list, [&](const Paired& p) {
-    put(unknown, p.row, p.i);
-    put(marker, p.row, 1);
-    put(data::CSOL3J.LSLDAV, p.row, data::CSOL3L.KV(8, p.v));
-    put(solid, p.row, at(data::CSOL3K.A3, p.v));
+    set_at(unknown, p.row, p.i);
+    set_at(marker, p.row, 1);
+    set_at(data::CSOL3J.LSLDAV, p.row, data::CSOL3L.KV(8, p.v));
+    set_at(solid, p.row, int_at(data::CSOL3K.A3, p.v));
   });
 }
 
@@ -86,28 +84,28 @@ void SPPPT() {
   auto& s36 = data::CSOL36;
   auto& ictrl = data::CSOL3N.ICTRL;
   for (int v = 1; v <= l.N(1); ++v) {
-    put(g.NEPTS, v, 0);
-    put(g.NVEPTS, v, 0);
-    put(s36.NSEPTS, v, 0);
+    set_at(g.NEPTS, v, 0);
+    set_at(g.NVEPTS, v, 0);
+    set_at(s36.NSEPTS, v, 0);
   }
   const int base_slot = a.NK + en.NQBAL;
-  if (st.NVPTR > 0) put(g.NVEPTS, st.NVPTR, slot_equation(base_slot + 6));
-  if (st.NTOPT > 0) put(s36.NSEPTS, st.NTOPT, slot_equation(base_slot + 8));
+  if (st.NVPTR > 0) set_at(g.NVEPTS, st.NVPTR, slot_equation(base_slot + 6));
+  if (st.NTOPT > 0) set_at(s36.NSEPTS, st.NTOPT, slot_equation(base_slot + 8));
   const int type = data::CSOL127.MSEFRAME;
   if (a.NKA <= 0) {
     ictrl(77) = 0;
   } else {
     bool species = false;
     for (int k = 1; k <= a.NKA; ++k) {
-      const int s = at(data::CSOL5P.NKLOC, k);
+      const int s = int_at(data::CSOL5P.NKLOC, k);
       if (s < 1 || s > a.NU) continue;
-      const int v = at(data::CSOL5D.NALOC, s);
+      const int v = int_at(data::CSOL5D.NALOC, s);
       if (e.ILT(s) > 0 || e.IDOT(s) > 0 || e.IPPT(s) > 0) {
-        put(g.NEPTS, v, slot_equation(k + 1));
+        set_at(g.NEPTS, v, slot_equation(k + 1));
         species = true;
       } else if (e.IVAP(s) > 0 && type != 3) {
         ictrl(78) = 1;
-        put(g.NVEPTS, v, slot_equation(k + 1));
+        set_at(g.NVEPTS, v, slot_equation(k + 1));
       }
     }
     ictrl(77) = species ? 1 : 0;
@@ -124,8 +122,8 @@ void SPPPT() {
   const int nx = en.NXLIQ;
   bool by_entry1 = false;
   for (int i = 1; i <= nx; ++i) {
-    const int c = at(data::CSOL5B.NXVNPT, i);
-    const int v = at(data::CSOL5C.NIRUP, at(data::CSOL5B.NXLIPT, i));
+    const int c = int_at(data::CSOL5B.NXVNPT, i);
+    const int v = int_at(data::CSOL5C.NIRUP, int_at(data::CSOL5B.NXLIPT, i));
     int slot = 0;
     if (type != 1) {
       for (int k = 1; k <= ntwol && slot == 0; ++k)
@@ -141,13 +139,13 @@ void SPPPT() {
           }
       }
     }
-    if (slot > 0) put(s36.NSEPTS, v, slot_equation(slot));
+    if (slot > 0) set_at(s36.NSEPTS, v, slot_equation(slot));
   }
   if (type == 1 && !by_entry1) {
     for (int i = 1; i <= nx; ++i) {
-      const int v = at(data::CSOL5C.NIRUP, at(data::CSOL5B.NXLIPT, i));
-      if (v >= 1 && at(s36.NSEPTS, v) == 0) {
-        put(s36.NSEPTS, v, slot_equation(first_dist + nx));
+      const int v = int_at(data::CSOL5C.NIRUP, int_at(data::CSOL5B.NXLIPT, i));
+      if (v >= 1 && int_at(s36.NSEPTS, v) == 0) {
+        set_at(s36.NSEPTS, v, slot_equation(first_dist + nx));
         break;
       }
     }
@@ -159,24 +157,24 @@ void SPBND() {
   auto& l = data::CSOL3L;
   const int rows = data::PROBQO.MAXUNK;
   for (int r = 1; r <= rows; ++r) {
-    put(g.NPEIG, r, 0);
-    put(g.NPSIG, r, 0);
-    put(g.NPWOW, r, 0);
+    set_at(g.NPEIG, r, 0);
+    set_at(g.NPSIG, r, 0);
+    set_at(g.NPWOW, r, 0);
   }
   const int stage = data::CSETUP.ISETU;
   for_pairings(g.NEPTS, [&](const Paired& p) {
     const int pos = l.KV(8, p.v);
-    put(data::CSOL3J.LSLDAV, p.row, pos);
-    put(g.A5, p.row, p.i);
-    put(g.A6, p.row, 1);
+    set_at(data::CSOL3J.LSLDAV, p.row, pos);
+    set_at(g.A5, p.row, p.i);
+    set_at(g.A6, p.row, 1);
     const bool positive = pos > 0 && l.AV(pos) > 0.0;
-    if ((stage == 1 && positive) || at(data::CSOL3K.A3, p.v) != 0) {
-      put(g.NPEIG, p.row, 0);
-      put(g.NPSIG, p.row, 0);
-      put(g.NPWOW, p.row, 1);
+    if ((stage == 1 && positive) || int_at(data::CSOL3K.A3, p.v) != 0) {
+      set_at(g.NPEIG, p.row, 0);
+      set_at(g.NPSIG, p.row, 0);
+      set_at(g.NPWOW, p.row, 1);
     } else {
-      put(g.NPEIG, p.row, 1);
-      put(g.NPSIG, p.row, p.i);
+      set_at(g.NPEIG, p.row, 1);
+      set_at(g.NPSIG, p.row, p.i);
       if (pos > 0) l.AV(pos) = 0.0;
     }
   });

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/array.hpp"
+
 namespace elec::solver {
 
 // Nearest integer of a real that names an index; 0 for a value no index can have (NaN,
@@ -12,6 +14,15 @@ namespace elec::solver {
 inline int nearest_int(double x) {
   if (!(std::abs(x) < 2.0e9)) return 0;
   return static_cast<int>(std::lround(x));
+}
+
+// Entry i of an integer table, 0 when the table is not created or i is outside it.
+inline int int_at(const base::Array<int, 1>& a, int i) {
+  return a.allocated() && i >= 1 && i <= a.size() ? a(i) : 0;
+}
+// Sets entry i of an integer table when it exists.
+inline void set_at(base::Array<int, 1>& a, int i, int x) {
+  if (a.allocated() && i >= 1 && i <= a.size()) a(i) = x;
 }
 
 // Value of named variable v in AV; 0 when v is no variable or has no value position.

@@ -23,11 +23,8 @@ namespace elec {
 
 namespace {
 
-int at(const base::Array<int, 1>& a, int i) { return a.allocated() && i >= 1 && i <= a.size() ? a(i) : 0; }
-
-void put(base::Array<int, 1>& a, int i, int x) {
-  if (a.allocated() && i >= 1 && i <= a.size()) a(i) = x;
-}
+using solver::int_at;
+using solver::set_at;
 
 double value(int v) { return solver::variable_value(v); }
 
@@ -37,7 +34,7 @@ double* value_slot(int v) {
   return &l.AV(l.KV(8, v));
 }
 
-bool present(int s) { return at(data::CSOL5H.IELIM, s) == 1; }
+bool present(int s) { return int_at(data::CSOL5H.IELIM, s) == 1; }
 
 int material_position(int code) {
   int k = 0;
@@ -63,14 +60,14 @@ void include_with_materials(int s) {
   LAP8(s);
   for (const int code : codes_of(s)) {
     const int k = material_position(code);
-    if (k > 0) put(data::CSOL5H.MATPRS, k, 1);
+    if (k > 0) set_at(data::CSOL5H.MATPRS, k, 1);
   }
 }
 
 bool all_materials_available(int s) {
   for (const int code : codes_of(s)) {
     const int k = material_position(code);
-    if (k < 1 || at(data::CSOL5H.MATPRS, k) <= 0) return false;
+    if (k < 1 || int_at(data::CSOL5H.MATPRS, k) <= 0) return false;
   }
   return true;
 }
@@ -81,8 +78,8 @@ bool kinetic_pass_includes() {
   const int nkin = std::min<int>(data::CSOLRD.NKINR, f.NSTOIC.allocated() ? static_cast<int>(f.NSTOIC.extent(2)) : 0);
   const int width = f.NSTOIC.allocated() ? static_cast<int>(f.NSTOIC.extent(1)) : 0;
   for (int k = 1; k <= nkin; ++k) {
-    const int type = at(f.NSPCON, k);
-    const int ts = data::CSETUP.NTSPTR, ext = at(f.NEXTPT, k);
+    const int type = int_at(f.NSPCON, k);
+    const int ts = data::CSETUP.NTSPTR, ext = int_at(f.NEXTPT, k);
     const bool active = type == 0 ? (ts > 0 && NDZERO(value(ts), 0.0)) : (ext > 0 && NDZERO(value(ext), 0.0));
     if (!active) continue;
     std::vector<int> consumed, formed;
@@ -112,20 +109,20 @@ bool kinetic_pass_includes() {
 }  // namespace
 
 void LAP8(int ISPEC) {
-  put(data::CSOL5H.IELIM, ISPEC, 1);
-  put(data::CSOL3G.A7, ISPEC, 1);
+  set_at(data::CSOL5H.IELIM, ISPEC, 1);
+  set_at(data::CSOL3G.A7, ISPEC, 1);
   auto& fix = data::CSOL3J.A2;
-  const int v = at(data::CSOL5D.NALOC, ISPEC);
+  const int v = int_at(data::CSOL5D.NALOC, ISPEC);
   if (v > 0) {
-    put(fix, v, -1);
+    set_at(fix, v, -1);
     if (double* x = value_slot(v); x != nullptr && *x < -65.0) *x = -10.0;
   }
-  const int w = at(data::CSOL5D.NBLOC, ISPEC);
+  const int w = int_at(data::CSOL5D.NBLOC, ISPEC);
   if (data::CUNTHM.MTWO > 0 && w > 0) {
-    put(fix, w, -1);
+    set_at(fix, w, -1);
     if (double* x = value_slot(w); x != nullptr && *x < -65.0) *x = -15.0;
   }
-  if (v > 0 && at(data::CSOL5C.NWHA, v) == 35)
+  if (v > 0 && int_at(data::CSOL5C.NWHA, v) == 35)
     if (double* x = value_slot(v); x != nullptr && *x == 0.0) *x = 1.0e-7;
 }
 
@@ -137,7 +134,7 @@ void LAP7() {
     bool included = false;
     for (int j = 2; j <= data::CSOL2A.NU; ++j) {
       if (present(j) || !all_materials_available(j)) continue;
-      put(data::CSOL3G.A7, j, 1);
+      set_at(data::CSOL3G.A7, j, 1);
       LAP8(j);
       included = true;
     }
@@ -204,7 +201,7 @@ void IONEXEQU(int& NREM) {
     for (int n = 1; n <= width; ++n) {
       const int s = entry(n, x.r);
       if (s < 1) break;
-      if (at(ielim, s) != 1) {
+      if (int_at(ielim, s) != 1) {
         x.dropped = true;
         break;
       }
@@ -221,8 +218,8 @@ void IONEXEQU(int& NREM) {
   auto& nelim = data::CSPEV.A1;
   for (const auto& x : list) {
     if (x.dropped) {
-      const int alg = at(data::CSOL5C.NALG, x.r + 1);
-      if (alg > 0) put(nelim, alg, 1);
+      const int alg = int_at(data::CSOL5C.NALG, x.r + 1);
+      if (alg > 0) set_at(nelim, alg, 1);
       ++NREM;
     } else {
       for (int n = 1; n <= width; ++n) {
@@ -241,13 +238,13 @@ void CKMASS(double& ERR) {
   const auto& st = data::CSETUP;
   double in = 0.0;
   for (int i = 1; i <= a.NI; ++i) {
-    const int v = at(data::CSOL5B.NINPTR, i);
+    const int v = int_at(data::CSOL5B.NINPTR, i);
     if (v > 0) in += value(v) * w.AMWIN(i);
   }
   const double L = value(st.NLIQPT), V = value(st.NVPTR), T2 = value(st.NTOPT);
   double out = 0.0;
   for (int j = 1; j <= a.NU; ++j) {
-    const int v = at(d.NVLOC, j);
+    const int v = int_at(d.NVLOC, j);
     if (v > 0) {
       double f = 1.0;
       if (j == 1) f = L;
@@ -256,7 +253,7 @@ void CKMASS(double& ERR) {
       else if (e.IPPT(j) + e.IDOT(j) + e.ISUS(j) + e.ILT(j) < 1 && e.ISOL(j) > 0) f = value(st.NSMPTR);
       out += value(v) * w.AMWSPE(j) * f;
     }
-    const int v2 = at(d.NV2LOC, j);
+    const int v2 = int_at(d.NV2LOC, j);
     if (v2 > 0 && T2 > 0.0) out += value(v2) * w.AMWSPE(j) * (j == 1 || e.IAQ(j) > 0 || e.IION(j) > 0 ? T2 : 1.0);
   }
   // No inflow and no amounts: nothing is out of balance.

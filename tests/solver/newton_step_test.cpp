@@ -12,6 +12,7 @@
 #include "numerics/matrix_store.hpp"
 #include "solver/solver.hpp"
 #include "solver/solver_util.hpp"
+#include "solver/spanal_double.hpp"
 
 namespace {
 
@@ -57,7 +58,10 @@ class Tiny : public ::testing::Test {
     CENGIN.NERR = 0;
     CENGIN.NAREMV = 0;
   }
-  void TearDown() override { data::fresh_state(); }
+  void TearDown() override {
+    solvertest::spanal_hook() = nullptr;
+    data::fresh_state();
+  }
 
   double& residual(int i) { return CSOL3L.AV(CSOL3M.NADIR(11, 1) + i - 1); }
   double& step(int i) { return CSOL3L.AV(CSOL3M.NADIR(46, 1) + i - 1); }
@@ -277,6 +281,34 @@ TEST_F(Tiny, TransposedStorageSolvesTheRowMajorSystem) {
   EXPECT_EQ(CENGIN.NERR, 0);
   EXPECT_NEAR(residual(1), 1.0, 1e-14);
   EXPECT_NEAR(residual(2), 1.0, 1e-14);
+}
+
+TEST_F(Tiny, LaterIterationUsesTheStoredResidualsAndClearsOnlyPresentEnthalpiesThroughSpanalDouble) {
+  build({"A", "ENTHALPY"}, {0, 0}, {1.0, 5.0});
+  // The Jacobian formation of the double: the identity again (SPEXC2 clears the matrix first).
+  solvertest::spanal_hook() = [](int, int& N) {
+    N = 2;
+    F_RMATRIXSETVALUE_1(CSOL3N.HA1, CSOL3N.A1, 1, 1.0);
+    F_RMATRIXSETVALUE_1(CSOL3N.HA1, CSOL3N.A1, 4, 1.0);
+  };
+  CENGIN.IENOFF = 1;
+  CSETUP.NENPTR = 0;  // no enthalpy variables: nothing is written through a pointer 0
+  CSETUP.NFEPTR = 0;
+  F_RMATRIXSETVALUE_1(CSOL3N.HA1, CSOL3N.A1, 2, 9.0);  // stale entry of an earlier system
+  residual(1) = 0.5;
+  residual(2) = 0.1;
+  int idone = 0, nfreq = 4, iflag = 3;
+  double rnorm = -1.0;
+  SPEXC2(idone, rnorm, 0, nfreq, iflag);
+  EXPECT_EQ(idone, 1);
+  EXPECT_EQ(rnorm, -1.0);  // not evaluated after the first iteration
+  EXPECT_EQ(iflag, 0);
+  EXPECT_DOUBLE_EQ(step(1), 0.5);
+  EXPECT_DOUBLE_EQ(step(2), 0.1);
+  EXPECT_EQ(CSOL3L.AV(2), 5.0);
+  CSETUP.NENPTR = 2;
+  SPEXC2(idone, rnorm, 0, nfreq, iflag);
+  EXPECT_EQ(CSOL3L.AV(2), 0.0);
 }
 
 // --- Convergence test
