@@ -50,7 +50,8 @@ double material_total(int I, const std::vector<double>& w) {
   if (I < 1 || nmat < 1) return 0.0;
   std::vector<double> totals(static_cast<std::size_t>(nmat), 0.0);
   int ierr = 0;
-  STRMBL(2, base::ArrayRef<const double, 1>(w.data(), static_cast<base::idx>(w.size())),
+  std::vector<double> amounts = w;
+  STRMBL(2, base::ArrayRef<double, 1>(amounts.data(), static_cast<base::idx>(amounts.size())),
          base::ArrayRef<double, 1>(totals.data(), nmat), ierr);
   double r = 0.0;
   for (int k = 1; k <= nmat; ++k)

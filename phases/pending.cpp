@@ -5,5 +5,6 @@
 namespace elec {
 
 __attribute__((weak)) void CKOIL2(int, int&) { FTNSTOP("CKOIL2:  not built yet"); }
+__attribute__((weak)) void AQPCHK(int&, int&) { FTNSTOP("AQPCHK:  not built yet"); }
 
 }  // namespace elec

@@ -9,4 +9,8 @@ namespace elec {
 // (always 0 for a species that is not neutral aqueous).
 void CKOIL2(int I, int& IFLAG);
 
+// Aqueous-phase check when the aqueous amount collapses: IRES > 0 keep the aqueous phase,
+// 0 drop it, < 0 the check failed.
+void AQPCHK(int& IRES, int& IAUX);
+
 }  // namespace elec

@@ -118,6 +118,10 @@ void SPRGEC();
 // Regression input of a later case of a multiple case (stand-in in setup/pending.cpp).
 void SPRGIN();
 
+// Hook of the phase-inclusion analysis for a table of results over several cases; that table
+// is never filled, so the call has no effect.
+void SCLRES();
+
 }  // namespace elec
 
 namespace setup {

@@ -3,8 +3,5 @@
 #include "solver/solver.hpp"
 
 namespace elec {
-__attribute__((weak)) void STRMBL(int, base::ArrayRef<const double, 1>, base::ArrayRef<double, 1>,
-                                  int&) {
-  FTNSTOP("STRMBL:  not built yet");
-}
+__attribute__((weak)) void SPANAL(int, int&) { FTNSTOP("SPANAL:  not built yet"); }
 }  // namespace elec

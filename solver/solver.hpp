@@ -72,7 +72,65 @@ void TEMPERT(double T, double DT, int& IFLAG, double& DTOUT);
 
 // Material totals TOTALS(1..material count) of the species amounts AMOUNTS (kind 2: one value
 // per species); IERR a status.
-void STRMBL(int KIND, base::ArrayRef<const double, 1> AMOUNTS, base::ArrayRef<double, 1> TOTALS,
-            int& IERR);
+// KIND 1: input-species amounts X into the material totals Y; 2 and 10: species amounts; 3: the
+// species amounts of a species vector; 4: its totals; 5: the positive entries; 6: the amounts
+// with the charge neutralised on the hydrogen or hydroxide ion; 7, 8, 9: the totals of the
+// aqueous, vapour and solid species; 11: Y's totals back into non-negative inflow amounts X by
+// linear programming (IERR 1 when that fails). IERR is 0 otherwise.
+void STRMBL(int KIND, base::ArrayRef<double, 1> X, base::ArrayRef<double, 1> Y, int& IERR);
+
+// --- Newton loop of a state point
+
+// First half of an iteration: clears the Newton matrix, evaluates the residuals and their sum
+// of squares RNORM on the first iteration, chooses whether the numerical Jacobian entries are
+// refreshed (period NFREQ, every iteration with rate-controlled reactions or a concentrated
+// solution), forms the Jacobian and solves for the limited step. IDONE = 1 when the status
+// word is 0 at the end; IFLAG is cleared.
+void SPEXC2(int& IDONE, double& RNORM, int NKINR, int& NFREQ, int& IFLAG);
+// Second half: applies the step, evaluates the residuals at the new point and tests
+// convergence. IRES 0 converged (new point), 1 iteration limit passed (previous point),
+// 4 step accepted (new point, ITER counted up), -100 the residual evaluation failed.
+void SPEXC3(int& ISIGN, int& ICONV, double& DXNORM, double& RNORM, int& IRES);
+// X(i) -= ISIGN * step(i) for every unknown i whose value or step is not zero; KK is the
+// value-vector directory (50 x 2).
+void SPSTEP(base::ArrayRef<const int, 2> KK, base::ArrayRef<double, 1> X, int ISIGN);
+// Convergence test of the step just taken back: ICONV 1 converged, 3 not; DXN the relative
+// step norm and RSQ the scaled residual sum of squares (written only when not converged).
+void SPCONV(int& ICONV, double& DXN, double& RSQ);
+// The limited Newton step of the reduced system into the step section (status 1, 3, 15, 17
+// when the solve cannot go on).
+void SPSIM();
+// Solves the reduced system J d = r (LU, elimination fallback); the residual section receives
+// the step of every unknown (0 for a removed one). Status 3 on a singular matrix.
+void SPMTIV();
+
+// --- Pairings of the phase- and solid-dependent unknowns with their equations
+
+// The three pairing lists per named variable (solid, vapour, second liquid) from the layout.
+void SPPPT();
+// Row data of the solid pairings; a pairing in force sets its variable to 0. Releases the
+// bounds of the paired unknowns.
+void SPBND();
+// Row data of the vapour pairings and of the second-liquid pairings (always in force; values
+// untouched), releasing the bounds of the paired unknowns.
+void SVBND();
+void SSBND();
+
+// --- Structure of the system inside a solve
+
+// Includes the species that active kinetic reactions or the available materials make possible.
+void LAP7();
+// Includes species ISPEC: switches, released fix state, raised log amounts.
+void LAP8(int ISPEC);
+// Keeps at most n - 1 exchange reactions per exchanger site of n species; NREM: the ion-exchange
+// equations taken out.
+void IONEXEQU(int& NREM);
+// Relative material-balance error (out - in) / (out + in) of the current state; 0 when both
+// are 0.
+void CKMASS(double& ERR);
+
+// Forms the Jacobian of the reduced system at the current point into the Newton matrix;
+// INUMER 0 recomputes the numerical entries. N: the order of the Newton system.
+void SPANAL(int INUMER, int& N);
 
 }  // namespace elec

@@ -1,0 +1,263 @@
+// Structural adjustments of the equation system inside a solve: species brought in by active
+// kinetic reactions or by the materials present (LAP7, LAP8), the ion-exchange reactions that
+// keep their equations (IONEXEQU), and the relative material-balance error of a state (CKMASS).
+//
+// Storage used (module data):
+//   CSOL5H   IELIM (1 = species in the system), MATPRS (per material: available when > 0)
+//   CSOL3G   A7, the second per-species marker set together with IELIM on inclusion
+//   CSOL3J   A2 = NFIXST (-1: released by an inclusion)
+//   CSOL5D   NALOC, NBLOC, NVLOC, NV2LOC; CSOL5C.NWHA; CSOL5B.NINPTR
+//   CSOL5F   the kinetic reactions: NSTOIC/CSTOIC (species and coefficients, ended by the first
+//            coefficient 0), NSPCON (type switch), NEXTPT (extent variable); CSOLRD.NKINR
+//   CSOL96   NEQSPB, the species entries of each reaction; CSPEV.A1 = NELIM per ALG number
+#include <algorithm>
+#include <vector>
+
+#include "data/records.hpp"
+#include "numerics/kernels.hpp"
+#include "setup/setup.hpp"
+#include "solver/solver.hpp"
+#include "solver/solver_util.hpp"
+
+namespace elec {
+
+namespace {
+
+using solver::int_at;
+using solver::set_at;
+
+double value(int v) { return solver::variable_value(v); }
+
+double* value_slot(int v) {
+  auto& l = data::CSOL3L;
+  if (v < 1 || v > l.N(1) || l.KV(8, v) < 1) return nullptr;
+  return &l.AV(l.KV(8, v));
+}
+
+bool present(int s) { return int_at(data::CSOL5H.IELIM, s) == 1; }
+
+int material_position(int code) {
+  int k = 0;
+  MATLOC(code, k);
+  return k;
+}
+
+// The material codes of species s, up to 10, ended by the first code below 1.
+std::vector<int> codes_of(int s) {
+  std::vector<int> c;
+  const auto& a = data::CSOL2A;
+  if (s < 1 || s > a.NCOMP.extent(2)) return c;
+  for (int k = 1; k <= 10; ++k) {
+    const int code = a.NCOMP(k, s);
+    if (code < 1) break;
+    c.push_back(code);
+  }
+  return c;
+}
+
+// Includes species s and makes every material of its composition available.
+void include_with_materials(int s) {
+  LAP8(s);
+  for (const int code : codes_of(s)) {
+    const int k = material_position(code);
+    if (k > 0) set_at(data::CSOL5H.MATPRS, k, 1);
+  }
+}
+
+bool all_materials_available(int s) {
+  for (const int code : codes_of(s)) {
+    const int k = material_position(code);
+    if (k < 1 || int_at(data::CSOL5H.MATPRS, k) <= 0) return false;
+  }
+  return true;
+}
+
+// One pass over the kinetic reactions; true when it included a species (the pass restarts).
+bool kinetic_pass_includes() {
+  const auto& f = data::CSOL5F;
+  const int nkin = std::min<int>(data::CSOLRD.NKINR, f.NSTOIC.allocated() ? static_cast<int>(f.NSTOIC.extent(2)) : 0);
+  const int width = f.NSTOIC.allocated() ? static_cast<int>(f.NSTOIC.extent(1)) : 0;
+  for (int k = 1; k <= nkin; ++k) {
+    const int type = int_at(f.NSPCON, k);
+    const int ts = data::CSETUP.NTSPTR, ext = int_at(f.NEXTPT, k);
+    const bool active = type == 0 ? (ts > 0 && NDZERO(value(ts), 0.0)) : (ext > 0 && NDZERO(value(ext), 0.0));
+    if (!active) continue;
+    std::vector<int> consumed, formed;
+    int nc = 0, nf = 0;
+    for (int n = 1; n <= width; ++n) {
+      const double c = f.CSTOIC(n, k);
+      if (c == 0.0) break;
+      const int s = f.NSTOIC(n, k);
+      if (c < 0.0) {
+        consumed.push_back(s);
+        nc += present(s) ? 1 : 0;
+      } else {
+        formed.push_back(s);
+        nf += present(s) ? 1 : 0;
+      }
+    }
+    const bool all_c = nc == static_cast<int>(consumed.size()), all_f = nf == static_cast<int>(formed.size());
+    const std::vector<int>* add = all_c && !all_f ? &formed : (!all_c && all_f ? &consumed : nullptr);
+    if (add == nullptr) continue;
+    for (const int s : *add)
+      if (!present(s)) include_with_materials(s);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void LAP8(int ISPEC) {
+  set_at(data::CSOL5H.IELIM, ISPEC, 1);
+  set_at(data::CSOL3G.A7, ISPEC, 1);
+  auto& fix = data::CSOL3J.A2;
+  const int v = int_at(data::CSOL5D.NALOC, ISPEC);
+  if (v > 0) {
+    set_at(fix, v, -1);
+    if (double* x = value_slot(v); x != nullptr && *x < -65.0) *x = -10.0;
+  }
+  const int w = int_at(data::CSOL5D.NBLOC, ISPEC);
+  if (data::CUNTHM.MTWO > 0 && w > 0) {
+    set_at(fix, w, -1);
+    if (double* x = value_slot(w); x != nullptr && *x < -65.0) *x = -15.0;
+  }
+  if (v > 0 && int_at(data::CSOL5C.NWHA, v) == 35)
+    if (double* x = value_slot(v); x != nullptr && *x == 0.0) *x = 1.0e-7;
+}
+
+void LAP7() {
+  if (data::CSOLRD.NKINR <= 0) return;
+  for (;;) {
+    while (kinetic_pass_includes()) {
+    }
+    bool included = false;
+    for (int j = 2; j <= data::CSOL2A.NU; ++j) {
+      if (present(j) || !all_materials_available(j)) continue;
+      set_at(data::CSOL3G.A7, j, 1);
+      LAP8(j);
+      included = true;
+    }
+    if (!included) return;
+  }
+}
+
+void IONEXEQU(int& NREM) {
+  NREM = 0;
+  const auto& a = data::CSOL2A;
+  auto& ielim = data::CSOL5H.IELIM;
+  const auto& isol = data::CSOL2E.ISOL;
+  const auto exchanger = [&](int s) { return s >= 1 && s <= a.NU && isol(s) > 0; };
+  bool any = false;
+  for (int s = 1; s <= a.NU && !any; ++s) any = exchanger(s);
+  if (!any) return;
+  const auto& sp = data::CSOL96.NEQSPB;
+  const int width = sp.allocated() ? static_cast<int>(sp.extent(1)) : 0;
+  const auto entry = [&](int n, int r) { return r >= 1 && r <= sp.extent(2) && n <= width ? sp(n, r) : 0; };
+  const auto contains = [&](int s, int code) {
+    const auto c = codes_of(s);
+    return std::find(c.begin(), c.end(), code) != c.end();
+  };
+  struct Reaction {
+    int r, site = 0;
+    bool dropped = false;
+    int count = 0;
+  };
+  std::vector<Reaction> list;
+  for (int r = 1; r <= a.NK; ++r)
+    if (exchanger(entry(1, r))) list.push_back(Reaction{r});
+  for (auto& x : list) {
+    int A = 0, B = 0, n_ex = 0;
+    for (int n = 1; n <= width; ++n) {
+      const int s = entry(n, x.r);
+      if (!exchanger(s)) continue;
+      ++n_ex;
+      A = A == 0 ? s : std::min(A, s);
+      B = std::max(B, s);
+    }
+    if (n_ex >= 2)
+      for (const int code : codes_of(A))
+        if (contains(B, code)) {
+          x.site = code;
+          break;
+        }
+    if (x.site == 0) x.dropped = true;
+  }
+  const auto population = [&](int site) {
+    int p = 0;
+    for (int s = 1; s <= a.NU; ++s) p += exchanger(s) && contains(s, site) ? 1 : 0;
+    return p;
+  };
+  for (std::size_t k = 1; k < list.size(); ++k) {
+    if (list[k].dropped) continue;
+    for (std::size_t j = 0; j < k; ++j)
+      if (!list[j].dropped && entry(1, list[j].r) == entry(1, list[k].r)) {
+        list[k].dropped = true;
+        break;
+      }
+  }
+  for (auto& x : list) {
+    if (x.dropped) continue;
+    for (int n = 1; n <= width; ++n) {
+      const int s = entry(n, x.r);
+      if (s < 1) break;
+      if (int_at(ielim, s) != 1) {
+        x.dropped = true;
+        break;
+      }
+    }
+  }
+  for (auto& x : list) {
+    if (!x.dropped)
+      for (auto& y : list)
+        if (y.site == x.site) ++y.count;
+    if (population(x.site) <= x.count) x.dropped = true;
+  }
+  for (int s = 1; s <= a.NU; ++s)
+    if (exchanger(s) && ielim(s) >= 0) ielim(s) = 0;
+  auto& nelim = data::CSPEV.A1;
+  for (const auto& x : list) {
+    if (x.dropped) {
+      const int alg = int_at(data::CSOL5C.NALG, x.r + 1);
+      if (alg > 0) set_at(nelim, alg, 1);
+      ++NREM;
+    } else {
+      for (int n = 1; n <= width; ++n) {
+        const int s = entry(n, x.r);
+        if (exchanger(s) && ielim(s) < 1) ielim(s) = 1;
+      }
+    }
+  }
+}
+
+void CKMASS(double& ERR) {
+  const auto& a = data::CSOL2A;
+  const auto& e = data::CSOL2E;
+  const auto& w = data::CSOL2F;
+  const auto& d = data::CSOL5D;
+  const auto& st = data::CSETUP;
+  double in = 0.0;
+  for (int i = 1; i <= a.NI; ++i) {
+    const int v = int_at(data::CSOL5B.NINPTR, i);
+    if (v > 0) in += value(v) * w.AMWIN(i);
+  }
+  const double L = value(st.NLIQPT), V = value(st.NVPTR), T2 = value(st.NTOPT);
+  double out = 0.0;
+  for (int j = 1; j <= a.NU; ++j) {
+    const int v = int_at(d.NVLOC, j);
+    if (v > 0) {
+      double f = 1.0;
+      if (j == 1) f = L;
+      else if (e.IVAP(j) > 0) f = V;
+      else if (e.IAQ(j) + e.IION(j) + e.ICPI(j) + e.ICPM(j) > 0) f = L;
+      else if (e.IPPT(j) + e.IDOT(j) + e.ISUS(j) + e.ILT(j) < 1 && e.ISOL(j) > 0) f = value(st.NSMPTR);
+      out += value(v) * w.AMWSPE(j) * f;
+    }
+    const int v2 = int_at(d.NV2LOC, j);
+    if (v2 > 0 && T2 > 0.0) out += value(v2) * w.AMWSPE(j) * (j == 1 || e.IAQ(j) > 0 || e.IION(j) > 0 ? T2 : 1.0);
+  }
+  // No inflow and no amounts: nothing is out of balance.
+  ERR = out + in == 0.0 ? 0.0 : (out - in) / (out + in);
+}
+
+}  // namespace elec
