@@ -43,5 +43,8 @@ void ROKENT(double T, double& H);
 // Gibbs energies G(1..NU) of all species at TC (degrees Celsius) and P (atm); nothing is
 // written when NU is below 1.
 void STRGIB(double TC, double P, base::ArrayRef<double, 1> G);
+// Activities ACT(1..NU) of all species: exp of the log-activity variable when the species has
+// one, its amount is positive and the log-activity is below 85 in magnitude; otherwise 0.
+void STRACT(base::ArrayRef<double, 1> ACT);
 
 }  // namespace elec

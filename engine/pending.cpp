@@ -9,4 +9,6 @@ __attribute__((weak)) void STRGIB(double, double, base::ArrayRef<double, 1>) {
   FTNSTOP("STRGIB:  not built yet");
 }
 
+__attribute__((weak)) void STRACT(base::ArrayRef<double, 1>) { FTNSTOP("STRACT:  not built yet"); }
+
 }  // namespace elec

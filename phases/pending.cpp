@@ -7,4 +7,8 @@ namespace elec {
 __attribute__((weak)) void CKOIL2(int, int&) { FTNSTOP("CKOIL2:  not built yet"); }
 __attribute__((weak)) void AQPCHK(int&, int&) { FTNSTOP("AQPCHK:  not built yet"); }
 
+__attribute__((weak)) void GETPRESCALE(int&, base::ArrayRef<double, 1>) {
+  FTNSTOP("GETPRESCALE:  not built yet");
+}
+
 }  // namespace elec

@@ -1,9 +1,63 @@
-// Result reports of the engine.
+// Result reports: the molecular flows of a solved point (the flow map, the conversion of the
+// liquid fraction unknowns into species amounts, the exchange and surface species, and the
+// liquid composition expressed as inflow amounts) and the solver layout lists they read.
+// All results are module data (CTRA2A, CENGIN) unless an argument says otherwise.
 #pragma once
+
+#include <span>
+
+#include "base/array.hpp"
+#include "base/fstring.hpp"
 
 namespace elec {
 
 // Intermediate print of the solver's state at iteration ITER (selection ISEL).
 void SPPUT1(int ITER, int ISEL);
+
+// Builds the solver layout lists of CENGIN (NINVAR, IVAPL, IORGL, the solid list, IPHCOD,
+// INFROW, IHYDIN, IVARSP) from the layout when CENGIN.LAYSTP differs from the stamp of their
+// last build or the model's counts no longer fit them.
+void FLOLST();
+
+// Flow map: MAPFLO (which variable feeds each cell of FLOWS), MAPSOL and IHYDIN. Rebuilt when
+// the temperature cell is empty or the layout stamp has changed since its last build.
+void FLOMAP();
+// First-liquid species amounts (mole fraction times LIQMOL) into SPAMT(1..NU), 0 elsewhere.
+void FCONV(base::ArrayRef<double, 1> SPAMT);
+// Second-liquid species amounts (exp of the log mole fraction times TOTO) into SPAMT.
+void FCONV1(base::ArrayRef<double, 1> SPAMT);
+// Moves the exchange and surface species (CPI, CPM) out of the first-liquid amounts SPAMT
+// into the solid column of FLOWS and stores their enthalpy and volume shares.
+void SCFLOW(base::ArrayRef<double, 1> SPAMT);
+// IDIFF = 0 when inflow INFL and species ISPEC have the same composition, else 1.
+void MATCK(int INFL, int ISPEC, int& IDIFF);
+// IVAL = the inflow of the exchange pair (I, J) or (J, I), 0 when the pair is not listed.
+void SCFIND(int I, int J, int& IVAL);
+// The liquid of species amounts SPAMT(1..NU) as inflow amounts XIN(1..NI) with the same
+// material totals.
+void MOLLIQ(base::ArrayRef<double, 1> SPAMT, base::ArrayRef<double, 1> XIN);
+
+// Output kinds of the report (CSOL4A.A10): for the k-th variable with exactly one value, 2 when
+// the solver solves for it at this point (CSOL4A.A15 = 1), else 1. Nothing in call modes 4, 5.
+void LNKOUT();
+// Variable I for the stream report: NAME(1:16), its value with the report's corrections (ln
+// of the water mole fraction added to a first-liquid activity coefficient, the second-liquid
+// log mole fraction to a type-29 one, a log K moved to the other concentration scale), KIND
+// "UNKNOWN" or "INPUT", IHOLD (several values), ITYPE (class code) and COMP (0). ISKIP = 1
+// and nothing else set for a variable with more than one value.
+void LNKSUB(int I, std::span<char> NAME, double& VALUE, std::span<char> KIND, int& IHOLD, int& ITYPE, int& ISKIP,
+            double& COMP);
+// Exchanges entries I and J of three parallel report lists.
+void SWITCH(base::ArrayRef<base::C16, 1> NAMES, base::ArrayRef<int, 1> LENS, base::ArrayRef<double, 1> VALUES, int I,
+            int J);
+// Sorts entries I1..I2 of the lists by name (ascending; equal names are exchanged too).
+void ASORT(base::ArrayRef<base::C16, 1> NAMES, base::ArrayRef<int, 1> LENS, base::ArrayRef<double, 1> VALUES, int I1,
+           int I2);
+
+// Result quantity by code: N values into VALUES(1..); IERR 1 for an unknown code, a quantity
+// that is not available, or an answer longer than VALUES (N then holds its length).
+void EQSOLD(int ICODE, int& N, base::ArrayRef<double, 1> VALUES, int& IERR);
+// EQSOLD for a code of one value; a code that returns a list gives IERR 1.
+void EQSOLD_S(int ICODE, int& N, double& VALUE, int& IERR);
 
 }  // namespace elec
