@@ -33,7 +33,7 @@ void max_amount(int KIND, int j, const double* A, double* OUT) {
   const int nmat = std::max<int>(data::PROBQO.MAXCMP, 1);
   std::vector<double> totals(static_cast<std::size_t>(nmat), 0.0);
   int ierr = 0;
-  STRMBL(KIND, base::ArrayRef<const double, 1>(amounts.data(), nu),
+  STRMBL(KIND, base::ArrayRef<double, 1>(amounts.data(), nu),
          base::ArrayRef<double, 1>(totals.data(), nmat), ierr);
   const auto& mat = data::CSOL2L.MICOMP;
   const auto& coef = a.CIROMP;
