@@ -124,6 +124,24 @@ TEST_P(HostSetup, CompanionVariableWithoutASuccessorStopsNamingTheModelFile) {
   EXPECT_NE(text.find(std::string(CSOL3B.NAMEV(last).trimmed())), std::string::npos) << text;
 }
 
+TEST_P(HostSetup, TermBeyondTheOrderingListStopsNamingTermAndEquation) {
+  load(0);
+  // The first term of the first equation whose terms name variables.
+  int at = 1, eq = 0;
+  for (int i = 1; i <= CSOL3L.N(2) && eq == 0; ++i) {
+    if (CSOL3L.KE(2, i) == 0 && CSOL3L.KE(5, i) > 0) eq = i;
+    else at += CSOL3L.KE(5, i);
+  }
+  ASSERT_GT(eq, 0);
+  const int beyond = static_cast<int>(CSOL3M.NORDV.size()) + 1;
+  CSOL3M.NTERM(at, 2) = beyond;
+  int iflag = 0;
+  const std::string text = stop_text([&] { elec::SPEXC1(iflag); });
+  EXPECT_NE(text.find("model.dbs"), std::string::npos) << text;
+  EXPECT_NE(text.find("term " + std::to_string(at) + " of equation " + std::to_string(eq)), std::string::npos) << text;
+  EXPECT_NE(text.find(std::to_string(beyond)), std::string::npos) << text;
+}
+
 // Header cards of the stand-alone call modes: the three fatal errors, before any case input.
 TEST(HeaderLine, FatalErrorsNameTheFault) {
   const std::vector<std::pair<std::string, std::string>> cases = {
