@@ -1,6 +1,7 @@
 // Temperature derivatives of the activity coefficients (DERIVT): the activity-coefficient
 // variables are evaluated again at a temperature one signed step away, and their differences,
 // weighted by the species amounts, summed per liquid.
+#include <algorithm>
 #include <vector>
 
 #include "data/records.hpp"
@@ -20,6 +21,7 @@ constexpr int kSecondLiquidActivity = 29;  // kind code of a second-liquid activ
 struct Saved {
   std::vector<double> values, section13;
   std::vector<int> remov;
+  std::vector<double> work2, work4;  // the built-in functions' work vectors
 };
 
 double value_at(int v) { return solver::variable_value(v); }
@@ -46,6 +48,9 @@ void DERIVT() {
   const int s13 = m.NADIR(13, 1), n13 = std::max(0, m.NADIR(13, 2));
   saved.section13.assign(static_cast<std::size_t>(n13), 0.0);
   for (int i = 0; i < n13; ++i) saved.section13[static_cast<std::size_t>(i)] = l.AV(s13 + i);
+
+  saved.work2.assign(data::CSOL84.A1.begin(), data::CSOL84.A1.end());
+  saved.work4.assign(data::CSOL87.A2.begin(), data::CSOL87.A2.end());
 
   const int tpos = l.KV(8, s.NTPTR);
   const double t0 = l.AV(tpos);
@@ -96,6 +101,8 @@ void DERIVT() {
   l.AV(tpos) = t0;
   INTER1(t0);
   for (int j = 1; j <= neq; ++j) remov(j) = saved.remov[static_cast<std::size_t>(j - 1)];
+  std::copy(saved.work2.begin(), saved.work2.end(), data::CSOL84.A1.begin());
+  std::copy(saved.work4.begin(), saved.work4.end(), data::CSOL87.A2.begin());
 }
 
 }  // namespace elec

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/fstring.hpp"
 #include "data/records.hpp"
 #include "numerics/kernels.hpp"
 #include "numerics/matrix_store.hpp"
@@ -117,6 +118,89 @@ void SPPERT(int& N) {
       if (col > 0) set_entry(N, r, col, 1.0);
     }
   }
+}
+
+}  // namespace elec
+
+namespace elec {
+
+namespace {
+
+// A name that keeps the variable out of the sensitivity columns: a solid ("PPT") or a name with
+// a dot.
+bool sensitivity_skipped(std::string_view name) {
+  return name.find("PPT ") != std::string_view::npos || (name.size() >= 16 && name.substr(13, 3) == "PPT") ||
+         name.find('.') != std::string_view::npos;
+}
+
+void newton_set(int n, int i, int j, double x) {
+  auto& nm = data::CSOL3N;
+  F_RMATRIXSETVALUE_1(nm.HANEWT, nm.ANEWT, data::CSOL3M.NADIR(50, 1) + (i - 1) * n + j - 1, x);
+}
+
+// The residuals with a row, then the added outputs' residuals, into `to`.
+void system_values(std::vector<double>& to) {
+  const auto& l = data::CSOL3L;
+  const int first = data::CSOL3M.NADIR(11, 1), m = std::max(0, data::CSOL3M.NADIR(11, 2));
+  to.clear();
+  for (int j = 1; j <= m; ++j)
+    if (solver::alg_row(j) != 0) to.push_back(l.AV(first + j - 1));
+  const auto& res = data::CSOL70.ADDRES;
+  for (int k = 1; k <= data::CENGIN.NADD && k <= res.size(); ++k) to.push_back(res(k));
+}
+
+}  // namespace
+
+void SPPERD() {
+  auto& l = data::CSOL3L;
+  int ne = 0;
+  for (int j = 1; j <= l.N(2); ++j) ne += l.KE(1, j) == 1 ? 1 : 0;
+  int nu = ne;
+  for (int u = 1; u <= ne; ++u) nu -= solver::unknown_column(u) == 0 ? 1 : 0;
+  const int nadd = std::max(0, data::CENGIN.NADD);
+  const int n = nu + nadd;
+  static std::vector<double> base, moved;
+  SPFNEV();
+  ADDEVL();
+  system_values(base);
+  auto& nm = data::CSOL3N;
+  const int first = data::CSOL3M.NADIR(50, 1);
+  for (int k = 0; k < n * n; ++k) F_RMATRIXDELETEVALUE_1(nm.HANEWT, nm.ANEWT, first + k);
+  int u = 0, c = 0;
+  for (int v = 1; v <= l.N(1); ++v) {
+    if (l.KV(5, v) != 1) continue;
+    ++u;
+    const std::string_view name = data::CSOL3B.NAMEV(v).view();
+    if (solver::unknown_column(u) == 0 || sensitivity_skipped(name) || l.KV(8, v) < 1) continue;
+    ++c;
+    const int pos = l.KV(8, v);
+    const double x = l.AV(pos);
+    double moved_value = 0.0, divisor = 0.0;
+    if (name[0] == 'L' && !base::eq_padded(name, "LIQMOL")) {
+      // A logarithmic variable: the step is taken in the amount.
+      const double k = std::exp(x);
+      double d = 0.001 * k;
+      if (name.substr(0, 2) == "LX" && d < 1e-5) d = 1e-5;
+      else if (d < 1e-15) d = 1e-15;
+      moved_value = std::log(k + d);
+      divisor = moved_value - x;
+    } else {
+      double d = 0.001 * x;
+      if (std::fabs(d) < 1e-15) d = 1e-15;
+      moved_value = x + d;
+      divisor = d;
+    }
+    l.AV(pos) = moved_value;
+    SPFNEV();
+    ADDEVL();
+    system_values(moved);
+    for (std::size_t r = 0; r < moved.size() && r < base.size(); ++r)
+      if (divisor != 0.0 && c <= n && static_cast<int>(r) < n) newton_set(n, static_cast<int>(r) + 1, c, (moved[r] - base[r]) / divisor);
+    l.AV(pos) = x;
+  }
+  for (int j = nu + 1; j <= n; ++j) newton_set(n, j, j, 1.0);
+  SPFNEV();
+  ADDEVL();
 }
 
 }  // namespace elec

@@ -60,6 +60,48 @@ void DERIVT();
 // Without an aqueous phase the pH row holds 1 in the PH column alone. AV is left as found.
 void SPPERT(int& N);
 
+// The Jacobian of the current system: the reduced system is renumbered (ALGLIS), every
+// analytical entry written, the numerical derivatives of the define quantities added (SPNUMR,
+// INUMER 0 refreshes them, above 0 reuses the stored ones), the variables restored and the
+// residuals evaluated again, and the matrix copied row by row into the Newton matrix. With the
+// perturbation-Jacobian switch on the whole matrix comes from SPPERT instead. N: the order of
+// the reduced system (output).
+void SPANAL(int INUMER, int& N);
+// The numerical derivatives of the define quantities (activity and fugacity coefficients,
+// densities, compressibility, the activity temperature sum) by one-sided differences, and
+// their chain-rule entries in the Jacobian. Leaves AV, section 13, the built-in functions' work
+// vectors and the activity temperature sum as it found them, NREMOV all 0.
+void SPNUMR(int INUMER);
+// The Jacobian of the sensitivity system (the residual rows, then the added outputs) wholly by
+// perturbation, into the Newton matrix; AV and the added outputs are left as found.
+void SPPERD();
+// The Jacobian rows and columns of the added output equations, after the N rows of the
+// reduced system.
+void SPANAD(int N);
+
+// --- Reduced system
+
+// Removal flags of the equations and unknowns, their counts balanced (CHKEQN when they differ)
+// and both renumbered (NALREV, NUNREV); the equation names (NAMEALG). IPRINT above 0 lets the
+// count messages be written. A count of removed equations above that of removed unknowns sets
+// the solve status to 1.
+void ALGLIS(int IPRINT);
+// Linear-dependence check of electroneutrality and the material balances against the species
+// in the system: flags (NALGRM, by ALG number) and the count NAREMV are raised or lowered.
+void CHKEQN(int NUREMV, int& NAREMV, base::ArrayRef<int, 1> NALGRM);
+// The 12-character names of the present equations, once per layout.
+void NAMEALG();
+// Marks the last material balance for removal when fewer unknowns than equations would remain.
+void REDEQN();
+
+// --- Added output equations of the sensitivity system
+
+// Defines the added outputs ("XXWAT", the dissolved "AQ" species, the volatile species' "FK"
+// quantities, the rates) with their reference values.
+void ADDALG();
+// Residuals of the added outputs: the reference value minus the current one.
+void ADDEVL();
+
 // --- Temperature steps
 
 // Signed temperature step for a difference in temperature at T (K): DTOUT = +DT or -DT, so that

@@ -1,6 +1,7 @@
 #include "solver/solver_util.hpp"
 
 #include "data/records.hpp"
+#include "numerics/matrix_store.hpp"
 #include "services/streams.hpp"
 
 namespace elec::solver {
@@ -14,5 +15,91 @@ void message(std::string_view text) {
   }
   if (s.IPRTRM != 0) WRLINE(text);
 }
+
+}  // namespace elec::solver
+
+namespace elec::solver {
+
+namespace {
+
+template <class A>
+int entry(const A& a, int i) {
+  return a.allocated() && i >= 1 && i <= a.size() ? a(i) : 0;
+}
+
+}  // namespace
+
+void log_line(std::string_view text) {
+  auto& s = data::CSERVS;
+  if (s.IPROUE == 0) return;
+  auto& lb = data::CTRA2K.LINBUF;
+  lb(1) = std::string(text);
+  OUEWRITER(s.IOUTAG, lb.ref(), 1);
+}
+
+void trace_label(std::string_view label) {
+  if (data::CSERVS.IPROUE != 0) QOCPUTX(label, 0);
+}
+
+int var_link(int v) { return v >= 1 && v <= data::CSOL3L.N(1) ? table_at(data::CSOL5C.NIRUP, v) : 0; }
+int var_kind(int v) { return v >= 1 && v <= data::CSOL3L.N(1) ? table_at(data::CSOL5C.NWHA, v) : 0; }
+int var_state(int v) { return v >= 1 && v <= data::CSOL3L.N(1) ? data::CSOL3L.KV(5, v) : 0; }
+
+Term reaction_term(int t, int k) {
+  const auto& x = data::CSOL96;
+  if (k < 1 || t < 1 || k > x.NEQSPA.extent(2) || t > x.NEQSPA.extent(1)) return {};
+  return {x.NEQSPA(t, k), x.NEQSPB(t, k), x.CEQSP(t, k)};
+}
+int term_positions() { return static_cast<int>(std::min<long long>(12, data::CSOL96.NEQSPA.extent(1))); }
+
+int slot_alg(int s) { return entry(data::CSOL5C.NALG, s); }
+int alg_row(int a) { return entry(data::CSOL64.NALREV, a); }
+int slot_row(int s) {
+  const int a = slot_alg(s);
+  return a > 0 ? alg_row(a) : 0;
+}
+int unknown_column(int u) { return entry(data::CSOL64.NUNREV, u); }
+
+int column(int v) {
+  if (v < 1 || v > data::CSOL3L.N(1)) return 0;
+  const int u = entry(data::CSOL5C.NUNK, v);
+  return u > 0 ? unknown_column(u) : 0;
+}
+
+int free_column(int v) {
+  if (v < 1 || v > data::CSOL3L.N(1) || data::CSOL3L.KV(5, v) != 1) return 0;
+  return column(v);
+}
+
+double jac_get(int r, int c) {
+  if (r < 1 || c < 1) return 0.0;
+  auto& j = data::CSOL5C;
+  return F_RMATRIXGETVALUE_2(j.HAJAC, j.AJAC, r, c);
+}
+
+void jac_set(int r, int c, double x) {
+  if (r < 1 || c < 1) return;
+  auto& j = data::CSOL5C;
+  F_RMATRIXSETVALUE_2(j.HAJAC, j.AJAC, r, c, x);
+}
+
+void jac_delete(int r, int c) {
+  if (r < 1 || c < 1) return;
+  auto& j = data::CSOL5C;
+  if (j.HAJAC >= 0) C_MATRIXDELETEVALUE(j.HAJAC, r, c, 1);
+  else if (r <= j.AJAC.extent(1) && c <= j.AJAC.extent(2)) j.AJAC(r, c) = 0.0;
+}
+
+void jac_add(int r, int c, double x) {
+  if (r < 1 || c < 1) return;
+  jac_set(r, c, jac_get(r, c) + x);
+}
+
+// The species pairing in force is NPEIG with its unknown in NPSIG, the vapour pairing NVEIG
+// with NVSIG (the rows the bound routines write); the second liquid has no row data of its own
+// yet, so no row carries a second-liquid pairing.
+Pairing species_pairing(int a) { return {entry(data::CSOL3G.NPEIG, a), entry(data::CSOL3G.NPSIG, a)}; }
+Pairing vapour_pairing(int a) { return {entry(data::CSOL3G.NVEIG, a), entry(data::CSOL3G.NVSIG, a)}; }
+Pairing second_liquid_pairing(int) { return {}; }
 
 }  // namespace elec::solver

@@ -1,7 +1,9 @@
 // Helpers shared by the solver's routines (not part of the solver's interface).
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <string>
 #include <string_view>
 
@@ -32,9 +34,73 @@ double variable_value(int v);
 // with the first residual of the base point.
 double perturbation_step(double x, int kind, std::string_view name, double first_residual);
 
+// Entry i of a one-dimensional table; 0 outside it or when it is not allocated.
+template <class A>
+auto table_at(const A& a, int i) -> std::remove_cvref_t<decltype(a(1))> {
+  return a.allocated() && i >= 1 && i <= a.size() ? a(i) : std::remove_cvref_t<decltype(a(1))>{};
+}
+
+// Per named variable v (0 for a number that is no variable): its link NIRUP, its kind NWHA and
+// its state KV(5, v).
+int var_link(int v);
+int var_kind(int v);
+int var_state(int v);
+
+// Term t of the equilibrium relation of reaction (or equation index) k in the reaction term
+// tables: its code (type), species and coefficient; code 0 outside the tables.
+struct Term {
+  int code = 0, species = 0;
+  double coef = 0.0;
+};
+Term reaction_term(int t, int k);
+// Term positions of a reaction (12 at the default sizes).
+int term_positions();
+
+// The step of a logarithmic species amount x in the numerical derivatives: -0.001 x, or +1e-4
+// when that is no larger than 1e-4 in magnitude.
+inline double species_step(double x) { return std::abs(0.001 * x) <= 1e-4 ? 1e-4 : -0.001 * x; }
+
 // A message of the solver: one line to the message file while its print switch is on, and
 // to the console while the console echo is on.
 void message(std::string_view text);
+// One line to the message file only, while its print switch is on.
+void log_line(std::string_view text);
+// A trace label of a solver routine (QOCPUTX) while the print switch is on.
+void trace_label(std::string_view label);
+
+// --- The reduced Newton system
+
+// ALG number of equation slot s (NALG), 0 when the slot is absent or outside the table.
+int slot_alg(int s);
+// Row of ALG number a in the reduced system (NALREV), 0 when removed.
+int alg_row(int a);
+// Row of equation slot s: NALREV(NALG(s)) when the slot is present, else 0.
+int slot_row(int s);
+// Column of unknown u (NUNREV), 0 when removed.
+int unknown_column(int u);
+// Column of named variable v: NUNREV(NUNK(v)), 0 when v is no unknown or its column is removed.
+int column(int v);
+// The same, only for a free unknown (KV(5,v) = 1).
+int free_column(int v);
+
+// Entries (r, c) of the Jacobian of the reduced system (the matrix store's two-dimensional
+// matrix). Entries with a row or column below 1 are never touched: get gives 0, set and add
+// do nothing.
+double jac_get(int r, int c);
+void jac_set(int r, int c, double x);
+void jac_add(int r, int c, double x);
+// Removes entry (r, c) (the store then reads it as 0).
+void jac_delete(int r, int c);
+
+// Pairing row data of ALG number a: the species pairing in force (flag and its unknown), the
+// vapour pairing (marker and paired unknown); 0 when the row has none.
+struct Pairing {
+  int flag = 0;
+  int unknown = 0;
+};
+Pairing species_pairing(int a);
+Pairing vapour_pairing(int a);
+Pairing second_liquid_pairing(int a);
 
 // The refresh code of the numerical Jacobian entries at iteration iter: 0 refreshes them, any
 // other value reuses those of the previous evaluation. nfreq the refresh period (positive),

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "numerics/matrix_store.hpp"
+#include "solver/evaluator_rows.hpp"
 #include "solver/function_doubles.hpp"
 #include "solver/layout_fixture.hpp"
 #include "solver/solver_util.hpp"
@@ -45,20 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PerturbationStep,
                                            StepCase{2.0, 0, "X", 0.0, -0.002}, StepCase{-2.0, 0, "X", 0.0, 0.002},
                                            StepCase{3.0, 13, "LX", 0.0, -0.003}));
 
-// The algebraic residuals of the evaluator after its definitions are evaluated in order (a
-// property definition it does not compute keeps the state's value).
-std::vector<double> full_residuals(const evaltest::EquationEvaluator& ev, std::vector<double> v) {
-  for (const int e : ev.define_equations()) {
-    const int d = ev.defined_variable(e);
-    try {
-      v[static_cast<std::size_t>(d - 1)] -= ev.residual(e, v).value;
-    } catch (const evaltest::Unsupported&) {
-    }
-  }
-  std::vector<double> r;
-  for (const int e : ev.algebraic_equations()) r.push_back(ev.residual(e, v).value);
-  return r;
-}
+using solvertest::full_residuals;
 
 class PerturbationJacobian : public ::testing::TestWithParam<double> {
  protected:

@@ -1,0 +1,304 @@
+// The reduced system (ALGLIS, NAMEALG), the analytic Jacobian (SPANAL with SPNUMR) on the
+// shipped water + sodium chloride model at the hand states against central differences of the
+// independent evaluator and against the perturbation Jacobian, the worked entries of the volume
+// and pH rows, the species step of the numerical derivatives, and the added outputs (ADDALG,
+// ADDEVL).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/engine.hpp"
+#include "numerics/matrix_store.hpp"
+#include "services/names.hpp"
+#include "solver/evaluator_rows.hpp"
+#include "solver/function_doubles.hpp"
+#include "solver/layout_fixture.hpp"
+#include "solver/solver_util.hpp"
+#include "thermo/vars.hpp"
+#include "tools/equation_eval.hpp"
+#include "tools/hand_states.hpp"
+
+namespace {
+
+using namespace data;
+using namespace elec;
+
+int slots() { return CSOL2A.NK + CENGIN.NQBAL + CENGIN.NRGDEP + CSETUP.NTWOL + CSOL2A.NKINADD + 9; }
+int var(const std::string& name) { return LOOKUPNAMEV(name); }
+double newton(int n, int r, int c) {
+  return F_RMATRIXGETVALUE_1(CSOL3N.HANEWT, CSOL3N.ANEWT, CSOL3M.NADIR(50, 1) + (r - 1) * n + c - 1);
+}
+bool is_log_amount(int v) {
+  const auto name = CSOL3B.NAMEV(v).view();
+  return CSOL3L.KV(5, v) == 1 && name[0] == 'L' && !base::eq_padded(name, "LIQMOL");
+}
+
+// The shipped model laid out at a state as the solve driver lays out a point: the layout, the
+// equation slots and kinds (QOSETU), every species taking part.
+class Shipped : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    solvertest::k_state().clear();
+    data::fresh_state();
+  }
+  // `unknowns` names further variables that become unknowns before the layout.
+  void load(const std::map<std::string, double>& state, const std::vector<std::string>& unknowns = {}) {
+    ASSERT_EQ(solvertest::load_shipped(dir_, solvertest::Shipped::kH2oNacl), 0);
+    solvertest::prepare_model();
+    solvertest::set_input_values(state);
+    for (const auto& u : unknowns) CSOL3L.KV(5, var(u)) = 1;
+    solvertest::lay_out();
+    CSETUP.ISETU = 0;
+    QOSETU();
+    for (int s = 1; s <= CSOL2A.NU; ++s) CSOL5H.IELIM(s) = 1;
+    solvertest::k_state() = state;
+  }
+  fixture::TempDir dir_;
+};
+
+TEST_F(Shipped, AlglisOnAnUntouchedSystemGivesIdentityMapsAndNames) {
+  load(evaltest::hand_state_nacl_1molal());
+  CSOL5C.NALGNM = 0;
+  ALGLIS(0);
+  EXPECT_EQ(CENGIN.NAREMV, 0);
+  EXPECT_EQ(CENGIN.NERR, 0);
+  for (int a = 1; a <= 13; ++a) EXPECT_EQ(CSOL64.NALREV(a), a) << a;
+  for (int u = 1; u <= 13; ++u) EXPECT_EQ(CSOL64.NUNREV(u), u) << u;
+  auto name = [](int slot) { return std::string(CSOL5C.A13(CSOL5C.NALG(slot)).trimmed()); };
+  const int nk = CSOL2A.NK, nq = CENGIN.NQBAL;
+  EXPECT_EQ(name(1), "Neutral");
+  EXPECT_EQ(name(2), "VLE K1");
+  EXPECT_EQ(name(3), "Chem K2");
+  EXPECT_EQ(name(nk + 2).substr(0, 8), "Mat bal ");
+  EXPECT_EQ(name(nk + nq + 7), "pH");
+  EXPECT_EQ(name(slots()), "sum aq X");
+  // A species out of the system takes its unknown along.
+  const int na = CSOL2J.VNAME(5).trimmed() == "NAION" ? 5 : 0;
+  ASSERT_GT(na, 0);
+  CSOL5H.IELIM(na) = 0;
+  ALGLIS(0);
+  EXPECT_EQ(CSOL64.NUNREV(CSOL5C.NUNK(var("LNAION"))), 0);
+  EXPECT_EQ(CENGIN.NERR, 0);
+}
+
+TEST(Namealg, LabelsCarryReactionNumbersAndMaterialCodes) {
+  fixture::allocate_engine_storage();
+  CSOL2A.NK = 12;
+  CSOL2A.NP = 0;
+  CENGIN.NQBAL = 8;
+  CSOL5C.NALG(1) = 1;
+  CSOL5C.NALG(13) = 2;       // reaction 12
+  CSOL5C.NALG(12 + 1 + 8) = 3;  // balance 8
+  CSOL66.MBCODE(8) = 8;
+  CSOL5C.NALGNM = 0;
+  NAMEALG();
+  EXPECT_EQ(CSOL5C.A13(1).trimmed(), "Neutral");
+  EXPECT_EQ(CSOL5C.A13(2).trimmed(), "Chem K12");
+  EXPECT_EQ(CSOL5C.A13(3).trimmed(), "Mat bal 8");
+  EXPECT_EQ(CSOL5C.NALGNM, 3);
+  // Built once per layout.
+  CSOL66.MBCODE(8) = 9;
+  NAMEALG();
+  EXPECT_EQ(CSOL5C.A13(3).trimmed(), "Mat bal 8");
+  data::fresh_state();
+}
+
+TEST(SpeciesStep, FollowsTheSizeOfTheLogAmount) {
+  EXPECT_DOUBLE_EQ(solver::species_step(0.0), 1e-4);
+  EXPECT_DOUBLE_EQ(solver::species_step(-0.05), 1e-4);
+  EXPECT_DOUBLE_EQ(solver::species_step(-20.0), 0.02);
+  EXPECT_DOUBLE_EQ(solver::species_step(3.0), -0.003);
+}
+
+struct Point {
+  const char* name;
+  double molality;  // 0: pure water
+  double factor;    // applied to every log amount
+};
+
+std::map<std::string, double> state_of(const Point& p) {
+  return p.molality > 0.0 ? evaltest::hand_state_nacl(p.molality) : evaltest::hand_state_pure_water();
+}
+
+class AnalyticJacobian : public Shipped, public ::testing::WithParamInterface<Point> {};
+
+TEST_P(AnalyticJacobian, ThroughFunctionDoublesMatchesDifferencesOfTheEvaluatorAndSppert) {
+  load(state_of(GetParam()));
+  auto& l = CSOL3L;
+  for (int v = 1; v <= l.N(1); ++v)
+    if (is_log_amount(v)) l.AV(l.KV(8, v)) *= GetParam().factor;
+  SPFNEV();
+  std::vector<double> before(static_cast<std::size_t>(l.N(1)) + 1);
+  for (int v = 1; v <= l.N(1); ++v) before[static_cast<std::size_t>(v)] = vars::value(v);
+  int n = 0;
+  SPANAL(0, n);
+  ASSERT_EQ(n, 13);
+  // Every named variable is back at its value.
+  for (int v = 1; v <= l.N(1); ++v) EXPECT_EQ(vars::value(v), before[static_cast<std::size_t>(v)]) << CSOL3B.NAMEV(v).trimmed();
+  std::vector<double> a(static_cast<std::size_t>(n * n));
+  for (int r = 1; r <= n; ++r)
+    for (int c = 1; c <= n; ++c) a[static_cast<std::size_t>((r - 1) * n + c - 1)] = newton(n, r, c);
+  auto A = [&](int r, int c) { return a[static_cast<std::size_t>((r - 1) * n + c - 1)]; };
+
+  // Rows without define quantities against central differences of the evaluator.
+  const evaltest::EquationEvaluator ev(evaltest::k_values_of(solvertest::k_state()));
+  std::vector<double> x(static_cast<std::size_t>(l.N(1)));
+  for (int v = 1; v <= l.N(1); ++v) x[static_cast<std::size_t>(v - 1)] = vars::value(v);
+  const int nk = CSOL2A.NK, nq = CENGIN.NQBAL;
+  std::vector<int> plain_slots = {1, nk + nq + 6, slots()};
+  for (int j = 1; j <= nq; ++j) plain_slots.push_back(nk + 1 + j);
+  std::vector<std::vector<double>> diff(static_cast<std::size_t>(n + 1), std::vector<double>(static_cast<std::size_t>(n + 1)));
+  for (int v = 1; v <= l.N(1); ++v) {
+    const int c = solver::column(v);
+    if (c <= 0) continue;
+    const double h = 1e-6 * std::max(1.0, std::fabs(x[static_cast<std::size_t>(v - 1)]));
+    auto up = x, down = x;
+    up[static_cast<std::size_t>(v - 1)] += h;
+    down[static_cast<std::size_t>(v - 1)] -= h;
+    const auto ru = solvertest::full_residuals(ev, up), rd = solvertest::full_residuals(ev, down);
+    for (int r = 1; r <= n; ++r) diff[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = (ru[static_cast<std::size_t>(r - 1)] - rd[static_cast<std::size_t>(r - 1)]) / (2 * h);
+  }
+  for (const int s : plain_slots) {
+    const int r = solver::slot_row(s);
+    ASSERT_GT(r, 0) << "slot " << s;
+    double scale = 0.0;
+    for (int c = 1; c <= n; ++c) scale = std::max(scale, std::fabs(diff[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]));
+    for (int c = 1; c <= n; ++c) {
+      const double want = diff[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+      // Below 1e-30 the Jacobian holds a cancelled aqueous sum at an exact zero.
+      EXPECT_NEAR(A(r, c), want, 1e-6 * std::fabs(want) + 1e-8 * scale + 1e-30) << "row " << r << " column " << c;
+    }
+  }
+
+  // The whole matrix against the perturbation Jacobian, within its one-sided steps: 1e-2, or
+  // the step's own error for an exponential term, half the step 0.001 |x| of a log amount x (1 %
+  // at ln x = -20). The volume row is left out: the doubles give the liquid and vapour volumes
+  // of the state whatever the amounts, while the analytic row follows the amounts.
+  std::vector<double> step_error(static_cast<std::size_t>(n + 1), 1e-2);
+  for (int v = 1; v <= l.N(1); ++v)
+    if (const int c = solver::column(v); c > 0 && is_log_amount(v))
+      step_error[static_cast<std::size_t>(c)] = std::max(1e-2, 0.001 * std::fabs(vars::value(v)));
+  SPPERT(n);
+  const int volume = solver::slot_row(nk + nq + 5);
+  for (int r = 1; r <= n; ++r) {
+    if (r == volume) continue;
+    double scale = 0.0;
+    for (int c = 1; c <= n; ++c) scale = std::max({scale, std::fabs(A(r, c)), std::fabs(newton(n, r, c))});
+    for (int c = 1; c <= n; ++c)
+      EXPECT_NEAR(A(r, c), newton(n, r, c),
+                  step_error[static_cast<std::size_t>(c)] * std::max(std::fabs(A(r, c)), std::fabs(newton(n, r, c))) +
+                      1e-6 * scale + 1e-30)
+          << "row " << r << " column " << c;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(HandStates, AnalyticJacobian,
+                         ::testing::Values(Point{"water", 0.0, 1.0}, Point{"water_up", 0.0, 1.1},
+                                           Point{"nacl01", 0.1, 1.0}, Point{"nacl01_down", 0.1, 0.9},
+                                           Point{"nacl1", 1.0, 1.0}, Point{"nacl1_up", 1.0, 1.1},
+                                           Point{"nacl1_down", 1.0, 0.9}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Shipped, NumericalDerivativesThroughFunctionDoublesLeaveTheStateAsFound) {
+  load(evaltest::hand_state_nacl_1molal());
+  auto& l = CSOL3L;
+  SPFNEV();
+  ALGLIS(0);
+  for (int i = 1; i <= 5; ++i) {
+    CSOL84.A1(i) = 0.25 * i;
+    CSOL87.A2(i) = -0.5 * i;
+  }
+  // The named variables and the substitution section (the definition section keeps the values
+  // of the last perturbation until the next evaluation).
+  auto snapshot = [&] {
+    std::vector<double> v;
+    for (int n = 1; n <= l.N(1); ++n) v.push_back(vars::value(n));
+    for (int i = 0; i < CSOL3M.NADIR(13, 2); ++i) v.push_back(l.AV(CSOL3M.NADIR(13, 1) + i));
+    return v;
+  };
+  const std::vector<double> av = snapshot();
+  const std::vector<double> w2(CSOL84.A1.begin(), CSOL84.A1.end()), w4(CSOL87.A2.begin(), CSOL87.A2.end());
+  const double tdsum = CENGIN.TDSUM;
+  for (const int inumer : {0, 1}) {
+    SPNUMR(inumer);
+    EXPECT_EQ(snapshot(), av);
+    for (int e = 1; e <= l.N(2); ++e) EXPECT_EQ(CSPEV.NREMOV(e), 0) << e;
+    EXPECT_TRUE(std::equal(w2.begin(), w2.end(), CSOL84.A1.begin()));
+    EXPECT_TRUE(std::equal(w4.begin(), w4.end(), CSOL87.A2.begin()));
+    EXPECT_EQ(CENGIN.TDSUM, tdsum);
+  }
+}
+
+TEST_F(Shipped, VolumeRowEntriesOfTheVapour) {
+  load(evaltest::hand_state_nacl_1molal(), {"T", "PT"});
+  vars::set(var("V"), 2.0);
+  vars::set(var("ZCOMP"), 1.0);
+  vars::set(var("T"), 300.0);
+  vars::set(var("PT"), 1.0);
+  int n = 0;
+  SPANAL(0, n);
+  const int r = solver::slot_row(CSOL2A.NK + CENGIN.NQBAL + 5);
+  ASSERT_GT(r, 0);
+  EXPECT_NEAR(solver::jac_get(r, solver::column(var("V"))), -24.618, 1e-9);
+  EXPECT_NEAR(solver::jac_get(r, solver::column(var("T"))), -0.16412, 1e-12);
+  EXPECT_NEAR(solver::jac_get(r, solver::column(var("PT"))), 49.236, 1e-9);
+}
+
+TEST_F(Shipped, PhRowThroughAConstantUsvalDoubleTakesTheWaterTermOnlyForH3oion) {
+  // Every built-in function term gives 0, so that the define quantities do not move and the
+  // numerical part adds nothing: the row holds the analytic entries alone (the evaluator double
+  // cannot follow a renamed hydrogen ion).
+  solvertest::usval_hook() = [](int) { return 0.0; };
+  for (const bool h3o : {false, true}) {
+    load(evaltest::hand_state_nacl_1molal());
+    if (h3o) CSOL2J.VNAME(CSOL2E.NHION) = "H3OION";
+    int n = 0;
+    SPANAL(0, n);
+    const int r = solver::slot_row(CSOL2A.NK + CENGIN.NQBAL + 7);
+    ASSERT_GT(r, 0);
+    EXPECT_EQ(solver::jac_get(r, solver::column(var("LHION"))), 0.4342944994430173) << h3o;
+    EXPECT_EQ(solver::jac_get(r, solver::column(var("LH2O"))), h3o ? -0.4342944994430173 : 0.0) << h3o;
+    EXPECT_EQ(solver::jac_get(r, solver::column(var("PH"))), 1.0);
+    solvertest::k_state().clear();
+    data::fresh_state();
+  }
+  solvertest::usval_hook() = nullptr;
+}
+
+TEST_F(Shipped, AddedOutputsAreNamedInTheirOrderAndVanishAtTheBasePoint) {
+  load(evaltest::hand_state_nacl_1molal());
+  CSOLRD.NKINR = 12;
+  ADDALG();
+  std::vector<std::string> names;
+  for (int k = 1; k <= CENGIN.NADD; ++k) names.emplace_back(CSOL70.ADDNAM(k).trimmed());
+  std::vector<std::string> want = {"XXWAT", "XXNACLAQ", "FKWAT"};
+  for (int j = 1; j <= 12; ++j) want.push_back("RRATE" + std::to_string(j));
+  EXPECT_EQ(names, want);
+  const double fk = std::exp(vars::value(var("AH2O")) - std::log(vars::value(var("PT"))) - vars::value(var("KH2OVAP")));
+  EXPECT_DOUBLE_EQ(CSOL70.ADDVAL(3), fk);
+  EXPECT_EQ(CSOL70.ADDVAR(1), var("H2O"));
+  ADDEVL();
+  for (int k = 1; k <= CENGIN.NADD; ++k) EXPECT_EQ(CSOL70.ADDRES(k), 0.0) << names[static_cast<std::size_t>(k - 1)];
+  // More outputs than the store holds: it fills up and stops there.
+  CSOLRD.NKINR = 500;
+  ADDALG();
+  EXPECT_EQ(CENGIN.NADD, PROBQO.MAXADD);
+  EXPECT_EQ(CSOL70.ADDNAM(PROBQO.MAXADD).trimmed(), "RRATE" + std::to_string(PROBQO.MAXADD - 3));
+  CSOLRD.NKINR = 0;
+}
+
+TEST(ReducedSystem, EntriesWithARowOrColumnZeroAreNeverTouched) {
+  fixture::allocate_engine_storage();
+  solver::jac_set(1, 1, 5.0);
+  solver::jac_set(0, 1, 7.0);
+  solver::jac_add(1, 0, 7.0);
+  EXPECT_EQ(solver::jac_get(0, 1), 0.0);
+  EXPECT_EQ(solver::jac_get(1, 1), 5.0);
+  data::fresh_state();
+}
+
+}  // namespace
