@@ -553,7 +553,9 @@ bool run(Call& c) {
     c.N = 1;
     if (nv > 0.0) {
       vmolar = c.prop(1) / nv;
-    } else if (code == 30) {
+    } else {
+      // No vapour: no volume and no molar volume.
+      c.prop(1) = 0.0;
       c.IERR = 1;
     }
     c.clear_liquid_vars();
