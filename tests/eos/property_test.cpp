@@ -462,3 +462,23 @@ TEST_F(Calculator, CodeTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// 0.01 mol/kg NaCl at 25 C through the calculator's density code: 0.99746 g/cm3 from the ions'
+// standard volumes and the Debye-Hueckel volume term, at the ionic strength the set-up loads.
+TEST_F(Calculator, DiluteSodiumChlorideDensity) {
+  aqueous(0.01, 0.0, 0.0);
+  eos_test::hkf_sodium_chloride(4, 5);
+  data::CSOL2F.NHELG = 1;
+  data::CSOL2F.NHDIR = 1;
+  auto& f = data::CSOL2F;
+  f.AMWSPE(1) = 18.01534;
+  f.AMWSPE(4) = 22.98977;
+  f.AMWSPE(5) = 35.453;
+  EXPECT_EQ(call(6), 0);
+  EXPECT_NEAR(value(data::CSETUP.NIPTR), 0.01, 1e-12);
+  EXPECT_NEAR(prop[1] / 1000.0, 0.99746, 2e-5);
+}
+
+}  // namespace
