@@ -135,3 +135,17 @@ void BM_EqpropLogActivities(benchmark::State& state) {
 BENCHMARK(BM_EqpropLogActivities);
 
 }  // namespace
+
+namespace {
+
+// The parameter and ionic-strength refresh that the calculator runs for every load.
+void BM_Eqpset2(benchmark::State& state) {
+  std::vector<double> x = load_liquid(20);
+  int n = 0, ierr = 0;
+  std::vector<double> prop(x.size());
+  elec::EQPROP(2, 25.0, 1.0, x.data(), n, prop.data(), ierr);
+  for (auto _ : state) elec::EQPSET2(298.15, 1.0);
+}
+BENCHMARK(BM_Eqpset2);
+
+}  // namespace

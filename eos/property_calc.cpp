@@ -121,10 +121,13 @@ struct Call {
   Call(int c, double T, double p, const double* x, int& n, double* prop, int& ierr)
       : code(c), TK(T + 273.15), TF(1.8 * T + 32.0), P(p), X(x), N(n), PROP(prop), IERR(ierr),
         S(data::PROBQO.MAXSPE), NU(data::CSOL2A.NU), NP(data::CSOL2A.NP) {
+    // Each work vector only for the codes that use it.
     W.assign(static_cast<std::size_t>(2 * S + 10) + 1, 0.0);
-    K.assign(static_cast<std::size_t>(S) + 1, 0.0);
-    G.assign(static_cast<std::size_t>(std::max(S, NU)) + 1, 0.0);
-    HW.assign(static_cast<std::size_t>(std::max(S, NU)) + 1, 0.0);
+    if (in(c, {1, 22, 54})) K.assign(static_cast<std::size_t>(S) + 1, 0.0);
+    if ((c >= 9 && c <= 12) || (c >= 19 && c <= 23)) {
+      G.assign(static_cast<std::size_t>(std::max(S, NU)) + 1, 0.0);
+      HW.assign(static_cast<std::size_t>(std::max(S, NU)) + 1, 0.0);
+    }
     if (in(c, {27, 28, 54})) L.assign(static_cast<std::size_t>(2 * S + 6) + 1, 0.0);
   }
   double x(int k) const { return X[k - 1]; }
@@ -553,7 +556,9 @@ bool run(Call& c) {
     c.N = 1;
     if (nv > 0.0) {
       vmolar = c.prop(1) / nv;
-    } else if (code == 30) {
+    } else {
+      // No vapour: no volume and no molar volume.
+      c.prop(1) = 0.0;
       c.IERR = 1;
     }
     c.clear_liquid_vars();

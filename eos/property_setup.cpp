@@ -150,8 +150,9 @@ void build_layout() {
         set(d.NVLOC, i, v);
         give_slot(v, 100 + i);
         if (!plain_solid(i)) {
-          set(d.NALOC, i, v + 1);
-          give_slot(v + 1, 100 + ns + i);
+          // The log variable follows; a species variable at the end of the table has none.
+          set(d.NALOC, i, v < nv ? v + 1 : 0);
+          if (v < nv) give_slot(v + 1, 100 + ns + i);
         } else {
           set(d.NALOC, i, v);
         }
@@ -159,8 +160,8 @@ void build_layout() {
         matched = true;
         set(d.NVLOC, i, v);
         give_slot(v, 100 + i);
-        set(d.NALOC, i, v + 1);
-        give_slot(v + 1, 100 + ns + i);
+        set(d.NALOC, i, v < nv ? v + 1 : 0);
+        if (v < nv) give_slot(v + 1, 100 + ns + i);
         set(iy, i - 1, v);
       }
       const std::string& l2 = lx2[static_cast<std::size_t>(i)];

@@ -49,29 +49,7 @@ class Density : public eos_test::EosFixture {
     f.ZERM(2) = 1.0;
     f.ZERM(3) = -1.0;
   }
-  // Revised-HKF parameters of Na+ and Cl- (published scalings) into the model's table.
-  void hkf_ions() {
-    struct S {
-      double z, G, H, S, a1, a2, a3, a4, c1, c2, om;
-    } ions[2] = {{1, -62591, -57433, 13.96, 1.839, -2.285, 3.256, -2.726, 18.18, -2.981, 0.3306},
-                 {-1, -31379, -39933, 13.56, 4.032, 4.801, 5.563, -2.847, -4.4, -5.714, 1.456}};
-    auto& h = data::CSOL2F.HKF;
-    for (int k = 0; k < 2; ++k) {
-      const S& s = ions[k];
-      const int i = k + 2;
-      h(1, i) = s.om * 1e5 + 53870.0 * s.z;
-      h(2, i) = s.a1 / 10.0;
-      h(3, i) = s.a2 * 1e2;
-      h(4, i) = s.a3;
-      h(5, i) = s.a4 * 1e4;
-      h(6, i) = s.c1;
-      h(7, i) = s.c2 * 1e4;
-      h(8, i) = s.G;
-      h(9, i) = s.S;
-      h(10, i) = s.H;
-    }
-    data::CUNTHM.IMODSS = 2;
-  }
+  void hkf_ions() { eos_test::hkf_sodium_chloride(2, 3); }
 };
 
 // Pure water at 25 C: Kell's 997.045 kg/m3 on the built-in model (also with no ionic strength

@@ -380,6 +380,27 @@ TEST_F(Calculator, CompactDriverSpreadsTheFirstLiquid) {
   EXPECT_EQ(ierr, 1);
   EXPECT_EQ(n, 4);
   for (int k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(out[static_cast<std::size_t>(k)], direct[static_cast<std::size_t>(k)]);
+  // A code the driver does not lay out is not handled.
+  n = -3;
+  EQPROPD(41, v.data(), n, out.data(), ierr);
+  EXPECT_EQ(ierr, 1);
+  EXPECT_EQ(n, -3);
+  EXPECT_EQ(out[0], 0.0);
+}
+
+// A species variable at the end of the variable table has no log variable after it: nothing is
+// written past the table.
+TEST_F(Property, SpeciesVariableLastInTheTable) {
+  model({"H2O", "NAION"}, {"T", "PT", "H2O", "LH2O", "NAION"});
+  data::CSOL3L.KV(8, 6) = 77;
+  std::vector<double> w = state();
+  w[0] = 0.9;
+  w[1] = 0.1;
+  EQPSET1(298.15, 1.0, 1.0, w.data());
+  EXPECT_EQ(data::CSOL5D.NVLOC(2), 5);
+  EXPECT_EQ(data::CSOL5D.NALOC(2), 0);
+  EXPECT_EQ(data::CSOL3L.KV(8, 6), 77);
+  EXPECT_DOUBLE_EQ(value(5), 0.1);
 }
 
 // Largest amount of an input species from the material totals (through a double of the
@@ -420,12 +441,13 @@ TEST_F(Calculator, MaxInputAmountThroughStrmblDouble) {
 namespace {
 
 // One pass over the codes on a dilute NaCl solution without vapour-phase species: status and
-// result count of each, finite results, and the model left at the temperature asked.
+// result count of each, finite results, and the model left at the temperature asked. Without
+// vapour amount the vapour volume is 0 with status 1.
 TEST_F(Calculator, CodeTable) {
   struct Row {
     int code, status, n;
   } rows[] = {{2, 0, 6},  {1, 0, 0},  {3, 1, 6},  {6, 0, 2},  {9, 0, 1},  {10, 0, 1}, {11, 0, 1},
-              {13, 0, 1}, {14, 0, 1}, {15, 0, 1}, {16, 1, 1}, {19, 0, 3}, {20, 0, 3}, {22, 0, 3},
+              {13, 0, 1}, {14, 1, 1}, {15, 0, 1}, {16, 1, 1}, {19, 0, 3}, {20, 0, 3}, {22, 0, 3},
               {23, 0, 1}, {24, 0, 1}, {25, 0, 6}, {28, 0, 6}, {29, 0, 1}, {34, 0, 1}, {35, 0, 1},
               {36, 0, 1}, {37, 0, 1}, {40, 0, 2}, {41, 0, 1}, {51, 0, 1}, {52, 0, 1}, {54, 0, 6},
               {55, 1, 4}};
@@ -437,6 +459,26 @@ TEST_F(Calculator, CodeTable) {
     for (int k = 0; k < std::max(N, 1); ++k) EXPECT_TRUE(std::isfinite(prop[static_cast<std::size_t>(k)])) << r.code << " " << k;
     EXPECT_DOUBLE_EQ(value(data::CSETUP.NTPTR), 313.15) << r.code;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// 0.01 mol/kg NaCl at 25 C through the calculator's density code: 0.99746 g/cm3 from the ions'
+// standard volumes and the Debye-Hueckel volume term, at the ionic strength the set-up loads.
+TEST_F(Calculator, DiluteSodiumChlorideDensity) {
+  aqueous(0.01, 0.0, 0.0);
+  eos_test::hkf_sodium_chloride(4, 5);
+  data::CSOL2F.NHELG = 1;
+  data::CSOL2F.NHDIR = 1;
+  auto& f = data::CSOL2F;
+  f.AMWSPE(1) = 18.01534;
+  f.AMWSPE(4) = 22.98977;
+  f.AMWSPE(5) = 35.453;
+  EXPECT_EQ(call(6), 0);
+  EXPECT_NEAR(value(data::CSETUP.NIPTR), 0.01, 1e-12);
+  EXPECT_NEAR(prop[1] / 1000.0, 0.99746, 2e-5);
 }
 
 }  // namespace
