@@ -5,5 +5,11 @@
 namespace elec {
 
 __attribute__((weak)) void CKOIL2(int, int&) { FTNSTOP("CKOIL2:  not built yet"); }
+__attribute__((weak)) void WATSAT(double, double, int&, int) { FTNSTOP("WATSAT:  not built yet"); }
+__attribute__((weak)) void PHASE1(int, int, double, double, base::ArrayRef<double, 1>, double,
+                                  base::ArrayRef<double, 1>, base::ArrayRef<double, 1>, double&,
+                                  double&, int&, int&, int&, int) {
+  FTNSTOP("PHASE1:  not built yet");
+}
 
 }  // namespace elec
