@@ -42,6 +42,7 @@ TEST_F(Lap17Edges, SolidByItsOwnNameWithoutSecondLiquidPlace) {
   CUNTHM.MTWO = 1;
   const int s = species("NACLPPT");
   ASSERT_GT(s, 0);
+  elec::LAP17();  // stores the block offsets
   const int sentinel = 4321;
   CTRA2A.NIVT(CSETUP.NIVTO + s) = sentinel;
   elec::LAP17();
