@@ -15,6 +15,7 @@
 #include "modelfile/readdb.hpp"
 #include "services/names.hpp"
 #include "setup/setup.hpp"
+#include "shipped_model.hpp"
 
 namespace {
 
@@ -23,19 +24,7 @@ namespace {
 bool load_model() {
   static bool loaded = false;
   if (loaded) return true;
-  data::fresh_state();
-  elec::ALLELEC(0);
-  data::CSERVS.ICMODE = 8;
-  // The model file beside this program's sources: ../examples from the bench folder.
-  std::string here = __FILE__;
-  here = here.substr(0, here.find_last_of('/'));
-  data::CSOLRD.DBSFIL = here + "/../examples/h2o-nacl.dbs";
-  int ierr = -1;
-  elec::READDB(0, ierr);
-  if (ierr != 0) return false;
-  data::CTRA2A.IFLASH = 0;
-  data::CTRA2A.IVOLUM = 1;
-  elec::LAP6();
+  if (!benchmodel::read_shipped("h2o-nacl.dbs")) return false;
   auto& l = data::CSOL3L;
   for (int v = 1; v <= l.N(1); ++v) {
     if (l.KV(8, v) < 1 || l.KV(8, v) > l.AV.size()) l.KV(8, v) = v;

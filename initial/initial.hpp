@@ -77,4 +77,81 @@ void INITRES(int MODE, double TC, double P, base::ArrayRef<double, 1> XIN, int P
 // the unperturbed residuals after the last column. The unknowns are restored exactly.
 void PERTSLV(double TC, double P, base::ArrayRef<double, 1> XIN, int PRESCL, int NACT);
 
+// Initialisation solver of a point: MODE 0 a normal start; TC (Celsius) and PATM (atm) may be
+// changed by its outer updates; VALI the inflows; IERR its status (0 success).
+void INITSLV(int MODE, double& TC, double& PATM, base::ArrayRef<double, 1> VALI, int& IERR);
+
+// Second-liquid start amounts: the share of each inflow that also exists as a neutral aqueous
+// species placed in the second liquid (VINSUB), by the critical temperature of its vapour-phase
+// counterpart; ORGTOT their total. Nothing happens without the second-liquid switch MTWO.
+void LAP11();
+
+// Two-phase split of the N vapour-phase species at P (atm) and T (K) from fixed ratios K = y/x
+// and the feed Z: liquid and vapour fractions FL, FV, compositions X and Y; IERR 1 when the
+// bisection found no split; IPH 1 two phases, 2 vapour at its dew point, 3 all vapour, 5 all
+// liquid. Water's saturation test decides a water-only feed first (IWATSAT 1 then).
+void QORFSE(int N, double P, double T, base::ArrayRef<double, 1> K, double& FL, double& FV,
+            base::ArrayRef<double, 1> X, base::ArrayRef<double, 1> Y,
+            base::ArrayRef<double, 1> Z, double TOL, int& IERR, int& IPH);
+
+// Aqueous check of an all-vapour feed Z (N vapour-phase species, times FRAC) at TC (Celsius)
+// and PATM (atm): IAQTRY 1 (and the condensed amounts in VOUT) when the water activity a liquid
+// would need reaches 0.8; INOLIQ 1 when the liquid-like root was extrapolated; IFLAG3 0.
+void PHASE4(int N, double TC, double PATM, base::ArrayRef<double, 1> Z, double FRAC,
+            base::ArrayRef<double, 1> VOUT, int& IAQTRY, int& INOLIQ, int& IFLAG3);
+
+// Phase-amount estimator of a point at PATM (atm) and TK (K): vapour amount and composition,
+// liquid water, second liquid, aqueous phase; then the initialisation solver or the
+// permutation initialiser. RESID 0, the best norm of UP2 when it ran, 1000 without estimate.
+void UPPER(double& PATM, double& TK, double& RESID);
+
+// Permutation initialiser: the best combination of trial magnitudes of the species that no
+// reaction fixes, scored by the permutation residual norm; BRES that norm. PATM and TK change
+// only when they are permuted (retries).
+void UP2(double& PATM, double& TK, double& BRES);
+
+// Set-up of the permutation initialiser: supplied values, the parts of the inflows they take,
+// the reaction assigned to each derivable species (MVAL, SCVAL), their order (IORDSP) and the
+// balanced materials (MATBAL); NNVOUT the vapour species with a phase-equilibrium reaction.
+void UP1(int& NNVOUT);
+
+// Takes species out of the permuted set (estimates from the feed) until IPT is at IPTMAX.
+void UP3(int& IPT, int IPTMAX);
+
+// Applies permutation NPERM (0-based, mixed radix NALQ) to the IPT permuted positions IONPTR:
+// species values, or -98 the temperature, -99 the pressure, -k inflow k.
+void PRMVAL(base::ArrayRef<double, 1> VALMAR, base::ArrayRef<double, 1> IONARR, int IPT,
+            base::ArrayRef<double, 1> VALP, base::ArrayRef<int, 1> NALQ, int NPERM,
+            base::ArrayRef<int, 1> IONPTR, base::ArrayRef<double, 1> VALP1, double& TK,
+            double& PATM, base::ArrayRef<double, 1> VALI, int NI);
+
+// Residual norm of permutation N (1-based) against the best norm BRES of the loop: derives the
+// assigned species, then sums the ratio terms of the equilibrium, charge, vapour, material,
+// ionic-strength, pH and species blocks (each term at least 1). LNKM(r): molality-scale ln K
+// of reaction r. 1e35 rejects the permutation; ICODE > 0 an impossible value (termination
+// code of message 31).
+double UP2RES(int N, double BRES, double PATM, const double* LNKM, int& ICODE);
+
+// Trial-precipitate table (KVEC, CVEC, FIWAT) from the model's solid-dissolution equations:
+// per trial the reaction named like its K variable, the solid's input species, the solid and
+// the dissolved species with their coefficients.
+void TRPPT1();
+
+// First amounts (PPTAMT) of the solids of the table that the current estimates BSTVAL
+// oversaturate tenfold or more, then one solid per shared single cation and per solid group.
+void TRPPT2();
+
+// Organic key IKEYMBG of the inflow VALI: 1 when it holds a material of the listed codes (or of
+// 8501..8899) or the model a hydrocarbon solute, else 0.
+void CHKMBG(base::ArrayRef<double, 1> VALI);
+
+// First split of the NP volatile species between liquid, second liquid and vapour at the fixed
+// ratios KV (vapour over liquid) and exp(DLN) (liquid over second liquid), by nested bisection
+// on the vapour and second-liquid amounts. XAQ, XORG: ln mole fractions (0 absent); Y the vapour
+// fractions at species m + 1; IERR 0, 1 no split within 0.1, 2 a negative phase amount (the
+// phase amounts then keep their entry values).
+void NEWCOMP(int NU, int NP, base::ArrayRef<double, 1> XAQ, base::ArrayRef<double, 1> XORG,
+             base::ArrayRef<double, 1> Y, base::ArrayRef<double, 1> KV, base::ArrayRef<double, 1> DLN,
+             double& AMLIQ, double& AMORG, double& AMVAP, int& IERR);
+
 }  // namespace elec

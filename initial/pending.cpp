@@ -8,4 +8,8 @@ __attribute__((weak)) void INITRES(int, double, double, base::ArrayRef<double, 1
   FTNSTOP("INITRES:  not built yet");
 }
 
+__attribute__((weak)) void INITSLV(int, double&, double&, base::ArrayRef<double, 1>, int&) {
+  FTNSTOP("INITSLV:  not built yet");
+}
+
 }  // namespace elec

@@ -18,5 +18,17 @@ void AQPCHK(int& IRES, int& IAUX);
 // The number N of pre-scaling tendencies and, unless the count-only switch is on, the
 // tendencies in TEND(1..N).
 void GETPRESCALE(int& N, base::ArrayRef<double, 1> TEND);
+// Water-only saturation test at P (atm) and T (K): ISTAT 0 when the model has no vapour-phase
+// species, when the temperature or the pressure is computed (IMODE 1 or more: judged from the
+// key table, else from the free marks), or when an input species other than water has a
+// positive inflow; otherwise 2 below water's saturation pressure, else 1.
+void WATSAT(double P, double T, int& ISTAT, int IMODE);
+// Vapour/organic-liquid flash of the N vapour-phase species at TC (Celsius) and PATM (atm) of
+// the feed max(0, FRAC*Z(i)) (IKEEP < 1: absent marked species get a trace feed): vapour and
+// liquid amounts V and L, compositions Y and X; NOLIQ or NOLIQ2 1 when no liquid forms, NOVAP 1
+// when no vapour forms.
+void PHASE1(int MODE, int N, double TC, double PATM, base::ArrayRef<double, 1> Z, double FRAC,
+            base::ArrayRef<double, 1> Y, base::ArrayRef<double, 1> X, double& V, double& L,
+            int& NOLIQ, int& NOVAP, int& NOLIQ2, int IKEEP);
 
 }  // namespace elec

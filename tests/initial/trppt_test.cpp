@@ -1,0 +1,173 @@
+// Trial precipitates: the table of the shipped halite model (TRPPT1) and the first solid
+// amounts on hand-built tables (TRPPT2).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "data/records.hpp"
+#include "shipped_point.hpp"
+#include "initial/initial.hpp"
+#include "mini_model.hpp"
+#include "modelfile/fixture.hpp"
+
+namespace {
+
+using namespace data;
+
+using shippedpoint::species;
+
+TEST(Trppt1, HaliteModelHasOneTrial) {
+  fixture::TempDir dir;
+  ASSERT_TRUE(functest::load_shipped(dir, "h2o-nacl-halite"));
+  elec::TRPPT1();
+  const auto& k = CTRA2A.KVEC;
+  ASSERT_GT(k(1, 1), 0);
+  EXPECT_EQ(CSOL2J.AKNAME(k(1, 1)), "KNACLPPT");
+  ASSERT_GT(k(2, 1), 0);
+  EXPECT_EQ(CSOL2J.SPNAME(k(2, 1)), "NACLIN");
+  ASSERT_GT(k(3, 1), 0);
+  EXPECT_EQ(CSOL2J.VNAME(k(3, 1)), "NACLPPT");
+  ASSERT_EQ(k(4, 1), 2);
+  EXPECT_EQ(k(5, 1), species("NAION"));
+  EXPECT_EQ(k(6, 1), species("CLION"));
+  EXPECT_EQ(CTRA2A.CVEC(1, 1), 1.0);
+  EXPECT_EQ(CTRA2A.CVEC(2, 1), 1.0);
+  EXPECT_EQ(CTRA6.FIWAT(1), 0.0);
+  EXPECT_EQ(k(1, 2), 0);
+  data::fresh_state();
+}
+
+TEST(Trppt1, ModelsWithoutSolidsHaveNoTrial) {
+  for (const char* name : {"h2o-nacl", "h2o-nacl-pitzer", "h2o-kcl-nacl-pitzer"}) {
+    fixture::TempDir dir;
+    ASSERT_TRUE(functest::load_shipped(dir, name)) << name;
+    CTRA2A.KVEC(1, 1) = 99;
+    elec::TRPPT1();
+    EXPECT_EQ(CTRA2A.KVEC(1, 1), 0) << name;
+  }
+  data::fresh_state();
+}
+
+// Water, the sodium and chloride ions, halite, and further solids of the cases below.
+// Species: 1 H2O, 2 H2OVAP, 3 HION, 4 OHION, 5 NAION, 6 CLION, 7 NACLAQ, 8 NACLPPT,
+// 9 CAION, 10 CACL2PPT, 11 BRION, 12 NABRPPT.
+class Trppt2 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mini::clear();
+    mini::water_nacl({{"CAION", 2, {{20, 1}}},
+                      {"CACL2PPT", 0, {{20, 1}, {17, 2}}},
+                      {"BRION", -1, {{35, 1}}},
+                      {"NABRPPT", 0, {{11, 1}, {35, 1}}}});
+    mini::fresh(CTRA2A.KVEC, 9, 10);
+    mini::fresh(CTRA2A.CVEC, 5, 10);
+    mini::fresh(CTRA6.FIWAT, 10);
+    mini::fresh(CSOL3F.ACTIV, 20);
+    mini::fresh(CSOL2B.A1, 10);
+    mini::fresh(CSOL2J.AKNAME, 10);
+    mini::fresh(CSOL2J.AKNAMEO, 10);
+    mini::fresh(CSOL2G.A5, 2, 10);
+    mini::fresh(CSOL3E.BSTVAL, 20);
+    mini::fresh(CSOL48.PPTADD, 20);
+    CSOL2A.NK = 4;
+    CSOL3E.BSTVAL(1) = 55.508250191225926;  // one kilogram of water: amounts equal molalities
+  }
+  void TearDown() override { mini::clear(); }
+  // Trial k: reaction k with ln K = LNK, the solid and its dissolved species.
+  void trial(int k, double lnk, int solid, std::vector<std::pair<int, double>> dissolved) {
+    CTRA2A.KVEC(1, k) = k;
+    CTRA2A.KVEC(3, k) = solid;
+    CTRA2A.KVEC(4, k) = static_cast<int>(dissolved.size());
+    for (std::size_t i = 0; i < dissolved.size(); ++i) {
+      CTRA2A.KVEC(5 + static_cast<int>(i), k) = dissolved[i].first;
+      CTRA2A.CVEC(static_cast<int>(i) + 1, k) = dissolved[i].second;
+    }
+    CSOL2B.AKV(k) = lnk;
+  }
+};
+
+TEST_F(Trppt2, OneToOneSolidThroughTheQuadratic) {
+  CSOL3E.BSTVAL(5) = CSOL3E.BSTVAL(6) = 1.0;
+  trial(1, std::log(0.01), 8, {{5, 1.0}, {6, 1.0}});
+  elec::TRPPT2();
+  // (1 - x)^2 = 0.01: x = 0.9 (1.1 takes more than there is), less 0.001 of the smallest.
+  EXPECT_NEAR(CSOL48.PPTAMT(8), 0.9 - 0.001, 1e-12);
+}
+
+TEST_F(Trppt2, OneToTwoSolidThroughTheCubic) {
+  CSOL3E.BSTVAL(9) = 1.0;
+  CSOL3E.BSTVAL(6) = 2.0;
+  trial(1, std::log(0.004), 10, {{9, 1.0}, {6, 2.0}});
+  elec::TRPPT2();
+  // (1 - x)(2 - 2x)^2 = 0.004: x = 0.9.
+  EXPECT_NEAR(CSOL48.PPTAMT(10), 0.9 - 0.001, 1e-9);
+}
+
+TEST_F(Trppt2, TenfoldSaturationIsTheThreshold) {
+  CSOL3E.BSTVAL(5) = CSOL3E.BSTVAL(6) = 1.0;
+  trial(1, -std::log(9.99), 8, {{5, 1.0}, {6, 1.0}});
+  elec::TRPPT2();
+  EXPECT_EQ(CSOL48.PPTAMT(8), 0.0);
+  trial(1, -std::log(10.0) - 1e-12, 8, {{5, 1.0}, {6, 1.0}});
+  elec::TRPPT2();
+  EXPECT_NEAR(CSOL48.PPTAMT(8), 1.0 - std::sqrt(0.1) - 0.001, 1e-9);
+}
+
+TEST_F(Trppt2, SolidOutsideItsTemperatureRangeIsSkipped) {
+  CSOL3E.BSTVAL(5) = CSOL3E.BSTVAL(6) = 1.0;
+  trial(1, std::log(0.01), 8, {{5, 1.0}, {6, 1.0}});
+  CSOL2G.SLDSUB(1, 1) = 300.0;  // halite is the first solid
+  CSOL2G.SLDSUB(2, 1) = 400.0;
+  CTRA2A.TEMK = 298.15;
+  elec::TRPPT2();
+  EXPECT_EQ(CSOL48.PPTAMT(8), 0.0);
+  CTRA2A.TEMK = 350.0;
+  elec::TRPPT2();
+  EXPECT_GT(CSOL48.PPTAMT(8), 0.0);
+}
+
+TEST_F(Trppt2, SameCationLowerSaturationLoses) {
+  CSOL3E.BSTVAL(5) = CSOL3E.BSTVAL(6) = CSOL3E.BSTVAL(11) = 1.0;
+  trial(1, std::log(0.01), 8, {{5, 1.0}, {6, 1.0}});    // SI 100
+  trial(2, std::log(0.001), 12, {{5, 1.0}, {11, 1.0}});  // SI 1000
+  elec::TRPPT2();
+  EXPECT_EQ(CSOL48.PPTAMT(8), 0.0);
+  EXPECT_GT(CSOL48.PPTAMT(12), 0.0);
+  // Equal saturation: both lose.
+  CSOL48.PPTAMT.fill(0.0);
+  trial(2, std::log(0.01), 12, {{5, 1.0}, {11, 1.0}});
+  elec::TRPPT2();
+  EXPECT_EQ(CSOL48.PPTAMT(8), 0.0);
+  EXPECT_EQ(CSOL48.PPTAMT(12), 0.0);
+}
+
+TEST_F(Trppt2, SameGroupHighestSaturationKeeps) {
+  CSOL3E.BSTVAL(5) = CSOL3E.BSTVAL(6) = CSOL3E.BSTVAL(9) = 1.0;
+  CSOL3E.BSTVAL(6) = 2.0;
+  trial(1, std::log(0.01), 8, {{5, 1.0}, {6, 1.0}});    // SI 200
+  trial(2, std::log(0.004), 10, {{9, 1.0}, {6, 2.0}});  // SI 1000
+  mini::fresh(CENGIN.IGRPSL, 20);
+  CENGIN.IGRPSL(8) = CENGIN.IGRPSL(10) = 3;
+  elec::TRPPT2();
+  EXPECT_EQ(CSOL48.PPTAMT(8), 0.0);
+  EXPECT_GT(CSOL48.PPTAMT(10), 0.0);
+}
+
+TEST_F(Trppt2, MissingEstimateSkipsTheTrial) {
+  CSOL3E.BSTVAL(5) = 1.0;  // chloride has no estimate
+  trial(1, std::log(0.01), 8, {{5, 1.0}, {6, 1.0}});
+  elec::TRPPT2();
+  EXPECT_EQ(CSOL48.PPTAMT(8), 0.0);
+}
+
+TEST_F(Trppt2, HalfCoefficientEndsTheTermList) {
+  // Chloride's coefficient 0.5 has integer part 0: only sodium is listed, too few to size.
+  CSOL3E.BSTVAL(5) = CSOL3E.BSTVAL(6) = 1.0;
+  trial(1, std::log(0.01), 8, {{5, 1.0}, {6, 0.5}});
+  elec::TRPPT2();
+  EXPECT_EQ(CSOL48.PPTAMT(8), 0.0);
+}
+
+}  // namespace

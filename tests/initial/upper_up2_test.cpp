@@ -1,0 +1,296 @@
+// The phase-amount estimator UPPER and the permutation initialiser UP2 on the shipped models
+// (read, set up by LAP6, LAP17 and the material-presence steps, K values at the point), and
+// the permutation pieces UP3 and PRMVAL on their own.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "data/records.hpp"
+#include "doubles.hpp"
+#include "mini_model.hpp"
+#include "shipped_point.hpp"
+#include "initial/initial.hpp"
+#include "modelfile/fixture.hpp"
+#include "services/names.hpp"
+#include "setup/setup.hpp"
+#include "thermo/kvalues.hpp"
+#include "thermo/params.hpp"
+
+namespace {
+
+using namespace data;
+
+using shippedpoint::Shipped;
+using shippedpoint::reaction;
+using shippedpoint::species;
+
+TEST_F(Shipped, UpperThroughInitslvDoublePureWaterBubblePoint) {
+  load("h2o-nacl", 55.508, 0.0, 298.15, 100.0);
+  double patm = 100.0, tk = 298.15, resid = -1.0;
+  elec::UPPER(patm, tk, resid);
+  const double k = std::exp(CSOL2B.AKV(reaction("KH2OVAP")));
+  EXPECT_NEAR(CSOL29.AKVAP(1), 1.0 / (k * 100.0), 1e-12);
+  EXPECT_NEAR(CSOL29.AKVAP(1), 3.128e-4, 3.128e-4 * 0.003);
+  EXPECT_EQ(CENGIN.IPHFSE, 5);  // the split finds all liquid; the fixed amount decides
+  ASSERT_EQ(doubles::initslv_calls, 1);
+  EXPECT_EQ(doubles::initslv_mode, 0);
+  EXPECT_NEAR(doubles::initslv_tc, 25.0, 1e-12);
+  EXPECT_EQ(doubles::initslv_patm, 100.0);
+  EXPECT_NEAR(doubles::initslv_vapor, 1e-10 * 55.508, 1e-20);
+  EXPECT_EQ(doubles::initslv_y1, 1.0);
+  ASSERT_GE(doubles::initslv_vali.size(), 2u);
+  EXPECT_EQ(doubles::initslv_vali[0], 55.508);
+  EXPECT_EQ(CENGIN.IUPDONE, 1);
+  EXPECT_EQ(CSETUP.VAPOR, 1e-10 * 55.508);
+  EXPECT_NEAR(CSOL3E.VALMAR(1), 55.508 - 1e-10 * 55.508, 1e-12);
+  EXPECT_EQ(CSOL3E.VALMAR(3), 1e-7);
+  EXPECT_EQ(CENGIN.ORGOFF, 1.0);  // nothing but water flows
+  EXPECT_EQ(resid, 0.0);
+  EXPECT_NEAR(tk, 298.15, 1e-9);
+}
+
+TEST_F(Shipped, UpperHandsAStatusTwoToTheInitialiser) {
+  load("h2o-nacl", 55.508, 0.0, 298.15, 1.0);
+  doubles::initslv_status = 2;
+  double patm = 1.0, tk = 298.15, resid = -1.0;
+  elec::UPPER(patm, tk, resid);
+  EXPECT_EQ(CENGIN.IUPDONE, 1);
+  EXPECT_LT(resid, 50.0);
+  const int h = species("HION"), oh = species("OHION");
+  EXPECT_NEAR(CSOL3E.BSTVAL(h), 1.006e-7, 0.05 * 1.006e-7);
+  EXPECT_NEAR(CSOL3E.BSTVAL(oh), 1.006e-7, 0.05 * 1.006e-7);
+  // The vapour species' estimates are normalised: water alone.
+  EXPECT_NEAR(CSOL3E.BSTVAL(2), 1.0, 1e-12);
+}
+
+TEST_F(Shipped, Up2PureWaterIons) {
+  load("h2o-nacl", 55.508, 0.0, 298.15, 1.0);
+  const double bres = run_up2(1.0, 298.15);
+  ASSERT_EQ(CENGIN.IERRMD, 0);
+  const int h = species("HION"), oh = species("OHION");
+  EXPECT_NEAR(CSOL3E.BSTVAL(h), 1.006e-7, 0.05 * 1.006e-7);
+  EXPECT_NEAR(CSOL3E.BSTVAL(oh), 1.006e-7, 0.05 * 1.006e-7);
+  // Sodium and chloride are absent from the inflow: never permuted, left at 0.
+  EXPECT_EQ(CSOL3E.BSTVAL(species("NAION")), 0.0);
+  EXPECT_EQ(CENGIN.KH2O, reaction("KH2O"));
+  // Only the charge term is scored (every reaction derives a species): at least 1.
+  EXPECT_GE(bres, 1.0);
+  EXPECT_LT(bres, 1.1);
+}
+
+TEST_F(Shipped, Up2ExactEstimateScoresTheWeightOfItsTerms) {
+  load("h2o-nacl", 55.508, 0.0, 298.15, 1.0);
+  run_up2(1.0, 298.15);
+  // Hydrogen ion at the exact square root of Kw: the charge term is 1.
+  const std::vector<double> lnk = shippedpoint::molal_lnk();
+  CSOL3E.VALMAR(species("HION")) = std::exp(0.5 * lnk[static_cast<std::size_t>(reaction("KH2O"))]);
+  int code = -1;
+  const double res = elec::UP2RES(1, 1e35, 1.0, lnk.data(), code);
+  EXPECT_EQ(code, 0);
+  // The derivations take ln 10 as 2.302585: exact to about 1e-6.
+  EXPECT_NEAR(res, 1.0, 1e-5);
+  EXPECT_NEAR(CSOL3E.VALMAR(species("OHION")) / CSOL3E.VALMAR(species("HION")), 1.0, 1e-5);
+}
+
+TEST_F(Shipped, Up2SodiumChlorideSolutionBalancesTheCharge) {
+  // Every reaction derives a species and no solid lists a material: the norm is the charge
+  // term, and the best estimate balances the ions.
+  load("h2o-nacl", 55.508, 1.0, 298.15, 1.0);
+  const double bres = run_up2(1.0, 298.15);
+  ASSERT_EQ(CENGIN.IERRMD, 0);
+  EXPECT_EQ(CENGIN.NMATBL, 0);
+  const auto& b = CSOL3E.BSTVAL;
+  const double plus = b(species("HION")) + b(species("NAION"));
+  const double minus = b(species("OHION")) + b(species("CLION"));
+  EXPECT_GT(plus, 0.0);
+  EXPECT_NEAR(bres, (plus / minus) * (plus / minus) < 1.0 ? (minus / plus) * (minus / plus) : (plus / minus) * (plus / minus), 1e-9);
+  EXPECT_LT(bres, 1.1);
+  // Sodium follows its pair and chloride through the pair's reaction.
+  const double k = std::exp(shippedpoint::molal_lnk()[static_cast<std::size_t>(reaction("KNACLAQ"))]);
+  EXPECT_NEAR(b(species("NAION")), k * b(species("NACLAQ")) / b(species("CLION")), 1e-5 * b(species("NAION")));
+}
+
+TEST_F(Shipped, SecondLiquidSearchSeesTheFeedAlmostWithoutWater) {
+  struct Case {
+    double water, salt, seen;
+  } table[] = {{100.0, 10.0, 0.02}, {100.0, 100000.0, 0.1}};
+  for (const Case& c : table) {
+    load("h2o-nacl", c.water, c.salt, 298.15, 1.0);
+    CUNTHM.MTWO = 1;
+    doubles::phase1_calls = 0;
+    doubles::phase1_result = {{1.0}, {0.0}, 1.0, 0.0, 1, 0, 1};  // no liquid forms
+    double patm = 1.0, tk = 298.15, resid = -1.0;
+    elec::UPPER(patm, tk, resid);
+    ASSERT_GE(doubles::phase1_calls, 1);
+    EXPECT_NEAR(doubles::phase1_feed1, c.seen, 1e-12 * c.seen) << c.salt;
+    EXPECT_EQ(CSOL3E.VALI(1), c.water);  // restored
+    // No second liquid and "TOTO" not fixed: the second liquid is switched off.
+    EXPECT_EQ(CENGIN.ORGOFF, 1.0);
+    EXPECT_EQ(CENGIN.ORGFIX, -1.0);
+    EXPECT_NE(CENGIN.IERRMD, 14);  // the aqueous phase stays
+    EXPECT_EQ(doubles::initslv_calls, 1);
+  }
+}
+
+TEST_F(Shipped, UpperWithoutVapourSpeciesFeedSplitsNothing) {
+  // No inflow at all: the net feed of the vapour-phase species is 0; no light-gas share is
+  // formed from it and the feed composition stays finite.
+  load("h2o-nacl", 0.0, 0.0, 298.15, 1.0);
+  double patm = 1.0, tk = 298.15, resid = -1.0;
+  elec::UPPER(patm, tk, resid);
+  EXPECT_EQ(CENGIN.FRGASLT, 0.0);
+  EXPECT_TRUE(std::isfinite(CSOL29.ZFEED(1)));
+  EXPECT_TRUE(std::isfinite(CSETUP.VAPOR));
+}
+
+TEST_F(Shipped, Up2NormRejectsASpecifiedPhWithoutHydrogenIonSpecies) {
+  load("h2o-nacl", 55.508, 1.0, 298.15, 1.0);
+  run_up2(1.0, 298.15);
+  const std::vector<double> lnk = shippedpoint::molal_lnk();
+  const int ph = elec::IVQT("PH");
+  ASSERT_GT(ph, 0);
+  CSOL3H.IFIXV(ph) = 1;
+  CSOL3H.FIXVAL(ph) = 7.0;
+  int code = -1;
+  const double ok = elec::UP2RES(1, 1e35, 1.0, lnk.data(), code);
+  EXPECT_EQ(code, 0);
+  EXPECT_LT(ok, 1e35);
+  // A model without a hydrogen ion: the pH term cannot be formed (the material block empty,
+  // so that the specified blocks run).
+  CENGIN.NMATBL = -1;
+  CSOL2E.NHION = 0;
+  const double res = elec::UP2RES(1, 1e35, 1.0, lnk.data(), code);
+  EXPECT_EQ(res, 1e35);
+  EXPECT_EQ(code, 0);
+}
+
+TEST(Phase4, ZeroFeedTriesNoAqueousPhase) {
+  std::vector<double> z = {0.0, 0.0}, vout = {5.0, 6.0};
+  int iaq = -1, inoliq = -1, if3 = -1;
+  elec::PHASE4(2, 25.0, 1.0, {z.data(), 2}, 1.0, {vout.data(), 2}, iaq, inoliq, if3);
+  EXPECT_EQ(iaq, 0);
+  EXPECT_EQ(inoliq, 0);
+  EXPECT_EQ(if3, 0);
+  EXPECT_EQ(vout[0], 5.0);
+  EXPECT_EQ(vout[1], 6.0);
+}
+
+// UP3 on hand-built tables: water, its ions, sodium, potassium, chloride and HS-.
+class Up3 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixture::allocate_engine_storage();
+    mini::load({{"H2O", 0, {{1, 2}, {8, 1}}},
+                {"H2OVAP", 0, {{1, 2}, {8, 1}}},
+                {"HION", 1, {{1, 1}}},
+                {"OHION", -1, {{8, 1}, {1, 1}}},
+                {"NAION", 1, {{11, 1}}},
+                {"KION", 1, {{19, 1}}},
+                {"CLION", -1, {{17, 1}}},
+                {"HSION", -1, {{1, 1}, {16, 1}}}},
+               {{"H2OIN", {{1, 2}, {8, 1}}}}, 1);
+    CSOL2E.NHION = 3;
+    CSOL2E.NOHION = 4;
+    const int codes[] = {1, 8, 11, 17, 19, 16};
+    for (int i = 0; i < 6; ++i) CSOL5H.MATYP(i + 1) = codes[i];
+    CSOLRD.NMATL = 6;
+    CSOL28.AVAIL(1) = 111.0;
+    CSOL28.AVAIL(3) = 2.0;   // sodium
+    CSOL28.AVAIL(4) = 3.0;   // chloride
+    CSOL28.AVAIL(6) = 0.5;   // sulfur
+    CSOL3E.VALMAR(1) = CSOL3E.VALI(1) = 55.508250191225926;  // one kilogram, all liquid
+    for (int s = 1; s <= 8; ++s) CSOL28.NVALM(s) = 1, CSOL3G.ISPACT(s) = 1;
+  }
+  void TearDown() override { data::fresh_state(); }
+};
+
+TEST_F(Up3, SingleMaterialIonsFirstInSpeciesOrder) {
+  CSOL28.NVALM(5) = CSOL28.NVALM(6) = CSOL28.NVALM(7) = 0;
+  int ipt = 6;
+  elec::UP3(ipt, 4);
+  EXPECT_EQ(ipt, 4);
+  EXPECT_EQ(CSOL28.NVALM(5), 1);
+  EXPECT_NEAR(CSOL3E.VALMAR(5), 1.8, 1e-12);
+  EXPECT_EQ(CSOL28.NVALM(6), 1);
+  EXPECT_EQ(CSOL3E.VALMAR(6), 1e-7);  // potassium is not in the feed
+  EXPECT_EQ(CSOL28.NVALM(7), 0);
+}
+
+TEST_F(Up3, TwoMaterialIonInTheSecondPass) {
+  CSOL28.NVALM(8) = 0;
+  int ipt = 5;
+  elec::UP3(ipt, 4);
+  EXPECT_EQ(ipt, 4);
+  EXPECT_NEAR(CSOL3E.VALMAR(8), 0.9 * 0.5, 1e-12);
+}
+
+TEST_F(Up3, NothingQualifies) {
+  CSOL28.NVALM(3) = 0;  // the hydrogen ion is never taken out
+  int ipt = 6;
+  elec::UP3(ipt, 4);
+  EXPECT_EQ(ipt, 6);
+  EXPECT_EQ(CSOL28.NVALM(3), 0);
+  ipt = 3;  // at or below the target nothing changes
+  elec::UP3(ipt, 4);
+  EXPECT_EQ(ipt, 3);
+}
+
+TEST(Up2Limits, MorePermutedSpeciesThanTheCounterHoldsIsRefusedInEveryMode) {
+  // Twenty solutes, each in two reactions of ten participants: no formula fits (more than four
+  // other participants), so all twenty stay permuted; 5^20 permutations are refused.
+  fixture::allocate_engine_storage();
+  std::vector<mini::Sp> sp = {{"H2O", 0, {{1, 2}, {8, 1}}}};
+  for (int i = 1; i <= 20; ++i) sp.push_back({"S" + std::to_string(100 + i), 0, {{1, 1}}});
+  mini::load(sp, {{"H2OIN", {{1, 2}, {8, 1}}}});
+  CSOL2A.NK = 4;
+  CSOL2A.NNV = 0;
+  for (int k = 1; k <= 4; ++k) {
+    CSOL2F.NLEFTK(k) = 1;
+    for (int j = 1; j <= 10; ++j) {
+      CSOL2C.IRXSP(j, k) = 1 + j + (k <= 2 ? 0 : 10);
+      CSOL2C.RXCOF(j, k) = 1.0;
+    }
+  }
+  for (int s = 1; s <= 21; ++s) CSOL3G.ISPACT(s) = 1;
+  CSOL5H.MATYP(1) = 1;
+  CSOL5H.MATYP(2) = 8;
+  CSOLRD.NMATL = 2;
+  CSOL3E.VALI(1) = CSOL3E.VALMAR(1) = 55.5;
+  for (int s = 2; s <= 21; ++s) CSOL3E.VALMAR(s) = 1e-7;
+  for (int mode : {0, 8}) {
+    CSERVS.ICMODE = mode;
+    CENGIN.IERRMD = 0;
+    CSOL3E.BSTVAL.fill(-1.0);
+    double patm = 1.0, tk = 298.15, bres = -5.0;
+    elec::UP2(patm, tk, bres);
+    EXPECT_EQ(CENGIN.IERRMD, 28) << mode;
+    EXPECT_EQ(bres, -5.0) << mode;
+    EXPECT_EQ(CSOL3E.BSTVAL(2), -1.0) << mode;
+    for (int s = 2; s <= 21; ++s) EXPECT_EQ(CSOL28.NVALM(s), 0) << s;
+    EXPECT_EQ(CSOL2C.MVAL(5, 2), 0);
+  }
+  data::fresh_state();
+}
+
+TEST(Prmval, MixedRadixDigitsMostSignificantFirst) {
+  std::vector<double> valmar(6, 0.0), ionarr = {1.0, 2.0, 3.0}, valp = {1, 10, 100, 1000, 10000},
+                      valp1 = {1, 2, 3, 4, 5}, vali = {7.0, 8.0};
+  std::vector<int> nalq = {25, 5, 1}, ionptr = {4, -99, -2};
+  double tk = 300.0, patm = 1.0;
+  // 38 = 1*25 + 2*5 + 3: species 4 gets 1*10, the pressure 2*3, inflow 2 3*4.
+  elec::PRMVAL({valmar.data(), 6}, {ionarr.data(), 3}, 3, {valp.data(), 5}, {nalq.data(), 3}, 38,
+               {ionptr.data(), 3}, {valp1.data(), 5}, tk, patm, {vali.data(), 2}, 2);
+  EXPECT_EQ(valmar[3], 10.0);
+  EXPECT_EQ(patm, 6.0);
+  EXPECT_EQ(vali[1], 12.0);
+  EXPECT_EQ(tk, 300.0);
+  // Permutation 0 changes nothing.
+  valmar[3] = -1.0;
+  elec::PRMVAL({valmar.data(), 6}, {ionarr.data(), 3}, 3, {valp.data(), 5}, {nalq.data(), 3}, 0,
+               {ionptr.data(), 3}, {valp1.data(), 5}, tk, patm, {vali.data(), 2}, 2);
+  EXPECT_EQ(valmar[3], -1.0);
+}
+
+}  // namespace
