@@ -506,16 +506,74 @@ void SPSIM() {
   if (en.NBNDLM == 0) en.NBNDLM = 30;
   if (en.NVBDLM == 0) en.NVBDLM = 15;
   if (en.NHBDLM == 0) en.NHBDLM = 20;
+  // Detail print of the system: first setting.
+  if ((trace >= 4 && l.ITER == 1) || trace == 5 || trace >= 7) ictrl(50) = 1;
+  if (l.ITER == 1 && trace >= 4) {
+    solver::message("");
+    solver::message("");
+  }
   std::vector<double> kept;
   for (int row = 1; row <= rows; ++row)
     if (int_at(alrev, row) > 0) kept.push_back(l.AV(r0 + row - 1));
-  ictrl(50) = trace >= 5 && (trace == 5 || trace >= 7 || l.ITER == 1) ? 1 : (trace >= 4 && l.ITER == 1 ? 1 : 0);
+  if (ictrl(50) == 1) {
+    solver::message("ITERATION IS=" + base::fmt_I(l.ITER, 5) + base::fmt_I(n, 5));
+    solver::message("RESIDUALS");
+    std::string line;
+    for (int row = 1; row <= rows; ++row) {
+      line += base::fmt_E(l.AV(r0 + row - 1), 14, 5, 1);
+      if (row % 5 == 0 || row == rows) {
+        solver::message(line);
+        line.clear();
+      }
+    }
+    solver::message("UNKNOWN          VALUE");
+    for (int i = 1; i <= n; ++i) solver::message(name_of(int_at(data::CSOL5C.A3, i)) + base::fmt_E(l.AV(i), 14, 5, 1));
+  }
+  // Second setting: the Jacobian listed, and at the highest levels its empty rows and columns.
+  ictrl(50) = trace >= 8 || ((trace == 6 || trace == 7) && l.ITER == 1) ? 1 : (trace < 6 ? 0 : ictrl(50));
+  const int order = rows - en.NAREMV;
+  const auto entry = [&](int r, int c) {
+    return F_RMATRIXGETVALUE_1(data::CSOL3N.HA1, data::CSOL3N.A1, m.NADIR(50, 1) + (r - 1) * order + c - 1);
+  };
+  if (ictrl(50) == 1) {
+    solver::message("JACOBIAN MATRIX");
+    for (int r = 1; r <= order; ++r) {
+      std::string line = base::fmt_I(r, 5);
+      for (int c = 1; c <= order; ++c) {
+        line += base::fmt_E(entry(r, c), 13, 5, 1);
+        if (c % 6 == 0 || c == order) {
+          solver::message(line);
+          line = "     ";
+        }
+      }
+    }
+  }
+  if (trace >= 8) {
+    for (int r = 1; r <= order; ++r) {
+      bool any = false;
+      for (int c = 1; c <= order && !any; ++c) any = std::fabs(entry(r, c)) > 1.0e-40;
+      if (!any) solver::message("JACOBIAN IS SING, ROW=" + base::fmt_I(r, 5));
+    }
+    for (int c = 1; c <= order; ++c) {
+      bool any = false;
+      for (int r = 1; r <= order && !any; ++r) any = std::fabs(entry(r, c)) > 1.0e-40;
+      if (!any) solver::message("JACOBIAN IS SING, COL=" + base::fmt_I(c, 5));
+    }
+  }
+  // Third setting, for the step lists.
+  ictrl(50) = trace == 5 || trace >= 7 || ((trace == 4 || trace == 6) && l.ITER == 1) ? 1 : (trace < 4 ? 0 : ictrl(50));
   SPMTIV();
   if (en.NERR != 0) return;
   const int s0 = m.NADIR(46, 1);
   if (r0 != s0)
     for (int k = 0; k < rows; ++k) l.AV(s0 + k) = l.AV(r0 + k);
 
+  const auto list_steps = [&](const char* title) {
+    if (ictrl(50) != 1) return;
+    solver::message(title);
+    for (int i = 1; i <= n; ++i) solver::message(name_of(int_at(data::CSOL5C.A3, i)) + base::fmt_E(l.AV(s0 + i - 1), 14, 5, 1));
+  };
+  list_steps("CHANGE VECTOR");
   double f = 1.0;
   int kstar = 0;
   bool gave_up = false;
@@ -539,6 +597,7 @@ void SPSIM() {
       const double scale = f * kStepk[3];
       for (int k = 0; k < rows; ++k) l.AV(s0 + k) *= scale;
       en.IBNDIT = 1;
+      list_steps("CHANGE VECTOR AFTER SCALING");
       const int vstar = int_at(data::CSOL5C.A3, kstar);
       both_streams("  * BOUNDING ON ITERATION" + base::fmt_I(l.ITER, 4) + ", VARIABLE " + name_of(vstar) +
                    " VALUE=" + base::fmt_E(value_of(vstar), 13, 5, 1));
@@ -591,6 +650,18 @@ void SPSIM() {
   };
   clear_phase(st.NVPTR, st.VELIM == 1.0);
   clear_phase(st.NTOPT, en.SELIM == 1.0);
+  if (trace >= 9 && data::CSERVS.IPROUE != 0) {
+    solver::message("      AV Vector");
+    const int last = s0 + m.NADIR(46, 2) - 1;
+    std::string line;
+    for (int p = 1; p <= last; ++p) {
+      line += base::fmt_I(p, 6) + base::fmt_E(l.AV(p), 14, 5, 1);
+      if (p % 4 == 0 || p == last) {
+        solver::message(line);
+        line.clear();
+      }
+    }
+  }
 }
 
 }  // namespace elec

@@ -109,6 +109,67 @@ TEST_F(Tables, NoActiveReactionMeansNoSolidPairing) {
   EXPECT_EQ(CSOL3G.NEPTS(1), 0);
 }
 
+// Two reactions led by a solid that is also of the vapour class (species 1) and by a vapour
+// species (2); variables 1..3 the log amounts of species 1, 2 and the vapour amount; slot s has
+// ALG number s - 1 and equation number s + 3.
+void pairing_model() {
+  auto& a = CSOL2A;
+  CSOL3L.N(1) = 6;
+  a.NU = 4;
+  a.NK = a.NKA = 2;
+  CSOL5P.NKLOC(1) = 1;
+  CSOL5P.NKLOC(2) = 2;
+  CSOL2E.IPPT(1) = 1;
+  CSOL2E.IVAP(1) = 1;
+  CSOL2E.IVAP(2) = 1;
+  CSOL5D.NALOC(1) = 1;
+  CSOL5D.NALOC(2) = 2;
+  CSETUP.NVPTR = 3;
+  for (int slot = 2; slot <= 14; ++slot) {
+    CSOL5C.NALG(slot) = slot - 1;
+    CSOL97.NEQALG(slot - 1) = slot + 3;
+  }
+}
+
+TEST_F(Tables, SolidThatIsAlsoVapourIsPairedInTheSpeciesListOnly) {
+  pairing_model();
+  SPPPT();
+  EXPECT_EQ(CSOL3G.NEPTS(1), 5);   // slot 2
+  EXPECT_EQ(CSOL3G.NVEPTS(1), 0);
+  EXPECT_EQ(CSOL3G.NVEPTS(2), 6);  // slot 3
+  EXPECT_EQ(CSOL3G.NVEPTS(3), 11); // the vapour sum, slot NK + NQBAL + 6 = 8
+  EXPECT_EQ(CSOL3N.ICTRL(77), 1);
+  EXPECT_EQ(CSOL3N.ICTRL(78), 1);
+}
+
+TEST_F(Tables, SecondLiquidComponentsOfTheMixedSolventModelTakeTheLastDistributionSlot) {
+  pairing_model();
+  CSOL127.MSEFRAME = 1;
+  CSETUP.NTWOL = 2;
+  CENGIN.NXLIQ = 2;
+  // Components: species 3 and 4, carried by variables 5 and 6 through NIRUP.
+  for (int i = 1; i <= 2; ++i) {
+    CSOL5B.NXVNPT(i) = 2 + i;
+    CSOL5B.NXLIPT(i) = 4 + i;
+    CSOL5C.NIRUP(4 + i) = 4 + i;
+  }
+  // Distribution reactions NK + 1, NK + 2: species 4 leads the first, species 3 is in none.
+  CSOL96.NEQSPB(1, 3) = 4;
+  CSOL96.NEQSPB(2, 3) = 2;
+  CSOL96.NEQSPB(1, 4) = 1;
+  CSOL96.NEQSPB(2, 4) = 1;
+  SPPPT();
+  // Slots NK + NQBAL + NRGDEP + 8 + k: 11 and 12; species 4 matched entry 1, so it takes the
+  // NXLIQ-th (second) slot, and species 3 none.
+  EXPECT_EQ(CSOL36.NSEPTS(6), 15);
+  EXPECT_EQ(CSOL36.NSEPTS(5), 0);
+  // No component matching either entry: the first one takes the last slot.
+  CSOL96.NEQSPB(1, 3) = 1;
+  SPPPT();
+  EXPECT_EQ(CSOL36.NSEPTS(5), 15);
+  EXPECT_EQ(CSOL36.NSEPTS(6), 0);
+}
+
 // --- Species inclusion
 
 TEST_F(Tables, IncludingASpeciesRaisesOnlyLogValuesBelowMinus65) {
