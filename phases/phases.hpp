@@ -9,4 +9,16 @@ namespace elec {
 // (always 0 for a species that is not neutral aqueous).
 void CKOIL2(int I, int& IFLAG);
 
+// True when pre-scaling tendencies are to be computed.
+bool CALCPRESCALE();
+// Phase checks used by the solver loop (stand-ins in phases/pending.cpp until they land).
+void PHASEX(int IMODE, int& NCHG);
+void ACSAVE();
+void SLDREM();
+void VAPFIL(int IMODE);
+void VAPCHK(int IMODE, int& ICOUNT, int& IFOUND);
+void ORGCK(int IMODE, int& IFOUND);
+void SUBNOAQ(int& IOK);
+void ORGFIL(int IMODE);
+void CKOIL(int& ISWAP);
 }  // namespace elec
