@@ -3,6 +3,7 @@
 // iteration cap; the run time across midnight.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/solve_doubles.hpp"
 #include "modelfile/fixture.hpp"
 #include "services/names.hpp"
+#include "services/streams.hpp"
 #include "setup/setup.hpp"
 #include "thermo/vars.hpp"
 #include "tools/shipped_model.hpp"
@@ -224,6 +226,51 @@ TEST_F(Ladder, SetUpRejectionEndsTheCallWithItsStatusThroughSetupDouble) {
   elec::QOSOLV();
   EXPECT_EQ(doubles::tries.size(), 1u);
   EXPECT_EQ(CENGIN.NERR, 25);
+}
+
+TEST_F(Ladder, ConvergedWithoutLiquidOrVapourInflowFailsInsteadOfDividingByZeroThroughDoubles) {
+  // The step converges with a negative water amount (all vapour) while no vapour species has
+  // an inflow: "V" would be 0 and every vapour mole fraction 0/0.
+  doubles::newton_status = 0;
+  doubles::step_code = 0;
+  CSOL3E.VALI.fill(0.0);
+  doubles::setup = [] {
+    // The water slot on a variable that no definition recomputes, held negative.
+    CSETUP.NH2PTR = shipped::var("FRAC");
+    elec::vars::set(CSETUP.NH2PTR, -1.0);
+  };
+  elec::QOSOLV();
+  EXPECT_EQ(CENGIN.NERR, 1);
+  EXPECT_GT(doubles::tries.size(), 1u);
+  const double v = elec::vars::value(CSETUP.NVPTR);
+  EXPECT_FALSE(std::isnan(v));
+  EXPECT_FALSE(std::isnan(elec::vars::value(shipped::var("YH2O"))));
+}
+
+std::vector<std::string> g_lines;
+int capture(int&, int&, const char* text, int len, int&) {
+  g_lines.emplace_back(text, static_cast<std::size_t>(len));
+  return 1;
+}
+
+TEST_F(Ladder, AbortListingShowsZeroForAVariableWithoutValueSlotThroughDoubles) {
+  CSOL3L.KV(5, var("V")) = 2;
+  CENGIN.NALSLD = -1;
+  CSOL3L.KV(8, var("ZCOMP")) = 0;
+  CSOL3L.AV(var("PH")) = 7.5;
+  CSERVS.IPROUE = 1;
+  CSERVS.IOUEUN = 16;
+  g_lines.clear();
+  elec::SET_FILEFCALL(&capture);
+  elec::QOSOLV();
+  elec::SET_FILEFCALL(nullptr);
+  std::string all;
+  for (const auto& l : g_lines) all += l + "\n";
+  EXPECT_NE(all.find(" * THE SYSTEM STATE AT ABORT WAS:"), std::string::npos) << all;
+  // Name in 16 characters, four blanks, the value as E12.5.
+  EXPECT_NE(all.find(" ZCOMP" + std::string(11 + 4 + 1, ' ') + "0.00000E+00"), std::string::npos) << all;
+  EXPECT_NE(all.find(" PH" + std::string(14 + 4 + 1, ' ') + "0.75000E+01"), std::string::npos) << all;
+  EXPECT_NE(all.find("  Run time: "), std::string::npos) << all;
 }
 
 }  // namespace

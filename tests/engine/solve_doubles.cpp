@@ -12,11 +12,13 @@ namespace doubles {
 
 std::function<void()> setup;
 int newton_status = 1;
+int step_code = 1;
 std::vector<TryStart> tries;
 
 void reset() {
   setup = nullptr;
   newton_status = 1;
+  step_code = 1;
   tries.clear();
 }
 
@@ -35,7 +37,7 @@ void SPEXC2(int&, double& RNORM, int, int, int) {
   RNORM = 1.0;
   data::CENGIN.NERR = doubles::newton_status;
 }
-void SPEXC3(int, int, double&, double&, int& ICODE) { ICODE = 1; }
+void SPEXC3(int, int, double&, double&, int& ICODE) { ICODE = doubles::step_code; }
 void SPBND() {}
 void SVBND() {}
 void SSBND() {}

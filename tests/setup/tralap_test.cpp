@@ -10,6 +10,7 @@
 #include <string>
 
 #include "data/allocation.hpp"
+#include "base/runtime.hpp"
 #include "data/records.hpp"
 #include "modelfile/fixture.hpp"
 #include "services/names.hpp"
@@ -183,6 +184,31 @@ TEST_F(Tralap, GivenSpeciesAmountWithoutPositiveValueHeldAtTheLogFloorThroughUpp
   CTRA2A.FIXVAR = 0.25;
   elec::TRALAP(nztab);
   EXPECT_DOUBLE_EQ(start("LNACLAQ"), std::log(0.25));
+}
+
+TEST_F(Tralap, ModelWithoutHydrogenIonKeepsThePhStartThroughUpperDouble) {
+  const auto st = evaltest::hand_state_nacl_1molal();
+  case_from(st, 1.0, 1);
+  auto fill = doubles::upper;
+  doubles::upper = [fill](double& P, double& T, double& B) {
+    fill(P, T, B);
+    CSOL2E.NHION = 0;  // as for a model without hydrogen ion
+  };
+  int nztab = 0;
+  elec::TRALAP(nztab);
+  EXPECT_EQ(start("PH"), 7.0);
+  EXPECT_NEAR(start("LNAION"), st.at("LNAION"), 1e-12);
+}
+
+TEST_F(Tralap, StopInsideTheEstimatorLeavesNoWorkVectorBehind) {
+  // The mixed-solvent estimator is not built: its stand-in stops the run inside the estimate;
+  // the call's work vectors are released on the way out (the leak checker of the checking
+  // build sees any that is not).
+  const auto st = evaltest::hand_state_nacl_1molal();
+  case_from(st, 1.0, 0);
+  CSOL127.MSESW = 1;
+  int nztab = 0;
+  EXPECT_THROW(elec::TRALAP(nztab), base::FatalStop);
 }
 
 }  // namespace
