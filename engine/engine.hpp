@@ -4,6 +4,7 @@
 // model pointer tables completed after a full layout. All results are module data.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,23 @@ void QOSETU();
 // by trace level (both modes). Called by QOSETU only.
 void QOSET1(int& MODE);
 
+
+// Solve of one state point of the loaded case (QOSOLV): tries with the retry ladder; NERR holds
+// the status, AV the values, ITER the Newton iterations of the call.
+void QOSOLV();
+// Clears the property caches and asks for fresh K values at the start of a solve.
+void RESETT();
+// One damped secant step of the search for F(X) = TARGET; IGO 1 go on, 0 stop.
+void CONVG(int K, double TARGET, double& X, double F, double& XOLD, double& FOLD, double DXMAX, double TOL,
+           int& IGO);
+// Removes the species marked in IZERSP (their amount variables to 0 or -300) and clears the marks.
+void REMH2O();
+// Heat-capacity variables "CP", "CPAQ", "CPVAP", "CPSLD", "CPORG" of a converged state.
+void SCPCALC();
+// One step of the search for the vapour amount VAP that gives the volume VTARGET; IRET 0
+// converged, 1 another step, 66 the liquid alone exceeds the target.
+void CONVERGE_VOLUME(int IPRT, int& COUNT, double VTARGET, double VOL, double P, double TC, double& VAP,
+                     int& IRET);
 }  // namespace elec
 
 namespace engine {
@@ -29,6 +47,36 @@ namespace engine {
 // Writes lines to the message file (when its print switch is on) and to the console (when
 // its switch is on), as the layout reports a name it cannot place.
 void report_lines(const std::vector<std::string>& lines);
+
+// Iteration cap of the solver loop for a species maximum: 50 per 300 species, from 50 to 150.
+int iteration_cap(int max_species);
+// Seconds from start to now (seconds of the day), across midnight.
+double elapsed_seconds(double start, double now);
+
+// Retry ladder of one solve: which phase set the next try takes when a try fails. Steps:
+// 1 second liquid out, 2 vapour out, 3 phase checks in the iterations, 4 Gibbs-minimiser
+// start; before them one exclusion of both phases (or of the second liquid alone) starts the
+// ladder, and a run without the electrolyte marker first repeats the try once.
+class RetryLadder {
+ public:
+  enum Step { kLiquid2 = 1, kVapour = 2, kPhaseCheck = 3, kGibbs = 4, kStarted = 5, kRepeat = 6 };
+  enum class Result { Retry, Exhausted };
+  void clear();
+  // The phase set that the set-up chose is not offered again.
+  void record_setup_phase_set();
+  // A failed try: sets the phase markers of the next try (VELIM, SELIM, LQ2STA, VAPSTA, the
+  // solve marker ISOLMK, the minimiser request IGMREQ) or reports the retries exhausted
+  // (message 8, NERR 1).
+  Result on_failure(double run_marker);
+  // After a failed final phase check only the phase checks and the minimiser can follow.
+  void close_for_final_check();
+  // A second-liquid check re-opens the second-liquid step.
+  void reopen_liquid2();
+  bool used(int step) const { return used_[static_cast<std::size_t>(step)] != 0; }
+
+ private:
+  std::array<int, 9> used_{};
+};
 
 // Number of arguments of built-in function f (1..29) as the expression scan of the layout
 // walks them; -1 outside 1..29.

@@ -154,4 +154,13 @@ void NEWCOMP(int NU, int NP, base::ArrayRef<double, 1> XAQ, base::ArrayRef<doubl
              base::ArrayRef<double, 1> Y, base::ArrayRef<double, 1> KV, base::ArrayRef<double, 1> DLN,
              double& AMLIQ, double& AMORG, double& AMVAP, int& IERR);
 
+// Routines of the initial estimate built elsewhere (stand-ins in initial/pending.cpp until they land).
+// Phase and species amounts of a first estimate (BSTVAL, VAPOR, YVAL); P, T (K) in/out; BRES
+// the balance residual; UPSTAT, UPVSUM its last vapour status and vapour sum.
+void UPPER(double& P, double& T, double& BRES);
+// Second-liquid start amounts (ORGINI) of a set-up.
+// Initialisation solver: TC (C) and P in/out; IERR 0/1 success, 2 or more failure, 66 volume.
+void INITSLV(int MODE, double& TC, double& P, base::ArrayRef<double, 1> VALI, int& IERR);
+void INITSLV1(double& TC, double& P, base::ArrayRef<double, 1> VALI, int& IERR);
+// Trial precipitates: set-up (TRPPT1) and revision into PPTADD (TRPPT2).
 }  // namespace elec

@@ -31,4 +31,16 @@ void PHASE1(int MODE, int N, double TC, double PATM, base::ArrayRef<double, 1> Z
             base::ArrayRef<double, 1> Y, base::ArrayRef<double, 1> X, double& V, double& L,
             int& NOLIQ, int& NOVAP, int& NOLIQ2, int IKEEP);
 
+// True when pre-scaling tendencies are to be computed.
+bool CALCPRESCALE();
+// Phase checks used by the solver loop (stand-ins in phases/pending.cpp until they land).
+void PHASEX(int IMODE, int& NCHG);
+void ACSAVE();
+void SLDREM();
+void VAPFIL(int IMODE);
+void VAPCHK(int IMODE, int& ICOUNT, int& IFOUND);
+void ORGCK(int IMODE, int& IFOUND);
+void SUBNOAQ(int& IOK);
+void ORGFIL(int IMODE);
+void CKOIL(int& ISWAP);
 }  // namespace elec

@@ -3,9 +3,6 @@
 #include "setup/setup.hpp"
 
 namespace elec {
-__attribute__((weak)) void TRALAP(int& /*NZTAB*/) { FTNSTOP("TRALAP:  not built yet"); }
-__attribute__((weak)) void LAP9() { FTNSTOP("LAP9:  not built yet"); }
-__attribute__((weak)) void CPXSET2() { FTNSTOP("CPXSET2:  not built yet"); }
 __attribute__((weak)) void SPRGEC() { FTNSTOP("SPRGEC:  not built yet"); }
 __attribute__((weak)) void SPRGIN() { FTNSTOP("SPRGIN:  not built yet"); }
 __attribute__((weak)) void GENEQA1(double /*TC*/, double /*P*/, base::Array<double, 1>& /*VALI*/, int& /*IERR*/) {
@@ -15,4 +12,5 @@ __attribute__((weak)) void LAPPL() { FTNSTOP("LAPPL:  not built yet"); }
 __attribute__((weak)) void SPIN(int& /*NZTAB*/) { FTNSTOP("SPIN:  not built yet"); }
 __attribute__((weak)) void FLLAP(int& /*NZTAB*/) { FTNSTOP("FLLAP:  not built yet"); }
 __attribute__((weak)) void REGCHK() { FTNSTOP("REGCHK:  not built yet"); }
+__attribute__((weak)) void SPEXC1(int& /*IFLAG*/) { FTNSTOP("SPEXC1:  not built yet"); }
 }  // namespace elec

@@ -111,17 +111,57 @@ void LAPPL();
 void SPIN(int& NZTAB);
 void FLLAP(int& NZTAB);
 void REGCHK();
+// Initial values of a solve: the call start, the set-up pass, the saved-value start or the
+// algorithmic estimate, and the loading of the estimate into the start values XVARINI of the
+// variables. NZTAB receives the rows of the vector-variable table ZTAB (0 when none). NERR
+// carries the outcome: 49 (minimiser start failed), 54 (abort) and 66 (fixed volume beyond
+// reach) end the call before the loading.
 void TRALAP(int& NZTAB);
+// Fixed/free flags NFIX, NFREE of the key variables for the calculation type IFLASH.
+void FIXFRE();
+// Saved values of a guess: dropped (NINIT 0) when a present material has no carrier among the
+// species with a positive saved amount; else species holding an absent material get 0.
+void LAP18();
+// Each trial precipitate PPTVAL capped at 0.1 x its material's total / coefficient; 0 when a
+// material is absent.
+void LAP19();
+// On a retry: the bounded-variable mark becomes the first material code of the species it
+// names other than hydrogen and oxygen (0 when it names no species).
+void LAP3();
+// Second-liquid start amounts of the neutral aqueous inputs: min(1e-6 x total, 1e-5 x inflow),
+// at least 1e-7.
+void LAP12();
+// Values of the species variables after the elimination: -300 (log) or 0 for excluded
+// species, -16 for a restored species whose log value is below -299.
 void LAP9();
+// The four named parameters of each surface site ("SURCSSA", "SURCMW", "SURCC1", "SURCC2" +
+// the site number) into the site's parameter table.
 void CPXSET2();
-void SPRGEC();
-// Regression input of a later case of a multiple case (stand-in in setup/pending.cpp).
-void SPRGIN();
+// Floor of 1e-15 under every positive species estimate.
+void LAP23();
+// Hook of the redox start; does nothing.
+void LAP24(int TWOLIQ, base::ArrayRef<double, 1> VALI, base::ArrayRef<double, 1> BSTVAL,
+           base::ArrayRef<double, 1> ORGINI, double ORGTOT, double VAPOR);
+// Trial precipitates of an estimate pass added to PPTVAL without over-using a material; NREV
+// the number of significant additions; IFIRST 0 on the first pass of a set-up.
+void LAP20(int& NREV, int& IFIRST);
+// Dissolved species of the estimate scaled down per over-used material.
+void LAP22();
+// Uniform start 1/n of the vapour species when none has an estimate.
+void LAP13();
 
 // Hook of the phase-inclusion analysis for a table of results over several cases; that table
 // is never filled, so the call has no effect.
 void SCLRES();
 
+// Regression input of a later case of a multiple case (stand-in in setup/pending.cpp).
+void SPRGEC();
+void SPRGIN();
+// Equilibrium equations of a point without water inflow under the mixed-solvent model (stand-in
+// in setup/pending.cpp until the equation generation lands).
+void GENEQA1(double TC, double P, base::Array<double, 1>& VALI, int& IERR);
+// Set-up executive of a try (stand-in in setup/pending.cpp until it lands).
+void SPEXC1(int& IFLAG);
 }  // namespace elec
 
 namespace setup {

@@ -15,6 +15,7 @@
 #include "data/records.hpp"
 #include "modelfile/fixture.hpp"
 #include "modelfile/readdb.hpp"
+#include "services/names.hpp"
 #include "thermo/kvalues.hpp"
 #include "tools/hand_states.hpp"
 
@@ -64,6 +65,13 @@ inline evaltest::HandConditions conditions(double T, bool ion_pair) {
   c.ion_pair = ion_pair;
   c.ln_k_nacl = ion_pair ? ln_k("KNACLAQ") : 0.0;
   return c;
+}
+
+// Number of the model variable NAME (a failure is recorded when the model lacks it).
+inline int var(const std::string& name) {
+  const int v = elec::LOOKUPNAMEV(name);
+  EXPECT_GT(v, 0) << name;
+  return v;
 }
 
 }  // namespace shipped

@@ -1,0 +1,921 @@
+// QOSOLV: the solve of one state point. Entry settings, the pass loop, at most 7 tries with the
+// set-up of each try, the preparation of the Newton system (phase set record, equation
+// elimination, bounds), the Newton iterations with the phase checks and the checks after
+// convergence, the finishing steps, the retry ladder over the phase sets, and the exit checks.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/format.hpp"
+#include "base/fstring.hpp"
+#include "data/records.hpp"
+#include "engine/engine.hpp"
+#include "eos/eos.hpp"
+#include "phases/phases.hpp"
+#include "services/files.hpp"
+#include "services/host.hpp"
+#include "services/messages.hpp"
+#include "services/names.hpp"
+#include "services/streams.hpp"
+#include "services/system.hpp"
+#include "services/unitconv.hpp"
+#include "setup/setup.hpp"
+#include "solver/solver.hpp"
+#include "thermo/vars.hpp"
+
+namespace engine {
+
+int iteration_cap(int max_species) {
+  return std::max(50, 50 * std::min(3, 1 + max_species / 300));
+}
+
+double elapsed_seconds(double start, double now) {
+  const double d = now - start;
+  return d < 0.0 ? d + 86400.0 : d;
+}
+
+void RetryLadder::clear() { used_.fill(0); }
+
+void RetryLadder::record_setup_phase_set() {
+  const double velim = data::CSETUP.VELIM, selim = data::CENGIN.SELIM;
+  if (velim == 1.0 && selim == 1.0) used_[kStarted] = 1;
+  else if (velim == 1.0) used_[kVapour] = 1;
+  else if (selim == 1.0) used_[kLiquid2] = 1;
+}
+
+void RetryLadder::close_for_final_check() {
+  used_[kRepeat] = used_[kVapour] = used_[kLiquid2] = used_[kStarted] = 1;
+}
+
+void RetryLadder::reopen_liquid2() { used_[kLiquid2] = 0; }
+
+namespace {
+
+int count_solids_in() {
+  const auto& c = data::CSOL2E;
+  const auto& el = data::CSOL5H.IELIM;
+  int n = 0;
+  for (int s = 1; s <= data::CSOL2A.NU; ++s)
+    if (c.IDOT(s) + c.IPPT(s) > 0 && el(s) == 1) ++n;
+  return n;
+}
+
+bool var_fixed(int v) {
+  const auto& kv = data::CSOL3L.KV;
+  return v > 0 && v <= kv.extent(2) && kv(5, v) == 2;
+}
+
+}  // namespace
+
+RetryLadder::Result RetryLadder::on_failure(double run_marker) {
+  auto& e = data::CENGIN;
+  auto& s = data::CSETUP;
+  // 1. The solve marker goes with the phase-check step; a first failure of a run without the
+  //    electrolyte marker only repeats the try.
+  if (used_[kPhaseCheck] != 0) e.ISOLMK = 0;
+  if (run_marker == 0.0 && used_[kRepeat] == 0) {
+    used_[kRepeat] = 1;
+    return Result::Retry;
+  }
+  // 2.
+  e.IRTRMK = 1;
+  if (e.IVAPSV == 1) data::CTRA2A.PPTVAL.fill(0.0);
+  e.IVAPSV = 1;
+  e.IGMREQ = 0;
+  const int solids = count_solids_in();
+  // 3. Steps that cannot apply. A phase held at a given amount cannot be dropped: then the
+  //    ladder counts as started (no first exclusion).
+  const bool v_fixed = var_fixed(s.NVPTR);
+  const bool toto_fixed = var_fixed(s.NTOPT);
+  if (e.NOVA != 0 || s.NVPTR <= 0 || v_fixed) used_[kVapour] = 1;
+  if (v_fixed) used_[kStarted] = 1;
+  if (e.NOOR != 0 || e.TWOLIQ == 0 || toto_fixed) used_[kLiquid2] = 1;
+  if (toto_fixed) used_[kStarted] = 1;
+  if (e.NALSLD < 0 || solids == 0 || data::CSOL5L.NSOL == 0 || e.SCAL != 0) used_[kPhaseCheck] = 1;
+  const double toto = s.NTOPT > 0 ? elec::vars::value(s.NTOPT) : 0.0;
+  bool exhausted = false;
+  if (used_[kStarted] == 0) {
+    // 4. First failure of a fresh phase set.
+    if (data::CTRA2A.NINIT >= 1) {
+      s.VELIM = e.SELIM = e.LQ2STA = 0.0;
+    } else if (e.SELIM == 0.0 && e.TWOLIQ != 0 && toto < 0.0) {
+      e.SELIM = 1.0;
+      e.LQ2STA = -1.0;
+      s.VELIM = 0.0;
+      used_[kLiquid2] = used_[kStarted] = 1;
+    } else {
+      s.VELIM = e.SELIM = 1.0;
+      e.VAPSTA = e.LQ2STA = -1.0;
+      used_[kStarted] = 1;
+    }
+  } else if (used_[kLiquid2] == 0 || e.NOOR == 2) {
+    // 5. Later failures: the first step still open.
+    if (e.NOOR == 2) e.NOOR = 0;
+    used_[kLiquid2] = 1;
+    s.VELIM = 0.0;
+    e.SELIM = 1.0;
+    e.LQ2STA = -1.0;
+  } else if (used_[kVapour] == 0) {
+    used_[kVapour] = 1;
+    s.VELIM = 1.0;
+    e.SELIM = e.LQ2STA = 0.0;
+  } else if (used_[kPhaseCheck] == 0) {
+    used_[kPhaseCheck] = 1;
+    s.VELIM = e.SELIM = 0.0;
+    e.ISOLMK = 1;
+  } else if (used_[kGibbs] == 0 && data::CSOL2A.NU < 150) {
+    used_[kGibbs] = 1;
+    s.VELIM = e.SELIM = 0.0;
+    e.IGMREQ = 1;
+  } else {
+    exhausted = true;
+  }
+  // 6. Switched-off phases stay out.
+  if (e.NOVA != 0) {
+    s.VELIM = 1.0;
+    e.VAPSTA = -1.0;
+  }
+  if (e.NOOR != 0) {
+    e.SELIM = 1.0;
+    e.LQ2STA = -1.0;
+  }
+  elec::REMH2O();
+  // 7.
+  const int mode = e.NCHEM;
+  if (exhausted) {
+    if (mode != 6) {
+      elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
+      e.NERR = 1;
+    }
+    return Result::Exhausted;
+  }
+  if (e.ISETUP == 0) {
+    elec::ERRPRS(11, 0, 0, 0.0, 0.0, " ", " ");
+    e.NERR = 1;
+    return Result::Exhausted;
+  }
+  if (mode == 1 && e.NOTR == 0) elec::ERRPRS(10, 0, 0, 0.0, 0.0, " ", " ");
+  // 8.
+  e.IVAPSV = 1;
+  if (s.NVPTR > 0) {
+    const double v = elec::vars::value(s.NVPTR);
+    e.VAPSTA = v > 0.0 ? v : -1.0;
+  }
+  return Result::Retry;
+}
+
+}  // namespace engine
+
+namespace {
+
+using elec::vars::value;
+
+constexpr double kLogZero = -300.0;
+
+void message_lines(const std::vector<std::string>& lines) {
+  if (data::CSERVS.IPROUE == 0) return;
+  std::vector<base::C256> buf(lines.size());
+  for (std::size_t k = 0; k < lines.size(); ++k) buf[k] = lines[k];
+  int tag = 0;
+  elec::OUEWRITER(tag, base::ArrayRef<base::C256, 1>(buf.data(), static_cast<base::idx>(buf.size())),
+                  static_cast<int>(buf.size()));
+}
+
+void trace_line(const char* label) {
+  const int level = data::CSERVS.ITRACE;
+  const int need = data::CENGIN.NCHEM == 3 ? 2 : 1;
+  if (level < need) return;
+  if (data::CSERVS.IPROUE != 0) elec::QOCPUTX(label, data::CSERVS.IOUEUN);
+  if (data::CSERVS.IPRTRM != 0) elec::QOCPUT(label, data::CSERVS.ITTYUN);
+}
+
+double seconds_now() {
+  std::int16_t h = 0, m = 0, s = 0, hs = 0;
+  elec::GETTIMEC(h, m, s, hs);
+  return h * 3600.0 + m * 60.0 + s;
+}
+
+bool dates_written() {
+  return data::CSERVS.IPROUE != 0 && data::CENGIN.NOTR == 0 && !elec::IS_ASPEN() && !elec::IS_MERIDOX();
+}
+
+std::string date_time() {
+  char d[10], t[10];
+  elec::QODATE(std::span<char>(d, 10));
+  elec::QOTIME(std::span<char>(t, 10));
+  return std::string(d, 10) + " " + std::string(t, 10);
+}
+
+bool env_yes(const char* name) {
+  char v[16];
+  std::fill(std::begin(v), std::end(v), ' ');
+  elec::GETENVX(name, std::span<char>(v, 16));
+  return v[0] == 'Y';
+}
+
+enum class End { Converged, Failed, NewPass, Stop, Checks };
+
+bool var_fixed_named(int v) {
+  const auto& kv = data::CSOL3L.KV;
+  return v > 0 && v <= kv.extent(2) && kv(5, v) == 2;
+}
+
+// The state at abort: every named variable with its value (0 for a variable without a value
+// slot), to the message file and the console.
+void abort_listing() {
+  if (data::CENGIN.NOTR != 0 || elec::IS_ASPEN()) return;
+  const auto& names = data::CSOL3B.NAMEV;
+  std::vector<std::string> lines = {"", " * THE SYSTEM STATE AT ABORT WAS:", ""};
+  for (int v = 1; v <= std::min<int>(data::CSOL3L.N(1), static_cast<int>(names.size())); ++v)
+    lines.push_back(" " + std::string(names(v).view()) + "    " + base::fmt_E(value(v), 12, 5));
+  message_lines(lines);
+  if (data::CSERVS.IPRTRM != 0) {
+    elec::WRLINE("\r\n * THE SYSTEM STATE AT ABORT WAS:");
+    for (std::size_t k = 3; k < lines.size(); ++k) elec::WRLINE(lines[k]);
+  }
+}
+
+class Solver {
+ public:
+  void run();
+
+ private:
+  data::CENGIN_t& e_ = data::CENGIN;
+  data::CSETUP_t& s_ = data::CSETUP;
+  engine::RetryLadder ladder_;
+  double run_marker_ = 0.0;
+  double start_secs_ = 0.0;
+  int tries_ = 0;
+  int iterations_ = 0;
+  int removals_ = 0;
+  int solid_changes_ = 0;
+  int nova_entry_ = 0;
+  int jacset_ = 4;
+  bool vapour_only_restart_ = false, liquid2_only_restart_ = false, vapour_eos_restart_ = false,
+       liquid2_restart_ = false;
+  int volume_steps_ = 0;
+  bool skip_vapour_eos_ = false;
+
+  void entry();
+  void pass_start();
+  End try_loop();
+  End prepare_and_iterate();
+  void subsystem_bounds();
+  void eliminate_equations();
+  End newton();
+  void restart_iterations(bool clear_pcod8);
+  End converged_steps();
+  End finish();
+  End vapour_only();
+  End liquid2_only();
+  void exit_checks();
+  int nalg_at(int p) const {
+    const auto& a = data::CSOL5C.NALG;
+    return (p >= 1 && p <= a.size()) ? a(p) : 0;
+  }
+  void eliminate_block(int p) {
+    auto& ne = data::CSPEV.A1;  // per ALG number: 1 = the block is left out of this try
+    const int g = nalg_at(p);
+    if (g >= 1 && g <= ne.size()) ne(g) = 1;
+  }
+  void keep_block(int p) {
+    auto& ne = data::CSPEV.A1;
+    const int g = nalg_at(p);
+    if (g >= 1 && g <= ne.size()) ne(g) = 0;
+  }
+};
+
+void Solver::run() {
+  entry();
+  for (;;) {
+    pass_start();
+    const End r = try_loop();
+    if (r == End::NewPass) continue;
+    if (r == End::Stop) {
+      data::CSOL3L.ITER = iterations_;
+      return;
+    }
+    break;
+  }
+  exit_checks();
+}
+
+void Solver::entry() {
+  auto& c = data::CSOL3L;
+  e_.ISLDRP = 0;
+  e_.ISINGF = 0;
+  e_.SINGMS = 0.0;
+  c.JBOUND = 0;
+  e_.IPHCST = 0;
+  e_.NVCHK = e_.NOCHK = 0;
+  e_.IGMREQ = 0;
+  c.IZERSP.fill(0);
+  e_.CPRES.fill(0.0);
+  e_.BOUND = 0;
+  e_.IVFUGS = 1;
+  elec::RESETT();
+  e_.LAGSW = -5;
+  e_.NRTACT = data::CSOL2A.NK;
+  if (data::CSOL127.MSESW == 3) e_.PERT = 1;
+  data::CUNTHM.IRESET = 9073;
+  nova_entry_ = e_.NOVA;
+  // Environment switches, read at every solve.
+  if (env_yes("NOTR") || env_yes("NOTRTEST")) e_.NOTR = 1;
+  if (env_yes("IFTRML")) data::CSERVS.IPRTRM = 0;
+  start_secs_ = seconds_now();
+  if (dates_written()) message_lines({"  Start Date: " + date_time()});
+  e_.ITRCAP = engine::iteration_cap(data::PROBQO.MAXSPE);
+  trace_line("QOSOLV, ENTERING");
+}
+
+void Solver::pass_start() {
+  e_.NOAQ = 0;
+  data::CSOL5H.IELIM.fill(0);
+  data::CSOL5N.IELIM2.fill(0);
+  elec::UNTINE();
+  e_.CNVTOL = 1e-10;
+  e_.VAPSTA = 0.0;
+  e_.IVAPSV = 0;
+  e_.ISETUP = 1;
+  tries_ = 0;
+  ladder_.clear();
+}
+
+End Solver::try_loop() {
+  for (;;) {
+    ++tries_;
+    if (tries_ > 7 || tries_ > data::CSOL2A.MAXRETR + 1) {
+      // The loop ends at its limit: a status that reads as success would hide the failure.
+      if (e_.NERR == 0 || e_.NERR == 14 || e_.NERR == 15) e_.NERR = 1;
+      abort_listing();
+      return End::Checks;
+    }
+    e_.NERR = 0;
+    solid_changes_ = 0;
+    e_.LAGNXT = 0;
+    e_.CNVTL2 = 1e-6;
+    e_.RNORM0 = e_.RNORM1 = 1e30;
+    // Set-up of the try.
+    auto& g = data::CSOL3G;
+    g.NPSIG.fill(0);
+    g.NPEIG.fill(0);
+    g.NPWOW.fill(0);
+    g.NEPTS.fill(0);
+    s_.ISETU = 0;
+    elec::QOSETU();
+    s_.ISETU = 0;
+    data::CSOL3L.JBOUND = 0;
+    int flag = -100;
+    elec::SPEXC1(flag);
+    const int st = e_.NERR;
+    if (st == 25 || st == 49) return End::Checks;
+    if (st == 54) {
+      elec::ERRPRS(54, 0, 0, 0.0, 0.0, " ", " ");
+      return End::Stop;
+    }
+    if (st == 66) return End::Stop;
+    const End r = prepare_and_iterate();
+    if (r == End::Converged || r == End::Checks) return End::Checks;
+    if (r == End::NewPass || r == End::Stop) return r;
+    const engine::RetryLadder::Result lr = ladder_.on_failure(run_marker_);
+    if (lr == engine::RetryLadder::Result::Exhausted) {
+      abort_listing();
+      return End::Checks;
+    }
+  }
+}
+
+End Solver::prepare_and_iterate() {
+  auto& c = data::CTRA2A;
+  // 1-2. Target volume of a fixed volume; the phase set the set-up chose.
+  if (var_fixed_named(s_.NVOLPT) && !var_fixed_named(s_.NVPTR)) e_.VOLTGT = 0.0;
+  if (c.NINIT == 0) ladder_.record_setup_phase_set();
+  // 5. Phase markers from the start values; lagged activity coefficients restart.
+  if (s_.NVPTR > 0 && std::abs(value(s_.NVPTR)) > 1e-30) {
+    data::CSOL3G.NVEIG.fill(0);
+    s_.VELIM = 0.0;
+  }
+  if (e_.TWOLIQ != 0 && s_.NTOPT > 0 && std::abs(value(s_.NTOPT)) > 1e-30) {
+    data::CSOL36.NSEIG.fill(0);
+    e_.SELIM = 0.0;
+  }
+  if (data::CSOL108.A1.allocated()) data::CSOL108.A1.fill(0.0);
+  e_.LAGLST = 0;
+  e_.LAGSW = -5;
+  data::CUNTHM.KREFRESH = 1;
+  // 7. Excess enthalpy from the start.
+  e_.IEXSW = 0;
+  if (e_.IEX != 0 && ((s_.NENPTR > 0 && var_fixed_named(s_.NENPTR)) || c.IFLASH >= 5)) {
+    e_.IEXSW = 1;
+    e_.IPCOD8 = 0;
+  }
+  // 8.
+  if (e_.NERR >= 20) return End::Checks;
+  // 10.
+  run_marker_ = e_.ELECMD;
+  data::CSOL3L.ITER = 1;
+  jacset_ = 4;
+  // 11. All vapour, no aqueous phase.
+  if (e_.NERR == 14 && e_.NOVA == 0) return vapour_only();
+  if (e_.NOAQ != 0) return liquid2_only();
+  // 12-13.
+  if (run_marker_ != 0.0) eliminate_equations();
+  // 15.
+  if (run_marker_ != 0.0 && e_.ISETUP == 1) elec::SPPPT();
+  // 17. Bounds.
+  if (run_marker_ != 0.0) {
+    if (e_.ISETUP == 1 || s_.ISETU == 1) elec::SPBND();
+    subsystem_bounds();
+  }
+  return newton();
+}
+
+void Solver::eliminate_equations() {
+  const auto& a = data::CSOL2A;
+  auto& el = data::CSOL5H.IELIM;
+  elec::QOSETU();
+  for (int s = 1; s <= a.NU; ++s) el(s) = data::CSOL3G.NELIM3G(s) == 0 ? 0 : 1;
+  if (e_.IXCLMK.allocated())
+    for (int s = 1; s <= a.NU; ++s) {
+      const int v = std::abs(elec::vars::of(data::CSOL5D.NVLOC, s));
+      if (v >= 1 && v <= e_.IXCLMK.size()) e_.IXCLMK(v) = el(s) == 1 ? 0 : 1;
+    }
+  elec::LAP7();
+  data::CSPEV.A1.fill(0);
+  const auto& cls = data::CSOL2E;
+  const int nk = a.NK, nq = e_.NQBAL;
+  e_.IHEXCL = 0;
+  if (e_.NOAQ == 0) {
+    bool ion = false;
+    for (int s = 1; s <= a.NU; ++s)
+      if (cls.IION(s) != 0 && el(s) == 1) ion = true;
+    if (!ion) eliminate_block(1);
+    const int h = cls.NHION;
+    if (h >= 1 && el(h) != 1) {
+      eliminate_block(nk + nq + 7);
+      e_.IHEXCL = 1;
+    }
+  }
+  // Reactions with an excluded species, unless a solid takes part.
+  const auto& q = data::CSOL5H.NEQSPE;
+  for (int j = 2; j <= nk + 1 && j <= q.extent(1); ++j) {
+    bool out = false, solid = false;
+    for (int m = 1; m <= 10 && m <= q.extent(2) && q(j, m) != 0; ++m) {
+      const int sp = q(j, m);
+      if (sp < 1 || sp > a.NU) continue;
+      if (el(sp) != 1) out = true;
+      if (cls.ISOL(sp) > 0) solid = true;
+    }
+    if (out && !solid) eliminate_block(j);
+  }
+  if (e_.NOAQ != 0)
+    for (int p = 1; p <= nk + 1; ++p) eliminate_block(p);
+  // Material balances whose species all stay out.
+  const auto& ms = data::CSOL5H.NMASPE;
+  for (int k = 1; k <= nq && k <= ms.extent(1); ++k) {
+    bool any = false;
+    for (int m = 1; m <= ms.extent(2) && ms(k, m) > 0; ++m)
+      if (ms(k, m) <= a.NU && el(ms(k, m)) == 1) any = true;
+    if (!any) eliminate_block(nk + 1 + k);
+  }
+  elec::REDEQN();
+}
+
+void Solver::subsystem_bounds() {
+  if (s_.VELIM == 0.0 && e_.SELIM == 0.0) return;
+  auto& ictrl = data::CSOL3N.ICTRL;
+  ictrl(78) = -1;
+  ictrl(89) = 1;
+  const auto& kv = data::CSOL3L.KV;
+  auto& lo = data::CSOL3J.A6;
+  auto& up = data::CSOL3J.A7;
+  const auto& vep = data::CSOL3G.NVEPTS;
+  for (int v = 1; v <= std::min<int>(data::CSOL3L.N(1), static_cast<int>(vep.size())); ++v) {
+    if (vep(v) == 0) continue;
+    const int p = kv(8, v);
+    if (p >= 1 && p <= lo.size() && p <= up.size()) lo(p) = -1e30, up(p) = 1e30;
+  }
+  if (s_.NVPTR > 0) {
+    data::CSOL3G.NVEIG.fill(0);
+    if (s_.VELIM > 0.0 || std::abs(value(s_.NVPTR)) <= 1e-30) {
+      s_.VELIM = 1.0;
+      elec::vars::set(s_.NVPTR, 0.0);
+      elec::SVBND();
+    }
+  }
+  if (e_.TWOLIQ != 0 && s_.NTOPT > 0) {
+    data::CSOL36.NSEIG.fill(0);
+    if (e_.SELIM > 0.0 || std::abs(value(s_.NTOPT)) <= 1e-30) {
+      e_.SELIM = 1.0;
+      elec::vars::set(s_.NTOPT, 0.0);
+      elec::SSBND();
+    }
+  }
+  data::CSOL3L.ITER = 1;
+  ictrl(78) = 0;
+  e_.RNORM0 = e_.RNORM1 = 1e30;
+  e_.IVFUGS = 1;
+}
+
+void Solver::restart_iterations(bool clear_pcod8) {
+  data::CSOL3L.ITER = 1;
+  e_.LAGNXT = 0;
+  e_.RNORM0 = e_.RNORM1 = 1e30;
+  e_.IVFUGS = 1;
+  e_.IEXSW = 0;
+  if (e_.IEX != 0 && ((s_.NENPTR > 0 && var_fixed_named(s_.NENPTR)) || data::CTRA2A.IFLASH >= 5)) {
+    e_.IEXSW = 1;
+    if (clear_pcod8) e_.IPCOD8 = 0;
+  }
+  elec::SPFNEV();
+  subsystem_bounds();
+}
+
+End Solver::newton() {
+  auto& c = data::CSOL3L;
+  const auto& a = data::CSOL2A;
+  const auto& cls = data::CSOL2E;
+  for (;;) {
+    // 1-3.
+    if (e_.IVFUGS == 0 && (e_.RNORM1 < 0.1 || c.ITER >= 5)) e_.IVFUGS = 1;
+    ++iterations_;
+    if ((e_.IABORT & 1) != 0) {
+      e_.NERR = 54;
+      elec::ERRPRS(54, 0, 0, 0.0, 0.0, " ", " ");
+      return End::Stop;
+    }
+    // 4. Residuals, Jacobian and step.
+    int ierr = 0;
+    e_.RNORM0 = e_.RNORM1;
+    elec::SPEXC2(ierr, e_.RNORM1, a.NKINADD, jacset_, 0);
+    // 5. Aqueous phase vanished.
+    if (e_.NERR == 17) {
+      int ok = 1;
+      elec::SUBNOAQ(ok);
+      if (ok == 0) {
+        e_.NERR = 0;
+        return finish();
+      }
+    }
+    // 6. All vapour.
+    if (e_.IALVFL != 0) {
+      e_.IVFUGS = 1;
+      e_.NOAQ = 1;
+      s_.VELIM = e_.SELIM = e_.LQ2STA = 0.0;
+      e_.IALVFL = 0;
+      e_.NERR = 0;
+      elec::REMH2O();
+      elec::vars::set(s_.NLIQPT, 0.0);
+      if (e_.TWOLIQ != 0 && data::CSOL127.MSESW != 1) return liquid2_only();
+      return vapour_only();
+    }
+    // 7. Removal of vanished solids.
+    if (c.ITER % 5 == 0 && removals_ < 13 && e_.ISLDRP != 0) {
+      bool vanished = false;
+      for (int s = 1; s <= a.NU; ++s) {
+        if (cls.IDOT(s) + cls.IPPT(s) <= 0) continue;
+        const double x = value(elec::vars::of(data::CSOL5D.NVLOC, s));
+        if (x < 1e-8 && x != 0.0) vanished = true;
+      }
+      if (vanished) {
+        elec::SLDREM();
+        ++c.ITER;
+        ++removals_;
+        e_.ISLDRP = 0;
+        continue;
+      }
+    }
+    // 8. Phase check during the iterations, then the solid-change restart.
+    if (e_.ISOLMK >= 1 && data::CSOL5L.NSOL > 0 && e_.NALSLD >= 0 && e_.SCAL == 0 &&
+        ((c.ITER == 1 && solid_changes_ == 0) || (c.ITER == 19 && solid_changes_ < 25))) {
+      e_.LAGSW = -5;
+      int nchg = 0;
+      const int mode = c.ITER == 1 ? 2 : (solid_changes_ % 4 == 0 ? 101 : 1);
+      elec::PHASEX(mode, nchg);
+      if (e_.NERR == 54) return End::Stop;
+      if (nchg == 0 && solid_changes_ >= 7) solid_changes_ = 100;
+      e_.LAGNXT = std::min(e_.LAGNXT, 17);
+      const int iv = s_.NIPTR;
+      if (iv > 0 && data::CSOL3L.KV(8, iv) > 0) {
+        const double I = value(iv);
+        if (I < 1e-5) elec::vars::set(iv, 2.0);
+        else if (I > 15.0 && solid_changes_ < 10) elec::vars::set(iv, 10.0);
+        if (solid_changes_ < 11 && (I > 15.0 || solid_changes_ < 6)) {
+          const auto& kind = data::CSOL5C.NWHA;
+          const auto& names = data::CSOL3B.NAMEV;
+          for (int v = 1; v <= std::min<int>(c.N(1), static_cast<int>(kind.size())); ++v) {
+            if (kind(v) != 1) continue;
+            const std::string n(names(v).view());
+            if (n.find("AQ ") == std::string::npos && n.find("ION ") == std::string::npos) continue;
+            const double x = value(v);
+            if (x >= -4.606 && std::exp(x) >= 0.01) elec::vars::set(v, -4.605170185988091);
+          }
+        }
+      }
+      ++solid_changes_;
+      c.ITER = 1;
+      e_.RNORM0 = e_.RNORM1 = 1e30;
+      e_.IVFUGS = 1;
+      restart_iterations(true);
+      continue;
+    }
+    // 9. Step, update and convergence test.
+    if (e_.NERR != 0) return End::Failed;
+    int code = 0;
+    do {
+      elec::SPEXC3(0, 0, e_.RNORM0, e_.RNORM1, code);
+    } while (code == 3);
+    if (e_.IPCOD8 != 0) {
+      e_.IEX = 0;
+      e_.IEXSW = 0;
+    }
+    if (code == 0 || code == 1) elec::SPDEFN(2);
+    if (c.ITER == 2) elec::ACSAVE();
+    if (e_.NERR != 0) return End::Failed;
+    if (data::CSOL3N.ICTRL(78) == -1) subsystem_bounds();
+    // 10.
+    if (code == 4) {
+      if (e_.IEX != 0 && e_.IEXSW == 0 && (c.ITER > 5 || e_.RNORM1 <= 1e-4)) {
+        e_.IEXSW = 1;
+        elec::SPFNEV();
+      }
+      continue;
+    }
+    if (code == 1) {
+      if (e_.NCHEM == 1 && e_.NOTR == 0) elec::ERRPRS(7, e_.ITRLIM, 0, 0.0, 0.0, " ", " ");
+      e_.NERR = 1;
+      return End::Failed;
+    }
+    if (code != 0) {  // no other code comes without a status
+      e_.NERR = std::max(e_.NERR, 1);
+      return End::Failed;
+    }
+    if (e_.IEX != 0 && e_.IEXSW == 0) {
+      e_.IEXSW = 1;
+      continue;
+    }
+    if (c.JBOUND >= 1) {
+      c.JBOUND = -1;
+      continue;
+    }
+    if (e_.IVFUGS == 0) {
+      e_.IVFUGS = 1;
+      elec::SPFNEV();
+      elec::SPDEFN(2);
+      if (s_.NVPTR > 0 && value(s_.NVPTR) > 0.0) continue;
+    }
+    const End r = converged_steps();
+    if (r == End::Checks) continue;  // the iterations were restarted
+    if (r == End::Failed && e_.NERR == 0) e_.NERR = 1;
+    if (r == End::Converged) return finish();
+    return r;
+  }
+}
+
+// Checks after convergence; End::Converged goes on to the finishing steps. A restart of the
+// iterations is signalled by running it here and returning End::Checks never: the caller
+// loops on (see newton()).
+End Solver::converged_steps() {
+  auto& c = data::CSOL3L;
+  trace_line("QOSOLV, CONVERGED");
+  c.JBOUND = -1;
+  if (e_.IPHCST != 2) e_.IPHCST = 1;
+  // 11.1 The liquid has vanished: all vapour.
+  if (s_.NH2PTR > 0 && value(s_.NH2PTR) < 0.0) {
+    for (int v : {s_.NH2PTR, s_.NIPTR, s_.NDLPTR, s_.NELPTR}) elec::vars::set(v, 0.0);
+    const auto& a = data::CSOL2A;
+    double vap = 0.0;
+    for (int s = 2; s <= a.NP + 1; ++s) {
+      const int in = data::CSOL5H.NSPIN(s);
+      if (in >= 1 && in <= a.NI) vap += data::CSOL3E.VALI(in);
+    }
+    elec::vars::set(s_.NVPTR, vap);
+    std::vector<double> y(static_cast<std::size_t>(std::max(a.NP, 1)), 0.0);
+    for (int s = 2; s <= a.NP + 1; ++s) {
+      const int in = data::CSOL5H.NSPIN(s);
+      if (in < 1 || in > a.NI || vap == 0.0) {
+        e_.NERR = 1;  // no vapour amount to share out: the try fails instead of dividing by zero
+        return End::Failed;
+      }
+      const double x = data::CSOL3E.VALI(in) / vap;
+      y[static_cast<std::size_t>(s - 2)] = x;
+      elec::vars::set(elec::vars::of(data::CSOL5D.NVLOC, s), x);
+      elec::vars::set(elec::vars::of(data::CSOL5D.NALOC, s), x > 0.0 ? std::log(x) : kLogZero);
+    }
+    double h = 0.0, dh = 0.0;
+    std::vector<double> hi(y.size(), 0.0);
+    const double tf = (value(s_.NTPTR) - 273.15) * 1.8 + 32.0;
+    elec::ENTHAS(tf, value(s_.NPTPTR), a.NP, y.data(), 2, h, 0, hi.data(), dh, a.NP, a.NI);
+    elec::vars::set(s_.NEVPTR, h * vap);
+    elec::vars::set(s_.NENPTR, h * vap);
+    elec::ERRPRS(1, 0, 0, 0.0, 0.0, " ", " ");
+    skip_vapour_eos_ = true;
+    return End::Converged;
+  }
+  // 11.2 Final phase check.
+  if (e_.IPHCST == 2) {
+    e_.IPHCST = 1;
+  } else {
+    int nchg = 0;
+    elec::PHASEX(0, nchg);
+    if (e_.NERR == 54) return End::Stop;
+  }
+  // 11.3
+  c.JBOUND = -1;
+  if (e_.IPHCST == 1 && e_.NERR == 1) {
+    ladder_.close_for_final_check();
+    return End::Failed;
+  }
+  // 11.4
+  if (e_.NVCHK >= 12 || e_.NOCHK >= 12) {
+    e_.NVCHK = e_.NOCHK = 0;
+    e_.NERR = 1;
+    return End::Failed;
+  }
+  if (e_.IPHCST != 1) {
+    restart_iterations(false);
+    return End::Checks;  // the caller treats Checks from here as "iterate on"
+  }
+  // Fixed-volume case: one step of the volume search.
+  if (data::CTRA2A.IFLASH == 99 && s_.NXCHG == 1 && e_.VOLTGT > 0.0 && s_.NVPTR > 0) {
+    double vap = value(s_.NVPTR);
+    int ret = 0;
+    elec::CONVERGE_VOLUME(data::CSERVS.IPROUE, volume_steps_, e_.VOLTGT, value(s_.NVOLPT), value(s_.NPTPTR),
+                          value(s_.NTPTR) - 273.15, vap, ret);
+    if (volume_steps_ >= 26 && ret != 0) ret = 66;
+    if (ret == 1) {
+      elec::vars::set(s_.NVPTR, vap);
+      data::CSOL3H.FIXVAL(s_.NVPTR) = vap;
+      restart_iterations(false);
+      return End::Checks;
+    }
+    if (ret == 66) e_.NERR = 66;
+  }
+  // 18. Heat capacities, removal of marked species, definitions.
+  elec::SCPCALC();
+  elec::REMH2O();
+  e_.IDFLIM = 1;
+  elec::SPDEFN(2);
+  e_.IDFLIM = 0;
+  // 21.
+  if (data::CSOL127.MSESW <= 0 && s_.NIPTR > 0 && value(s_.NIPTR) >= 39.0)
+    elec::ERRPRS(5, 0, 0, value(s_.NIPTR), 0.0, " ", " ");
+  return End::Converged;
+}
+
+End Solver::finish() {
+  const auto& a = data::CSOL2A;
+  const double T = value(s_.NTPTR), P = value(s_.NPTPTR);
+  // 1. Equation of state of the vapour.
+  const bool eos = !skip_vapour_eos_;
+  skip_vapour_eos_ = false;
+  if (eos && s_.NVPTR > 0 && value(s_.NVPTR) > 0.0 && a.NP > 0) {
+    std::vector<double> y(static_cast<std::size_t>(a.NP), 0.0), phi(static_cast<std::size_t>(a.NP), 0.0);
+    for (int s = 2; s <= a.NP + 1; ++s) y[static_cast<std::size_t>(s - 2)] = value(elec::vars::of(data::CSOL5D.NVLOC, s));
+    double z = 0.0, hdep = 0.0, sdep = 0.0;
+    int ierr = 0;
+    elec::SRKF(T, P, y.data(), 2, 2, phi.data(), z, hdep, sdep, ierr);
+    const int mode = e_.NCHEM;
+    if (ierr < -1 && mode != 1 && mode != 3 && !var_fixed_named(s_.NVPTR) && !vapour_eos_restart_ && e_.IVPFIX == 0) {
+      vapour_eos_restart_ = true;
+      e_.IVFUGS = 1;
+      e_.ISOLMK = 0;
+      e_.NOVA = 1;
+      if (e_.TWOLIQ != 0) e_.SELIM = e_.LQ2STA = 0.0;
+      return End::NewPass;
+    }
+    if (ierr != 0) elec::ERRPRS(33, 0, 0, 0.0, 0.0, " ", " ");
+  }
+  // 3. Checks that fail the try.
+  if (s_.NVPTR > 0 && value(s_.NVPTR) < 0.0) {
+    elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
+    e_.NERR = 1;
+    return End::Failed;
+  }
+  if (std::lround(s_.VELIM) == 1 && e_.NOAQ == 0) {
+    int found = 0;
+    elec::VAPCHK(1, e_.NVCHK, found);
+    ++e_.NVCHK;
+    if (found >= 1) {
+      elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
+      e_.NERR = 1;
+      return End::Failed;
+    }
+  }
+  if (e_.ISINGF != 0 && e_.SINGMS > 1e-8 && e_.NXSPEC == 0) {
+    elec::ERRPRS(27, 0, 0, 0.0, 0.0, " ", " ");
+    e_.NERR = 1;
+    return End::Failed;
+  }
+  // 4. Second-liquid check.
+  if (e_.TWOLIQ != 0 && e_.NOCHK < 9 && e_.NOOR == 0 && s_.NTOPT > 0 && value(s_.NTOPT) <= 0.0) {
+    int found = 0;
+    elec::ORGCK(1, found);
+    ++e_.NOCHK;
+    ladder_.reopen_liquid2();
+    if (found >= 1) {
+      if (value(s_.NTOPT) > 0.0) {
+        e_.SELIM = e_.LQ2STA = 0.0;
+        data::CSOL36.NSEIG.fill(0);
+      }
+      restart_iterations(false);
+      const End r = newton();
+      return r;
+    }
+  }
+  // 5.
+  if (e_.IHEXCL != 0) elec::vars::set(s_.NPHPT, 1e30);
+  // 6.
+  e_.ISETUP = 0;
+  data::CSOL3L.ITER = 1;
+  e_.RNORM0 = e_.RNORM1 = 1e30;
+  e_.IVAPSV = 0;
+  e_.NVCHK = e_.NOCHK = 0;
+  trace_line("QOSOLV, LEAVING");
+  return End::Converged;
+}
+
+End Solver::vapour_only() {
+  const double T0 = value(s_.NTPTR), P0 = value(s_.NPTPTR);
+  e_.IVFUGS = 1;
+  elec::VAPFIL(0);
+  if (e_.NERR == 1) return End::Checks;
+  const int mode = e_.NCHEM;
+  if ((mode == 4 || mode == 5 || mode == 8) && !vapour_only_restart_) {
+    const bool t_fell = value(s_.NTPTR) < T0;
+    const bool p_rose = value(s_.NPTPTR) > P0 && var_fixed_named(s_.NENPTR) && !var_fixed_named(s_.NPTPTR);
+    if (t_fell || p_rose) {
+      vapour_only_restart_ = true;
+      e_.NOVA = 0;
+      s_.VELIM = e_.SELIM = e_.LQ2STA = 0.0;
+      data::CTRA2A.TEMK = value(s_.NTPTR);
+      return End::NewPass;
+    }
+  }
+  if (mode != 2 && mode != 6 && mode != 7 && mode != 8) elec::ERRPRS(1, 0, 0, 0.0, 0.0, " ", " ");
+  if (e_.TWOLIQ != 0 && e_.NOAQ != 0 && data::CSOL127.MSESW != 1) return liquid2_only();
+  return finish();
+}
+
+End Solver::liquid2_only() {
+  const double T0 = value(s_.NTPTR);
+  e_.IVFUGS = 1;
+  elec::ORGFIL(0);
+  const int mode = e_.NCHEM;
+  if ((mode == 4 || mode == 5 || mode == 8) && !liquid2_only_restart_ && value(s_.NTPTR) < T0) {
+    liquid2_only_restart_ = true;
+    e_.NOAQ = 0;
+    s_.VELIM = e_.SELIM = e_.LQ2STA = 0.0;
+    data::CTRA2A.TEMK = value(s_.NTPTR);
+    return End::NewPass;
+  }
+  return finish();
+}
+
+void Solver::exit_checks() {
+  // 1. A fix-free case must hold each fixed value exactly.
+  if (data::CTRA2A.IFLASH == 99)
+    for (int k = 1; k <= std::min<int>(s_.NXCHG, 100); ++k) {
+      const int v = s_.IXCFIX(k);
+      if (v > 0 && value(v) != e_.XCHVAL(k)) {
+        elec::ERRPRS(53, 0, 0, 0.0, 0.0, " ", " ");
+        e_.NERR = 1;
+        break;
+      }
+    }
+  // 2.
+  data::CSOL3L.ITER = iterations_;
+  e_.ITERTO = iterations_;
+  e_.ISOLMK = 0;
+  e_.IVFUGS = 1;
+  e_.NOVA = nova_entry_;
+  // 3. End date and run time.
+  if (dates_written()) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%10.2f", engine::elapsed_seconds(start_secs_, seconds_now()));
+    message_lines({"", "  End Date: " + date_time(), "", std::string("  Run time: ") + buf + " seconds"});
+  }
+  // 4. Pre-scaling tendencies at another temperature or pressure.
+  const double T = value(s_.NTPTR), P = value(s_.NPTPTR);
+  if (e_.IPRESC != 0 && data::CTRA2A.IFLASH >= 1 && s_.NTPTR > 0 && s_.NPTPTR > 0 && e_.TPRESC > 0.0 &&
+      e_.PPRESC > 0.0 && (e_.TPRESC != T || e_.PPRESC != P))
+    elec::ERRPRS(65, 0, 0, e_.TPRESC, e_.PPRESC, " ", " ");
+  // 5. Negative densities.
+  if (s_.NDMSPT > 0 && data::CSOL3L.KV(8, s_.NDMSPT) > 0 && value(s_.NDMSPT) < 0.0) elec::ERRPRS(61, 0, 0, 0.0, 0.0, " ", " ");
+  if (s_.NDM2PT > 0 && data::CSOL3L.KV(8, s_.NDM2PT) > 0 && value(s_.NDM2PT) < 0.0) elec::ERRPRS(62, 0, 0, 0.0, 0.0, " ", " ");
+}
+
+}  // namespace
+
+namespace elec {
+
+void QOSOLV() {
+  Solver s;
+  s.run();
+}
+
+}  // namespace elec

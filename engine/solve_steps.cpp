@@ -1,0 +1,139 @@
+// Small steps of the solver loop of a point: RESETT (no cached property value survives into a
+// new solve), CONVG (one damped secant step of a one-dimensional search), REMH2O (removal of the
+// species marked for removal), SCPCALC (heat-capacity variables of a converged state) and
+// CONVERGE_VOLUME (one step of the fixed-volume search).
+#include <cmath>
+#include <string>
+
+#include "base/fstring.hpp"
+#include "data/records.hpp"
+#include "engine/engine.hpp"
+#include "functions/functions.hpp"
+#include "services/names.hpp"
+#include "services/streams.hpp"
+#include "solver/solver.hpp"
+#include "thermo/mse_setup.hpp"
+#include "thermo/vars.hpp"
+
+namespace {
+
+template <class A>
+void zero(A& a) {
+  if (a.allocated()) a.fill(0.0);
+}
+
+}  // namespace
+
+namespace elec {
+
+void RESETT() {
+  auto& om = data::CMOMCN;
+  zero(om.A1), zero(om.A2), zero(om.A3), zero(om.A4), zero(om.A5), zero(om.A6);
+  auto& ep = data::CMEPCN;
+  zero(ep.A1), zero(ep.A2), zero(ep.A3);
+  auto& hg = data::CMDHGK;
+  zero(hg.A1), zero(hg.A2), zero(hg.A3), zero(hg.A4), zero(hg.A5), zero(hg.A6), zero(hg.A7),
+      zero(hg.A8), zero(hg.A9), zero(hg.A10), zero(hg.A11);
+  zero(data::CGEN17.KCACHE);
+  auto& u = data::CUNTHM;
+  u.TKVLST = 0.0;
+  u.KREFRESH = 1;
+}
+
+void CONVG(int K, double TARGET, double& X, double F, double& XOLD, double& FOLD, double DXMAX, double TOL,
+           int& IGO) {
+  IGO = 1;
+  const double damp = K <= 15 ? 1.0 : (K <= 25 ? 0.5 : 0.1);
+  const double D = TARGET - F;
+  if (TOL > std::abs(D)) {
+    IGO = 0;
+    if (K <= 1) return;
+  } else if (K <= 1) {
+    XOLD = X;
+    FOLD = F;
+    const double step = 0.01 * X;
+    X += std::abs(step) < 0.001 ? 0.001 : step;
+    return;
+  }
+  if (std::abs(F - FOLD) < 1e-30) {
+    if (IGO == 0) return;
+    XOLD = X;
+    FOLD = F;
+    X *= 1.0001;
+    return;
+  }
+  double S = D * (X - XOLD) / (F - FOLD) * damp;
+  if (1e-7 * std::abs(X) > std::abs(S)) {
+    IGO = 0;
+    return;
+  }
+  if (std::abs(S) > std::abs(DXMAX)) S = std::copysign(std::abs(DXMAX), S);
+  XOLD = X;
+  FOLD = F;
+  X += S;
+}
+
+void REMH2O() {
+  auto& zs = data::CSOL3L.IZERSP;
+  auto& e = data::CENGIN;
+  const int nu = std::min<int>(data::CSOL2A.NU, static_cast<int>(zs.size()));
+  int marked = 0;
+  for (int s = 1; s <= nu; ++s)
+    if (zs(s) > 0) ++marked;
+  if (marked > 0) {
+    const auto& d = data::CSOL5D;
+    for (int s = 1; s <= nu; ++s) {
+      if (zs(s) <= 0) continue;
+      const double v = vars::of(d.NVTYP, s) < 1 ? 0.0 : -300.0;
+      vars::set(vars::of(d.NALOC, s), v);
+      if (const int b = vars::of(d.NBLOC, s); b > 0) vars::set(b, v);
+    }
+    // The trace water that the set-up added to a water-free inflow goes again.
+    if (e.IH2OAD != 0) {
+      vars::set(IVQT("FH2OY"), 0.0);
+      if (data::CSOL3E.VALI.size() >= 1) data::CSOL3E.VALI(1) = 0.0;
+    }
+    SPDEFN(2);
+    vars::set(data::CSETUP.NPHPT, USER20(35));
+  }
+  for (int s = 1; s <= zs.size(); ++s) zs(s) = 0;
+  e.IH2OAD = 0;
+}
+
+void SCPCALC() {
+  const auto& s = data::CSETUP;
+  auto& e = data::CENGIN;
+  if (s.NCPPT > 0) {
+    const auto& names = data::CSOL114.PRPNAM;
+    const auto& flags = data::CSOL114.PRPFLG;
+    for (int k = 1; k <= names.size(); ++k)
+      if (names(k) == "CP" && k <= flags.size() && flags(k) <= 1) CALCCP();
+    vars::set(s.NCPPT, e.CPRES(1));
+  }
+  vars::set(s.NCPAPT, e.CPRES(2));
+  vars::set(s.NCPVPT, e.CPRES(3));
+  vars::set(s.NCPSPT, e.CPRES(4));
+  vars::set(s.NCPOPT, e.CPRES(5));
+  if (data::CSOL127.MSESW == 1 && s.NEXYPT > 0) AMSEEXC(1, vars::value(s.NTPTR), vars::value(s.NPTPTR));
+}
+
+void CONVERGE_VOLUME(int IPRT, int& COUNT, double VTARGET, double VOL, double P, double TC, double& VAP,
+                     int& IRET) {
+  IRET = 0;
+  ++COUNT;
+  const double D = VTARGET - VOL;
+  const double sum = VTARGET + VOL;
+  if (sum == 0.0 || std::abs(D) / std::abs(sum) <= 1e-4) return;
+  IRET = 1;
+  VAP += P * D / ((TC + 273.15) * 0.082);
+  if (VAP < 1e-7 && D < 0.0) {
+    IRET = 66;
+    if (IPRT > 0) {
+      base::C256 line = "Error: Liquid Volume greater then target ";
+      int tag = 0;
+      OUEWRITER(tag, base::ArrayRef<base::C256, 1>(&line, 1), 1);
+    }
+  }
+}
+
+}  // namespace elec

@@ -1,0 +1,276 @@
+// The solver loop of a point: the retry ladder over the phase sets, as a table and through
+// QOSOLV over doubles of the set-up executive and of a Newton step that fails every try; the
+// iteration cap; the run time across midnight.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "data/allocation.hpp"
+#include "data/records.hpp"
+#include "engine/engine.hpp"
+#include "engine/solve_doubles.hpp"
+#include "modelfile/fixture.hpp"
+#include "services/names.hpp"
+#include "services/streams.hpp"
+#include "setup/setup.hpp"
+#include "thermo/vars.hpp"
+#include "tools/shipped_model.hpp"
+
+namespace {
+
+using namespace data;
+
+TEST(SolverLoop, IterationCapFollowsTheSpeciesMaximum) {
+  EXPECT_EQ(engine::iteration_cap(300), 100);
+  EXPECT_EQ(engine::iteration_cap(900), 150);
+  EXPECT_EQ(engine::iteration_cap(100), 50);
+  EXPECT_EQ(engine::iteration_cap(5000), 150);
+}
+
+TEST(SolverLoop, RunTimeAcrossMidnight) {
+  const double start = 23 * 3600.0 + 59 * 60.0 + 50.0;
+  EXPECT_DOUBLE_EQ(engine::elapsed_seconds(start, 5.0), 15.0);
+  EXPECT_DOUBLE_EQ(engine::elapsed_seconds(100.0, 160.0), 60.0);
+}
+
+// Phase set of a try: vapour marker, second-liquid marker, solve marker, minimiser request.
+struct PhaseSet {
+  double velim, selim;
+  int marker, gibbs;
+  bool operator==(const PhaseSet&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const PhaseSet& p) {
+  return o << "(VELIM " << p.velim << ", SELIM " << p.selim << ", marker " << p.marker << ", Gibbs " << p.gibbs << ")";
+}
+
+class Ladder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(shipped::read("h2o-nacl.dbs"));
+    SetUpSwitches();
+  }
+  void SetUpSwitches() {
+    CSOL127.MSESW = 0;
+    elec::LAP6();
+    for (int v = 1; v <= CSOL3L.N(1); ++v) CSOL3L.KV(8, v) = v;
+    CSERVS.ICMODE = 8;
+    CENGIN.ELECMD = 1.0;
+    CENGIN.ISETUP = 1;
+    CTRA2A.NINIT = 0;
+    CSOL2A.MAXRETR = 7;
+    doubles::reset();
+  }
+  void TearDown() override {
+    doubles::reset();
+    data::fresh_state();
+  }
+  static int var(const std::string& n) { return shipped::var(n); }
+  // Second liquid possible with a free "TOTO" (the slot pointed at a model variable) and a
+  // solid that takes part.
+  void second_liquid_and_solid() {
+    CENGIN.TWOLIQ = 1;
+    CSETUP.NTOPT = var("VOLLIQ");
+    CSOL3L.KV(5, var("VOLLIQ")) = 1;
+    const int halite = elec::LOOKUPVNAME("NACLPPT");
+    const int solid = halite > 0 ? halite : elec::LOOKUPVNAME("NACLAQ");
+    CSOL2E.IPPT(solid) = 1;
+    CSOL5H.IELIM(solid) = 1;
+    CSOL3G.NELIM3G(solid) = 1;
+    if (CSOL5L.NSOL == 0) CSOL5L.NSOL = 1;
+    CENGIN.NALSLD = 0;
+  }
+  // The halite model: its solid NACLPPT has a solid entry that the layout keeps.
+  void halite_model() {
+    data::fresh_state();
+    ASSERT_TRUE(shipped::read("h2o-nacl-halite.dbs"));
+    SetUpSwitches();
+  }
+  static PhaseSet now() { return {CSETUP.VELIM, CENGIN.SELIM, CENGIN.ISOLMK, CENGIN.IGMREQ}; }
+};
+
+TEST_F(Ladder, HostCallWithFreeVapourSecondLiquidAndSolidsTakesFiveSteps) {
+  second_liquid_and_solid();
+  CSOL3L.KV(5, var("V")) = 1;
+  engine::RetryLadder l;
+  l.clear();
+  const std::vector<PhaseSet> want = {
+      {1.0, 1.0, 0, 0},  // try 2: both phases out
+      {0.0, 1.0, 0, 0},  // try 3: second liquid out
+      {1.0, 0.0, 0, 0},  // try 4: vapour out
+      {0.0, 0.0, 1, 0},  // try 5: phase checks in the iterations
+      {0.0, 0.0, 0, 1},  // try 6: Gibbs-minimiser start
+  };
+  for (std::size_t k = 0; k < want.size(); ++k) {
+    SCOPED_TRACE("failure of try " + std::to_string(k + 1));
+    CSOL5H.IELIM(elec::LOOKUPVNAME("NACLAQ")) = 1;
+    ASSERT_EQ(l.on_failure(1.0), engine::RetryLadder::Result::Retry);
+    EXPECT_EQ(now(), want[k]);
+    EXPECT_EQ(CENGIN.IVAPSV, 1);
+  }
+  CENGIN.NERR = 0;
+  EXPECT_EQ(l.on_failure(1.0), engine::RetryLadder::Result::Exhausted);
+  EXPECT_EQ(CENGIN.NERR, 1);
+}
+
+TEST_F(Ladder, FixedVapourWithoutSecondLiquidAndSolidsExcludedAsksForTheMinimiserOnce) {
+  CSOL3L.KV(5, var("V")) = 2;
+  CENGIN.NALSLD = -1;
+  engine::RetryLadder l;
+  l.clear();
+  ASSERT_EQ(l.on_failure(1.0), engine::RetryLadder::Result::Retry);
+  EXPECT_EQ(now(), (PhaseSet{0.0, 0.0, 0, 1}));
+  EXPECT_EQ(l.on_failure(1.0), engine::RetryLadder::Result::Exhausted);
+  EXPECT_EQ(CENGIN.NERR, 1);
+}
+
+TEST_F(Ladder, ModelWithoutVapourVariableExcludesBothThenChecksThenMinimiser) {
+  const int solid = elec::LOOKUPVNAME("NACLAQ");
+  CSOL2E.IPPT(solid) = 1;
+  CSOL5H.IELIM(solid) = 1;
+  CSOL5L.NSOL = 1;
+  CSETUP.NVPTR = 0;
+  engine::RetryLadder l;
+  l.clear();
+  ASSERT_EQ(l.on_failure(1.0), engine::RetryLadder::Result::Retry);
+  EXPECT_EQ(now(), (PhaseSet{1.0, 1.0, 0, 0}));
+  ASSERT_EQ(l.on_failure(1.0), engine::RetryLadder::Result::Retry);
+  EXPECT_EQ(now(), (PhaseSet{0.0, 0.0, 1, 0}));
+  ASSERT_EQ(l.on_failure(1.0), engine::RetryLadder::Result::Retry);
+  EXPECT_EQ(now(), (PhaseSet{0.0, 0.0, 0, 1}));
+  EXPECT_EQ(l.on_failure(1.0), engine::RetryLadder::Result::Exhausted);
+}
+
+TEST_F(Ladder, ManySpeciesNeverAskForTheMinimiser) {
+  CSOL3L.KV(5, var("V")) = 2;
+  CENGIN.NALSLD = -1;
+  CSOL2A.NU = 150;
+  engine::RetryLadder l;
+  l.clear();
+  EXPECT_EQ(l.on_failure(1.0), engine::RetryLadder::Result::Exhausted);
+  EXPECT_EQ(CENGIN.IGMREQ, 0);
+}
+
+TEST_F(Ladder, HostCallFailingEveryTryThroughSetupAndNewtonDoubles) {
+  halite_model();
+  second_liquid_and_solid();
+  CSOL3L.KV(5, var("V")) = 1;
+  doubles::setup = [] {  // the set-up lets halite take part, a solid entry of the model
+    if (CSOL5L.NSOL == 0) CSOL5L.NSOL = 1;
+    const int solid = elec::LOOKUPVNAME("NACLPPT");
+    CSOL3G.NELIM3G(solid) = 1;
+    CSOL5H.IELIM(solid) = 1;
+  };
+  elec::QOSOLV();
+  ASSERT_EQ(doubles::tries.size(), 6u);
+  const std::vector<PhaseSet> want = {{1.0, 1.0, 0, 0}, {0.0, 1.0, 0, 0}, {1.0, 0.0, 0, 0}, {0.0, 0.0, 1, 0}, {0.0, 0.0, 0, 1}};
+  for (std::size_t k = 1; k < doubles::tries.size(); ++k) {
+    const auto& t = doubles::tries[k];
+    EXPECT_EQ((PhaseSet{t.velim, t.selim, t.solve_marker, t.gibbs_request}), want[k - 1]) << "try " << k + 1;
+  }
+  EXPECT_EQ(CENGIN.NERR, 1);
+  EXPECT_EQ(CSOL3L.ITER, 7);  // one Newton iteration per try, two with the phase check
+  EXPECT_EQ(CENGIN.ISOLMK, 0);
+  EXPECT_EQ(CENGIN.CNVTOL, 1e-10);
+}
+
+TEST_F(Ladder, BubblePointGetsTwoTriesThroughSetupAndNewtonDoubles) {
+  CSOL3L.KV(5, var("V")) = 2;
+  CENGIN.NALSLD = -1;
+  elec::QOSOLV();
+  ASSERT_EQ(doubles::tries.size(), 2u);
+  EXPECT_EQ(doubles::tries[1].gibbs_request, 1);
+  EXPECT_EQ(CENGIN.NERR, 1);
+}
+
+TEST_F(Ladder, StandAloneRunWithGuessUsesAllSevenTriesThroughSetupAndNewtonDoubles) {
+  halite_model();
+  // Call mode 1 without the electrolyte marker, a guess supplied, every step open; the Newton
+  // step leaves 15 every time, a status that would read as success.
+  second_liquid_and_solid();
+  CSOL3L.KV(5, var("V")) = 1;
+  CSERVS.ICMODE = 1;
+  CENGIN.ELECMD = 0.0;
+  CTRA2A.NINIT = 1;
+  doubles::newton_status = 15;
+  doubles::setup = [] {  // the set-up lets halite take part, a solid entry of the model
+    if (CSOL5L.NSOL == 0) CSOL5L.NSOL = 1;
+    const int solid = elec::LOOKUPVNAME("NACLPPT");
+    CSOL3G.NELIM3G(solid) = 1;
+    CSOL5H.IELIM(solid) = 1;
+  };
+  elec::QOSOLV();
+  ASSERT_EQ(doubles::tries.size(), 7u);
+  const auto& t = doubles::tries;
+  EXPECT_EQ(t[1].ninit, 1);  // try 2 repeats try 1 with the guess
+  EXPECT_EQ((PhaseSet{t[2].velim, t[2].selim, 0, 0}), (PhaseSet{0.0, 0.0, 0, 0}));
+  EXPECT_EQ(t[2].ninit, 1);  // the guess is dropped by the set-up of the retry
+  EXPECT_EQ((PhaseSet{t[3].velim, t[3].selim, 0, 0}), (PhaseSet{1.0, 1.0, 0, 0}));
+  EXPECT_EQ((PhaseSet{t[4].velim, t[4].selim, 0, 0}), (PhaseSet{0.0, 1.0, 0, 0}));
+  EXPECT_EQ((PhaseSet{t[5].velim, t[5].selim, 0, 0}), (PhaseSet{1.0, 0.0, 0, 0}));
+  EXPECT_EQ(t[6].solve_marker, 1);
+  // The loop ends at its limit: the failing try's 15 must not read as success.
+  EXPECT_EQ(CENGIN.NERR, 1);
+}
+
+TEST_F(Ladder, AbortRequestStopsTheFirstIterationThroughSetupDouble) {
+  CENGIN.IABORT = 1;
+  elec::QOSOLV();
+  EXPECT_EQ(doubles::tries.size(), 1u);
+  EXPECT_EQ(CENGIN.NERR, 54);
+}
+
+TEST_F(Ladder, SetUpRejectionEndsTheCallWithItsStatusThroughSetupDouble) {
+  doubles::setup = [] { CENGIN.NERR = 25; };
+  elec::QOSOLV();
+  EXPECT_EQ(doubles::tries.size(), 1u);
+  EXPECT_EQ(CENGIN.NERR, 25);
+}
+
+TEST_F(Ladder, ConvergedWithoutLiquidOrVapourInflowFailsInsteadOfDividingByZeroThroughDoubles) {
+  // The step converges with a negative water amount (all vapour) while no vapour species has
+  // an inflow: "V" would be 0 and every vapour mole fraction 0/0.
+  doubles::newton_status = 0;
+  doubles::step_code = 0;
+  CSOL3E.VALI.fill(0.0);
+  doubles::setup = [] {
+    // The water slot on a variable that no definition recomputes, held negative.
+    CSETUP.NH2PTR = shipped::var("FRAC");
+    elec::vars::set(CSETUP.NH2PTR, -1.0);
+  };
+  elec::QOSOLV();
+  EXPECT_EQ(CENGIN.NERR, 1);
+  EXPECT_GT(doubles::tries.size(), 1u);
+  const double v = elec::vars::value(CSETUP.NVPTR);
+  EXPECT_FALSE(std::isnan(v));
+  EXPECT_FALSE(std::isnan(elec::vars::value(shipped::var("YH2O"))));
+}
+
+std::vector<std::string> g_lines;
+int capture(int&, int&, const char* text, int len, int&) {
+  g_lines.emplace_back(text, static_cast<std::size_t>(len));
+  return 1;
+}
+
+TEST_F(Ladder, AbortListingShowsZeroForAVariableWithoutValueSlotThroughDoubles) {
+  CSOL3L.KV(5, var("V")) = 2;
+  CENGIN.NALSLD = -1;
+  CSOL3L.KV(8, var("ZCOMP")) = 0;
+  CSOL3L.AV(var("PH")) = 7.5;
+  CSERVS.IPROUE = 1;
+  CSERVS.IOUEUN = 16;
+  g_lines.clear();
+  elec::SET_FILEFCALL(&capture);
+  elec::QOSOLV();
+  elec::SET_FILEFCALL(nullptr);
+  std::string all;
+  for (const auto& l : g_lines) all += l + "\n";
+  EXPECT_NE(all.find(" * THE SYSTEM STATE AT ABORT WAS:"), std::string::npos) << all;
+  // Name in 16 characters, four blanks, the value as E12.5.
+  EXPECT_NE(all.find(" ZCOMP" + std::string(11 + 4 + 1, ' ') + "0.00000E+00"), std::string::npos) << all;
+  EXPECT_NE(all.find(" PH" + std::string(14 + 4 + 1, ' ') + "0.75000E+01"), std::string::npos) << all;
+  EXPECT_NE(all.find("  Run time: "), std::string::npos) << all;
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+// Test doubles for the solver-loop tests: the set-up executive records the phase set each try
+// starts with; the Newton step leaves the status the test asks for; the bound, pointer and
+// elimination helpers of the Newton system do nothing.
+#include "engine/solve_doubles.hpp"
+
+#include "data/records.hpp"
+#include "phases/phases.hpp"
+#include "setup/setup.hpp"
+#include "solver/solver.hpp"
+
+namespace doubles {
+
+std::function<void()> setup;
+int newton_status = 1;
+int step_code = 1;
+std::vector<TryStart> tries;
+
+void reset() {
+  setup = nullptr;
+  newton_status = 1;
+  step_code = 1;
+  tries.clear();
+}
+
+}  // namespace doubles
+
+namespace elec {
+
+void SPEXC1(int& /*IFLAG*/) {
+  doubles::tries.push_back({data::CSETUP.VELIM, data::CENGIN.SELIM, data::CENGIN.ISOLMK, data::CENGIN.IGMREQ,
+                            data::CTRA2A.NINIT});
+  // A retry ignores a supplied guess, as the initial values do.
+  if (data::CENGIN.IVAPSV == 1) data::CTRA2A.NINIT = 0;
+  if (doubles::setup) doubles::setup();
+}
+void SPEXC2(int&, double& RNORM, int, int, int) {
+  RNORM = 1.0;
+  data::CENGIN.NERR = doubles::newton_status;
+}
+void SPEXC3(int, int, double&, double&, int& ICODE) { ICODE = doubles::step_code; }
+void SPBND() {}
+void SVBND() {}
+void SSBND() {}
+void LAP7() {}
+void REDEQN() {}
+void SPPPT() {}
+// The phase check changes nothing.
+void PHASEX(int, int& NCHG) { NCHG = 0; }
+
+}  // namespace elec

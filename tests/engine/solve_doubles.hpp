@@ -1,0 +1,23 @@
+// Test doubles of the set-up executive, the Newton step and the bound and pointer routines
+// for the solver-loop tests, with the hooks that tests set.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+namespace doubles {
+
+struct TryStart {
+  double velim, selim;
+  int solve_marker, gibbs_request, ninit;
+};
+// What the set-up executive SPEXC1 does (after recording the phase set of the try).
+extern std::function<void()> setup;
+// Status that the Newton step SPEXC2 leaves (a failing try); 0 lets SPEXC3 run.
+extern int newton_status;
+// Code that the damped step SPEXC3 returns (1, the iteration limit, by default).
+extern int step_code;
+extern std::vector<TryStart> tries;
+void reset();
+
+}  // namespace doubles
