@@ -177,6 +177,26 @@ TEST_F(Flows, TotalsNoInflowCanReproduceEndInTheLinearSolveWithAWarning) {
   EXPECT_EQ(CENGIN.NERR, 0);
 }
 
+TEST_F(Flows, SecondLiquidAmountsComeFromItsLogMoleFractions) {
+  // The shipped models have no second liquid: one is made of borrowed variables. "FRAC"
+  // becomes the phase total "TOTO"; water, an ion and the ion pair get log mole fractions.
+  load("h2o-nacl");
+  CSOL3B.NAMEV(elec::IVQT("FRAC")) = "TOTO";
+  elec::INITIALIZENAMEV();
+  ++CENGIN.LAYSTP;
+  functest::write_state({{"TOTO", 2.0}, {"LH2O", std::log(0.7)}, {"LNAION", std::log(0.1)},
+                         {"LNACLAQ", std::log(0.2)}, {"LYH2O", std::log(0.9)}, {"H2O", 0.5}});
+  const std::vector<std::pair<std::string, std::string>> links = {
+      {"H2O", "LH2O"}, {"NAION", "LNAION"}, {"NACLAQ", "LNACLAQ"}, {"H2OVAP", "LYH2O"}};
+  for (const auto& [sp, var] : links) CSOL5D.NBLOC(species(sp)) = elec::IVQT(var);
+  elec::FCONV1(spamt_.ref());
+  EXPECT_NEAR(spamt_(1), 1.4, 1e-12);
+  EXPECT_NEAR(spamt_(species("NAION")), 0.2, 1e-12);
+  EXPECT_NEAR(spamt_(species("NACLAQ")), 0.4, 1e-12);
+  EXPECT_EQ(spamt_(species("H2OVAP")), 0.0);  // not a liquid species
+  EXPECT_EQ(spamt_(species("CLION")), 0.0);   // no second-liquid variable
+}
+
 TEST_F(Flows, MapNamesTheInflowVapourSolidAndPropertyVariables) {
   load("h2o-nacl-halite");
   elec::FLOMAP();
