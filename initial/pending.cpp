@@ -11,11 +11,8 @@ __attribute__((weak)) void INITRES(int, double, double, base::ArrayRef<double, 1
 __attribute__((weak)) void INITSLV(int, double&, double&, base::ArrayRef<double, 1>, int&) {
   FTNSTOP("INITSLV:  not built yet");
 }
-__attribute__((weak)) void UPPER(double&, double&, double&) { FTNSTOP("UPPER:  not built yet"); }
-__attribute__((weak)) void LAP11() { FTNSTOP("LAP11:  not built yet"); }
 __attribute__((weak)) void INITSLV1(double&, double&, base::ArrayRef<double, 1>, int&) {
   FTNSTOP("INITSLV1:  not built yet");
-__attribute__((weak)) void TRPPT1() { FTNSTOP("TRPPT1:  not built yet"); }
-__attribute__((weak)) void TRPPT2() { FTNSTOP("TRPPT2:  not built yet"); }
+}
 
 }  // namespace elec

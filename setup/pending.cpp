@@ -12,5 +12,4 @@ __attribute__((weak)) void LAPPL() { FTNSTOP("LAPPL:  not built yet"); }
 __attribute__((weak)) void SPIN(int& /*NZTAB*/) { FTNSTOP("SPIN:  not built yet"); }
 __attribute__((weak)) void FLLAP(int& /*NZTAB*/) { FTNSTOP("FLLAP:  not built yet"); }
 __attribute__((weak)) void REGCHK() { FTNSTOP("REGCHK:  not built yet"); }
-__attribute__((weak)) void SPEXC1(int& /*IFLAG*/) { FTNSTOP("SPEXC1:  not built yet"); }
 }  // namespace elec
