@@ -42,10 +42,12 @@ namespace data {
 #define ELEC_DYN(M, T, R, NAME, ...) base::Array<T, R> NAME;
 #define ELEC_STORE(M, T, R, NAME, ...) base::Array<T, R> NAME;
 #define ELEC_ALIAS(M, NAME, TARGET) decltype(TARGET)& NAME = TARGET;
+// Each record is defined once, in data/records.cpp: its start values are set up by that file
+// alone, not compiled again in every file that reads the records.
 #define ELEC_END(M) \
   }                 \
   ;                 \
-  inline M##_t M;
+  extern M##_t M;
 #include "data/modules.def"
 #include "data/row_macros_end.hpp"
 

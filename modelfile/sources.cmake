@@ -42,7 +42,7 @@ if(ELEC_BUILD_TESTS)
       string(REGEX REPLACE "[/.]" "_" stem ${rel})
       set(obj ${elec_fuzz_dir}/obj/${stem}.o)
       add_custom_command(OUTPUT ${obj}
-                         COMMAND ${ELEC_FUZZ_CXX} ${elec_fuzz_flags} -MD -MF ${obj}.d -c ${src} -o ${obj}
+                         COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${ELEC_FUZZ_CXX} ${elec_fuzz_flags} -MD -MF ${obj}.d -c ${src} -o ${obj}
                          DEPENDS ${src}
                          DEPFILE ${obj}.d
                          COMMENT "Building fuzz object ${rel}"
