@@ -549,9 +549,10 @@ End Solver::newton() {
       return End::Stop;
     }
     // 4. Residuals, Jacobian and step.
-    int ierr = 0;
+    int idone = 0;
+    int iflag = 0;
     e_.RNORM0 = e_.RNORM1;
-    elec::SPEXC2(ierr, e_.RNORM1, a.NKINADD, jacset_, 0);
+    elec::SPEXC2(idone, e_.RNORM1, a.NKINADD, jacset_, iflag);
     // 5. Aqueous phase vanished.
     if (e_.NERR == 17) {
       int ok = 1;
@@ -626,9 +627,10 @@ End Solver::newton() {
     // 9. Step, update and convergence test.
     if (e_.NERR != 0) return End::Failed;
     int code = 0;
-    do {
-      elec::SPEXC3(0, 0, e_.RNORM0, e_.RNORM1, code);
-    } while (code == 3);
+    int isign = 0;
+    int iconv = 0;
+    double dxnorm = 0.0;
+    elec::SPEXC3(isign, iconv, dxnorm, e_.RNORM1, code);
     if (e_.IPCOD8 != 0) {
       e_.IEX = 0;
       e_.IEXSW = 0;

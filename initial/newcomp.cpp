@@ -18,7 +18,7 @@ void CHKMBG(base::ArrayRef<double, 1> VALI) {
   const int nmat = std::min<int>(data::CSOLRD.NMATL, codes.allocated() ? static_cast<int>(codes.size()) : 0);
   std::vector<double> totals(static_cast<std::size_t>(std::max(nmat, 1)), 0.0);
   int ierr = 0;
-  STRMBL(1, base::ArrayRef<const double, 1>(VALI.data(), VALI.size()),
+  STRMBL(1, base::ArrayRef<double, 1>(VALI.data(), VALI.size()),
          base::ArrayRef<double, 1>(totals.data(), static_cast<base::idx>(totals.size())), ierr);
   static constexpr int kListed[] = {1021, 1015, 630, 626, 627, 629, 1066, 1204, 1027, 1136, 1024, 1055,
                                     1053, 1160, 1167, 1123, 1168, 1013, 472,  1028, 1030, 732,  463};

@@ -9,6 +9,7 @@ __attribute__((weak)) void AQPCHK(int&, int&) { FTNSTOP("AQPCHK:  not built yet"
 
 __attribute__((weak)) void GETPRESCALE(int&, base::ArrayRef<double, 1>) {
   FTNSTOP("GETPRESCALE:  not built yet");
+}
 __attribute__((weak)) void WATSAT(double, double, int&, int) { FTNSTOP("WATSAT:  not built yet"); }
 __attribute__((weak)) void PHASE1(int, int, double, double, base::ArrayRef<double, 1>, double,
                                   base::ArrayRef<double, 1>, base::ArrayRef<double, 1>, double&,

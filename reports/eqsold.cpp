@@ -515,7 +515,7 @@ void EQSOLD(int ICODE, int& N, base::ArrayRef<double, 1> VALUES, int& IERR) {
       const int nm = std::max(data::CSOLRD.NMATL, 0);
       std::vector<double> tot(static_cast<std::size_t>(std::max(nm, 1)), 0.0);
       int st = 0;
-      STRMBL(1, base::ArrayRef<const double, 1>(amt.data(), a.NI), base::ArrayRef<double, 1>(tot.data(), nm), st);
+      STRMBL(1, base::ArrayRef<double, 1>(amt.data(), a.NI), base::ArrayRef<double, 1>(tot.data(), nm), st);
       if (count_only) {
         N = nm;
         return;

@@ -403,7 +403,7 @@ void special_rows() {
 
 }  // namespace
 
-void SPANAL(int INUMER, int& N) {
+void solver::analytic_jacobian(int INUMER, int& N) {
   auto& en = data::CENGIN;
   const auto& sv = data::CSERVS;
   trace(2, "SPANAL, ENTERING");

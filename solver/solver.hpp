@@ -176,21 +176,6 @@ void CKMASS(double& ERR);
 void SPANAL(int INUMER, int& N);
 
 
-// Heat capacities of the converged state into CENGIN.CPRES (stand-in until it lands).
+// Heat capacities of the converged state into CENGIN.CPRES.
 void CALCCP();
-// Newton step 2: residuals, norm RNORM, Jacobian and step; status in NERR (stand-in until it lands).
-void SPEXC2(int& IERR, double& RNORM, int NREAC, int JACSET, int NDER);
-// Newton step 3: damped update and convergence test; ICODE 4 go on, 0 converged, 1 iteration
-// limit, 3 repeat, -100 with NERR set (stand-in until it lands).
-void SPEXC3(int I1, int I2, double& RNORM0, double& RNORM, int& ICODE);
-// Bounds of the whole system and of the vapour and second sub-systems (stand-ins).
-void SPBND();
-void SVBND();
-void SSBND();
-// Reaction items with excluded species adjusted inside the solve (stand-in).
-void LAP7();
-// Equation and unknown counts of the algebraic specifications compared (stand-in).
-void REDEQN();
-// Pointer arrays of the solids (stand-in).
-void SPPPT();
 }  // namespace elec

@@ -115,4 +115,8 @@ double step_constant(int j);
 // up (status 1).
 double step_fraction(int i, double Q, bool& give_up);
 
+// The body of SPANAL. SPANAL itself lives in a file of its own, so that a program can put its own
+// SPANAL in its place and still reach the analytic assembly under this name.
+void analytic_jacobian(int INUMER, int& N);
+
 }  // namespace elec::solver

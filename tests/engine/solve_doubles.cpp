@@ -33,11 +33,11 @@ void SPEXC1(int& /*IFLAG*/) {
   if (data::CENGIN.IVAPSV == 1) data::CTRA2A.NINIT = 0;
   if (doubles::setup) doubles::setup();
 }
-void SPEXC2(int&, double& RNORM, int, int, int) {
+void SPEXC2(int&, double& RNORM, int, int&, int&) {
   RNORM = 1.0;
   data::CENGIN.NERR = doubles::newton_status;
 }
-void SPEXC3(int, int, double&, double&, int& ICODE) { ICODE = doubles::step_code; }
+void SPEXC3(int&, int&, double&, double&, int& IRES) { IRES = doubles::step_code; }
 void SPBND() {}
 void SVBND() {}
 void SSBND() {}

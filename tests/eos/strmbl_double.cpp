@@ -5,7 +5,7 @@
 
 namespace elec {
 
-void STRMBL(int KIND, base::ArrayRef<const double, 1> AMOUNTS, base::ArrayRef<double, 1> TOTALS, int& IERR) {
+void STRMBL(int KIND, base::ArrayRef<double, 1> AMOUNTS, base::ArrayRef<double, 1> TOTALS, int& IERR) {
   IERR = 0;
   double s = 0.0;
   for (base::idx i = 1; i <= AMOUNTS.size(); ++i) s += AMOUNTS(i);

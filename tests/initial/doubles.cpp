@@ -120,7 +120,7 @@ namespace elec {
 
 // Material totals as the solver's interface describes them: kind 1 from the inflows of the
 // input species, kind 7 from the amounts of the species, over the material-code list.
-void STRMBL(int KIND, base::ArrayRef<const double, 1> AMOUNTS, base::ArrayRef<double, 1> TOTALS,
+void STRMBL(int KIND, base::ArrayRef<double, 1> AMOUNTS, base::ArrayRef<double, 1> TOTALS,
             int& IERR) {
   IERR = 0;
   const auto& a = data::CSOL2A;

@@ -117,6 +117,8 @@ TEST_P(HostSetup, CompanionVariableWithoutASuccessorStopsNamingTheModelFile) {
   load(0);
   const int last = CSOL3L.N(1);
   CSOL3L.KV(5, last) = 5;
+  // Start as all vapour, so that no initial estimate runs before the layout check.
+  CENGIN.IALLVAP = 1;
   int iflag = 0;
   const std::string text = stop_text([&] { elec::SPEXC1(iflag); });
   EXPECT_NE(text.find("spexc1:"), std::string::npos) << text;

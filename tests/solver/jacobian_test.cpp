@@ -135,7 +135,7 @@ TEST_P(AnalyticJacobian, ThroughFunctionDoublesMatchesDifferencesOfTheEvaluatorA
   std::vector<double> before(static_cast<std::size_t>(l.N(1)) + 1);
   for (int v = 1; v <= l.N(1); ++v) before[static_cast<std::size_t>(v)] = vars::value(v);
   int n = 0;
-  SPANAL(0, n);
+  solver::analytic_jacobian(0, n);
   ASSERT_EQ(n, 13);
   // Every named variable is back at its value.
   for (int v = 1; v <= l.N(1); ++v) EXPECT_EQ(vars::value(v), before[static_cast<std::size_t>(v)]) << CSOL3B.NAMEV(v).trimmed();
@@ -240,7 +240,7 @@ TEST_F(Shipped, VolumeRowEntriesOfTheVapour) {
   vars::set(var("T"), 300.0);
   vars::set(var("PT"), 1.0);
   int n = 0;
-  SPANAL(0, n);
+  solver::analytic_jacobian(0, n);
   const int r = solver::slot_row(CSOL2A.NK + CENGIN.NQBAL + 5);
   ASSERT_GT(r, 0);
   EXPECT_NEAR(solver::jac_get(r, solver::column(var("V"))), -24.618, 1e-9);
@@ -257,7 +257,7 @@ TEST_F(Shipped, PhRowThroughAConstantUsvalDoubleTakesTheWaterTermOnlyForH3oion) 
     load(evaltest::hand_state_nacl_1molal());
     if (h3o) CSOL2J.VNAME(CSOL2E.NHION) = "H3OION";
     int n = 0;
-    SPANAL(0, n);
+    solver::analytic_jacobian(0, n);
     const int r = solver::slot_row(CSOL2A.NK + CENGIN.NQBAL + 7);
     ASSERT_GT(r, 0);
     EXPECT_EQ(solver::jac_get(r, solver::column(var("LHION"))), 0.4342944994430173) << h3o;
