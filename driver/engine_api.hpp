@@ -24,11 +24,12 @@ void EQINIT(std::string_view NAME, int& NI, base::ArrayRef<base::C16, 1> INNAM, 
 // One equilibrium calculation: function IFUNC (2: temperature given, bubble-point pressure
 // computed from the start value P), INIT 0 (no initial guess) or above 0 (SPVEC holds one),
 // temperature TC in degrees Celsius, pressure P in atmospheres, inflows FIN per input species,
-// specification values S1..S3, solid flags ISOL (1: that solid may not form). Returns the
+// specification values S1..S3 (S1, S2 also return the boundaries of the salt-point searches),
+// solid flags ISOL (1: that solid may not form). Returns the
 // stream vector (laid out by IGC), the amount, activity, scaling tendency and Gibbs energy of
 // each species, and IERR (0 success; 3 failed calculation; 101..104 unserviceable request).
-void EQCALC(int IFUNC, int INIT, double TC, double P, base::ArrayRef<double, 1> FIN, double S1,
-            double S2, double S3, base::ArrayRef<int, 1> ISOL, base::ArrayRef<double, 1> STREAM,
+void EQCALC(int IFUNC, int INIT, double TC, double P, base::ArrayRef<double, 1> FIN, double& S1,
+            double& S2, double S3, base::ArrayRef<int, 1> ISOL, base::ArrayRef<double, 1> STREAM,
             base::ArrayRef<double, 1> SPVEC, base::ArrayRef<double, 1> ACT,
             base::ArrayRef<double, 1> SCALE, base::ArrayRef<double, 1> GIBBS, int& IERR);
 

@@ -28,7 +28,8 @@ void SPECPT(int IORP, double& ORP, int NC, base::ArrayRef<const base::C16, 1> CN
   }
   isol.fill(1);
   int ierr = 0;
-  EQCALC(2, 0, T - static_cast<double>(273.15f), P, {fin.data(), kMaxSpec}, 0.0, 0.0, 0.0,
+  double spec1 = 0.0, spec2 = 0.0;
+  EQCALC(2, 0, T - static_cast<double>(273.15f), P, {fin.data(), kMaxSpec}, spec1, spec2, 0.0,
          {isol.data(), kMaxSpec}, {R.stream.data(), R.stream.size()},
          {R.spvec.data(), R.spvec.size()}, {R.act.data(), R.act.size()},
          {R.scale.data(), R.scale.size()}, {R.gibbs.data(), R.gibbs.size()}, ierr);

@@ -85,6 +85,56 @@ int builtin_argument_count(int f);
 }  // namespace engine
 namespace elec {
 
+// Engine defaults: units, caps, convergence settings, counters and switches (EQINIT only).
+void INITIA();
+// Per-call state of a solve: option switches, phase markers and the allowed-solid count
+// cleared, the trial-precipitate switch on, the key-variable table's first entry cleared.
+void FRESET();
+// Y(1..2(S+5)) = 0.
+void STRZER(base::ArrayRef<double, 1> Y);
+// Solid flags of a call: with some flag 1, the solids flagged 0 form the allowed-solid list
+// (count -1 when it is empty) and every other solid's amount in Y is set to 0.
+void STRSOL(base::ArrayRef<int, 1> ISOLID, base::ArrayRef<double, 1> Y);
+// Loads the caller's species vector Y as the initial guess of the next solve (NINIT 1).
+void STRINI(base::ArrayRef<double, 1> Y);
+
+// One equilibrium function IFUNC (1..30, 99) at the start values TC (C) and P (atm) with the
+// inflows FIN; fills STREAM, Y and SCALE and sets IERR (0, 1 aborted, 3 failed, 101..104
+// refused, above 1000 from the non-aqueous branch). SPEC1, SPEC2 carry the salt-point ranges
+// in and the boundaries found out.
+void EQUIL(int IFUNC, double TC, double P, base::ArrayRef<double, 1> FIN, double& SPEC1,
+           double& SPEC2, double SPEC3, base::ArrayRef<double, 1> STREAM, base::ArrayRef<double, 1> Y,
+           base::ArrayRef<double, 1> SCALE, int& IERR);
+
+// One equilibrium point: temperature TC (C), pressure P (atm), inflow vectors X, Y, Z with
+// their specification values FX, FY, FZ, target volume VOLT, fraction FRAC of stream Y (0 or
+// less is replaced by 0.001), the volume VOL and the fraction used FRACUS out, the stream
+// vector STREAM (its first LSTRM entries), the species vector SPVEC, the profile flag IPROF,
+// an unused integer, the profile vector PROF, and the scaling tendencies SCALE. The outcome
+// is CENGIN.NERR.
+void CELLEQ(double TC, double P, base::ArrayRef<double, 1> X, base::ArrayRef<double, 1> Y,
+            base::ArrayRef<double, 1> Z, double FX, double FY, double FZ, double VOLT, double& FRAC,
+            double& VOL, double& FRACUS, base::ArrayRef<double, 1> STREAM,
+            base::ArrayRef<double, 1> SPVEC, int IPROF, int IUNUSED, base::ArrayRef<double, 1> PROF,
+            int LSTRM, base::ArrayRef<double, 1> SCALE);
+// Salt-point searches (MODE 1 temperature at the fixed pressure FIXED, 2 pressure at the fixed
+// temperature): the range SPEC1..SPEC2 in, the boundaries found (or -1) out; the remaining
+// arguments are those of CELLEQ from its third on.
+void SALTPT(int MODE, double FIXED, double& SPEC1, double& SPEC2, base::ArrayRef<double, 1> X,
+            base::ArrayRef<double, 1> Y, base::ArrayRef<double, 1> Z, double FX, double FY, double FZ,
+            double VOLT, double& FRAC, double& VOL, double& FRACUS, base::ArrayRef<double, 1> STREAM,
+            base::ArrayRef<double, 1> SPVEC, int IPROF, int IUNUSED, base::ArrayRef<double, 1> PROF,
+            int LSTRM, base::ArrayRef<double, 1> SCALE);
+void SALTPT1(int MODE, double FIXED, double& SPEC1, double& SPEC2, base::ArrayRef<double, 1> X,
+             base::ArrayRef<double, 1> Y, base::ArrayRef<double, 1> Z, double FX, double FY, double FZ,
+             double VOLT, double& FRAC, double& VOL, double& FRACUS, base::ArrayRef<double, 1> STREAM,
+             base::ArrayRef<double, 1> SPVEC, int IPROF, int IUNUSED, base::ArrayRef<double, 1> PROF,
+             int LSTRM, base::ArrayRef<double, 1> SCALE);
+// Dew-point start temperatures (C) at P (atm) for the inflows FIN: T written on success only
+// (IERR 0); ESTDEWT always writes T and the share COVER of the inflow its table covers.
+void DEWPOINT_ESTIMATE(double P, base::ArrayRef<double, 1> FIN, double& T, int& IERR);
+void ESTDEWT(double P, base::ArrayRef<double, 1> FIN, double& T, double& COVER, int& IERR);
+
 // H = enthalpy of the inert solids at T (K). (KORVAL, the engine's read of a variable by name,
 // is declared with the other entry points in driver/engine_api.hpp.)
 void ROKENT(double T, double& H);

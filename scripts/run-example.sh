@@ -5,8 +5,4 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DELEC_BUILD_TESTS=OFF >/dev/null
 cmake --build build/release -j "$(nproc)"
-if [ -x build/release/tarven ] && [ -f examples/run.sh ]; then
-  exec bash examples/run.sh "$PWD/build/release/tarven"
-fi
-echo "Built the library in build/release. The program 'tarven' needs the equilibrium engine's"
-echo "entry points, which are not built yet, so there is no example to run."
+exec bash examples/run.sh "$PWD/build/release/tarven"

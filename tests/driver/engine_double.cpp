@@ -79,8 +79,8 @@ void EQINIT(std::string_view NAME, int& NI, base::ArrayRef<base::C16, 1> INNAM, 
   for (int k = 1; k <= 12; ++k) IGC(k) = igc[k - 1];
 }
 
-void EQCALC(int IFUNC, int INIT, double TC, double P, base::ArrayRef<double, 1> FIN, double,
-            double, double, base::ArrayRef<int, 1>, base::ArrayRef<double, 1> STREAM,
+void EQCALC(int IFUNC, int INIT, double TC, double P, base::ArrayRef<double, 1> FIN, double&,
+            double&, double, base::ArrayRef<int, 1>, base::ArrayRef<double, 1> STREAM,
             base::ArrayRef<double, 1> SPVEC, base::ArrayRef<double, 1> ACT,
             base::ArrayRef<double, 1>, base::ArrayRef<double, 1> GIBBS, int& IERR) {
   fake::Engine& e = fake::engine();

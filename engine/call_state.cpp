@@ -1,0 +1,182 @@
+// Engine defaults and the per-call state of a state point: the reset before every solve, the
+// caller's species vector as guess and solid flags, and the activities and Gibbs energies
+// handed back.
+#include <cmath>
+
+#include "data/records.hpp"
+#include "engine/engine.hpp"
+#include "services/system.hpp"
+#include "thermo/gibbs.hpp"
+#include "thermo/vars.hpp"
+
+namespace elec {
+
+namespace {
+
+bool is_solid(int i) {
+  const auto& e = data::CSOL2E;
+  return (e.IPPT.allocated() && i <= e.IPPT.size() && e.IPPT(i) > 0) ||
+         (e.IDOT.allocated() && i <= e.IDOT.size() && e.IDOT(i) > 0);
+}
+
+// Length of the species vector: two blocks of S + 5.
+int species_vector_length() { return 2 * (data::PROBQO.MAXSPE + 5); }
+
+}  // namespace
+
+void INITIA() {
+  auto& sv = data::CSERVS;
+  auto& c = data::CTRA2A;
+  auto& e = data::CENGIN;
+  data::CSOLRD.DBSFIL = "";
+  if (data::CSOL3B.HDCARD.allocated())
+    for (int k = 1; k <= data::CSOL3B.HDCARD.size(); ++k) data::CSOL3B.HDCARD(k) = base::C80();
+  // Units: model file, message file, run input, secondary stream (EQINIT makes it 17).
+  data::CSOLRD.IDBSUN = 3;
+  sv.IOUEUN = 16;
+  e.IRUNUN = 5;
+  c.LCFILO = 0;
+  // Upper temperatures of the water properties and of the standard-state properties.
+  data::CUNTHM.TH2OMX = 573.15;
+  data::CUNTHM.THKFMX = 573.15;
+  // Convergence test and Newton iteration cap (the solver loop recomputes the cap per solve).
+  e.IALTCV = 1;
+  e.ALTABS = 1.0e-8;
+  e.ALTREL = 1.0e-8;
+  e.MAXITR = 50;
+  c.IOFF = data::PROBQO.MAXINP;
+  // Counters, switches and targets of the calls.
+  c.IFLASH = 0;
+  c.NSPPT = 0;
+  c.NFIXVA = 0;
+  c.FIXVAR = 0.0;
+  c.VOLVAL = 0.0;
+  c.NINIT = 0;
+  e.NCALLS = 0;
+  e.NITTOT = 0;
+  e.NITCUM = 0;
+  e.NALSLD = 0;
+  e.IBLKMS = 0;
+  e.ADDAMT = 0.0;
+  e.U5VALD = 0;
+  sv.IPROUE = 0;
+  sv.IPRTRM = 0;
+  sv.IPRBOU = 0;
+  sv.NMSUPP = 0;
+  sv.IMSAVE = 0;
+  DEBGET(sv.ITRACE, sv.IDBLEV);
+}
+
+void FRESET() {
+  auto& e = data::CENGIN;
+  auto& c = data::CTRA2A;
+  e.NOVA = 0;
+  e.NOOR = 0;
+  e.NOAQ = 0;
+  e.IVONLY = 0;
+  e.NALSLD = 0;
+  e.IDEWFL = 0;
+  e.IVAPSV = 0;
+  e.IGMREQ = 0;
+  data::CSETUP.VELIM = 0.0;
+  e.SELIM = 0.0;
+  e.VAPSTA = 0.0;
+  e.LQ2STA = 0.0;
+  e.ADDAMT = 0.0;
+  c.NSPPT = 1;
+  if (c.NIVT.allocated() && c.NIVT.size() >= 1) c.NIVT(1) = 0;
+  if (data::CSETUP.NTWOL > 0) e.TWOLIQ = 1;
+}
+
+void STRZER(base::ArrayRef<double, 1> Y) {
+  const int n = std::min<int>(species_vector_length(), static_cast<int>(Y.size()));
+  for (int k = 1; k <= n; ++k) Y(k) = 0.0;
+}
+
+void STRSOL(base::ArrayRef<int, 1> ISOLID, base::ArrayRef<double, 1> Y) {
+  auto& e = data::CENGIN;
+  const int nu = std::min<int>(data::CSOL2A.NU, static_cast<int>(ISOLID.size()));
+  int flagged = 0;
+  for (int i = 1; i <= nu; ++i)
+    if (is_solid(i) && ISOLID(i) == 1) ++flagged;
+  if (flagged == 0) {
+    e.NALSLD = 0;
+    return;
+  }
+  auto& list = data::CSOL11B.A1;
+  int n = 0;
+  for (int i = 1; i <= nu; ++i) {
+    if (!is_solid(i)) continue;
+    if (ISOLID(i) == 0) {
+      ++n;
+      if (list.allocated() && n <= list.size()) list(n) = data::CSOL2J.VNAME(i);
+    } else if (i <= Y.size()) {
+      Y(i) = 0.0;
+    }
+  }
+  e.NALSLD = n > 0 ? n : -1;
+}
+
+void STRINI(base::ArrayRef<double, 1> Y) {
+  auto& c = data::CTRA2A;
+  auto& e = data::CENGIN;
+  const int S = data::PROBQO.MAXSPE;
+  const int nu = data::CSOL2A.NU;
+  if (Y.size() < species_vector_length()) return;
+  if (!c.BSTSAV.allocated()) c.BSTSAV.allocate(S + 5);
+  if (!e.BSTORG.allocated() || e.BSTORG.size() < S + 5) {
+    e.BSTORG.reset();
+    e.BSTORG.allocate(S + 5);
+  }
+  c.NINIT = 1;
+  const bool no_solids = e.IPCD20 != 0;
+  for (int i = 1; i <= S + 5; ++i) {
+    c.BSTSAV(i) = (i <= nu && no_solids && is_solid(i)) ? 0.0 : Y(i);
+    e.BSTORG(i) = e.TWOLIQ > 0 ? Y(S + 5 + i) : 0.0;
+  }
+  if (c.BSTSAV(S + 4) <= 0.0 && e.BSTORG(S + 1) > 0.0) {
+    if (data::CSOL127.MSESW > 0) {
+      // The caller's liquid is the second liquid: it becomes the first.
+      for (int i = 1; i <= S; ++i)
+        if (c.BSTSAV(i) <= 0.0) c.BSTSAV(i) = e.BSTORG(i);
+      c.BSTSAV(S + 4) = e.BSTORG(S + 1);
+      for (int i = 1; i <= S + 5; ++i) e.BSTORG(i) = 0.0;
+    } else {
+      c.NINIT = 0;
+    }
+  }
+}
+
+void STRACT(base::ArrayRef<double, 1> ACT) {
+  const auto& d = data::CSOL5D;
+  const auto& s = data::CSETUP;
+  const int nu = std::min<int>(data::CSOL2A.NU, static_cast<int>(ACT.size()));
+  for (int i = 1; i <= nu; ++i) {
+    const int ia = vars::of(d.NACLOC, i);
+    const auto& kv = data::CSOL3L.KV;
+    if (ia < 1 || !kv.allocated() || ia > kv.extent(2) || kv(8, ia) < 1) {
+      ACT(i) = 0.0;
+      continue;
+    }
+    // The amount of the species' phase: the vapour, a solid's own amount, else the liquid.
+    double phase = 0.0;
+    const auto& e2 = data::CSOL2E;
+    if (e2.IVAP.allocated() && i <= e2.IVAP.size() && e2.IVAP(i) > 0) {
+      phase = vars::value(s.NVPTR);
+    } else if (is_solid(i) || s.NLIQPT < 1) {
+      phase = vars::value(vars::of(d.NVLOC, i));
+    } else {
+      phase = vars::value(s.NLIQPT);
+    }
+    if (phase <= 0.0) continue;
+    const double x = vars::value(ia);
+    ACT(i) = std::abs(x) < 85.0 ? std::exp(x) : 0.0;
+  }
+}
+
+void STRGIB(double TC, double P, base::ArrayRef<double, 1> G) {
+  const int nu = std::min<int>(data::CSOL2A.NU, static_cast<int>(G.size()));
+  for (int i = 1; i <= nu; ++i) G(i) = HGIBB(i, 0, TC + 273.15, P);
+}
+
+}  // namespace elec

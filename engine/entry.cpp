@@ -1,0 +1,173 @@
+// The engine's two entry points: the model load (EQINIT) and one state point (EQCALC). This
+// file defines nothing else, so that a test program can replace both at once.
+#include <cmath>
+#include <string>
+
+#include "base/fstring.hpp"
+#include "data/records.hpp"
+#include "driver/engine_api.hpp"
+#include "engine/engine.hpp"
+#include "modelfile/readdb.hpp"
+#include "services/fatal.hpp"
+#include "services/files.hpp"
+#include "services/names.hpp"
+#include "services/strings.hpp"
+
+namespace elec {
+
+namespace {
+
+// Stops the run when the caller's array ARG holds fewer than NEED entries: the engine would
+// otherwise write past it.
+template <class T>
+void need(std::string_view routine, std::string_view arg, const base::ArrayRef<T, 1>& a, long long need) {
+  if (need > 0 && static_cast<long long>(a.size()) < need)
+    FTNSTOP(std::string(routine) + ":  the argument " + std::string(arg) + " holds " +
+            std::to_string(a.size()) + " entries, " + std::to_string(need) + " are written");
+}
+template <class T>
+void need2(std::string_view routine, std::string_view arg, const base::ArrayRef<T, 2>& a, long long cols) {
+  if (cols > 0 && (a.extent(1) < 10 || a.extent(2) < cols))
+    FTNSTOP(std::string(routine) + ":  the argument " + std::string(arg) + " holds " +
+            std::to_string(a.extent(1)) + " x " + std::to_string(a.extent(2)) + " entries, 10 x " +
+            std::to_string(cols) + " are written");
+}
+
+}  // namespace
+
+void EQINIT(std::string_view NAME, int& NI, base::ArrayRef<base::C16, 1> INNAM, int& NU,
+            base::ArrayRef<base::C16, 1> SPNAM, int& N3, base::ArrayRef<base::C16, 1> NAM3,
+            base::ArrayRef<int, 1> ITYPE, base::ArrayRef<double, 1> ZCHG,
+            base::ArrayRef<int, 1> IGC, base::ArrayRef<int, 2> ICI, base::ArrayRef<double, 2> CI,
+            base::ArrayRef<int, 2> ICS, base::ArrayRef<double, 2> CS) {
+  auto& sv = data::CSERVS;
+  auto& c = data::CTRA2A;
+  sv.ICMODE = 8;
+  const int iprout = sv.IPROUE, itrace = sv.ITRACE;
+  INITIA();
+  sv.IPROUE = iprout;
+  sv.ITRACE = itrace;
+
+  // The model name left-adjusted and trimmed.
+  std::string name(NAME);
+  int len = 0;
+  if (!name.empty()) UTCVCH(std::span<char>(name.data(), name.size()), len);
+  if (len <= 0) len = static_cast<int>(base::len_trim(NAME));
+  name.resize(static_cast<std::size_t>(std::max(len, 0)));
+  if (base::len_trim(name) == 0) name.clear();
+
+  std::string dbs = name + ".dbs";
+  if (dbs.size() > 300) dbs.resize(300);
+  SYLOWR(std::span<char>(dbs.data(), dbs.size()));
+  data::CSOLRD.DBSFIL = dbs;
+
+  // The message file, named after the model with its case kept.
+  FICLOS(sv.IOUEUN);
+  int ierr = 0;
+  FIOPEN(sv.IOUEUN, name + ".oue", "UNKNOWN", 1, ierr);
+
+  // Sections of the stream vector, from the input-species maximum.
+  const int M = data::PROBQO.MAXINP;
+  const int igc[12] = {0,          M,          M + 20,     2 * M + 20, 2 * M + 40,  3 * M + 40,
+                       3 * M + 60, 4 * M + 60, 0,          4 * M + 80, 4 * M + 100, 4 * M + 130};
+  if (!c.IGC.allocated() || c.IGC.size() < 12) c.IGC.allocate(std::max(12, data::PROBQO.MAXIGC));
+  need("eqinit", "ISECT", IGC, 12);
+  for (int k = 1; k <= 12; ++k) {
+    c.IGC(k) = igc[k - 1];
+    IGC(k) = igc[k - 1];
+  }
+
+  c.NSPPT = 1;
+  sv.IPROUE = 0;
+  sv.IPRTRM = 0;
+  sv.IPRBOU = 0;
+  c.LCFILO = 17;
+  sv.IBOUUN = 17;
+  data::CENGIN.IBLKMS = 0;
+  data::CENGIN.NALSLD = 0;
+
+  READDB(0, ierr);
+  if (ierr != 0) return;
+  ++data::CENGIN.LAYSTP;
+
+  const auto& a = data::CSOL2A;
+  const int ni = a.NI, nu = a.NU;
+  const int nsc = std::max(0, modelfile::control_item(25));
+  need("eqinit", "INNAMES", INNAM, ni);
+  need("eqinit", "SPNAMES", SPNAM, nu);
+  need("eqinit", "SCNAMES", NAM3, nsc);
+  need("eqinit", "ITYPE", ITYPE, nu);
+  need("eqinit", "ZCHG", ZCHG, nu);
+  need2("eqinit", "ICOMPIN", ICI, ni);
+  need2("eqinit", "COMPIN", CI, ni);
+  need2("eqinit", "ICOMPSP", ICS, nu);
+  need2("eqinit", "COMPSP", CS, nu);
+
+  NI = ni;
+  for (int i = 1; i <= ni; ++i) {
+    INNAM(i) = data::CSOL2J.SPNAME(i);
+    for (int k = 1; k <= 10; ++k) {
+      ICI(k, i) = a.NICOMP(k, i);
+      CI(k, i) = a.CIROMP(k, i);
+    }
+  }
+  NU = nu;
+  for (int i = 1; i <= nu; ++i) {
+    SPNAM(i) = data::CSOL2J.VNAME(i);
+    for (int k = 1; k <= 10; ++k) {
+      ICS(k, i) = a.NCOMP(k, i);
+      CS(k, i) = a.CROMP(k, i);
+    }
+  }
+  N3 = nsc;
+  for (int i = 1; i <= nsc; ++i) NAM3(i) = data::CSOL24B.SCLNAM(i);
+  for (int i = 1; i <= nu; ++i) {
+    ZCHG(i) = data::CSOL2F.ZERM(i);
+    int type = 0, nlen = 0;
+    SPETYP(data::CSOL2J.VNAME(i).view(), type, nlen);
+    ITYPE(i) = type;
+  }
+}
+
+void EQCALC(int IFUNC, int INIT, double TC, double P, base::ArrayRef<double, 1> FIN, double& S1,
+            double& S2, double S3, base::ArrayRef<int, 1> ISOL, base::ArrayRef<double, 1> STREAM,
+            base::ArrayRef<double, 1> SPVEC, base::ArrayRef<double, 1> ACT,
+            base::ArrayRef<double, 1> SCALE, base::ArrayRef<double, 1> GIBBS, int& IERR) {
+  auto& sv = data::CSERVS;
+  auto& e = data::CENGIN;
+  const int nu = data::CSOL2A.NU;
+  // Every entry the engine writes must fit the caller's arrays.
+  need("eqcalc", "FIN", FIN, data::CSOL2A.NI);
+  need("eqcalc", "ISOLID", ISOL, nu);
+  need("eqcalc", "STREAM", STREAM, 4LL * data::PROBQO.MAXINP + 130);
+  need("eqcalc", "Y", SPVEC, 2LL * (data::PROBQO.MAXSPE + 5));
+  need("eqcalc", "ACT", ACT, nu);
+  need("eqcalc", "SCALE", SCALE, std::max(0, modelfile::control_item(25)));
+  need("eqcalc", "G", GIBBS, nu);
+
+  const int iprout = sv.IPROUE;
+  sv.IPROUE = 0;
+  sv.IPRTRM = 0;
+  sv.IPRBOU = 0;
+  e.NITCUM = 0;
+  FRESET();
+  if (INIT == 0) {
+    data::CTRA2A.NINIT = 0;
+    STRZER(SPVEC);
+  }
+  STRSOL(ISOL, SPVEC);
+  if (INIT > 0) STRINI(SPVEC);
+  EQUIL(IFUNC, TC, P, FIN, S1, S2, S3, STREAM, SPVEC, SCALE, IERR);
+  STRACT(ACT);
+  // Gibbs energies only at a physical state: a refused temperature gives zeros, not NaN.
+  if (std::isfinite(TC) && std::isfinite(P) && TC > -273.15) {
+    STRGIB(TC, P, GIBBS);
+  } else {
+    for (int i = 1; i <= nu; ++i) GIBBS(i) = 0.0;
+  }
+  ++e.NCALLS;
+  e.NITTOT += e.NITCUM;
+  sv.IPROUE = iprout;
+}
+
+}  // namespace elec

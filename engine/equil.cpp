@@ -1,0 +1,639 @@
+// The equilibrium functions: each numbered function becomes the calculation type, the targets
+// and the inflow vectors of one or more equilibrium points, with the searches and retries some
+// of them need, and the solve status becomes the caller's error code.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/fstring.hpp"
+#include "data/records.hpp"
+#include "engine/engine.hpp"
+#include "services/messages.hpp"
+#include "services/names.hpp"
+#include "thermo/vars.hpp"
+#include "thermo/water.hpp"
+
+namespace elec {
+
+namespace {
+
+constexpr std::string_view kFunctionNames[30] = {
+    "TEMP, PRES",
+    "TEMP, BUBBLE PT PRES (COMPUTE PRES)",
+    "PRES, BUBBLE PT TEMP (COMPUTE TEMP)",
+    "TEMP, DEW PT PRES (COMPUTE PRES)",
+    "PRES, DEW PT TEMP (COMPUTE TEMP)",
+    "TEMP, VAPOR (COMPUTE PRES)",
+    "PRES, VAPOR (COMPUTE TEMP)",
+    "TEMP, V/F (COMPUTE PRES)",
+    "PRES, V/F (COMPUTE TEMP)",
+    "TEMP, L   (COMPUTE P)",
+    "PRES, L   (COMPUTE T)",
+    "PRES, ENTHALPY (COMPUTE TEMP)",
+    "PRES, pH  (COMPUTE TEMP)",
+    "TEMP, pH  (COMPUTE PRES)",
+    "TEMP, PRES, PH (COMPUTE INFLOW)",
+    "TEMP, PRES, PRECIPITATION POINT (COMPUTE INFLOW)",
+    "TEMP, PRES, CONCENTRATION POINT (COMPUTE INFLOW)",
+    "TEMP, PRES, VOLUME (COMPUTE H2O INFLOW)",
+    "TEMP, ENTHALPY,  ( COMPUTE PRES )",
+    "TEMP, PRES, NO VAPOR, NO SOLIDS",
+    "VOLUME, ENTHALPY  (COMPUTE TEMP, PRES)",
+    "TEMP, PRES, NO VAPOR",
+    "TEMP, PRES, NO VAPOR, NO ORGANIC",
+    "TEMP, PRES, VAPOR ONLY",
+    "PRES, SALTPOINT TEMP",
+    "TEMP, SALTPOINT PRES",
+    "Saturate Gas stream",
+    "Saturate Oil stream",
+    "P,SaltPoint(true)",
+    "T,SaltPoint(true)",
+};
+
+std::string_view function_name(int f) {
+  if (f == 99) return "FIX/FREE EQUILIBRIUM TYPE";
+  if (f >= 1 && f <= 30) return kFunctionNames[f - 1];
+  return "FUNCTION NOT RECOGNIZED";
+}
+
+// Clamps x to [lo, hi].
+double clamp(double x, double lo, double hi) { return std::max(std::min(x, hi), lo); }
+
+// Appends one entry of type 3 to the engine's error list (the last entry is overwritten when
+// the list is full).
+void add_list_entry(std::string_view text, int ifunc) {
+  auto& g = data::CGEN56;
+  if (!g.ERRCOD.allocated() || !g.ERRTXT.allocated()) return;
+  const int cap = std::min<int>(static_cast<int>(g.ERRCOD.size()), static_cast<int>(g.ERRTXT.extent(2)));
+  if (cap < 1) return;
+  if (g.NERRLS < cap) ++g.NERRLS;
+  const int k = std::min(g.NERRLS, cap);
+  g.ERRCOD(k) = 3;
+  for (int l = 1; l <= g.ERRTXT.extent(1); ++l) g.ERRTXT(l, k) = base::C256();
+  if (g.ERRTXT.extent(1) >= 1) g.ERRTXT(1, k) = std::string(" *** ERROR: ") + std::string(text);
+  if (g.ERRTXT.extent(1) >= 2)
+    g.ERRTXT(2, k) = "             EQUILIBRIUM FUNCTION:" + std::to_string(ifunc);
+  if (g.ERRTXT.extent(1) >= 3) g.ERRTXT(3, k) = std::string(12, ' ') + std::string(function_name(ifunc));
+}
+
+// Removes the error-list entries from position FIRST on (the entries of the current call).
+void drop_list_entries(int first) {
+  auto& g = data::CGEN56;
+  if (!g.ERRCOD.allocated() || !g.ERRTXT.allocated()) return;
+  for (int k = std::max(first, 1); k <= g.NERRLS && k <= g.ERRCOD.size(); ++k) {
+    g.ERRCOD(k) = 0;
+    for (int l = 1; l <= g.ERRTXT.extent(1); ++l) g.ERRTXT(l, k) = base::C256();
+  }
+  g.NERRLS = std::min(g.NERRLS, std::max(first - 1, 0));
+}
+
+// One call of EQUIL: the inflow vectors, targets and the points it solves.
+class Equil {
+ public:
+  Equil(int ifunc, double tc, double p, base::ArrayRef<double, 1> fin, double& spec1, double& spec2,
+        double spec3, base::ArrayRef<double, 1> stream, base::ArrayRef<double, 1> y,
+        base::ArrayRef<double, 1> scale, int& ierr)
+      : f_(ifunc), tc_(tc), p_(p), fin_(fin), spec1_(spec1), spec2_(spec2), spec3_(spec3),
+        stream_(stream), y_(y), scale_(scale), ierr_(ierr) {}
+
+  void run();
+
+ private:
+  int status() const { return e_.NERR; }
+  // Solves one point at the temperature TC (C) and the pressure P_ with the current settings.
+  void solve(double tc) {
+    double vol = 0.0;
+    CELLEQ(tc, p_, F_.ref(), A_.ref(), Z_.ref(), 0.0, enthalpy_, 0.0, volume_, a_, vol, found_, stream_,
+           y_, 0, 0, prof_.ref(), lstrm_, scale_);
+  }
+  void failure_path();
+  void zero_stream() {
+    for (int k = 1; k <= lstrm_; ++k) stream_(k) = 0.0;
+  }
+  bool refuse(int code, std::string_view text) {
+    ierr_ = code;
+    add_list_entry(text, f_);
+    zero_stream();
+    return true;
+  }
+  bool setup_function();
+  void generic();
+  void water_saturation();
+  void salt_point();
+  void dew_refinement();
+  double model_value(std::string_view name) { return vars::by_name(name); }
+  void added_amount() {
+    const double given = (f_ >= 15 && f_ <= 17 && k_ >= 1) ? fin_(k_) : 0.0;
+    e_.ADDAMT = found_ - given - (f_ == 16 ? c_.FIXVAR : 0.0);
+  }
+
+  data::CENGIN_t& e_ = data::CENGIN;
+  data::CTRA2A_t& c_ = data::CTRA2A;
+  data::CSETUP_t& s_ = data::CSETUP;
+  int f_;
+  double tc_, p_;
+  base::ArrayRef<double, 1> fin_;
+  double& spec1_;
+  double& spec2_;
+  double spec3_;
+  base::ArrayRef<double, 1> stream_, y_, scale_;
+  int& ierr_;
+  int ni_ = 0, S_ = 0, lstrm_ = 0, k_ = 0, list_mark_ = 0;
+  double total_ = 0.0, a_ = 1.0, found_ = 0.0, enthalpy_ = 0.0, volume_ = 0.0;
+  base::Array<double, 1> F_, A_, Z_, prof_;
+};
+
+void Equil::failure_path() {
+  ierr_ = 3;
+  if (e_.IBLKMS != 0) BLERRP(3, f_, 0, 0.0, 0.0, function_name(f_), "");
+  add_list_entry("THE EQUILIBRIUM COMPUTATION DID NOT CONVERGE.", f_);
+  zero_stream();
+}
+
+// The function's row: calculation type, targets, flags; true when the call is refused.
+bool Equil::setup_function() {
+  const int np = data::CSOL2A.NP;
+  const double tot = total_;
+  if (f_ > 30 && f_ != 99) return refuse(104, "Function Number exceeds Maximum");
+  if (f_ >= 2 && f_ <= 9 && np == 0) return refuse(101, "A Vapor Function was called without Vapor in the Model");
+  switch (f_) {
+    case 1: c_.IFLASH = 0; break;
+    case 2: case 3:
+      c_.IFLASH = f_ == 2 ? 1 : 2;
+      s_.VAPOR = std::min(1e-10 * tot, 1e-8);
+      break;
+    case 4: case 5: {
+      c_.IFLASH = f_ == 4 ? 7 : 8;
+      e_.IDEWFL = 1;
+      double liq = std::min(1e-6 * tot, 1e-6);
+      liq = std::max(liq, (f_ == 4 ? 1e-10 : 1e-6) * tot);
+      e_.LIQTGT = liq;
+      break;
+    }
+    case 6: case 7:
+      c_.IFLASH = f_ == 6 ? 1 : 2;
+      s_.VAPOR = clamp(spec1_, 1e-10 * tot, 0.99999999 * tot);
+      break;
+    case 8: case 9:
+      c_.IFLASH = f_ == 8 ? 1 : 2;
+      s_.VAPOR = clamp(spec1_ * tot, 1e-10 * tot, 0.99999999 * tot);
+      break;
+    case 10: case 11:
+      c_.IFLASH = f_ == 10 ? 7 : 8;
+      e_.LIQTGT = clamp(spec1_, 1e-10 * tot, 0.99999999 * tot);
+      break;
+    case 12: c_.IFLASH = 6; enthalpy_ = spec1_; break;
+    case 13: case 14:
+      c_.IFLASH = f_ == 13 ? 3 : 4;
+      e_.PHSPEC = spec1_;
+      c_.FIXVAR = spec1_;
+      break;
+    case 15: case 16: case 17: {
+      c_.IVOLUM = f_ == 15 ? 6 : 7;
+      if (f_ == 15) {
+        e_.PHSPEC = spec1_;
+        c_.FIXVAR = spec1_;
+        k_ = static_cast<int>(spec2_);
+      } else if (f_ == 16) {
+        c_.FIXVAR = 1e-8 * tot;
+        c_.NFIXVA = static_cast<int>(spec1_);
+        k_ = static_cast<int>(spec2_);
+      } else {
+        c_.FIXVAR = spec1_;
+        c_.NFIXVA = static_cast<int>(spec2_);
+        // The species number is tested before the inflow number.
+        if (c_.NFIXVA < 1 || c_.NFIXVA > data::CSOL2A.NU)
+          return refuse(103, "A Species No. is missing in a Species Specification Function");
+        k_ = static_cast<int>(spec3_);
+      }
+      if (f_ == 16 && (c_.NFIXVA < 1 || c_.NFIXVA > data::CSOL2A.NU))
+        return refuse(103, "A Species No. is missing in a Species Specification Function");
+      if (k_ < 1 || k_ > ni_) return refuse(102, "An Inflow No. is missing in an Inflow Specification Function");
+      break;
+    }
+    case 18:
+      c_.IVOLUM = 0;
+      volume_ = spec1_;
+      k_ = std::max(static_cast<int>(spec2_), 1);
+      if (k_ > ni_) return refuse(102, "An Inflow No. is missing in an Inflow Specification Function");
+      break;
+    case 19: c_.IFLASH = 5; enthalpy_ = spec1_; break;
+    case 20:
+      c_.IFLASH = 0;
+      e_.NOVA = 1;
+      s_.VELIM = 1.0;
+      e_.NALSLD = -1;
+      c_.NSPPT = 0;
+      break;
+    case 21: c_.IFLASH = 9; volume_ = spec1_; enthalpy_ = spec2_; break;
+    case 22: c_.IFLASH = 0; e_.NOVA = 1; s_.VELIM = 1.0; break;
+    case 23: c_.IFLASH = 0; e_.NOVA = 1; s_.VELIM = 1.0; e_.NOOR = 1; break;
+    case 24: c_.IFLASH = 0; e_.IVONLY = 1; break;
+    case 25: case 26: case 29: case 30:
+      c_.IFLASH = f_ <= 26 ? f_ - 15 : f_ - 15;
+      break;
+    case 27: case 28: c_.IFLASH = f_ - 15; break;
+    case 99: c_.IFLASH = 99; break;
+    default: break;
+  }
+  // The adjusted inflow of functions 15 to 18: F holds the others, A the unit vector of k.
+  if (f_ >= 15 && f_ <= 18) {
+    for (int i = 1; i <= ni_; ++i) {
+      F_(i) = fin_(i);
+      A_(i) = 0.0;
+    }
+    A_(k_) = 1.0;
+    if (fin_(k_) > 0.0) {
+      a_ = fin_(k_);
+      F_(k_) = 0.0;
+      if (f_ == 15) a_ = std::max(a_, 1e-8 * tot);
+    } else {
+      a_ = f_ == 18 ? 1000.0 * tot : 1e-6 * tot;
+    }
+  }
+  // Phases switched off by SPEC3.
+  if (std::abs(spec3_ + 1.0) <= 0.01 || std::abs(spec3_ + 3.0) <= 0.01) {
+    e_.NOVA = 1;
+    s_.VELIM = 1.0;
+  }
+  if (std::abs(spec3_ + 2.0) <= 0.01 || std::abs(spec3_ + 3.0) <= 0.01) {
+    e_.NALSLD = -1;
+    c_.NSPPT = 0;
+  }
+  return false;
+}
+
+void Equil::run() {
+  auto& n = data::CSOL2A;
+  ni_ = n.NI;
+  S_ = data::PROBQO.MAXSPE;
+  e_.IABORT = 0;
+  e_.NERR = 0;
+  e_.NITCUM = 0;
+  ierr_ = 0;
+  c_.IFLASH = 0;
+  c_.IVOLUM = 1;
+  e_.IDEWFL = 0;
+  if (f_ != 99) s_.NXCHG = 0;
+  if (f_ < 1) f_ = 1;
+  list_mark_ = data::CGEN56.NERRLS + 1;
+  lstrm_ = std::min<int>(4 * data::PROBQO.MAXINP + 130, static_cast<int>(stream_.size()));
+  zero_stream();
+  F_.allocate(std::max(ni_, 1));
+  A_.allocate(std::max(ni_, 1));
+  Z_.allocate(std::max(ni_, 1));
+  prof_.allocate(1);
+  total_ = 0.0;
+  for (int i = 1; i <= ni_; ++i) {
+    A_(i) = fin_(i);
+    total_ += fin_(i);
+  }
+  a_ = 1.0;
+  if (setup_function()) return;
+  // A state no solve can reach: the failure path at once.
+  if (!std::isfinite(tc_) || !std::isfinite(p_) || tc_ <= -273.15 || !std::isfinite(total_)) {
+    failure_path();
+    return;
+  }
+  if (f_ == 25 || f_ == 26 || f_ == 29 || f_ == 30) {
+    salt_point();
+  } else if (f_ == 27 || f_ == 28) {
+    water_saturation();
+  } else {
+    generic();
+  }
+}
+
+void Equil::salt_point() {
+  const int mode = (f_ == 25 || f_ == 29) ? 1 : 2;
+  const double fixed = mode == 1 ? p_ : tc_;
+  double vol = 0.0;
+  if (f_ == 25 || f_ == 26) {
+    const int iflash = c_.IFLASH;
+    c_.IFLASH = 0;
+    solve(tc_);
+    if (status() == 54) {
+      ierr_ = 1;
+      return;
+    }
+    c_.IFLASH = iflash;
+    SALTPT1(mode, fixed, spec1_, spec2_, F_.ref(), A_.ref(), Z_.ref(), 0.0, enthalpy_, 0.0, volume_, a_,
+            vol, found_, stream_, y_, 0, 0, prof_.ref(), lstrm_, scale_);
+  } else {
+    SALTPT(mode, fixed, spec1_, spec2_, F_.ref(), A_.ref(), Z_.ref(), 0.0, enthalpy_, 0.0, volume_, a_,
+           vol, found_, stream_, y_, 0, 0, prof_.ref(), lstrm_, scale_);
+  }
+  ierr_ = 0;
+}
+
+void Equil::water_saturation() {
+  const bool aqueous = data::CSOL127.MSESW <= 0;
+  const double tot = total_;
+  c_.IFLASH = 0;
+  if (aqueous && A_(1) < 0.1 * tot) A_(1) = 0.1 * tot;
+  solve(tc_);
+  if (status() == 54) {
+    ierr_ = 1;
+    return;
+  }
+  if (aqueous) {
+    const double shares[2] = {0.6, 0.9};
+    for (int t = 0; t < 2 && status() != 0 && status() != 14; ++t) {
+      A_(1) = shares[t] * tot;
+      solve(tc_);
+      if (status() == 54) {
+        ierr_ = 1;
+        return;
+      }
+    }
+    if (status() != 0 && status() != 14) {
+      ++e_.NERR;
+      failure_path();
+      return;
+    }
+  }
+  const bool vapour = y_(S_ + 3) > 1e-6;
+  const bool liquid2 = y_(2 * S_ + 6) > 1e-6;
+  if (!vapour && !liquid2) {
+    ++e_.NERR;
+    failure_path();
+    return;
+  }
+  // Start: the water share of a saturated vapour.
+  const double psat = QOPS(tc_ + 273.15) * 10.0 / 1.01325;
+  const double q = clamp(psat / p_, 0.1, 0.3);
+  A_(1) = std::max(q * tot / (1.0 - q), 0.01 * tot);
+
+  const bool both = vapour && liquid2 && data::CSOL127.MSESW == 1;
+  if (both) {
+    ierr_ = 1;
+  } else {
+    c_.IFLASH = 99;
+    s_.NXCHG = 1;
+    s_.IXCFIX(1) = LOOKUPNAMEV("LIQMOL");
+    s_.IXCFRE(1) = LOOKUPNAMEV("FH2OY");
+    e_.XCHVAL(1) = 1e-6;
+    e_.XCHSTV(1) = A_(1);
+    solve(tc_);
+    if (status() == 54) {
+      ierr_ = 1;
+      return;
+    }
+    if (status() == 14) {
+      ierr_ = 0;
+    } else {
+      ierr_ = status();
+      e_.NERR = 0;
+      // Only this call's entries leave the list: earlier calls' failures stay recorded.
+      if (data::CGEN56.NERRLS >= list_mark_) drop_list_entries(list_mark_);
+    }
+  }
+  auto water_left = [&](double& w, double& W) {
+    const double ys3 = y_(S_ + 3), y2s6 = y_(2 * S_ + 6);
+    w = y_(1);
+    if (!(ys3 > 1e-6)) w += y_(2) * ys3;
+    if (!(y2s6 > 1e-6)) w += y_(S_ + 6) * y2s6;
+    W = y_(1) + y_(2) * ys3 + y_(S_ + 6) * y2s6;
+  };
+  double w = 0.0, W = 0.0;
+  water_left(w, W);
+  if (both) w = 1.0;
+  if (w > 0.0 && w <= 1e-6 && ierr_ == 0) return;
+  c_.IFLASH = 0;
+  double lo = 0.0, hi = 0.0, tol = 1e-6;
+  bool have_lo = false, have_hi = false;
+  double x = A_(1);
+  for (int pass = 1;; ++pass) {
+    if (pass == 1) {
+      if (both) {
+        hi = x;
+      } else {
+        hi = W;
+        if (W - w <= 0.0) hi += 0.1;
+        hi = std::min(hi, w + 0.1 * tot);
+        if (ierr_ != 0) {
+          if (w <= 0.0) hi = 0.01 * tot;
+          else if (w > 1e-6) hi = 0.05 * tot;
+        }
+      }
+      x = hi;
+    }
+    if (pass > 51) {
+      ++e_.NERR;
+      failure_path();
+      return;
+    }
+    A_(1) = x;
+    solve(tc_);
+    if (status() == 54) {
+      ierr_ = 1;
+      return;
+    }
+    ierr_ = status() == 14 ? 0 : status();
+    water_left(w, W);
+    const bool narrow = have_lo && have_hi && std::abs(hi - lo) < 0.001 * std::max(std::abs(hi), 1e-300);
+    if (narrow || pass > 15) tol = 1e-5;
+    if (ierr_ == 0 && w > 0.0 && w <= tol) return;
+    if (pass > 5 && ierr_ == 0 && w > 0.0 && (narrow || w / tot < 1e-5)) return;
+    if (w > 0.0) {
+      hi = x;
+      if (ierr_ == 0) have_hi = true;
+      if (!have_lo) lo = 0.5 * hi;
+    } else {
+      lo = x;
+      if (ierr_ == 0) have_lo = true;
+      if (!have_hi) hi = 2.0 * lo;
+    }
+    x = 0.5 * (lo + hi);
+  }
+}
+
+void Equil::dew_refinement() {
+  auto& sv = data::CSERVS;
+  const double target = e_.LIQTGT;
+  const int np = data::CSOL2A.NP;
+  const int nu = data::CSOL2A.NU;
+  auto liquid_amount = [&]() {
+    double l = model_value("LIQMOL");
+    if (s_.NTOPT > 0 && e_.TWOLIQ > 0) l += model_value("TOTO");
+    return l;
+  };
+  // Solids that sublimate: a "PPT" species whose "VAP" twin among the vapour species is present.
+  auto sublimating = [&]() {
+    double sum = 0.0;
+    for (int i = 1; i <= nu; ++i) {
+      const std::string name(base::trim_right(data::CSOL2J.VNAME(i).view()));
+      if (name.size() < 3 || name.compare(name.size() - 3, 3, "PPT") != 0) continue;
+      const std::string twin = name.substr(0, name.size() - 3) + "VAP";
+      for (int j = 2; j <= np + 1 && j <= nu; ++j)
+        if (base::eq_padded(data::CSOL2J.VNAME(j).view(), twin) && y_(j) > 0.0) sum += y_(i);
+    }
+    return sum;
+  };
+  double liquid = liquid_amount();
+  if (status() == 0 && target * 0.1 < liquid && liquid <= target && sublimating() <= 0.0) return;
+
+  const int iprout = sv.IPROUE, iprcon = sv.IPRTRM;
+  sv.IPROUE = 0;
+  sv.IPRTRM = 0;
+  double tc = tc_;
+  double vap = 0.5 * total_;
+  if (status() == 0) {
+    tc = y_(S_ + 1) - 273.15;
+    vap = model_value("V") + 0.5 * (liquid - target);
+  }
+  c_.IFLASH = 2;
+  c_.NINIT = 0;
+  s_.VAPOR = vap;
+  const double f09 = static_cast<double>(0.9f), f0001 = static_cast<double>(0.001f);
+  bool converged = false;
+  bool failed = false;
+  for (int pass = 1;; ++pass) {
+    sv.NMSUPP = 1;
+    solve(tc);
+    if (status() == 14 || status() == 15) e_.NERR = 0;
+    if (status() == 54) {
+      ierr_ = 1;
+      sv.IPROUE = iprout;
+      sv.IPRTRM = iprcon;
+      e_.NOOR = 0;
+      return;
+    }
+    if (status() != 0) {
+      if (c_.IFLASH != 0) {
+        c_.IFLASH = 0;  // a plain point at the start temperature next
+        continue;
+      }
+      failed = true;
+      break;
+    }
+    sv.NMSUPP = 0;
+    liquid = liquid_amount();
+    const double vapour = model_value("V");
+    const double newvap = vapour + f09 * (liquid - 0.5 * target) + f09 * sublimating();
+    tc = y_(S_ + 1) - 273.15;
+    if ((newvap <= vap && liquid > 0.0 && std::abs(liquid / newvap) < f0001) ||
+        (target * 0.1 <= liquid && liquid <= target)) {
+      converged = true;
+      break;
+    }
+    if (pass >= 20) {
+      e_.NERR = 1;
+      break;
+    }
+    vap = newvap;
+    s_.VAPOR = vap;
+    c_.IFLASH = 2;
+    c_.NINIT = 0;
+  }
+  sv.IPROUE = iprout;
+  sv.IPRTRM = iprcon;
+  sv.NMSUPP = 0;
+  if (converged) solve(tc);
+  if (failed && status() == 0) e_.NERR = 1;
+  e_.NOOR = 0;
+}
+
+void Equil::generic() {
+  auto& sv = data::CSERVS;
+  double tc = tc_;
+  if (f_ == 5) {
+    double t = tc_;
+    int ierr = 0;
+    DEWPOINT_ESTIMATE(p_, fin_, t, ierr);
+    if (ierr != 0) {
+      double cover = 0.0;
+      ESTDEWT(p_, fin_, t, cover, ierr);
+      if (!(ierr == 0 && cover > 0.7)) t = std::max(tc_, t);
+    }
+    tc = t;
+  }
+  int retries15 = 0, refine16 = 0;
+  bool isothermal_tried = false;
+  for (;;) {
+    if (f_ == 5) sv.NMSUPP = 1;
+    solve(tc);
+    if (f_ == 5) sv.NMSUPP = 0;
+    int st = status();
+    if (st == 54) {
+      ierr_ = 1;
+      return;
+    }
+    if (st > 1000) {
+      ierr_ = st;
+      return;
+    }
+    if (st == 14 || st == 15) st = 0;
+    if (f_ == 15 && st == 1 && retries15 <= 2) {
+      if (retries15 == 0) {
+        retries15 = 1;
+        c_.IVOLUM = 1;
+        solve(tc);
+        c_.IVOLUM = 6;
+        if (status() == 0 || status() == 14 || status() == 15) c_.NINIT = 1;
+        continue;
+      }
+      a_ *= 10.0;
+      ++retries15;
+      c_.IVOLUM = 6;
+      continue;
+    }
+    added_amount();
+    if (f_ == 16 && st <= 0 && refine16 < 4) {
+      const double r = c_.FIXVAR != 0.0 ? (found_ + fin_(k_) - c_.FIXVAR) / c_.FIXVAR : 0.0;
+      if (r < 0.001) {
+        ++refine16;
+        c_.FIXVAR *= static_cast<double>(0.1f);
+        a_ = found_;
+        STRINI(y_);
+        continue;
+      }
+    }
+    ierr_ = st;
+    if (f_ == 12 && st > 0 && !isothermal_tried) {
+      isothermal_tried = true;
+      c_.IFLASH = 0;
+      solve(tc);
+      if (status() == 54) {
+        ierr_ = 1;
+        return;
+      }
+      const bool ok = status() == 0 || status() == 14 || status() == 15;
+      STRINI(y_);
+      enthalpy_ = spec1_;
+      c_.IFLASH = 6;
+      if (ok) continue;
+    }
+    break;
+  }
+  if (f_ == 5) dew_refinement();
+  if (ierr_ == 1 && status() == 54) return;
+  int st = status();
+  if (st == 14 || st == 15) st = 0;
+  if (st != 0) {
+    failure_path();
+    return;
+  }
+  ierr_ = 0;
+}
+
+}  // namespace
+
+void EQUIL(int IFUNC, double TC, double P, base::ArrayRef<double, 1> FIN, double& SPEC1, double& SPEC2,
+           double SPEC3, base::ArrayRef<double, 1> STREAM, base::ArrayRef<double, 1> Y,
+           base::ArrayRef<double, 1> SCALE, int& IERR) {
+  auto& e = data::CENGIN;
+  Equil eq(IFUNC, TC, P, FIN, SPEC1, SPEC2, SPEC3, STREAM, Y, SCALE, IERR);
+  eq.run();
+  // The message suppression of the dew-point solves never outlasts the call.
+  data::CSERVS.NMSUPP = 0;
+  if (IFUNC == 20 && IERR <= 1000) {
+    e.NOVA = 0;
+    data::CSETUP.VELIM = 0.0;
+    e.NALSLD = 0;
+    data::CTRA2A.NSPPT = 0;
+  }
+}
+
+}  // namespace elec
