@@ -4,7 +4,6 @@
 
 namespace elec {
 
-__attribute__((weak)) void ROKENT(double T, double& H) { FTNSTOP("ROKENT:  not built yet"); }
 __attribute__((weak)) void STRGIB(double, double, base::ArrayRef<double, 1>) {
   FTNSTOP("STRGIB:  not built yet");
 }
