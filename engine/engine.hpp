@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/array.hpp"
+#include "base/fstring.hpp"
 
 namespace elec {
 
@@ -82,6 +83,15 @@ class RetryLadder {
 // walks them; -1 outside 1..29.
 int builtin_argument_count(int f);
 
+// Results of a solved point (after MFLOWS): fills the stream vector STREAM (sections by IGC)
+// from FLOWS and, at the last kinetic step, the species vector SPVEC from AV and the scaling
+// tendencies SCALE; FRAC is the fraction of the adjusted stream actually used; IPROF and PROF
+// the dynamic-profile flag and destination. Returns true when the point is finished, false
+// when the next kinetic step has been prepared. Stops when STREAM is shorter than IGC(12) or
+// SPVEC shorter than the species vector.
+bool result_step(double FRAC, base::ArrayRef<double, 1> STREAM, base::ArrayRef<double, 1> SPVEC, int IPROF,
+                 base::ArrayRef<double, 1> PROF, base::ArrayRef<double, 1> SCALE);
+
 }  // namespace engine
 namespace elec {
 
@@ -135,6 +145,55 @@ void SALTPT1(int MODE, double FIXED, double& SPEC1, double& SPEC2, base::ArrayRe
 void DEWPOINT_ESTIMATE(double P, base::ArrayRef<double, 1> FIN, double& T, int& IERR);
 void ESTDEWT(double P, base::ArrayRef<double, 1> FIN, double& T, double& COVER, int& IERR);
 
+// Flow table FLOWS of the solved point: amounts by input species per phase (columns 1 first
+// liquid, 2 vapour, 3 second liquid, 4 solids, 5 members of solid phases) in rows 1..NI and
+// the phase properties in rows IOFF + 1 to IOFF + 19 (IOFF = the input-species maximum).
+void MFLOWS();
+// Scale the extensive entries of a stream vector S, and the non-vapour amounts with the vapour
+// and liquid totals of a species vector V, by F.
+void STRFAC(base::ArrayRef<double, 1> S, double F);
+void STRFACT(base::ArrayRef<double, 1> V, double F);
+// One equilibrium point at TC (degrees Celsius) and P (atm) for the inflow X + Z + FRAC x Y
+// (one entry per input species; the three vectors are cleaned in place), with the stream
+// specifications SX, SY, SZ and the target volume VOL; FRAC (0 or less: 0.001, written back)
+// the fraction of stream Y; VOLOUT the volume of the point and FRACOUT the fraction used;
+// STREAM (NSTREAM entries) and SPVEC the stream and species vectors, SCALE the scaling
+// tendencies; IPROF and PROF the dynamic-profile flag and destination (call mode 6); IUNUSED
+// is not read. The outcome is NERR.
+            base::ArrayRef<double, 1> Z, double SX, double SY, double SZ, double VOL, double& FRAC,
+            double& VOLOUT, double& FRACOUT, base::ArrayRef<double, 1> STREAM, base::ArrayRef<double, 1> SPVEC,
+            int IPROF, int IUNUSED, base::ArrayRef<double, 1> PROF, int NSTREAM, base::ArrayRef<double, 1> SCALE);
+// Removes from inflow vector X (NI entries) the inflows that carry a material whose share of
+// all the inflows' material is below 1e-15 (message 52 for each non-zero one removed).
+void MCHK(base::ArrayRef<double, 1> X);
+// Fixed-volume all-vapour point: adjusts "FRAC" until "VOLVAP" equals the target volume
+// (NERR 66 when the target is not positive or 50 steps do not reach it).
+void VOLFRACUPD();
+// Salt-point searches along temperature (MODE 1, FIXED the pressure in atm) or pressure (MODE
+// 2, FIXED the temperature in degrees Celsius) between SPEC1 and SPEC2; the boundaries found
+// come back in SPEC1 and SPEC2 (-1 when none). The remaining arguments are CELLEQ's from its
+// third on. SALTPT solves full points; SALTPT1 solid-vapour (sublimation) points.
+            base::ArrayRef<double, 1> Y, base::ArrayRef<double, 1> Z, double SX, double SY, double SZ, double VOL,
+            double& FRAC, double& VOLOUT, double& FRACOUT, base::ArrayRef<double, 1> STREAM,
+            base::ArrayRef<double, 1> SPVEC, int IPROF, int IUNUSED, base::ArrayRef<double, 1> PROF, int NSTREAM,
+            base::ArrayRef<double, 1> SCALE);
+             base::ArrayRef<double, 1> Y, base::ArrayRef<double, 1> Z, double SX, double SY, double SZ, double VOL,
+             double& FRAC, double& VOLOUT, double& FRACOUT, base::ArrayRef<double, 1> STREAM,
+             base::ArrayRef<double, 1> SPVEC, int IPROF, int IUNUSED, base::ArrayRef<double, 1> PROF, int NSTREAM,
+             base::ArrayRef<double, 1> SCALE);
+// Dew-point start temperature T (degrees Celsius; written only on success, IERR 0) at P (atm)
+// for the inflows FIN from the model's vapour species; IERR 1 when there is none.
+// Dew-point start temperature T from a table of gas vapour pressures; COVER the share of the
+// inflow the table accounts for; IERR 0 converged, 1 no table gas, 2 no convergence (then T is
+// the water estimate).
+// Cuts NAME to its text before "IN"; FOUND 1 when some species' text before "VAP" equals it.
+void FOUND_IN_INFLOW_GENERAL(base::C16& NAME, int& FOUND);
+// Cuts NAME to its text before "VAP"; FOUND 1 and IDX the first input species whose text
+// before "IN" equals it, else FOUND 0 and IDX unchanged.
+void FOUND_IN_INFLOW_VAP(base::C16& NAME, int& IDX, int& FOUND);
+// Vapour pressure PS above the critical temperature TC (K): ln(PS/PC) linear in 1/T through a
+// point 50 K below TC and the critical point (acentric factor OMEGA).
+void EXTRAPOLATE(double TC, double PC, double T, double& PS, double OMEGA);
 // H = enthalpy of the inert solids at T (K). (KORVAL, the engine's read of a variable by name,
 // is declared with the other entry points in driver/engine_api.hpp.)
 void ROKENT(double T, double& H);

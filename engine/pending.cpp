@@ -30,6 +30,8 @@ __attribute__((weak)) void DEWPOINT_ESTIMATE(double, base::ArrayRef<double, 1>, 
 }
 __attribute__((weak)) void ESTDEWT(double, base::ArrayRef<double, 1>, double&, double&, int&) {
   FTNSTOP("ESTDEWT:  not built yet");
+__attribute__((weak)) void STRGIB(double, double, base::ArrayRef<double, 1>) {
+  FTNSTOP("STRGIB:  not built yet");
 }
 
 }  // namespace elec

@@ -122,4 +122,14 @@ void EQPROPD(int ICODE, const double* V, int& N, double* OUT, int& IERR);
 void NAKAZ(double T, double P, base::ArrayRef<const double, 1> Y, base::ArrayRef<double, 1> PHI,
            double& Z, double& HDEP, int& IERR);
 
+// Equilibrium of a point without an aqueous phase (vapour and organic liquid) at TC (degrees
+// Celsius) and P (atm) for the inflow FLOW by input species: MODE 1 T and P fixed, 6 and 7 the
+// vapour amount SPEC1 fixed with P or T free, 10 and 11 the organic amount fixed with P or T
+// free, 12 the stream-Y specification SPEC1. STATUS 0: STREAM, SPECIES and SCALING filled
+// (stream sections by IGCW); 1: the point belongs to the aqueous solver; above 1000: the
+// organic flash failed. I2 is an output nobody reads.
+void NONAQU(int MODE, int& I2, double TC, double P, base::ArrayRef<double, 1> FLOW, double SPEC1, double SPEC2,
+            double SPEC3, base::ArrayRef<double, 1> STREAM, base::ArrayRef<double, 1> SPECIES,
+            base::ArrayRef<double, 1> SCALING, base::ArrayRef<int, 1> IGCW, int& STATUS);
+
 }  // namespace elec

@@ -7,4 +7,9 @@ __attribute__((weak)) void NAKAZ(double, double, base::ArrayRef<const double, 1>
                                  base::ArrayRef<double, 1>, double&, double&, int&) {
   FTNSTOP("NAKAZ:  not built yet");
 }
+__attribute__((weak)) void NONAQU(int, int&, double, double, base::ArrayRef<double, 1>, double, double, double,
+                                  base::ArrayRef<double, 1>, base::ArrayRef<double, 1>, base::ArrayRef<double, 1>,
+                                  base::ArrayRef<int, 1>, int&) {
+  FTNSTOP("NONAQU:  not built yet");
+}
 }  // namespace elec

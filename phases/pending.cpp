@@ -27,4 +27,6 @@ __attribute__((weak)) void ORGCK(int, int&) { FTNSTOP("ORGCK:  not built yet"); 
 __attribute__((weak)) void SUBNOAQ(int&) { FTNSTOP("SUBNOAQ:  not built yet"); }
 __attribute__((weak)) void ORGFIL(int) { FTNSTOP("ORGFIL:  not built yet"); }
 __attribute__((weak)) void CKOIL(int&) { FTNSTOP("CKOIL:  not built yet"); }
+__attribute__((weak)) void SOLSCA(base::ArrayRef<double, 1>) { FTNSTOP("SOLSCA:  not built yet"); }
+
 }  // namespace elec

@@ -43,4 +43,8 @@ void ORGCK(int IMODE, int& IFOUND);
 void SUBNOAQ(int& IOK);
 void ORGFIL(int IMODE);
 void CKOIL(int& ISWAP);
+// Scaling tendencies of the NSCALE solids of the scaling list at the current state, into
+// VALUES(1..NSCALE).
+void SOLSCA(base::ArrayRef<double, 1> VALUES);
+
 }  // namespace elec

@@ -60,4 +60,11 @@ void EQSOLD(int ICODE, int& N, base::ArrayRef<double, 1> VALUES, int& IERR);
 // EQSOLD for a code of one value; a code that returns a list gives IERR 1.
 void EQSOLD_S(int ICODE, int& N, double& VALUE, int& IERR);
 
+// Dynamic-profile hooks of call mode 6: when IFLAG is not 0, DYPROF fills VALUES with the
+// current values of the profile variables and DYPROF1 copies SRC into DEST after the first
+// profile entry whose name begins "SC_"; DYHIST prints the history of the dynamic variables.
+void DYPROF(int IFLAG, base::ArrayRef<double, 1> VALUES);
+void DYPROF1(int IFLAG, base::ArrayRef<double, 1> DEST, base::ArrayRef<double, 1> SRC);
+void DYHIST();
+
 }  // namespace elec

@@ -1,0 +1,352 @@
+// One equilibrium point: the calculation case loaded from the caller's temperature, pressure
+// and inflows, the trace materials removed from the inflows, the solve (or the branch without
+// an aqueous phase), a retry for models with biological reactors, and the results.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/array.hpp"
+#include "data/records.hpp"
+#include "driver/engine_api.hpp"
+#include "engine/engine.hpp"
+#include "eos/eos.hpp"
+#include "phases/phases.hpp"
+#include "reports/reports.hpp"
+#include "services/fatal.hpp"
+#include "services/messages.hpp"
+#include "setup/materials.hpp"
+#include "setup/setup.hpp"
+#include "thermo/vars.hpp"
+
+namespace vars = elec::vars;
+
+namespace {
+
+bool host_or_dynamic(int mode) { return mode == 6 || mode == 8; }
+
+// The exchange-list entry of function 99 that fixes the vapour or a liquid amount, as the mode
+// and specification of the branch without an aqueous phase; false when there is none.
+bool fixed_amount_of_list(int& mode, double& spec) {
+  const auto& s = data::CSETUP;
+  const int v = elec::IVQT("V"), toto = elec::IVQT("TOTO"), liq = elec::IVQT("LIQMOL");
+  const int pt = elec::IVQT("PT"), t = elec::IVQT("T");
+  const int n = std::min(s.NXCHG, 100);
+  for (int k = 1; k <= n; ++k) {
+    const int fix = s.IXCFIX(k), fre = s.IXCFRE(k);
+    const bool vap = v > 0 && fix == v;
+    const bool liquid = fix > 0 && (fix == toto || fix == liq);
+    if (!vap && !liquid) continue;
+    if (fre == pt) mode = vap ? 6 : 10;
+    else if (fre == t) mode = vap ? 7 : 11;
+    else continue;
+    spec = data::CENGIN.XCHVAL(k);
+    return true;
+  }
+  return false;
+}
+
+// Effective inflow F = X + Z + FRAC Y into VALI, the step copy and the case; TOTMOL its sum.
+void load_inflows(base::ArrayRef<double, 1> X, base::ArrayRef<double, 1> Y, base::ArrayRef<double, 1> Z,
+                  double frac) {
+  auto& t = data::CTRA2A;
+  auto& vali = data::CSOL3E.VALI;
+  const int ni = data::CSOL2A.NI;
+  double total = 0.0;
+  for (int i = 1; i <= ni; ++i) {
+    t.FINXVL(i) = X(i);
+    t.FINYVL(i) = Y(i);
+    t.FINZVL(i) = Z(i);
+    const double f = X(i) + Z(i) + frac * Y(i);
+    vali(i) = f;
+    total += f;
+  }
+  data::CENGIN.TOTMOL = total;
+}
+
+}  // namespace
+
+namespace elec {
+
+void MCHK(base::ArrayRef<double, 1> X) {
+  const auto& a = data::CSOL2A;
+  const int nmat = setup::material_count();
+  const int ni = a.NI;
+  std::vector<double> tot(static_cast<std::size_t>(std::max(nmat, 0)) + 1, 0.0);
+  double grand = 0.0;
+  for (int i = 1; i <= ni; ++i)
+    for (int k = 1; k <= 10 && a.NICOMP(k, i) >= 1; ++k) {
+      const int p = setup::material_position(a.NICOMP(k, i));
+      if (p < 1 || p > nmat) continue;  // a code outside the material list counts nowhere
+      const double c = X(i) * a.CIROMP(k, i);
+      tot[static_cast<std::size_t>(p)] += c;
+      grand += c;
+    }
+  if (grand == 0.0) return;
+  const auto& matyp = data::CSOL5H.MATYP;
+  for (int m = 1; m <= nmat; ++m) {
+    if (!(tot[static_cast<std::size_t>(m)] / grand < 1e-15)) continue;
+    for (int i = 1; i <= ni; ++i)
+      for (int k = 1; k <= 10 && a.NICOMP(k, i) != 0; ++k) {
+        if (a.NICOMP(k, i) != matyp(m)) continue;
+        if (X(i) != 0.0) ERRPRS(52, 0, 0, 1e-15, 0.0, data::CSOL2J.SPNAME(i).view(), "");
+        X(i) = 0.0;
+        break;
+      }
+  }
+}
+
+void VOLFRACUPD() {
+  const auto& t = data::CTRA2A;
+  auto& c = data::CENGIN;
+  if (t.IVOLUM != 0) return;
+  const int frac = data::CSETUP.NFRPTR, volvap = data::CSETUP.NVVPTR;
+  const double vt = t.VOLVAL / 1000.0;
+  if (!(vt > 0.0)) {
+    c.NERR = 66;
+    return;
+  }
+  auto residual = [&] { return vt - vars::value(volvap) / 1000.0; };
+  double x = vars::value(frac), r = residual();
+  if (std::abs(r / vt) <= 1e-6) return;
+  const double v0 = vars::value(volvap) / 1000.0;
+  if (!(v0 > 0.0)) {
+    c.NERR = 66;  // no vapour volume to scale from
+    return;
+  }
+  double xp = x, rp = r;
+  x = x * vt / v0;
+  vars::set(frac, x);
+  VAPFIL(1);
+  r = residual();
+  double lo = 0.0, hi = std::exp(299.336);
+  for (int step = 2; step <= 50; ++step) {
+    if (std::abs(r / vt) <= 1e-6) return;
+    const double s = (rp - r) / (xp - x);
+    if (s >= 0.0) (r >= 0.0 ? hi : lo) = x;
+    else (r >= 0.0 ? lo : hi) = x;
+    double xn = std::isfinite(s) && s != 0.0 ? x - r / s : 0.5 * (lo + hi);
+    if (xn < lo) xn = 0.75 * lo + 0.25 * hi;
+    else if (xn > hi) xn = 0.25 * lo + 0.75 * hi;
+    if (xn == x) return;
+    xp = x;
+    rp = r;
+    x = xn;
+    vars::set(frac, x);
+    VAPFIL(1);
+    r = residual();
+  }
+  if (std::abs(r / vt) <= 1e-6) return;
+  c.NERR = 66;
+}
+
+void CELLEQ(double TC, double P, base::ArrayRef<double, 1> X, base::ArrayRef<double, 1> Y,
+            base::ArrayRef<double, 1> Z, double SX, double SY, double SZ, double VOL, double& FRAC,
+            double& VOLOUT, double& FRACOUT, base::ArrayRef<double, 1> STREAM, base::ArrayRef<double, 1> SPVEC,
+            int IPROF, int /*IUNUSED*/, base::ArrayRef<double, 1> PROF, int NSTREAM, base::ArrayRef<double, 1> SCALE) {
+  auto& c = data::CENGIN;
+  auto& t = data::CTRA2A;
+  auto& st = data::CSETUP;
+  auto& sv = data::CSERVS;
+  const int mode = sv.ICMODE;
+  const int ni = data::CSOL2A.NI;
+  const double vol_scale = host_or_dynamic(mode) ? 1000.0 : 1.0;
+  if (NSTREAM > STREAM.size())
+    FTNSTOP("celleq:  the stream vector holds " + std::to_string(STREAM.size()) + " values, " +
+            std::to_string(NSTREAM) + " announced");
+  if (X.size() < ni || Y.size() < ni || Z.size() < ni)
+    FTNSTOP("celleq:  an inflow vector is shorter than the " + std::to_string(ni) + " input species");
+
+  // 1. Entry resets.
+  c.NDER = 0;
+  c.ISOLMK = 0;
+  c.KSTEP = 0;
+  c.IPRFLG = IPROF;
+  c.TKREM = c.NKSTEP >= 1 ? c.TKTOT : 0.0;
+  auto& acc = data::CSOL117.A1;
+  for (int k = 1; acc.allocated() && k <= acc.size(); ++k) acc(k) = 0.0;
+  c.IAGAIN = 0;
+  c.QTFRSV = 0.0;
+  c.VAPSTA = st.VELIM = c.LQ2STA = c.SELIM = 0.0;
+  if (host_or_dynamic(mode)) {
+    if (c.NOVA != 0) {
+      c.VAPSTA = -1.0;
+      st.VELIM = 1.0;
+    }
+    if (c.NOOR != 0) {
+      c.LQ2STA = -1.0;
+      c.SELIM = 1.0;
+    }
+  }
+  if (!c.FINSTP.allocated() || c.FINSTP.size() < std::max(ni, 1)) {
+    c.FINSTP.reset();
+    c.FINSTP.allocate(std::max(ni, 1));
+  }
+
+  // 3. Trace materials out of the three streams.
+  MCHK(X);
+  MCHK(Y);
+  MCHK(Z);
+
+  bool solve = true;
+  bool kinetic_continue = false;
+  while (solve) {
+    solve = false;
+    // 4. Pass start.
+    if (!kinetic_continue) {
+      if (t.IFLASH != c.IFLPRV) st.ISETU = 0;
+      c.IFLPRV = t.IFLASH;
+      t.PATM = P;
+      t.TEMK = TC + 273.15;
+      if (FRAC <= 0.0) FRAC = 0.001;
+      // 5. The inflows of the point.
+      load_inflows(X, Y, Z, FRAC);
+      for (int k = 1; k <= NSTREAM; ++k) STREAM(k) = 0.0;
+      // 6. Nothing flows in: nothing to solve.
+      if (c.TOTMOL <= 0.0) break;
+      // 7. Specifications.
+      t.FENXVL = SX;
+      t.FENYVL = SY;
+      t.FENZVL = SZ;
+      t.VOLVAL = VOL * vol_scale;
+      t.FRACVL = FRAC;
+      FRACOUT = FRAC;
+    }
+    kinetic_continue = false;
+    // 9. Kinetic step.
+    if (c.IAGAIN < 1) {
+      ++c.KSTEP;
+      double len = 0.0;
+      if (c.NKSTEP >= 1) {
+        if (c.KSTEP < c.NKSTEP) {
+          const double given = c.KSTEP < 5 ? c.TKGIVN(c.KSTEP) : 0.0;
+          len = given != 0.0 ? given : c.TKREM / (c.NKSTEP + 1 - c.KSTEP);
+        } else {
+          len = c.TKREM;
+        }
+        c.TKREM -= len;
+      }
+      c.TKLEN = len;
+    }
+    c.TCSTEP = TC;
+    c.PCSTEP = t.PATM;
+    for (int i = 1; i <= ni; ++i) c.FINSTP(i) = data::CSOL3E.VALI(i);
+
+    // 11. Host calls keep the messages of the solve.
+    if (mode == 8) {
+      sv.IMSAVE = 1;
+      sv.MSGSAV_CODE = 0;
+    }
+    // 12. Branch: no water inflow on a model that allows it goes to the non-aqueous solver.
+    const int fl = t.IFLASH;
+    const bool flash_ok = fl == 0 || fl == 1 || fl == 2 || fl == 5 || fl == 6 || fl == 99;
+    if (ni >= 1 && data::CSOL3E.VALI(1) <= 0.0 && data::CSOL127.MSEFRAME == 0 && flash_ok) {
+      int nmode = 1;
+      double spec = 0.0;
+      if (fl == 1 || fl == 2) {
+        nmode = fl == 1 ? 6 : 7;
+        spec = st.VAPOR;
+      } else if (fl == 6) {
+        nmode = 12;
+        spec = SY;
+      } else if (fl == 99) {
+        LAP6();
+        if (st.NVPTR > 0 && data::CSOL2A.NP > 0) fixed_amount_of_list(nmode, spec);
+      }
+      const int nstr = std::max(NSTREAM, t.IGC(12));
+      const int nspec = 2 * (data::PROBQO.MAXSPE + 5);
+      base::Array<double, 1> flow(std::max(ni, 1)), wstream(std::max(nstr, 1)), wspec(nspec), wscale(300);
+      base::Array<int, 1> wigc(15);
+      for (int i = 1; i <= ni; ++i) flow(i) = data::CSOL3E.VALI(i);
+      for (int k = 1; k <= 12; ++k) wigc(k) = t.IGC(k);
+      int i2 = 0, status = 0;
+      NONAQU(nmode, i2, TC, t.PATM, flow.ref(), spec, 0.0, 0.0, wstream.ref(), wspec.ref(), wscale.ref(), wigc.ref(),
+             status);
+      if (status > 1000) {
+        if (mode == 8) sv.IMSAVE = 0;
+        c.NERR = status;
+        return;
+      }
+      if (status <= 0) {
+        if (mode == 8) sv.IMSAVE = 0;
+        for (int k = 1; k <= std::min<int>(nstr, STREAM.size()); ++k) STREAM(k) = wstream(k);
+        for (int k = 1; k <= std::min<int>(nspec, SPVEC.size()); ++k) SPVEC(k) = wspec(k);
+        for (int k = 1; k <= std::min<int>(300, SCALE.size()); ++k) SCALE(k) = wscale(k);
+        const double vtot = STREAM(t.IGC(10) + 3);
+        if (t.IVOLUM == 0 && vtot > 0.0) {
+          const double f = (t.VOLVAL / 1000.0) / vtot;
+          STRFAC(STREAM, f);
+          STRFACT(SPVEC, f);
+        }
+        goto saved_message;
+      }
+      // Status 1 to 1000: the point belongs to the aqueous solver.
+    }
+    QOSOLV();
+
+    // 14. After the solve.
+    if (mode == 8) sv.IMSAVE = 0;
+    if (c.NERR == 25 || c.NERR == 28) goto saved_message;
+    c.ISOLMK = -1;
+    if (c.NERR == 54) return;
+    bool results_from_volume = false;
+    if (c.NERR == 15) c.NERR = 14;
+    if (c.NERR == 14) {
+      if (t.IVOLUM == 0) {
+        VOLFRACUPD();
+      } else if (t.IVOLUM == 1) {
+        FRAC = FRACOUT;
+        VOLOUT = vars::value(st.NVVPTR) / vol_scale;
+      }
+      results_from_volume = true;
+    } else if (c.NERR != 0) {
+      ++c.IAGAIN;
+      data::CSOL2A.MAXCELL = data::CSOLRD.NBIOE > 0 ? 1 : 0;
+      if (c.IAGAIN <= data::CSOL2A.MAXCELL) {
+        t.NINIT = 0;
+        c.NDER = 2;
+        solve = true;
+        continue;
+      }
+      if (mode != 8) ERRPRS(9, 0, 0, 0.0, 0.0, "", "");
+      if (mode == 6) {
+        c.IHSTFL = 1;
+        DYHIST();
+      }
+    }
+
+    // 15. Results.
+    if (!results_from_volume) {
+      for (int i = 1; i <= ni; ++i) t.PPTVAL(i) = 0.0;
+      if (st.NFRPTR > 0) FRACOUT = vars::value(st.NFRPTR);
+      if (st.NVOLPT > 0) VOLOUT = vars::value(st.NVOLPT) / vol_scale;
+    }
+    if (mode == 6) DYPROF(c.IPRFLG, PROF);
+    MFLOWS();
+    if (!engine::result_step(FRACOUT, STREAM, SPVEC, c.IPRFLG, PROF, SCALE)) {
+      // The next kinetic step of the point starts from this one's outflow.
+      solve = true;
+      kinetic_continue = true;
+      continue;
+    }
+  }
+
+  // 16. Closing message of a databank without thermal conductivity.
+  if ((c.ITCFLG & 1) != 0) ERRPRS(55, 0, 0, 0.0, 0.0, "", "");
+
+saved_message:
+  // 17. The last message of a host solve, unless it is one of the routine ones.
+  switch (sv.MSGSAV_CODE) {
+    case 1: case 2: case 9: case 10: case 11: case 21: case 29:
+      sv.MSGSAV_CODE = 0;
+      break;
+    default:
+      break;
+  }
+  if (sv.MSGSAV_CODE != 0 && mode == 8 && c.IMECHO > 0) {
+    const std::string t1(sv.MSGSAV_TEXT1.view()), t2(sv.MSGSAV_TEXT2.view());
+    ERRPRS(sv.MSGSAV_CODE, sv.MSGSAV_I1, sv.MSGSAV_I2, sv.MSGSAV_R1, sv.MSGSAV_R2, t1, t2);
+  }
+}
+
+}  // namespace elec

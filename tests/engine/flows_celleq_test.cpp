@@ -1,0 +1,199 @@
+// One point's own steps: the removal of inflows that carry only a trace of a material, the
+// search of the vapour fraction for a target volume, and the point without inflow.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/runtime.hpp"
+#include "data/allocation.hpp"
+#include "data/records.hpp"
+#include "engine/engine.hpp"
+#include "engine/flows_doubles.hpp"
+#include "functions/shipped.hpp"
+#include "services/messages.hpp"
+#include "services/names.hpp"
+#include "thermo/vars.hpp"
+
+namespace {
+
+using namespace data;
+
+int inflow(const std::string& n) { return elec::LOOKUPSPNAME(n); }
+
+class Point : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    flows_doubles::reset();
+    ASSERT_TRUE(functest::load_shipped(dir_, "h2o-nacl"));
+    functest::write_state({{"FRAC", 1.0}, {"VOLVAP", 1000.0}});
+  }
+  void TearDown() override { data::fresh_state(); }
+  fixture::TempDir dir_;
+};
+
+TEST_F(Point, McHkRemovesAnInflowWhoseMaterialIsATrace) {
+  std::vector<double> x(CSOL2A.NI, 0.0);
+  x[inflow("H2OIN") - 1] = 55.508;
+  x[inflow("NACLIN") - 1] = 1e-17;
+  elec::MCHK({x.data(), CSOL2A.NI});
+  EXPECT_EQ(x[inflow("NACLIN") - 1], 0.0);
+  EXPECT_EQ(x[inflow("H2OIN") - 1], 55.508);
+  const auto buf = elec::errprs_buffer();
+  EXPECT_EQ(buf[0].trimmed(), "WARNING: The mole fraction of NACLIN in the feed is less");
+}
+
+TEST_F(Point, McHkKeepsInflowsAboveTheTraceLevel) {
+  std::vector<double> x(CSOL2A.NI, 0.0);
+  x[inflow("H2OIN") - 1] = 55.508;
+  x[inflow("NACLIN") - 1] = 1e-12;
+  elec::MCHK({x.data(), CSOL2A.NI});
+  EXPECT_EQ(x[inflow("NACLIN") - 1], 1e-12);
+}
+
+TEST_F(Point, McHkSkipsAMaterialCodeOutsideTheMaterialList) {
+  std::vector<double> x(CSOL2A.NI, 0.0);
+  x[inflow("H2OIN") - 1] = 55.508;
+  x[inflow("NACLIN") - 1] = 1e-17;
+  CSOL2A.NICOMP(1, inflow("NACLIN")) = 977;  // no such material
+  elec::MCHK({x.data(), CSOL2A.NI});
+  EXPECT_EQ(x[inflow("H2OIN") - 1], 55.508);
+  EXPECT_EQ(x[inflow("NACLIN") - 1], 0.0);  // its other material is still a trace
+}
+
+TEST_F(Point, McHkOfAllZeroInflowsChangesNothing) {
+  std::vector<double> x(CSOL2A.NI, 0.0);
+  elec::MCHK({x.data(), CSOL2A.NI});
+  for (double v : x) EXPECT_EQ(v, 0.0);
+}
+
+// The vapour volume follows the fraction: VOLVAP = 2000 FRAC (a vapour refill of the double).
+void linear_vapour() {
+  flows_doubles::vapfil = [] {
+    elec::vars::set(CSETUP.NVVPTR, 2000.0 * elec::vars::value(CSETUP.NFRPTR));
+  };
+}
+
+TEST_F(Point, VolfracupdFindsTheFractionOfTheTargetVolume) {
+  linear_vapour();
+  CTRA2A.IVOLUM = 0;
+  CTRA2A.VOLVAL = 3000.0;  // 3 L
+  elec::VOLFRACUPD();
+  EXPECT_EQ(CENGIN.NERR, 0);
+  EXPECT_NEAR(elec::vars::value(CSETUP.NFRPTR), 1.5, 1e-6);
+  EXPECT_GE(flows_doubles::vapfil_calls, 1);
+}
+
+TEST_F(Point, VolfracupdDoesNothingAtTheTargetOrForAnotherVolumeCode) {
+  linear_vapour();
+  CTRA2A.IVOLUM = 0;
+  CTRA2A.VOLVAL = 1000.0;
+  elec::VOLFRACUPD();
+  EXPECT_EQ(flows_doubles::vapfil_calls, 0);
+  CTRA2A.IVOLUM = 1;
+  CTRA2A.VOLVAL = 5000.0;
+  elec::VOLFRACUPD();
+  EXPECT_EQ(flows_doubles::vapfil_calls, 0);
+}
+
+TEST_F(Point, VolfracupdWithoutAPositiveTargetFailsWith66) {
+  for (double target : {0.0, -5.0}) {
+    CENGIN.NERR = 0;
+    CTRA2A.IVOLUM = 0;
+    CTRA2A.VOLVAL = target;
+    elec::VOLFRACUPD();
+    EXPECT_EQ(CENGIN.NERR, 66) << target;
+    EXPECT_EQ(flows_doubles::vapfil_calls, 0);
+  }
+}
+
+TEST_F(Point, VolfracupdThatCannotReachTheTargetStopsAfter50StepsWith66) {
+  flows_doubles::vapfil = [] {};  // the volume never changes
+  CTRA2A.IVOLUM = 0;
+  CTRA2A.VOLVAL = 3000.0;
+  elec::VOLFRACUPD();
+  EXPECT_EQ(CENGIN.NERR, 66);
+  EXPECT_LE(flows_doubles::vapfil_calls, 50);
+  EXPECT_TRUE(std::isfinite(elec::vars::value(CSETUP.NFRPTR)));
+}
+
+class ZeroInflow : public Point {
+ protected:
+  std::vector<double> x, y, z, stream, spvec, scale, prof;
+  void SetUp() override {
+    Point::SetUp();
+    const int ni = CSOL2A.NI;
+    x.assign(ni, 0.0);
+    y.assign(ni, 0.0);
+    z.assign(ni, 0.0);
+    stream.assign(1330, 9.0);
+    spvec.assign(610, 9.0);
+    scale.assign(300, 0.0);
+    prof.assign(10, 0.0);
+    const int t[12] = {0, 300, 320, 620, 640, 940, 960, 1260, 0, 1280, 1300, 1330};
+    for (int k = 1; k <= 12; ++k) CTRA2A.IGC(k) = t[k - 1];
+  }
+  void call(double& frac, int nstream = 1330) {
+    const int ni = CSOL2A.NI;
+    double volout = 0.0, fracout = 0.0;
+    elec::CELLEQ(25.0, 1.0, {x.data(), ni}, {y.data(), ni}, {z.data(), ni}, 0.0, 0.0, 0.0, 0.0, frac, volout, fracout,
+                 {stream.data(), 1330}, {spvec.data(), 610}, 0, 0, {prof.data(), 10}, nstream, {scale.data(), 300});
+  }
+};
+
+TEST_F(ZeroInflow, NoInflowSolvesNothingAndLeavesAZeroStreamVector) {
+  CENGIN.NERR = 7;
+  double frac = 1.0;
+  call(frac);
+  for (double v : stream) EXPECT_EQ(v, 0.0);
+  for (double v : spvec) EXPECT_EQ(v, 9.0);  // the caller's species vector untouched
+  EXPECT_EQ(CENGIN.NERR, 7);                  // no solve, status unchanged
+}
+
+TEST_F(ZeroInflow, FractionOfZeroOrLessComesBackAs0001) {
+  for (double f : {0.0, -2.0}) {
+    double frac = f;
+    call(frac);
+    EXPECT_EQ(frac, 0.001) << f;
+  }
+}
+
+TEST_F(ZeroInflow, AStreamLengthBeyondTheVectorStops) {
+  double frac = 1.0;
+  try {
+    call(frac, 2000);
+    FAIL() << "no stop";
+  } catch (const base::FatalStop& e) {
+    EXPECT_NE(e.text().find("stream vector"), std::string::npos) << e.text();
+  }
+}
+
+TEST_F(ZeroInflow, SaltPointSearchOfAnEmptySystemFindsNothing) {
+  const int ni = CSOL2A.NI;
+  for (int mode : {1, 2}) {
+    double s1 = 200.0, s2 = 100.0, frac = 1.0, volout = 0.0, fracout = 0.0;
+    elec::SALTPT(mode, 1.0, s1, s2, {x.data(), ni}, {y.data(), ni}, {z.data(), ni}, 0.0, 0.0, 0.0, 0.0, frac, volout,
+                 fracout, {stream.data(), 1330}, {spvec.data(), 610}, 0, 0, {prof.data(), 10}, 1330,
+                 {scale.data(), 300});
+    EXPECT_EQ(s1, -1.0) << mode;
+    EXPECT_EQ(s2, -1.0) << mode;
+  }
+}
+
+TEST_F(ZeroInflow, SaltPointSearchOnAPressureRangeThroughZeroSolvesNothing) {
+  const int ni = CSOL2A.NI;
+  x[0] = 55.508;  // a point would be solved if the search ran
+  for (double end : {0.0, -3.0}) {
+    double s1 = end, s2 = 100.0, frac = 1.0, volout = 0.0, fracout = 0.0;
+    stream.assign(1330, 9.0);
+    elec::SALTPT(2, 25.0, s1, s2, {x.data(), ni}, {y.data(), ni}, {z.data(), ni}, 0.0, 0.0, 0.0, 0.0, frac, volout,
+                 fracout, {stream.data(), 1330}, {spvec.data(), 610}, 0, 0, {prof.data(), 10}, 1330,
+                 {scale.data(), 300});
+    EXPECT_EQ(s1, -1.0);
+    EXPECT_EQ(s2, -1.0);
+    EXPECT_EQ(stream[0], 9.0) << "a point was solved";
+  }
+}
+
+}  // namespace
