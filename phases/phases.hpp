@@ -20,9 +20,24 @@ void AQPCHK(int& IRES, int& IAUX);
 void GETPRESCALE(int& N, base::ArrayRef<double, 1> TEND);
 // Water-only saturation test at P (atm) and T (K): ISTAT 0 when the model has no vapour-phase
 // species, when the temperature or the pressure is computed (IMODE 1 or more: judged from the
-// key table, else from the free marks), or when an input species other than water has a
-// positive inflow; otherwise 2 below water's saturation pressure, else 1.
+// key table, else from the free marks), when an input species other than water has a positive
+// inflow, or at a temperature the vapour-pressure equation does not cover (46.13 K or less);
+// otherwise 2 below water's saturation pressure, else 1.
 void WATSAT(double P, double T, int& ISTAT, int IMODE);
+// Liquid-root test of the second liquid's composition: IRES 1 when the equation of state finds
+// no proper liquid root for it (the root had to be extrapolated), else 0.
+void ORGCK1(int& IRES);
+// The diagnostic table "test.csv" of vapour- and liquid-root fugacity coefficients over the
+// pressure and temperature grid that the environment variable "VFUGACITY" asks for; Y the NP
+// vapour-species amounts of the "ALL" selector. Writes nothing when the file exists already or
+// the setting is unusable.
+void VAPOR_FUGACITY(const double* Y);
+// Residual of the non-aqueous flash equations at T (K) and P (atm): feed F, liquid and vapour
+// amounts L and V, compositions Y and X (N entries). Fills PHIV and PHIL (vapour- and
+// liquid-root fugacity coefficients, statuses IERRV and IERRL) and RES (2N+2 entries:
+// equilibrium, balances, sum of X - 1, sum of Y - 1).
+void PHASE2(int N, double T, double P, const double* F, double L, double V, const double* Y,
+            const double* X, double* PHIV, double* PHIL, double* RES, int& IERRV, int& IERRL);
 // Vapour/organic-liquid flash of the N vapour-phase species at TC (Celsius) and PATM (atm) of
 // the feed max(0, FRAC*Z(i)) (IKEEP < 1: absent marked species get a trace feed): vapour and
 // liquid amounts V and L, compositions Y and X; NOLIQ or NOLIQ2 1 when no liquid forms, NOVAP 1
@@ -38,13 +53,31 @@ void PHASEX(int IMODE, int& NCHG);
 void ACSAVE();
 void SLDREM();
 void VAPFIL(int IMODE);
+// Vapour inclusion test of a converged liquid with the vapour excluded: IFOUND 1 when the
+// vapour should be included; ICOUNT the vapour checks made so far in the solve (above 1 the
+// stricter thresholds); IMODE > 0 writes starting values of the vapour variables on inclusion.
 void VAPCHK(int IMODE, int& ICOUNT, int& IFOUND);
+// Second-liquid check: picks the test by the activity model (IMODE passed on as IAPPLY).
 void ORGCK(int IMODE, int& IFOUND);
 void SUBNOAQ(int& IOK);
 void ORGFIL(int IMODE);
+// Liquid order: ISWAP 2 when the first liquid was the hydrocarbon phase and the first- and
+// second-liquid values were exchanged, else 0.
 void CKOIL(int& ISWAP);
 // Scaling tendencies of the NSCALE solids of the scaling list at the current state, into
 // VALUES(1..NSCALE).
 void SOLSCA(base::ArrayRef<double, 1> VALUES);
 
+
+// The second-liquid tests behind one contract: IAPPLY > 0 lets a test write starting values of
+// the second-liquid variables when it finds a second liquid; IFOUND 1 when the second liquid
+// should be included. ORGCK2 is the equation-of-state test; ORGCK3 tests by Gibbs-energy
+// minimisation, ORGCK4 by the two-liquid analysis, ORGCK6 by a full initialisation (IERR its
+// status, 0 when the initialisation succeeded).
+void ORGCK2(int IAPPLY, int& IFOUND);
+void ORGCK3(int IAPPLY, int& IFOUND);
+void ORGCK4(int IAPPLY, int& IFOUND);
+void ORGCK6(int IAPPLY, int& IFOUND, int& IERR);
+// The per-species property of the second liquid for the result reports (L2NAME, L2VAL, NL2).
+void DIFF2LIQ();
 }  // namespace elec

@@ -1,0 +1,125 @@
+#include "phases/phase_vars.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "data/records.hpp"
+#include "services/names.hpp"
+#include "services/streams.hpp"
+#include "thermo/vars.hpp"
+
+namespace elec::phases {
+
+bool trace_on(int level) {
+  const auto& s = data::CSERVS;
+  return s.IPROUE != 0 && s.NMSUPP == 0 && s.ITRACE >= level;
+}
+
+void write_lines(const std::vector<std::string>& records) {
+  auto& lb = data::CTRA2K.LINBUF;
+  for (const std::string& r : records) {
+    lb(1) = r;
+    OUEWRITER(data::CSERVS.IOUTAG, lb.ref(), 1);
+  }
+}
+
+void add_lines(std::vector<std::string>& lines, std::string_view fmt, std::initializer_list<base::Arg> args) {
+  for (std::string& r : base::format_records(fmt, std::vector<base::Arg>(args))) lines.push_back(std::move(r));
+}
+
+void inclusion_report(std::string_view phase, std::string_view sum_name, double sum, bool included) {
+  std::vector<std::string> lines;
+  const std::string head = " ***" + std::string(phase);
+  if (included)
+    add_lines(lines, "(/,1X,A,1X,G13.5,/)", {head + " SHOULD BE INCLUDED *** " + std::string(sum_name) + "=", sum});
+  else
+    add_lines(lines, "(/,1X,A,/)", {head + " SHOULD NOT BE INCLUDED ***"});
+  write_lines(lines);
+}
+
+std::string vapour_base(int K) {
+  const std::string_view name = data::CSOL2J.VNAME(K).trimmed();
+  const std::size_t p = name.find("VAP");
+  if (p != std::string_view::npos) return std::string(name.substr(0, p));
+  return std::string(base::trim_right(name.substr(0, std::min<std::size_t>(13, name.size()))));
+}
+
+namespace {
+bool water(const std::string& B) { return B == "H2O"; }
+}  // namespace
+
+int activity_var(const std::string& B) { return IVQT(water(B) ? "AH2O" : "A" + B + "AQ"); }
+int concentration_var(const std::string& B) { return IVQT(water(B) ? "LH2O" : "L" + B + "AQ"); }
+int k_var(const std::string& B) { return IVQT("K" + B + "VAP"); }
+int organic_var(const std::string& B) { return IVQT(water(B) ? "XH2OO" : "X" + B + "AQO"); }
+int vapour_var(const std::string& B) { return IVQT("Y" + B); }
+int fugacity_var(const std::string& B) { return IVQT("AY" + B); }
+
+int y_var(int I) {
+  const int iv = vars::of(data::CUNTHM.IYVAR, I);
+  return iv > 0 ? iv : vars::of(data::CSOL5D.NVLOC, I + 1);
+}
+
+namespace {
+int role(int IV) {
+  const auto& kv = data::CSOL3L.KV;
+  if (IV < 1 || !kv.allocated() || IV > kv.extent(2)) return 0;
+  return kv(5, IV);
+}
+}  // namespace
+
+bool is_unknown(int IV) { return role(IV) == 1; }
+bool is_fixed(int IV) { return role(IV) == 2; }
+
+void set_fraction(int IV, double V) {
+  if (IV <= 0) return;
+  double v = 0.0, lv = -300.0;
+  if (V > 1e-300) {
+    const double l = std::log(V);
+    if (l >= -300.0) {
+      v = V;
+      lv = l;
+    }
+  }
+  vars::set(IV, v);
+  vars::set(IV + 1, lv);
+}
+
+void set_start_fraction(int IV, double Z, bool OFF) {
+  if (IV <= 0) return;
+  double v = 1e-30, lv = -69.0;
+  if (OFF) {
+    v = 0.0;
+    lv = -300.0;
+  } else if (Z > 1e-30 && std::log(Z) >= -69.0) {
+    v = Z;
+    lv = std::log(Z);
+  }
+  vars::set(IV, v);
+  vars::set(IV + 1, lv);
+}
+
+void flash_feed(int (*VAR_OF)(const std::string&), double TOTAL, std::vector<double>& FEED,
+                std::vector<int>& LIST) {
+  const auto& a = data::CSOL2A;
+  const std::size_t n = static_cast<std::size_t>(std::max({a.NI, a.NP, 1}));
+  FEED.assign(n, 0.0);
+  LIST.assign(n, 0);
+  const auto& ivap = data::CSOL2E.IVAP;
+  const auto& spname = data::CSOL2J.SPNAME;
+  for (int k = 1; k <= a.NU; ++k) {
+    if (ivap(k) <= 0) continue;
+    const std::string B = vapour_base(k);
+    const int iv = VAR_OF(B);
+    const double amount = vars::value(iv) * TOTAL;
+    const std::string in = B + "IN";
+    for (int j = 1; j <= a.NI && j <= spname.size(); ++j) {
+      if (spname(j) != in) continue;
+      FEED[static_cast<std::size_t>(j - 1)] += amount;
+      LIST[static_cast<std::size_t>(j - 1)] = iv;
+    }
+  }
+}
+
+}  // namespace elec::phases

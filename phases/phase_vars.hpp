@@ -1,0 +1,61 @@
+// Helpers of the vapour and second-liquid checks: the trace switch and line writer, the model
+// variables named after a vapour-phase species, and the feed of the non-aqueous flash.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/format.hpp"
+
+namespace elec::phases {
+
+// True when trace lines of the given level go to the message file: its print switch on,
+// messages not suppressed, the trace level at least LEVEL.
+bool trace_on(int level);
+// Writes the records to the message file, one line each.
+void write_lines(const std::vector<std::string>& records);
+// Appends the records of the values formatted by FMT to LINES.
+void add_lines(std::vector<std::string>& lines, std::string_view fmt, std::initializer_list<base::Arg> args);
+
+// The closing lines of an inclusion test: " ***" + PHASE + " SHOULD BE INCLUDED *** " + SUM_NAME
+// + "=" with the sum, or " ***" + PHASE + " SHOULD NOT BE INCLUDED ***", between blank lines.
+void inclusion_report(std::string_view phase, std::string_view sum_name, double sum, bool included);
+
+// Base name B of model species K of the vapour phase: its name up to "VAP" ("H2O" of
+// "H2OVAP"); the first 13 characters of a name without "VAP".
+std::string vapour_base(int K);
+// Numbers of the model variables named after B (0 when the model has none): "A" + B + "AQ"
+// (ln of the aqueous activity coefficient), "L" + B + "AQ" (ln of the aqueous concentration),
+// "K" + B + "VAP" (ln K of the vapour reaction), "X" + B + "AQO" (second-liquid mole
+// fraction), "Y" + B (vapour mole fraction), "AY" + B (ln of the fugacity coefficient); water
+// has "AH2O", "LH2O", "XH2OO".
+int activity_var(const std::string& B);
+int concentration_var(const std::string& B);
+int k_var(const std::string& B);
+int organic_var(const std::string& B);
+int vapour_var(const std::string& B);
+int fugacity_var(const std::string& B);
+// The vapour mole-fraction variable of vapour-phase species I (model species I + 1); the
+// variable after it holds its logarithm.
+int y_var(int I);
+// True when variable IV is an unknown of the solve (its role in the variable table is 1), or
+// fixed (role 2).
+bool is_unknown(int IV);
+bool is_fixed(int IV);
+
+// Writes a phase composition value V into mole-fraction variable IV and its logarithm into
+// the next variable: 0 and -300 for a value of 1e-300 or less or a logarithm below -300.
+void set_fraction(int IV, double V);
+// Writes a starting mole fraction Z: below e^-69 (or 1e-30 or less) it becomes 1e-30 with
+// logarithm -69; OFF (the species is switched off) gives 0 and -300.
+void set_start_fraction(int IV, double Z, bool OFF);
+
+// Feed of the non-aqueous flash by input species: for every vapour-class species with base B
+// the value of the variable VAR_OF(B) times TOTAL goes to each input species named B + "IN";
+// LIST(j) receives that variable. Both vectors get max(NI, NP) entries.
+void flash_feed(int (*VAR_OF)(const std::string&), double TOTAL, std::vector<double>& FEED,
+                std::vector<int>& LIST);
+
+}  // namespace elec::phases

@@ -1,0 +1,288 @@
+// Vapour inclusion test of a converged liquid (VAPCHK), the water saturation test of a
+// pure-water feed (WATSAT) and the liquid-root test of the second liquid (ORGCK1).
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/format.hpp"
+#include "data/records.hpp"
+#include "eos/eos.hpp"
+#include "functions/functions.hpp"
+#include "phases/phase_vars.hpp"
+#include "phases/phases.hpp"
+#include "solver/solver.hpp"
+#include "thermo/vars.hpp"
+
+namespace elec {
+
+namespace {
+
+using vars::value;
+
+constexpr double kLogZero = -300.0;
+constexpr double kLogClip = 300.0;
+constexpr int kPasses = 500;
+
+// The inclusion thresholds are single-precision constants.
+constexpr double kNear = static_cast<double>(1.00002f);
+constexpr double kNearLater = static_cast<double>(1.05f);
+constexpr double kNear2 = static_cast<double>(1.00005f);
+constexpr double kNear2Later = static_cast<double>(1.1f);
+
+// Work storage of the vapour check, kept between calls so that a check allocates nothing once
+// the vectors have grown to the vapour-species count.
+struct VapourWork {
+  std::vector<double> y, lnyraw, lnphi, lnphiold, lnphinew, phi, lng, lnx, lnk;
+  std::vector<std::string> base;
+  void size(int np) {
+    const std::size_t n = static_cast<std::size_t>(np);
+    for (auto* v : {&y, &lnyraw, &lnphi, &lnphiold, &lnphinew, &phi, &lng, &lnx, &lnk}) v->assign(n, 0.0);
+    base.resize(n);
+  }
+};
+
+VapourWork& work() {
+  static thread_local VapourWork w;
+  return w;
+}
+
+// Rule B of the decision: a model with a second liquid that the flash branch does not serve.
+bool rule_b(int ierr, double sumy, int ncall) {
+  if (sumy > 50.0) return true;
+  return ierr == 0 && sumy > (ncall > 1 ? kNear2Later : kNear2);
+}
+
+}  // namespace
+
+void WATSAT(double P, double T, int& ISTAT, int IMODE) {
+  ISTAT = 0;
+  if (data::CSOL2A.NP < 1) return;
+  const auto& s = data::CSETUP;
+  for (const int iv : {s.NTPTR, s.NPTPTR}) {
+    if (iv <= 0) continue;
+    if (IMODE >= 1 ? phases::is_unknown(iv) : vars::of(data::CSOL3H.NFREE, iv) == 1) return;
+  }
+  const auto& vali = data::CSOL3E.VALI;
+  for (int j = 2; j <= data::CSOL2A.NI && j <= vali.size(); ++j)
+    if (vali(j) > 0.0) return;
+  // The vapour-pressure equation (mmHg) has its pole at 46.13 K: no decision at or below it.
+  if (!(T > 46.13)) return;
+  const double psat = std::exp(18.3036 - 3816.44 / (T - 46.13)) / 760.0;
+  ISTAT = psat > P ? 2 : 1;
+}
+
+void ORGCK1(int& IRES) {
+  IRES = 0;
+  const auto& a = data::CSOL2A;
+  const auto& s = data::CSETUP;
+  const auto& e = data::CENGIN;
+  if (e.NOOR > 0 || a.NP < 1 || e.SELIM > 0.0 || data::CUNTHM.MTWO < 1) return;
+  if (s.NTOPT > 0 && vars::of(data::CSOL3H.NFIX, s.NTOPT) > 0) return;
+  std::vector<double> x(static_cast<std::size_t>(a.NP), 0.0), phi(x.size(), 0.0);
+  for (int i = 1; i <= a.NP; ++i) {
+    if (data::CSOL2J.VNAME(i + 1).trimmed().find("VAP") == std::string_view::npos) continue;
+    x[static_cast<std::size_t>(i - 1)] = value(phases::organic_var(phases::vapour_base(i + 1)));
+  }
+  double z = 0.0, h = 0.0, sd = 0.0;
+  int ierr = 0;
+  SRKF(value(s.NTPTR), value(s.NPTPTR), x.data(), 1, 2, phi.data(), z, h, sd, ierr);
+  IRES = ierr >= 1 ? 1 : 0;
+}
+
+void VAPCHK(int INIT, int& NCALL, int& INCL) {
+  INCL = 0;
+  const auto& a = data::CSOL2A;
+  const auto& s = data::CSETUP;
+  auto& e = data::CENGIN;
+  const int np = a.NP;
+  if (np < 1 || e.NOVA > 0 || s.NVPTR <= 0 || value(s.NVPTR) > 0.0 || e.IVINIT > 0) return;
+
+  const bool trace = phases::trace_on(4);
+  if (trace) {
+    std::vector<std::string> lines;
+    phases::add_lines(lines, "(A,G13.5)", {" vapor moles=", value(s.NVPTR)});
+    phases::add_lines(lines, "(/,1X,A,/)", {" -----------  VAPOR INCLUSION ANALYSIS ---------"});
+    phases::add_lines(lines, "(1X,A8,6(2X,A8,1X))", {"NAME", "YI", "XXM", "GAMM", "VFUG", "XYKVAL", "PATM"});
+    phases::write_lines(lines);
+  }
+
+  const double P = value(s.NPTPTR), T = value(s.NTPTR);
+  int iflag = 0;
+  WATSAT(P, T, iflag, 1);
+  if (iflag == 2) {
+    INCL = 1;
+    return;
+  }
+  if (iflag == 1) return;
+  // A pressure that is not positive has no logarithm: no vapour can be judged.
+  if (!(P > 0.0)) return;
+  const double lnp = std::log(P);
+
+  VapourWork& w = work();
+  w.size(np);
+  for (int i = 1; i <= np; ++i) w.base[static_cast<std::size_t>(i - 1)] = phases::vapour_base(i + 1);
+  const int model = static_cast<int>(std::lround(e.VAPMOD));
+  double sumy = 0.0;
+  int ierr = 0;
+  bool converged = false;
+  double last_change = 0.0;
+
+  for (int k = 0; k < kPasses && !converged; ++k) {
+    const double weight = std::exp(-k * std::log(10.0) / 100.0);
+    sumy = 0.0;
+    std::vector<std::string> lines;
+    for (int i = 0; i < np; ++i) {
+      const std::size_t u = static_cast<std::size_t>(i);
+      if (k == 0) {
+        const std::string& B = w.base[u];
+        const int ia = phases::activity_var(B), il = phases::concentration_var(B), ik = phases::k_var(B);
+        w.lng[u] = value(ia);
+        w.lnx[u] = value(il);
+        w.lnk[u] = value(ik);
+        w.lnyraw[u] = (il > 0 && w.lnx[u] >= -190.0) ? w.lng[u] + w.lnx[u] - lnp - w.lnk[u] : kLogZero;
+      }
+      const double lny = std::min(w.lnyraw[u] - w.lnphi[u], kLogClip);
+      w.y[u] = lny > kLogZero ? std::exp(lny) : 0.0;
+      sumy += w.y[u];
+      if (trace) {
+        const std::string name = base::fmt_A(w.base[u], 8);
+        if (k == 0)
+          phases::add_lines(lines, "(1X,A,6G11.4)", {name, w.y[u], std::exp(w.lnx[u]), std::exp(w.lng[u]),
+                                                     std::exp(w.lnphi[u]), std::exp(w.lnk[u]), P});
+        else
+          phases::add_lines(lines, "(1X,A,G11.4,22X,G11.4,11X,G11.4)", {name, w.y[u], std::exp(w.lnphi[u]), P});
+      }
+    }
+    if (trace) {
+      phases::add_lines(lines, "(1X,A,G13.6)", {"SUMY= ", sumy});
+      phases::write_lines(lines);
+    }
+    w.lnphiold = w.lnphi;
+    std::fill(w.lnphi.begin(), w.lnphi.end(), 0.0);
+
+    if (model < 3) {
+      ierr = 0;
+      double S = 0.0;
+      for (int i = 0; i < np; ++i) S += w.y[static_cast<std::size_t>(i)];
+      for (int i = 1; i <= np; ++i) {
+        const double yi = w.y[static_cast<std::size_t>(i - 1)];
+        const int iv = phases::y_var(i);
+        if (yi > 1e-30) {
+          const double l = std::log(yi / S);
+          vars::set(iv, yi / S);
+          vars::set(iv + 1, l < -50.0 ? kLogZero : l);
+        } else if (iv > 0) {
+          vars::set(iv, 0.0);
+          vars::set(iv + 1, kLogZero);
+        }
+      }
+      if (S > 0.0) {
+        const double velim = s.VELIM;
+        data::CSETUP.VELIM = 0.0;
+        for (int i = 1; i <= np; ++i) {
+          auto& opt = data::CSOL3N.IOPTN;
+          if (opt.allocated() && opt.size() >= 90) opt(90) = 0;
+          const double r = USER3(T, P, e.VAPMOD, i);
+          const std::size_t u = static_cast<std::size_t>(i - 1);
+          w.lnphinew[u] = r;
+          w.lnphi[u] = (1.0 - weight) * w.lnphiold[u] + weight * r;
+        }
+        data::CSETUP.VELIM = velim;
+      }
+    } else {
+      double z = 0.0, h = 0.0, sd = 0.0;
+      if (model == 4) {
+        SRKF(T, P, w.y.data(), 2, 2, w.phi.data(), z, h, sd, ierr);
+      } else {
+        NAKAZ(T, P, base::ArrayRef<const double, 1>(w.y.data(), np), base::ArrayRef<double, 1>(w.phi.data(), np), z,
+              h, ierr);
+      }
+      VAPOR_FUGACITY(w.y.data());
+      if (z > 0.5) ierr = 0;
+      for (int i = 0; i < np; ++i) {
+        const std::size_t u = static_cast<std::size_t>(i);
+        const double phi = w.phi[u];
+        // A failed root can leave a coefficient that has no logarithm: the status reports the
+        // failure and the coefficient keeps its previous value.
+        if (!(phi > 0.0) || !std::isfinite(phi)) {
+          if (ierr == 0) ierr = -1;
+          w.lnphinew[u] = w.lnphiold[u];
+        } else {
+          w.lnphinew[u] = std::log(phi);
+        }
+        w.lnphi[u] = (1.0 - weight) * w.lnphiold[u] + weight * w.lnphinew[u];
+      }
+    }
+    last_change = 0.0;
+    for (int i = 0; i < np; ++i) {
+      const std::size_t u = static_cast<std::size_t>(i);
+      last_change = std::max(last_change, std::abs(w.lnphiold[u] - w.lnphinew[u]));
+    }
+    converged = last_change <= 1e-5;
+  }
+  if (!converged && last_change > 0.01) return;
+
+  // Decision.
+  const int mtwo = data::CUNTHM.MTWO;
+  const double toto = value(s.NTOPT);
+  bool report = true;
+  if (mtwo < 1) {
+    INCL = (ierr == 0 && sumy > (NCALL > 1 ? kNearLater : kNear)) ? 1 : 0;
+  } else if (data::CSOL127.MSEFRAME != 0 || toto <= 0.0) {
+    INCL = rule_b(ierr, sumy, NCALL) ? 1 : 0;
+  } else {
+    // The second liquid is present: flash it and install the vapour the flash finds.
+    std::vector<double> feed;
+    std::vector<int> list;
+    phases::flash_feed(phases::organic_var, toto, feed, list);
+    std::vector<double> yf(static_cast<std::size_t>(np), 0.0), xf(yf.size(), 0.0);
+    double vap = 0.0, org = 0.0;
+    int f1 = 0, f2 = 0, f3 = 0;
+    PHASE1(0, np, T - 273.15, P, base::ArrayRef<double, 1>(feed.data(), np), 1.0,
+           base::ArrayRef<double, 1>(yf.data(), np), base::ArrayRef<double, 1>(xf.data(), np), vap, org, f1, f2, f3, 1);
+    double S = 0.0;
+    for (int j = 0; j < np; ++j) S += feed[static_cast<std::size_t>(j)];
+    if (S > 0.0 && vap / S > 1e-8) {
+      if (model == 4) {
+        double z = 0.0, h = 0.0, sd = 0.0;
+        SRKF(T, P, yf.data(), 2, 2, w.phi.data(), z, h, sd, ierr);
+      }
+      if (ierr >= 0) {
+        INCL = 1;
+        vars::set(s.NVPTR, vap);
+        for (int i = 1; i <= np; ++i) phases::set_fraction(phases::y_var(i), yf[static_cast<std::size_t>(i - 1)]);
+        if (org / S < 1e-8) {
+          org = 0.0;
+          SSBND();
+        }
+        vars::set(s.NTOPT, org);
+        for (int j = 1; j <= np; ++j) phases::set_fraction(list[static_cast<std::size_t>(j - 1)], xf[static_cast<std::size_t>(j - 1)]);
+        return;
+      }
+      INCL = rule_b(ierr, sumy, NCALL) ? 1 : 0;
+    } else {
+      if (!(sumy > 1.1 && ierr == 0)) return;
+      INCL = 1;
+      report = false;
+    }
+  }
+
+  if (report && trace) phases::inclusion_report("VAPOR", "sumy", sumy, INCL == 1);
+  if (INCL != 1 || INIT <= 0) return;
+
+  // Starting values of the vapour variables.
+  double S = 0.0;
+  for (int i = 0; i < np; ++i) S += w.y[static_cast<std::size_t>(i)];
+  const auto& ispon = data::CSOL5H.ISPON;
+  for (int i = 1; i <= np; ++i) {
+    const std::size_t u = static_cast<std::size_t>(i - 1);
+    const double z = S > 0.0 ? w.y[u] / S : 0.0;
+    const bool off = i + 1 <= ispon.size() && ispon(i + 1) < 1;
+    phases::set_start_fraction(phases::y_var(i), z, off);
+    const int ay = phases::fugacity_var(w.base[u]);
+    if (ay > 0) vars::set(ay, w.lnphinew[u]);
+  }
+}
+
+}  // namespace elec

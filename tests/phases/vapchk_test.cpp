@@ -1,0 +1,230 @@
+// The vapour inclusion test on the shipped sodium chloride models at their hand-computed
+// states with the vapour left out, and the water saturation test of a pure-water feed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "functions/functions.hpp"
+#include "phase_fixture.hpp"
+#include "phases/phases.hpp"
+#include "thermo/params.hpp"
+
+namespace {
+
+using phasetest::kKpaPerAtm;
+
+class ShippedVapour : public ::testing::Test {
+ protected:
+  void TearDown() override { data::fresh_state(); }
+
+  // The model at 25 C with the given NaCl molality, the vapour out ("V" 0), at P kPa.
+  void load(const char* model, double molality, double p_kpa) {
+    ASSERT_TRUE(functest::load_shipped(dir_, model)) << modelfile::read_failure();
+    evaltest::HandConditions c = evaltest::hand_conditions_25c();
+    c.ion_pair = std::string(model) == "h2o-nacl";
+    functest::write_state(evaltest::hand_state(c, molality));
+    data::CENGIN.U5VALD = 0;
+    if (std::string(model) != "h2o-nacl") {
+      // The activity model's own water term, with its parameters at 25 C.
+      elec::INTER1(298.15);
+      const int ia = elec::IVQT("AH2O");
+      elec::vars::set(ia, elec::USER24(1));
+    }
+    set("V", 0.0);
+    set("PT", p_kpa / kKpaPerAtm);
+    data::CSETUP.VELIM = 1.0;
+    auto& vali = data::CSOL3E.VALI;
+    vali(1) = 55.508;
+    vali(2) = molality;
+    data::CENGIN.VAPMOD = 4.0;
+    data::CENGIN.ISRKON = 0;  // the models' vapour is ideal
+    for (int i = 1; i <= data::CSOL2A.NU; ++i) data::CSOL5H.ISPON(i) = 1;
+  }
+  static void set(const std::string& name, double v) { elec::vars::set(elec::IVQT(name), v); }
+  static double get(const std::string& name) { return elec::vars::value(elec::IVQT(name)); }
+  static int check(int ncall = 0, int init = 1) {
+    int incl = -1;
+    elec::VAPCHK(init, ncall, incl);
+    return incl;
+  }
+  fixture::TempDir dir_;
+};
+
+// Ideal solution: the water activity is 1 whatever the salt, so the vapour forms below the
+// vapour pressure that the model's K gives (3.1699 kPa at 25 C), beyond the threshold 1.00002.
+TEST_F(ShippedVapour, IdealModelIncludesBelowTheVapourPressure) {
+  struct Case {
+    double kpa;
+    int incl;
+  } cases[] = {{3.000, 1}, {3.1690, 1}, {3.1705, 0}, {3.30, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kpa);
+    load("h2o-nacl", 1.0, c.kpa);
+    EXPECT_EQ(check(), c.incl);
+  }
+  // Starting values: pure water vapour, the ideal fugacity coefficient.
+  load("h2o-nacl", 1.0, 3.0);
+  set("YH2O", 0.25);
+  set("AYH2O", 9.0);
+  ASSERT_EQ(check(0, 1), 1);
+  EXPECT_DOUBLE_EQ(get("YH2O"), 1.0);
+  EXPECT_DOUBLE_EQ(get("LYH2O"), 0.0);
+  EXPECT_DOUBLE_EQ(get("AYH2O"), 0.0);
+  EXPECT_DOUBLE_EQ(get("V"), 0.0);
+}
+
+// Pitzer model at 1 mol/kg NaCl: a_w = 0.9669 (Robinson and Stokes), so the vapour forms below
+// 0.9669 x 3.1699 = 3.065 kPa.
+TEST_F(ShippedVapour, PitzerModelIncludesBelowTheLoweredVapourPressure) {
+  load("h2o-nacl-pitzer", 1.0, 3.00);
+  EXPECT_NEAR(std::exp(get("AH2O") + get("LH2O")), 0.9669, 0.0005);
+  EXPECT_EQ(check(), 1);
+  load("h2o-nacl-pitzer", 1.0, 3.10);
+  EXPECT_EQ(check(), 0);
+}
+
+// With the equation of state the water vapour's fugacity coefficient is below 1: the vapour
+// forms up to a slightly higher pressure, and "AYH2O" receives ln phi.
+TEST_F(ShippedVapour, EquationOfStateCoefficientsRaiseTheThreshold) {
+  load("h2o-nacl", 1.0, 3.1705);
+  data::CENGIN.ISRKON = 1;
+  EXPECT_EQ(check(), 1);
+  EXPECT_LT(get("AYH2O"), 0.0);
+  EXPECT_GT(get("AYH2O"), -0.01);
+  load("h2o-nacl", 1.0, 3.20);
+  data::CENGIN.ISRKON = 1;
+  EXPECT_EQ(check(), 0);
+}
+
+// The first two checks of a solve use 1.00002, later ones 1.05 (SUMY = Psat / P here).
+TEST_F(ShippedVapour, LaterChecksUseTheStricterThreshold) {
+  const double p = 3.1699 / 1.02;
+  for (int ncall : {0, 1, 2, 5}) {
+    SCOPED_TRACE(ncall);
+    load("h2o-nacl", 1.0, p);
+    EXPECT_EQ(check(ncall), ncall > 1 ? 0 : 1);
+  }
+}
+
+// With a second liquid and none present (rule B): 1.00005 on the first two checks, 1.1 later,
+// and a sum above 50 includes whatever the status.
+TEST_F(ShippedVapour, SecondLiquidModelThresholds) {
+  struct Case {
+    double ratio;
+    int ncall, incl;
+  } cases[] = {{1.08, 0, 1}, {1.08, 2, 0}, {1.00003, 0, 0}, {1.2, 3, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ratio);
+    load("h2o-nacl", 1.0, 3.1699 / c.ratio);
+    data::CUNTHM.MTWO = 1;
+    EXPECT_EQ(check(c.ncall), c.incl);
+  }
+}
+
+// Nothing to decide: no vapour species, the vapour switched off, a vapour present, or the
+// initialisation found none. Nothing is written.
+TEST_F(ShippedVapour, EarlyReturnsWriteNothing) {
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    load("h2o-nacl", 1.0, 1.0);
+    set("YH2O", 0.5);
+    if (k == 0) data::CSOL2A.NP = 0;
+    if (k == 1) data::CENGIN.NOVA = 1;
+    if (k == 2) set("V", 1e-3);
+    if (k == 3) data::CENGIN.IVINIT = 1;
+    EXPECT_EQ(check(), 0);
+    EXPECT_DOUBLE_EQ(get("YH2O"), 0.5);
+  }
+}
+
+// Pure water at fixed T and P: the saturation test alone decides (its vapour pressure 3.143 kPa
+// at 25 C), and no starting values are written.
+TEST_F(ShippedVapour, PureWaterIsDecidedByTheSaturationTest) {
+  load("h2o-nacl", 0.0, 3.10);
+  data::CSOL3E.VALI(2) = 0.0;
+  set("YH2O", 0.5);
+  EXPECT_EQ(check(), 1);
+  EXPECT_DOUBLE_EQ(get("YH2O"), 0.5);
+  load("h2o-nacl", 0.0, 3.16);
+  data::CSOL3E.VALI(2) = 0.0;
+  EXPECT_EQ(check(), 0);  // below the model's 3.1699 kPa, but above the test's 3.143 kPa
+  // With the pressure computed the full analysis decides.
+  load("h2o-nacl", 0.0, 3.16);
+  data::CSOL3E.VALI(2) = 0.0;
+  data::CSOL3L.KV(5, data::CSETUP.NPTPTR) = 1;
+  EXPECT_EQ(check(), 1);
+}
+
+TEST_F(ShippedVapour, TraceWithThePrintSwitchOn) {
+  load("h2o-nacl", 1.0, 3.0);
+  phasetest::MessageLines out;
+  data::CSERVS.ITRACE = 4;
+  EXPECT_EQ(check(), 1);
+  EXPECT_TRUE(out.has(" -----------  VAPOR INCLUSION ANALYSIS ---------"));
+  EXPECT_TRUE(out.has("SUMY="));
+  EXPECT_TRUE(out.has(" ***VAPOR SHOULD BE INCLUDED *** sumy="));
+  data::CSERVS.ITRACE = 3;
+  out.lines().clear();
+  check();
+  EXPECT_TRUE(out.lines().empty());
+}
+
+// The water saturation test: exp(18.3036 - 3816.44 / (T - 46.13)) mmHg.
+TEST_F(ShippedVapour, WaterSaturationTable) {
+  struct Case {
+    double T, P;
+    int flag;
+  } cases[] = {{298.15, 0.030, 2}, {298.15, 0.032, 1}, {373.15, 0.995, 2}, {373.15, 1.005, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.T + c.P);
+    load("h2o-nacl", 0.0, 1.0);
+    data::CSOL3E.VALI(2) = 0.0;
+    int flag = -1;
+    elec::WATSAT(c.P, c.T, flag, 1);
+    EXPECT_EQ(flag, c.flag);
+  }
+  // No decision: salt in the feed, T computed (key table or free marks), no vapour species, a
+  // temperature below the equation's pole.
+  for (int k = 0; k < 5; ++k) {
+    SCOPED_TRACE(k);
+    load("h2o-nacl", 0.0, 1.0);
+    data::CSOL3E.VALI(2) = 0.0;
+    int mode = 1;
+    double T = 298.15;
+    if (k == 0) data::CSOL3E.VALI(2) = 1e-6;
+    if (k == 1) data::CSOL3L.KV(5, data::CSETUP.NTPTR) = 1;
+    if (k == 2) {
+      mode = 0;
+      data::CSOL3H.NFREE(data::CSETUP.NPTPTR) = 1;
+    }
+    if (k == 3) data::CSOL2A.NP = 0;
+    if (k == 4) T = 46.13;
+    int flag = -1;
+    elec::WATSAT(0.001, T, flag, mode);
+    EXPECT_EQ(flag, 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A root whose fugacity coefficients have no logarithm (0 here): the status reports the failure,
+// so the near-1 thresholds do not include, and no non-finite value reaches the variables; a sum
+// above 50 under the second-liquid rule still includes and writes finite starting values.
+TEST_F(ShippedVapour, FailedRootThroughNakazDoubleWritesNoNonFiniteValue) {
+  load("h2o-nacl", 1.0, 3.0);
+  data::CENGIN.VAPMOD = 3.0;
+  EXPECT_EQ(check(), 0);
+  load("h2o-nacl", 1.0, 0.05);
+  data::CENGIN.VAPMOD = 3.0;
+  data::CUNTHM.MTWO = 1;
+  set("AYH2O", 7.0);
+  EXPECT_EQ(check(), 1);
+  EXPECT_TRUE(std::isfinite(get("AYH2O")));
+  EXPECT_DOUBLE_EQ(get("AYH2O"), 0.0);
+  EXPECT_DOUBLE_EQ(get("YH2O"), 1.0);
+}
+
+}  // namespace
