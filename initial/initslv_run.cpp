@@ -94,6 +94,9 @@ class Solver {
   Next outer_updates();
   Next pressure_update();
   Next temperature_update();
+  Next one_component();
+  Next pure_temperature_update();
+  double dpure = 0.0, dpure_prev = 0.0;
   void end_block(bool full);
   void prescale_off(double watmin) {
     prescl = false;
@@ -238,6 +241,20 @@ Next Solver::restart() {
 
 Next Solver::activity_pass() {
   int st = 0;
+  if (g.IPURE == 1) {
+    // One-component start: the set-up sees the whole total as vapour, so that both forms of
+    // each input species are unknowns.
+    g.AMLIQ = 0.0;
+    g.AMVAP = 0.0;
+    for (int i = 1; i <= a.NI; ++i) g.AMVAP += XIN(i);
+    initres(0, nact, st);
+    if (st >= 1) {
+      IERR = st;
+      end_block(false);
+      return Next::Stop;
+    }
+    return one_component();
+  }
   initres(0, nact, st);
   IERR = 0;
   if (g.AMLIQ <= 0.0) {
@@ -1057,8 +1074,8 @@ Next Solver::outer_updates() {
     if (computed_var(data::CSETUP.IVPT)) {
       const Next nx = pressure_update();
       if (nx != Next::Finish) return nx;
-    } else if (computed_var(data::CSETUP.IVT) && g.IPURE < 1) {
-      const Next nx = temperature_update();
+    } else if (computed_var(data::CSETUP.IVT)) {
+      const Next nx = g.IPURE >= 1 ? pure_temperature_update() : temperature_update();
       if (nx != Next::Finish) return nx;
     }
   }
@@ -1068,6 +1085,7 @@ Next Solver::outer_updates() {
 
 Next Solver::pressure_update() {
   ++ntpup;
+  if (g.IPURE == 1) g.ALNFIX = dpure;
   const double p0 = PATM;
   double p = p0 * std::exp(g.ALNFIX);
   if (p <= 0.0) p = 0.75 * p0;
@@ -1103,6 +1121,73 @@ Next Solver::pressure_update() {
   return Next::Pass;
 }
 
+// One-component start: all liquid or all vapour by the sign of the phase test value D of the
+// input species' aqueous and vapour forms; D is what the outer updates drive to 0.
+Next Solver::one_component() {
+  if (a.NI < 1) {
+    IERR = 11;
+    end_block(false);
+    return Next::Stop;
+  }
+  double tot = 0.0;
+  for (int i = 1; i <= a.NI; ++i) tot += XIN(i);
+  for (int k = 1; k <= g.NUNKIN; ++k)
+    if (e.IION(w.IUNSP(k)) > 0) w.UNKIN(k) = -13.815510557964274;
+  bool any = false;
+  double d = 0.0;
+  for (int i = 1; i <= a.NI; ++i) {
+    if (VALI(i) <= 0.0) continue;
+    const std::string_view nm = data::CSOL2J.SPNAME(i).view();
+    const std::size_t at = nm.find("IN ");
+    if (at == std::string_view::npos) continue;
+    const std::string stem(nm.substr(0, at));
+    const int aq = i == 1 ? 1 : species_named(stem + "AQ");
+    const int vp = species_named(stem + "VAP");
+    const int kaq = aq > 0 ? w.ISPUN(aq) : 0, kvp = vp > 0 ? w.ISPUN(vp) : 0;
+    if (kaq > 0) w.UNKIN(kaq) = 0.0;
+    if (kvp > 0) w.UNKIN(kvp) = 0.0;
+    if (kaq <= 0 && kvp <= 0) continue;
+    any = true;
+    if (kaq > 0 && kvp > 0) {
+      int r = 0;
+      for (int q = 1; q <= a.NK && r == 0; ++q)
+        if (data::CSOL2C.IRXSP(1, q) == vp) r = q;
+      if (r == 0) {
+        // No reaction is led by the vapour form: the aqueous form alone decides.
+        d = -1.0;
+        continue;
+      }
+      int st = 0;
+      initres(4, -1, st);
+      const double lnk = w.ALNKIN(r);
+      d = data::CSOL127.MSEFRAME == 1 ? w.GAMLN1(aq) - w.GAMLN1(vp) - std::log(PATM) - lnk
+                                      : -(lnk + w.GAMLN1(vp) + std::log(PATM));
+    } else {
+      d = kvp > 0 ? 1.0 : -1.0;
+    }
+  }
+  if (!any) {
+    IERR = 11;
+    end_block(false);
+    return Next::Stop;
+  }
+  dpure = d;
+  if (d < 0.0) {
+    g.AMLIQ = tot;
+    g.AMVAP = 0.0;
+    data::CSETUP.VELIM = 1.0;
+  } else {
+    g.AMLIQ = 1e-25;
+    g.AMVAP = tot;
+    data::CSETUP.VELIM = 0.0;
+  }
+  copy_back();
+  int st = 0;
+  initres(0, nact, st);
+  resid = 0.0;
+  return write_back();
+}
+
 Next Solver::temperature_update() {
   ++ntpup;
   const double f = std::exp(g.ALNFIX);
@@ -1128,6 +1213,32 @@ Next Solver::temperature_update() {
   }
   t_prev = TC + 273.15;
   g_prev = gv;
+  TC = t - 273.15;
+  if (ipr) line(" Temp update = " + base::fmt_F(TC, 10, 2));
+  g.ALNFIX = 0.0;
+  copy_back();
+  rlim = rlim0;
+  npass = 0;
+  nschk = 0;
+  amtlo = 1e-5;
+  return Next::Pass;
+}
+
+Next Solver::pure_temperature_update() {
+  ++ntpup;
+  g.ALNFIX = dpure;
+  const double f = std::exp(dpure);
+  if (std::fabs(1.0 - f) < 1e-4 || ntpup >= 51) return Next::Finish;
+  const double tk = TC + 273.15;
+  double t;
+  if (ntpup == 1) {
+    t = tk + 2.0;
+  } else {
+    if (std::fabs(dpure - dpure_prev) < 1e-15) return Next::Finish;
+    t = tk + std::clamp(-(tk - t_prev) / (dpure - dpure_prev) * dpure * 0.5, -50.0, 50.0);
+  }
+  t_prev = tk;
+  dpure_prev = dpure;
   TC = t - 273.15;
   if (ipr) line(" Temp update = " + base::fmt_F(TC, 10, 2));
   g.ALNFIX = 0.0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <vector>
 
@@ -194,6 +195,75 @@ TEST_F(Initslv, AnalyticJacobianMatchesDifferenceJacobian) {
                     1e-2 * big + 1e-12)
             << "row " << i << " column " << c2;
     }
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(Initslv, HaliteTendencyAtOneMolal) {
+  load("h2o-nacl-halite", 55.508250191225926, 1.0, 298.15, 1.0);
+  given_t_and_p();
+  std::vector<double> xin;
+  set_up_problem(xin);
+  base::ArrayRef<double, 1> x(xin.data() + 1, CSOL2A.NI);
+  int st = 0;
+  elec::INITRES(0, 25.0, 1.0, x, 0, 0, st);
+  elec::INITRES(4, 25.0, 1.0, x, 0, -1, st);
+  mini::fresh(CSOL139.RESIN, CENGIN.NEQIN + 5);
+  mini::fresh(CSOL139.AJACIN, CENGIN.NEQIN + 5, CENGIN.NEQIN + 6);
+  elec::INITRES(3, 25.0, 1.0, x, 0, 0, st);
+  const int hal = shippedpoint::species("NACLPPT");
+  ASSERT_GT(hal, 0);
+  // (m gamma+-)^2 / Ksp with gamma+- 0.6555 and Ksp 38.50.
+  EXPECT_NEAR(CSOL139.SCTIN(hal), 0.0112, 0.02 * 0.0112);
+}
+
+TEST_F(Initslv, TwentyMolalSaltEndsWithHalite) {
+  load("h2o-nacl-halite", 55.508250191225926, 20.0, 298.15, 1.0);
+  given_t_and_p();
+  double tc = 25.0, patm = 1.0;
+  ASSERT_EQ(solve(tc, patm), 0);
+  const int hal = shippedpoint::species("NACLPPT"), na = shippedpoint::species("NAION");
+  ASSERT_GT(hal, 0);
+  EXPECT_GT(CSOL3E.BSTVAL(hal), 5.0);
+  // What stays dissolved lies above the saturation molality (6.15 mol/kg): the activity update
+  // evaluates the coefficients with water raised to a mole fraction of 0.9 (WATMIN), so the
+  // estimate's solution is richer than the saturated one; the Newton solver refines it.
+  EXPECT_GT(CSOL3E.BSTVAL(na), 6.0);
+  EXPECT_LT(CSOL3E.BSTVAL(na), 14.0);
+  EXPECT_NEAR(CSOL3E.BSTVAL(hal) + CTRA2A.BSTSAV(na), 20.0, 1e-8);
+  EXPECT_EQ(CSOL139.IPPTIN.allocated() ? CSOL139.IPPTIN(hal) : 0, 1);
+}
+
+// The one-component start decides all liquid or all vapour by the phase test value; a vapour
+// form that leads no reaction leaves the aqueous form alone to decide (D = -1: liquid), where
+// an unset ln K used to send a low-pressure point to the vapour.
+TEST_F(Initslv, OneComponentStartByThePhaseTest) {
+  struct Case {
+    double patm;
+    bool reaction;
+    double velim;
+  };
+  const Case cases[] = {{1.0, true, 1.0}, {0.01, true, 0.0}, {0.01, false, 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.patm);
+    SCOPED_TRACE(c.reaction);
+    load("h2o-nacl", 55.508250191225926, 0.0, 298.15, c.patm);
+    given_t_and_p();
+    CENGIN.IPURE = 1;
+    if (!c.reaction) {
+      // The vapour reaction written the other way round: led by the liquid form.
+      const int r = shippedpoint::reaction("KH2OVAP");
+      std::swap(CSOL2C.IRXSP(1, r), CSOL2C.IRXSP(2, r));
+    }
+    double tc = 25.0, patm = c.patm;
+    EXPECT_EQ(solve(tc, patm), 0);
+    EXPECT_EQ(CSETUP.VELIM, c.velim);
+    const int S = PROBQO.MAXSPE;
+    const double total = 55.508250191225926;
+    EXPECT_NEAR(CTRA2A.BSTSAV(S + 3) + CTRA2A.BSTSAV(S + 4), total, 1e-9 * total);
+    EXPECT_NEAR(c.velim > 0.0 ? CTRA2A.BSTSAV(S + 4) : CTRA2A.BSTSAV(S + 3), total, 1e-9 * total);
+    CENGIN.IPURE = 0;
     TearDown();
     SetUp();
   }
