@@ -72,6 +72,11 @@ void IONEXEQU1();
 void INITRES(int MODE, double TC, double P, base::ArrayRef<double, 1> XIN, int PRESCL, int NACT,
              int& ISTAT);
 
+// Coulombic term G (natural-log units) of the surface complex formed by reaction K at TK
+// (kelvin) from the liquid amounts N (NU entries; only ratios to N(1) count); 0 when the
+// surface holds no charge, no sorbent, no ions, or the reaction's site is not in the table.
+void CMPLXCOLU(int K, double TK, base::ArrayRef<double, 1> N, double& G);
+
 // Forward-difference Jacobian of the reduced problem: every unknown and phase total is moved
 // in turn, INITRES mode 1 re-evaluated, the quotients written to AJACIN column by column with
 // the unperturbed residuals after the last column. The unknowns are restored exactly.

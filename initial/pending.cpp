@@ -4,13 +4,6 @@
 
 namespace elec {
 
-__attribute__((weak)) void INITRES(int, double, double, base::ArrayRef<double, 1>, int, int, int&) {
-  FTNSTOP("INITRES:  not built yet");
-}
-
-__attribute__((weak)) void INITSLV(int, double&, double&, base::ArrayRef<double, 1>, int&) {
-  FTNSTOP("INITSLV:  not built yet");
-}
 __attribute__((weak)) void INITSLV1(double&, double&, base::ArrayRef<double, 1>, int&) {
   FTNSTOP("INITSLV1:  not built yet");
 }

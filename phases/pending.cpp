@@ -11,6 +11,10 @@ __attribute__((weak)) void GETPRESCALE(int&, base::ArrayRef<double, 1>) {
 }
 
 __attribute__((weak)) bool CALCPRESCALE() { FTNSTOP("CALCPRESCALE:  not built yet"); }
+__attribute__((weak)) void SOLPRESCALE(int, double, double, double, base::ArrayRef<double, 1>,
+                                       base::ArrayRef<double, 1>, base::ArrayRef<double, 1>) {
+  FTNSTOP("SOLPRESCALE:  not built yet");
+}
 __attribute__((weak)) void PHASEX(int, int&) { FTNSTOP("PHASEX:  not built yet"); }
 __attribute__((weak)) void ACSAVE() { FTNSTOP("ACSAVE:  not built yet"); }
 __attribute__((weak)) void SLDREM() { FTNSTOP("SLDREM:  not built yet"); }

@@ -48,6 +48,10 @@ void PHASE1(int MODE, int N, double TC, double PATM, base::ArrayRef<double, 1> Z
 
 // True when pre-scaling tendencies are to be computed.
 bool CALCPRESCALE();
+// Pre-scaling tendency of each solid (OUT, one per species) from the state given by the liquid
+// total AMLIQ, the ln amounts LNX and the ln activity coefficients LNG at TC (Celsius) and P.
+void SOLPRESCALE(int MODE, double TC, double P, double AMLIQ, base::ArrayRef<double, 1> LNX,
+                 base::ArrayRef<double, 1> LNG, base::ArrayRef<double, 1> OUT);
 // Phase checks used by the solver loop (stand-ins in phases/pending.cpp until they land).
 void PHASEX(int IMODE, int& NCHG);
 void ACSAVE();

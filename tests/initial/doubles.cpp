@@ -8,6 +8,7 @@
 #include "data/records.hpp"
 #include "engine/engine.hpp"
 #include "initial/initial.hpp"
+#include "initial/initres_impl.hpp"
 #include "phases/phases.hpp"
 #include "solver/solver.hpp"
 
@@ -52,9 +53,14 @@ namespace elec {
 
 // INITRES double: mode 1 writes residuals that are plain functions of the unknowns and phase
 // totals, one per column of the reduced problem (see doubles.hpp).
-void INITRES(int MODE, double, double, base::ArrayRef<double, 1>, int, int, int& ISTAT) {
-  ISTAT = 0;
+void INITRES(int MODE, double TC, double P, base::ArrayRef<double, 1> XIN, int PRESCL, int NACT,
+             int& ISTAT) {
   ++doubles::initres_calls;
+  if (doubles::initres_real) {
+    initres::run(MODE, TC, P, XIN, PRESCL, NACT, ISTAT);
+    return;
+  }
+  ISTAT = 0;
   if (MODE != 1) return;
   auto& g = data::CENGIN;
   auto& w = data::CSOL139;
@@ -105,6 +111,10 @@ void PHASE1(int, int N, double, double, base::ArrayRef<double, 1> Z, double FRAC
 
 void INITSLV(int MODE, double& TC, double& PATM, base::ArrayRef<double, 1> VALI, int& IERR) {
   ++doubles::initslv_calls;
+  if (doubles::initslv_real) {
+    initres::solver_run(MODE, TC, PATM, VALI, IERR);
+    return;
+  }
   doubles::initslv_mode = MODE;
   doubles::initslv_tc = TC;
   doubles::initslv_patm = PATM;
@@ -137,6 +147,18 @@ void STRMBL(int KIND, base::ArrayRef<double, 1> AMOUNTS, base::ArrayRef<double, 
       for (int h = 1; h <= nmat && h <= TOTALS.size(); ++h)
         if (codes(h) == code) TOTALS(h) += AMOUNTS(i) * coef;
     }
+}
+
+}  // namespace elec
+
+namespace elec {
+
+bool CALCPRESCALE() { return doubles::prescale; }
+
+void SOLPRESCALE(int, double, double, double, base::ArrayRef<double, 1>, base::ArrayRef<double, 1>,
+                 base::ArrayRef<double, 1> OUT) {
+  ++doubles::solprescale_calls;
+  for (int j = 1; j <= OUT.size(); ++j) OUT(j) = doubles::solprescale_value;
 }
 
 }  // namespace elec

@@ -19,6 +19,15 @@ inline double strgib_tc = 0.0, strgib_p = 0.0;
 // UNKIN(k)); for the liquid column AMLIQ^2 + ALNFIX^3; for the vapour column AMVAP^2; for a
 // second-liquid column UNKL2^2; for the second-liquid total AMORG^2.
 inline int initres_calls = 0;
+// True: INITRES is the library's own (the tests of the residual routine and of the solver).
+inline bool initres_real = false;
+// True: INITSLV is the library's own (the tests of the initialisation solver).
+inline bool initslv_real = false;
+
+// CALCPRESCALE answers this; SOLPRESCALE writes this value for every species and counts calls.
+inline bool prescale = false;
+inline double solprescale_value = 0.0;
+inline int solprescale_calls = 0;
 
 // STRMBL (kinds 1 and 7) follows its interface over the material-code list.
 

@@ -1,0 +1,714 @@
+// Residuals and Jacobian of the reduced initialisation problem, and the quantities held fixed
+// between its Newton steps: the vapour estimate, the scaling tendencies of the solids and the
+// activity coefficients of the liquids and the vapour.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "eos/eos.hpp"
+#include "initial/initial.hpp"
+#include "initial/initres_impl.hpp"
+#include "phases/phases.hpp"
+#include "services/fatal.hpp"
+#include "services/names.hpp"
+#include "thermo/water.hpp"
+
+namespace elec::initres {
+
+extern bool setup_complex_flag;
+
+namespace {
+
+auto& G() { return data::CENGIN; }
+auto& W() { return data::CSOL139; }
+
+bool distribution_form() { return G().I2LIQ > 0 && data::CUNTHM.IMODSW == 0; }
+bool paired_form() { return G().I2LIQB > 0 || (G().I2LIQ > 0 && data::CUNTHM.IMODSW == 1); }
+bool second_liquid() { return G().I2LIQ > 0 || G().I2LIQB > 0; }
+
+// Second-liquid unknown index of unknown k (0 none).
+int k2_of(int k) {
+  if (distribution_form()) return W().IUNL2(k);
+  if (paired_form()) return data::CSOL150.IUNPR(k);
+  return 0;
+}
+
+// Step 1: species amounts from the unknowns.
+void amounts() {
+  auto& g = G();
+  auto& w = W();
+  const auto& e = data::CSOL2E;
+  double sum2 = 0.0;
+  for (int k = 1; k <= g.NUNKIN; ++k) {
+    const int s = w.IUNSP(k);
+    const double u = w.UNKIN(k);
+    w.XSPEC(s) = (liquid(s) || vapour(s) || exchanger(s)) ? clipped_exp(u) : u;
+    if (distribution_form()) {
+      const bool cls = s == 1 || e.IAQ(s) > 0 || e.IION(s) > 0;
+      w.XLIQ2(s) = cls ? std::exp(std::max(w.UNKL2(k), -300.0)) : w.UNKL2(k);
+      if (cls) sum2 += w.XLIQ2(s);
+    } else if (paired_form()) {
+      const bool cls = s == 1 || data::CSOL150.IUNPR(k) > 0;
+      w.XLIQ2(s) = cls ? std::exp(std::max(w.UNKL2(k), -300.0)) : w.UNKL2(k);
+      if (cls) sum2 += w.XLIQ2(s);
+    }
+  }
+  if (second_liquid() && g.AMORG <= 1e-8 && sum2 > 1.0) g.AMORG = 2e-8;
+}
+
+int new_row() {
+  auto& g = G();
+  ++g.NEQIN;
+  if (g.NEQIN > W().RESIN.size()) FTNSTOP("INITRES:  more equations than the reduced problem holds");
+  return g.NEQIN;
+}
+
+void assemble(double P, base::ArrayRef<double, 1> XIN) {
+  auto& g = G();
+  auto& w = W();
+  const auto& a = data::CSOL2A;
+  const auto& e = data::CSOL2E;
+  auto& J = w.AJACIN;
+  auto& R = w.RESIN;
+  const int nunk = g.NUNKIN;
+  for (int i = 1; i <= R.size(); ++i) R(i) = 0.0;
+  const double NL = g.AMLIQ, NV = g.AMVAP, N2 = g.AMORG;
+  g.NCOLPH = nunk + 1;
+  if (a.NP >= 1 && nunk >= 1) {
+    const int s1 = w.IUNSP(1);
+    const bool two_is_2 = nunk >= 2 && w.IUNSP(2) == 2;
+    if (NV > 0.0 || two_is_2 || (s1 != 1 && s1 >= 2 && s1 <= a.NP + 1)) g.NCOLPH = nunk + 2;
+  }
+  const int cN2 = g.NCOLPH + g.NUNK2 + 1;
+  const int cL = nunk + 1, cV = nunk + 2;
+  g.NEQIN = 0;
+
+  // Material balances.
+  for (int k = 1; k <= g.NELEM; ++k) {
+    const int r = new_row();
+    R(r) = -w.ELTOT(k);
+    for (int W = 1; W <= nunk; ++W) {
+      const int s = w.IUNSP(W);
+      const int k2 = k2_of(W);
+      double m = NL;
+      int c = cL;
+      if (vapour(s)) {
+        m = NV;
+        c = cV;
+      }
+      if (solid(s)) m = 1.0;
+      if (exchanger(s)) m = g.SOLVKG;
+      const double x = w.XSPEC(s), x2 = w.XLIQ2(s);
+      for (int sl = 1; sl <= 10 && a.NCUMP(sl, s) != 0; ++sl) {
+        if (a.NCUMP(sl, s) != w.IELEM(k)) continue;
+        const double ac = a.CROMP(sl, s);
+        R(r) += k2 > 0 ? ac * (x * m + x2 * N2) : ac * x * m;
+        if (solid(s)) {
+          J(r, W) += ac;
+        } else if (exchanger(s)) {
+          J(r, W) += ac * m * x;
+        } else {
+          J(r, W) += ac * m * x;
+          if ((c == cL && g.AQFIX <= 0.0) || (c == cV && g.VPFIX <= 0.0)) J(r, c) += ac * x;
+          if (k2 > 0) {
+            J(r, g.NCOLPH + k2) += ac * N2 * x2;
+            J(r, cN2) += ac * x2;
+          }
+        }
+      }
+    }
+  }
+  for (int i = 1; i <= g.NELEM; ++i)
+    if (J(i, i) != 0.0) J(i, i) *= 1.0 + 1e-7;
+
+  // Phase closures.
+  const int rl = new_row();
+  R(rl) = -1.0;
+  int r2 = 0;
+  if (second_liquid()) {
+    r2 = rl + 1;
+    R(r2) = -1.0;
+  }
+  const int rv = (r2 > 0 ? r2 : rl) + 1;
+  bool seen_vap = false, seen_2 = false;
+  const bool toto_fixed = fixed_var(data::CSETUP.NTOPT);
+  for (int W = 1; W <= nunk; ++W) {
+    const int s = w.IUNSP(W);
+    if (solid(s) || exchanger(s)) continue;
+    const double x = w.XSPEC(s);
+    if (vapour(s)) {
+      seen_vap = true;
+      R(rv) += x;
+      J(rv, W) = x;
+      continue;
+    }
+    R(rl) += x;
+    J(rl, W) = x;
+    if (second_liquid()) {
+      seen_2 = true;
+      if (toto_fixed && N2 < 1e-8) {
+        R(r2) = N2 - 1e-9;
+        J(r2, cN2) = 1.0;
+      } else {
+        const int k2 = k2_of(W);
+        if (k2 > 0) {
+          R(r2) += w.XLIQ2(s);
+          J(r2, g.NCOLPH + k2) = w.XLIQ2(s);
+        }
+      }
+    }
+  }
+  // The second-liquid closure keeps its row even before a species of it was seen.
+  if (second_liquid()) new_row();
+  (void)seen_2;
+  if (seen_vap) {
+    R(rv) -= 1.0;
+    new_row();
+  }
+
+  // Equilibrium relations.
+  const auto& rx = data::CSOL2C.IRXSP;
+  const auto& cf = data::CSOL2C.RXCOF;
+  for (int q = 1; q <= g.NRXIN; ++q) {
+    const int rr = w.IRXUN(q);
+    const int r = new_row();
+    int ws = 0;
+    for (int j = 1; j <= slots(); ++j) {
+      const int p = rx(j, rr);
+      if (p <= 0) continue;
+      if (numbered_solid(p) || solid(p)) {
+        ws = w.ISPUN(p);
+        continue;
+      }
+      const int wp = w.ISPUN(p);
+      if (wp < 1) continue;
+      const double n = cf(j, rr);
+      const double term = n * (w.UNKIN(wp) + w.GAMLN1(p));
+      if (j > data::CSOL2F.NLEFT(rr)) {
+        R(r) += term;
+        J(r, wp) = n;
+      } else {
+        R(r) -= term;
+        J(r, wp) = -n;
+      }
+    }
+    R(r) -= w.ALNKIN(rr);
+    if (rx(1, rr) > 0 && vapour(rx(1, rr))) {
+      R(r) -= std::log(P);
+      if (g.VPFIX > 0.0) {
+        R(r) -= g.ALNFIX;
+        J(r, cV) = -1.0;
+      }
+      if (g.AQFIX > 0.0) {
+        R(r) -= g.ALNFIX;
+        J(r, cL) = -1.0;
+      }
+    }
+    if (ws > 0) {
+      J(r, ws) = -0.1;
+      if (w.UNKIN(ws) < 1e-8 && R(r) < 0.0) {
+        R(r) = w.UNKIN(ws);
+        for (int c = 1; c <= nunk; ++c) J(r, c) = 0.0;
+        J(r, ws) = 1.0;
+      }
+    }
+  }
+
+  // Specification equations: one row per group.
+  if (g.NSPECQ > 0 && g.IGRPSP.allocated()) {
+    for (int grp = 1; grp <= g.NSPECQ && grp + 1 <= g.IGRPSP.size(); ++grp) {
+      const int r = new_row();
+      for (int t = g.IGRPSP(grp) + 1; t <= g.IGRPSP(grp + 1) - 1; ++t) {
+        if (t < 1 || t > g.SPCIDX.size() || t > g.SPCCF1.size() || t > g.SPCCF2.size()) continue;
+        const int s = g.SPCIDX(t);
+        const double c = g.SPCCF1(t) * g.SPCCF2(t);
+        if (g.SPCCF1(t) > 0.0) {
+          if (s < 1 || s > a.NU) continue;
+          const int Wn = w.ISPUN(s);
+          if (Wn < 1) continue;
+          const double x = w.XSPEC(s);
+          if (vapour(s)) {
+            R(r) += x * NV * c;
+            J(r, Wn) = x * NV * c;
+            if (g.VPFIX <= 0.0) J(r, cV) += x * c;
+          } else if (solid(s)) {
+            R(r) += x * c;
+            J(r, Wn) = c;
+          } else {
+            R(r) += x * c * NL;
+            J(r, Wn) = x * NL * c;
+            if (g.AQFIX <= 0.0) J(r, cL) += x * c;
+            if (g.I2LIQ > 0 && N2 > 0.0 && w.IUNL2(Wn) > 0 &&
+                (data::CSOL127.MSEFRAME == 1 || e.IAQ(s) > 0)) {
+              R(r) += w.XLIQ2(s) * c * N2;
+              J(r, g.NCOLPH + w.IUNL2(Wn)) = w.XLIQ2(s) * N2 * c;
+              J(r, cN2) += w.XLIQ2(s) * c;
+            }
+          }
+        } else if (s >= 1 && s <= XIN.size()) {
+          R(r) += c * XIN(s);
+        }
+      }
+    }
+  }
+
+  // Second liquid, distribution form.
+  if (distribution_form()) {
+    const int r = new_row();
+    int cat = 0, an = 0;
+    for (int Wn = 1; Wn <= nunk; ++Wn) {
+      const int s = w.IUNSP(Wn), k2 = w.IUNL2(Wn);
+      const double z = data::CSOL2F.ZERM(s);
+      if (k2 > 0 && z != 0.0) {
+        R(r) += z * w.XLIQ2(s);
+        J(r, g.NCOLPH + k2) = z * w.XLIQ2(s);
+      }
+      if (z > 0.0 && k2 > 0) cat = Wn;
+      if (z < 0.0 && k2 > 0) an = Wn;
+    }
+    auto ion_row = [&](int c, int an_) {
+      const int sc = w.IUNSP(c), sa = w.IUNSP(an_);
+      const double zc = std::fabs(data::CSOL2F.ZERM(sc)), za = std::fabs(data::CSOL2F.ZERM(sa));
+      const int rr = new_row();
+      R(rr) = za * (w.UNKL2(c) + w.GAMLN2(sc)) + zc * (w.UNKL2(an_) + w.GAMLN2(sa)) -
+              za * (w.UNKIN(c) + w.GAMLN1(sc)) - zc * (w.UNKIN(an_) + w.GAMLN1(sa));
+      J(rr, g.NCOLPH + w.IUNL2(c)) = za;
+      J(rr, g.NCOLPH + w.IUNL2(an_)) = zc;
+      J(rr, c) = -za;
+      J(rr, an_) = -zc;
+    };
+    if (cat > 0 && an > 0) {
+      ion_row(cat, an);
+      for (int Wn = 1; Wn <= nunk; ++Wn) {
+        if (w.IUNL2(Wn) <= 0) continue;
+        const double z = data::CSOL2F.ZERM(w.IUNSP(Wn));
+        if (z < 0.0 && Wn != an) ion_row(cat, Wn);
+      }
+      for (int Wn = 1; Wn <= nunk; ++Wn) {
+        if (w.IUNL2(Wn) <= 0) continue;
+        const double z = data::CSOL2F.ZERM(w.IUNSP(Wn));
+        if (z > 0.0 && Wn != cat) ion_row(Wn, an);
+      }
+    }
+    for (int Wn = 1; Wn <= nunk; ++Wn) {
+      const int s = w.IUNSP(Wn), k2 = w.IUNL2(Wn);
+      if (!(Wn == 1 || e.IAQ(s) > 0) || k2 <= 0) continue;
+      const int rr = new_row();
+      R(rr) = w.UNKIN(Wn) - w.UNKL2(Wn) - w.DISTLN(s);
+      J(rr, Wn) = 1.0;
+      J(rr, g.NCOLPH + k2) = -1.0;
+    }
+  } else if (paired_form()) {
+    for (int Wn = 1; Wn <= nunk; ++Wn) {
+      const int p = data::CSOL150.IUNPR(Wn);
+      if (p <= 0) continue;
+      const int rr = new_row();
+      R(rr) = w.UNKIN(Wn) - w.UNKL2(Wn) - w.DISTLN(w.IUNSP(Wn));
+      J(rr, Wn) = 1.0;
+      J(rr, g.NCOLPH + p) = -1.0;
+    }
+  }
+}
+
+// Amount list of a liquid (mode 4 from the first-liquid unknowns, mode 5 from the second).
+void liquid_amounts(bool second, std::vector<double>& n, int& cat, int& an, double& sp, double& sm) {
+  auto& g = G();
+  auto& w = W();
+  cat = an = 0;
+  sp = sm = 0.0;
+  double big_c = -1.0, big_a = -1.0;
+  const double tot = second ? g.AMORG : g.AMLIQ;
+  for (int k = 1; k <= g.NUNKIN; ++k) {
+    const int s = w.IUNSP(k);
+    const double u = second ? w.UNKL2(k) : w.UNKIN(k);
+    double v;
+    if (liquid(s)) v = std::exp(std::max(u, -300.0)) * tot;
+    else if (vapour(s)) v = clipped_exp(u) * g.AMVAP;
+    else if (exchanger(s) && !second) v = clipped_exp(u);
+    else v = u;
+    n[static_cast<std::size_t>(s)] = v;
+    const double z = data::CSOL2F.ZERM(s);
+    if (z > 0.0 && liquid(s)) {
+      sp += z * v;
+      if (v > big_c) big_c = v, cat = s;
+    } else if (z < 0.0 && liquid(s)) {
+      sm += z * v;
+      if (v > big_a) big_a = v, an = s;
+    }
+  }
+}
+
+void water_floor(std::vector<double>& n, std::size_t at, double tot) {
+  const double wm = G().WATMIN;
+  if (tot > 0.0 && n[at] / tot < wm) n[at] = (tot - n[at]) * wm / (1.0 - wm);
+}
+
+void charge_repair(std::vector<double>& n, int cat, int an, double sp, double sm) {
+  if (cat <= 0 || an <= 0) return;
+  const double t = std::fabs(sp) + std::fabs(sm);
+  if (t <= 0.0 || std::fabs(sp + sm) / t <= 0.25) return;
+  const int ion = std::fabs(sp) > std::fabs(sm) ? an : cat;
+  n[static_cast<std::size_t>(ion)] += std::fabs(sp + sm) / std::fabs(data::CSOL2F.ZERM(ion));
+}
+
+// ln activity coefficients of the liquid whose amounts are n (species 1..NU).
+std::vector<double> activity(int code, double TC, double P, const std::vector<double>& n) {
+  const int S = data::PROBQO.MAXSPE, nu = data::CSOL2A.NU;
+  std::vector<double> state(static_cast<std::size_t>(2 * std::max(S, nu) + 10), 0.0);
+  for (int i = 1; i <= nu; ++i) state[static_cast<std::size_t>(i - 1)] = n[static_cast<std::size_t>(i)];
+  std::vector<double> gam(static_cast<std::size_t>(std::max(S, nu) + 2), 0.0);
+  int cnt = 0, ierr = 0;
+  const int keep = data::CUNTHM.IREGPS;
+  EQPROP(code, TC, P, state.data(), cnt, gam.data(), ierr);
+  if (code == 2 && G().ISOLON > 0) EQPROP(33, TC, P, state.data(), cnt, gam.data(), ierr);
+  data::CUNTHM.IREGPS = keep;
+  std::vector<double> g(static_cast<std::size_t>(nu) + 1, 0.0);
+  for (int i = 1; i <= nu; ++i) g[static_cast<std::size_t>(i)] = gam[static_cast<std::size_t>(i - 1)];
+  return g;
+}
+
+// Fugacity coefficients of the vapour y (NP entries); LIMIT bounds them to 0.3 .. 30. Returns
+// the status of the equation of state.
+int fugacities(double TK, double P, const std::vector<double>& y, bool limit) {
+  const int np = data::CSOL2A.NP;
+  if (np < 1) return 0;
+  std::vector<double> phi(static_cast<std::size_t>(np), 0.0);
+  double z = 0.0, h = 0.0, sd = 0.0;
+  int ierr = 0;
+  SRKF(TK, P, y.data(), 2, 2, phi.data(), z, h, sd, ierr);
+  for (int j = 1; j <= np; ++j) {
+    double f = phi[static_cast<std::size_t>(j - 1)];
+    if (f > 0.0) {
+      if (limit) f = std::clamp(f, 0.3, 30.0);
+      W().GAMLN1(j + 1) = std::log(f);
+    } else {
+      W().GAMLN1(j + 1) = 0.0;
+    }
+  }
+  return ierr;
+}
+
+void fixed_phase_amounts(base::ArrayRef<double, 1> XIN) {
+  auto& g = G();
+  const auto& a = data::CSOL2A;
+  const auto& h = data::CSOL3H;
+  g.AQFIX = g.VPFIX = 0.0;
+  double sin = 0.0, snp = 0.0;
+  for (int i = 1; i <= a.NI; ++i) {
+    sin += XIN(i);
+    if (i <= a.NP) snp += XIN(i);
+  }
+  const int il = data::CSETUP.IVLIQM, iv = data::CSETUP.IVVAP;
+  if (fixed_var(il) && p_or_t_computed()) {
+    g.AQFIX = std::min(std::max(h.FIXVAL(il) * g.SCALIN, 1e-6), 0.9999 * sin);
+    g.AMLIQ = g.AQFIX;
+    g.AMVAP = std::max(snp - g.AQFIX, 0.0);
+  }
+  if (fixed_var(iv) && p_or_t_computed()) {
+    g.VPFIX = std::min(std::max(h.FIXVAL(iv) * g.SCALIN, 1e-6), 0.9999 * snp);
+    g.AMVAP = g.VPFIX;
+  }
+}
+
+// Sum over the participants in slots 2 and on of n (ln x + ln gamma), each with the sign of its
+// side when SIDED (products +, reactants -), else all +; MISSING when one has no unknown.
+double participant_sum(int r, bool sided, bool& missing) {
+  const auto& w = W();
+  const auto& rx = data::CSOL2C.IRXSP;
+  const auto& cf = data::CSOL2C.RXCOF;
+  double v = 0.0;
+  missing = false;
+  for (int j = 2; j <= slots(); ++j) {
+    const int p = rx(j, r);
+    if (p <= 0) continue;
+    if (w.ISPUN(p) < 1) {
+      missing = true;
+      continue;
+    }
+    const double term = cf(j, r) * (w.UNKIN(w.ISPUN(p)) + w.GAMLN1(p));
+    v += (!sided || j > data::CSOL2F.NLEFT(r)) ? term : -term;
+  }
+  return v;
+}
+
+void vapour_estimate(double TK, double P, base::ArrayRef<double, 1> XIN, int& ISTAT) {
+  auto& g = G();
+  auto& w = W();
+  const auto& a = data::CSOL2A;
+  const auto& rx = data::CSOL2C.IRXSP;
+  const int np = a.NP;
+  int status = 0;
+  for (int cycle = 1; cycle <= 15; ++cycle) {
+    for (int pass = 1; pass <= 3; ++pass) {
+      for (int k = 1; k <= w.XVAPIN.size(); ++k) w.XVAPIN(k) = 0.0;
+      g.NVAPRX = 0;
+      for (int r = 1; r <= a.NK; ++r) {
+        const int v = rx(1, r);
+        if (v < 1 || !vapour(v)) continue;
+        ++g.NVAPRX;
+        bool missing = false;
+        double val = participant_sum(r, false, missing);
+        val -= w.GAMLN1(v) + std::log(P) + w.ALNKIN(r);
+        if (val >= 300.0) {
+          ISTAT = 7;
+          return;
+        }
+        w.XVAPIN(v) = missing ? 0.0 : std::exp(val);
+      }
+      std::vector<double> y(static_cast<std::size_t>(std::max(np, 1)), 0.0);
+      for (int j = 1; j <= np; ++j) y[static_cast<std::size_t>(j - 1)] = w.XVAPIN(j + 1);
+      status = fugacities(TK, P, y, true);
+    }
+    if (status != -2) break;
+  }
+  if (status == -2)
+    for (int j = 2; j <= np + 1; ++j) w.XVAPIN(j) = 0.0;
+  fixed_phase_amounts(XIN);
+}
+
+void scaling_tendencies(double TC, double P, int PRESCL) {
+  auto& g = G();
+  auto& w = W();
+  const auto& a = data::CSOL2A;
+  for (int j = 1; j <= w.SCTIN.size(); ++j) w.SCTIN(j) = 0.0;
+  for (int s = 1; s <= a.NU; ++s)
+    if (numbered_solid(s) && fixed_var(IVQT(data::CSOL2J.VNAME(s).view()))) return;
+  const bool bit0 = (PRESCL & 1) != 0;
+  double ssol = 0.0;
+  if (bit0)
+    for (int k = 1; k <= g.NUNKIN; ++k)
+      if (numbered_solid(w.IUNSP(k))) ssol += w.UNKIN(k);
+  const bool pres = bit0 && ssol <= 0.0;
+  if (pres) {
+    std::vector<double> lnx(static_cast<std::size_t>(a.NU) + 1, 0.0);
+    for (int j = 1; j <= a.NU; ++j)
+      lnx[static_cast<std::size_t>(j)] = w.XSPEC(j) > 0.0 ? std::log(w.XSPEC(j)) : 0.0;
+    SOLPRESCALE(1, TC, P, g.AMLIQ, base::ArrayRef<double, 1>(lnx.data() + 1, a.NU), w.GAMLN1.ref(),
+                data::CMSCLE.PRESCM.ref());
+    g.TPRESC = TC + 273.15;
+    g.PPRESC = P;
+  }
+  const auto& rx = data::CSOL2C.IRXSP;
+  const auto& cf = data::CSOL2C.RXCOF;
+  const auto& tr = data::CSOL2G.SLDTR;
+  const double tk = TC + 273.15;
+  for (int r = 1; r <= a.NK; ++r) {
+    const int s = rx(1, r);
+    if (s < 1 || s > a.NU || w.ISLDIX(s) <= 0) continue;
+    const int t = w.ISLDIX(s);
+    if (t <= tr.extent(2)) {
+      const double lo = tr(1, t), hi = tr(2, t);
+      if (hi - lo > 0.5) {
+        if (tk < lo || tk > hi) continue;
+      } else if (hi > 10.0) {
+        continue;
+      }
+    }
+    if (!numbered_solid(s)) continue;
+    bool missing = false;
+    double v = participant_sum(r, true, missing) - w.ALNKIN(r);
+    if (missing) w.SCTIN(s) = 0.0;
+    else if (v > 300.0) w.SCTIN(s) = 1.9424263952412558e130;
+    else if (v < -300.0) w.SCTIN(s) = 5.148200222412013e-131;
+    else w.SCTIN(s) = std::exp(v / cf(1, r));
+    if (pres && s <= data::CMSCLE.SCTSAV.size()) data::CMSCLE.SCTSAV(s) = w.SCTIN(s);
+    if (g.NSOLLS >= 1) {
+      bool listed = false;
+      for (int k = 1; k <= g.NSOLLS && k <= data::CSOL11B.SOLSEL.size(); ++k)
+        listed = listed || data::CSOL11B.SOLSEL(k) == data::CSOL2J.VNAME(s).view();
+      if (!listed) w.SCTIN(s) = 0.0;
+    }
+  }
+}
+
+void first_liquid(double TC, double P, int NACT) {
+  auto& g = G();
+  auto& w = W();
+  const auto& a = data::CSOL2A;
+  const auto& e = data::CSOL2E;
+  const int nu = a.NU;
+  std::vector<double> n(static_cast<std::size_t>(nu) + 3, 0.0);
+  int cat, an;
+  double sp, sm;
+  liquid_amounts(false, n, cat, an, sp, sm);
+  if (data::CSOL127.MSEFRAME < 1) water_floor(n, 1, g.AMLIQ);
+  charge_repair(n, cat, an, sp, sm);
+  std::vector<double> gl = activity(2, TC, P, n);
+
+  if (setup_complex_flag) {
+    std::vector<double> nx(static_cast<std::size_t>(nu) + 1, 0.0);
+    for (int s = 1; s <= nu; ++s)
+      if (liquid(s)) nx[static_cast<std::size_t>(s)] = w.XSPEC(s);
+    const auto& rx = data::CSOL2C.IRXSP;
+    for (int s = 1; s <= nu; ++s) {
+      if (!complex_species(s)) continue;
+      const int K = w.ISITE(s);
+      if (K < 1 || K > a.NK) continue;
+      double gc = 0.0;
+      CMPLXCOLU(K, TC + 273.15, base::ArrayRef<double, 1>(nx.data() + 1, nu), gc);
+      int sign = 0;
+      for (int j = 1; j <= slots(); ++j)
+        if (rx(j, K) == s) sign = j > data::CSOL2F.NLEFT(K) ? 1 : -1;
+      // A complex that does not stand in its own reaction gets no Coulombic term.
+      gl[static_cast<std::size_t>(s)] = sign * gc;
+    }
+  }
+
+  for (int j = 1; j <= nu; ++j) {
+    const double gj = gl[static_cast<std::size_t>(j)];
+    if (j == 1 || e.IAQ(j) > 0 || e.IION(j) > 0 || e.ISOL(j) > 0) {
+      if (NACT < 0) {
+        w.GAMLN1(j) = gj;
+      } else {
+        double wt;
+        if (NACT > 2) wt = NACT % 10 == 0 ? 0.5 : 1.0 / NACT;
+        else wt = g.IKEYMBG < 1 ? 0.5 : 0.95;
+        if (gj > 150.0) w.GAMLN1(j) = 0.1 * 150.0 + 0.9 * w.GAMLN1(j);
+        else w.GAMLN1(j) = wt * gj + (1.0 - wt) * w.GAMLN1(j);
+      }
+      w.GAMLN1(j) = std::max(w.GAMLN1(j), -250.0);
+    } else if (complex_species(j)) {
+      const double wt = NACT > 2 ? 0.25 / NACT : 0.3;
+      w.GAMLN1(j) = wt * gj + (1.0 - wt) * w.GAMLN1(j);
+    }
+  }
+  if (data::CSOL127.MSEFRAME == 0 && w.GAMLN1(1) > static_cast<double>(0.7f))
+    w.GAMLN1(1) = static_cast<double>(0.7f);
+
+  if (g.AMVAP > 0.0) {
+    std::vector<double> y(static_cast<std::size_t>(std::max(a.NP, 1)), 0.0);
+    for (int k = 1; k <= g.NUNKIN; ++k) {
+      const int s = w.IUNSP(k);
+      if (vapour(s) && s >= 2 && s <= a.NP + 1) y[static_cast<std::size_t>(s - 2)] = clipped_exp(w.UNKIN(k));
+    }
+    fugacities(TC + 273.15, P, y, false);
+  }
+}
+
+double mode5_weight(int NACT, int key, bool first_column) {
+  const bool k1 = key >= 1 && !first_column;
+  if (NACT <= 2) return k1 ? 0.95 : static_cast<double>(0.1f);
+  if (NACT <= 4) return static_cast<double>(0.1f);
+  if (NACT <= 9) return static_cast<double>(0.2f);
+  if (NACT <= 14) return static_cast<double>(0.3f);
+  if (NACT <= 19) return static_cast<double>(0.4f);
+  if (NACT <= 29) return 0.5;
+  return k1 ? static_cast<double>(0.6f) : static_cast<double>(0.7f);
+}
+
+void second_liquid_update(double TC, double P, int PRESCL, int NACT) {
+  auto& g = G();
+  auto& w = W();
+  const auto& a = data::CSOL2A;
+  const auto& e = data::CSOL2E;
+  const int nu = a.NU;
+  if (!second_liquid()) return;
+  const bool floor = (PRESCL & 1) == 0 && data::CSOL127.MSEFRAME < 1;
+  if (distribution_form()) {
+    std::vector<double> m(static_cast<std::size_t>(nu) + 3, 0.0);
+    int cat, an;
+    double sp, sm;
+    liquid_amounts(true, m, cat, an, sp, sm);
+    if (floor) water_floor(m, 1, g.AMORG);
+    charge_repair(m, cat, an, sp, sm);
+    std::vector<double> g2 = activity(2, TC, P, m);
+    for (int j = 1; j <= nu; ++j)
+      if (j == 1 || e.IAQ(j) > 0 || e.IION(j) > 0 || complex_species(j)) w.GAMLN2(j) = g2[static_cast<std::size_t>(j)];
+    const double wt = mode5_weight(NACT, g.IKEYMBG, false);
+    for (int k = 1; k <= g.NUNKIN; ++k) {
+      const int s = w.IUNSP(k);
+      const bool cls = data::CSOL127.MSEFRAME > 0 ? (e.IAQ(s) > 0 || e.IION(s) > 0) : e.IAQ(s) > 0;
+      if (s == 1 || cls) w.DISTLN(s) = (1.0 - wt) * w.DISTLN(s) + wt * (w.GAMLN2(s) - w.GAMLN1(s));
+    }
+    return;
+  }
+  // Paired form: the second-liquid block of the property state.
+  const int S = data::PROBQO.MAXSPE;
+  std::vector<double> state(static_cast<std::size_t>(2 * S + 10), 0.0);
+  auto at = [&](int k) -> double& { return state[static_cast<std::size_t>(k - 1)]; };
+  at(2 * S + 6) = g.AMORG;
+  for (int k = 1; k <= g.NUNKIN; ++k) {
+    const int s = w.IUNSP(k);
+    if (s == 1 || data::CSOL150.IUNPR(k) > 0) at(s + S + 5) = std::exp(std::max(w.UNKL2(k), -300.0)) * g.AMORG;
+  }
+  if (floor && g.AMORG > 0.0 && at(1) / g.AMORG < g.WATMIN)
+    at(1) = (g.AMORG - at(1)) * g.WATMIN / (1.0 - g.WATMIN);
+  std::vector<double> g2(static_cast<std::size_t>(std::max(S, nu) + 2), 0.0);
+  int cnt = 0, ierr = 0;
+  const int keep = data::CUNTHM.IREGPS;
+  EQPROP(18, TC, P, state.data(), cnt, g2.data(), ierr);
+  data::CUNTHM.IREGPS = keep;
+  for (int j = 1; j <= nu; ++j) w.GAMLN2(j) = g2[static_cast<std::size_t>(j - 1)];
+  const double wt = mode5_weight(NACT, g.IKEYMBG, true);
+  for (int k = 1; k <= g.NUNKIN; ++k) {
+    const int s = w.IUNSP(k);
+    const int p = data::CSOL150.IUNPR(k);
+    if (s != 1 && p <= 0) continue;
+    // Without a pair (or without its linking reaction) the ratio is left as it is.
+    const int r = p > 0 ? data::CSOL150.IPRRX(p) : 0;
+    if (r < 1) continue;
+    w.DISTLN(s) = (1.0 - wt) * w.DISTLN(s) + wt * (w.GAMLN2(s) + std::log(P) + w.ALNKIN(r) - w.GAMLN1(s));
+  }
+}
+
+}  // namespace
+
+void run(int MODE, double TC, double P, base::ArrayRef<double, 1> XIN, int PRESCL, int NACT,
+         int& ISTAT) {
+  ISTAT = 0;
+  if (MODE <= 0) {
+    setup(TC, P, XIN, ISTAT);
+    return;
+  }
+  amounts();
+  if (!((MODE == 4 || MODE == 5) && NACT < 0)) assemble(P, XIN);
+  switch (MODE) {
+    case 2: vapour_estimate(TC + 273.15, P, XIN, ISTAT); break;
+    case 3: scaling_tendencies(TC, P, PRESCL); break;
+    case 4: first_liquid(TC, P, NACT); break;
+    case 5: second_liquid_update(TC, P, PRESCL, NACT); break;
+    default: break;
+  }
+}
+
+}  // namespace elec::initres
+
+namespace elec {
+
+void CMPLXCOLU(int K, double TK, base::ArrayRef<double, 1> N, double& G) {
+  G = 0.0;
+  const auto& a = data::CSOL2A;
+  const auto& e = data::CSOL2E;
+  const auto& c = data::CSOL109;
+  const int nu = std::min<int>(a.NU, static_cast<int>(N.size()));
+  if (K < 1 || K > c.ISITRX.size() || nu < 1) return;
+  const double f = N(1) > 0.0 ? 55.508250191225926 / N(1) : 1.0;
+  const int code = c.ISITRX(K);
+  int row = 0;
+  for (int i = 1; i <= c.NSITES && i <= c.ISITCD.size(); ++i)
+    if (c.ISITCD(i) == code) {
+      row = i;
+      break;
+    }
+  // A site code missing from the site table carries no surface.
+  if (row == 0) return;
+  double q = 0.0, area = 0.0, ionic = 0.0;
+  for (int i = 1; i <= nu; ++i) {
+    if (e.IION(i) > 0) ionic += 0.5 * data::CSOL2F.ZERM(i) * data::CSOL2F.ZERM(i) * f * N(i);
+    if (!(e.ICPI(i) + e.ICPM(i) > 0) || c.ISITSP(i) != code) continue;
+    if (e.ICPI(i) > 0) q += data::CSOL2F.ZERM(i) * f * N(i);
+    if (c.SITWT(i) > 0.0 && c.SITDIV(i) != 0.0)
+      area += f * N(i) * c.SITDAT(3, row) * c.SITDAT(4, row) / c.SITDIV(i);
+  }
+  if (q == 0.0 || area == 0.0 || ionic <= 0.0) return;
+  const double sigma = 96485.0 * q / area;
+  double eps = 0.0;
+  H2ODIE(TK, eps);
+  if (!(eps > 0.0)) return;
+  const double x = sigma / (7.674e-4 * std::sqrt(eps * TK * ionic));
+  const double psi = TK / 5802.6 * std::log(x + std::sqrt(x * x + 1.0));
+  G = c.DZSITE(K) * 96485.0 * psi / (8.314 * TK);
+  if (!std::isfinite(G)) G = 0.0;
+}
+
+}  // namespace elec

@@ -1,0 +1,45 @@
+// Shared pieces of the initialisation solver and its residual routine: the class tests of the
+// species, the bodies of INITRES and INITSLV (each public name lives in a file of its own, so a
+// test program can put a double in its place and still reach the real body).
+#pragma once
+
+#include <string_view>
+
+#include "base/array.hpp"
+#include "data/records.hpp"
+
+namespace elec::initres {
+
+inline bool liquid(int s) {
+  const auto& e = data::CSOL2E;
+  return s == 1 || e.IAQ(s) > 0 || e.IION(s) > 0 || e.ICPM(s) > 0 || e.ICPI(s) > 0;
+}
+// Solid unknowns (amounts, not logarithms).
+inline bool solid(int s) {
+  const auto& e = data::CSOL2E;
+  return e.IPPT(s) > 0 || e.IDOT(s) > 0 || e.ISUS(s) > 0;
+}
+// Numbered solids (the solid table of the model).
+inline bool numbered_solid(int s) { return data::CSOL2E.IPPT(s) + data::CSOL2E.IDOT(s) > 0; }
+inline bool vapour(int s) { return data::CSOL2E.IVAP(s) > 0; }
+inline bool exchanger(int s) { return data::CSOL2E.ISOL(s) > 0; }
+inline bool complex_species(int s) { return data::CSOL2E.ICPM(s) + data::CSOL2E.ICPI(s) > 0; }
+
+// Species number of the species named NAME (blank-padded comparison), 0 when none.
+int species_named(std::string_view name);
+// Participant slots of a reaction.
+int slots();
+// exp with the argument limited to -300 .. 300.
+double clipped_exp(double u);
+// True when the model variable V exists and is fixed / computed.
+bool fixed_var(int v);
+bool computed_var(int v);
+// "PT" or "T" computed.
+bool p_or_t_computed();
+
+void run(int MODE, double TC, double P, base::ArrayRef<double, 1> XIN, int PRESCL, int NACT,
+         int& ISTAT);
+void setup(double TC, double P, base::ArrayRef<double, 1> XIN, int& ISTAT);
+void solver_run(int MODE, double& TC, double& PATM, base::ArrayRef<double, 1> VALI, int& IERR);
+
+}  // namespace elec::initres

@@ -1,0 +1,637 @@
+// Set-up of the reduced initialisation problem: start amounts from the linear-programming
+// starts, the materials, the species unknowns and reactions, the starting unknowns and the
+// count of equations.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/fstring.hpp"
+#include "eos/eos.hpp"
+#include "initial/initial.hpp"
+#include "initial/initres_impl.hpp"
+#include "numerics/dense_solvers.hpp"
+#include "services/names.hpp"
+#include "thermo/kvalues.hpp"
+
+namespace elec::initres {
+
+int species_named(std::string_view name) {
+  const auto& a = data::CSOL2A;
+  if (base::is_blank(name)) return 0;
+  for (int j = 1; j <= a.NU; ++j)
+    if (data::CSOL2J.VNAME(j) == name) return j;
+  return 0;
+}
+
+int slots() { return static_cast<int>(data::CSOL2C.IRXSP.extent(1)); }
+
+double clipped_exp(double u) { return std::exp(std::clamp(u, -300.0, 300.0)); }
+
+bool fixed_var(int v) {
+  const auto& h = data::CSOL3H;
+  return v >= 1 && v <= h.IFIXV.size() && h.IFIXV(v) > 0;
+}
+bool computed_var(int v) {
+  const auto& h = data::CSOL3H;
+  return v >= 1 && v <= h.ICOMPV.size() && h.ICOMPV(v) > 0;
+}
+bool p_or_t_computed() { return computed_var(data::CSETUP.IVPT) || computed_var(data::CSETUP.IVT); }
+
+namespace {
+
+// The part of NAME before the first occurrence of SUB, or "" when SUB does not occur.
+std::string stem_before(std::string_view name, std::string_view sub) {
+  const std::size_t p = name.find(sub);
+  return p == std::string_view::npos ? std::string() : std::string(name.substr(0, p));
+}
+
+template <class A>
+void fresh(A& arr, int n) {
+  arr.reset();
+  arr.allocate(std::max(n, 1));
+}
+
+void create_structure() {
+  auto& w = data::CSOL139;
+  auto& pr = data::CSOL150;
+  const int maxsp = std::max<int>(data::PROBQO.MAXSPE, data::CSOL2A.NU);
+  const int maxel = std::max<int>(data::PROBQO.MAXCMP, 1);
+  const int nk = std::max(data::CSOL2A.NK, 1);
+  fresh(w.IELEM, maxel);
+  fresh(w.ELTOT, maxel);
+  fresh(w.ELNAM, maxel);
+  fresh(w.IUNSP, maxsp);
+  fresh(w.ISPUN, maxsp);
+  fresh(w.IRXUN, nk);
+  fresh(w.XSCR, maxsp);
+  fresh(w.IUNL2, maxsp);
+  fresh(w.ALNKIN, nk);
+  fresh(w.ISLDIX, maxsp);
+  fresh(w.ISITE, maxsp);
+  fresh(pr.IPAIRS, maxsp);
+  fresh(pr.IUNPR, maxsp);
+  fresh(pr.IPRRX, maxsp);
+}
+
+bool has_code(int s, int code) {
+  const auto& a = data::CSOL2A;
+  for (int k = 1; k <= 10 && a.NCUMP(k, s) != 0; ++k)
+    if (a.NCUMP(k, s) == code) return true;
+  return false;
+}
+
+double sum_liquid(const base::Array<double, 1>& x) {
+  double s = 0.0;
+  for (int j = 1; j <= data::CSOL2A.NU; ++j)
+    if (liquid(j)) s += x(j);
+  return s;
+}
+
+// Cold start: the start amounts (steps a to f).
+void cold_amounts(base::ArrayRef<double, 1> XIN) {
+  const auto& a = data::CSOL2A;
+  auto& g = data::CENGIN;
+  auto& w = data::CSOL139;
+  const int ni = std::max(a.NI, 1);
+  std::vector<double> local(static_cast<std::size_t>(ni) + 1, 0.0);
+  base::ArrayRef<double, 1> loc(local.data() + 1, ni);
+  for (int i = 1; i <= a.NI; ++i) loc(i) = XIN(i);
+  if (g.I2LIQB >= 1) {
+    int st = 0;
+    LAP2BA(XIN, loc, w.XLIQ2.ref(), st);
+    if (st == -1) g.I2LIQB = 0;
+  }
+  if (a.NI < 1 || XIN(1) <= 0.0) LAP2A(loc, w.XSPEC.ref());
+  else LAP2AX(0, loc, w.XSPEC.ref());
+
+  // Dissolved permanent gases go to the vapour.
+  const auto& h = data::CSOL3H;
+  const int iv = data::CSETUP.IVVAP;
+  const bool v_fixed_positive = iv > 0 && fixed_var(iv) && h.FIXVAL(iv) > 0.0;
+  if (data::CSETUP.VELIM == 0.0 && g.INOVA == 0 && data::CSOL127.MSEFRAME == 0 && !v_fixed_positive) {
+    double s = 0.0;
+    for (int j = 1; j <= a.NU; ++j) s += w.XSPEC(j);
+    if (s <= 0.0) s = 1.0;
+    for (const char* gas : {"CH4", "N2", "O2", "H2"}) {
+      const std::string vname = std::string(gas) + "VAP", aname = std::string(gas) + "AQ";
+      for (int W = 1; W <= a.NU; ++W) {
+        if (!(data::CSOL2J.VNAME(W) == vname)) continue;
+        for (int A = 1; A <= a.NU; ++A) {
+          if (!(data::CSOL2J.VNAME(A) == aname)) continue;
+          if (w.XSPEC(A) / s > 0.01) {
+            w.XSPEC(W) = static_cast<double>(0.9999f) * w.XSPEC(A);
+            w.XSPEC(A) *= static_cast<double>(1e-4f);
+            g.AMVAP += w.XSPEC(W);
+          }
+        }
+      }
+    }
+  }
+  // Presence.
+  for (int j = 1; j <= a.NU; ++j) w.IPRESN(j) = w.XSPEC(j) > 1e-35 ? 1 : 0;
+  for (int j = 1; j <= a.NU; ++j)
+    if (vapour(j)) w.IPRESN(j) = 1;
+  // Absent aqueous forms take their vapour forms with them.
+  for (int j = 1; j <= a.NU; ++j) {
+    if (w.IPRESN(j) != 0) continue;
+    std::string partner;
+    if (j == 1) {
+      if (a.NU < 2) continue;
+      partner = std::string(data::CSOL2J.VNAME(2).view());
+    } else if (data::CSOL2E.IAQ(j) > 0) {
+      const std::string st = stem_before(data::CSOL2J.VNAME(j).view(), "AQ ");
+      if (st.empty()) continue;
+      partner = st + "VAP";
+    } else {
+      continue;
+    }
+    for (int k = 1; k <= a.NU; ++k)
+      if (data::CSOL2J.VNAME(k) == partner) w.IPRESN(k) = 0;
+  }
+  // Second liquid in the distribution form.
+  if (g.I2LIQ > 0) {
+    const double s1 = sum_liquid(w.XSPEC);
+    int st = 0;
+    LAP2BX(loc, w.XSPEC.ref(), w.XLIQ2.ref(), st);
+    const double s1p = sum_liquid(w.XSPEC), s2 = sum_liquid(w.XLIQ2);
+    if (s2 <= 0.0 || st > 0) g.I2LIQ = 0;
+    const double f = s1p + s2 > 0.0 ? s1 / (s1p + s2) : 1.0;
+    for (int j = 1; j <= a.NU; ++j) {
+      w.XSPEC(j) *= f;
+      if (g.I2LIQ > 0) w.XLIQ2(j) *= f;
+    }
+  }
+}
+
+// Solids given as input, once per solve.
+void input_solids(base::ArrayRef<double, 1> XIN) {
+  auto& g = data::CENGIN;
+  if (g.INITPP != 0) return;
+  g.INITPP = 1;
+  const auto& a = data::CSOL2A;
+  auto& w = data::CSOL139;
+  const auto& ppt = data::CTRA2A.PPTVAL;
+  for (int i = 1; i <= a.NI && i <= ppt.size(); ++i) {
+    if (ppt(i) <= 0.0) continue;
+    const std::string_view nm = data::CSOL2J.SPNAME(i).view();
+    if (nm.find("IN ") == std::string_view::npos) continue;
+    const std::string stem = stem_before(nm, "IN ");
+    const std::string target = stem.find('.') == std::string::npos ? stem + "PPT" : stem;
+    const double add = ppt(i) * g.SCALIN;
+    for (int s = 1; s <= a.NU; ++s) {
+      if (numbered_solid(s) && data::CSOL2J.VNAME(s) == target) {
+        w.XSPEC(s) += add;
+        XIN(i) += add;
+        w.IPPTIN(s) = 1;
+      }
+      if (g.ISOLON > 0 && exchanger(s) && data::CSOL2J.VNAME(s) == stem + "SOL") {
+        w.XSPEC(s) += add;
+        XIN(i) += add;
+      }
+    }
+  }
+}
+
+void exchanger_mass(base::ArrayRef<double, 1> XIN) {
+  auto& g = data::CENGIN;
+  if (g.SOLVKG > 0.0 || g.ISOLON <= 0) return;
+  const auto& a = data::CSOL2A;
+  auto& w = data::CSOL139;
+  EQPSET4(0, w.XSPEC.data());
+  for (int i = 1; i <= a.NI; ++i) {
+    const std::string_view nm = data::CSOL2J.SPNAME(i).view();
+    if (nm.find("IN ") == std::string_view::npos) continue;
+    const std::string sol = stem_before(nm, "IN ") + "SOL";
+    for (int s = 1; s <= a.NU; ++s)
+      if (exchanger(s) && data::CSOL2J.VNAME(s) == sol)
+        g.SOLVKG += XIN(i) / g.SCALIN * data::CSOL2F.AMWIN(i) / 1000.0;
+  }
+}
+
+void materials(base::ArrayRef<double, 1> XIN) {
+  const auto& a = data::CSOL2A;
+  auto& g = data::CENGIN;
+  auto& w = data::CSOL139;
+  g.NELEM = 0;
+  const auto& codes = data::CSOL73.ELTCOD;
+  for (int i = 1; i <= a.NI; ++i) {
+    if (std::fabs(XIN(i)) <= 1e-35) continue;
+    for (int k = 1; k <= 10; ++k) {
+      const int code = a.NICUMP(k, i);
+      if (code < 1) continue;
+      int at = 0;
+      for (int e = 1; e <= g.NELEM; ++e)
+        if (w.IELEM(e) == code) at = e;
+      if (at > 0) {
+        w.ELTOT(at) += a.CIROMP(k, i) * XIN(i);
+        continue;
+      }
+      if (g.NELEM >= w.IELEM.size()) continue;
+      at = ++g.NELEM;
+      w.IELEM(at) = code;
+      w.ELTOT(at) = a.CIROMP(k, i) * XIN(i);
+      const int nlist = static_cast<int>(std::min(codes.size(), data::CSOL74.ELTNAM.size()));
+      for (int m = 1; m <= std::min(nlist, static_cast<int>(w.IELEM.size())); ++m)
+        if (codes(m) == code) w.ELNAM(at) = data::CSOL74.ELTNAM(m);
+    }
+  }
+}
+
+void inclusion_rules(double TC) {
+  const auto& a = data::CSOL2A;
+  auto& g = data::CENGIN;
+  auto& w = data::CSOL139;
+  // Only carrier of a material.
+  for (int e = 1; e <= g.NELEM; ++e) {
+    int count = 0, who = 0;
+    for (int s = 1; s <= a.NU; ++s)
+      for (int k = 1; k <= 10; ++k)
+        if (a.NCUMP(k, s) == w.IELEM(e) && w.IELEM(e) != 0) {
+          ++count;
+          who = s;
+        }
+    if (count == 1 && numbered_solid(who)) w.IPPTIN(who) = 3;
+  }
+  // No dissolution reaction.
+  for (int s = 1; s <= a.NU; ++s) {
+    if (!numbered_solid(s)) continue;
+    const std::string kname = "K" + std::string(base::trim_right(data::CSOL2J.VNAME(s).view()));
+    bool found = false;
+    for (int r = 1; r <= a.NK && !found; ++r) found = data::CSOL2J.AKNAME(r) == kname;
+    if (!found) w.IPPTIN(s) = 3;
+  }
+  // Elemental sulfur.
+  bool s403 = false;
+  for (int e = 1; e <= g.NELEM; ++e) s403 = s403 || w.IELEM(e) == 403;
+  if (s403 && g.NSOLLS == 0) {
+    const bool mse_limit = data::CSOL127.MSEFRAME == 1 && data::CSOLRD.VERMSEPUB >= 9.299;
+    if (!mse_limit || TC < 127.0)
+      for (int s = 1; s <= a.NU; ++s)
+        if (data::CSOL2J.VNAME(s) == "SULFURELPPT") w.IPPTIN(s) = 1;
+  }
+  // No water: hydrates and hydroxides of two or more water-material slots leave.
+  if (w.IPRESN(1) == 0)
+    for (int s = 1; s <= a.NU; ++s) {
+      if (!numbered_solid(s)) continue;
+      int n = 0;
+      for (int k = 1; k <= 10; ++k)
+        if (a.NCUMP(k, s) == 1 || a.NCUMP(k, s) == 21) ++n;
+      if (n > 1) w.IPPTIN(s) = 0;
+    }
+}
+
+void select_unknowns(base::ArrayRef<double, 1> XIN) {
+  const auto& a = data::CSOL2A;
+  auto& g = data::CENGIN;
+  auto& w = data::CSOL139;
+  g.NUNKIN = 0;
+  for (int j = 1; j <= a.NU; ++j) {
+    if (g.AMLIQ <= 0.0 && w.XSPEC(j) <= 1e-300 && (a.NI < 1 || XIN(1) <= 0.0)) continue;
+    if (numbered_solid(j) && w.IPPTIN(j) <= 0) continue;
+    if (g.AMVAP <= 0.0 && vapour(j)) continue;
+    if ((vapour(j) || j == 1 || data::CSOL2E.IAQ(j) > 0 || data::CSOL2E.IION(j) > 0) && w.IPRESN(j) <= 0)
+      continue;
+    bool carried = true;
+    for (int k = 1; k <= 10 && carried; ++k) {
+      const int c = a.NCUMP(k, j);
+      if (c <= 0) continue;
+      bool in = false;
+      for (int e = 1; e <= g.NELEM && !in; ++e) in = w.IELEM(e) == c;
+      carried = in;
+    }
+    if (!carried) continue;
+    ++g.NUNKIN;
+    w.IUNSP(g.NUNKIN) = j;
+    w.ISPUN(j) = g.NUNKIN;
+  }
+}
+
+void vapour_partners() {
+  const auto& a = data::CSOL2A;
+  auto& g = data::CENGIN;
+  auto& w = data::CSOL139;
+  auto& pr = data::CSOL150;
+  if (!(g.I2LIQB > 0 || (g.I2LIQ > 0 && data::CUNTHM.IMODSW == 1))) return;
+  for (int k = 1; k <= pr.IPAIRS.size(); ++k) pr.IPAIRS(k) = pr.IUNPR(k) = pr.IPRRX(k) = 0;
+  g.NUNPR = 0;
+  for (int W = 1; W <= g.NUNKIN; ++W) {
+    const int s = w.IUNSP(W);
+    if (!(s == 1 || data::CSOL2E.IAQ(s) > 0)) continue;
+    const std::string_view ns = data::CSOL2J.VNAME(s).view();
+    const std::size_t ls = s == 1 ? 3 : (ns.find("AQ ") == std::string_view::npos ? 0 : ns.find("AQ "));
+    for (int v = 2; v <= a.NP + 1; ++v) {
+      const std::string_view nv = data::CSOL2J.VNAME(v).view();
+      const std::size_t p = nv.find("VAP ");
+      const std::size_t lv = p == std::string_view::npos ? 0 : p;
+      if (ls == 0 || lv == 0 || ls != lv || ns.substr(0, ls) != nv.substr(0, lv)) continue;
+      ++g.NUNPR;
+      pr.IPAIRS(g.NUNPR) = W;
+      pr.IUNPR(W) = g.NUNPR;
+      break;
+    }
+  }
+  const auto& rx = data::CSOL2C.IRXSP;
+  for (int p = 1; p <= g.NUNPR; ++p) {
+    const int s = w.IUNSP(pr.IPAIRS(p));
+    const std::string_view ns = data::CSOL2J.VNAME(s).view();
+    const std::string st = s == 1 ? std::string(ns.substr(0, 3)) : stem_before(ns, "AQ");
+    for (int r = 1; r <= a.NK; ++r) {
+      if (rx(2, r) != s || rx(1, r) < 1) continue;
+      if (stem_before(data::CSOL2J.VNAME(rx(1, r)).view(), "VAP") == st) {
+        pr.IPRRX(p) = r;
+        break;
+      }
+    }
+  }
+}
+
+void complex_sites(bool& has_complex) {
+  auto& g = data::CENGIN;
+  auto& w = data::CSOL139;
+  has_complex = false;
+  for (int W = 1; W <= g.NUNKIN; ++W)
+    if (complex_species(w.IUNSP(W))) has_complex = true;
+  if (!has_complex) return;
+  const auto& x = data::CSOL99;
+  const int nterms = static_cast<int>(std::min({x.EXTRM1.size(), x.EXTRMC.size(), x.EXTRM3.size()}));
+  for (int W = 1; W <= g.NUNKIN; ++W) {
+    const int s = w.IUNSP(W);
+    if (!complex_species(s)) continue;
+    const int v = LOOKUPNAMEV("A" + std::string(data::CSOL2J.VNAME(s).view().substr(0, 15)));
+    if (v < 1) continue;
+    // A variable term followed by a term of built-in function 28: its first constant argument.
+    for (int t = 1; t + 1 <= nterms; ++t) {
+      if (x.EXTRM1(t) != 2 || std::lround(x.EXTRMC(t)) != v) continue;
+      if (x.EXTRM1(t + 1) != 1 || std::lround(x.EXTRMC(t + 1)) != 28) continue;
+      const int at = x.EXTRM3(t + 1);
+      if (at >= 1 && at <= x.EXARGV.size()) w.ISITE(s) = static_cast<int>(x.EXARGV(at));
+    }
+  }
+}
+
+void select_reactions() {
+  const auto& a = data::CSOL2A;
+  auto& g = data::CENGIN;
+  auto& w = data::CSOL139;
+  const auto& rx = data::CSOL2C.IRXSP;
+  g.NRXIN = 0;
+  for (int r = 1; r <= a.NK; ++r) {
+    const int first = rx(1, r);
+    if (first < 1 || exchanger(first)) continue;
+    bool all = true;
+    for (int k = 1; k <= slots() && rx(k, r) != 0 && all; ++k) {
+      const int p = rx(k, r);
+      all = p >= 1 && p <= a.NU && w.ISPUN(p) > 0;
+    }
+    if (all) w.IRXUN(++g.NRXIN) = r;
+  }
+  IONEXEQU1();
+}
+
+// Cold start of the unknowns (step 18a); false when the set-up returns at once.
+bool cold_unknowns(base::ArrayRef<double, 1> XIN) {
+  const auto& a = data::CSOL2A;
+  const auto& e = data::CSOL2E;
+  auto& g = data::CENGIN;
+  auto& w = data::CSOL139;
+  const int n = g.NUNKIN;
+  g.AMORG = 0.0;
+  double saq = 0.0;
+  for (int W = 1; W <= w.UNKIN.size(); ++W) w.UNKIN(W) = w.UNKL2(W) = 0.0;
+  for (int W = 1; W <= n; ++W) {
+    const int s = w.IUNSP(W);
+    w.UNKIN(W) = w.XSPEC(s);
+    if (s == 1 || e.IAQ(s) > 0) {
+      g.AMLIQ += w.XSPEC(s);
+      saq += w.XSPEC(s);
+      if (g.I2LIQ > 0 || g.I2LIQB > 0) {
+        g.AMORG += w.XLIQ2(s);
+        w.UNKL2(W) = w.XLIQ2(s);
+      }
+    } else if (e.IION(s) > 0 || complex_species(s)) {
+      g.AMLIQ += w.XSPEC(s);
+      if (g.I2LIQ > 0) {
+        g.AMORG += w.XLIQ2(s);
+        w.UNKL2(W) = w.XLIQ2(s);
+      }
+    }
+  }
+  if (g.AMVAP > 0.0) {
+    const double f = 1.0 - std::min(g.AMVAP / 10.0, 0.999);
+    for (int W = 1; W <= n; ++W) {
+      const int s = w.IUNSP(W);
+      w.XSPEC(s) *= f;
+      w.XLIQ2(s) *= f;
+      w.UNKIN(W) = w.XSPEC(s);
+      if (w.UNKL2(W) != 0.0) w.UNKL2(W) = w.XLIQ2(s);
+    }
+    g.AMLIQ *= f;
+    saq *= f;
+    g.AMORG *= f;
+  }
+  const bool dist = g.I2LIQ > 0 && data::CUNTHM.IMODSW == 0;
+  const double liq = g.AMLIQ > 0.0 ? g.AMLIQ : 1.0;
+  const double org = g.AMORG > 0.0 ? g.AMORG : 1.0;
+  for (int W = 1; W <= n; ++W) {
+    const int s = w.IUNSP(W);
+    if (vapour(s)) {
+      if (w.UNKIN(W) <= 0.0) w.UNKIN(W) = s == 2 ? 0.0 : -16.0;
+    } else if (liquid(s)) {
+      w.UNKIN(W) = std::log((w.UNKIN(W) > 0.0 ? w.UNKIN(W) : 1e-7) / liq);
+    } else if (exchanger(s)) {
+      w.UNKIN(W) = w.XSPEC(s) > 0.0 ? std::max(std::log(w.XSPEC(s)), -300.0) : -300.0;
+    }
+    if (dist || data::CSOL150.IUNPR(W) > 0)
+      w.UNKL2(W) = std::log((w.UNKL2(W) > 0.0 ? w.UNKL2(W) : 1e-7) / org);
+  }
+  if (saq <= 0.0) {
+    g.I2LIQ = 0;
+    g.AMORG = 0.0;
+    LAP2AX(1, XIN, w.XSPEC.ref());
+    double tot = 0.0;
+    for (int j = 1; j <= a.NU; ++j)
+      if (liquid(j) || numbered_solid(j)) tot += w.XSPEC(j);
+    if (tot <= 0.0) {
+      for (int j = 1; j <= a.NU; ++j) {
+        w.IUNSP(j) = w.ISPUN(j) = j;
+        w.UNKIN(j) = w.XSPEC(j);
+      }
+      g.NUNKIN = a.NU;
+      g.AMVAP = g.AMLIQ = 0.0;
+      return false;
+    }
+  }
+  // Fixed phase amounts under a computed pressure or temperature.
+  g.AQFIX = 0.0;
+  const auto& h = data::CSOL3H;
+  double sin = 0.0, snp = 0.0;
+  for (int i = 1; i <= a.NI; ++i) {
+    sin += XIN(i);
+    if (i <= a.NP) snp += XIN(i);
+  }
+  const int il = data::CSETUP.IVLIQM, iv = data::CSETUP.IVVAP;
+  if (il > 0 && fixed_var(il) && p_or_t_computed()) {
+    g.AQFIX = std::min(std::max(h.FIXVAL(il) * g.SCALIN, 1e-6), 0.9999 * sin);
+    g.AMLIQ = g.AQFIX;
+    g.AMVAP = std::max(snp - g.AQFIX - g.AMORG, 0.0);
+  }
+  if (iv > 0 && fixed_var(iv) && p_or_t_computed()) {
+    g.VPFIX = std::max(h.FIXVAL(iv) * g.SCALIN, 1e-6);
+    g.AMVAP = g.VPFIX;
+    if (sin > 0.0) {
+      g.AMLIQ *= 1.0 - g.VPFIX / sin;
+      g.AMORG *= 1.0 - g.VPFIX / sin;
+    }
+  }
+  if (g.AMVAP > 0.0) {
+    for (int k = 1; k <= w.XVAPIN.size(); ++k) w.XVAPIN(k) = 0.0;
+    double sv = 0.0;
+    for (int W = 1; W <= n; ++W) {
+      const int s = w.IUNSP(W);
+      if (!vapour(s)) continue;
+      w.XVAPIN(W) = w.XSPEC(s) > 0.0 ? w.XSPEC(s) : 1e-7;
+      sv += w.XVAPIN(W);
+    }
+    for (int W = 1; W <= n; ++W)
+      if (vapour(w.IUNSP(W))) w.UNKIN(W) = std::log(w.XVAPIN(W) / sv);
+  }
+  return true;
+}
+
+void warm_unknowns() {
+  auto& g = data::CENGIN;
+  auto& w = data::CSOL139;
+  for (int W = 1; W <= g.NUNKIN; ++W) {
+    const int s = w.IUNSP(W);
+    w.UNKIN(W) = w.XSPEC(s);
+    if (g.I2LIQ > 0 || g.I2LIQB > 0) w.UNKL2(W) = w.XLIQ2(s);
+  }
+  const int il = data::CSETUP.IVLIQM, iv = data::CSETUP.IVVAP;
+  if (g.AMVAP > 0.0 && g.VPFIX == 0.0 && fixed_var(iv) && p_or_t_computed()) g.VPFIX = g.AMVAP;
+  if (g.AMLIQ > 0.0 && g.AQFIX == 0.0 && fixed_var(il) && p_or_t_computed()) g.AQFIX = g.AMLIQ;
+}
+
+// Dependent materials leave the balances (from the last to the first).
+void drop_dependent_materials() {
+  const auto& a = data::CSOL2A;
+  auto& g = data::CENGIN;
+  auto& w = data::CSOL139;
+  const int ne = g.NELEM, n = g.NUNKIN;
+  if (ne < 1 || n < 1) return;
+  base::Array<double, 2> m(ne, n);
+  for (int k = 1; k <= ne; ++k)
+    for (int W = 1; W <= n; ++W) {
+      const int s = w.IUNSP(W);
+      for (int c = 1; c <= 10; ++c)
+        if (a.NCOMP(c, s) == w.IELEM(k) && a.NCOMP(c, s) != 0) {
+          m(k, W) = a.CROMP(c, s);
+          break;
+        }
+    }
+  int rows = ne;
+  SIMEQA(ne, rows, n, m.ref());
+  for (int k = ne; k >= 1; --k) {
+    bool dependent = true;
+    for (int W = 1; W <= n && dependent; ++W) dependent = std::fabs(m(k, W)) < 1e-8;
+    if (!dependent) continue;
+    for (int e = k; e < g.NELEM; ++e) {
+      w.IELEM(e) = w.IELEM(e + 1);
+      w.ELTOT(e) = w.ELTOT(e + 1);
+      w.ELNAM(e) = w.ELNAM(e + 1);
+    }
+    w.IELEM(g.NELEM) = 0;
+    w.ELTOT(g.NELEM) = 0.0;
+    w.ELNAM(g.NELEM) = "";
+    --g.NELEM;
+  }
+}
+
+}  // namespace
+
+bool setup_complex_flag = false;
+
+void setup(double TC, double P, base::ArrayRef<double, 1> XIN, int& ISTAT) {
+  const auto& a = data::CSOL2A;
+  auto& g = data::CENGIN;
+  auto& w = data::CSOL139;
+  ISTAT = 0;
+  data::CUNTHM.KREFRESH = 1;
+  create_structure();
+  int nsld = 0;
+  for (int s = 1; s <= a.NU; ++s)
+    if (numbered_solid(s)) w.ISLDIX(s) = ++nsld;
+  QOKCALC(a.NK, TC + 273.15, P);
+  for (int r = 1; r <= a.NK; ++r) w.ALNKIN(r) = data::CSOL2B.AKV(r);
+
+  const bool cold = g.AMLIQ <= 0.0;
+  if (cold) cold_amounts(XIN);
+  input_solids(XIN);
+  exchanger_mass(XIN);
+  materials(XIN);
+  inclusion_rules(TC);
+
+  if (g.AMVAP <= 0.0) {
+    const auto& h = data::CSOL3H;
+    const int iv = data::CSETUP.IVVAP, il = data::CSETUP.IVLIQM;
+    if (iv > 0 && fixed_var(iv)) g.AMVAP = h.FIXVAL(iv) * g.SCALIN;
+    if (il > 0 && fixed_var(il) && p_or_t_computed()) {
+      g.AQFIX = h.FIXVAL(il) * g.SCALIN;
+      g.AMVAP = 10.0 - g.AQFIX;
+      if (g.AMVAP <= 0.0) g.AMVAP = static_cast<double>(1e-6f);
+    }
+  }
+  select_unknowns(XIN);
+  vapour_partners();
+  complex_sites(setup_complex_flag);
+  select_reactions();
+
+  if (cold) {
+    if (!cold_unknowns(XIN)) return;
+  } else {
+    warm_unknowns();
+  }
+
+  g.NSPECQ = g.NSPECG;
+  g.NUNK2 = 0;
+  if (data::CSOL127.MSEFRAME == 1) {
+    for (int W = 1; W <= g.NUNKIN; ++W) {
+      const int s = w.IUNSP(W);
+      const bool skip = vapour(s) || solid(s) ||
+                        (data::CUNTHM.IMODSW == 1 &&
+                         (data::CSOL2E.IION(s) > 0 || data::CSOL150.IUNPR(W) < 1));
+      w.IUNL2(W) = skip ? 0 : ++g.NUNK2;
+    }
+  } else {
+    g.NUNK2 = g.NUNPR;
+  }
+  if (g.NUNKIN < g.NRXIN + g.NELEM + g.NSPECQ && g.IPURE == 0) drop_dependent_materials();
+  if (g.NUNKIN < g.NRXIN + g.NELEM + g.NSPECG) g.NSPECQ = 0;
+  const int vap = g.AMVAP > 0.0 ? 1 : 0;
+  if (g.I2LIQ > 0 || g.I2LIQB > 0) {
+    g.NEQIN = g.NELEM + g.NRXIN + g.NSPECQ + (g.NUNK2 + 1) + 1 + vap;
+  } else {
+    if (g.IPURE > 0 && g.NUNKIN < g.NRXIN + g.NELEM + g.NSPECQ) {
+      g.NELEM = g.NUNKIN - g.NRXIN - g.NSPECQ;
+      if (g.NELEM < 1) ISTAT = 5;
+    }
+    g.NEQIN = g.NELEM + g.NRXIN + g.NSPECQ + 1 + vap;
+  }
+  if (g.NRXIN + g.NELEM + g.NSPECQ != g.NUNKIN) ISTAT = 5;
+
+  if (cold) {
+    if (g.I2LIQ > 0 && data::CUNTHM.IMODSW == 0) {
+      for (int j = 1; j <= w.DISTLN.size(); ++j) w.DISTLN(j) = 0.0;
+      for (int W = 1; W <= g.NUNKIN; ++W) {
+        const int s = w.IUNSP(W);
+        if (s == 1 || data::CSOL2E.IAQ(s) > 0 || data::CSOL2E.IION(s) > 0)
+          w.DISTLN(s) = w.UNKIN(W) - w.UNKL2(W);
+      }
+    } else if (g.I2LIQB > 0 || g.I2LIQ > 0) {
+      for (int W = 1; W <= g.NUNKIN; ++W)
+        if (data::CSOL150.IUNPR(W) > 0) w.DISTLN(w.IUNSP(W)) = w.UNKIN(W) - w.UNKL2(W);
+    }
+  }
+}
+
+}  // namespace elec::initres

@@ -1,0 +1,1403 @@
+// The initialisation solver: activity cycles around a damped Newton iteration of the reduced
+// problem, the phase decisions between them, the write-back of the estimate and the outer
+// updates of pressure and temperature.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/format.hpp"
+#include "base/fstring.hpp"
+#include "initial/initial.hpp"
+#include "initial/initres_impl.hpp"
+#include "numerics/lapack.hpp"
+#include "phases/phases.hpp"
+#include "services/files.hpp"
+#include "services/streams.hpp"
+#include "services/strings.hpp"
+
+namespace elec::initres {
+
+namespace {
+
+constexpr double kMolal = 55.508250191225926;
+
+// Where a decision sends the solver next.
+enum class Next { Newton, Pass, Restart, Finish, Stop };
+
+class Solver {
+ public:
+  Solver(int mode, double& tc, double& patm, base::ArrayRef<double, 1> vali, int& ierr)
+      : MODE(mode), TC(tc), PATM(patm), VALI(vali), IERR(ierr), g(data::CENGIN), w(data::CSOL139),
+        a(data::CSOL2A), e(data::CSOL2E) {}
+
+  void run();
+
+ private:
+  const int MODE;
+  double& TC;
+  double& PATM;
+  base::ArrayRef<double, 1> VALI;
+  int& IERR;
+  data::CENGIN_t& g;
+  data::CSOL139_t& w;
+  const data::CSOL2A_t& a;
+  const data::CSOL2E_t& e;
+
+  bool ipr = false, jdeb = false;
+  bool prescl = false, prescl_entry = false;
+  int pstage = 0;
+  double tol = 1e-3;
+  int itmax = 25, pass_threshold = 3, newton_limit = 120, act_limit = 100;
+  double rlim = 0.2, rlim0 = 0.2, amtup = 10.0, amtlo = 1e-5, logrel = 0.5;
+  int nsolls0 = 0, i2liq0 = 0, i2liqb0 = 0;
+  std::vector<double> xin_store;
+  base::ArrayRef<double, 1> XIN;
+  std::vector<double> prev_u, prev_u2;
+  double prev_l = 0.0, prev_v = 0.0, prev_o = 0.0;
+  std::vector<double> dense;
+  std::vector<int> piv;
+
+  int npass = 0, nact = 0, itn = 0;
+  double maxchg = 0.0, resid = 0.0, stepm = 1.0, fact = 0.95, limval = 0.0, solids = 0.0;
+  int nbound = 0, nvchk = 0, nschk = 0, nexcl = 0, nvsmall = 0, schk_taken_back = 0;
+  bool converged = false;
+  int ninflow = 0;
+  double tot_ref = 0.0;
+  // Outer updates.
+  int ntpup = 0, nfloor = 0;
+  double plow = -100.0, phigh = -1.0, t_prev = 0.0, g_prev = 0.0;
+
+  int prescl_flag() const { return prescl ? 1 : 0; }
+  void line(const std::string& text) {
+    auto& lb = data::CTRA2K.LINBUF;
+    lb(1) = text;
+    OUEWRITER(data::CSERVS.IOUTAG, lb.ref(), 1);
+  }
+  void initres(int mode, int nact, int& st) { INITRES(mode, TC, PATM, XIN, prescl_flag(), nact, st); }
+  bool fluid_unknown(int k) const { return !solid(w.IUNSP(k)); }
+
+  void create_work();
+  Next restart();
+  Next activity_pass();
+  Next newton();
+  Next after_newton();
+  Next close_cycle();
+  Next post_cycle(bool from_periodic);
+  Next vapour_check(bool& added);
+  Next solids_step(bool from_periodic, bool& continue_newton);
+  Next stuck();
+  Next not_converged_key();
+  Next finish();
+  Next consolidate();
+  Next write_back();
+  Next outer_updates();
+  Next pressure_update();
+  Next temperature_update();
+  Next one_component();
+  Next pure_temperature_update();
+  double dpure = 0.0, dpure_prev = 0.0;
+  void end_block(bool full);
+  void prescale_off(double watmin) {
+    prescl = false;
+    g.WATMIN = watmin;
+    for (int j = 1; j <= data::CMSCLE.PRESCM.size(); ++j) data::CMSCLE.PRESCM(j) = 0.0;
+    tol = 1e-4;
+  }
+  void copy_back() {
+    for (int k = 1; k <= g.NUNKIN; ++k) {
+      const int s = w.IUNSP(k);
+      w.XSPEC(s) = w.UNKIN(k);
+      if (g.I2LIQ > 0 || g.I2LIQB > 0) w.XLIQ2(s) = w.UNKL2(k);
+    }
+  }
+  void swap_liquids_unknowns(bool all_gamma) {
+    for (int k = 1; k <= g.NUNKIN; ++k) {
+      const int s = w.IUNSP(k);
+      if (s == 1 || e.IAQ(s) > 0 || e.IION(s) > 0) {
+        w.UNKIN(k) = w.UNKL2(k);
+        w.GAMLN1(s) = w.GAMLN2(s);
+      }
+    }
+    if (all_gamma)
+      for (int s = 1; s <= a.NU; ++s)
+        if (s == 1 || e.IAQ(s) > 0 || e.IION(s) > 0) w.GAMLN1(s) = w.GAMLN2(s);
+  }
+  double solids_total() const {
+    double s = 0.0;
+    for (int k = 1; k <= g.NUNKIN; ++k)
+      if (solid(w.IUNSP(k))) s += w.UNKIN(k);
+    return s;
+  }
+  double water_fraction() const {
+    return g.NUNKIN >= 1 && w.IUNSP(1) == 1 ? std::exp(std::clamp(w.UNKIN(1), -300.0, 300.0)) : 0.0;
+  }
+  bool spec_phase_amount() const {
+    const int il = data::CSETUP.IVLIQM, iv = data::CSETUP.IVVAP, ivol = data::CSETUP.NVOLPT;
+    if (g.AMLIQ < 1e-15 && g.AMORG < 1e-15 && g.ALNFIX >= 8.0) return false;
+    return fixed_var(il) || fixed_var(iv) || fixed_var(ivol);
+  }
+};
+
+void Solver::create_work() {
+  const int n = std::max(g.NEQIN, 1);
+  const int dim = std::max(n, g.NUNKIN + g.NUNK2 + 8) + 2;
+  w.RESIN.reset();
+  w.RESIN.allocate(dim);
+  w.AJACIN.reset();
+  w.AJACIN.allocate(dim, dim + 1);
+  w.DXIN.reset();
+  w.DXIN.allocate(dim);
+  dense.assign(static_cast<std::size_t>(dim) * static_cast<std::size_t>(dim), 0.0);
+  piv.assign(static_cast<std::size_t>(dim), 0);
+}
+
+Next Solver::restart() {
+  g.AMLIQ = g.AMVAP = g.AMORG = g.ALNFIX = g.AQFIX = g.VPFIX = 0.0;
+  g.NUNKIN = g.NRXIN = g.NELEM = g.NEQIN = 0;
+  g.ISOLON = 0;
+  for (int s = 1; s <= a.NU; ++s)
+    if (e.ISOL(s) > 0) g.ISOLON = 1;
+  for (int s = 1; s <= w.GAMLN1.size(); ++s) w.GAMLN1(s) = w.GAMLN2(s) = 0.0;
+  npass = 0;
+  maxchg = 0.0;
+  solids = 0.0;
+  nexcl = nschk = schk_taken_back = 0;
+
+  double sum = 0.0;
+  ninflow = 0;
+  for (int i = 1; i <= a.NI; ++i) {
+    sum += VALI(i);
+    if (VALI(i) > 1e-8) ++ninflow;
+  }
+  g.SCALIN = sum > 0.0 ? 10.0 / sum : 1.0;
+  tot_ref = 0.0;
+  for (int i = 1; i <= a.NI; ++i) {
+    XIN(i) = g.SCALIN * VALI(i);
+    tot_ref += XIN(i) + g.SCALIN * data::CTRA2A.PPTVAL(i);
+  }
+
+  if (MODE == 1 && g.IKEYMBG >= 1) {
+    if (g.IPURE >= 1) return Next::Stop;
+    const auto& av = data::CSOL3L.AV;
+    auto value = [&](int v) {
+      const auto& kv = data::CSOL3L.KV;
+      if (v < 1 || v > kv.extent(2)) return 0.0;
+      const int at = kv(8, v);
+      return at >= 1 && at <= av.size() ? av(at) : 0.0;
+    };
+    g.AMLIQ = value(data::CSETUP.IVLIQM) * g.SCALIN;
+    g.AMVAP = value(data::CSETUP.IVVAP) * g.SCALIN;
+    const auto& amv = data::CSOL5D.ISPAMV;
+    for (int s = 1; s <= a.NU; ++s) {
+      const double v = s <= amv.size() ? value(amv(s)) : 0.0;
+      if (liquid(s)) w.XSPEC(s) = v * g.AMLIQ;
+      else if (vapour(s)) w.XSPEC(s) = g.AMVAP > 0.0 ? v * g.AMVAP : 0.0;
+      else w.XSPEC(s) = v * g.SCALIN;
+      w.IPRESN(s) = w.XSPEC(s) > 1e-300 ? 1 : 0;
+    }
+    if (g.AMLIQ <= 0.0 && g.AMVAP > 0.0 && solids_total() > 0.0) return Next::Stop;
+  }
+  if (g.I2LIQ > 0 && g.AMLIQ > 0.0) {
+    double l0 = 0.0;
+    for (int s = 1; s <= a.NU; ++s)
+      if (liquid(s)) l0 += w.XSPEC(s);
+    int st = 0;
+    LAP2BX(XIN, w.XSPEC.ref(), w.XLIQ2.ref(), st);
+    double l1 = 0.0, l2 = 0.0;
+    for (int s = 1; s <= a.NU; ++s)
+      if (liquid(s)) l1 += w.XSPEC(s), l2 += w.XLIQ2(s);
+    g.AMLIQ = l1;
+    g.AMORG = l2;
+    if (g.AMORG <= 0.0 || st > 0) g.I2LIQ = 0;
+    const double f = l1 + l2 > 0.0 ? l0 / (l1 + l2) : 1.0;
+    for (int s = 1; s <= a.NU; ++s)
+      if (liquid(s)) {
+        w.XSPEC(s) *= f;
+        if (g.I2LIQ > 0) w.XLIQ2(s) *= f;
+      }
+  }
+
+  int st = 0;
+  initres(0, g.IKEYMBG >= 1 ? -1 : 0, st);
+  // Unknowns from the start amounts; a vapour species without an amount keeps the set-up's start.
+  for (int k = 1; k <= g.NUNKIN; ++k) {
+    const int s = w.IUNSP(k);
+    if (liquid(s) && g.AMLIQ > 0.0) {
+      const double x = w.XSPEC(s) / g.AMLIQ;
+      w.UNKIN(k) = x > 0.0 ? std::log(x) : -300.0;
+    } else if (vapour(s) && g.AMVAP > 0.0 && w.XSPEC(s) > 0.0) {
+      w.UNKIN(k) = std::log(w.XSPEC(s) / g.AMVAP);
+    }
+    if (g.AMORG > 0.0 && (g.I2LIQ > 0 || g.I2LIQB > 0) && w.XLIQ2(s) > 0.0)
+      w.UNKL2(k) = std::log(w.XLIQ2(s) / g.AMORG);
+  }
+  if (g.AMLIQ > 0.0) initres(4, -1, st);
+  if (g.AMORG > 0.0) initres(5, -1, st);
+  copy_back();
+  nact = 0;
+  return Next::Pass;
+}
+
+Next Solver::activity_pass() {
+  int st = 0;
+  if (g.IPURE == 1) {
+    // One-component start: the set-up sees the whole total as vapour, so that both forms of
+    // each input species are unknowns.
+    g.AMLIQ = 0.0;
+    g.AMVAP = 0.0;
+    for (int i = 1; i <= a.NI; ++i) g.AMVAP += XIN(i);
+    initres(0, nact, st);
+    if (st >= 1) {
+      IERR = st;
+      end_block(false);
+      return Next::Stop;
+    }
+    return one_component();
+  }
+  initres(0, nact, st);
+  IERR = 0;
+  if (g.AMLIQ <= 0.0) {
+    resid = 0.0;
+    return finish();
+  }
+  if (st >= 1) {
+    IERR = st;
+    end_block(false);
+    return Next::Stop;
+  }
+  create_work();
+  stepm = 1.0;
+  itn = 0;
+  return Next::Newton;
+}
+
+Next Solver::stuck() {
+  const bool vap = g.AMVAP > 0.0;
+  if (npass <= pass_threshold && !vap) return close_cycle();
+  if (g.I2LIQ == 0 && g.I2LIQB > 0 && g.AMORG > 0.0) {
+    g.I2LIQB = 0;
+    return Next::Restart;
+  }
+  if (g.I2LIQ > 0 && g.AMORG > 0.0) {
+    g.I2LIQ = 0;
+    if (g.AMLIQ < 1e-10 * g.AMORG && data::CSOL127.MSEFRAME == 1) {
+      swap_liquids_unknowns(false);
+      rlim = 0.1;
+      amtlo = 1e-12;
+      if (g.IKEYMBG < 1) {
+        g.AMLIQ = g.AMORG;
+        g.AMORG = 0.0;
+        copy_back();
+        return Next::Pass;
+      }
+    }
+    return Next::Restart;
+  }
+  if (prescl) {
+    prescale_off(static_cast<double>(0.9f));
+    return Next::Restart;
+  }
+  if (g.IKEYMBG < 1 || nact >= 5) {
+    IERR = 8;
+    end_block(false);
+    return Next::Stop;
+  }
+  return Next::Newton;  // the step is applied as computed
+}
+
+Next Solver::newton() {
+  const int nunk = g.NUNKIN;
+  for (;;) {
+    ++itn;
+    if ((MODE == 1 || MODE == 2) && (g.AMLIQ <= 0.0 || (g.I2LIQ + g.I2LIQB > 0 && g.AMORG <= 0.0))) {
+      IERR = 1;
+      return Next::Stop;
+    }
+    if (itn > newton_limit) {
+      converged = false;
+      return after_newton();
+    }
+    int st = 0;
+    if (nact >= 0 && g.IKEYMBG >= 1 && itn % 15 == 0 && itn > 6 && itn < 104) {
+      if (g.AMLIQ > 0.0) initres(4, nact, st);
+      if (g.AMORG > 0.0) initres(5, nact, st);
+    }
+    for (int c = 1; c <= w.AJACIN.extent(2); ++c)
+      for (int r = 1; r <= w.AJACIN.extent(1); ++r) w.AJACIN(r, c) = 0.0;
+    initres(1, nact, st);
+    const int n = g.NEQIN;
+    if (n > w.RESIN.size() || n < 1) {
+      IERR = 7;
+      end_block(false);
+      return Next::Stop;
+    }
+    resid = 0.0;
+    for (int i = 1; i <= n; ++i) {
+      w.DXIN(i) = w.RESIN(i);
+      resid += std::fabs(w.RESIN(i));
+    }
+    resid /= n;
+    solids = solids_total();
+    if (ipr) {
+      using namespace base;
+      line(fmt_I(itn, 4) + fmt_I(nact, 4) + fmt_G(resid, 13, 5) + fmt_G(g.AMLIQ / g.SCALIN, 13, 5) +
+           fmt_G(g.AMVAP / g.SCALIN, 13, 5) + fmt_G(g.AMORG / g.SCALIN, 13, 5) +
+           fmt_G(solids / g.SCALIN, 13, 5) + fmt_G(fact, 13, 5) + fmt_X(3) +
+           std::string(g.LIMNAM.view()) + fmt_G(limval, 13, 6));
+    }
+    if (resid < static_cast<double>(1e-6f) || stepm < 1e-10) {
+      converged = true;
+      return after_newton();
+    }
+    // Factorisation of the transposed copy; the difference Jacobian once when it fails.
+    int info = 0;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      const int lda = n;
+      for (int c = 1; c <= n; ++c)
+        for (int r = 1; r <= n; ++r)
+          dense[static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(c - 1) * lda] = w.AJACIN(c, r);
+      DGETRF(n, n, dense.data(), lda, piv.data(), info);
+      const bool failed = info != 0 || piv[static_cast<std::size_t>(n - 1)] == 0;
+      if (!failed) break;
+      if (attempt == 1) {
+        IERR = 7;
+        end_block(false);
+        return Next::Stop;
+      }
+      PERTSLV(TC, PATM, XIN, prescl_flag(), nact);
+    }
+    DGETRS('T', n, 1, dense.data(), n, piv.data(), &w.DXIN(1), n, info);
+    stepm = 0.0;
+    for (int i = 1; i <= n; ++i) stepm += std::fabs(w.DXIN(i));
+    stepm /= n;
+    if ((data::CENGIN.IABORT & 1) != 0) {
+      g.IERRMD = 54;
+      return Next::Stop;
+    }
+
+    // Step factor.
+    fact = 0.95;
+    g.LIMNAM = "";
+    auto dx = [&](int c) { return c >= 1 && c <= n ? w.DXIN(c) : 0.0; };
+    auto log_rule = [&](double u, double d, const std::string& name) {
+      if (!(u > -92.10340371976183 && u < -0.01) || d == 0.0) return;
+      if (std::fabs(d) * fact / std::fabs(u) > logrel) {
+        fact = std::fabs(u) * logrel / std::fabs(d);
+        g.LIMNAM = name;
+        limval = std::exp(u);
+      }
+      if (std::fabs(d * fact) > 10.0) {
+        fact = 10.0 / std::fabs(d);
+        g.LIMNAM = name;
+        limval = std::exp(u);
+      }
+    };
+    for (int k = 1; k <= nunk; ++k) {
+      const int s = w.IUNSP(k);
+      if (!fluid_unknown(k)) continue;
+      const std::string nm(base::trim_right(data::CSOL2J.VNAME(s).view()));
+      log_rule(w.UNKIN(k), dx(k), nm);
+      const int k2 = g.I2LIQ > 0 ? w.IUNL2(k) : (g.I2LIQB > 0 ? data::CSOL150.IUNPR(k) : 0);
+      if (k2 > 0) log_rule(w.UNKL2(k), dx(g.NCOLPH + k2), nm + "AQO");
+    }
+    if (nunk >= 1 && w.IUNSP(1) == 1 && data::CSOL127.MSEFRAME < 1 && dx(1) != 0.0) {
+      const double u1 = w.UNKIN(1);
+      const double x = std::exp(u1);
+      const double arg = u1 - fact * dx(1);
+      const double xn = arg > 10.0 ? 22026.465794806718 : std::exp(arg);
+      if (x - 0.05 > 0.05 && xn < x - 0.05) {
+        fact = (u1 - std::log(x - 0.05)) / dx(1);
+        g.LIMNAM = data::CSOL2J.VNAME(1).view();
+        limval = x;
+      }
+    }
+    const int cl = nunk + 1, cv = nunk + 2, co = g.NCOLPH + g.NUNK2 + 1;
+    if (g.AMLIQ > 1e-59) {
+      const double L = g.AMLIQ;
+      if (g.AQFIX > 0.0) {
+        if (std::fabs(dx(cl)) * fact > 0.1) {
+          fact = 0.1 / std::fabs(dx(cl));
+          g.LIMNAM = "aqueous moles";
+          limval = L;
+        }
+      } else if (L > amtlo && L < amtup && fact * std::fabs(dx(cl)) / L > rlim) {
+        fact = rlim * L / std::fabs(dx(cl));
+        g.LIMNAM = "aqueous moles";
+        limval = L / g.SCALIN;
+      }
+    }
+    auto rel_rule = [&](double amt, double d, const char* name) {
+      if (amt > amtlo && amt < amtup && fact * std::fabs(d) / amt > rlim) {
+        fact = rlim * amt / std::fabs(d);
+        g.LIMNAM = name;
+        limval = amt / g.SCALIN;
+      }
+    };
+    if (g.AMVAP > 1e-50 && g.VPFIX <= 0.0) rel_rule(g.AMVAP, dx(cv), "vapor moles");
+    if (g.AMORG > 1e-50 && (g.I2LIQ > 0 || g.I2LIQB > 0)) rel_rule(g.AMORG, dx(co), "organic moles");
+
+    if (itn > 20 && fact < 1e-16 && resid > 2.0) {
+      const Next nx = stuck();
+      if (nx != Next::Newton) return nx;
+    }
+
+    // Update.
+    for (int k = 1; k <= nunk; ++k) {
+      const int s = w.IUNSP(k);
+      if (solid(s)) {
+        const double u = w.UNKIN(k), d = dx(k);
+        if (u < 1e-300 && d > 0.0) {
+          w.UNKIN(k) = 1e-300;
+        } else {
+          const double nu = u - fact * d;
+          w.UNKIN(k) = nu < 0.0 ? 0.1 * u : nu;
+        }
+      } else {
+        w.UNKIN(k) = std::clamp(w.UNKIN(k) - fact * dx(k), -2000.0, 3.0);
+      }
+      const int k2 = g.I2LIQ > 0 ? w.IUNL2(k) : (g.I2LIQB > 0 ? data::CSOL150.IUNPR(k) : 0);
+      if (k2 > 0) {
+        if (itn <= 4 && w.UNKL2(k) < -2000.0) w.UNKL2(k) = -2000.0;
+        w.UNKL2(k) -= fact * dx(g.NCOLPH + k2);
+        if (g.AMORG > 2e-10) w.UNKL2(k) = std::min(0.0, w.UNKL2(k));
+      }
+    }
+    auto amount_update = [&](double& amt, double d, double cap) {
+      const double nv = amt - fact * d;
+      if (nv <= 0.0) amt = std::max(0.5 * amt, 1e-25);
+      else amt = std::min(nv, cap);
+      amt = std::max(amt, 1e-100);
+    };
+    if (g.AQFIX > 0.0) g.ALNFIX -= fact * dx(cl);
+    else amount_update(g.AMLIQ, dx(cl), 25.0);
+    if (g.AMORG > 0.0 && (g.I2LIQ > 0 || g.I2LIQB > 0)) amount_update(g.AMORG, dx(co), 25.0);
+    if (g.AMVAP > 0.0) {
+      if (g.VPFIX > 0.0) {
+        g.ALNFIX -= fact * dx(cv);
+      } else {
+        const double nv = g.AMVAP - fact * dx(cv);
+        if (nv < 0.0) {
+          g.AMVAP *= 0.5;
+          const auto& h = data::CSOL3H;
+          const int iv = data::CSETUP.IVVAP;
+          const bool spec_pos = iv >= 1 && iv <= h.FIXVAL.size() && fixed_var(iv) && h.FIXVAL(iv) > 0.0;
+          if (!spec_pos && g.AMVAP <= 1e-50 && itn > 30) {
+            itn = newton_limit;
+            if (g.AMLIQ >= 1e-10 && g.AMORG >= 1e-10) g.AMVAP = 0.0;
+          }
+        } else {
+          g.AMVAP = std::min(nv, 10.0);
+        }
+      }
+    }
+
+    // Periodic solid checks and the exclusion of vanishing solids.
+    if (!prescl && g.NSOLLS >= 0 && pstage == 0 && nact >= 2 &&
+        ((nschk == 0 && itn % 10 == 0) || (nschk == 1 && itn % 30 == 0))) {
+      ++nschk;
+      int with_unknown = 0, above = 0;
+      for (int k = 1; k <= nunk; ++k)
+        if (numbered_solid(w.IUNSP(k))) {
+          ++with_unknown;
+          if (w.UNKIN(k) > 1e-10) ++above;
+        }
+      bool run_step = with_unknown > 0 && above < 2;
+      if (with_unknown == 0) {
+        if (schk_taken_back == 0) {
+          --nschk;
+          schk_taken_back = 1;
+        } else {
+          run_step = true;
+        }
+      }
+      if (run_step) {
+        bool cont = false;
+        const Next nx = solids_step(true, cont);
+        if (!cont) return nx;
+      }
+    }
+    if (itn >= 9 && nexcl < 21) {
+      bool excluded = false;
+      for (int k = 1; k <= nunk; ++k) {
+        const int s = w.IUNSP(k);
+        if (!solid(s) || w.IPPTIN(s) == 3) continue;
+        if (!(w.UNKIN(k) < static_cast<double>(1e-30f) && dx(k) > 0.0)) continue;
+        if (data::CSOL2J.VNAME(s) == "SULFURELPPT" &&
+            !(data::CSOL127.MSEFRAME == 1 && data::CSOLRD.VERMSEPUB >= 9.299))
+          continue;
+        w.IPPTIN(s) = 0;
+        w.UNKIN(k) = 0.0;
+        excluded = true;
+      }
+      if (excluded) {
+        copy_back();
+        ++nexcl;
+        return Next::Pass;
+      }
+    }
+  }
+}
+
+Next Solver::not_converged_key() {
+  const double L = g.AMLIQ, O = g.AMORG, V = g.AMVAP;
+  if (g.I2LIQ > 0) {
+    if (O <= 1e-16 || L <= 1e-16 || (L + O) / (L + O + V) < 1e-4) {
+      ++nbound;
+      if (ipr) line(" Number of boundings = " + base::fmt_I(nbound, 5));
+      if (nbound >= 11) {
+        g.I2LIQ = 0;
+        g.AMORG = 0.0;
+        return Next::Restart;
+      }
+    } else {
+      nbound = 0;
+    }
+    if ((O <= 2e-10 || L < 2e-10) && fact < 1e-6) {
+      if (ipr) line(" Removed 2nd liquid");
+      g.I2LIQ = 0;
+      g.AMORG = 0.0;
+      return Next::Pass;
+    }
+  } else if (data::CSOL127.MSEFRAME >= 1 && L + O < 4e-10 && fact < 1e-6) {
+    if (ipr) line(" All Vapor");
+    g.IALLVP = 1;
+    g.AMLIQ = g.AMORG = 0.0;
+    return Next::Finish;
+  }
+  if (fact < 1e-12 && data::CSOL127.MSEFRAME >= 1) {
+    if (g.I2LIQ > 0 && O > 0.0) {
+      if (ipr) line(" removed 2nd liquid");
+      g.I2LIQ = 0;
+      g.AMORG = 0.0;
+      return Next::Pass;
+    }
+    if (g.I2LIQ == 0 && L < 1e-6) {
+      if (ipr) line(" removed liq --All Vapor");
+      g.IALLVP = 1;
+      g.AMLIQ = g.AMORG = 0.0;
+      return Next::Finish;
+    }
+  }
+  if (g.I2LIQ > 0) {
+    bool same = true;
+    for (int k = 1; k <= g.NUNKIN && same; ++k) same = std::fabs(w.DISTLN(w.IUNSP(k))) <= 2.3;
+    if (same) {
+      if (ipr) line(" Activity coef are the same in both liq phases");
+      g.I2LIQ = 0;
+      g.AMORG = 0.0;
+      return Next::Restart;
+    }
+  }
+  return Next::Newton;  // nothing decided
+}
+
+Next Solver::after_newton() {
+  if (converged && npass > itmax) return finish();
+  if (!converged && g.IKEYMBG >= 1) {
+    const Next nx = not_converged_key();
+    if (nx == Next::Finish) return finish();
+    if (nx != Next::Newton) return nx;
+  }
+  // All solid.
+  if (nact >= 21 && g.AMLIQ <= 1e-12 && g.AMORG <= 1e-12 && g.AMVAP < 1e-12 && solids > 0.0) {
+    newton_limit = act_limit = 30;
+    if (resid < 1e-5) {
+      g.AMLIQ = g.AMORG = 0.0;
+      resid = 0.0;
+      return finish();
+    }
+  }
+  // Residual failure.
+  if (resid > 10.5 && npass > pass_threshold) {
+    const double fluid = g.AMLIQ + g.AMORG + g.AMVAP;
+    if (g.I2LIQB > 0 && g.AMORG <= 1e-8 * fluid) {
+      g.I2LIQB = 0;
+      return Next::Restart;
+    }
+    if (!prescl) {
+      IERR = 6;
+      return finish();
+    }
+    prescale_off(0.9);
+    return Next::Restart;
+  }
+  // Small vapour.
+  if (g.AMVAP > 0.0 && g.AMVAP <= 1e-8 && g.VPFIX <= 0.0) {
+    if (++nvsmall >= 9) {
+      g.AMVAP = 0.0;
+      nvsmall = 0;
+    }
+  }
+  // Largest change since the previous activity update.
+  const int nunk = g.NUNKIN;
+  double mc = 0.0;
+  std::string what;
+  prev_u.resize(static_cast<std::size_t>(w.UNKIN.size()) + 1, 0.0);
+  prev_u2.resize(static_cast<std::size_t>(w.UNKIN.size()) + 1, 0.0);
+  auto change = [](double now, double before) {
+    return std::fabs(now) > 0.01 ? std::fabs((now - before) / now) : std::fabs(now - before);
+  };
+  for (int k = 1; k <= nunk; ++k) {
+    const double c = change(w.UNKIN(k), prev_u[static_cast<std::size_t>(k)]);
+    if (c > mc) {
+      mc = c;
+      what = std::string(base::trim_right(data::CSOL2J.VNAME(w.IUNSP(k)).view()));
+    }
+  }
+  bool second_species = false;
+  if (g.AMORG > 1e-16 && (g.I2LIQ > 0 || g.I2LIQB > 0))
+    for (int k = 1; k <= nunk; ++k) {
+      const double c = change(w.UNKL2(k), prev_u2[static_cast<std::size_t>(k)]);
+      if (c > mc) {
+        mc = c;
+        second_species = true;
+        what = std::string(base::trim_right(data::CSOL2J.VNAME(w.IUNSP(k)).view()));
+      }
+    }
+  auto rel = [](double now, double before) { return now != 0.0 ? std::fabs((now - before) / now) : std::fabs(before); };
+  if (rel(g.AMVAP, prev_v) > mc) mc = rel(g.AMVAP, prev_v), what = "VAPOR MOLES", second_species = false;
+  if (rel(g.AMLIQ, prev_l) > mc) mc = rel(g.AMLIQ, prev_l), what = "LIQUID MOLES", second_species = false;
+  if (rel(g.AMORG, prev_o) > mc) mc = rel(g.AMORG, prev_o), what = "ORGANIC MOLES", second_species = false;
+  maxchg = mc;
+  for (int k = 1; k <= nunk; ++k) {
+    prev_u[static_cast<std::size_t>(k)] = w.UNKIN(k);
+    prev_u2[static_cast<std::size_t>(k)] = w.UNKL2(k);
+  }
+  prev_v = g.AMVAP;
+  prev_l = g.AMLIQ;
+  prev_o = g.AMORG;
+  if (ipr)
+    line(" " + std::string(second_species ? "MAX CHG 2-LIQ SPECIES=" : "MAX CHG=") + base::fmt_G(maxchg, 13, 5) +
+         "  " + what);
+  if (ipr && jdeb) {
+    using namespace base;
+    line("  TEMP,   C      = " + fmt_F(TC, 10, 3));
+    line("  PRESS,  ATM    = " + fmt_F(PATM, 10, 3));
+    line("  LIQMOL, GMOLES = " + fmt_G(g.AMLIQ / g.SCALIN, 13, 5));
+    line("  VAPOR,  GMOLES = " + fmt_G(g.AMVAP / g.SCALIN, 13, 5));
+    line("  2-LIQ,  GMOLES = " + fmt_G(g.AMORG / g.SCALIN, 13, 5));
+    line("  SOLIDS, GMOLES = " + fmt_G(solids / g.SCALIN, 13, 5));
+    line("Name         X - aqueous X - organix   Act - aqu   Act - org  K - org/aqu Y - vapor  ");
+    double sx = 0.0, sx2 = 0.0, sy = 0.0;
+    for (int k = 1; k <= nunk; ++k) {
+      const int s = w.IUNSP(k);
+      const std::string nm = fmt_A(data::CSOL2J.VNAME(s).view(), 12);
+      const double u = std::clamp(w.UNKIN(k), -300.0, 300.0);
+      if (vapour(s)) {
+        sy += std::exp(u);
+        line(nm + fmt_E(0, 12, 4) + fmt_E(0, 12, 4) + fmt_E(std::exp(w.GAMLN1(s)), 12, 4) + fmt_E(0, 12, 4) +
+             fmt_E(0, 12, 4) + fmt_E(std::exp(u), 12, 4));
+      } else if (solid(s)) {
+        line(nm + fmt_E(w.UNKIN(k) / g.SCALIN, 12, 4) + fmt_E(0, 12, 4) + fmt_E(0, 12, 4) + fmt_E(0, 12, 4) +
+             fmt_E(0, 12, 4) + fmt_E(0, 12, 4));
+      } else {
+        const double x2 = g.AMORG > 0.0 ? std::exp(std::clamp(w.UNKL2(k), -300.0, 300.0)) : 0.0;
+        sx += std::exp(u);
+        sx2 += x2;
+        line(nm + fmt_E(std::exp(u), 12, 4) + fmt_E(x2, 12, 4) + fmt_E(std::exp(w.GAMLN1(s)), 12, 4) +
+             fmt_E(std::exp(w.GAMLN2(s)), 12, 4) + fmt_E(std::exp(w.DISTLN(s)), 12, 4) + fmt_E(0, 12, 4));
+      }
+    }
+    line("Sum x       " + fmt_E(sx, 12, 4) + fmt_E(sx2, 12, 4) + fmt_E(0, 12, 4) + fmt_E(0, 12, 4) +
+         fmt_E(0, 12, 4) + fmt_E(sy, 12, 4));
+  }
+
+  // Activity update.
+  if (resid > 5.0 && nact >= 3) return close_cycle();
+  if (data::CSOL127.MSEFRAME < 1) {
+    if (nunk < 1 || w.IUNSP(1) != 1) return close_cycle();
+    if (water_fraction() < 0.25 && nact >= 11) return close_cycle();
+  }
+  int st = 0;
+  initres(4, nact, st);
+  if (g.I2LIQ > 0 || g.I2LIQB > 0) initres(5, nact, st);
+  copy_back();
+
+  if (g.AMVAP <= 0.0 && nact >= 1 && nvchk == 0) {
+    bool added = false;
+    const Next nx = vapour_check(added);
+    if (nx == Next::Stop) return nx;
+    if (added) {
+      ++nact;
+      return Next::Pass;
+    }
+  }
+  ++nact;
+  if (itn < 5) return Next::Newton;  // the iteration goes on with the new activities
+  if (nact < act_limit && (maxchg > tol || nact < 3)) return Next::Pass;
+  return close_cycle();
+}
+
+Next Solver::close_cycle() {
+  ++npass;
+  if (npass > itmax) {
+    if (!prescl) return finish();
+    prescale_off(0.9);
+    return Next::Restart;
+  }
+  nact = 0;
+  return post_cycle(false);
+}
+
+Next Solver::vapour_check(bool& added) {
+  added = false;
+  if (data::CSETUP.VELIM > 0.0 || g.INOVA >= 1) return Next::Newton;
+  if (g.I2LIQB == 1 && data::CSETUP.VAPOR > 0.0) {
+    double sy = 0.0;
+    for (int j = 1; j <= a.NP; ++j) sy += data::CSOL3E.YVAL(j);
+    if (sy > 0.0) {
+      g.AMVAP = data::CSETUP.VAPOR * g.SCALIN;
+      for (int k = 1; k <= g.NUNKIN; ++k) {
+        const int s = w.IUNSP(k);
+        if (vapour(s) && s - 1 <= data::CSOL3E.YVAL.size() && data::CSOL3E.YVAL(s - 1) > 0.0)
+          w.UNKIN(k) = std::log(data::CSOL3E.YVAL(s - 1) / sy);
+      }
+      data::CSETUP.VAPOR = 0.0;
+    }
+  }
+  if (g.AMVAP <= 0.0) {
+    int st = 0;
+    initres(2, nact, st);
+    if (st == 7) {
+      IERR = 17;
+      return Next::Stop;
+    }
+    double S = 0.0;
+    for (int j = 2; j <= a.NP + 1; ++j) S += w.XVAPIN(j);
+    const bool first = nvchk == 0 && !(data::CSETUP.VELIM > 0.0 || g.INOVA >= 1 || g.I2LIQB >= 1);
+    ++nvchk;
+    bool add;
+    if (first) add = S >= (g.IKEYMBG >= 1 ? 90.0 : 50.0);
+    else add = S > 1.0 || g.VPFIX > 0.0 || g.AQFIX > 0.0;
+    if (!add) return Next::Newton;
+    double newv = 1e-5 * g.AMLIQ;
+    std::vector<double> y(static_cast<std::size_t>(a.NU) + 1, 0.0);
+    for (int j = 2; j <= a.NP + 1; ++j) y[static_cast<std::size_t>(j)] = w.XVAPIN(j);
+    if (g.IKEYMBG >= 1) {
+      std::vector<double> kv(static_cast<std::size_t>(std::max(a.NP, 1)) + 1, 0.0);
+      for (int m = 1; m <= a.NP; ++m) {
+        const int liq = m == 1 ? 1 : a.NP + m;
+        const int k = liq <= a.NU ? w.ISPUN(liq) : 0;
+        kv[static_cast<std::size_t>(m)] = k > 0 ? w.XVAPIN(m + 1) / std::exp(w.UNKIN(k)) : 0.0;
+      }
+      double L = g.AMLIQ, O = g.AMORG, V = 0.0;
+      int ierr = 0;
+      std::vector<double> ys(static_cast<std::size_t>(a.NU) + 1, 0.0);
+      NEWCOMP(a.NU, a.NP, w.XSPEC.ref(), w.XLIQ2.ref(), base::ArrayRef<double, 1>(ys.data() + 1, a.NU),
+              base::ArrayRef<double, 1>(kv.data() + 1, std::max(a.NP, 1)), w.DISTLN.ref(), L, O, V, ierr);
+      if (ipr) {
+        using namespace base;
+        line("  Add vapor phase  ierr=" + fmt_I(ierr, 2));
+        line(std::string(29, ' ') + "  vapor  =" + fmt_G(V / g.SCALIN, 13, 5));
+        line(std::string(29, ' ') + "  Aqueous=" + fmt_G(L / g.SCALIN, 13, 5));
+        line(std::string(29, ' ') + "  organic=" + fmt_G(O / g.SCALIN, 13, 5));
+      }
+      if (ierr == 0) {
+        newv = V;
+        g.AMLIQ = L;
+        g.AMORG = O;
+        y = ys;
+      }
+    }
+    double sy = 0.0;
+    for (int j = 2; j <= a.NP + 1; ++j) sy += y[static_cast<std::size_t>(j)];
+    if (sy <= 0.0) sy = 1.0;
+    for (int j = 2; j <= a.NP + 1; ++j) {
+      const int k = w.ISPUN(j);
+      if (k > 0) {
+        const double yy = y[static_cast<std::size_t>(j)] / sy;
+        w.UNKIN(k) = yy > 0.0 ? std::log(yy) : -300.0;
+      }
+    }
+    if (g.VPFIX > 0.0) {
+      g.AMVAP = g.VPFIX;
+      g.ALNFIX = 0.0;
+    } else if (g.AQFIX > 0.0) {
+      g.AMLIQ = g.AQFIX;
+      g.ALNFIX = 0.0;
+    } else {
+      g.AMVAP = newv;
+      if (ninflow == 2 && data::CTRA2A.IFLASH < 1) {
+        g.I2LIQ = g.I2LIQB = 0;
+        g.AMORG = 0.0;
+      }
+    }
+    nvsmall = 0;
+    copy_back();
+    added = true;
+    return Next::Pass;
+  }
+  if (g.AMVAP <= 1e-8 && g.VPFIX <= 0.0) {
+    g.AMVAP = 0.0;
+    added = true;
+    return Next::Pass;
+  }
+  return Next::Newton;
+}
+
+Next Solver::solids_step(bool from_periodic, bool& continue_newton) {
+  continue_newton = false;
+  int st = 0;
+  initres(3, nact, st);
+  g.WATMIN = 0.9;
+  copy_back();
+  for (int s = 1; s <= w.IPPTIN.size(); ++s) w.IPPTIN(s) = 0;
+  solids = 0.0;
+  bool heading = false;
+  for (int s = 1; s <= a.NU; ++s) {
+    if (!numbered_solid(s)) continue;
+    const int k = w.ISPUN(s);
+    if (k > 0 && w.XSPEC(s) > 1e-10) {
+      w.IPPTIN(s) = 1;
+      solids += w.XSPEC(s);
+      if (ipr) {
+        if (!heading) line("--- Included solids -----");
+        heading = true;
+        line(base::fmt_X(8) + base::fmt_I(s, 3) + " " + std::string(data::CSOL2J.VNAME(s).view()) + " " +
+             base::fmt_G(w.XSPEC(s) / g.SCALIN, 13, 5));
+      }
+    } else {
+      w.XSPEC(s) = 0.0;
+    }
+  }
+  if (solids > 0.0) prescl = false;
+  std::vector<int> marked;
+  for (int pick = 0; pick < 2; ++pick) {
+    int best = 0;
+    double bt = static_cast<double>(1.00005f);
+    for (int s = 1; s <= a.NU; ++s) {
+      if (!numbered_solid(s) || w.IPPTIN(s) != 0) continue;
+      if (w.SCTIN(s) > bt) bt = w.SCTIN(s), best = s;
+    }
+    if (best == 0) break;
+    w.IPPTIN(best) = 2;
+    marked.push_back(best);
+  }
+  bool any_in = false, any_tend = false;
+  for (int s = 1; s <= a.NU; ++s) {
+    if (!numbered_solid(s)) continue;
+    if (w.IPPTIN(s) == 1) any_in = true;
+    if (w.SCTIN(s) > 1e-5) any_tend = true;
+  }
+  if (!any_in && !any_tend && solids == 0.0) pstage = 1;
+  if (!marked.empty() && npass <= itmax) {
+    for (int s : marked) {
+      w.IPPTIN(s) = 1;
+      if (ipr)
+        line(base::fmt_X(8) + base::fmt_I(s, 3) + " " + std::string(data::CSOL2J.VNAME(s).view()) + " " +
+             base::fmt_G(w.SCTIN(s), 13, 5) + "  To Be Included");
+    }
+    return Next::Pass;
+  }
+  for (int s : marked) w.IPPTIN(s) = 0;
+  if (from_periodic) {
+    continue_newton = true;
+    return Next::Newton;
+  }
+  return finish();
+}
+
+Next Solver::post_cycle(bool from_periodic) {
+  bool added = false;
+  const Next v = vapour_check(added);
+  if (v == Next::Stop) return v;
+  if (added) return Next::Pass;
+  if (maxchg > tol && pstage >= 1) return Next::Pass;
+  if (maxchg <= tol && prescl && data::CSOL127.MSEFRAME < 1 && g.WATMIN > 0.76) {
+    g.WATMIN = 0.75;
+    if (ipr) line("  **** WATMIN=" + base::fmt_G(g.WATMIN, 14, 6));
+    return Next::Pass;
+  }
+  if (g.NSOLLS < 0) return finish();
+  if (prescl && pstage >= 1) {
+    if (maxchg <= tol) {
+      pstage = 0;
+    } else if (g.WATMIN < 0.9) {
+      prescale_off(0.90001);
+      return Next::Restart;
+    }
+  }
+  if (g.IPURE >= 1) {
+    const int phases = (g.AMVAP > 1e-18 ? 1 : 0) + (g.AMLIQ > 1e-18 ? 1 : 0);
+    if (phases >= g.NPHREQ) return finish();
+  }
+  if (prescl_entry && !prescl) {
+    double mx = 0.0;
+    for (int j = 1; j <= data::CMSCLE.PRESCM.size(); ++j) mx = std::max(mx, data::CMSCLE.PRESCM(j));
+    if (mx == 0.0) prescl = true;
+  }
+  bool cont = false;
+  return solids_step(from_periodic, cont);
+}
+
+Next Solver::finish() { return consolidate(); }
+
+Next Solver::consolidate() {
+  if (g.I2LIQ > 0) {
+    const bool drop = g.IKEYMBG >= 1 ? (g.AMORG <= 2e-10 || g.AMLIQ < 2e-10) : g.AMORG <= 2e-10;
+    if (drop) {
+      g.I2LIQ = 0;
+    } else {
+      if (g.IKEYMBG >= 1 && g.AMLIQ < 1e-10 && g.AMORG > 1e-6) {
+        g.AMLIQ = g.AMORG;
+        g.AMORG = 0.0;
+        swap_liquids_unknowns(true);
+        copy_back();
+        return Next::Pass;
+      }
+      if (g.AMLIQ < 2e-10 || g.AMLIQ > 12.0 || g.AMVAP > (g.IKEYMBG >= 1 ? 12.0 : 9.9)) return Next::Restart;
+      // The Part's "else": the second liquid is emptied and a new pass starts.
+      g.AMORG = 0.0;
+      g.I2LIQ = 0;
+      return Next::Pass;
+    }
+  }
+  if (g.I2LIQB > 0 && g.AMORG <= 2e-8) {
+    g.I2LIQB = 0;
+    g.ORGOFF = 1.0;
+    g.AMORG = 0.0;
+    return Next::Pass;
+  }
+  if (g.I2LIQ > 0 && data::CUNTHM.IMODSW == 0 && g.AMLIQ > 0.0 && g.AMLIQ < g.AMORG && g.AMLIQ / g.AMORG <= 1e-16) {
+    g.I2LIQ = 0;
+    swap_liquids_unknowns(false);
+    rlim = 0.1;
+    amtlo = 1e-12;
+    if (g.IKEYMBG >= 1) return Next::Restart;
+    g.AMLIQ = g.AMORG;
+    g.AMORG = 0.0;
+    return Next::Pass;
+  }
+  if (g.I2LIQB == 0 && data::CUNTHM.IMODSW == 0 && g.AMORG > 0.0 && g.AMLIQ <= 1e-8) {
+    g.AMLIQ = g.AMORG;
+    g.AMORG = 0.0;
+    swap_liquids_unknowns(true);
+    g.I2LIQ = g.I2LIQB = 0;
+  }
+  if ((g.AMLIQ <= 0.0 || g.AMORG <= 0.0) && IERR == 0 && !p_or_t_computed() && g.IKEYMBG >= 1 && a.NU >= 61)
+    g.NOORG = 1;
+  return write_back();
+}
+
+Next Solver::write_back() {
+  const int S = data::PROBQO.MAXSPE;
+  auto& bs = data::CTRA2A.BSTSAV;
+  auto& bv = data::CSOL3E.BSTVAL;
+  for (int j = 1; j <= bs.size(); ++j) bs(j) = 0.0;
+  for (int j = 1; j <= bv.size(); ++j) bv(j) = 0.0;
+  if (g.ORGSPC.allocated())
+    for (int j = 1; j <= g.ORGSPC.size(); ++j) g.ORGSPC(j) = 0.0;
+  data::CSETUP.VAPOR = 0.0;
+  if (resid > 0.5) {
+    if (g.I2LIQ > 0 || g.I2LIQB > 0) {
+      g.I2LIQ = g.I2LIQB = 0;
+      return Next::Restart;
+    }
+    if (!prescl) {
+      IERR = 6;
+      end_block(true);
+      return Next::Stop;
+    }
+    prescale_off(0.9);
+    return Next::Restart;
+  }
+  double vap = g.AMVAP, liq = g.AMLIQ;
+  const auto& h = data::CSOL3H;
+  const int iv = data::CSETUP.IVVAP, il = data::CSETUP.IVLIQM;
+  if (fixed_var(iv)) {
+    vap = h.FIXVAL(iv) * g.SCALIN;
+    if (g.IPURE >= 1) liq = 10.0 - vap > 0.0 ? 10.0 - vap : 1e-10;
+  } else if (fixed_var(il)) {
+    liq = h.FIXVAL(il) * g.SCALIN;
+    if (g.IPURE >= 1) vap = 10.0 - liq > 0.0 ? 10.0 - liq : 1e-10;
+  }
+  bs(S + 1) = TC + 273.15;
+  bs(S + 2) = PATM;
+  bs(S + 3) = vap / g.SCALIN;
+  bs(S + 4) = liq / g.SCALIN;
+  for (int k = 1; k <= g.NUNKIN; ++k)
+    if (w.UNKIN(k) < -298.0 && !solid(w.IUNSP(k))) w.UNKIN(k) = -298.0;
+  double water = 0.0;
+  for (int k = 1; k <= g.NUNKIN; ++k) {
+    const int s = w.IUNSP(k);
+    const double u = w.UNKIN(k);
+    if (vapour(s)) {
+      if (vap > 0.0) {
+        bs(s) = bv(s) = std::exp(u);
+        data::CSETUP.VAPOR = vap / g.SCALIN;
+      }
+    } else if (solid(s)) {
+      bs(s) = bv(s) = u / g.SCALIN;
+    } else if (s == 1) {
+      if (liq > 0.0) {
+        bs(s) = bv(s) = std::exp(u) * liq / g.SCALIN;
+        water = bs(s);
+      }
+      if (g.ORGSPC.allocated() && g.AMORG > 0.0 && s <= g.ORGSPC.size())
+        g.ORGSPC(s) = std::exp(std::clamp(w.UNKL2(k), -300.0, 300.0)) * g.AMORG / g.SCALIN;
+    } else if (e.IAQ(s) > 0 || e.IION(s) > 0 || complex_species(s)) {
+      bs(s) = std::exp(u) * liq / g.SCALIN;
+      if (g.ORGSPC.allocated() && g.AMORG > 0.0 && s <= g.ORGSPC.size())
+        g.ORGSPC(s) = std::exp(std::clamp(w.UNKL2(k), -300.0, 300.0)) * g.AMORG / g.SCALIN;
+    } else if (exchanger(s)) {
+      bs(s) = bv(s) = std::exp(u);
+    } else {
+      bs(s) = bv(s) = u * liq / g.SCALIN;
+    }
+  }
+  for (int k = 1; k <= g.NUNKIN; ++k) {
+    const int s = w.IUNSP(k);
+    if (vapour(s) || solid(s) || s == 1 || exchanger(s)) continue;
+    if (!(e.IAQ(s) > 0 || e.IION(s) > 0 || complex_species(s))) continue;
+    if (data::CSOL127.MSEFRAME == 1) bv(s) = bs(s);
+    else bv(s) = water > 0.0 ? bs(s) * kMolal / water : 0.0;
+  }
+  for (int f = 1; f <= g.NSPFIX; ++f) {
+    const int s = g.ISPFIX(f);
+    if (s >= 1 && s <= a.NU && exchanger(s) && g.SOLVKG > 0.0) bs(s) = bv(s) = g.XSPFIX(f) / g.SCALIN / g.SOLVKG;
+  }
+  if (vap <= 1e-10 && liq <= 1e-10 && g.AMORG <= 1e-10) {
+    std::vector<double> x(static_cast<std::size_t>(a.NU) + 1, 0.0);
+    SLDEQUIL(TC, PATM, VALI, base::ArrayRef<double, 1>(x.data() + 1, a.NU));
+    for (int s = 1; s <= a.NU; ++s) bs(s) = bv(s) = x[static_cast<std::size_t>(s)];
+    bs(S + 3) = fixed_var(iv) ? h.FIXVAL(iv) : 0.0;
+    bs(S + 4) = 0.0;
+  }
+  return outer_updates();
+}
+
+Next Solver::outer_updates() {
+  if (g.AMLIQ < 1e-15 && g.AMORG < 1e-15 && g.VPFIX > 0.0 && fixed_var(data::CSETUP.IVVAP))
+    data::CTRA2A.BSTSAV(data::PROBQO.MAXSPE + 3) = data::CSOL3H.FIXVAL(data::CSETUP.IVVAP);
+  if (spec_phase_amount()) {
+    if (computed_var(data::CSETUP.IVPT)) {
+      const Next nx = pressure_update();
+      if (nx != Next::Finish) return nx;
+    } else if (computed_var(data::CSETUP.IVT)) {
+      const Next nx = g.IPURE >= 1 ? pure_temperature_update() : temperature_update();
+      if (nx != Next::Finish) return nx;
+    }
+  }
+  end_block(true);
+  return Next::Stop;
+}
+
+Next Solver::pressure_update() {
+  ++ntpup;
+  if (g.IPURE == 1) g.ALNFIX = dpure;
+  const double p0 = PATM;
+  double p = p0 * std::exp(g.ALNFIX);
+  if (p <= 0.0) p = 0.75 * p0;
+  p = std::min(p, 550.0);
+  if (ntpup == 1) {
+    plow = -100.0;
+    phigh = -1.0;
+  }
+  if (ipr) line("Pres update = " + base::fmt_G(p, 14, 6));
+  if (std::fabs(p - p0) / p0 < 1e-4) return Next::Finish;
+  if (p > p0) plow = p0;
+  else phigh = p0;
+  const bool bounds = plow > 0.0 && phigh > plow;
+  if (bounds && (p < plow || p > phigh)) p = 0.5 * (plow + phigh);
+  if (p - p0 > 25.0) p = p0 + 25.0;
+  if (p0 - p > 25.0) p = p0 - 25.0 > 0.0 ? p0 - 25.0 : 0.5 * p0;
+  if (bounds && std::fabs(phigh - plow) / std::fabs(plow + phigh) <= 1e-5) g.ALNFIX = 0.0;
+  if (std::fabs(g.ALNFIX) <= 1e-5) return Next::Finish;
+  g.ALNFIX = 0.0;
+  if (p < 1e-15) {
+    p = 1e-15;
+    if (++nfloor >= 7) return Next::Finish;
+  } else {
+    nfloor = 0;
+  }
+  PATM = p;
+  npass = 0;
+  if (ntpup >= 50) return Next::Finish;
+  rlim = rlim0;
+  amtlo = 1e-5;
+  nschk = 0;
+  copy_back();
+  return Next::Pass;
+}
+
+// One-component start: all liquid or all vapour by the sign of the phase test value D of the
+// input species' aqueous and vapour forms; D is what the outer updates drive to 0.
+Next Solver::one_component() {
+  if (a.NI < 1) {
+    IERR = 11;
+    end_block(false);
+    return Next::Stop;
+  }
+  double tot = 0.0;
+  for (int i = 1; i <= a.NI; ++i) tot += XIN(i);
+  for (int k = 1; k <= g.NUNKIN; ++k)
+    if (e.IION(w.IUNSP(k)) > 0) w.UNKIN(k) = -13.815510557964274;
+  bool any = false;
+  double d = 0.0;
+  for (int i = 1; i <= a.NI; ++i) {
+    if (VALI(i) <= 0.0) continue;
+    const std::string_view nm = data::CSOL2J.SPNAME(i).view();
+    const std::size_t at = nm.find("IN ");
+    if (at == std::string_view::npos) continue;
+    const std::string stem(nm.substr(0, at));
+    const int aq = i == 1 ? 1 : species_named(stem + "AQ");
+    const int vp = species_named(stem + "VAP");
+    const int kaq = aq > 0 ? w.ISPUN(aq) : 0, kvp = vp > 0 ? w.ISPUN(vp) : 0;
+    if (kaq > 0) w.UNKIN(kaq) = 0.0;
+    if (kvp > 0) w.UNKIN(kvp) = 0.0;
+    if (kaq <= 0 && kvp <= 0) continue;
+    any = true;
+    if (kaq > 0 && kvp > 0) {
+      int r = 0;
+      for (int q = 1; q <= a.NK && r == 0; ++q)
+        if (data::CSOL2C.IRXSP(1, q) == vp) r = q;
+      if (r == 0) {
+        // No reaction is led by the vapour form: the aqueous form alone decides.
+        d = -1.0;
+        continue;
+      }
+      int st = 0;
+      initres(4, -1, st);
+      const double lnk = w.ALNKIN(r);
+      d = data::CSOL127.MSEFRAME == 1 ? w.GAMLN1(aq) - w.GAMLN1(vp) - std::log(PATM) - lnk
+                                      : -(lnk + w.GAMLN1(vp) + std::log(PATM));
+    } else {
+      d = kvp > 0 ? 1.0 : -1.0;
+    }
+  }
+  if (!any) {
+    IERR = 11;
+    end_block(false);
+    return Next::Stop;
+  }
+  dpure = d;
+  if (d < 0.0) {
+    g.AMLIQ = tot;
+    g.AMVAP = 0.0;
+    data::CSETUP.VELIM = 1.0;
+  } else {
+    g.AMLIQ = 1e-25;
+    g.AMVAP = tot;
+    data::CSETUP.VELIM = 0.0;
+  }
+  copy_back();
+  int st = 0;
+  initres(0, nact, st);
+  resid = 0.0;
+  return write_back();
+}
+
+Next Solver::temperature_update() {
+  ++ntpup;
+  const double f = std::exp(g.ALNFIX);
+  if (std::fabs(1.0 - f) < 5e-4 || ntpup >= 21) return Next::Finish;
+  const double gv = f - 1.0;
+  double t;
+  if (ntpup == 1) {
+    t = TC + 273.15 + (f < 1.0 ? 5.0 : -5.0);
+  } else {
+    if (std::fabs(gv - g_prev) <= 1e-16) return Next::Finish;
+    // Species vector from the estimate: each vapour-phase species named by a reaction (the
+    // reaction's name without its first character) takes its own saved value.
+    for (int j = 1; j <= w.XSPEC.size(); ++j) w.XSPEC(j) = 0.0;
+    for (int r = 1; r <= a.NK; ++r) {
+      const std::string_view rn = data::CSOL2J.AKNAME(r).view();
+      for (int v = 2; v <= a.NP + 1; ++v)
+        if (rn.size() > 1 && data::CSOL2J.VNAME(v) == rn.substr(1)) w.XSPEC(v) = data::CTRA2A.BSTSAV(v);
+    }
+    const double tk = TC + 273.15;
+    double dt = -(tk - t_prev) / (gv - g_prev) * gv;
+    dt = std::clamp(dt, -25.0, 25.0);
+    t = tk + dt;
+  }
+  t_prev = TC + 273.15;
+  g_prev = gv;
+  TC = t - 273.15;
+  if (ipr) line(" Temp update = " + base::fmt_F(TC, 10, 2));
+  g.ALNFIX = 0.0;
+  copy_back();
+  rlim = rlim0;
+  npass = 0;
+  nschk = 0;
+  amtlo = 1e-5;
+  return Next::Pass;
+}
+
+Next Solver::pure_temperature_update() {
+  ++ntpup;
+  g.ALNFIX = dpure;
+  const double f = std::exp(dpure);
+  if (std::fabs(1.0 - f) < 1e-4 || ntpup >= 51) return Next::Finish;
+  const double tk = TC + 273.15;
+  double t;
+  if (ntpup == 1) {
+    t = tk + 2.0;
+  } else {
+    if (std::fabs(dpure - dpure_prev) < 1e-15) return Next::Finish;
+    t = tk + std::clamp(-(tk - t_prev) / (dpure - dpure_prev) * dpure * 0.5, -50.0, 50.0);
+  }
+  t_prev = tk;
+  dpure_prev = dpure;
+  TC = t - 273.15;
+  if (ipr) line(" Temp update = " + base::fmt_F(TC, 10, 2));
+  g.ALNFIX = 0.0;
+  copy_back();
+  rlim = rlim0;
+  npass = 0;
+  nschk = 0;
+  amtlo = 1e-5;
+  return Next::Pass;
+}
+
+void Solver::end_block(bool full) {
+  if (full) {
+    data::CSETUP.VELIM = data::CSETUP.VAPOR > 0.0 || g.VPFIX > 0.0 ? 0.0 : 1.0;
+    if (ipr) {
+      using namespace base;
+      line("  TEMP,   C      = " + fmt_F(TC, 10, 3));
+      line("  PRESS,  ATM    = " + fmt_F(PATM, 10, 3));
+      line("  LIQMOL, GMOLES = " + fmt_G(g.AMLIQ / g.SCALIN, 13, 5));
+      line("  VAPOR,  GMOLES = " + fmt_G(data::CSETUP.VAPOR, 13, 5));
+      line("  2-LIQ,  GMOLES = " + fmt_G(g.AMORG / g.SCALIN, 13, 5));
+      line("  SOLIDS, GMOLES = " + fmt_G(solids / g.SCALIN, 13, 5));
+      line("");
+      line("   END -- INITIALIZATION");
+      line("");
+    }
+    if (IERR <= 0 && MODE >= 1 && maxchg > tol) IERR = 50;
+  }
+  // The work arrays of the reduced problem.
+  auto& pr = data::CSOL150;
+  for (auto* arr : {&w.IELEM, &w.IUNSP, &w.ISPUN, &w.IRXUN, &w.IUNL2, &w.ISLDIX, &w.ISITE})
+    arr->reset();
+  w.ELTOT.reset();
+  w.ELNAM.reset();
+  w.XSCR.reset();
+  w.ALNKIN.reset();
+  w.RESIN.reset();
+  w.AJACIN.reset();
+  w.DXIN.reset();
+  pr.IPAIRS.reset();
+  pr.IUNPR.reset();
+  pr.IPRRX.reset();
+  if (ninflow == 2 && (g.AMVAP > 0.0) != (g.AMORG > 0.0)) {
+    if (g.AMORG <= static_cast<double>(1e-8f)) g.NOORG = 1;
+    else g.NOVAP = 1;
+  }
+  g.NSOLLS = nsolls0;
+  for (int i = 1; i <= data::CTRA2A.PPTVAL.size(); ++i)
+    if (data::CTRA2A.PPTVAL(i) > 0.0) data::CTRA2A.PPTVAL(i) = 0.0;
+  if (data::CSOL127.MSEFRAME == 0 && g.ORGOFF <= 0.0 && g.AMORG <= 0.0 && g.I2LIQB == 0) g.ORGOFF = 1.0;
+}
+
+void Solver::run() {
+  g.LIMNAM = "";
+  g.NOORG = g.NOVAP = 0;
+  g.SOLVKG = 0.0;
+  g.NSPFIX = 0;
+  g.INITPP = 0;
+  IERR = 0;
+  nsolls0 = g.NSOLLS;
+  const int S = data::PROBQO.MAXSPE;
+  if (MODE == 0 && data::CTRA2A.NINIT >= 1 && data::CTRA2A.BSTSAV(1) > 0.0) return;
+
+  xin_store.assign(static_cast<std::size_t>(std::max(a.NI, 1)) + 1, 0.0);
+  XIN = base::ArrayRef<double, 1>(xin_store.data() + 1, std::max(a.NI, 1));
+  const int maxsp = std::max(S, a.NU);
+  for (auto* arr : {&w.UNKIN, &w.XSPEC, &w.XVAPIN, &w.SCTIN, &w.GAMLN1, &w.UNKL2, &w.XLIQ2, &w.GAMLN2, &w.DISTLN}) {
+    arr->reset();
+    arr->allocate(maxsp);
+  }
+  for (auto* arr : {&w.IPPTIN, &w.IPRESN}) {
+    arr->reset();
+    arr->allocate(maxsp);
+  }
+
+  const auto& sv = data::CSERVS;
+  ipr = sv.IPROUE >= 1 && data::CUNTHM.IREGPS < 1 && g.NOTRSW == 0 && MODE < 1 && sv.IOUEUN >= 1 &&
+        sv.IOUEUN <= 99;
+  char env[16];
+  std::fill(std::begin(env), std::end(env), ' ');
+  GETENVX("JDEB", std::span<char>(env, 16));
+  SYUPPR(std::span<char>(env, 16));
+  g.JDEBVAL = std::string_view(env, 16);
+  jdeb = env[0] == 'Y';
+
+  prescl = MODE == 0 && CALCPRESCALE();
+  prescl_entry = prescl;
+  for (int j = 1; j <= data::CMSCLE.PRESCM.size(); ++j) data::CMSCLE.PRESCM(j) = 0.0;
+  if (ipr) {
+    using namespace base;
+    line("");
+    line("   BEGIN -- INITIALIZATION");
+    line("");
+    line("  TEMP, C =" + fmt_F(TC, 10, 3) + "  PRESS, ATM =" + fmt_F(PATM, 10, 3));
+    line("");
+    line(" ITN ACT     RESIDUAL     LIQMOL       VAPOR        2-LIQ        SOLIDS  ");
+  }
+  itmax = MODE == 0 ? 25 : 30;
+  if (MODE != 0) g.ORGOFF = 0.0;
+  if (g.IVAPWD == 1) g.NSOLLS = -1;
+  if (prescl) {
+    g.WATMIN = 0.9;
+    tol = 1e-4;
+    double vs = 0.0;
+    for (int i = 1; i <= a.NI && i <= data::CSOL3K.VINSUB.size(); ++i) vs += data::CSOL3K.VINSUB(i);
+    if (data::CUNTHM.MTWO > 0 && data::CSOL127.MSEFRAME < 1 && vs > 0.0) pstage = 2;
+  } else {
+    g.WATMIN = static_cast<double>(0.9f);
+    tol = 1e-3;
+  }
+  const bool allow2 = data::CUNTHM.MTWO >= 1 && g.INOOR < 1 && g.ORGOFF == 0.0;
+  g.I2LIQ = data::CSOL127.MSEFRAME == 1 && allow2 && g.IORGSW >= 1 ? 1 : 0;
+  g.I2LIQB = data::CSOL127.MSEFRAME == 0 && allow2 ? 1 : 0;
+  i2liq0 = g.I2LIQ;
+  i2liqb0 = g.I2LIQB;
+  CHKMBG(VALI);
+  if (data::CSETUP.VELIM > 0.0 || g.INOVA >= 1) g.IKEYMBG = 0;
+  if (ipr) line(" IKEYMBG= " + base::fmt_I(g.IKEYMBG, 5));
+  if (g.I2LIQB == 1) {
+    itmax = 50;
+    pass_threshold = 5;
+  }
+  if (g.I2LIQ >= 1 && g.IKEYMBG >= 1) rlim = 0.1;
+  rlim0 = rlim;
+  if (g.IKEYMBG > 0) {
+    amtup = 0.1;
+    logrel = 0.25;
+  }
+  const int ivol = data::CSETUP.NVOLPT, iv = data::CSETUP.IVVAP;
+  if (fixed_var(ivol) && p_or_t_computed() && iv >= 1 && iv <= data::CSOL3H.IFIXV.size()) {
+    data::CSOL3H.IFIXV(iv) = 1;
+    data::CSOL3H.FIXVAL(iv) = 1e-8;
+  }
+
+  Next nx = Next::Restart;
+  for (int guard = 0; guard < 100000 && nx != Next::Stop; ++guard) {
+    switch (nx) {
+      case Next::Restart: nx = restart(); break;
+      case Next::Pass: nx = activity_pass(); break;
+      case Next::Newton: nx = newton(); break;
+      case Next::Finish: nx = finish(); break;
+      case Next::Stop: break;
+    }
+  }
+  if (nx != Next::Stop) {
+    IERR = 8;
+    end_block(false);
+  }
+  // The solids selection count comes back on every way out, the early ones included.
+  g.NSOLLS = nsolls0;
+  (void)i2liq0;
+  (void)i2liqb0;
+}
+
+}  // namespace
+
+void solver_run(int MODE, double& TC, double& PATM, base::ArrayRef<double, 1> VALI, int& IERR) {
+  Solver s(MODE, TC, PATM, VALI, IERR);
+  s.run();
+}
+
+}  // namespace elec::initres

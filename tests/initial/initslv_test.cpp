@@ -1,0 +1,377 @@
+// The initialisation solver and its residual routine on the shipped models: bubble points from
+// 100 atm, the water dissociation at 25 C, the analytic Jacobian against the difference
+// Jacobian, and the solver's ways out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <cmath>
+#include <vector>
+
+#include "doubles.hpp"
+#include "initial/initial.hpp"
+#include "mini_model.hpp"
+#include "shipped_point.hpp"
+#include "eos/eos.hpp"
+#include "thermo/water.hpp"
+
+namespace {
+
+using namespace data;
+
+class Initslv : public shippedpoint::Shipped {
+ protected:
+  void SetUp() override {
+    doubles::initres_real = true;
+    doubles::initslv_real = true;
+    doubles::prescale = false;
+  }
+  void TearDown() override {
+    doubles::initres_real = false;
+    doubles::initslv_real = false;
+    shippedpoint::Shipped::TearDown();
+  }
+  // INITSLV at the point; returns its status.
+  int solve(double& tc, double& patm) {
+    int ierr = -1;
+    elec::INITSLV(0, tc, patm, CSOL3E.VALI.ref(), ierr);
+    return ierr;
+  }
+  // The case without a fixed vapour amount and with the pressure given.
+  static void given_t_and_p() {
+    CSOL3H.IFIXV(CSETUP.IVVAP) = 0;
+    CSOL3H.FIXVAL(CSETUP.IVVAP) = 0.0;
+    CSOL3H.ICOMPV(CSETUP.IVPT) = 0;
+  }
+};
+
+struct BubbleCase {
+  const char* model;
+  double salt, tc, psat;
+  double rel;
+};
+
+// Fugacity coefficient of pure water vapour at TK and P (the vapour model of the shipped models).
+double water_phi(double tk, double p) {
+  std::vector<double> y(static_cast<std::size_t>(std::max(CSOL2A.NP, 1)), 0.0), phi(y.size(), 0.0);
+  y[0] = 1.0;
+  double z = 0.0, h = 0.0, s = 0.0;
+  int ierr = 0;
+  elec::SRKF(tk, p, y.data(), 2, 2, phi.data(), z, h, s, ierr);
+  return phi[0];
+}
+
+TEST_F(Initslv, BubblePointPressureFromHundredAtm) {
+  const BubbleCase cases[] = {
+      {"h2o-nacl", 0.0, 25.0, 0.03128, 0.003},
+      {"h2o-nacl", 0.0, 100.0, 1.0009, 0.003},
+      {"h2o-nacl-pitzer", 1.0, 25.0, 0.03025, 0.005},
+  };
+  for (const BubbleCase& c : cases) {
+    SCOPED_TRACE(c.model);
+    SCOPED_TRACE(c.tc);
+    load(c.model, 55.508250191225926, c.salt, c.tc + 273.15, 100.0);
+    double tc = c.tc, patm = 100.0;
+    EXPECT_EQ(solve(tc, patm), 0);
+    // The bubble point is a_w Psat over the vapour's fugacity coefficient (0.9993 at 25 C,
+    // 0.9916 at 100 C).
+    const double phi = water_phi(c.tc + 273.15, patm);
+    EXPECT_GT(phi, 0.98);
+    EXPECT_NEAR(patm * phi, c.psat, c.rel * c.psat);
+    EXPECT_EQ(tc, c.tc);
+    const int S = PROBQO.MAXSPE;
+    EXPECT_NEAR(CTRA2A.BSTSAV(S + 2), patm, 1e-12);
+    EXPECT_NEAR(CTRA2A.BSTSAV(S + 1), c.tc + 273.15, 1e-9);
+    // The vapour is the fixed trace amount, all water.
+    EXPECT_NEAR(CSETUP.VAPOR, 1e-10 * (55.508250191225926 + c.salt), 1e-14);
+    EXPECT_NEAR(CSOL3E.BSTVAL(2), 1.0, 1e-6);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(Initslv, PureWaterDissociationAndMaterialTotals) {
+  load("h2o-nacl", 55.508250191225926, 0.0, 298.15, 1.0);
+  given_t_and_p();
+  double tc = 25.0, patm = 1.0;
+  ASSERT_EQ(solve(tc, patm), 0);
+  EXPECT_EQ(patm, 1.0);
+  const int h = shippedpoint::species("HION"), oh = shippedpoint::species("OHION");
+  ASSERT_GT(h, 0);
+  EXPECT_NEAR(CSOL3E.BSTVAL(h), 1.006e-7, 0.01 * 1.006e-7);
+  EXPECT_NEAR(CSOL3E.BSTVAL(oh), 1.006e-7, 0.01 * 1.006e-7);
+  // Hydrogen and oxygen of the estimate equal those of the inflow.
+  double hyd = 0.0, oxy = 0.0;
+  for (int j = 1; j <= CSOL2A.NU; ++j)
+    for (int k = 1; k <= 10 && CSOL2A.NCOMP(k, j) != 0; ++k) {
+      if (CSOL2A.NCOMP(k, j) == CSOL2A.MBCH) hyd += CSOL2A.CROMP(k, j) * CTRA2A.BSTSAV(j);
+      if (CSOL2A.NCOMP(k, j) == CSOL2A.MBCO) oxy += CSOL2A.CROMP(k, j) * CTRA2A.BSTSAV(j);
+    }
+  EXPECT_NEAR(hyd, 2.0 * 55.508250191225926, 1e-10 * 111.0);
+  EXPECT_NEAR(oxy, 55.508250191225926, 1e-10 * 55.5);
+  // No vapour at 1 atm: the next call adds none.
+  EXPECT_EQ(CSETUP.VAPOR, 0.0);
+  EXPECT_EQ(CSETUP.VELIM, 1.0);
+  // The work arrays of the reduced problem are released.
+  EXPECT_FALSE(CSOL139.AJACIN.allocated());
+  EXPECT_FALSE(CSOL139.IELEM.allocated());
+  EXPECT_FALSE(CSOL150.IUNPR.allocated());
+}
+
+TEST_F(Initslv, StoredEstimateReturnsAtOnce) {
+  load("h2o-nacl", 55.5, 0.0, 298.15, 1.0);
+  CTRA2A.NINIT = 1;
+  CTRA2A.BSTSAV(1) = 3.0;
+  double tc = 25.0, patm = 7.0;
+  EXPECT_EQ(solve(tc, patm), 0);
+  EXPECT_EQ(CTRA2A.BSTSAV(1), 3.0);
+  EXPECT_EQ(patm, 7.0);
+}
+
+// The abort request after a solve ends the call with status 54; the solids selection count
+// that the call switched off comes back (it used not to on the early ways out).
+TEST_F(Initslv, AbortRestoresSolidsSelectionCount) {
+  load("h2o-nacl", 55.5, 0.0, 298.15, 1.0);
+  given_t_and_p();
+  CENGIN.IVAPWD = 1;
+  CENGIN.NSOLLS = 3;
+  CENGIN.IABORT = 1;
+  double tc = 25.0, patm = 1.0;
+  solve(tc, patm);
+  EXPECT_EQ(CENGIN.IERRMD, 54);
+  EXPECT_EQ(CENGIN.NSOLLS, 3);
+  CENGIN.IABORT = 0;
+}
+
+// Entry of the solver by hand: the per-species vectors, the scaled inflows and the set-up.
+void set_up_problem(std::vector<double>& xin) {
+  const int S = std::max<int>(PROBQO.MAXSPE, CSOL2A.NU);
+  auto& w = CSOL139;
+  for (auto* a : {&w.UNKIN, &w.XSPEC, &w.XVAPIN, &w.SCTIN, &w.GAMLN1, &w.UNKL2, &w.XLIQ2, &w.GAMLN2,
+                  &w.DISTLN})
+    mini::fresh(*a, S);
+  mini::fresh(w.IPPTIN, S);
+  mini::fresh(w.IPRESN, S);
+  double sum = 0.0;
+  for (int i = 1; i <= CSOL2A.NI; ++i) sum += CSOL3E.VALI(i);
+  CENGIN.SCALIN = 10.0 / sum;
+  xin.assign(static_cast<std::size_t>(CSOL2A.NI) + 1, 0.0);
+  for (int i = 1; i <= CSOL2A.NI; ++i) xin[static_cast<std::size_t>(i)] = CENGIN.SCALIN * CSOL3E.VALI(i);
+}
+
+TEST_F(Initslv, AnalyticJacobianMatchesDifferenceJacobian) {
+  struct Case {
+    const char* model;
+    double salt;
+  };
+  for (const Case& c : {Case{"h2o-nacl", 0.0}, Case{"h2o-nacl", 1.0}, Case{"h2o-nacl-pitzer", 1.0},
+                        Case{"h2o-kcl-nacl-pitzer", 0.5}}) {
+    SCOPED_TRACE(c.model);
+    load(c.model, 55.508250191225926, c.salt, 298.15, 1.0);
+    std::vector<double> xin;
+    set_up_problem(xin);
+    base::ArrayRef<double, 1> x(xin.data() + 1, CSOL2A.NI);
+    int st = 0;
+    elec::INITRES(0, 25.0, 1.0, x, 0, 0, st);
+    ASSERT_EQ(st, 0);
+    elec::INITRES(4, 25.0, 1.0, x, 0, -1, st);
+    const int n = CENGIN.NEQIN;
+    ASSERT_GT(n, 3);
+    mini::fresh(CSOL139.RESIN, n + 5);
+    mini::fresh(CSOL139.AJACIN, n + 5, n + 6);
+    // Move the unknowns off the start so that no entry vanishes by accident.
+    for (int k = 1; k <= CENGIN.NUNKIN; ++k) CSOL139.UNKIN(k) += 0.01 * k;
+    elec::INITRES(1, 25.0, 1.0, x, 0, 0, st);
+    ASSERT_EQ(CENGIN.NEQIN, n);
+    std::vector<double> analytic(static_cast<std::size_t>(n * n));
+    for (int i = 1; i <= n; ++i)
+      for (int c2 = 1; c2 <= n; ++c2) analytic[static_cast<std::size_t>((i - 1) * n + c2 - 1)] = CSOL139.AJACIN(i, c2);
+    elec::PERTSLV(25.0, 1.0, x, 0, 0);
+    for (int c2 = 1; c2 <= n; ++c2) {
+      double big = 0.0;
+      for (int i = 1; i <= n; ++i) big = std::max(big, std::fabs(CSOL139.AJACIN(i, c2)));
+      for (int i = 1; i <= n; ++i)
+        EXPECT_NEAR(analytic[static_cast<std::size_t>((i - 1) * n + c2 - 1)], CSOL139.AJACIN(i, c2),
+                    1e-2 * big + 1e-12)
+            << "row " << i << " column " << c2;
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(Initslv, HaliteTendencyAtOneMolal) {
+  load("h2o-nacl-halite", 55.508250191225926, 1.0, 298.15, 1.0);
+  given_t_and_p();
+  std::vector<double> xin;
+  set_up_problem(xin);
+  base::ArrayRef<double, 1> x(xin.data() + 1, CSOL2A.NI);
+  int st = 0;
+  elec::INITRES(0, 25.0, 1.0, x, 0, 0, st);
+  elec::INITRES(4, 25.0, 1.0, x, 0, -1, st);
+  mini::fresh(CSOL139.RESIN, CENGIN.NEQIN + 5);
+  mini::fresh(CSOL139.AJACIN, CENGIN.NEQIN + 5, CENGIN.NEQIN + 6);
+  elec::INITRES(3, 25.0, 1.0, x, 0, 0, st);
+  const int hal = shippedpoint::species("NACLPPT");
+  ASSERT_GT(hal, 0);
+  // (m gamma+-)^2 / Ksp with gamma+- 0.6555 and Ksp 38.50.
+  EXPECT_NEAR(CSOL139.SCTIN(hal), 0.0112, 0.02 * 0.0112);
+}
+
+TEST_F(Initslv, TwentyMolalSaltEndsWithHalite) {
+  load("h2o-nacl-halite", 55.508250191225926, 20.0, 298.15, 1.0);
+  given_t_and_p();
+  double tc = 25.0, patm = 1.0;
+  ASSERT_EQ(solve(tc, patm), 0);
+  const int hal = shippedpoint::species("NACLPPT"), na = shippedpoint::species("NAION");
+  ASSERT_GT(hal, 0);
+  EXPECT_GT(CSOL3E.BSTVAL(hal), 5.0);
+  // What stays dissolved lies above the saturation molality (6.15 mol/kg): the activity update
+  // evaluates the coefficients with water raised to a mole fraction of 0.9 (WATMIN), so the
+  // estimate's solution is richer than the saturated one; the Newton solver refines it.
+  EXPECT_GT(CSOL3E.BSTVAL(na), 6.0);
+  EXPECT_LT(CSOL3E.BSTVAL(na), 14.0);
+  EXPECT_NEAR(CSOL3E.BSTVAL(hal) + CTRA2A.BSTSAV(na), 20.0, 1e-8);
+  EXPECT_EQ(CSOL139.IPPTIN.allocated() ? CSOL139.IPPTIN(hal) : 0, 1);
+}
+
+// The one-component start decides all liquid or all vapour by the phase test value; a vapour
+// form that leads no reaction leaves the aqueous form alone to decide (D = -1: liquid), where
+// an unset ln K used to send a low-pressure point to the vapour.
+TEST_F(Initslv, OneComponentStartByThePhaseTest) {
+  struct Case {
+    double patm;
+    bool reaction;
+    double velim;
+  };
+  const Case cases[] = {{1.0, true, 1.0}, {0.01, true, 0.0}, {0.01, false, 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.patm);
+    SCOPED_TRACE(c.reaction);
+    load("h2o-nacl", 55.508250191225926, 0.0, 298.15, c.patm);
+    given_t_and_p();
+    CENGIN.IPURE = 1;
+    if (!c.reaction) {
+      // The vapour reaction written the other way round: led by the liquid form.
+      const int r = shippedpoint::reaction("KH2OVAP");
+      std::swap(CSOL2C.IRXSP(1, r), CSOL2C.IRXSP(2, r));
+    }
+    double tc = 25.0, patm = c.patm;
+    EXPECT_EQ(solve(tc, patm), 0);
+    EXPECT_EQ(CSETUP.VELIM, c.velim);
+    const int S = PROBQO.MAXSPE;
+    const double total = 55.508250191225926;
+    EXPECT_NEAR(CTRA2A.BSTSAV(S + 3) + CTRA2A.BSTSAV(S + 4), total, 1e-9 * total);
+    EXPECT_NEAR(c.velim > 0.0 ? CTRA2A.BSTSAV(S + 4) : CTRA2A.BSTSAV(S + 3), total, 1e-9 * total);
+    CENGIN.IPURE = 0;
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(Initslv, SetUpCountsEquationsOfThePureWaterBubblePoint) {
+  load("h2o-nacl", 55.508250191225926, 0.0, 298.15, 100.0);
+  std::vector<double> xin;
+  set_up_problem(xin);
+  int st = 0;
+  elec::INITRES(0, 25.0, 100.0, base::ArrayRef<double, 1>(xin.data() + 1, CSOL2A.NI), 0, 0, st);
+  EXPECT_EQ(st, 0);
+  // Water, its vapour and its two ions; hydrogen and oxygen; the vapour and dissociation
+  // reactions; the liquid and vapour closures.
+  EXPECT_EQ(CENGIN.NUNKIN, 4);
+  EXPECT_EQ(CENGIN.NELEM, 2);
+  EXPECT_EQ(CENGIN.NRXIN, 2);
+  EXPECT_EQ(CENGIN.NEQIN, 6);
+  // "V" fixed and "PT" computed: the vapour amount is fixed (raised to 1e-6 scaled moles).
+  EXPECT_NEAR(CENGIN.VPFIX, 1e-6, 1e-18);
+  EXPECT_NEAR(CENGIN.AMVAP, 1e-6, 1e-18);
+}
+
+}  // namespace
+
+namespace {
+
+// The Coulombic term of a surface complex on a hand-built site table.
+class Cmplxcolu : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mini::load({{"H2O", 0, {{1, 2}, {8, 1}}},
+                {"NAION", 1, {{11, 1}}},
+                {"CLION", -1, {{17, 1}}},
+                {"SURFHCPI", 1, {{90, 1}}},
+                {"SURFOHCPM", 0, {{90, 1}}}},
+               {});
+    auto& c = CSOL109;
+    mini::fresh(c.A1, 10);
+    mini::fresh(c.A2, 10);
+    mini::fresh(c.A3, 10);
+    mini::fresh(c.A7, 5, 3);
+    mini::fresh(c.A8, 5);
+    mini::fresh(c.A11, 5);
+    mini::fresh(c.A12, 3);
+    auto& e = CSOL2E;
+    e.ICPI(4) = 7;
+    e.ICPM(5) = 6;
+    c.NSITES = 1;
+    c.ISITCD(1) = 40;
+    c.SITDAT(3, 1) = 600.0;
+    c.SITDAT(4, 1) = 1.0;
+    c.ISITRX(1) = 40;
+    c.DZSITE(1) = 1.0;
+    for (int s : {4, 5}) {
+      c.ISITSP(s) = 40;
+      c.SITWT(s) = 1.0;
+      c.SITDIV(s) = 1.0;
+    }
+    amounts = {55.5, 0.1, 0.1, 0.001, 0.002};
+  }
+  void TearDown() override { mini::clear(); }
+  double term(int k = 1) {
+    double g = -1.0;
+    elec::CMPLXCOLU(k, 298.15, base::ArrayRef<double, 1>(amounts.data(), 5), g);
+    return g;
+  }
+  std::vector<double> amounts;
+};
+
+TEST_F(Cmplxcolu, ChargedSurfaceGivesPositiveTermOfGouyChapman) {
+  const double g = term();
+  // sigma = 96485 * 0.001 / (0.003 * 600); x = sigma / (7.674e-4 sqrt(eps T I)).
+  double eps = 0.0;
+  elec::H2ODIE(298.15, eps);
+  const double sigma = 96485.0 * 0.001 / (0.003 * 600.0);
+  const double f = 55.508250191225926 / 55.5;  // molality per unit amount
+  const double x = sigma / (7.674e-4 * std::sqrt(eps * 298.15 * 0.1 * f));
+  const double psi = 298.15 / 5802.6 * std::asinh(x);
+  EXPECT_NEAR(g, 96485.0 * psi / (8.314 * 298.15), 1e-9);
+  EXPECT_GT(g, 0.0);
+}
+
+// The guards: each case used to divide by zero or read outside the site table.
+TEST_F(Cmplxcolu, NoIonsZeroDivisorOrUnknownSiteGiveZeroNeverNaN) {
+  {
+    SCOPED_TRACE("ionic strength 0");
+    amounts[1] = amounts[2] = 0.0;
+    EXPECT_EQ(term(), 0.0);
+    amounts[1] = amounts[2] = 0.1;
+  }
+  {
+    SCOPED_TRACE("divisor 0");
+    CSOL109.SITDIV(4) = CSOL109.SITDIV(5) = 0.0;
+    EXPECT_EQ(term(), 0.0);
+    CSOL109.SITDIV(4) = CSOL109.SITDIV(5) = 1.0;
+  }
+  {
+    SCOPED_TRACE("site code not in the table");
+    CSOL109.ISITRX(2) = 41;
+    CSOL109.DZSITE(2) = 1.0;
+    EXPECT_EQ(term(2), 0.0);
+  }
+  {
+    SCOPED_TRACE("uncharged surface");
+    amounts[3] = 0.0;
+    EXPECT_EQ(term(), 0.0);
+  }
+}
+
+}  // namespace
