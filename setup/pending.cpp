@@ -5,9 +5,6 @@
 namespace elec {
 __attribute__((weak)) void SPRGEC() { FTNSTOP("SPRGEC:  not built yet"); }
 __attribute__((weak)) void SPRGIN() { FTNSTOP("SPRGIN:  not built yet"); }
-__attribute__((weak)) void GENEQA1(double /*TC*/, double /*P*/, base::Array<double, 1>& /*VALI*/, int& /*IERR*/) {
-  FTNSTOP("GENEQA1:  not built yet");
-}
 __attribute__((weak)) void LAPPL() { FTNSTOP("LAPPL:  not built yet"); }
 __attribute__((weak)) void SPIN(int& /*NZTAB*/) { FTNSTOP("SPIN:  not built yet"); }
 __attribute__((weak)) void FLLAP(int& /*NZTAB*/) { FTNSTOP("FLLAP:  not built yet"); }

@@ -104,9 +104,16 @@ void SPEXC1(int& IFLAG);
 void PROPCAL(int N, const int* ICODES, int& NROWS);
 void PROPCAL_S(int N, int ICODE, int& NROWS);
 
-// Routines of the set-up that are not built yet (stand-ins in setup/pending.cpp).
+// Species tables, amine model, coefficient and pair tables of a set-up pass.
 void SPEXIN();
+// Under the mixed-solvent model (MSESW 1): for a point without water inflow (VALI(1) not
+// positive), no biological or kinetic reactions and no multiple case, replaces the model's
+// reactions by formation reactions generated from the species the inflow's materials can form
+// at TC (C) and P (atm), with their constants; otherwise puts the model's reactions back when
+// generated ones are in force. A generated set that would not fit the model's tables leaves
+// the model's reactions in force and says so. IERR is always 0.
 void GENEQA1(double TC, double P, base::Array<double, 1>& VALI, int& IERR);
+// Routines of the set-up that are not built yet (stand-ins in setup/pending.cpp).
 void LAPPL();
 void SPIN(int& NZTAB);
 void FLLAP(int& NZTAB);
@@ -157,11 +164,6 @@ void SCLRES();
 // Regression input of a later case of a multiple case (stand-in in setup/pending.cpp).
 void SPRGEC();
 void SPRGIN();
-// Equilibrium equations of a point without water inflow under the mixed-solvent model (stand-in
-// in setup/pending.cpp until the equation generation lands).
-void GENEQA1(double TC, double P, base::Array<double, 1>& VALI, int& IERR);
-// Set-up executive of a try (stand-in in setup/pending.cpp until it lands).
-void SPEXC1(int& IFLAG);
 }  // namespace elec
 
 namespace setup {
@@ -181,5 +183,10 @@ struct UnknownCount {
 // does not name keeps the code the file gave it. Stops (FTNSTOP) when the engine storage of
 // the set-up is absent, as after a read into the reader's tables alone.
 UnknownCount count_free_unknowns(int iflash, int ivolum);
+
+// Oxidation state written in a material name, as the equation generation reads it: the number
+// in parentheses ("FE(+3)", "S(-2)"), else the number after "+" ("FE+3"), else the number
+// starting at a "-" that is not the first character ("S-2"); 0 when none is readable.
+double material_valence(std::string_view name);
 
 }  // namespace setup

@@ -1,7 +1,6 @@
 // Test doubles of the initial estimate's neighbours for the set-up tests: the phase-amount
 // estimator UPPER and the trial precipitates TRPPT2 do what the test installs; the
-// second-liquid start LAP11 (which acts only with a second liquid) and the equation
-// generation GENEQA1 (which keeps the model's reactions for an aqueous point) do nothing.
+// second-liquid start LAP11 (which acts only with a second liquid) does nothing.
 #include "setup/estimate_doubles.hpp"
 
 #include "base/array.hpp"
@@ -32,7 +31,6 @@ void UPPER(double& P, double& T, double& BRES) {
   if (doubles::upper) doubles::upper(P, T, BRES);
 }
 void LAP11() {}
-void GENEQA1(double, double, base::Array<double, 1>&, int& IERR) { IERR = 0; }
 void TRPPT1() { ++doubles::trppt1_calls; }
 void TRPPT2() {
   ++doubles::trppt2_calls;

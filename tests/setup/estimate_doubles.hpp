@@ -1,5 +1,5 @@
 // Test doubles of the estimators and trial-precipitate routines that the initial values call
-// (UPPER, LAP11, GENEQA1, TRPPT1, TRPPT2), with the hooks that tests set.
+// (UPPER, LAP11, TRPPT1, TRPPT2), with the hooks that tests set.
 #pragma once
 
 #include <functional>

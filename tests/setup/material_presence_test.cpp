@@ -11,6 +11,7 @@
 #include "modelfile/fixture.hpp"
 #include "services/names.hpp"
 #include "services/streams.hpp"
+#include "setup/line_capture.hpp"
 #include "setup/setup.hpp"
 #include "tools/example_models.hpp"
 #include "tools/model_builder.hpp"
@@ -18,12 +19,6 @@
 namespace {
 
 using namespace data;
-
-std::vector<std::string> g_lines;
-int capture(int& /*kind*/, int& /*tag*/, const char* text, int len, int& /*declared*/) {
-  g_lines.emplace_back(text, static_cast<std::size_t>(len));
-  return 1;
-}
 
 class Presence : public ::testing::Test {
  protected:
@@ -121,11 +116,9 @@ TEST_F(Presence, WarningForAGroupMaterialThatOnlyAnInflowHolds) {
   CSOL5I.NMRGL = 2;
   CSERVS.IPROUE = 1;
   CSERVS.IOUEUN = 16;
-  g_lines.clear();
-  elec::SET_FILEFCALL(&capture);
+  capture::start();
   elec::LAP5();
-  std::string all;
-  for (const auto& l : g_lines) all += l + "\n";
+  const std::string all = capture::text();
   EXPECT_NE(all.find(" *** WARNING: MATERIAL BALANCE TYPE  77 DOES NOT OCCUR IN THE SPECIES"), std::string::npos) << all;
   EXPECT_NE(all.find("NACLIN"), std::string::npos) << all;
   EXPECT_NE(all.find("AN IMPOSSIBLE CASE RESULTS."), std::string::npos) << all;

@@ -1,0 +1,31 @@
+// Lines sent to the message-file stream, collected through the host line callback.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "services/streams.hpp"
+
+namespace capture {
+
+inline std::vector<std::string>& lines() {
+  static std::vector<std::string> l;
+  return l;
+}
+inline int collect(int& /*kind*/, int& /*tag*/, const char* text, int len, int& /*declared*/) {
+  lines().emplace_back(text, static_cast<std::size_t>(len));
+  return 1;
+}
+// Clears the collected lines and installs the callback.
+inline void start() {
+  lines().clear();
+  elec::SET_FILEFCALL(&collect);
+}
+// The collected lines, one per line of text.
+inline std::string text() {
+  std::string all;
+  for (const auto& l : lines()) all += l + "\n";
+  return all;
+}
+
+}  // namespace capture
