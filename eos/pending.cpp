@@ -7,4 +7,10 @@ __attribute__((weak)) void NAKAZ(double, double, base::ArrayRef<const double, 1>
                                  base::ArrayRef<double, 1>, double&, double&, int&) {
   FTNSTOP("NAKAZ:  not built yet");
 }
+__attribute__((weak)) void NAKA(double, double, double&, base::ArrayRef<const double, 1>, int&) {
+  FTNSTOP("NAKA:  not built yet");
+}
+__attribute__((weak)) void FUGCCA(double, double, base::ArrayRef<const double, 1>) {
+  FTNSTOP("FUGCCA:  not built yet");
+}
 }  // namespace elec
