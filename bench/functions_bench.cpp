@@ -5,8 +5,11 @@
 // fixtures.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,7 +26,28 @@
 #include "shipped_model.hpp"
 #include "../tests/functions/surface_fixture.hpp"
 
+// Heap allocations of the program, counted so that the benchmarks can report the allocations
+// per evaluation (the residual path allocates nothing).
+std::atomic<long> g_allocations{0};
+
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n != 0 ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
 namespace {
+
+// Runs the benchmark loop body `f` and reports the heap allocations per iteration.
+template <class F>
+void measured(benchmark::State& state, F&& f) {
+  const long before = g_allocations.load();
+  for (auto _ : state) f();
+  const double n = static_cast<double>(state.iterations());
+  state.counters["allocs_per_iter"] = n > 0 ? static_cast<double>(g_allocations.load() - before) / n : 0.0;
+}
 
 const char* const kShipped[] = {"h2o-nacl.dbs", "h2o-nacl-pitzer.dbs", "h2o-kcl-nacl-pitzer.dbs",
                                  "h2o-nacl-halite.dbs"};
@@ -87,7 +111,7 @@ void BM_AllTermsOfTheModel(benchmark::State& state) {
   }
   data::CENGIN.KCOMP = 1;
   elec::USER5(298.15, 5, 1);  // warm the cache
-  for (auto _ : state) {
+  measured(state, [&] {
     double sum = 0.0;
     for (const int t : functions) sum += elec::USVAL(t);
     for (const auto& s : texts) {
@@ -95,7 +119,7 @@ void BM_AllTermsOfTheModel(benchmark::State& state) {
       sum += elec::COMPEQ(0, ierr, s, 0);
     }
     benchmark::DoNotOptimize(sum);
-  }
+  });
   state.counters["terms"] = static_cast<double>(functions.size() + texts.size());
 }
 BENCHMARK(BM_AllTermsOfTheModel)->DenseRange(0, 3);
@@ -105,10 +129,10 @@ void BM_CompeqExpOfALog(benchmark::State& state) {
     state.SkipWithError("model not read");
     return;
   }
-  for (auto _ : state) {
+  measured(state, [] {
     int ierr = 0;
     benchmark::DoNotOptimize(elec::COMPEQ(0, ierr, "EXP(LNAION)", 0));
-  }
+  });
 }
 BENCHMARK(BM_CompeqExpOfALog);
 
@@ -119,7 +143,7 @@ void BM_User5CacheHit(benchmark::State& state) {
   }
   const int code = static_cast<int>(state.range(0));
   elec::USER5(298.15, 5, 2);
-  for (auto _ : state) benchmark::DoNotOptimize(elec::USER5(298.15, code, 2));
+  measured(state, [&] { benchmark::DoNotOptimize(elec::USER5(298.15, code, 2)); });
 }
 // Code 5 tests the cache (after the phase fractions); code 25 skips the refresh test.
 BENCHMARK(BM_User5CacheHit)->Arg(5)->Arg(25);
@@ -171,7 +195,7 @@ void BM_VapourFugacitySrk(benchmark::State& state) {
   data::CSETUP.VELIM = 0.0;
   const int index = static_cast<int>(state.range(0));
   elec::USER3(350.0, 20.0, 4.0, 1);
-  for (auto _ : state) benchmark::DoNotOptimize(elec::USER3(350.0, 20.0, 4.0, index));
+  measured(state, [&] { benchmark::DoNotOptimize(elec::USER3(350.0, 20.0, 4.0, index)); });
 }
 BENCHMARK(BM_VapourFugacitySrk)->Arg(1)->Arg(2);
 
@@ -200,7 +224,7 @@ void BM_SolidSolutionTerm(benchmark::State& state) {
   set("ASOL", 0.5);
   set("BSOL", 0.3);
   set("CSOL", 0.2);
-  for (auto _ : state) benchmark::DoNotOptimize(elec::USER9(2));
+  measured(state, [] { benchmark::DoNotOptimize(elec::USER9(2)); });
 }
 BENCHMARK(BM_SolidSolutionTerm)->Arg(1)->Arg(2);
 
@@ -225,7 +249,7 @@ void BM_LatticeTerm(benchmark::State& state) {
   set("BLT", 0.3);
   set("CLT", 0.2);
   set("LATMOL1", 1.0);
-  for (auto _ : state) benchmark::DoNotOptimize(elec::USER17(300.0, 1));
+  measured(state, [] { benchmark::DoNotOptimize(elec::USER17(300.0, 1)); });
 }
 BENCHMARK(BM_LatticeTerm);
 
@@ -241,10 +265,10 @@ void BM_SurfaceTerm(benchmark::State& state) {
   sc.A5(5) = 0.25;
   set("SURCC27", 1.0e5);
   sc.IELMOD = static_cast<int>(state.range(0));
-  for (auto _ : state) {
+  measured(state, [] {
     set("SURCMPOTD7", 0.0);  // the triple layer starts from its analytic value each time
     benchmark::DoNotOptimize(elec::USER28(1));
-  }
+  });
   modelfile::control_block() = modelfile::ControlBlock{};
 }
 BENCHMARK(BM_SurfaceTerm)->Arg(3)->Arg(4);

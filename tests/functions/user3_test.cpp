@@ -55,6 +55,16 @@ TEST_F(VapourFugacity, SrkOnIndexOneAndTheCacheAfterwards) {
   EXPECT_EQ(vapour_model_calls.naka + vapour_model_calls.fugcca, 0);
 }
 
+TEST_F(VapourFugacity, SrkCarbonDioxideAtOneAtmosphereFollowsItsSecondVirialCoefficient) {
+  // Pure CO2 at 25 C and 1 atm: ln phi = B P / RT with B = -124 cm3/mol (Dymond and Smith).
+  functest::set_value("YH2O", 0.0);
+  functest::set_value("YCO2VAP", 1.0);
+  functest::set_value("YH2SVAP", 0.0);
+  elec::USER3(298.15, 1.0, 4.0, 1);
+  const double want = -124.0 * 1.0 / (82.057 * 298.15);
+  EXPECT_NEAR(elec::USER3(298.15, 1.0, 4.0, 2) / want, 1.0, 0.05);
+}
+
 TEST_F(VapourFugacity, SrkIndexTwoBeforeAnyIndexOneReadsTheEmptyCache) {
   EXPECT_EQ(elec::USER3(350.0, 20.0, 4.0, 2), 0.0);  // cache 0: no logarithm of 0
 }
