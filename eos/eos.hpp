@@ -119,6 +119,11 @@ void EQPROP(int ICODE, double T, double P, const double* X, int& N, double* PROP
 void EQPROPD(int ICODE, const double* V, int& N, double* OUT, int& IERR);
 
 // The alternative vapour model (not built yet), arguments as the vapour call of SRKF.
+// NAKA is the same model on the NP vapour-phase mole fractions Y: Z out, the fugacity
+// coefficients into CSOL2D.A14. FUGCCA, the second-virial association model, takes the
+// pressure first and leaves its fugacity coefficients in CSOL2D.A7.
+void NAKA(double T, double P, double& Z, base::ArrayRef<const double, 1> Y, int& IERR);
+void FUGCCA(double P, double T, base::ArrayRef<const double, 1> Y);
 void NAKAZ(double T, double P, base::ArrayRef<const double, 1> Y, base::ArrayRef<double, 1> PHI,
            double& Z, double& HDEP, int& IERR);
 

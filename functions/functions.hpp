@@ -73,6 +73,9 @@ double USER12(double T, double W);
 double USER16(int I);
 // Function 17: ln of the activity coefficient of lattice-phase member I at T.
 double USER17(double T, int I);
+// Molar volume V of a member of lattice phase PH whose property column is COL, by the phase's
+// volume correlation (0 contributions for rows or columns outside the tables).
+void LATVOL(int PH, int COL, double& V);
 // Function 20: derived solution quantity of code CODE (outside 1..80: code 1).
 double USER20(int CODE);
 // Function 21: species-indexed quantity of code CODE for index I.
