@@ -11,6 +11,7 @@ __attribute__((weak)) void NONAQU(int, int&, double, double, base::ArrayRef<doub
                                   base::ArrayRef<double, 1>, base::ArrayRef<double, 1>, base::ArrayRef<double, 1>,
                                   base::ArrayRef<int, 1>, int&) {
   FTNSTOP("NONAQU:  not built yet");
+}
 __attribute__((weak)) void NAKA(double, double, double&, base::ArrayRef<const double, 1>, int&) {
   FTNSTOP("NAKA:  not built yet");
 }
