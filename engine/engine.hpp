@@ -79,6 +79,22 @@ class RetryLadder {
   std::array<int, 9> used_{};
 };
 
+// The settings that equilibrium function IFUNC gives its points (the set-up step of EQUIL,
+// which also writes the module targets): whether a solve follows (false: refused, IERR and
+// the error list say why), the function number used, the fraction a of the adjusted stream,
+// the adjusted inflow k, the enthalpy and volume targets, the fixed stream F and the adjusted
+// stream A.
+struct EquilSettings {
+  bool solve = false;
+  int ifunc = 0;
+  double fraction = 0.0;
+  int adjusted = 0;
+  double enthalpy = 0.0, volume = 0.0;
+  std::vector<double> fixed, adjusted_stream;
+};
+EquilSettings equil_settings(int IFUNC, double TC, double P, base::ArrayRef<double, 1> FIN, double SPEC1,
+                             double SPEC2, double SPEC3, base::ArrayRef<double, 1> STREAM, int& IERR);
+
 // Number of arguments of built-in function f (1..29) as the expression scan of the layout
 // walks them; -1 outside 1..29.
 int builtin_argument_count(int f);
@@ -153,39 +169,12 @@ void MFLOWS();
 // and liquid totals of a species vector V, by F.
 void STRFAC(base::ArrayRef<double, 1> S, double F);
 void STRFACT(base::ArrayRef<double, 1> V, double F);
-// One equilibrium point at TC (degrees Celsius) and P (atm) for the inflow X + Z + FRAC x Y
-// (one entry per input species; the three vectors are cleaned in place), with the stream
-// specifications SX, SY, SZ and the target volume VOL; FRAC (0 or less: 0.001, written back)
-// the fraction of stream Y; VOLOUT the volume of the point and FRACOUT the fraction used;
-// STREAM (NSTREAM entries) and SPVEC the stream and species vectors, SCALE the scaling
-// tendencies; IPROF and PROF the dynamic-profile flag and destination (call mode 6); IUNUSED
-// is not read. The outcome is NERR.
-            base::ArrayRef<double, 1> Z, double SX, double SY, double SZ, double VOL, double& FRAC,
-            double& VOLOUT, double& FRACOUT, base::ArrayRef<double, 1> STREAM, base::ArrayRef<double, 1> SPVEC,
-            int IPROF, int IUNUSED, base::ArrayRef<double, 1> PROF, int NSTREAM, base::ArrayRef<double, 1> SCALE);
 // Removes from inflow vector X (NI entries) the inflows that carry a material whose share of
 // all the inflows' material is below 1e-15 (message 52 for each non-zero one removed).
 void MCHK(base::ArrayRef<double, 1> X);
 // Fixed-volume all-vapour point: adjusts "FRAC" until "VOLVAP" equals the target volume
 // (NERR 66 when the target is not positive or 50 steps do not reach it).
 void VOLFRACUPD();
-// Salt-point searches along temperature (MODE 1, FIXED the pressure in atm) or pressure (MODE
-// 2, FIXED the temperature in degrees Celsius) between SPEC1 and SPEC2; the boundaries found
-// come back in SPEC1 and SPEC2 (-1 when none). The remaining arguments are CELLEQ's from its
-// third on. SALTPT solves full points; SALTPT1 solid-vapour (sublimation) points.
-            base::ArrayRef<double, 1> Y, base::ArrayRef<double, 1> Z, double SX, double SY, double SZ, double VOL,
-            double& FRAC, double& VOLOUT, double& FRACOUT, base::ArrayRef<double, 1> STREAM,
-            base::ArrayRef<double, 1> SPVEC, int IPROF, int IUNUSED, base::ArrayRef<double, 1> PROF, int NSTREAM,
-            base::ArrayRef<double, 1> SCALE);
-             base::ArrayRef<double, 1> Y, base::ArrayRef<double, 1> Z, double SX, double SY, double SZ, double VOL,
-             double& FRAC, double& VOLOUT, double& FRACOUT, base::ArrayRef<double, 1> STREAM,
-             base::ArrayRef<double, 1> SPVEC, int IPROF, int IUNUSED, base::ArrayRef<double, 1> PROF, int NSTREAM,
-             base::ArrayRef<double, 1> SCALE);
-// Dew-point start temperature T (degrees Celsius; written only on success, IERR 0) at P (atm)
-// for the inflows FIN from the model's vapour species; IERR 1 when there is none.
-// Dew-point start temperature T from a table of gas vapour pressures; COVER the share of the
-// inflow the table accounts for; IERR 0 converged, 1 no table gas, 2 no convergence (then T is
-// the water estimate).
 // Cuts NAME to its text before "IN"; FOUND 1 when some species' text before "VAP" equals it.
 void FOUND_IN_INFLOW_GENERAL(base::C16& NAME, int& FOUND);
 // Cuts NAME to its text before "VAP"; FOUND 1 and IDX the first input species whose text
