@@ -78,6 +78,22 @@ class RetryLadder {
   std::array<int, 9> used_{};
 };
 
+// The settings that equilibrium function IFUNC gives its points (the set-up step of EQUIL,
+// which also writes the module targets): whether a solve follows (false: refused, IERR and
+// the error list say why), the function number used, the fraction a of the adjusted stream,
+// the adjusted inflow k, the enthalpy and volume targets, the fixed stream F and the adjusted
+// stream A.
+struct EquilSettings {
+  bool solve = false;
+  int ifunc = 0;
+  double fraction = 0.0;
+  int adjusted = 0;
+  double enthalpy = 0.0, volume = 0.0;
+  std::vector<double> fixed, adjusted_stream;
+};
+EquilSettings equil_settings(int IFUNC, double TC, double P, base::ArrayRef<double, 1> FIN, double SPEC1,
+                             double SPEC2, double SPEC3, base::ArrayRef<double, 1> STREAM, int& IERR);
+
 // Number of arguments of built-in function f (1..29) as the expression scan of the layout
 // walks them; -1 outside 1..29.
 int builtin_argument_count(int f);

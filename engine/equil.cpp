@@ -98,6 +98,16 @@ class Equil {
         stream_(stream), y_(y), scale_(scale), ierr_(ierr) {}
 
   void run();
+  // The set-up of the call: inflow vectors, calculation type, targets; false when the call is
+  // refused or its state cannot be solved (IERR and the error list then say why).
+  bool prepare();
+  double fraction() const { return a_; }
+  int adjusted() const { return k_; }
+  int function() const { return f_; }
+  double enthalpy() const { return enthalpy_; }
+  double volume() const { return volume_; }
+  const base::Array<double, 1>& fixed_stream() const { return F_; }
+  const base::Array<double, 1>& adjusted_stream() const { return A_; }
 
  private:
   int status() const { return e_.NERR; }
@@ -264,7 +274,7 @@ bool Equil::setup_function() {
   return false;
 }
 
-void Equil::run() {
+bool Equil::prepare() {
   auto& n = data::CSOL2A;
   ni_ = n.NI;
   S_ = data::PROBQO.MAXSPE;
@@ -290,12 +300,17 @@ void Equil::run() {
     total_ += fin_(i);
   }
   a_ = 1.0;
-  if (setup_function()) return;
+  if (setup_function()) return false;
   // A state no solve can reach: the failure path at once.
   if (!std::isfinite(tc_) || !std::isfinite(p_) || tc_ <= -273.15 || !std::isfinite(total_)) {
     failure_path();
-    return;
+    return false;
   }
+  return true;
+}
+
+void Equil::run() {
+  if (!prepare()) return;
   if (f_ == 25 || f_ == 26 || f_ == 29 || f_ == 30) {
     salt_point();
   } else if (f_ == 27 || f_ == 28) {
@@ -619,6 +634,34 @@ void Equil::generic() {
 }
 
 }  // namespace
+
+}  // namespace elec
+
+namespace engine {
+
+EquilSettings equil_settings(int IFUNC, double TC, double P, base::ArrayRef<double, 1> FIN, double SPEC1,
+                             double SPEC2, double SPEC3, base::ArrayRef<double, 1> STREAM, int& IERR) {
+  base::Array<double, 1> y(1), scale(1);
+  elec::Equil eq(IFUNC, TC, P, FIN, SPEC1, SPEC2, SPEC3, STREAM, y.ref(), scale.ref(), IERR);
+  EquilSettings out;
+  out.solve = eq.prepare();
+  out.ifunc = eq.function();
+  out.fraction = eq.fraction();
+  out.adjusted = eq.adjusted();
+  out.enthalpy = eq.enthalpy();
+  out.volume = eq.volume();
+  const auto& f = eq.fixed_stream();
+  const auto& a = eq.adjusted_stream();
+  for (int i = 1; i <= f.size(); ++i) {
+    out.fixed.push_back(f(i));
+    out.adjusted_stream.push_back(a(i));
+  }
+  return out;
+}
+
+}  // namespace engine
+
+namespace elec {
 
 void EQUIL(int IFUNC, double TC, double P, base::ArrayRef<double, 1> FIN, double& SPEC1, double& SPEC2,
            double SPEC3, base::ArrayRef<double, 1> STREAM, base::ArrayRef<double, 1> Y,
