@@ -5,11 +5,14 @@
 // saturation pressure and pKw of water, and against the water activity of 1 mol/kg NaCl.
 //
 // A point stops while a routine beneath the entry points is not built yet: such a test is
-// skipped naming that routine.
+// skipped naming that routine. The tests live beside the independent equation evaluator, in a
+// test program without doubles of the solve (the engine's own test program replaces the set-up
+// and the Newton step by doubles).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,8 @@
 #include "driver/engine_api.hpp"
 #include "modelfile/fixture.hpp"
 #include "services/files.hpp"
+#include "thermo/vars.hpp"
+#include "tools/equation_eval.hpp"
 
 namespace {
 
@@ -105,6 +110,19 @@ class Road : public ::testing::Test {
     ADD_FAILURE() << "no reaction " << name;
     return 0.0;
   }
+  // Every residual of the independent evaluator at the solved values, within 1e-8 of its scale.
+  static void evaluator_residuals() {
+    std::map<std::string, double> state;
+    for (int v = 1; v <= CSOL3L.N(1); ++v)
+      state[std::string(CSOL3B.NAMEV(v).trimmed())] = elec::vars::value(v);
+    evaltest::EquationEvaluator ev(evaltest::k_values_of(state));
+    const std::vector<double> x = ev.values(state);
+    for (const int e : ev.algebraic_equations()) {
+      if (!ev.evaluable(e)) continue;
+      const evaltest::Residual r = ev.residual(e, x);
+      EXPECT_LE(std::abs(r.value), 1e-8 * std::max(r.scale, 1.0)) << ev.describe(e);
+    }
+  }
   // pKw on the molality scale from the model's KH2O.
   static double pkw() { return -(ln_k("KH2O") + 2.0 * std::log(kWaterPerKg)) / std::log(10.0); }
   // Every point: success, the pressure read by name equals the species vector's, the amounts
@@ -149,6 +167,7 @@ TEST_F(Road, IdealSodiumChlorideAtTwentyFiveToOneHundred) {
       // Association constant on the molality scale of the model's KNACLAQ.
       const double k_assoc = std::exp(-ln_k("KNACLAQ")) / kWaterPerKg;
       EXPECT_NEAR(m_pair / (m_na * m_cl) / k_assoc, 1.0, 1e-8);
+      evaluator_residuals();
       if (tc == 25.0) {
         EXPECT_NEAR(y_[static_cast<std::size_t>(na - 1)], 0.8727, 1e-4);
         EXPECT_NEAR(y_[static_cast<std::size_t>(pair - 1)], 0.1273, 1e-4);
