@@ -114,7 +114,7 @@ class Equil {
   // Solves one point at the temperature TC (C) and the pressure P_ with the current settings.
   void solve(double tc) {
     double vol = 0.0;
-    CELLEQ(tc, p_, F_.ref(), A_.ref(), Z_.ref(), 0.0, enthalpy_, 0.0, volume_, a_, vol, found_, stream_,
+    (engine::point_routine != nullptr ? engine::point_routine : CELLEQ)(tc, p_, F_.ref(), A_.ref(), Z_.ref(), 0.0, enthalpy_, 0.0, volume_, a_, vol, found_, stream_,
            y_, 0, 0, prof_.ref(), lstrm_, scale_);
   }
   void failure_path();
@@ -582,17 +582,26 @@ void Equil::generic() {
     if (st == 14 || st == 15) st = 0;
     if (f_ == 15 && st == 1 && retries15 <= 2) {
       if (retries15 == 0) {
+        // A point at the current inflows, the adjusted amount held; from there the search again.
         retries15 = 1;
         c_.IVOLUM = 1;
         solve(tc);
         c_.IVOLUM = 6;
-        if (status() == 0 || status() == 14 || status() == 15) c_.NINIT = 1;
+        if (status() == 54) {
+          ierr_ = 1;
+          return;
+        }
+        if (status() == 0 || status() == 14 || status() == 15) {
+          c_.NINIT = 1;
+          continue;
+        }
+        st = status();
+      }
+      if (st == 1) {
+        a_ *= 10.0;
+        ++retries15;
         continue;
       }
-      a_ *= 10.0;
-      ++retries15;
-      c_.IVOLUM = 6;
-      continue;
     }
     added_amount();
     if (f_ == 16 && st <= 0 && refine16 < 4) {
@@ -638,6 +647,8 @@ void Equil::generic() {
 }  // namespace elec
 
 namespace engine {
+
+PointRoutine point_routine = nullptr;
 
 EquilSettings equil_settings(int IFUNC, double TC, double P, base::ArrayRef<double, 1> FIN, double SPEC1,
                              double SPEC2, double SPEC3, base::ArrayRef<double, 1> STREAM, int& IERR) {
