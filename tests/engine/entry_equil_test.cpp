@@ -59,11 +59,11 @@ class EquilThroughDouble : public ::testing::Test {
     g_script = Script{};
     data::fresh_state();
   }
-  int call(int f, double s1 = 0.0, double s2 = 0.0, double s3 = 0.0) {
+  int call(int f, double s1 = 0.0, double s2 = 0.0, double s3 = 0.0, int guess = 0) {
     std::vector<double> act(7), scale(300), g(7);
     std::vector<int> isol(7, 1);
     int ierr = -1;
-    elec::EQCALC(f, 0, 25.0, 1.0, {fin_.data(), 2}, s1, s2, s3, {isol.data(), 7}, {stream_.data(), 1330},
+    elec::EQCALC(f, guess, 25.0, 1.0, {fin_.data(), 2}, s1, s2, s3, {isol.data(), 7}, {stream_.data(), 1330},
                  {y_.data(), 610}, {act.data(), 7}, {scale.data(), 300}, {g.data(), 7}, ierr);
     return ierr;
   }
@@ -85,6 +85,22 @@ TEST_F(EquilThroughDouble, SolveStatusBecomesTheErrorCode) {
   }
   EXPECT_EQ(std::string(CGEN56.ERRTXT(1, 1).trimmed()), " *** ERROR: THE EQUILIBRIUM COMPUTATION DID NOT CONVERGE.");
   EXPECT_EQ(std::string(CGEN56.ERRTXT(3, 1).trimmed()), "            TEMP, PRES");
+}
+
+TEST_F(EquilThroughDouble, GuessArgumentClearsKeepsOrLoadsTheSpeciesVector) {
+  // The double leaves the species vector alone: what is left is what the entry point did.
+  y_.assign(610, 2.0);
+  CTRA2A.NINIT = 1;
+  EXPECT_EQ(call(1, 0, 0, 0, -1), 0);
+  EXPECT_EQ(CTRA2A.NINIT, 1);
+  for (double v : y_) EXPECT_EQ(v, 2.0);
+  EXPECT_EQ(call(1, 0, 0, 0, 0), 0);
+  EXPECT_EQ(CTRA2A.NINIT, 0);
+  for (double v : y_) EXPECT_EQ(v, 0.0);
+  y_.assign(610, 3.0);
+  EXPECT_EQ(call(1, 0, 0, 0, 1), 0);
+  EXPECT_EQ(CTRA2A.NINIT, 1);
+  EXPECT_EQ(CTRA2A.BSTSAV(1), 3.0);
 }
 
 TEST_F(EquilThroughDouble, MessageSuppressionNeverOutlastsAFailedCall) {
