@@ -92,6 +92,13 @@ struct EquilSettings {
   double enthalpy = 0.0, volume = 0.0;
   std::vector<double> fixed, adjusted_stream;
 };
+// The point routine that EQUIL calls: CELLEQ unless a test sets a double here.
+using PointRoutine = void (*)(double, double, base::ArrayRef<double, 1>, base::ArrayRef<double, 1>,
+                              base::ArrayRef<double, 1>, double, double, double, double, double&, double&, double&,
+                              base::ArrayRef<double, 1>, base::ArrayRef<double, 1>, int, int,
+                              base::ArrayRef<double, 1>, int, base::ArrayRef<double, 1>);
+extern PointRoutine point_routine;
+
 EquilSettings equil_settings(int IFUNC, double TC, double P, base::ArrayRef<double, 1> FIN, double SPEC1,
                              double SPEC2, double SPEC3, base::ArrayRef<double, 1> STREAM, int& IERR);
 

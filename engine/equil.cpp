@@ -98,13 +98,23 @@ class Equil {
         stream_(stream), y_(y), scale_(scale), ierr_(ierr) {}
 
   void run();
+  // The set-up of the call: inflow vectors, calculation type, targets; false when the call is
+  // refused or its state cannot be solved (IERR and the error list then say why).
+  bool prepare();
+  double fraction() const { return a_; }
+  int adjusted() const { return k_; }
+  int function() const { return f_; }
+  double enthalpy() const { return enthalpy_; }
+  double volume() const { return volume_; }
+  const base::Array<double, 1>& fixed_stream() const { return F_; }
+  const base::Array<double, 1>& adjusted_stream() const { return A_; }
 
  private:
   int status() const { return e_.NERR; }
   // Solves one point at the temperature TC (C) and the pressure P_ with the current settings.
   void solve(double tc) {
     double vol = 0.0;
-    CELLEQ(tc, p_, F_.ref(), A_.ref(), Z_.ref(), 0.0, enthalpy_, 0.0, volume_, a_, vol, found_, stream_,
+    (engine::point_routine != nullptr ? engine::point_routine : CELLEQ)(tc, p_, F_.ref(), A_.ref(), Z_.ref(), 0.0, enthalpy_, 0.0, volume_, a_, vol, found_, stream_,
            y_, 0, 0, prof_.ref(), lstrm_, scale_);
   }
   void failure_path();
@@ -264,7 +274,7 @@ bool Equil::setup_function() {
   return false;
 }
 
-void Equil::run() {
+bool Equil::prepare() {
   auto& n = data::CSOL2A;
   ni_ = n.NI;
   S_ = data::PROBQO.MAXSPE;
@@ -290,12 +300,17 @@ void Equil::run() {
     total_ += fin_(i);
   }
   a_ = 1.0;
-  if (setup_function()) return;
+  if (setup_function()) return false;
   // A state no solve can reach: the failure path at once.
   if (!std::isfinite(tc_) || !std::isfinite(p_) || tc_ <= -273.15 || !std::isfinite(total_)) {
     failure_path();
-    return;
+    return false;
   }
+  return true;
+}
+
+void Equil::run() {
+  if (!prepare()) return;
   if (f_ == 25 || f_ == 26 || f_ == 29 || f_ == 30) {
     salt_point();
   } else if (f_ == 27 || f_ == 28) {
@@ -567,17 +582,26 @@ void Equil::generic() {
     if (st == 14 || st == 15) st = 0;
     if (f_ == 15 && st == 1 && retries15 <= 2) {
       if (retries15 == 0) {
+        // A point at the current inflows, the adjusted amount held; from there the search again.
         retries15 = 1;
         c_.IVOLUM = 1;
         solve(tc);
         c_.IVOLUM = 6;
-        if (status() == 0 || status() == 14 || status() == 15) c_.NINIT = 1;
+        if (status() == 54) {
+          ierr_ = 1;
+          return;
+        }
+        if (status() == 0 || status() == 14 || status() == 15) {
+          c_.NINIT = 1;
+          continue;
+        }
+        st = status();
+      }
+      if (st == 1) {
+        a_ *= 10.0;
+        ++retries15;
         continue;
       }
-      a_ *= 10.0;
-      ++retries15;
-      c_.IVOLUM = 6;
-      continue;
     }
     added_amount();
     if (f_ == 16 && st <= 0 && refine16 < 4) {
@@ -619,6 +643,36 @@ void Equil::generic() {
 }
 
 }  // namespace
+
+}  // namespace elec
+
+namespace engine {
+
+PointRoutine point_routine = nullptr;
+
+EquilSettings equil_settings(int IFUNC, double TC, double P, base::ArrayRef<double, 1> FIN, double SPEC1,
+                             double SPEC2, double SPEC3, base::ArrayRef<double, 1> STREAM, int& IERR) {
+  base::Array<double, 1> y(1), scale(1);
+  elec::Equil eq(IFUNC, TC, P, FIN, SPEC1, SPEC2, SPEC3, STREAM, y.ref(), scale.ref(), IERR);
+  EquilSettings out;
+  out.solve = eq.prepare();
+  out.ifunc = eq.function();
+  out.fraction = eq.fraction();
+  out.adjusted = eq.adjusted();
+  out.enthalpy = eq.enthalpy();
+  out.volume = eq.volume();
+  const auto& f = eq.fixed_stream();
+  const auto& a = eq.adjusted_stream();
+  for (int i = 1; i <= f.size(); ++i) {
+    out.fixed.push_back(f(i));
+    out.adjusted_stream.push_back(a(i));
+  }
+  return out;
+}
+
+}  // namespace engine
+
+namespace elec {
 
 void EQUIL(int IFUNC, double TC, double P, base::ArrayRef<double, 1> FIN, double& SPEC1, double& SPEC2,
            double SPEC3, base::ArrayRef<double, 1> STREAM, base::ArrayRef<double, 1> Y,

@@ -1,0 +1,199 @@
+// The equilibrium functions over a scripted double of the point routine (EQUIL's point hook):
+// the solve status as the caller's error code, the error list, the retries and refinements of
+// functions 12, 15 and 16, water saturation, the settings undone on return. Every test here
+// passes through that double; its name says so.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/records.hpp"
+#include "driver/engine_api.hpp"
+#include "engine/engine.hpp"
+#include "tools/shipped_model.hpp"
+
+namespace {
+
+using namespace data;
+
+// What the double saw at each call, and the script it follows.
+struct Seen {
+  double tc, frac;
+  int iflash, ivolum, nova, nalsld;
+  double fixvar;
+};
+struct Script {
+  std::vector<int> statuses;  // one per call; the last one repeats
+  std::vector<Seen> seen;
+  // Called after the status is set, to fill the species vector or the error list.
+  std::function<void(int call, base::ArrayRef<double, 1> spvec, double& fracus)> fill;
+};
+Script g_script;
+
+void point_double(double TC, double, base::ArrayRef<double, 1>, base::ArrayRef<double, 1>, base::ArrayRef<double, 1>,
+                  double, double, double, double, double& FRAC, double&, double& FRACUS,
+                  base::ArrayRef<double, 1> STREAM, base::ArrayRef<double, 1> SPVEC, int, int,
+                  base::ArrayRef<double, 1>, int LSTRM, base::ArrayRef<double, 1>) {
+  const int call = static_cast<int>(g_script.seen.size());
+  g_script.seen.push_back({TC, FRAC, CTRA2A.IFLASH, CTRA2A.IVOLUM, CENGIN.NOVA, CENGIN.NALSLD, CTRA2A.FIXVAR});
+  const auto& st = g_script.statuses;
+  CENGIN.NERR = st.empty() ? 0 : st[std::min<std::size_t>(static_cast<std::size_t>(call), st.size() - 1)];
+  FRACUS = FRAC;
+  for (int k = 1; k <= LSTRM; ++k) STREAM(k) = 7.0;
+  if (g_script.fill) g_script.fill(call, SPVEC, FRACUS);
+}
+
+class EquilThroughDouble : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(shipped::read("h2o-nacl.dbs"));
+    engine::point_routine = point_double;
+    g_script = Script{};
+    CGEN56.NERRLS = 0;
+    stream_.assign(1330, 0.0);
+    y_.assign(610, 0.0);
+  }
+  void TearDown() override {
+    engine::point_routine = nullptr;
+    g_script = Script{};
+    data::fresh_state();
+  }
+  int call(int f, double s1 = 0.0, double s2 = 0.0, double s3 = 0.0, int guess = 0) {
+    std::vector<double> act(7), scale(300), g(7);
+    std::vector<int> isol(7, 1);
+    int ierr = -1;
+    elec::EQCALC(f, guess, 25.0, 1.0, {fin_.data(), 2}, s1, s2, s3, {isol.data(), 7}, {stream_.data(), 1330},
+                 {y_.data(), 610}, {act.data(), 7}, {scale.data(), 300}, {g.data(), 7}, ierr);
+    return ierr;
+  }
+  std::vector<double> fin_ = {55.5, 1.0}, stream_, y_;
+};
+
+TEST_F(EquilThroughDouble, SolveStatusBecomesTheErrorCode) {
+  struct Case {
+    int status, ierr, entries;
+    bool stream_kept;
+  };
+  for (const Case c : {Case{0, 0, 0, true}, Case{14, 0, 0, true}, Case{15, 0, 0, true}, Case{1, 3, 1, false},
+                       Case{17, 3, 1, false}, Case{54, 1, 0, true}, Case{1200, 1200, 0, true}}) {
+    g_script = Script{{c.status}, {}, {}};
+    CGEN56.NERRLS = 0;
+    EXPECT_EQ(call(1), c.ierr) << c.status;
+    EXPECT_EQ(CGEN56.NERRLS, c.entries) << c.status;
+    EXPECT_EQ(stream_[0], c.stream_kept ? 7.0 : 0.0) << c.status;
+  }
+  EXPECT_EQ(std::string(CGEN56.ERRTXT(1, 1).trimmed()), " *** ERROR: THE EQUILIBRIUM COMPUTATION DID NOT CONVERGE.");
+  EXPECT_EQ(std::string(CGEN56.ERRTXT(3, 1).trimmed()), "            TEMP, PRES");
+}
+
+TEST_F(EquilThroughDouble, GuessArgumentClearsKeepsOrLoadsTheSpeciesVector) {
+  // The double leaves the species vector alone: what is left is what the entry point did.
+  y_.assign(610, 2.0);
+  CTRA2A.NINIT = 1;
+  EXPECT_EQ(call(1, 0, 0, 0, -1), 0);
+  EXPECT_EQ(CTRA2A.NINIT, 1);
+  for (double v : y_) EXPECT_EQ(v, 2.0);
+  EXPECT_EQ(call(1, 0, 0, 0, 0), 0);
+  EXPECT_EQ(CTRA2A.NINIT, 0);
+  for (double v : y_) EXPECT_EQ(v, 0.0);
+  y_.assign(610, 3.0);
+  EXPECT_EQ(call(1, 0, 0, 0, 1), 0);
+  EXPECT_EQ(CTRA2A.NINIT, 1);
+  EXPECT_EQ(CTRA2A.BSTSAV(1), 3.0);
+}
+
+TEST_F(EquilThroughDouble, MessageSuppressionNeverOutlastsAFailedCall) {
+  g_script = Script{{1}, {}, [](int, base::ArrayRef<double, 1>, double&) { CSERVS.NMSUPP = 1; }};
+  EXPECT_EQ(call(1), 3);
+  EXPECT_EQ(CSERVS.NMSUPP, 0);
+}
+
+TEST_F(EquilThroughDouble, NoVapourNoSolidsUndoneOnReturn) {
+  EXPECT_EQ(call(20), 0);
+  ASSERT_EQ(g_script.seen.size(), 1u);
+  EXPECT_EQ(g_script.seen[0].nova, 1);
+  EXPECT_EQ(g_script.seen[0].nalsld, -1);
+  EXPECT_EQ(CENGIN.NOVA, 0);
+  EXPECT_EQ(CSETUP.VELIM, 0.0);
+  EXPECT_EQ(CENGIN.NALSLD, 0);
+  EXPECT_EQ(CTRA2A.NSPPT, 0);
+}
+
+TEST_F(EquilThroughDouble, PhInflowRetriesHoldTheAmountThenRaiseIt) {
+  // Every solve fails: the held point, then two tenfold raises, then the failure.
+  g_script = Script{{1}, {}, {}};
+  EXPECT_EQ(call(15, 7.0, 2.0), 3);
+  ASSERT_EQ(g_script.seen.size(), 4u);
+  const double a0 = 1.0;
+  std::vector<int> ivolum;
+  for (const Seen& s : g_script.seen) ivolum.push_back(s.ivolum);
+  EXPECT_EQ(ivolum, (std::vector<int>{6, 1, 6, 6}));
+  EXPECT_DOUBLE_EQ(g_script.seen[1].frac, a0);
+  EXPECT_DOUBLE_EQ(g_script.seen[2].frac, 10.0 * a0);
+  EXPECT_DOUBLE_EQ(g_script.seen[3].frac, 100.0 * a0);
+  // The held point succeeds: the search is repeated from it.
+  g_script = Script{{1, 0, 0}, {}, {}};
+  EXPECT_EQ(call(15, 7.0, 2.0), 0);
+  ASSERT_EQ(g_script.seen.size(), 3u);
+  EXPECT_EQ(g_script.seen[2].ivolum, 6);
+  EXPECT_EQ(CTRA2A.NINIT, 1);
+}
+
+TEST_F(EquilThroughDouble, PrecipitationPointRefinesItsTargetFourTimes) {
+  // The amount found barely exceeds the target: the target is cut tenfold, at most four times.
+  g_script = Script{{0}, {}, [this](int, base::ArrayRef<double, 1>, double& found) {
+                      found = CTRA2A.FIXVAR * 1.0005 - fin_[1];
+                    }};
+  EXPECT_EQ(call(16, 6.0, 2.0), 0);
+  ASSERT_EQ(g_script.seen.size(), 5u);
+  const double start = 1e-8 * (55.5 + 1.0);
+  EXPECT_DOUBLE_EQ(g_script.seen[0].fixvar, start);
+  EXPECT_DOUBLE_EQ(g_script.seen[1].fixvar, start * static_cast<double>(0.1f));
+  EXPECT_EQ(CTRA2A.NINIT, 1);
+}
+
+TEST_F(EquilThroughDouble, EnthalpyFunctionFallsBackOnAnIsothermalPoint) {
+  g_script = Script{{1, 0, 0}, {}, {}};
+  EXPECT_EQ(call(12, -5000.0), 0);
+  std::vector<int> iflash;
+  for (const Seen& s : g_script.seen) iflash.push_back(s.iflash);
+  EXPECT_EQ(iflash, (std::vector<int>{6, 0, 6}));
+  EXPECT_EQ(CTRA2A.NINIT, 1);
+}
+
+TEST_F(EquilThroughDouble, WaterSaturationKeepsEarlierCallsErrorEntries) {
+  // Two entries of an earlier call.
+  std::vector<double> fin = {1.0, 0.1}, stream(1330);
+  int ierr = 0;
+  engine::equil_settings(31, 25.0, 1.0, {fin.data(), 2}, 0, 0, 0, {stream.data(), 1330}, ierr);
+  engine::equil_settings(32, 25.0, 1.0, {fin.data(), 2}, 0, 0, 0, {stream.data(), 1330}, ierr);
+  ASSERT_EQ(CGEN56.NERRLS, 2);
+  // First point: vapour present. Direct solve (fixed liquid): fails and leaves an entry.
+  // Bisection: one point with a trace of liquid water left.
+  g_script = Script{{0, 1, 0}, {}, [](int call, base::ArrayRef<double, 1> y, double&) {
+                      const int S = PROBQO.MAXSPE;
+                      y(S + 3) = 1.0;
+                      y(1) = call == 2 ? 5e-7 : 0.5;
+                      if (call == 1) {
+                        CGEN56.NERRLS = 3;
+                        CGEN56.ERRTXT(1, 3) = " *** ERROR: from the direct solve";
+                      }
+                    }};
+  EXPECT_EQ(call(27), 0);
+  ASSERT_EQ(g_script.seen.size(), 3u);
+  EXPECT_EQ(g_script.seen[1].iflash, 99);
+  EXPECT_EQ(CGEN56.NERRLS, 2);
+  EXPECT_EQ(std::string(CGEN56.ERRTXT(2, 1).trimmed()), "             EQUILIBRIUM FUNCTION:31");
+  EXPECT_EQ(std::string(CGEN56.ERRTXT(2, 2).trimmed()), "             EQUILIBRIUM FUNCTION:32");
+  EXPECT_TRUE(CGEN56.ERRTXT(1, 3).blank());
+}
+
+TEST_F(EquilThroughDouble, WaterSaturationWithoutVapourOrSecondLiquidFails) {
+  g_script = Script{{0}, {}, {}};
+  EXPECT_EQ(call(27), 3);
+  EXPECT_EQ(CENGIN.NERR, 1);
+  EXPECT_EQ(std::string(CGEN56.ERRTXT(3, 1).trimmed()), "            Saturate Gas stream");
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// Bubble points (function 2) through the engine's entry points, as the regression program asks
+// for them: no guess, every solid flagged out, start pressures 1, 24 and 100 atm, at 25 to
+// 100 C, on the ideal sodium chloride model and on the Pitzer model. Checked against the
+// model's own K values (vapour pressure, water ionisation, ion pairing), against the published
+// saturation pressure and pKw of water, and against the water activity of 1 mol/kg NaCl.
+//
+// A point stops while a routine beneath the entry points is not built yet: such a test is
+// skipped naming that routine. The tests live beside the independent equation evaluator, in a
+// test program without doubles of the solve (the engine's own test program replaces the set-up
+// and the Newton step by doubles).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/runtime.hpp"
+#include "data/allocation.hpp"
+#include "data/records.hpp"
+#include "driver/engine_api.hpp"
+#include "modelfile/fixture.hpp"
+#include "services/files.hpp"
+#include "thermo/vars.hpp"
+#include "tools/equation_eval.hpp"
+
+namespace {
+
+using namespace data;
+
+constexpr double kWaterPerKg = 55.508250191225926;
+
+// A scratch working directory with a copy of the model, and the model loaded by EQINIT.
+class Road : public ::testing::Test {
+ protected:
+  void load(const std::string& model) {
+    fixture::allocate_engine_storage();
+    char tmpl[] = "/tmp/elec_road_XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    old_ = std::filesystem::current_path();
+    std::filesystem::copy_file(std::filesystem::path(ELEC_SOURCE_DIR) / "examples" / (model + ".dbs"),
+                               dir_ / (model + ".dbs"));
+    std::filesystem::current_path(dir_);
+    std::vector<base::C16> sc(300);
+    std::vector<int> type(300), igc(12);
+    std::vector<double> z(300);
+    base::Array<int, 2> ici(10, 300), ics(10, 300);
+    base::Array<double, 2> ci(10, 300), cs(10, 300);
+    in_.assign(300, base::C16());
+    sp_.assign(300, base::C16());
+    elec::EQINIT(model, ni_, {in_.data(), 300}, nu_, {sp_.data(), 300}, n3_, {sc.data(), 300},
+                 {type.data(), 300}, {z.data(), 300}, {igc.data(), 12}, ici.ref(), ci.ref(), ics.ref(), cs.ref());
+    ASSERT_GT(nu_, 0) << model;
+  }
+  void TearDown() override {
+    if (!dir_.empty()) {
+      elec::FICLOS(CSERVS.IOUEUN);
+      std::filesystem::current_path(old_);
+      std::error_code ec;
+      std::filesystem::remove_all(dir_, ec);
+    }
+    data::fresh_state();
+  }
+  int species(std::string_view name) const {
+    for (int i = 1; i <= nu_; ++i)
+      if (base::eq_padded(sp_[static_cast<std::size_t>(i - 1)].view(), name)) return i;
+    return 0;
+  }
+  // Solves function 2 at TC (C) from the start pressure P0 (atm) with WATER mol of water and
+  // SALT mol of NaCl; false (the test then skips) when a routine beneath is not built yet.
+  bool bubble(double tc, double p0, double water, double salt) {
+    fin_.assign(300, 0.0);
+    for (int i = 1; i <= ni_; ++i) {
+      const auto n = in_[static_cast<std::size_t>(i - 1)].trimmed();
+      if (n == "H2OIN") fin_[static_cast<std::size_t>(i - 1)] = water;
+      if (n == "NACLIN") fin_[static_cast<std::size_t>(i - 1)] = salt;
+    }
+    stream_.assign(1330, 0.0);
+    y_.assign(610, 0.0);
+    act_.assign(300, 0.0);
+    g_.assign(300, 0.0);
+    std::vector<double> scale(300);
+    std::vector<int> isol(300, 1);
+    double s1 = 0.0, s2 = 0.0;
+    ierr_ = -1;
+    try {
+      elec::EQCALC(2, 0, tc, p0, {fin_.data(), 300}, s1, s2, 0.0, {isol.data(), 300}, {stream_.data(), 1330},
+                   {y_.data(), 610}, {act_.data(), 300}, {scale.data(), 300}, {g_.data(), 300}, ierr_);
+    } catch (const base::FatalStop& e) {
+      if (e.text().find("not built yet") != std::string::npos) {
+        stopped_ = e.text();
+        return false;
+      }
+      throw;
+    }
+    return true;
+  }
+  double korval(std::string_view name) const {
+    double v = 0.0;
+    int idx = 0;
+    elec::KORVAL(name, v, idx);
+    EXPECT_GT(idx, 0) << name;
+    return v;
+  }
+  // ln K (mole-fraction scale) of reaction NAME as the solve left it.
+  static double ln_k(std::string_view name) {
+    for (int i = 1; i <= CSOL2A.NK; ++i)
+      if (base::eq_padded(CSOL2J.AKNAMEO(i).view(), name)) return CSOL2B.AKV(i);
+    ADD_FAILURE() << "no reaction " << name;
+    return 0.0;
+  }
+  // Every residual of the independent evaluator at the solved values, within 1e-8 of its scale.
+  static void evaluator_residuals() {
+    std::map<std::string, double> state;
+    for (int v = 1; v <= CSOL3L.N(1); ++v)
+      state[std::string(CSOL3B.NAMEV(v).trimmed())] = elec::vars::value(v);
+    evaltest::EquationEvaluator ev(evaltest::k_values_of(state));
+    const std::vector<double> x = ev.values(state);
+    for (const int e : ev.algebraic_equations()) {
+      if (!ev.evaluable(e)) continue;
+      const evaltest::Residual r = ev.residual(e, x);
+      EXPECT_LE(std::abs(r.value), 1e-8 * std::max(r.scale, 1.0)) << ev.describe(e);
+    }
+  }
+  // pKw on the molality scale from the model's KH2O.
+  static double pkw() { return -(ln_k("KH2O") + 2.0 * std::log(kWaterPerKg)) / std::log(10.0); }
+  // Every point: success, the pressure read by name equals the species vector's, the amounts
+  // by input species in all phases equal the inflows.
+  void common_checks(double vapour_target) {
+    EXPECT_EQ(ierr_, 0);
+    EXPECT_EQ(korval("PT"), y_[301]);
+    EXPECT_NEAR(y_[302], vapour_target, 1e-6 * vapour_target);
+    const int M = 300;
+    for (int i = 1; i <= ni_; ++i) {
+      const double f = fin_[static_cast<std::size_t>(i - 1)];
+      double sum = 0.0;
+      for (int sec : {0, M + 20, 2 * M + 40, 3 * M + 60}) sum += stream_[static_cast<std::size_t>(sec + i - 1)];
+      EXPECT_NEAR(sum, f, 1e-10 * std::max(f, 1.0)) << in_[static_cast<std::size_t>(i - 1)].str();
+    }
+  }
+
+  std::filesystem::path dir_, old_;
+  int ni_ = 0, nu_ = 0, n3_ = 0, ierr_ = -1;
+  std::vector<base::C16> in_, sp_;
+  std::vector<double> fin_, stream_, y_, act_, g_;
+  std::string stopped_;
+};
+
+#define SOLVE_OR_SKIP(call) \
+  if (!(call)) GTEST_SKIP() << "a routine beneath the entry points is not built yet: " << stopped_
+
+TEST_F(Road, IdealSodiumChlorideAtTwentyFiveToOneHundred) {
+  load("h2o-nacl");
+  const int na = species("NAION"), cl = species("CLION"), pair = species("NACLAQ"), w = species("H2O");
+  ASSERT_TRUE(na > 0 && cl > 0 && pair > 0 && w > 0);
+  for (double tc : {25.0, 50.0, 75.0, 100.0}) {
+    for (double p0 : {1.0, 24.0, 100.0}) {
+      SCOPED_TRACE("T " + std::to_string(tc) + " C, start " + std::to_string(p0) + " atm");
+      SOLVE_OR_SKIP(bubble(tc, p0, kWaterPerKg, 1.0));
+      common_checks(1e-10 * (kWaterPerKg + 1.0));
+      EXPECT_NEAR(korval("PT") * std::exp(ln_k("KH2OVAP")), 1.0, 1e-6);
+      EXPECT_NEAR(korval("PH"), pkw() / 2.0, 1e-6);
+      const double kg = y_[static_cast<std::size_t>(w - 1)] / kWaterPerKg;
+      const double m_na = y_[static_cast<std::size_t>(na - 1)] / kg, m_cl = y_[static_cast<std::size_t>(cl - 1)] / kg,
+                   m_pair = y_[static_cast<std::size_t>(pair - 1)] / kg;
+      // Association constant on the molality scale of the model's KNACLAQ.
+      const double k_assoc = std::exp(-ln_k("KNACLAQ")) / kWaterPerKg;
+      EXPECT_NEAR(m_pair / (m_na * m_cl) / k_assoc, 1.0, 1e-8);
+      evaluator_residuals();
+      if (tc == 25.0) {
+        EXPECT_NEAR(y_[static_cast<std::size_t>(na - 1)], 0.8727, 1e-4);
+        EXPECT_NEAR(y_[static_cast<std::size_t>(pair - 1)], 0.1273, 1e-4);
+      }
+    }
+  }
+}
+
+TEST_F(Road, PitzerPureWaterVapourPressureAndPh) {
+  load("h2o-nacl-pitzer");
+  // IAPWS saturation pressures (kPa) and pH = pKw/2 from the pKw of Bandura and Lvov (2006).
+  struct Case {
+    double tc, psat_kpa, ph;
+  };
+  for (const Case c : {Case{25.0, 3.1698, 6.997}, Case{50.0, 12.352, 6.632}, Case{75.0, 38.597, 6.349},
+                       Case{100.0, 101.418, 6.127}}) {
+    for (double p0 : {1.0, 24.0, 100.0}) {
+      SCOPED_TRACE("T " + std::to_string(c.tc) + " C, start " + std::to_string(p0) + " atm");
+      SOLVE_OR_SKIP(bubble(c.tc, p0, kWaterPerKg, 0.0));
+      common_checks(1e-10 * kWaterPerKg);
+      const double pt = korval("PT");
+      EXPECT_NEAR(pt * std::exp(ln_k("KH2OVAP")), 1.0, 1e-6);
+      EXPECT_NEAR(pt * 101.325 / c.psat_kpa, 1.0, 0.003);
+      EXPECT_NEAR(korval("PH"), pkw() / 2.0, 1e-6);
+      EXPECT_NEAR(korval("PH"), c.ph, 0.015);
+    }
+  }
+}
+
+TEST_F(Road, PitzerOneMolalSodiumChlorideWaterActivity) {
+  load("h2o-nacl-pitzer");
+  for (double p0 : {1.0, 24.0, 100.0}) {
+    SCOPED_TRACE("start " + std::to_string(p0) + " atm");
+    SOLVE_OR_SKIP(bubble(25.0, p0, kWaterPerKg, 1.0));
+    common_checks(1e-10 * (kWaterPerKg + 1.0));
+    // Robinson and Stokes: osmotic coefficient 0.9355, water activity 0.9669.
+    const double aw = korval("PT") * std::exp(ln_k("KH2OVAP"));
+    EXPECT_NEAR(aw / 0.9669, 1.0, 0.002);
+    EXPECT_NEAR(korval("PH"), (pkw() - std::log10(aw)) / 2.0, 1e-3);
+  }
+}
+
+}  // namespace
