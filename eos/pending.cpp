@@ -12,4 +12,5 @@ __attribute__((weak)) void NONAQU(int, int&, double, double, base::ArrayRef<doub
                                   base::ArrayRef<int, 1>, int&) {
   FTNSTOP("NONAQU:  not built yet");
 }
+__attribute__((weak)) void VAPMOL(int, int&, base::ArrayRef<double, 1>) { FTNSTOP("VAPMOL:  not built yet"); }
 }  // namespace elec

@@ -29,4 +29,10 @@ __attribute__((weak)) void ORGFIL(int) { FTNSTOP("ORGFIL:  not built yet"); }
 __attribute__((weak)) void CKOIL(int&) { FTNSTOP("CKOIL:  not built yet"); }
 __attribute__((weak)) void SOLSCA(base::ArrayRef<double, 1>) { FTNSTOP("SOLSCA:  not built yet"); }
 
+__attribute__((weak)) void SUBLEQN(double, int, base::ArrayRef<double, 1>) { FTNSTOP("SUBLEQN:  not built yet"); }
+__attribute__((weak)) void SUBLKVAL(double, double) { FTNSTOP("SUBLKVAL:  not built yet"); }
+__attribute__((weak)) void SUBLSLV(double, double, double, base::ArrayRef<double, 1>, base::ArrayRef<double, 1>, int&) {
+  FTNSTOP("SUBLSLV:  not built yet");
+}
+
 }  // namespace elec

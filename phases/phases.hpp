@@ -47,4 +47,13 @@ void CKOIL(int& ISWAP);
 // VALUES(1..NSCALE).
 void SOLSCA(base::ArrayRef<double, 1> VALUES);
 
+// Sublimation sub-solver of solid-vapour systems: SUBLEQN builds the sublimation reactions of
+// the current solids for N input species with vapour amounts X at T (K) and stores their count
+// in CENGIN.NSUBRX; SUBLKVAL their K values at T and P; SUBLSLV solves the equilibrium from the
+// vapour composition X (in/out) with the total vapour amount TOTAL, results in Y and in the
+// model variables; IERR above 0 on failure.
+void SUBLEQN(double T, int N, base::ArrayRef<double, 1> X);
+void SUBLKVAL(double T, double P);
+void SUBLSLV(double T, double P, double TOTAL, base::ArrayRef<double, 1> X, base::ArrayRef<double, 1> Y, int& IERR);
+
 }  // namespace elec

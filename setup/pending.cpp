@@ -3,7 +3,6 @@
 #include "setup/setup.hpp"
 
 namespace elec {
-__attribute__((weak)) void SPRGEC() { FTNSTOP("SPRGEC:  not built yet"); }
 __attribute__((weak)) void SPRGIN() { FTNSTOP("SPRGIN:  not built yet"); }
 __attribute__((weak)) void GENEQA1(double /*TC*/, double /*P*/, base::Array<double, 1>& /*VALI*/, int& /*IERR*/) {
   FTNSTOP("GENEQA1:  not built yet");
