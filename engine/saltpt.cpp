@@ -5,15 +5,23 @@
 #include <cmath>
 #include <random>
 
+#include "base/fstring.hpp"
+
 #include "base/array.hpp"
 #include "data/records.hpp"
 #include "engine/engine.hpp"
+#include "eos/eos.hpp"
+#include "phases/phases.hpp"
+#include "services/messages.hpp"
+#include "thermo/vars.hpp"
 
 namespace {
 
 // Restarts of the search on half a range before it gives up.
 constexpr int kMaxRestarts = 20;
 constexpr double kTrace = 1e-8;
+// Seed of the random weights: every search draws the same sequence.
+constexpr unsigned kSeed = 20231;
 
 // The arithmetic of a search: additive along temperature, multiplicative along pressure.
 struct Axis {
@@ -29,8 +37,9 @@ struct Axis {
 // Kind of a point: 1 without solids, 2 with solids.
 int kind_of(double solid_share) { return solid_share < kTrace ? 1 : 2; }
 
-// End-state flags of the last search (kept between calls as the routine's own storage).
+// End-state flags of the last search of each routine (kept between calls as their storage).
 int g_flags[2] = {0, 0};
+int g_flags1[2] = {0, 0};
 
 // Outcome of a trial point of the full search.
 struct Point {
@@ -66,6 +75,26 @@ bool bisect(const Axis& ax, double a, double b, int f1, Solve&& solve, double& r
   return true;
 }
 
+// Probes the interior of [lo, hi], whose ends are both of kind f, for a point of the other
+// kind: first the middle, then random weights, shrinking the range towards every point of the
+// same kind; gives up after 100 points or once the range is small. Returns true with the point
+// x and the lower end a as it stands then.
+template <class Solve, class Rng>
+bool probe(const Axis& ax, double lo, double hi, int f, Solve&& solve, Rng& rng, double& a, double& x) {
+  std::uniform_real_distribution<double> uniform(0.0, 1.0);
+  a = lo;
+  double b = hi;
+  for (int n = 1; n <= 100; ++n) {
+    const double r = n == 1 ? 0.5 : uniform(rng);
+    x = ax.weighted(r, a, b);
+    if (kind_of(solve(x).solid) != f) return true;
+    a = ax.toward(a, x);
+    b = ax.toward(b, x);
+    if (ax.small(a, b)) break;
+  }
+  return false;
+}
+
 }  // namespace
 
 namespace elec {
@@ -81,8 +110,7 @@ void SALTPT(int MODE, double FIXED, double& SPEC1, double& SPEC2, base::ArrayRef
   // A pressure range must be positive at both ends.
   if (MODE != 1 && !(lo > 0.0)) return;
   data::CTRA2A.IFLASH = 0;
-  std::minstd_rand rng(20231);
-  std::uniform_real_distribution<double> uniform(0.0, 1.0);
+  std::minstd_rand rng(kSeed);
   const double step = (hi - lo) / 100.0;
   const double ratio = MODE == 1 ? 1.0 : std::pow(hi / lo, 0.01);
 
@@ -132,37 +160,18 @@ void SALTPT(int MODE, double FIXED, double& SPEC1, double& SPEC2, base::ArrayRef
       }
       SPEC1 = r1;
     } else if (f1 == f2 && (f1 == 1 || f1 == 2)) {
-      // Probe the interior for a point of the other kind.
-      const double hi0 = hi;
-      double a = lo, b = hi;
-      bool split = false, restarted = false;
-      for (int n = 1; n <= 100 && !split; ++n) {
-        const double r = n == 1 ? 0.5 : uniform(rng);
-        const double x = ax.weighted(r, a, b);
-        const Point p = solve(x);
-        if (kind_of(p.solid) != f1) {
-          split = true;
-          // [a, x] has the ends' kind at a; [x, hi before the probing] the other kind at x.
-          if (!bisect(ax, a, x, f1, solve, r1, true, nlo, nhi) ||
-              !bisect(ax, x, hi0, 3 - f1, solve, r2, true, nlo, nhi)) {
-            restarted = true;
-            break;
-          }
-          SPEC1 = r1;
-          SPEC2 = r2;
-          break;
-        }
-        a = ax.toward(a, x);
-        b = ax.toward(b, x);
-        if (ax.small(a, b)) break;
-      }
-      if (restarted) {
+      // Probe the interior for a point of the other kind; it splits the range in two, [a, x]
+      // with the ends' kind at a and [x, hi before the probing] with the other kind at x.
+      double a = lo, x = hi;
+      if (!probe(ax, lo, hi, f1, solve, rng, a, x)) return;
+      if (!bisect(ax, a, x, f1, solve, r1, true, nlo, nhi) || !bisect(ax, x, hi, 3 - f1, solve, r2, true, nlo, nhi)) {
         SPEC1 = SPEC2 = -1.0;
         lo = nlo;
         hi = nhi;
         continue;
       }
-      if (!split) return;
+      SPEC1 = r1;
+      SPEC2 = r2;
     } else {
       return;
     }
@@ -171,6 +180,107 @@ void SALTPT(int MODE, double FIXED, double& SPEC1, double& SPEC2, base::ArrayRef
     if (SPEC2 > 0.0) solve(SPEC2);
     return;
   }
+}
+
+void SALTPT1(int MODE, double FIXED, double& SPEC1, double& SPEC2, base::ArrayRef<double, 1> /*X*/,
+             base::ArrayRef<double, 1> /*Y*/, base::ArrayRef<double, 1> /*Z*/, double /*SX*/, double /*SY*/,
+             double /*SZ*/, double /*VOL*/, double& /*FRAC*/, double& /*VOLOUT*/, double& /*FRACOUT*/,
+             base::ArrayRef<double, 1> /*STREAM*/, base::ArrayRef<double, 1> /*SPVEC*/, int /*IPROF*/,
+             int /*IUNUSED*/, base::ArrayRef<double, 1> /*PROF*/, int /*NSTREAM*/, base::ArrayRef<double, 1> /*SCALE*/) {
+  auto& c = data::CENGIN;
+  const auto& st = data::CSETUP;
+  const int ni = data::CSOL2A.NI, np = data::CSOL2A.NP;
+  const Axis ax{MODE};
+  // Work vectors: the vapour amounts the inflows can supply, the start composition of the
+  // vapour species and a working copy, and the species result of a sublimation point.
+  const int nvec = std::max({data::PROBQO.MAXVAP, ni, np, 1});
+  base::Array<double, 1> supply(nvec), start(nvec), comp(nvec), result(std::max(data::PROBQO.MAXSPE, 1));
+  // Nothing found until a boundary is: no exit leaves the caller's range in SPEC1 and SPEC2.
+  double lo = std::min(SPEC1, SPEC2), hi = std::max(SPEC1, SPEC2);
+  SPEC1 = SPEC2 = -1.0;
+  int iok = 0;
+  VAPMOL(0, iok, supply.ref());
+  if (iok != 0) {
+    ERRPRS(8, 0, 0, 0.0, 0.0, "", "");
+    c.NERR = 1;
+    return;
+  }
+  double vsum = 0.0;
+  for (int i = 1; i <= ni; ++i) vsum += supply(i);
+  // The start composition: each vapour species takes its input species' share of the supply.
+  const auto& nvloc = data::CSOL5D.NVLOC;
+  if (vsum > 0.0)
+    for (int i = 2; i <= np + 1; ++i) {
+      base::C16 name = data::CSOL2J.VNAME(i);
+      int j = 0, found = 0;
+      FOUND_IN_INFLOW_VAP(name, j, found);
+      const double y = found != 0 && j >= 1 && j <= ni ? supply(j) / vsum : 0.0;
+      vars::set(vars::of(nvloc, i), y);
+      start(i - 1) = y;
+    }
+  data::CTRA2A.IFLASH = 0;
+  if (MODE != 1 && !(lo > 0.0)) return;
+  auto total = [&] {
+    return vars::value(st.NVPTR) + vars::value(st.NLIQPT) + vars::value(st.NTOPT) + vars::value(st.NSMLPT);
+  };
+  if (total() <= 0.0) {
+    c.NERR = 1;
+    return;
+  }
+  int ierr = 0;
+  // One sublimation point at x; its solid share.
+  auto SUBFLS = [&](double x) {
+    const double tk = (MODE == 1 ? x : FIXED) + 273.15, p = MODE == 1 ? FIXED : x;
+    for (int i = 2; i <= np + 1; ++i) {
+      comp(i - 1) = start(i - 1);
+      vars::set(vars::of(nvloc, i), start(i - 1));
+    }
+    for (int k = 1; k <= result.size(); ++k) result(k) = 0.0;
+    SUBLEQN(tk, ni, supply.ref());
+    ierr = 0;
+    if (c.NSUBRX >= 1) {
+      SUBLKVAL(tk, p);
+      SUBLSLV(tk, p, vsum, comp.ref(), result.ref(), ierr);
+    }
+    Point pt;
+    pt.total = total();
+    pt.solid = pt.total != 0.0 ? vars::value(st.NSMLPT) / pt.total : 0.0;
+    return pt;
+  };
+  // The bisection of a bracket whose end a carries flag f (its midpoint is the boundary).
+  auto GETSALTPT = [&](double a, double b, int f) {
+    double r = -1.0, unused_lo = 0.0, unused_hi = 0.0;
+    bisect(ax, a, b, f, SUBFLS, r, false, unused_lo, unused_hi);
+    return r;
+  };
+  std::minstd_rand rng(kSeed);
+  g_flags1[0] = kind_of(SUBFLS(lo).solid);
+  g_flags1[1] = kind_of(SUBFLS(hi).solid);
+  if (ierr > 0) {
+    c.NERR = 1;
+    return;
+  }
+  const int f1 = g_flags1[0], f2 = g_flags1[1];
+  if (f1 != f2) {
+    SPEC1 = GETSALTPT(lo, hi, f1);
+  } else {
+    double a = lo, x = hi;
+    if (!probe(ax, lo, hi, f1, SUBFLS, rng, a, x)) return;
+    SPEC1 = GETSALTPT(a, x, f1);
+    SPEC2 = GETSALTPT(x, hi, 3 - f1);
+  }
+  if (ierr > 0) {
+    c.NERR = 1;
+    return;
+  }
+  if (SPEC1 > 0.0) {
+    SUBFLS(SPEC1);
+    if (ierr > 0) {
+      c.NERR = 1;
+      return;
+    }
+  }
+  if (SPEC2 > 0.0) SUBFLS(SPEC2);
 }
 
 }  // namespace elec

@@ -137,4 +137,8 @@ void NONAQU(int MODE, int& I2, double TC, double P, base::ArrayRef<double, 1> FL
             double SPEC3, base::ArrayRef<double, 1> STREAM, base::ArrayRef<double, 1> SPECIES,
             base::ArrayRef<double, 1> SCALING, base::ArrayRef<int, 1> IGCW, int& STATUS);
 
+// MODE 0: bounds the vapour amounts X (one per input species) by what the inflows can supply;
+// IOK 0 when the whole inflow can be vapour, above 0 when part of it cannot.
+void VAPMOL(int MODE, int& IOK, base::ArrayRef<double, 1> X);
+
 }  // namespace elec

@@ -18,4 +18,5 @@ __attribute__((weak)) void NAKA(double, double, double&, base::ArrayRef<const do
 __attribute__((weak)) void FUGCCA(double, double, base::ArrayRef<const double, 1>) {
   FTNSTOP("FUGCCA:  not built yet");
 }
+__attribute__((weak)) void VAPMOL(int, int&, base::ArrayRef<double, 1>) { FTNSTOP("VAPMOL:  not built yet"); }
 }  // namespace elec

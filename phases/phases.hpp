@@ -84,4 +84,13 @@ void ORGCK4(int IAPPLY, int& IFOUND);
 void ORGCK6(int IAPPLY, int& IFOUND, int& IERR);
 // The per-species property of the second liquid for the result reports (L2NAME, L2VAL, NL2).
 void DIFF2LIQ();
+// Sublimation sub-solver of solid-vapour systems: SUBLEQN builds the sublimation reactions of
+// the current solids for N input species with vapour amounts X at T (K) and stores their count
+// in CENGIN.NSUBRX; SUBLKVAL their K values at T and P; SUBLSLV solves the equilibrium from the
+// vapour composition X (in/out) with the total vapour amount TOTAL, results in Y and in the
+// model variables; IERR above 0 on failure.
+void SUBLEQN(double T, int N, base::ArrayRef<double, 1> X);
+void SUBLKVAL(double T, double P);
+void SUBLSLV(double T, double P, double TOTAL, base::ArrayRef<double, 1> X, base::ArrayRef<double, 1> Y, int& IERR);
+
 }  // namespace elec

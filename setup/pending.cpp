@@ -3,7 +3,6 @@
 #include "setup/setup.hpp"
 
 namespace elec {
-__attribute__((weak)) void SPRGEC() { FTNSTOP("SPRGEC:  not built yet"); }
 __attribute__((weak)) void SPRGIN() { FTNSTOP("SPRGIN:  not built yet"); }
 __attribute__((weak)) void LAPPL() { FTNSTOP("LAPPL:  not built yet"); }
 __attribute__((weak)) void SPIN(int& /*NZTAB*/) { FTNSTOP("SPIN:  not built yet"); }
