@@ -9,6 +9,7 @@
 #include "orgck_chain_doubles.hpp"
 #include "vapour_fixture.hpp"
 #include "phases/phases.hpp"
+#include "thermo/vars.hpp"
 
 namespace {
 
@@ -181,6 +182,29 @@ TEST_F(SecondLiquid, LiquidRootTest) {
   data::CENGIN.SELIM = 1.0;
   elec::ORGCK1(ires);
   EXPECT_EQ(ires, 0);
+}
+
+// The vapour check with the second liquid present flashes that liquid: a hexane liquid at 25 C
+// and 0.1 atm (below hexane's vapour pressure, 0.2 atm) boils away; its vapour is installed
+// ("V", the vapour fractions) and the emptied second liquid gets "TOTO" 0.
+TEST_F(SecondLiquid, VapourCheckFlashesThePresentSecondLiquid) {
+  aqueous_hexane(kHexaneSolubility);
+  inputs({{"H2OIN", 55.5}, {"C6H14IN", 2.0}});  // not pure water: the saturation test stays out
+  set("PT", 0.1);
+  set("TOTO", 2.0);
+  set("XH2OO", 0.01);
+  set("XC6H14AQO", 0.99);
+  data::CSETUP.VELIM = 1.0;
+  data::CENGIN.VAPMOD = 4.0;
+  int ncall = 0, incl = -1;
+  elec::VAPCHK(1, ncall, incl);
+  EXPECT_EQ(incl, 1);
+  EXPECT_NEAR(get("V"), 2.0, 1e-12);
+  EXPECT_NEAR(get("YC6H14"), 0.99, 1e-12);
+  EXPECT_DOUBLE_EQ(get("LYC6H14"), std::log(get("YC6H14")));
+  EXPECT_DOUBLE_EQ(get("TOTO"), 0.0);
+  EXPECT_DOUBLE_EQ(get("XC6H14AQO"), 0.0);
+  EXPECT_DOUBLE_EQ(get("LXC6H14AQO"), -300.0);
 }
 
 TEST_F(SecondLiquid, TraceWithThePrintSwitchOn) {
