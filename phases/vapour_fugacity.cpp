@@ -1,6 +1,7 @@
 // The diagnostic table "test.csv": SRK fugacity coefficients and compressibility factors of the
 // vapour species over a pressure and temperature grid, vapour root and liquid root, written once
 // per run directory when the environment variable "VFUGACITY" asks for it.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -36,8 +37,8 @@ bool read_setting(Setting& st) {
   std::array<char, 120> raw{};
   raw.fill(' ');
   GETENVX("VFUGACITY", raw);
+  if (std::all_of(raw.begin(), raw.end(), [](char c) { return c == ' ' || c == '\0'; })) return false;
   std::string text(raw.data(), raw.size());
-  if (text.find_first_not_of(' ') == std::string::npos) return false;
   SYUPPR(std::span<char>(text.data(), text.size()));
   base::Array<base::C16, 1> words(20);
   UTEXT(text, words);

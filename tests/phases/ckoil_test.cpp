@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "phase_fixture.hpp"
+#include "vapour_fixture.hpp"
 #include "phases/phases.hpp"
 
 namespace {
 
-class LiquidOrder : public phasetest::SmallModel {
+class LiquidOrder : public vaptest::SmallModel {
  protected:
   // Species with their formulas; classes from the names (water, "AQ", "ION").
   void model(const std::vector<std::pair<std::string, std::string>>& list) {

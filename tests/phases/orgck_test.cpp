@@ -6,8 +6,10 @@
 #include <cmath>
 #include <string>
 
-#include "phase_fixture.hpp"
+#include "orgck_chain_doubles.hpp"
+#include "vapour_fixture.hpp"
 #include "phases/phases.hpp"
+#include "thermo/vars.hpp"
 
 namespace {
 
@@ -17,7 +19,7 @@ constexpr double kHexaneSolubility = 2.0e-6;              // mole fraction in wa
 constexpr double kHexaneVapourKpa = 20.2;                 // 25 C
 constexpr double kWaterVapourKpa = 3.1699;                // 25 C
 
-class SecondLiquid : public phasetest::SmallModel {
+class SecondLiquid : public vaptest::SmallModel {
  protected:
   void SetUp() override {
     SmallModel::SetUp();
@@ -41,8 +43,8 @@ class SecondLiquid : public phasetest::SmallModel {
     set("H2O", 1.0);
     set("LH2O", 0.0);
     // K = activity in water / (fugacity / 1 atm) on the mole-fraction scale.
-    set("KH2OVAP", -std::log(kWaterVapourKpa / phasetest::kKpaPerAtm));
-    set("KC6H14VAP", std::log(kHexaneSolubility / (kHexaneVapourKpa / phasetest::kKpaPerAtm)));
+    set("KH2OVAP", -std::log(kWaterVapourKpa / vaptest::kKpaPerAtm));
+    set("KC6H14VAP", std::log(kHexaneSolubility / (kHexaneVapourKpa / vaptest::kKpaPerAtm)));
   }
   void aqueous_hexane(double x) {
     set("C6H14AQ", x);
@@ -143,6 +145,32 @@ TEST_F(SecondLiquid, DispatcherCases) {
   EXPECT_EQ(test(), 1);
 }
 
+// The mixed-solvent chain: the full initialisation first; only when it fails the two-liquid
+// analysis (fewer than 60 species) and then the minimisation (at most 75 species, calculation
+// type 2 or less); a stop request ends the chain.
+TEST_F(SecondLiquid, MixedSolventChainThroughTestDoubles) {
+  struct Case {
+    int nu, iflash, ierr6, found6, found4;
+    bool stop4;
+    const char* calls;
+    int found;
+  } cases[] = {{10, 0, 0, 1, 0, false, "6", 1},  {10, 0, 1, 1, 0, false, "6", 1},
+               {10, 0, 1, 0, 1, false, "64", 1}, {10, 0, 1, 0, 0, false, "643", 0},
+               {60, 0, 1, 0, 0, false, "63", 0}, {76, 0, 1, 0, 0, false, "6", 0},
+               {10, 3, 1, 0, 0, false, "64", 0}, {10, 0, 1, 0, 0, true, "64", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.calls);
+    data::CSOL127.MSEFRAME = 1;
+    data::CENGIN.NSOLUB = 2;
+    data::CENGIN.NERR = 0;
+    data::CSOL2A.NU = c.nu;
+    data::CTRA2A.IFLASH = c.iflash;
+    vaptest::chain() = {"", 0, c.found4, c.found6, c.ierr6, c.stop4};
+    EXPECT_EQ(test(), c.found);
+    EXPECT_EQ(vaptest::chain().calls, c.calls);
+  }
+}
+
 // The liquid-root test of the second liquid's composition: a hexane liquid has a proper root;
 // no test while the second liquid is out or its amount is given.
 TEST_F(SecondLiquid, LiquidRootTest) {
@@ -156,9 +184,32 @@ TEST_F(SecondLiquid, LiquidRootTest) {
   EXPECT_EQ(ires, 0);
 }
 
+// The vapour check with the second liquid present flashes that liquid: a hexane liquid at 25 C
+// and 0.1 atm (below hexane's vapour pressure, 0.2 atm) boils away; its vapour is installed
+// ("V", the vapour fractions) and the emptied second liquid gets "TOTO" 0.
+TEST_F(SecondLiquid, VapourCheckFlashesThePresentSecondLiquid) {
+  aqueous_hexane(kHexaneSolubility);
+  inputs({{"H2OIN", 55.5}, {"C6H14IN", 2.0}});  // not pure water: the saturation test stays out
+  set("PT", 0.1);
+  set("TOTO", 2.0);
+  set("XH2OO", 0.01);
+  set("XC6H14AQO", 0.99);
+  data::CSETUP.VELIM = 1.0;
+  data::CENGIN.VAPMOD = 4.0;
+  int ncall = 0, incl = -1;
+  elec::VAPCHK(1, ncall, incl);
+  EXPECT_EQ(incl, 1);
+  EXPECT_NEAR(get("V"), 2.0, 1e-12);
+  EXPECT_NEAR(get("YC6H14"), 0.99, 1e-12);
+  EXPECT_DOUBLE_EQ(get("LYC6H14"), std::log(get("YC6H14")));
+  EXPECT_DOUBLE_EQ(get("TOTO"), 0.0);
+  EXPECT_DOUBLE_EQ(get("XC6H14AQO"), 0.0);
+  EXPECT_DOUBLE_EQ(get("LXC6H14AQO"), -300.0);
+}
+
 TEST_F(SecondLiquid, TraceWithThePrintSwitchOn) {
   aqueous_hexane(2.0 * kHexaneSolubility);
-  phasetest::MessageLines out;
+  vaptest::MessageLines out;
   data::CSERVS.ITRACE = 4;
   EXPECT_EQ(test(), 1);
   EXPECT_TRUE(out.has(" -----------  2nd LIQUID INCLUSION ANALYSIS ---------"));

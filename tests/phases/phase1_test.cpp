@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "eos/eos.hpp"
-#include "phase_fixture.hpp"
+#include "vapour_fixture.hpp"
 #include "phases/phases.hpp"
 
 namespace {
@@ -31,7 +31,7 @@ Result flash(std::vector<double> feed, double tc, double patm, int keepw, double
   return r;
 }
 
-class Flash : public phasetest::SmallModel {};
+class Flash : public vaptest::SmallModel {};
 
 // Water at 179.82 C (Tr 0.7; its vapour pressure 9.86 atm, IAPWS): all vapour at 9.5 atm, all
 // liquid at 10.2 atm, decided by the ratio of the two fugacity coefficients.
@@ -151,7 +151,7 @@ TEST_F(Flash, SwitchesRestoredAndTrace) {
   species({eos_test::kCO2, eos_test::kHeptane});
   data::CENGIN.IFLSW1 = 0;
   data::CENGIN.IFLSW2 = 7;
-  phasetest::MessageLines out;
+  vaptest::MessageLines out;
   data::CSERVS.ITRACE = 5;
   flash({0.6, 0.4}, 100.0, 20.0, 1);
   EXPECT_EQ(data::CENGIN.IFLSW1, 0);

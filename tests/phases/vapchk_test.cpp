@@ -6,13 +6,13 @@
 #include <string>
 
 #include "functions/functions.hpp"
-#include "phase_fixture.hpp"
+#include "vapour_fixture.hpp"
 #include "phases/phases.hpp"
 #include "thermo/params.hpp"
 
 namespace {
 
-using phasetest::kKpaPerAtm;
+using vaptest::kKpaPerAtm;
 
 class ShippedVapour : public ::testing::Test {
  protected:
@@ -158,7 +158,7 @@ TEST_F(ShippedVapour, PureWaterIsDecidedByTheSaturationTest) {
 
 TEST_F(ShippedVapour, TraceWithThePrintSwitchOn) {
   load("h2o-nacl", 1.0, 3.0);
-  phasetest::MessageLines out;
+  vaptest::MessageLines out;
   data::CSERVS.ITRACE = 4;
   EXPECT_EQ(check(), 1);
   EXPECT_TRUE(out.has(" -----------  VAPOR INCLUSION ANALYSIS ---------"));

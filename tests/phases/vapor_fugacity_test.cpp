@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "phase_fixture.hpp"
+#include "vapour_fixture.hpp"
 #include "phases/phases.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class FugacityTable : public phasetest::SmallModel {
+class FugacityTable : public vaptest::SmallModel {
  protected:
   void SetUp() override {
     SmallModel::SetUp();

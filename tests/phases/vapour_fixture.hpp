@@ -18,7 +18,7 @@
 #include "thermo/vars.hpp"
 #include "tools/hand_states.hpp"
 
-namespace phasetest {
+namespace vaptest {
 
 constexpr double kKpaPerAtm = 101.325;
 
@@ -96,4 +96,4 @@ class MessageLines {
   }
 };
 
-}  // namespace phasetest
+}  // namespace vaptest
