@@ -37,6 +37,16 @@ bool computed_var(int v);
 // "PT" or "T" computed.
 bool p_or_t_computed();
 
+// Step-size controls of the damped Newton iteration.
+struct StepLimits {
+  double rlim, amtlo, amtup, logrel;
+};
+// Step factor of the Newton step DXIN(1..N) on the unknowns and phase totals: 0.95, lowered so
+// that no log mole fraction moves by more than LOGREL of itself or by 10, water's mole fraction
+// falls by at most 0.05, and no phase amount changes by more than RLIM of itself; LIMNAM and
+// LIMVAL name what limited it.
+double step_factor(int n, const StepLimits& lim, double& limval);
+
 void run(int MODE, double TC, double P, base::ArrayRef<double, 1> XIN, int PRESCL, int NACT,
          int& ISTAT);
 void setup(double TC, double P, base::ArrayRef<double, 1> XIN, int& ISTAT);

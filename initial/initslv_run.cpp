@@ -18,6 +18,74 @@
 
 namespace elec::initres {
 
+double step_factor(int n, const StepLimits& lim, double& limval) {
+  auto& g = data::CENGIN;
+  auto& w = data::CSOL139;
+  const int nunk = g.NUNKIN;
+  double fact = 0.95;
+  g.LIMNAM = "";
+  auto dx = [&](int c) { return c >= 1 && c <= n ? w.DXIN(c) : 0.0; };
+  auto log_rule = [&](double u, double d, const std::string& name) {
+    if (!(u > -92.10340371976183 && u < -0.01) || d == 0.0) return;
+    if (std::fabs(d) * fact / std::fabs(u) > lim.logrel) {
+      fact = std::fabs(u) * lim.logrel / std::fabs(d);
+      g.LIMNAM = name;
+      limval = std::exp(u);
+    }
+    if (std::fabs(d * fact) > 10.0) {
+      fact = 10.0 / std::fabs(d);
+      g.LIMNAM = name;
+      limval = std::exp(u);
+    }
+  };
+  for (int k = 1; k <= nunk; ++k) {
+    const int s = w.IUNSP(k);
+    if (solid(s)) continue;
+    const std::string nm(base::trim_right(data::CSOL2J.VNAME(s).view()));
+    log_rule(w.UNKIN(k), dx(k), nm);
+    const int k2 = g.I2LIQ > 0 ? w.IUNL2(k) : (g.I2LIQB > 0 ? data::CSOL150.IUNPR(k) : 0);
+    if (k2 > 0) log_rule(w.UNKL2(k), dx(g.NCOLPH + k2), nm + "AQO");
+  }
+  // Water's mole fraction falls by at most 0.05 in one step.
+  if (nunk >= 1 && w.IUNSP(1) == 1 && data::CSOL127.MSEFRAME < 1 && dx(1) != 0.0) {
+    const double u1 = w.UNKIN(1);
+    const double x = std::exp(u1);
+    const double arg = u1 - fact * dx(1);
+    const double xn = arg > 10.0 ? 22026.465794806718 : std::exp(arg);
+    if (x - 0.05 > 0.05 && xn < x - 0.05) {
+      fact = (u1 - std::log(x - 0.05)) / dx(1);
+      g.LIMNAM = data::CSOL2J.VNAME(1).view();
+      limval = x;
+    }
+  }
+  const int cl = nunk + 1, cv = nunk + 2, co = g.NCOLPH + g.NUNK2 + 1;
+  if (g.AMLIQ > 1e-59) {
+    const double L = g.AMLIQ;
+    if (g.AQFIX > 0.0) {
+      if (std::fabs(dx(cl)) * fact > 0.1) {
+        fact = 0.1 / std::fabs(dx(cl));
+        g.LIMNAM = "aqueous moles";
+        limval = L;
+      }
+    } else if (L > lim.amtlo && L < lim.amtup && fact * std::fabs(dx(cl)) / L > lim.rlim) {
+      fact = lim.rlim * L / std::fabs(dx(cl));
+      g.LIMNAM = "aqueous moles";
+      limval = L / g.SCALIN;
+    }
+  }
+  auto rel_rule = [&](double amt, double d, const char* name) {
+    if (amt > lim.amtlo && amt < lim.amtup && fact * std::fabs(d) / amt > lim.rlim) {
+      fact = lim.rlim * amt / std::fabs(d);
+      g.LIMNAM = name;
+      limval = amt / g.SCALIN;
+    }
+  };
+  // With a fixed vapour amount the vapour column holds the log offset, not an amount.
+  if (g.AMVAP > 1e-50 && g.VPFIX <= 0.0) rel_rule(g.AMVAP, dx(cv), "vapor moles");
+  if (g.AMORG > 1e-50 && (g.I2LIQ > 0 || g.I2LIQB > 0)) rel_rule(g.AMORG, dx(co), "organic moles");
+  return fact;
+}
+
 namespace {
 
 constexpr double kMolal = 55.508250191225926;
@@ -377,65 +445,9 @@ Next Solver::newton() {
     }
 
     // Step factor.
-    fact = 0.95;
-    g.LIMNAM = "";
     auto dx = [&](int c) { return c >= 1 && c <= n ? w.DXIN(c) : 0.0; };
-    auto log_rule = [&](double u, double d, const std::string& name) {
-      if (!(u > -92.10340371976183 && u < -0.01) || d == 0.0) return;
-      if (std::fabs(d) * fact / std::fabs(u) > logrel) {
-        fact = std::fabs(u) * logrel / std::fabs(d);
-        g.LIMNAM = name;
-        limval = std::exp(u);
-      }
-      if (std::fabs(d * fact) > 10.0) {
-        fact = 10.0 / std::fabs(d);
-        g.LIMNAM = name;
-        limval = std::exp(u);
-      }
-    };
-    for (int k = 1; k <= nunk; ++k) {
-      const int s = w.IUNSP(k);
-      if (!fluid_unknown(k)) continue;
-      const std::string nm(base::trim_right(data::CSOL2J.VNAME(s).view()));
-      log_rule(w.UNKIN(k), dx(k), nm);
-      const int k2 = g.I2LIQ > 0 ? w.IUNL2(k) : (g.I2LIQB > 0 ? data::CSOL150.IUNPR(k) : 0);
-      if (k2 > 0) log_rule(w.UNKL2(k), dx(g.NCOLPH + k2), nm + "AQO");
-    }
-    if (nunk >= 1 && w.IUNSP(1) == 1 && data::CSOL127.MSEFRAME < 1 && dx(1) != 0.0) {
-      const double u1 = w.UNKIN(1);
-      const double x = std::exp(u1);
-      const double arg = u1 - fact * dx(1);
-      const double xn = arg > 10.0 ? 22026.465794806718 : std::exp(arg);
-      if (x - 0.05 > 0.05 && xn < x - 0.05) {
-        fact = (u1 - std::log(x - 0.05)) / dx(1);
-        g.LIMNAM = data::CSOL2J.VNAME(1).view();
-        limval = x;
-      }
-    }
+    fact = step_factor(n, StepLimits{rlim, amtlo, amtup, logrel}, limval);
     const int cl = nunk + 1, cv = nunk + 2, co = g.NCOLPH + g.NUNK2 + 1;
-    if (g.AMLIQ > 1e-59) {
-      const double L = g.AMLIQ;
-      if (g.AQFIX > 0.0) {
-        if (std::fabs(dx(cl)) * fact > 0.1) {
-          fact = 0.1 / std::fabs(dx(cl));
-          g.LIMNAM = "aqueous moles";
-          limval = L;
-        }
-      } else if (L > amtlo && L < amtup && fact * std::fabs(dx(cl)) / L > rlim) {
-        fact = rlim * L / std::fabs(dx(cl));
-        g.LIMNAM = "aqueous moles";
-        limval = L / g.SCALIN;
-      }
-    }
-    auto rel_rule = [&](double amt, double d, const char* name) {
-      if (amt > amtlo && amt < amtup && fact * std::fabs(d) / amt > rlim) {
-        fact = rlim * amt / std::fabs(d);
-        g.LIMNAM = name;
-        limval = amt / g.SCALIN;
-      }
-    };
-    if (g.AMVAP > 1e-50 && g.VPFIX <= 0.0) rel_rule(g.AMVAP, dx(cv), "vapor moles");
-    if (g.AMORG > 1e-50 && (g.I2LIQ > 0 || g.I2LIQB > 0)) rel_rule(g.AMORG, dx(co), "organic moles");
 
     if (itn > 20 && fact < 1e-16 && resid > 2.0) {
       const Next nx = stuck();
