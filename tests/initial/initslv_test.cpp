@@ -90,6 +90,35 @@ TEST_F(Initslv, BubblePointPressureFromHundredAtm) {
   }
 }
 
+// The phase-amount estimator with this solver behind it, as the set-up runs it for the shipped
+// models: the vapour fixed at 1e-10 of the inflow, the pressure computed, from 100 atm.
+TEST_F(Initslv, UpperEndToEndBubblePoint) {
+  const BubbleCase cases[] = {
+      {"h2o-nacl", 0.0, 25.0, 0.03128, 0.003},
+      {"h2o-nacl-pitzer", 1.0, 25.0, 0.03025, 0.005},
+      {"h2o-kcl-nacl-pitzer", 1.0, 25.0, 0.03025, 0.005},
+  };
+  for (const BubbleCase& c : cases) {
+    SCOPED_TRACE(c.model);
+    load(c.model, 55.508250191225926, c.salt, 298.15, 100.0);
+    double patm = 100.0, tk = 298.15, resid = -1.0;
+    const double k = std::exp(CSOL2B.AKV(shippedpoint::reaction("KH2OVAP")));
+    elec::UPPER(patm, tk, resid);
+    EXPECT_EQ(CENGIN.IUPDONE, 1);
+    EXPECT_EQ(resid, 0.0);
+    EXPECT_NEAR(CSOL29.AKVAP(1), 1.0 / (k * 100.0), 1e-12);
+    EXPECT_NEAR(CSETUP.VAPOR, 1e-10 * (55.508250191225926 + c.salt), 1e-14);
+    EXPECT_NEAR(CSOL3E.YVAL(1), 1.0, 1e-12);
+    EXPECT_NEAR(tk, 298.15, 1e-9);
+    EXPECT_NEAR(patm * water_phi(tk, patm), c.psat, c.rel * c.psat);
+    // No trial precipitate in these models.
+    elec::TRPPT1();
+    EXPECT_EQ(CTRA2A.KVEC(1, 1), 0);
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(Initslv, PureWaterDissociationAndMaterialTotals) {
   load("h2o-nacl", 55.508250191225926, 0.0, 298.15, 1.0);
   given_t_and_p();
