@@ -298,6 +298,36 @@ TEST_F(Initslv, OneComponentStartByThePhaseTest) {
   }
 }
 
+// Second liquid in the paired form: a paired unknown without its linking reaction keeps its
+// distribution ratio (the update used to read the ln K of reaction 0).
+TEST_F(Initslv, PairedSecondLiquidWithoutLinkingReactionKeepsItsRatio) {
+  load("h2o-nacl", 55.508250191225926, 0.0, 298.15, 1.0);
+  given_t_and_p();
+  std::vector<double> xin;
+  set_up_problem(xin);
+  base::ArrayRef<double, 1> x(xin.data() + 1, CSOL2A.NI);
+  int st = 0;
+  elec::INITRES(0, 25.0, 1.0, x, 0, 0, st);
+  ASSERT_EQ(CSOL139.IUNSP(1), 1);
+  CENGIN.I2LIQB = 1;
+  CENGIN.NUNPR = 1;
+  CENGIN.NUNK2 = 1;
+  CENGIN.AMORG = 1.0;
+  CSOL150.IPAIRS(1) = 1;
+  CSOL150.IUNPR(1) = 1;
+  CSOL139.UNKL2(1) = -0.1;
+  const int r = shippedpoint::reaction("KH2OVAP");
+  for (const int link : {0, r}) {
+    SCOPED_TRACE(link);
+    CSOL150.IPRRX(1) = link;
+    CSOL139.DISTLN(1) = 0.7;
+    elec::INITRES(5, 25.0, 1.0, x, 0, -1, st);
+    EXPECT_TRUE(std::isfinite(CSOL139.GAMLN2(1)));
+    if (link == 0) EXPECT_EQ(CSOL139.DISTLN(1), 0.7);
+    else EXPECT_NE(CSOL139.DISTLN(1), 0.7);
+  }
+}
+
 TEST_F(Initslv, SetUpCountsEquationsOfThePureWaterBubblePoint) {
   load("h2o-nacl", 55.508250191225926, 0.0, 298.15, 100.0);
   std::vector<double> xin;
