@@ -8,6 +8,7 @@
 
 #include "base/format.hpp"
 #include "base/fstring.hpp"
+#include "eos/eos.hpp"
 #include "initial/initial.hpp"
 #include "initial/initres_impl.hpp"
 #include "numerics/lapack.hpp"
@@ -164,6 +165,9 @@ class Solver {
   Next temperature_update();
   Next one_component();
   Next pure_temperature_update();
+  Next volume_update();
+  double phase_property(int code);
+  int nvup = 0;
   double dpure = 0.0, dpure_prev = 0.0;
   void end_block(bool full);
   void prescale_off(double watmin) {
@@ -1091,8 +1095,85 @@ Next Solver::outer_updates() {
       if (nx != Next::Finish) return nx;
     }
   }
+  const Next nx = volume_update();
+  if (nx != Next::Finish) return nx;
   end_block(true);
   return Next::Stop;
+}
+
+// First value of a phase property of the current estimate (scaled moles).
+double Solver::phase_property(int code) {
+  const int S = data::PROBQO.MAXSPE;
+  std::vector<double> x(static_cast<std::size_t>(2 * S + 10), 0.0), out(static_cast<std::size_t>(S + 2), 0.0);
+  auto X = [&](int k) -> double& { return x[static_cast<std::size_t>(k - 1)]; };
+  for (int k = 1; k <= g.NUNKIN; ++k) {
+    const int s = w.IUNSP(k);
+    const double u = std::clamp(w.UNKIN(k), -300.0, 300.0);
+    if (solid(s)) X(s) = w.UNKIN(k);
+    else if (vapour(s)) X(s) = std::exp(u) * g.AMVAP;
+    else if (exchanger(s)) X(s) = std::exp(u);
+    else X(s) = std::exp(u) * g.AMLIQ;
+    if (g.AMORG > 0.0 && (s == 1 || e.IAQ(s) > 0 || e.IION(s) > 0))
+      X(S + 5 + s) = std::exp(std::clamp(w.UNKL2(k), -300.0, 300.0)) * g.AMORG;
+  }
+  X(S + 1) = TC + 273.15;
+  X(S + 2) = PATM;
+  X(S + 3) = g.AMVAP;
+  X(S + 4) = g.AMLIQ;
+  X(2 * S + 6) = g.AMORG;
+  int n = 0, ierr = 0;
+  EQPROP(code, TC, PATM, x.data(), n, out.data(), ierr);
+  return out[0];
+}
+
+// Volume update: the vapour amount is moved until the estimate's volume meets the given one.
+Next Solver::volume_update() {
+  const int ivol = data::CSETUP.NVOLPT, iv = data::CSETUP.IVVAP;
+  auto& h = data::CSOL3H;
+  if (!(fixed_var(ivol) && nvup < 25 && p_or_t_computed()) || iv < 1 || iv > h.FIXVAL.size()) return Next::Finish;
+  double vol = phase_property(13);
+  if (g.AMVAP > 0.0) vol += phase_property(14);
+  if (solids_total() > 0.0) vol += phase_property(15);
+  if (g.AMORG > 0.0) vol += phase_property(16);
+  vol /= g.SCALIN;
+  const double target = h.FIXVAL(ivol);
+  ++nvup;
+  if (std::fabs(target - vol) / (vol + target) <= 1e-4) {
+    int many = 0;
+    for (int i = 1; i <= a.NI; ++i)
+      if (VALI(i) > 1e-16) ++many;
+    if (many >= 3) {
+      h.IFIXV(iv) = 0;
+    } else {
+      h.IFIXV(ivol) = 0;
+      h.IFIXV(iv) = 1;
+      h.FIXVAL(iv) = g.AMVAP / g.SCALIN;
+    }
+    return Next::Finish;
+  }
+  double vs = h.FIXVAL(iv);
+  if (ipr)
+    line("Volume update - target= " + base::fmt_G(target, 14, 6) + "   current= " + base::fmt_G(vol, 14, 6) +
+         base::fmt_G(PATM, 14, 6) + base::fmt_G(vs, 14, 6));
+  double dn = PATM * (target - vol) / (TC + 273.15) / 0.082;
+  if (std::fabs(dn) > 10.0 * vs && vs < 0.01) dn = std::copysign(10.0 * vs, dn);
+  if (std::fabs(dn) > 0.5 * vs && vs > 0.01) dn = std::copysign(0.5 * vs, dn);
+  vs += dn;
+  // A liquid alone larger than the target cannot be reached: the status is set whether or not
+  // the message is printed.
+  if (g.AMVAP / g.SCALIN < 1e-7 && target < vol) {
+    if (ipr) line("Error: Liquid Volume greater then target ");
+    IERR = 66;
+    return Next::Finish;
+  }
+  ntpup = 0;
+  h.FIXVAL(iv) = vs;
+  if ((g.AMLIQ > 0.0 && g.AMORG > 0.0) || (g.I2LIQ + g.I2LIQB == 0 && g.AMLIQ > 0.0)) {
+    g.VPFIX = vs * g.SCALIN;
+    copy_back();
+    return Next::Pass;
+  }
+  return Next::Restart;
 }
 
 Next Solver::pressure_update() {

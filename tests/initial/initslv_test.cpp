@@ -328,6 +328,24 @@ TEST_F(Initslv, PairedSecondLiquidWithoutLinkingReactionKeepsItsRatio) {
   }
 }
 
+// A given volume below that of the liquid alone, the pressure computed: status 66 with the
+// print switch off (it used to be set only while printing).
+TEST_F(Initslv, LiquidVolumeAboveTargetGivesStatus66WithoutPrinting) {
+  load("h2o-nacl", 0.5, 0.0, 298.15, 1.0);
+  given_t_and_p();
+  CSOL3H.ICOMPV(CSETUP.IVPT) = 1;
+  const int vol = CSETUP.NVOLPT;
+  ASSERT_GT(vol, 0);
+  CSOL3H.IFIXV(vol) = 1;
+  CSOL3H.FIXVAL(vol) = 0.001;  // litres; 0.5 mol of water take 0.009
+  CSERVS.IPROUE = 0;
+  double tc = 25.0, patm = 1.0;
+  EXPECT_EQ(solve(tc, patm), 66);
+  // The vapour-amount variable was made a given one for the bubble-point search.
+  EXPECT_EQ(CSOL3H.IFIXV(CSETUP.IVVAP), 1);
+  EXPECT_LT(patm, 0.05);
+}
+
 TEST_F(Initslv, SetUpCountsEquationsOfThePureWaterBubblePoint) {
   load("h2o-nacl", 55.508250191225926, 0.0, 298.15, 100.0);
   std::vector<double> xin;
