@@ -19,6 +19,38 @@
 
 namespace elec::initres {
 
+bool pressure_step(double p0, double& alnfix, PressureBracket& b, double& p) {
+  p = p0 * std::exp(alnfix);
+  if (p <= 0.0) p = 0.75 * p0;
+  p = std::min(p, 550.0);
+  if (std::fabs(p - p0) / p0 < 1e-4) return true;
+  if (p > p0) b.plow = p0;
+  else b.phigh = p0;
+  const bool bounds = b.plow > 0.0 && b.phigh > b.plow;
+  if (bounds && (p < b.plow || p > b.phigh)) p = 0.5 * (b.plow + b.phigh);
+  if (p - p0 > 25.0) p = p0 + 25.0;
+  if (p0 - p > 25.0) p = p0 - 25.0 > 0.0 ? p0 - 25.0 : 0.5 * p0;
+  if (bounds && std::fabs(b.phigh - b.plow) / std::fabs(b.plow + b.phigh) <= 1e-5) alnfix = 0.0;
+  return std::fabs(alnfix) <= 1e-5;
+}
+
+std::vector<int> select_new_solids() {
+  auto& w = data::CSOL139;
+  std::vector<int> marked;
+  for (int pick = 0; pick < 2; ++pick) {
+    int best = 0;
+    double bt = static_cast<double>(1.00005f);
+    for (int s = 1; s <= data::CSOL2A.NU; ++s) {
+      if (!numbered_solid(s) || w.IPPTIN(s) != 0) continue;
+      if (w.SCTIN(s) > bt) bt = w.SCTIN(s), best = s;
+    }
+    if (best == 0) break;
+    w.IPPTIN(best) = 2;
+    marked.push_back(best);
+  }
+  return marked;
+}
+
 double step_factor(int n, const StepLimits& lim, double& limval) {
   auto& g = data::CENGIN;
   auto& w = data::CSOL139;
@@ -135,7 +167,8 @@ class Solver {
   double tot_ref = 0.0;
   // Outer updates.
   int ntpup = 0, nfloor = 0;
-  double plow = -100.0, phigh = -1.0, t_prev = 0.0, g_prev = 0.0;
+  PressureBracket bracket;
+  double t_prev = 0.0, g_prev = 0.0;
 
   int prescl_flag() const { return prescl ? 1 : 0; }
   void line(const std::string& text) {
@@ -878,18 +911,7 @@ Next Solver::solids_step(bool from_periodic, bool& continue_newton) {
     }
   }
   if (solids > 0.0) prescl = false;
-  std::vector<int> marked;
-  for (int pick = 0; pick < 2; ++pick) {
-    int best = 0;
-    double bt = static_cast<double>(1.00005f);
-    for (int s = 1; s <= a.NU; ++s) {
-      if (!numbered_solid(s) || w.IPPTIN(s) != 0) continue;
-      if (w.SCTIN(s) > bt) bt = w.SCTIN(s), best = s;
-    }
-    if (best == 0) break;
-    w.IPPTIN(best) = 2;
-    marked.push_back(best);
-  }
+  const std::vector<int> marked = select_new_solids();
   bool any_in = false, any_tend = false;
   for (int s = 1; s <= a.NU; ++s) {
     if (!numbered_solid(s)) continue;
@@ -1180,23 +1202,11 @@ Next Solver::pressure_update() {
   ++ntpup;
   if (g.IPURE == 1) g.ALNFIX = dpure;
   const double p0 = PATM;
-  double p = p0 * std::exp(g.ALNFIX);
-  if (p <= 0.0) p = 0.75 * p0;
-  p = std::min(p, 550.0);
-  if (ntpup == 1) {
-    plow = -100.0;
-    phigh = -1.0;
-  }
+  if (ntpup == 1) bracket = PressureBracket{};
+  double p = 0.0;
+  const bool done = pressure_step(p0, g.ALNFIX, bracket, p);
   if (ipr) line("Pres update = " + base::fmt_G(p, 14, 6));
-  if (std::fabs(p - p0) / p0 < 1e-4) return Next::Finish;
-  if (p > p0) plow = p0;
-  else phigh = p0;
-  const bool bounds = plow > 0.0 && phigh > plow;
-  if (bounds && (p < plow || p > phigh)) p = 0.5 * (plow + phigh);
-  if (p - p0 > 25.0) p = p0 + 25.0;
-  if (p0 - p > 25.0) p = p0 - 25.0 > 0.0 ? p0 - 25.0 : 0.5 * p0;
-  if (bounds && std::fabs(phigh - plow) / std::fabs(plow + phigh) <= 1e-5) g.ALNFIX = 0.0;
-  if (std::fabs(g.ALNFIX) <= 1e-5) return Next::Finish;
+  if (done) return Next::Finish;
   g.ALNFIX = 0.0;
   if (p < 1e-15) {
     p = 1e-15;

@@ -346,6 +346,20 @@ TEST_F(Initslv, LiquidVolumeAboveTargetGivesStatus66WithoutPrinting) {
   EXPECT_LT(patm, 0.05);
 }
 
+// A bubble temperature: the vapour fixed, the pressure given and the temperature computed;
+// the temperature update moves 5 K first, then by the secant on exp(ALNFIX) - 1.
+TEST_F(Initslv, BubbleTemperatureAtOneAtmosphere) {
+  load("h2o-nacl", 55.508250191225926, 0.0, 298.15, 1.0);
+  CSOL3H.ICOMPV(CSETUP.IVPT) = 0;
+  CSOL3H.ICOMPV(CSETUP.IVT) = 1;
+  double tc = 80.0, patm = 1.0;
+  EXPECT_EQ(solve(tc, patm), 0);
+  EXPECT_EQ(patm, 1.0);
+  // Water boils where Psat / phi reaches 1 atm: 100 C less the fugacity correction.
+  EXPECT_NEAR(tc, 99.8, 0.5);
+  EXPECT_NEAR(CTRA2A.BSTSAV(PROBQO.MAXSPE + 1), tc + 273.15, 1e-9);
+}
+
 TEST_F(Initslv, SetUpCountsEquationsOfThePureWaterBubblePoint) {
   load("h2o-nacl", 55.508250191225926, 0.0, 298.15, 100.0);
   std::vector<double> xin;

@@ -104,3 +104,86 @@ TEST_F(StepRules, VapourAndSecondLiquidAmounts) {
 }
 
 }  // namespace
+
+namespace {
+
+using elec::initres::PressureBracket;
+
+TEST(PressureUpdate, FirstUpdatesTable) {
+  struct Case {
+    double p0, alnfix, expect;
+    const char* what;
+  };
+  const Case cases[] = {
+      {10.0, std::log(2.0), 20.0, "ln 2 doubles the pressure"},
+      {100.0, std::log(2.0), 125.0, "a change above 25 atm is cut to 25"},
+      {540.0, std::log(2.0), 550.0, "never above 550 atm"},
+      {30.0, std::log(0.1), 5.0, "downwards, cut to 25 atm"},
+      {20.0, std::log(0.1), 2.0, "a fall of 18 atm stands"},
+      {100.0, std::log(0.0003128), 75.0, "from 100 atm towards a bubble point"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PressureBracket b;
+    double a = c.alnfix, p = 0.0;
+    EXPECT_FALSE(elec::initres::pressure_step(c.p0, a, b, p));
+    EXPECT_NEAR(p, c.expect, 1e-9 * c.expect);
+  }
+  PressureBracket b;
+  double a = 5e-5, p = 0.0;
+  EXPECT_TRUE(elec::initres::pressure_step(1.0, a, b, p));  // |P - P0| / P0 below 1e-4
+}
+
+TEST(PressureUpdate, AlternatingUpdatesSettleOnTheBracketMean) {
+  PressureBracket b;
+  double p = 0.0, a = std::log(1.5);
+  elec::initres::pressure_step(10.0, a, b, p);  // up: 10 becomes the lower end
+  EXPECT_NEAR(p, 15.0, 1e-12);
+  a = std::log(0.5);
+  elec::initres::pressure_step(15.0, a, b, p);  // down: 15 the upper end; 7.5 lies outside
+  EXPECT_NEAR(p, 12.5, 1e-12);
+  EXPECT_EQ(b.plow, 10.0);
+  EXPECT_EQ(b.phigh, 15.0);
+}
+
+TEST(ActivityWeights, Tables) {
+  using elec::initres::activity_weight;
+  using elec::initres::mode5_weight;
+  EXPECT_EQ(activity_weight(20, 0), 0.5);  // a multiple of 10
+  EXPECT_EQ(activity_weight(21, 0), 1.0 / 21);
+  EXPECT_EQ(activity_weight(2, 0), 0.5);
+  EXPECT_EQ(activity_weight(0, 1), 0.95);
+  struct Row {
+    int nact;
+    double no_key, key;
+  };
+  const Row rows[] = {{2, 0.1f, 0.95}, {3, 0.1f, 0.1f}, {9, 0.2f, 0.2f}, {10, 0.3f, 0.3f},
+                      {19, 0.4f, 0.4f}, {29, 0.5, 0.5}, {30, 0.7f, 0.6f}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.nact);
+    EXPECT_EQ(mode5_weight(r.nact, 0, false), r.no_key);
+    EXPECT_EQ(mode5_weight(r.nact, 1, false), r.key);
+    EXPECT_EQ(mode5_weight(r.nact, 1, true), r.no_key);  // the paired form reads the first column
+  }
+}
+
+TEST_F(StepRules, AtMostTwoSolidsTheMostSupersaturatedFirst) {
+  mini::water_nacl({{"KCLPPT", 0, {{19, 1}, {17, 1}}}, {"CAOHPPT", 0, {{20, 1}, {8, 1}}}});
+  mini::fresh(CSOL139.IPPTIN, 20);
+  mini::fresh(CSOL139.SCTIN, 20);
+  CSOL139.SCTIN(8) = 3.0;
+  CSOL139.SCTIN(9) = 7.0;
+  CSOL139.SCTIN(10) = 5.0;
+  const auto first = elec::initres::select_new_solids();
+  EXPECT_EQ(first, (std::vector<int>{9, 10}));
+  EXPECT_EQ(CSOL139.IPPTIN(9), 2);
+  EXPECT_EQ(CSOL139.IPPTIN(8), 0);
+  // A tendency of exactly 1.00005 (as stored) does not qualify; an included solid is skipped.
+  for (int s : {8, 9, 10}) CSOL139.IPPTIN(s) = 0;
+  CSOL139.IPPTIN(9) = 1;
+  CSOL139.SCTIN(8) = static_cast<double>(1.00005f);
+  CSOL139.SCTIN(10) = 1.0001;
+  EXPECT_EQ(elec::initres::select_new_solids(), (std::vector<int>{10}));
+}
+
+}  // namespace
