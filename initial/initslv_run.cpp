@@ -199,6 +199,10 @@ class Solver {
   Next one_component();
   Next pure_temperature_update();
   Next volume_update();
+  Next enthalpy_update();
+  int nhup = 0;
+  double tlow = -50.0, thigh = 1500.0, h_prev = 0.0, th_prev = 0.0;
+  bool tlow_set = false, thigh_set = false;
   double phase_property(int code);
   int nvup = 0;
   double dpure = 0.0, dpure_prev = 0.0;
@@ -1116,11 +1120,71 @@ Next Solver::outer_updates() {
       const Next nx = g.IPURE >= 1 ? pure_temperature_update() : temperature_update();
       if (nx != Next::Finish) return nx;
     }
+  } else if (computed_var(data::CSETUP.IVT) &&
+           (data::CTRA2A.IFLASH == 6 || fixed_var(data::CSETUP.NENPTR))) {
+    const Next nx = enthalpy_update();
+    if (nx != Next::Finish) return nx;
   }
   const Next nx = volume_update();
   if (nx != Next::Finish) return nx;
   end_block(true);
   return Next::Stop;
+}
+
+// Enthalpy (adiabatic) update: the temperature moves, within its window, until the estimate's
+// enthalpy meets the target.
+Next Solver::enthalpy_update() {
+  // Skipped (straight on to the volume update) above 180 C without a vapour, or after 25.
+  if (data::CSETUP.VELIM > 0.0 && TC > 180.0) return Next::Finish;
+  ++ntpup;
+  if (++nhup > 25) return Next::Finish;
+  const auto& t = data::CTRA2A;
+  const double target = (t.FRACVL * t.FENYVL + t.FENXVL + t.FENZVL + g.HEXTRA) * g.SCALIN;
+  const double sol = solids_total();
+  const double all = g.AMLIQ + g.AMVAP + g.AMORG + sol;
+  if (all <= 0.0) return Next::Finish;
+  double h = 0.0;
+  if (g.AMLIQ > 1e-6 * all) h += phase_property(9);
+  bool cpx = false;
+  for (int k = 1; k <= g.NUNKIN; ++k) cpx = cpx || complex_species(w.IUNSP(k));
+  if (cpx) h += phase_property(23);
+  if (g.AMVAP > 1e-10 * all) h += phase_property(10);
+  if (sol > 1e-8 * all) h += phase_property(11);
+  if (g.AMORG > 1e-6 * all) h += phase_property(12);
+  const double dev = std::fabs(target - h) / all;
+  if (dev <= 0.01) return Next::Finish;
+  const double step = dev < 750.0 ? std::max(dev / 15.0, 1.0) : 50.0;
+  double tn;
+  if (!tlow_set && !thigh_set) {
+    if (target >= h) {
+      tlow = TC;
+      tlow_set = true;
+      tn = TC + step;
+    } else {
+      thigh = TC;
+      thigh_set = true;
+      tn = TC - step;
+    }
+  } else {
+    const double slope = TC != th_prev ? (h_prev - h) / (th_prev - TC) : 0.0;
+    if (target > h) tlow = TC, tlow_set = true;
+    else thigh = TC, thigh_set = true;
+    tn = slope != 0.0 ? TC + (target - h) / slope : 0.5 * (tlow + thigh);
+    tn = std::clamp(tn, TC - 20.0, TC + 20.0);
+    if (tn <= tlow) tn = 0.75 * tlow + 0.25 * thigh;
+    else if (tn > thigh) tn = 0.25 * tlow + 0.75 * thigh;
+  }
+  h_prev = h;
+  th_prev = TC;
+  TC = tn;
+  if (ipr) line(" Adia Temp update = " + base::fmt_F(TC, 10, 2));
+  if (ntpup > 25) {
+    npass = 0;
+    return Next::Finish;
+  }
+  g.I2LIQ = i2liq0;
+  g.I2LIQB = i2liqb0;
+  return Next::Restart;
 }
 
 // First value of a phase property of the current estimate (scaled moles).
@@ -1492,8 +1556,6 @@ void Solver::run() {
   }
   // The solids selection count comes back on every way out, the early ones included.
   g.NSOLLS = nsolls0;
-  (void)i2liq0;
-  (void)i2liqb0;
 }
 
 }  // namespace

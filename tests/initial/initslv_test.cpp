@@ -360,6 +360,26 @@ TEST_F(Initslv, BubbleTemperatureAtOneAtmosphere) {
   EXPECT_NEAR(CTRA2A.BSTSAV(PROBQO.MAXSPE + 1), tc + 273.15, 1e-9);
 }
 
+// An adiabatic point: the temperature computed from a given enthalpy (that of the liquid water
+// at 50 C), the pressure given; the enthalpy update moves the temperature there from 25 C.
+TEST_F(Initslv, EnthalpyUpdateFindsTheTemperature) {
+  load("h2o-nacl", 55.508250191225926, 0.0, 298.15, 1.0);
+  given_t_and_p();
+  CSOL3H.ICOMPV(CSETUP.IVT) = 1;
+  CSOL3H.IFIXV(CSETUP.NENPTR) = 1;
+  const int S = PROBQO.MAXSPE;
+  std::vector<double> state(static_cast<std::size_t>(2 * S + 10), 0.0), out(static_cast<std::size_t>(S + 2), 0.0);
+  state[0] = 55.508250191225926;
+  int n = 0, ierr = 0;
+  elec::EQPROP(9, 50.0, 1.0, state.data(), n, out.data(), ierr);
+  CTRA2A.FENXVL = out[0];
+  double tc = 25.0, patm = 1.0;
+  EXPECT_EQ(solve(tc, patm), 0);
+  // Converged within 1 % of the molar enthalpy change: about 1 K around 50 C (Cp 18 cal/mol/K).
+  EXPECT_NEAR(tc, 50.0, 1.0);
+  EXPECT_EQ(patm, 1.0);
+}
+
 TEST_F(Initslv, SetUpCountsEquationsOfThePureWaterBubblePoint) {
   load("h2o-nacl", 55.508250191225926, 0.0, 298.15, 100.0);
   std::vector<double> xin;
