@@ -17,6 +17,22 @@ namespace elec::initres {
 
 extern bool setup_complex_flag;
 
+double activity_weight(int NACT, int key) {
+  if (NACT > 2) return NACT % 10 == 0 ? 0.5 : 1.0 / NACT;
+  return key < 1 ? 0.5 : 0.95;
+}
+
+double mode5_weight(int NACT, int key, bool first_column) {
+  const bool k1 = key >= 1 && !first_column;
+  if (NACT <= 2) return k1 ? 0.95 : static_cast<double>(0.1f);
+  if (NACT <= 4) return static_cast<double>(0.1f);
+  if (NACT <= 9) return static_cast<double>(0.2f);
+  if (NACT <= 14) return static_cast<double>(0.3f);
+  if (NACT <= 19) return static_cast<double>(0.4f);
+  if (NACT <= 29) return 0.5;
+  return k1 ? static_cast<double>(0.6f) : static_cast<double>(0.7f);
+}
+
 namespace {
 
 auto& G() { return data::CENGIN; }
@@ -560,9 +576,7 @@ void first_liquid(double TC, double P, int NACT) {
       if (NACT < 0) {
         w.GAMLN1(j) = gj;
       } else {
-        double wt;
-        if (NACT > 2) wt = NACT % 10 == 0 ? 0.5 : 1.0 / NACT;
-        else wt = g.IKEYMBG < 1 ? 0.5 : 0.95;
+        const double wt = activity_weight(NACT, g.IKEYMBG);
         if (gj > 150.0) w.GAMLN1(j) = 0.1 * 150.0 + 0.9 * w.GAMLN1(j);
         else w.GAMLN1(j) = wt * gj + (1.0 - wt) * w.GAMLN1(j);
       }
@@ -585,16 +599,6 @@ void first_liquid(double TC, double P, int NACT) {
   }
 }
 
-double mode5_weight(int NACT, int key, bool first_column) {
-  const bool k1 = key >= 1 && !first_column;
-  if (NACT <= 2) return k1 ? 0.95 : static_cast<double>(0.1f);
-  if (NACT <= 4) return static_cast<double>(0.1f);
-  if (NACT <= 9) return static_cast<double>(0.2f);
-  if (NACT <= 14) return static_cast<double>(0.3f);
-  if (NACT <= 19) return static_cast<double>(0.4f);
-  if (NACT <= 29) return 0.5;
-  return k1 ? static_cast<double>(0.6f) : static_cast<double>(0.7f);
-}
 
 void second_liquid_update(double TC, double P, int PRESCL, int NACT) {
   auto& g = G();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "base/array.hpp"
 #include "data/records.hpp"
@@ -36,6 +37,31 @@ bool fixed_var(int v);
 bool computed_var(int v);
 // "PT" or "T" computed.
 bool p_or_t_computed();
+
+// Step-size controls of the damped Newton iteration.
+struct StepLimits {
+  double rlim, amtlo, amtup, logrel;
+};
+// Step factor of the Newton step DXIN(1..N) on the unknowns and phase totals: 0.95, lowered so
+// that no log mole fraction moves by more than LOGREL of itself or by 10, water's mole fraction
+// falls by at most 0.05, and no phase amount changes by more than RLIM of itself; LIMNAM and
+// LIMVAL name what limited it.
+double step_factor(int n, const StepLimits& lim, double& limval);
+
+// Pressure update of a given phase amount: P = P0 exp(ALNFIX), at most 550 atm and 25 atm away
+// from P0, the mean of the bracket once both ends are known; true when converged (ALNFIX is
+// cleared when the bracket has closed).
+struct PressureBracket {
+  double plow = -100.0, phigh = -1.0;
+};
+bool pressure_step(double p0, double& alnfix, PressureBracket& b, double& p);
+// Up to two solids not included yet, the most supersaturated first (tendency above 1.00005),
+// marked with inclusion code 2.
+std::vector<int> select_new_solids();
+// Damping weights of the activity updates: first liquid by the pass count NACT and the organic
+// key; second liquid by the table of its mode (FIRST_COLUMN: the paired form).
+double activity_weight(int NACT, int key);
+double mode5_weight(int NACT, int key, bool first_column);
 
 void run(int MODE, double TC, double P, base::ArrayRef<double, 1> XIN, int PRESCL, int NACT,
          int& ISTAT);

@@ -8,6 +8,7 @@
 
 #include "base/format.hpp"
 #include "base/fstring.hpp"
+#include "eos/eos.hpp"
 #include "initial/initial.hpp"
 #include "initial/initres_impl.hpp"
 #include "numerics/lapack.hpp"
@@ -17,6 +18,106 @@
 #include "services/strings.hpp"
 
 namespace elec::initres {
+
+bool pressure_step(double p0, double& alnfix, PressureBracket& b, double& p) {
+  p = p0 * std::exp(alnfix);
+  if (p <= 0.0) p = 0.75 * p0;
+  p = std::min(p, 550.0);
+  if (std::fabs(p - p0) / p0 < 1e-4) return true;
+  if (p > p0) b.plow = p0;
+  else b.phigh = p0;
+  const bool bounds = b.plow > 0.0 && b.phigh > b.plow;
+  if (bounds && (p < b.plow || p > b.phigh)) p = 0.5 * (b.plow + b.phigh);
+  if (p - p0 > 25.0) p = p0 + 25.0;
+  if (p0 - p > 25.0) p = p0 - 25.0 > 0.0 ? p0 - 25.0 : 0.5 * p0;
+  if (bounds && std::fabs(b.phigh - b.plow) / std::fabs(b.plow + b.phigh) <= 1e-5) alnfix = 0.0;
+  return std::fabs(alnfix) <= 1e-5;
+}
+
+std::vector<int> select_new_solids() {
+  auto& w = data::CSOL139;
+  std::vector<int> marked;
+  for (int pick = 0; pick < 2; ++pick) {
+    int best = 0;
+    double bt = static_cast<double>(1.00005f);
+    for (int s = 1; s <= data::CSOL2A.NU; ++s) {
+      if (!numbered_solid(s) || w.IPPTIN(s) != 0) continue;
+      if (w.SCTIN(s) > bt) bt = w.SCTIN(s), best = s;
+    }
+    if (best == 0) break;
+    w.IPPTIN(best) = 2;
+    marked.push_back(best);
+  }
+  return marked;
+}
+
+double step_factor(int n, const StepLimits& lim, double& limval) {
+  auto& g = data::CENGIN;
+  auto& w = data::CSOL139;
+  const int nunk = g.NUNKIN;
+  double fact = 0.95;
+  g.LIMNAM = "";
+  auto dx = [&](int c) { return c >= 1 && c <= n ? w.DXIN(c) : 0.0; };
+  auto log_rule = [&](double u, double d, const std::string& name) {
+    if (!(u > -92.10340371976183 && u < -0.01) || d == 0.0) return;
+    if (std::fabs(d) * fact / std::fabs(u) > lim.logrel) {
+      fact = std::fabs(u) * lim.logrel / std::fabs(d);
+      g.LIMNAM = name;
+      limval = std::exp(u);
+    }
+    if (std::fabs(d * fact) > 10.0) {
+      fact = 10.0 / std::fabs(d);
+      g.LIMNAM = name;
+      limval = std::exp(u);
+    }
+  };
+  for (int k = 1; k <= nunk; ++k) {
+    const int s = w.IUNSP(k);
+    if (solid(s)) continue;
+    const std::string nm(base::trim_right(data::CSOL2J.VNAME(s).view()));
+    log_rule(w.UNKIN(k), dx(k), nm);
+    const int k2 = g.I2LIQ > 0 ? w.IUNL2(k) : (g.I2LIQB > 0 ? data::CSOL150.IUNPR(k) : 0);
+    if (k2 > 0) log_rule(w.UNKL2(k), dx(g.NCOLPH + k2), nm + "AQO");
+  }
+  // Water's mole fraction falls by at most 0.05 in one step.
+  if (nunk >= 1 && w.IUNSP(1) == 1 && data::CSOL127.MSEFRAME < 1 && dx(1) != 0.0) {
+    const double u1 = w.UNKIN(1);
+    const double x = std::exp(u1);
+    const double arg = u1 - fact * dx(1);
+    const double xn = arg > 10.0 ? 22026.465794806718 : std::exp(arg);
+    if (x - 0.05 > 0.05 && xn < x - 0.05) {
+      fact = (u1 - std::log(x - 0.05)) / dx(1);
+      g.LIMNAM = data::CSOL2J.VNAME(1).view();
+      limval = x;
+    }
+  }
+  const int cl = nunk + 1, cv = nunk + 2, co = g.NCOLPH + g.NUNK2 + 1;
+  if (g.AMLIQ > 1e-59) {
+    const double L = g.AMLIQ;
+    if (g.AQFIX > 0.0) {
+      if (std::fabs(dx(cl)) * fact > 0.1) {
+        fact = 0.1 / std::fabs(dx(cl));
+        g.LIMNAM = "aqueous moles";
+        limval = L;
+      }
+    } else if (L > lim.amtlo && L < lim.amtup && fact * std::fabs(dx(cl)) / L > lim.rlim) {
+      fact = lim.rlim * L / std::fabs(dx(cl));
+      g.LIMNAM = "aqueous moles";
+      limval = L / g.SCALIN;
+    }
+  }
+  auto rel_rule = [&](double amt, double d, const char* name) {
+    if (amt > lim.amtlo && amt < lim.amtup && fact * std::fabs(d) / amt > lim.rlim) {
+      fact = lim.rlim * amt / std::fabs(d);
+      g.LIMNAM = name;
+      limval = amt / g.SCALIN;
+    }
+  };
+  // With a fixed vapour amount the vapour column holds the log offset, not an amount.
+  if (g.AMVAP > 1e-50 && g.VPFIX <= 0.0) rel_rule(g.AMVAP, dx(cv), "vapor moles");
+  if (g.AMORG > 1e-50 && (g.I2LIQ > 0 || g.I2LIQB > 0)) rel_rule(g.AMORG, dx(co), "organic moles");
+  return fact;
+}
 
 namespace {
 
@@ -66,7 +167,8 @@ class Solver {
   double tot_ref = 0.0;
   // Outer updates.
   int ntpup = 0, nfloor = 0;
-  double plow = -100.0, phigh = -1.0, t_prev = 0.0, g_prev = 0.0;
+  PressureBracket bracket;
+  double t_prev = 0.0, g_prev = 0.0;
 
   int prescl_flag() const { return prescl ? 1 : 0; }
   void line(const std::string& text) {
@@ -96,6 +198,13 @@ class Solver {
   Next temperature_update();
   Next one_component();
   Next pure_temperature_update();
+  Next volume_update();
+  Next enthalpy_update();
+  int nhup = 0;
+  double tlow = -50.0, thigh = 1500.0, h_prev = 0.0, th_prev = 0.0;
+  bool tlow_set = false, thigh_set = false;
+  double phase_property(int code);
+  int nvup = 0;
   double dpure = 0.0, dpure_prev = 0.0;
   void end_block(bool full);
   void prescale_off(double watmin) {
@@ -377,65 +486,9 @@ Next Solver::newton() {
     }
 
     // Step factor.
-    fact = 0.95;
-    g.LIMNAM = "";
     auto dx = [&](int c) { return c >= 1 && c <= n ? w.DXIN(c) : 0.0; };
-    auto log_rule = [&](double u, double d, const std::string& name) {
-      if (!(u > -92.10340371976183 && u < -0.01) || d == 0.0) return;
-      if (std::fabs(d) * fact / std::fabs(u) > logrel) {
-        fact = std::fabs(u) * logrel / std::fabs(d);
-        g.LIMNAM = name;
-        limval = std::exp(u);
-      }
-      if (std::fabs(d * fact) > 10.0) {
-        fact = 10.0 / std::fabs(d);
-        g.LIMNAM = name;
-        limval = std::exp(u);
-      }
-    };
-    for (int k = 1; k <= nunk; ++k) {
-      const int s = w.IUNSP(k);
-      if (!fluid_unknown(k)) continue;
-      const std::string nm(base::trim_right(data::CSOL2J.VNAME(s).view()));
-      log_rule(w.UNKIN(k), dx(k), nm);
-      const int k2 = g.I2LIQ > 0 ? w.IUNL2(k) : (g.I2LIQB > 0 ? data::CSOL150.IUNPR(k) : 0);
-      if (k2 > 0) log_rule(w.UNKL2(k), dx(g.NCOLPH + k2), nm + "AQO");
-    }
-    if (nunk >= 1 && w.IUNSP(1) == 1 && data::CSOL127.MSEFRAME < 1 && dx(1) != 0.0) {
-      const double u1 = w.UNKIN(1);
-      const double x = std::exp(u1);
-      const double arg = u1 - fact * dx(1);
-      const double xn = arg > 10.0 ? 22026.465794806718 : std::exp(arg);
-      if (x - 0.05 > 0.05 && xn < x - 0.05) {
-        fact = (u1 - std::log(x - 0.05)) / dx(1);
-        g.LIMNAM = data::CSOL2J.VNAME(1).view();
-        limval = x;
-      }
-    }
+    fact = step_factor(n, StepLimits{rlim, amtlo, amtup, logrel}, limval);
     const int cl = nunk + 1, cv = nunk + 2, co = g.NCOLPH + g.NUNK2 + 1;
-    if (g.AMLIQ > 1e-59) {
-      const double L = g.AMLIQ;
-      if (g.AQFIX > 0.0) {
-        if (std::fabs(dx(cl)) * fact > 0.1) {
-          fact = 0.1 / std::fabs(dx(cl));
-          g.LIMNAM = "aqueous moles";
-          limval = L;
-        }
-      } else if (L > amtlo && L < amtup && fact * std::fabs(dx(cl)) / L > rlim) {
-        fact = rlim * L / std::fabs(dx(cl));
-        g.LIMNAM = "aqueous moles";
-        limval = L / g.SCALIN;
-      }
-    }
-    auto rel_rule = [&](double amt, double d, const char* name) {
-      if (amt > amtlo && amt < amtup && fact * std::fabs(d) / amt > rlim) {
-        fact = rlim * amt / std::fabs(d);
-        g.LIMNAM = name;
-        limval = amt / g.SCALIN;
-      }
-    };
-    if (g.AMVAP > 1e-50 && g.VPFIX <= 0.0) rel_rule(g.AMVAP, dx(cv), "vapor moles");
-    if (g.AMORG > 1e-50 && (g.I2LIQ > 0 || g.I2LIQB > 0)) rel_rule(g.AMORG, dx(co), "organic moles");
 
     if (itn > 20 && fact < 1e-16 && resid > 2.0) {
       const Next nx = stuck();
@@ -862,18 +915,7 @@ Next Solver::solids_step(bool from_periodic, bool& continue_newton) {
     }
   }
   if (solids > 0.0) prescl = false;
-  std::vector<int> marked;
-  for (int pick = 0; pick < 2; ++pick) {
-    int best = 0;
-    double bt = static_cast<double>(1.00005f);
-    for (int s = 1; s <= a.NU; ++s) {
-      if (!numbered_solid(s) || w.IPPTIN(s) != 0) continue;
-      if (w.SCTIN(s) > bt) bt = w.SCTIN(s), best = s;
-    }
-    if (best == 0) break;
-    w.IPPTIN(best) = 2;
-    marked.push_back(best);
-  }
+  const std::vector<int> marked = select_new_solids();
   bool any_in = false, any_tend = false;
   for (int s = 1; s <= a.NU; ++s) {
     if (!numbered_solid(s)) continue;
@@ -1078,32 +1120,157 @@ Next Solver::outer_updates() {
       const Next nx = g.IPURE >= 1 ? pure_temperature_update() : temperature_update();
       if (nx != Next::Finish) return nx;
     }
+  } else if (computed_var(data::CSETUP.IVT) &&
+           (data::CTRA2A.IFLASH == 6 || fixed_var(data::CSETUP.NENPTR))) {
+    const Next nx = enthalpy_update();
+    if (nx != Next::Finish) return nx;
   }
+  const Next nx = volume_update();
+  if (nx != Next::Finish) return nx;
   end_block(true);
   return Next::Stop;
+}
+
+// Enthalpy (adiabatic) update: the temperature moves, within its window, until the estimate's
+// enthalpy meets the target.
+Next Solver::enthalpy_update() {
+  // Skipped (straight on to the volume update) above 180 C without a vapour, or after 25.
+  if (data::CSETUP.VELIM > 0.0 && TC > 180.0) return Next::Finish;
+  ++ntpup;
+  if (++nhup > 25) return Next::Finish;
+  const auto& t = data::CTRA2A;
+  const double target = (t.FRACVL * t.FENYVL + t.FENXVL + t.FENZVL + g.HEXTRA) * g.SCALIN;
+  const double sol = solids_total();
+  const double all = g.AMLIQ + g.AMVAP + g.AMORG + sol;
+  if (all <= 0.0) return Next::Finish;
+  double h = 0.0;
+  if (g.AMLIQ > 1e-6 * all) h += phase_property(9);
+  bool cpx = false;
+  for (int k = 1; k <= g.NUNKIN; ++k) cpx = cpx || complex_species(w.IUNSP(k));
+  if (cpx) h += phase_property(23);
+  if (g.AMVAP > 1e-10 * all) h += phase_property(10);
+  if (sol > 1e-8 * all) h += phase_property(11);
+  if (g.AMORG > 1e-6 * all) h += phase_property(12);
+  const double dev = std::fabs(target - h) / all;
+  if (dev <= 0.01) return Next::Finish;
+  const double step = dev < 750.0 ? std::max(dev / 15.0, 1.0) : 50.0;
+  double tn;
+  if (!tlow_set && !thigh_set) {
+    if (target >= h) {
+      tlow = TC;
+      tlow_set = true;
+      tn = TC + step;
+    } else {
+      thigh = TC;
+      thigh_set = true;
+      tn = TC - step;
+    }
+  } else {
+    const double slope = TC != th_prev ? (h_prev - h) / (th_prev - TC) : 0.0;
+    if (target > h) tlow = TC, tlow_set = true;
+    else thigh = TC, thigh_set = true;
+    tn = slope != 0.0 ? TC + (target - h) / slope : 0.5 * (tlow + thigh);
+    tn = std::clamp(tn, TC - 20.0, TC + 20.0);
+    if (tn <= tlow) tn = 0.75 * tlow + 0.25 * thigh;
+    else if (tn > thigh) tn = 0.25 * tlow + 0.75 * thigh;
+  }
+  h_prev = h;
+  th_prev = TC;
+  TC = tn;
+  if (ipr) line(" Adia Temp update = " + base::fmt_F(TC, 10, 2));
+  if (ntpup > 25) {
+    npass = 0;
+    return Next::Finish;
+  }
+  g.I2LIQ = i2liq0;
+  g.I2LIQB = i2liqb0;
+  return Next::Restart;
+}
+
+// First value of a phase property of the current estimate (scaled moles).
+double Solver::phase_property(int code) {
+  const int S = data::PROBQO.MAXSPE;
+  std::vector<double> x(static_cast<std::size_t>(2 * S + 10), 0.0), out(static_cast<std::size_t>(S + 2), 0.0);
+  auto X = [&](int k) -> double& { return x[static_cast<std::size_t>(k - 1)]; };
+  for (int k = 1; k <= g.NUNKIN; ++k) {
+    const int s = w.IUNSP(k);
+    const double u = std::clamp(w.UNKIN(k), -300.0, 300.0);
+    if (solid(s)) X(s) = w.UNKIN(k);
+    else if (vapour(s)) X(s) = std::exp(u) * g.AMVAP;
+    else if (exchanger(s)) X(s) = std::exp(u);
+    else X(s) = std::exp(u) * g.AMLIQ;
+    if (g.AMORG > 0.0 && (s == 1 || e.IAQ(s) > 0 || e.IION(s) > 0))
+      X(S + 5 + s) = std::exp(std::clamp(w.UNKL2(k), -300.0, 300.0)) * g.AMORG;
+  }
+  X(S + 1) = TC + 273.15;
+  X(S + 2) = PATM;
+  X(S + 3) = g.AMVAP;
+  X(S + 4) = g.AMLIQ;
+  X(2 * S + 6) = g.AMORG;
+  int n = 0, ierr = 0;
+  EQPROP(code, TC, PATM, x.data(), n, out.data(), ierr);
+  return out[0];
+}
+
+// Volume update: the vapour amount is moved until the estimate's volume meets the given one.
+Next Solver::volume_update() {
+  const int ivol = data::CSETUP.NVOLPT, iv = data::CSETUP.IVVAP;
+  auto& h = data::CSOL3H;
+  if (!(fixed_var(ivol) && nvup < 25 && p_or_t_computed()) || iv < 1 || iv > h.FIXVAL.size()) return Next::Finish;
+  double vol = phase_property(13);
+  if (g.AMVAP > 0.0) vol += phase_property(14);
+  if (solids_total() > 0.0) vol += phase_property(15);
+  if (g.AMORG > 0.0) vol += phase_property(16);
+  vol /= g.SCALIN;
+  const double target = h.FIXVAL(ivol);
+  ++nvup;
+  if (std::fabs(target - vol) / (vol + target) <= 1e-4) {
+    int many = 0;
+    for (int i = 1; i <= a.NI; ++i)
+      if (VALI(i) > 1e-16) ++many;
+    if (many >= 3) {
+      h.IFIXV(iv) = 0;
+    } else {
+      h.IFIXV(ivol) = 0;
+      h.IFIXV(iv) = 1;
+      h.FIXVAL(iv) = g.AMVAP / g.SCALIN;
+    }
+    return Next::Finish;
+  }
+  double vs = h.FIXVAL(iv);
+  if (ipr)
+    line("Volume update - target= " + base::fmt_G(target, 14, 6) + "   current= " + base::fmt_G(vol, 14, 6) +
+         base::fmt_G(PATM, 14, 6) + base::fmt_G(vs, 14, 6));
+  double dn = PATM * (target - vol) / (TC + 273.15) / 0.082;
+  if (std::fabs(dn) > 10.0 * vs && vs < 0.01) dn = std::copysign(10.0 * vs, dn);
+  if (std::fabs(dn) > 0.5 * vs && vs > 0.01) dn = std::copysign(0.5 * vs, dn);
+  vs += dn;
+  // A liquid alone larger than the target cannot be reached: the status is set whether or not
+  // the message is printed.
+  if (g.AMVAP / g.SCALIN < 1e-7 && target < vol) {
+    if (ipr) line("Error: Liquid Volume greater then target ");
+    IERR = 66;
+    return Next::Finish;
+  }
+  ntpup = 0;
+  h.FIXVAL(iv) = vs;
+  if ((g.AMLIQ > 0.0 && g.AMORG > 0.0) || (g.I2LIQ + g.I2LIQB == 0 && g.AMLIQ > 0.0)) {
+    g.VPFIX = vs * g.SCALIN;
+    copy_back();
+    return Next::Pass;
+  }
+  return Next::Restart;
 }
 
 Next Solver::pressure_update() {
   ++ntpup;
   if (g.IPURE == 1) g.ALNFIX = dpure;
   const double p0 = PATM;
-  double p = p0 * std::exp(g.ALNFIX);
-  if (p <= 0.0) p = 0.75 * p0;
-  p = std::min(p, 550.0);
-  if (ntpup == 1) {
-    plow = -100.0;
-    phigh = -1.0;
-  }
+  if (ntpup == 1) bracket = PressureBracket{};
+  double p = 0.0;
+  const bool done = pressure_step(p0, g.ALNFIX, bracket, p);
   if (ipr) line("Pres update = " + base::fmt_G(p, 14, 6));
-  if (std::fabs(p - p0) / p0 < 1e-4) return Next::Finish;
-  if (p > p0) plow = p0;
-  else phigh = p0;
-  const bool bounds = plow > 0.0 && phigh > plow;
-  if (bounds && (p < plow || p > phigh)) p = 0.5 * (plow + phigh);
-  if (p - p0 > 25.0) p = p0 + 25.0;
-  if (p0 - p > 25.0) p = p0 - 25.0 > 0.0 ? p0 - 25.0 : 0.5 * p0;
-  if (bounds && std::fabs(phigh - plow) / std::fabs(plow + phigh) <= 1e-5) g.ALNFIX = 0.0;
-  if (std::fabs(g.ALNFIX) <= 1e-5) return Next::Finish;
+  if (done) return Next::Finish;
   g.ALNFIX = 0.0;
   if (p < 1e-15) {
     p = 1e-15;
@@ -1389,8 +1556,6 @@ void Solver::run() {
   }
   // The solids selection count comes back on every way out, the early ones included.
   g.NSOLLS = nsolls0;
-  (void)i2liq0;
-  (void)i2liqb0;
 }
 
 }  // namespace

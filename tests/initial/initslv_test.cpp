@@ -90,6 +90,35 @@ TEST_F(Initslv, BubblePointPressureFromHundredAtm) {
   }
 }
 
+// The phase-amount estimator with this solver behind it, as the set-up runs it for the shipped
+// models: the vapour fixed at 1e-10 of the inflow, the pressure computed, from 100 atm.
+TEST_F(Initslv, UpperEndToEndBubblePoint) {
+  const BubbleCase cases[] = {
+      {"h2o-nacl", 0.0, 25.0, 0.03128, 0.003},
+      {"h2o-nacl-pitzer", 1.0, 25.0, 0.03025, 0.005},
+      {"h2o-kcl-nacl-pitzer", 1.0, 25.0, 0.03025, 0.005},
+  };
+  for (const BubbleCase& c : cases) {
+    SCOPED_TRACE(c.model);
+    load(c.model, 55.508250191225926, c.salt, 298.15, 100.0);
+    double patm = 100.0, tk = 298.15, resid = -1.0;
+    const double k = std::exp(CSOL2B.AKV(shippedpoint::reaction("KH2OVAP")));
+    elec::UPPER(patm, tk, resid);
+    EXPECT_EQ(CENGIN.IUPDONE, 1);
+    EXPECT_EQ(resid, 0.0);
+    EXPECT_NEAR(CSOL29.AKVAP(1), 1.0 / (k * 100.0), 1e-12);
+    EXPECT_NEAR(CSETUP.VAPOR, 1e-10 * (55.508250191225926 + c.salt), 1e-14);
+    EXPECT_NEAR(CSOL3E.YVAL(1), 1.0, 1e-12);
+    EXPECT_NEAR(tk, 298.15, 1e-9);
+    EXPECT_NEAR(patm * water_phi(tk, patm), c.psat, c.rel * c.psat);
+    // No trial precipitate in these models.
+    elec::TRPPT1();
+    EXPECT_EQ(CTRA2A.KVEC(1, 1), 0);
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(Initslv, PureWaterDissociationAndMaterialTotals) {
   load("h2o-nacl", 55.508250191225926, 0.0, 298.15, 1.0);
   given_t_and_p();
@@ -267,6 +296,88 @@ TEST_F(Initslv, OneComponentStartByThePhaseTest) {
     TearDown();
     SetUp();
   }
+}
+
+// Second liquid in the paired form: a paired unknown without its linking reaction keeps its
+// distribution ratio (the update used to read the ln K of reaction 0).
+TEST_F(Initslv, PairedSecondLiquidWithoutLinkingReactionKeepsItsRatio) {
+  load("h2o-nacl", 55.508250191225926, 0.0, 298.15, 1.0);
+  given_t_and_p();
+  std::vector<double> xin;
+  set_up_problem(xin);
+  base::ArrayRef<double, 1> x(xin.data() + 1, CSOL2A.NI);
+  int st = 0;
+  elec::INITRES(0, 25.0, 1.0, x, 0, 0, st);
+  ASSERT_EQ(CSOL139.IUNSP(1), 1);
+  CENGIN.I2LIQB = 1;
+  CENGIN.NUNPR = 1;
+  CENGIN.NUNK2 = 1;
+  CENGIN.AMORG = 1.0;
+  CSOL150.IPAIRS(1) = 1;
+  CSOL150.IUNPR(1) = 1;
+  CSOL139.UNKL2(1) = -0.1;
+  const int r = shippedpoint::reaction("KH2OVAP");
+  for (const int link : {0, r}) {
+    SCOPED_TRACE(link);
+    CSOL150.IPRRX(1) = link;
+    CSOL139.DISTLN(1) = 0.7;
+    elec::INITRES(5, 25.0, 1.0, x, 0, -1, st);
+    EXPECT_TRUE(std::isfinite(CSOL139.GAMLN2(1)));
+    if (link == 0) EXPECT_EQ(CSOL139.DISTLN(1), 0.7);
+    else EXPECT_NE(CSOL139.DISTLN(1), 0.7);
+  }
+}
+
+// A given volume below that of the liquid alone, the pressure computed: status 66 with the
+// print switch off (it used to be set only while printing).
+TEST_F(Initslv, LiquidVolumeAboveTargetGivesStatus66WithoutPrinting) {
+  load("h2o-nacl", 0.5, 0.0, 298.15, 1.0);
+  given_t_and_p();
+  CSOL3H.ICOMPV(CSETUP.IVPT) = 1;
+  const int vol = CSETUP.NVOLPT;
+  ASSERT_GT(vol, 0);
+  CSOL3H.IFIXV(vol) = 1;
+  CSOL3H.FIXVAL(vol) = 0.001;  // litres; 0.5 mol of water take 0.009
+  CSERVS.IPROUE = 0;
+  double tc = 25.0, patm = 1.0;
+  EXPECT_EQ(solve(tc, patm), 66);
+  // The vapour-amount variable was made a given one for the bubble-point search.
+  EXPECT_EQ(CSOL3H.IFIXV(CSETUP.IVVAP), 1);
+  EXPECT_LT(patm, 0.05);
+}
+
+// A bubble temperature: the vapour fixed, the pressure given and the temperature computed;
+// the temperature update moves 5 K first, then by the secant on exp(ALNFIX) - 1.
+TEST_F(Initslv, BubbleTemperatureAtOneAtmosphere) {
+  load("h2o-nacl", 55.508250191225926, 0.0, 298.15, 1.0);
+  CSOL3H.ICOMPV(CSETUP.IVPT) = 0;
+  CSOL3H.ICOMPV(CSETUP.IVT) = 1;
+  double tc = 80.0, patm = 1.0;
+  EXPECT_EQ(solve(tc, patm), 0);
+  EXPECT_EQ(patm, 1.0);
+  // Water boils where Psat / phi reaches 1 atm: 100 C less the fugacity correction.
+  EXPECT_NEAR(tc, 99.8, 0.5);
+  EXPECT_NEAR(CTRA2A.BSTSAV(PROBQO.MAXSPE + 1), tc + 273.15, 1e-9);
+}
+
+// An adiabatic point: the temperature computed from a given enthalpy (that of the liquid water
+// at 50 C), the pressure given; the enthalpy update moves the temperature there from 25 C.
+TEST_F(Initslv, EnthalpyUpdateFindsTheTemperature) {
+  load("h2o-nacl", 55.508250191225926, 0.0, 298.15, 1.0);
+  given_t_and_p();
+  CSOL3H.ICOMPV(CSETUP.IVT) = 1;
+  CSOL3H.IFIXV(CSETUP.NENPTR) = 1;
+  const int S = PROBQO.MAXSPE;
+  std::vector<double> state(static_cast<std::size_t>(2 * S + 10), 0.0), out(static_cast<std::size_t>(S + 2), 0.0);
+  state[0] = 55.508250191225926;
+  int n = 0, ierr = 0;
+  elec::EQPROP(9, 50.0, 1.0, state.data(), n, out.data(), ierr);
+  CTRA2A.FENXVL = out[0];
+  double tc = 25.0, patm = 1.0;
+  EXPECT_EQ(solve(tc, patm), 0);
+  // Converged within 1 % of the molar enthalpy change: about 1 K around 50 C (Cp 18 cal/mol/K).
+  EXPECT_NEAR(tc, 50.0, 1.0);
+  EXPECT_EQ(patm, 1.0);
 }
 
 TEST_F(Initslv, SetUpCountsEquationsOfThePureWaterBubblePoint) {
