@@ -1,8 +1,14 @@
 // The layout of a try on the shipped models: QOSETU's full layout (ISETU 0) and its renumbering
-// pass (ISETU 1), and the species tables of the set-up pass (SPEXIN). Each model is written by
-// the model writer and read once; the layout then runs on the loaded model in every iteration.
+// pass (ISETU 1), and the species tables of the set-up pass (SPEXIN); the equation generation
+// GENEQA1 on the shipped models (a point with water: the model's reactions stay) and on a
+// writer-built water + ammonia + carbon dioxide model, also with 50 further carbon species,
+// switched to the mixed-solvent framework (a water-free point: the reactions are generated). Each model is
+// written by the model writer and read once; the step then runs on the loaded model in every
+// iteration.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -23,22 +29,26 @@ namespace {
 #define ELEC_BENCH_DATA_DIR "data/published"
 #endif
 
-bool load_shipped(int index) {
+bool load_model(const tools::ChemModel& m) {
   data::fresh_state();
   elec::ALLELEC(0);
   data::CSERVS.ICMODE = 8;
-  const auto models = tools::shipped_models(tools::load_published(ELEC_BENCH_DATA_DIR));
-  if (index >= static_cast<int>(models.size())) return false;
   const std::string path = "/tmp/elec_bench_setup_layout.dbs";
   {
     std::ofstream out(path, std::ios::binary);
-    out << tools::write_model(tools::build_model(models[static_cast<std::size_t>(index)])).text();
+    out << tools::write_model(tools::build_model(m)).text();
   }
   data::CSOLRD.DBSFIL = path;
   int ierr = -1;
   elec::READDB(0, ierr);
   std::remove(path.c_str());
   return ierr == 0;
+}
+
+bool load_shipped(int index) {
+  const auto models = tools::shipped_models(tools::load_published(ELEC_BENCH_DATA_DIR));
+  if (index >= static_cast<int>(models.size())) return false;
+  return load_model(models[static_cast<std::size_t>(index)]);
 }
 
 void BM_QosetuFull(benchmark::State& state) {
@@ -80,5 +90,46 @@ void BM_Spexin(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Spexin)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+// A point with water under the mixed-solvent switch: the model's reactions stay in force (the
+// constant variables renamed and the name index rebuilt).
+void BM_Geneqa1Keep(benchmark::State& state) {
+  if (!load_shipped(static_cast<int>(state.range(0)))) {
+    state.SkipWithError("model not loaded");
+    return;
+  }
+  elec::LAP6();
+  data::CSOL127.MSESW = 1;
+  base::Array<double, 1> vali(std::max(data::CSOL2A.NI, 1));
+  vali(1) = 55.5;
+  int ierr = 0;
+  for (auto _ : state) {
+    elec::GENEQA1(25.0, 1.0, vali, ierr);
+    benchmark::DoNotOptimize(data::CSOL2A.NKA);
+  }
+}
+BENCHMARK(BM_Geneqa1Keep)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+// A water-free point: the reactions generated anew in every iteration; the counters give the
+// candidates' reaction count and the species of the model.
+void BM_Geneqa1Generate(benchmark::State& state) {
+  if (!load_model(tools::water_ammonia_carbon_dioxide(static_cast<int>(state.range(0))))) {
+    state.SkipWithError("model not loaded");
+    return;
+  }
+  elec::LAP6();
+  data::CSOL127.MSESW = 1;
+  base::Array<double, 1> vali(std::max(data::CSOL2A.NI, 1));
+  vali(2) = 1.0;
+  vali(3) = 1.0;
+  int ierr = 0;
+  for (auto _ : state) {
+    elec::GENEQA1(25.0, 1.0, vali, ierr);
+    benchmark::DoNotOptimize(data::CSOL2A.NKA);
+  }
+  state.counters["reactions"] = data::CSOL2A.NKA;
+  state.counters["species"] = data::CSOL2A.NU;
+}
+BENCHMARK(BM_Geneqa1Generate)->Arg(0)->Arg(50)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -235,6 +235,59 @@ ChemModel water_nacl_halite(const PublishedData& d) {
   return m;
 }
 
+ChemModel water_ammonia_carbon_dioxide(int extra) {
+  constexpr int kC = 6, kN = 7;
+  ChemModel m;
+  m.name = "nh3co2";
+  m.title = "WATER, AMMONIA AND CARBON DIOXIDE";
+  m.species = {
+      {"H2O", 0, {{kH, 2.0}, {kO, 1.0}}},
+      {"H2OVAP", 0, {{kH, 2.0}, {kO, 1.0}}},
+      {"NH3VAP", 0, {{kN, 1.0}, {kH, 3.0}}},
+      {"CO2VAP", 0, {{kC, 1.0}, {kO, 2.0}}},
+      {"HION", 1, {{kH, 1.0}}},
+      {"OHION", -1, {{kO, 1.0}, {kH, 1.0}}},
+      {"NH3AQ", 0, {{kN, 1.0}, {kH, 3.0}}},
+      {"NH4ION", 1, {{kN, 1.0}, {kH, 4.0}}},
+      {"CO2AQ", 0, {{kC, 1.0}, {kO, 2.0}}},
+      {"HCO3ION", -1, {{kH, 1.0}, {kC, 1.0}, {kO, 3.0}}},
+      {"CO3ION", -2, {{kC, 1.0}, {kO, 3.0}}},
+      {"NH2CO2ION", -1, {{kN, 1.0}, {kH, 2.0}, {kC, 1.0}, {kO, 2.0}}},
+  };
+  m.inputs = {{"H2OIN", {{kH, 2.0}, {kO, 1.0}}}, {"NH3IN", {{kN, 1.0}, {kH, 3.0}}}, {"CO2IN", {{kC, 1.0}, {kO, 2.0}}}};
+  m.elements = {{kH, "H(+1)", 1.00794}, {kO, "O(-2)", 15.9994}, {kN, "N(-3)", 14.0067}, {kC, "C(+4)", 12.0107}};
+  auto k = [](double v) { return std::array<double, 7>{v, 0, 0, 0, 0, 0, 0}; };
+  m.reactions = {
+      {"KH2OVAP", {{"H2OVAP", 1.0}}, {{"H2O", 1.0}}, k(1.5), KSource::Fitted},
+      {"KNH3VAP", {{"NH3VAP", 1.0}}, {{"NH3AQ", 1.0}}, k(1.8), KSource::Fitted},
+      {"KCO2VAP", {{"CO2VAP", 1.0}}, {{"CO2AQ", 1.0}}, k(-1.5), KSource::Fitted},
+      {"KH2O", {{"H2O", 1.0}}, {{"HION", 1.0}, {"OHION", 1.0}}, k(-14.0), KSource::Fitted},
+      {"KNH4ION", {{"NH4ION", 1.0}}, {{"NH3AQ", 1.0}, {"HION", 1.0}}, k(-9.25), KSource::Fitted},
+      {"KCO2AQ", {{"CO2AQ", 1.0}, {"H2O", 1.0}}, {{"HCO3ION", 1.0}, {"HION", 1.0}}, k(-6.35), KSource::Fitted},
+      {"KHCO3ION", {{"HCO3ION", 1.0}}, {{"CO3ION", 1.0}, {"HION", 1.0}}, k(-10.33), KSource::Fitted},
+      {"KNH2CO2ION", {{"NH2CO2ION", 1.0}, {"H2O", 1.0}}, {{"NH3AQ", 1.0}, {"HCO3ION", 1.0}}, k(-1.5), KSource::Fitted},
+  };
+  for (int i = 1; i <= extra; ++i) {
+    const int a = 1 + i % 3, d = i % 2, x = i % 4;
+    int z = -(i % 3);
+    if (3 * d + 2 * x + z < 0) z = 0;
+    const int h = 3 * d + 2 * x + z;
+    const std::string name = (i < 10 ? "X0" : "X") + std::to_string(i) + (z == 0 ? "AQ" : "ION");
+    std::vector<std::pair<int, double>> comp = {{kC, static_cast<double>(a)}, {kO, 2.0 * a + x}};
+    if (d > 0) comp.push_back({kN, static_cast<double>(d)});
+    if (h > 0) comp.push_back({kH, static_cast<double>(h)});
+    m.species.push_back({name, z, comp});
+    ChemReaction r{"K" + name, {{name, 1.0}}, {{"CO2AQ", static_cast<double>(a)}}, k(-2.0 - 0.01 * i), KSource::Fitted};
+    if (d > 0) r.right.push_back({"NH3AQ", static_cast<double>(d)});
+    if (x > 0) r.right.push_back({"H2O", static_cast<double>(x)});
+    if (z > 0) r.right.push_back({"HION", static_cast<double>(z)});
+    if (z < 0) r.left.push_back({"HION", static_cast<double>(-z)});
+    m.reactions.push_back(r);
+  }
+  m.critical = {{647.096, 217.75, 0.3443, 0.05595}, {405.4, 111.3, 0.25, 0.0725}, {304.13, 72.8, 0.225, 0.094}};
+  return m;
+}
+
 std::vector<ChemModel> shipped_models(const PublishedData& d) {
   return {water_nacl_ideal(d), water_nacl_pitzer(d), water_kcl_nacl_pitzer(d), water_nacl_halite(d)};
 }

@@ -36,6 +36,13 @@ ChemModel water_kcl_nacl_pitzer(const PublishedData& d);
 ChemModel water_nacl_halite(const PublishedData& d);
 std::vector<ChemModel> shipped_models(const PublishedData& d);
 
+// A fixture model, not shipped: water, ammonia and carbon dioxide with their vapours, the
+// ions of water, ammonium, bicarbonate, carbonate and carbamate, and `extra` further carbon
+// species C(a) N(d) O(2a + x) H(3d + 2x + z) of charge z, each formed from CO2AQ, NH3AQ, H2O
+// and HION. The constants are plain numbers (log10 K the same at every temperature); the
+// material names carry their oxidation states ("N(-3)").
+ChemModel water_ammonia_carbon_dioxide(int extra);
+
 // The molal log10 K at 25 C of a dissociation, from the standard Gibbs energies of formation
 // (cal/mol) of its products and of the dissociating species.
 double log10k_25c(double g_products, double g_species);

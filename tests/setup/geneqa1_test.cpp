@@ -28,46 +28,6 @@ namespace {
 
 using namespace data;
 
-constexpr int kH = 1, kC = 6, kN = 7, kO = 8;
-
-// Water, ammonia and carbon dioxide with their vapours, ions and the carbamate ion; constants
-// fitted as plain numbers (log10 K at every temperature).
-tools::ChemModel ammonia_carbon_dioxide() {
-  using tools::KSource;
-  tools::ChemModel m;
-  m.name = "nh3co2";
-  m.title = "WATER, AMMONIA AND CARBON DIOXIDE";
-  m.species = {
-      {"H2O", 0, {{kH, 2.0}, {kO, 1.0}}},
-      {"H2OVAP", 0, {{kH, 2.0}, {kO, 1.0}}},
-      {"NH3VAP", 0, {{kN, 1.0}, {kH, 3.0}}},
-      {"CO2VAP", 0, {{kC, 1.0}, {kO, 2.0}}},
-      {"HION", 1, {{kH, 1.0}}},
-      {"OHION", -1, {{kO, 1.0}, {kH, 1.0}}},
-      {"NH3AQ", 0, {{kN, 1.0}, {kH, 3.0}}},
-      {"NH4ION", 1, {{kN, 1.0}, {kH, 4.0}}},
-      {"CO2AQ", 0, {{kC, 1.0}, {kO, 2.0}}},
-      {"HCO3ION", -1, {{kH, 1.0}, {kC, 1.0}, {kO, 3.0}}},
-      {"CO3ION", -2, {{kC, 1.0}, {kO, 3.0}}},
-      {"NH2CO2ION", -1, {{kN, 1.0}, {kH, 2.0}, {kC, 1.0}, {kO, 2.0}}},
-  };
-  m.inputs = {{"H2OIN", {{kH, 2.0}, {kO, 1.0}}}, {"NH3IN", {{kN, 1.0}, {kH, 3.0}}}, {"CO2IN", {{kC, 1.0}, {kO, 2.0}}}};
-  m.elements = {{kH, "H(+1)", 1.00794}, {kO, "O(-2)", 15.9994}, {kN, "N(-3)", 14.0067}, {kC, "C(+4)", 12.0107}};
-  auto k = [](double v) { return std::array<double, 7>{v, 0, 0, 0, 0, 0, 0}; };
-  m.reactions = {
-      {"KH2OVAP", {{"H2OVAP", 1.0}}, {{"H2O", 1.0}}, k(1.5), KSource::Fitted},
-      {"KNH3VAP", {{"NH3VAP", 1.0}}, {{"NH3AQ", 1.0}}, k(1.8), KSource::Fitted},
-      {"KCO2VAP", {{"CO2VAP", 1.0}}, {{"CO2AQ", 1.0}}, k(-1.5), KSource::Fitted},
-      {"KH2O", {{"H2O", 1.0}}, {{"HION", 1.0}, {"OHION", 1.0}}, k(-14.0), KSource::Fitted},
-      {"KNH4ION", {{"NH4ION", 1.0}}, {{"NH3AQ", 1.0}, {"HION", 1.0}}, k(-9.25), KSource::Fitted},
-      {"KCO2AQ", {{"CO2AQ", 1.0}, {"H2O", 1.0}}, {{"HCO3ION", 1.0}, {"HION", 1.0}}, k(-6.35), KSource::Fitted},
-      {"KHCO3ION", {{"HCO3ION", 1.0}}, {{"CO3ION", 1.0}, {"HION", 1.0}}, k(-10.33), KSource::Fitted},
-      {"KNH2CO2ION", {{"NH2CO2ION", 1.0}, {"H2O", 1.0}}, {{"NH3AQ", 1.0}, {"HCO3ION", 1.0}}, k(-1.5), KSource::Fitted},
-  };
-  m.critical = {{647.096, 217.75, 0.3443, 0.05595}, {405.4, 111.3, 0.25, 0.0725}, {304.13, 72.8, 0.225, 0.094}};
-  return m;
-}
-
 // The reaction and equation-term tables of reactions 1..NK and the variable names.
 struct Tables {
   std::vector<std::string> aknam, namev;
@@ -119,7 +79,7 @@ class Generation : public ::testing::Test {
     vali_.allocate(std::max(CSOL2A.NI, 1));
   }
   void load_mixed_solvent() {
-    load(ammonia_carbon_dioxide());
+    load(tools::water_ammonia_carbon_dioxide(0));
     CSOL127.MSESW = 1;
     vali_(1) = 0.0;
     vali_(2) = 1.0;
