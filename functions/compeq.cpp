@@ -133,11 +133,17 @@ double COMPEQ(int MODE, int& IERR, std::string_view TEXT, int VMODE) {
     groups[ng++] = {0, n + 1};
   }
   // Evaluation order: shortest span first (a group comes after every group inside it).
+  // A stable insertion sort: std::stable_sort would take a heap buffer on every call.
   int order[kMaxGroups];
-  for (int g = 0; g < ng; ++g) order[g] = g;
-  std::stable_sort(order, order + ng, [&](int a, int b) {
-    return groups[a].close - groups[a].open < groups[b].close - groups[b].open;
-  });
+  for (int g = 0; g < ng; ++g) {
+    const int span = groups[g].close - groups[g].open;
+    int k = g;
+    while (k > 0 && groups[order[k - 1]].close - groups[order[k - 1]].open > span) {
+      order[k] = order[k - 1];
+      --k;
+    }
+    order[k] = g;
+  }
 
   double results[kMaxGroups] = {};
   int numbers = 0;
