@@ -52,7 +52,8 @@ struct Work {
   std::vector<double> kept;
   std::vector<Selection> sel;
   std::vector<int> elements;
-  std::vector<double> tend;
+  std::vector<double> tend, saved_av;
+  std::vector<int> saved_elim;
   int nincl = 0, nexcl = 0;
 
   void reset(int nslot, int nsol) {
@@ -237,23 +238,23 @@ void apply(const Work& w, int nktot) {
 
 // Residuals of the algebraic equations at the current values, for the solid rows; the
 // residual block of AV and the rows' elimination marks are left as they were.
-void solid_residuals(Work& w, int nslot) {
+void solid_residuals(Work& w) {
   auto& l = data::CSOL3L;
   const auto& m = data::CSOL3M;
   auto& nelim = data::CSPEV.A1;
   w.resid.assign(static_cast<std::size_t>(l.N(2) + 1), 0.0);
   const int first = m.NDIR(11, 1), n = m.NDIR(11, 2), base = m.NADIR(11, 1);
   if (n <= 0 || base < 1 || base + n - 1 > l.AV.size()) return;
-  std::vector<double> saved_av(static_cast<std::size_t>(n));
-  std::vector<int> saved_elim(static_cast<std::size_t>(n), 0);
+  auto& saved_av = w.saved_av;
+  auto& saved_elim = w.saved_elim;
+  saved_av.assign(static_cast<std::size_t>(n), 0.0);
+  saved_elim.assign(static_cast<std::size_t>(n), 0);
   for (int i = 0; i < n; ++i) {
     saved_av[static_cast<std::size_t>(i)] = l.AV(base + i);
     saved_elim[static_cast<std::size_t>(i)] = at(nelim, i + 1);
-    const int e = at(m.A2, first + i);
     // Rows whose pairing holds the residual at 0 are evaluated too: an excluded solid needs
     // its tendency.
-    (void)nslot;
-    if (e >= 1) phases::put(nelim, i + 1, 0);
+    phases::put(nelim, i + 1, 0);
   }
   ALGEVAL();
   for (int i = 0; i < n; ++i) {
@@ -430,7 +431,9 @@ void analyse_solids(Work& w, int mode, int nktot) {
         if (sp >= 1 && data::CSOL2J.VNAME(sp).view() == fname) w.xu[static_cast<std::size_t>(p)] = 0;
       }
     }
-  solid_residuals(w, nktot);
+  bool any_solid = false;
+  for (int k = 1; k <= nktot && !any_solid; ++k) any_solid = g.ISLDEQ(k) != 0;
+  if (any_solid) solid_residuals(w);
   const double T = value(st.NTPTR);
   const bool t_unknown = st.NTPTR >= 1 && st.NTPTR <= l.N(1) && l.KV(5, st.NTPTR) == 1;
   const double liq = value(st.NLIQPT);
