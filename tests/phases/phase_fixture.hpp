@@ -11,6 +11,7 @@
 #include "data/allocation.hpp"
 #include "data/records.hpp"
 #include "modelfile/fixture.hpp"
+#include "services/streams.hpp"
 #include "thermo/vars.hpp"
 
 namespace phasetest {
@@ -124,5 +125,28 @@ class Fixture : public ::testing::Test {
   std::vector<double> residuals_;
   std::vector<int> kinds_;
 };
+
+}  // namespace phasetest
+
+namespace phasetest {
+
+// Lines written to the message file during `f`, read through the host line callback (blank
+// lines left out).
+template <class F>
+std::vector<std::string> message_lines(F&& f) {
+  static std::vector<std::string> lines;
+  lines.clear();
+  data::CSERVS.IPROUE = 1;
+  data::CSERVS.IOUEUN = 0;
+  elec::SET_FILEFCALL([](int&, int&, const char* text, int len, int&) {
+    std::string line(text, static_cast<std::size_t>(len));
+    if (line.find_first_not_of(' ') != std::string::npos) lines.push_back(line);
+    return 1;
+  });
+  f();
+  elec::SET_FILEFCALL(nullptr);
+  data::CSERVS.IPROUE = 0;
+  return lines;
+}
 
 }  // namespace phasetest

@@ -298,3 +298,39 @@ TEST_F(Phasex, SolidMarkOnAnEquationWithoutReactionIsPassedOver) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Phasex, ReportsWithThePrintSwitchOn) {
+  const int v = var("V", -0.5);
+  CSETUP.NVPTR = v;
+  lay_out();
+  const auto lines = phasetest::message_lines([] {
+    int nfin = 0;
+    elec::PHASEX(0, nfin);
+  });
+  ASSERT_GE(lines.size(), 7u);
+  EXPECT_EQ(lines[0], "  ========= PHASE FLOW RATES =========");
+  EXPECT_EQ(lines[4].substr(0, 15), "VAPOR   MOLES= ");
+  EXPECT_EQ(lines[5], "    VELIM=  0.0     0");
+  EXPECT_EQ(lines[6], "    VAPOR INCLUSION ANALYSIS SUGGESTS THAT VAPOR DOES NOT EXIST.");
+  EXPECT_EQ(lines[7], "    VAPOR WILL BE ELIMINATED.");
+}
+
+TEST_F(Phasex, PrecipitateTableWithThePrintSwitchOn) {
+  solid("NACLPPT", 0.0, false, -2.0);
+  lay_out();
+  const auto lines = phasetest::message_lines([] {
+    int nfin = 0;
+    elec::PHASEX(2, nfin);
+  });
+  bool heading = false, line = false;
+  for (const auto& l : lines) {
+    heading = heading || l == "             PRECIPITATE INCLUSION ANALYSIS";
+    line = line || (l.find("NACLPPT") != std::string::npos && l.find("** TO BE INCLUDED **") != std::string::npos);
+  }
+  EXPECT_TRUE(heading);
+  EXPECT_TRUE(line);
+}
+
+}  // namespace
