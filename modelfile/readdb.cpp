@@ -129,6 +129,7 @@ void store_items(const ControlBlock& cb) {
   data::CSOL2F.NPITAQ = it[33];
   data::CSOL2F.HELGD = it[78];
   data::CSOL2J.NINFLOWUSER = it[114];
+  data::CUNTHM.NSCL = it[25];  // solids listed for scaling output
 }
 
 // The per-species, per-input-species and per-reaction tables that every count is checked

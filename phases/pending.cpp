@@ -33,4 +33,14 @@ __attribute__((weak)) void SUBLSLV(double, double, double, base::ArrayRef<double
   FTNSTOP("SUBLSLV:  not built yet");
 }
 
+__attribute__((weak)) void WATSAT(double, double, int&, int) { FTNSTOP("WATSAT:  not built yet"); }
+__attribute__((weak)) void PHASE1(int, int, double, double, base::ArrayRef<double, 1>, double,
+                                  base::ArrayRef<double, 1>, base::ArrayRef<double, 1>, double&,
+                                  double&, int&, int&, int&, int) {
+  FTNSTOP("PHASE1:  not built yet");
+}
+
+__attribute__((weak)) void VAPCHK(int, int&, int&) { FTNSTOP("VAPCHK:  not built yet"); }
+__attribute__((weak)) void ORGCK(int, int&) { FTNSTOP("ORGCK:  not built yet"); }
+__attribute__((weak)) void ORGCK1(int&) { FTNSTOP("ORGCK1:  not built yet"); }
 }  // namespace elec

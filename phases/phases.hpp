@@ -93,4 +93,30 @@ void SUBLEQN(double T, int N, base::ArrayRef<double, 1> X);
 void SUBLKVAL(double T, double P);
 void SUBLSLV(double T, double P, double TOTAL, base::ArrayRef<double, 1> X, base::ArrayRef<double, 1> Y, int& IERR);
 
+
+// Second-liquid root test of the organic-liquid composition: IRES 1 when the equation of state
+// finds no proper liquid root, else 0.
+void ORGCK1(int& IRES);
+// Solid solutions: MODE 1 includes, MODE 2 excludes every member of the group of slot K.
+void LATINC(int MODE, int K);
+// Redistributes the material of the inflows X(1..NI) over the input species so that the
+// listed ones (LIST, ended by a value <= 0) take as much as the balances allow: XOUT(1..NI).
+void INFLMAX(base::ArrayRef<const double, 1> X, base::ArrayRef<const int, 1> LIST, base::ArrayRef<double, 1> XOUT);
+// Places the whole inflow into solids when it consists of their input species: IER 0 done,
+// 1 not possible. X(1..NI) the caller's inflow work vector; MODE < 1 rebuilds it first.
+void SSLDMOL(int MODE, int& IER, base::ArrayRef<double, 1> X);
+// IFLAG 0 when the inflow consists only of the input species of solid variable LV, else 1.
+void SSLDMOL1(int LV, int& IFLAG);
+// Scaling tendencies TEND(1..NPRESC) of the solids listed for scaling output: MODE 2 at the
+// current point, MODE 1 from the given TC (C), P (atm), TOTL > 0 and log mole fractions XLN and
+// log activity coefficients GLN per species.
+void SOLPRESCALE(int MODE, double TC, double P, double TOTL, base::ArrayRef<const double, 1> XLN,
+                 base::ArrayRef<const double, 1> GLN, base::ArrayRef<double, 1> TEND);
+// Table of the K values, scaling tendencies and temperature ranges of the listed solids.
+void SOLCAL();
+// Phases present: NPH, and IPHS(1) first liquid, (2) vapour, (3) second liquid (1 present),
+// (4) the number of solids present.
+void GETPHS(int& NPH, base::ArrayRef<int, 1> IPHS);
+// Exchanges the first and the second liquid.
+void SWAPPHAS();
 }  // namespace elec
