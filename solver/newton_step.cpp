@@ -190,12 +190,39 @@ void default_rule(Unknown& u, double& f) {
 void species_amount_rule(Unknown& u, double& f) {
   auto& en = data::CENGIN;
   const int s = int_at(data::CSOL5C.NIRUP, u.v);
+  const double liq = value_of(data::CSETUP.NLIQPT);
+  // The kinetic entries of this species count the iterations in which its new value stays
+  // non-negative (up) or would turn negative (down); after twenty down a trace amount is
+  // zeroed, and a value that would turn negative is held or halved.
+  if (const int nka = data::CSOL2A.NKINADD; nka > 0 && s > 0) {
+    auto& sign = en.KINSGN;
+    if (!sign.allocated() || sign.size() < nka) {
+      std::vector<int> kept(sign.allocated() ? sign.begin() : nullptr, sign.allocated() ? sign.end() : nullptr);
+      if (sign.allocated()) sign.deallocate();
+      sign.allocate(nka);
+      for (std::size_t k = 0; k < kept.size(); ++k) sign(static_cast<int>(k) + 1) = kept[k];
+    }
+    for (int e = 1; e <= nka; ++e) {
+      if (int_at(data::CSOL5F.KINADL, e) != s) continue;
+      int& c = sign(e);
+      if (u.x - u.d < 0.0) {
+        c = std::min(c, 0) - 1;
+        if (c < -20 && u.x <= 1.0e-6 * liq) {
+          u.x = 0.0;
+          data::CSOL3L.AV(u.i) = 0.0;
+        }
+        if (u.x <= 0.0) set_step(u, 0.0);
+        else f = std::min(f, 0.5 * u.x / u.d);
+      } else {
+        c = std::max(c, 0) + 1;
+      }
+    }
+  }
   const double xn = u.x - u.d;
   if (xn < 0.0 && u.d > 0.0 && (en.LRGSTP != 0 || u.d > 1.0e8)) {
     if (u.d > 1.0e8) en.LRGSTP = 1;
     f = std::min(f, std::fabs(0.75 * u.x / u.d));
   }
-  const double liq = value_of(data::CSETUP.NLIQPT);
   if (u.d > 0.0 && u.x < -0.001 * kStepk[15] * liq && s >= 1 && s <= data::CSOL2A.NU) {
     const auto& c = data::CSOL2A;
     double rmin = 0.0;

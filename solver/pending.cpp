@@ -3,5 +3,4 @@
 #include "solver/solver.hpp"
 
 namespace elec {
-__attribute__((weak)) void CALCCP() { FTNSTOP("CALCCP:  not built yet"); }
 }  // namespace elec

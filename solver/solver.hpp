@@ -167,6 +167,10 @@ void LAP8(int ISPEC);
 // Keeps at most n - 1 exchange reactions per exchanger site of n species; NREM: the ion-exchange
 // equations taken out.
 void IONEXEQU(int& NREM);
+// In a two-liquid mixed-solvent calculation whose reference cation or anion left the system:
+// the second-liquid distribution reactions re-pointed to the first ion of that sign present,
+// the reference ions stored, the equations laid out again and the pairing lists rebuilt.
+void LLEQNS();
 // Relative material-balance error (out - in) / (out + in) of the current state; 0 when both
 // are 0.
 void CKMASS(double& ERR);
@@ -175,7 +179,27 @@ void CKMASS(double& ERR);
 // INUMER 0 recomputes the numerical entries. N: the order of the Newton system.
 void SPANAL(int INUMER, int& N);
 
-
-// Heat capacities of the converged state into CENGIN.CPRES.
+// Heat capacities of the converged state per gram (system, aqueous, vapour, solids, organic)
+// into CENGIN.CPRES and the variables "CP", "CPAQ", "CPVAP", "CPSLD", "CPORG"; the solver's
+// state is left as found. Nothing while "CP" is off, for the Pitzer model and for type 3.
 void CALCCP();
+
+// --- Sensitivity of a converged point
+
+// The Newton matrix of the sensitivity system (the equations and the added outputs): from the
+// analytic Jacobian, or wholly by perturbation for kinetic models and the perturbation switch.
+void SPPSIM();
+// Responses and gains of the unknowns to the requested inputs (CSOL4A.NSEN), reported by
+// SPSEN3 and SPSEN4; the point is left as found; status 26 when no analysis can be made.
+void SPSEN2();
+// Call mode 5: the residual derivatives of the balances by the feed variable of request slot J
+// from the balance lists, into S (NC columns, by rows).
+void SPSEN5(int J, int NC, base::ArrayRef<double, 1> S);
+// Column labels, values and kinds of the analysis, the data-file header (unit 17) and the
+// heading of the sensitivity matrix (MODE 1) or the gain matrix (MODE 2).
+void SPSEN3(int MODE);
+// The rows of the matrix S (NC columns, by rows) under SPSEN3's heading, to the message file,
+// the console and the data file, kept for a host; for the gains with standard deviations the
+// propagated uncertainties. W: length of the row work vector.
+void SPSEN4(int NC, base::ArrayRef<double, 1> S, int W, int MODE);
 }  // namespace elec

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,18 @@ double perturbation_step(double x, int kind, std::string_view name, double first
 template <class A>
 auto table_at(const A& a, int i) -> std::remove_cvref_t<decltype(a(1))> {
   return a.allocated() && i >= 1 && i <= a.size() ? a(i) : std::remove_cvref_t<decltype(a(1))>{};
+}
+
+// A copy of a table's values (empty when the table is not created), and the copy put back into
+// the table when it still has the copy's size.
+template <class A>
+auto values_of(const A& a) -> std::vector<std::remove_cvref_t<decltype(*a.begin())>> {
+  if (!a.allocated()) return {};
+  return {a.begin(), a.end()};
+}
+template <class A, class V>
+void put_values_back(const V& saved, A& a) {
+  if (a.allocated() && static_cast<std::size_t>(a.size()) == saved.size()) std::copy(saved.begin(), saved.end(), a.begin());
 }
 
 // Per named variable v (0 for a number that is no variable): its link NIRUP, its kind NWHA and

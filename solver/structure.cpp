@@ -1,6 +1,7 @@
 // Structural adjustments of the equation system inside a solve: species brought in by active
 // kinetic reactions or by the materials present (LAP7, LAP8), the ion-exchange reactions that
-// keep their equations (IONEXEQU), and the relative material-balance error of a state (CKMASS).
+// keep their equations (IONEXEQU), the second-liquid distribution equations re-pointed to ions
+// that are present (LLEQNS), and the relative material-balance error of a state (CKMASS).
 //
 // Storage used (module data):
 //   CSOL5H   IELIM (1 = species in the system), MATPRS (per material: available when > 0)
@@ -9,11 +10,16 @@
 //   CSOL5D   NALOC, NBLOC, NVLOC, NV2LOC; CSOL5C.NWHA; CSOL5B.NINPTR
 //   CSOL5F   the kinetic reactions: NSTOIC/CSTOIC (species and coefficients, ended by the first
 //            coefficient 0), NSPCON (type switch), NEXTPT (extent variable); CSOLRD.NKINR
-//   CSOL96   NEQSPB, the species entries of each reaction; CSPEV.A1 = NELIM per ALG number
+//   CSOL96   NEQSPA/NEQSPB/CEQSP, the type codes, species and coefficients of each reaction's
+//            entries; CSPEV.A1 = NELIM per ALG number
+//   CENGIN   IREFCT, IREFAN (reference ions of the two-liquid equations), KTYP8 (per reaction
+//            row its type-8 species)
 #include <algorithm>
 #include <vector>
 
 #include "data/records.hpp"
+#include "engine/engine.hpp"
+#include "modelfile/readdb.hpp"
 #include "numerics/kernels.hpp"
 #include "setup/setup.hpp"
 #include "solver/solver.hpp"
@@ -228,6 +234,67 @@ void IONEXEQU(int& NREM) {
       }
     }
   }
+}
+
+void LLEQNS() {
+  auto& en = data::CENGIN;
+  const auto& a = data::CSOL2A;
+  const int kcat = en.IREFCT, kan = en.IREFAN;
+  if (data::CSOL127.MSEFRAME != 1 || modelfile::control_item(123) == 1 || data::CUNTHM.MTWO <= 0) return;
+  if (kcat <= 0 || kan <= 0) return;
+  const auto& ielim = data::CSOL5H.IELIM;
+  if (int_at(ielim, kcat) == 1 && int_at(ielim, kan) == 1) return;
+  const auto& zerm = data::CSOL2F.ZERM;
+  auto charge = [&](int s) { return solver::table_at(zerm, s); };
+  // The first ion present of the sign of `sign`; `keep` when there is none.
+  auto first_present = [&](double sign, int keep) {
+    for (int s = 1; s <= a.NU; ++s)
+      if (int_at(data::CSOL2E.IION, s) > 0 && charge(s) * sign > 0.0 && int_at(ielim, s) > 0) return s;
+    return keep;
+  };
+  const int newcat = int_at(ielim, kcat) == 0 ? first_present(1.0, kcat) : kcat;
+  const int newan = int_at(ielim, kan) == 0 ? first_present(-1.0, kan) : kan;
+  auto& x = data::CSOL96;
+  const int width = static_cast<int>(x.NEQSPB.extent(1));
+  const int rows = static_cast<int>(x.NEQSPB.extent(2));
+  const int first = a.NK + 1, last = std::min(a.NK + data::CSETUP.NTWOL, rows);
+  if (width < 4) return;
+  for (int r = first; r <= last; ++r) {
+    const int s = x.NEQSPB(1, r);
+    if (s <= 0) continue;
+    const double z = charge(s);
+    if (z > 0.0) {
+      x.NEQSPB(1, r) = x.NEQSPB(3, r) = newcat;
+      x.CEQSP(2, r) = std::abs(charge(newcat));
+      x.CEQSP(4, r) = -std::abs(charge(newcat));
+    } else if (z < 0.0) {
+      x.NEQSPB(1, r) = x.NEQSPB(3, r) = newan;
+      x.CEQSP(2, r) = std::abs(charge(newan));
+      x.CEQSP(4, r) = -std::abs(charge(newan));
+      // An anion-led reaction that now pairs with the new cation turns to the former one.
+      if (x.NEQSPB(2, r) == newcat) {
+        x.NEQSPB(2, r) = x.NEQSPB(4, r) = kcat;
+        x.CEQSP(1, r) = std::abs(charge(kcat));
+        x.CEQSP(3, r) = -std::abs(charge(kcat));
+      }
+    }
+  }
+  en.IREFCT = newcat;
+  en.IREFAN = newan;
+  // The type-8 copy of the re-pointed reactions (row r + 1).
+  auto& t8 = en.KTYP8;
+  if (!t8.allocated() || t8.extent(1) < width || t8.extent(2) < rows + 1) {
+    if (t8.allocated()) t8.deallocate();
+    t8.allocate(width, rows + 1);
+  }
+  for (int r = first; r <= last; ++r) {
+    int k = 0;
+    for (int e = 1; e <= width && x.NEQSPA(e, r) != 0; ++e)
+      if (x.NEQSPA(e, r) == 8) t8(++k, r + 1) = x.NEQSPB(e, r);
+  }
+  data::CSETUP.ISETU = 0;
+  QOSETU();
+  SPPPT();
 }
 
 void CKMASS(double& ERR) {

@@ -125,6 +125,26 @@ TEST_F(Tiny, KindFiveLimitsLargeRelativeChanges) {
   EXPECT_EQ(fraction(3, 0.5), 1.0);
 }
 
+// A species of a kinetic entry whose new value would turn negative: its step is halved and the
+// entry counts down; after more than twenty such iterations a trace amount is zeroed and held.
+TEST_F(Tiny, KineticEntryCountsSignsAndZeroesATraceAmount) {
+  build({"A", "LIQMOL"}, {8, 0}, {1.0e-9, 55.0});
+  CSOL5C.NIRUP(1) = 3;
+  CSETUP.NLIQPT = 2;
+  CSOL2A.NKINADD = 1;
+  CSOL5F.KINADL.reset();
+  CSOL5F.KINADL.allocate(1);
+  CSOL5F.KINADL(1) = 3;
+  EXPECT_NEAR(fraction(1, 4.0e-9), 0.125, 1e-12);
+  EXPECT_EQ(CENGIN.KINSGN(1), -1);
+  EXPECT_EQ(fraction(1, -1.0e-9), 1.0);
+  EXPECT_EQ(CENGIN.KINSGN(1), 1);
+  for (int k = 0; k < 21; ++k) fraction(1, 4.0e-9);
+  EXPECT_EQ(CENGIN.KINSGN(1), -21);
+  EXPECT_EQ(CSOL3L.AV(1), 0.0);
+  EXPECT_EQ(step(1), 0.0);
+}
+
 TEST_F(Tiny, TemperatureIsClampedThenItsStepLimited) {
   build({"T"}, {11}, {90.0});
   EXPECT_NEAR(fraction(1, 20.0), 11.393156240013 / 20.0, 1e-12);

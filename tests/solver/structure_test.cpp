@@ -246,6 +246,72 @@ TEST_F(Tables, ExchangeReactionWhoseSpeciesShareNoMaterialIsDropped) {
   EXPECT_EQ(CSPEV.A1(2), 1);
 }
 
+// --- Second-liquid distribution equations
+
+// Water, cations C0 (+1) and C1 (+2), anion A (-1); three distribution reactions: one led by
+// C0 paired with A, two led by A paired with C1 and with C0. Reference ions C0 and A.
+void two_liquid_tables() {
+  auto& a = CSOL2A;
+  a.NU = 4;
+  a.NK = 0;
+  CSETUP.NTWOL = 3;
+  CSOL127.MSEFRAME = 1;
+  CUNTHM.MTWO = 1;
+  const double z[] = {0.0, 1.0, 2.0, -1.0};
+  for (int s = 1; s <= 4; ++s) {
+    CSOL2F.ZERM(s) = z[s - 1];
+    CSOL2E.IION(s) = s > 1 ? 1 : 0;
+    CSOL5H.IELIM(s) = 1;
+  }
+  const int entries[3][4] = {{2, 4, 2, 4}, {4, 3, 4, 3}, {4, 2, 4, 2}};
+  for (int r = 1; r <= 3; ++r)
+    for (int e = 1; e <= 4; ++e) {
+      CSOL96.NEQSPB(e, r) = entries[r - 1][e - 1];
+      CSOL96.NEQSPA(e, r) = e <= 2 ? 8 : 9;
+      CSOL96.CEQSP(e, r) = e <= 2 ? 1.0 : -1.0;
+    }
+  CENGIN.IREFCT = 2;
+  CENGIN.IREFAN = 4;
+}
+
+TEST_F(Tables, LleqnsWithBothReferenceIonsPresentChangesNothing) {
+  two_liquid_tables();
+  CSETUP.ISETU = 1;
+  LLEQNS();
+  EXPECT_EQ(CSOL96.NEQSPB(1, 1), 2);
+  EXPECT_EQ(CSOL96.NEQSPB(2, 2), 3);
+  EXPECT_EQ(CENGIN.IREFCT, 2);
+  EXPECT_EQ(CSETUP.ISETU, 1);  // no new layout
+}
+
+TEST_F(Tables, LleqnsRepointsToTheFirstCationPresent) {
+  two_liquid_tables();
+  CSOL5H.IELIM(2) = 0;
+  LLEQNS();
+  // The cation-led reaction names C1 in entries 1 and 3, with C1's charge on entries 2 and 4.
+  EXPECT_EQ(CSOL96.NEQSPB(1, 1), 3);
+  EXPECT_EQ(CSOL96.NEQSPB(3, 1), 3);
+  EXPECT_EQ(CSOL96.NEQSPB(2, 1), 4);
+  EXPECT_EQ(CSOL96.CEQSP(2, 1), 2.0);
+  EXPECT_EQ(CSOL96.CEQSP(4, 1), -2.0);
+  // The anion-led reaction paired with C1 turns to the former reference cation C0.
+  EXPECT_EQ(CSOL96.NEQSPB(1, 2), 4);
+  EXPECT_EQ(CSOL96.NEQSPB(2, 2), 2);
+  EXPECT_EQ(CSOL96.NEQSPB(4, 2), 2);
+  EXPECT_EQ(CSOL96.CEQSP(1, 2), 1.0);
+  EXPECT_EQ(CSOL96.CEQSP(3, 2), -1.0);
+  EXPECT_EQ(CSOL96.CEQSP(2, 2), 1.0);
+  // The one paired with C0 stays.
+  EXPECT_EQ(CSOL96.NEQSPB(2, 3), 2);
+  EXPECT_EQ(CENGIN.IREFCT, 3);
+  EXPECT_EQ(CENGIN.IREFAN, 4);
+  // Type-8 copies: the first two entries of each reaction, at reaction row + 1.
+  EXPECT_EQ(CENGIN.KTYP8(1, 2), 3);
+  EXPECT_EQ(CENGIN.KTYP8(2, 2), 4);
+  EXPECT_EQ(CENGIN.KTYP8(2, 3), 2);
+  EXPECT_EQ(CSETUP.ISETU, 1);  // laid out again
+}
+
 // --- Material-balance error
 
 TEST_F(Tables, MassErrorIsZeroForABalancedStateAndForNothingAtAll) {
