@@ -4,12 +4,5 @@
 
 namespace elec {
 
-__attribute__((weak)) void SALTPT1(int, double, double&, double&, base::ArrayRef<double, 1>,
-                                    base::ArrayRef<double, 1>, base::ArrayRef<double, 1>, double, double,
-                                    double, double, double&, double&, double&, base::ArrayRef<double, 1>,
-                                    base::ArrayRef<double, 1>, int, int, base::ArrayRef<double, 1>, int,
-                                    base::ArrayRef<double, 1>) {
-  FTNSTOP("SALTPT1:  not built yet");
-}
 
 }  // namespace elec

@@ -499,7 +499,8 @@ void scaling_tendencies(double TC, double P, int PRESCL) {
     std::vector<double> lnx(static_cast<std::size_t>(a.NU) + 1, 0.0);
     for (int j = 1; j <= a.NU; ++j)
       lnx[static_cast<std::size_t>(j)] = w.XSPEC(j) > 0.0 ? std::log(w.XSPEC(j)) : 0.0;
-    SOLPRESCALE(1, TC, P, g.AMLIQ, base::ArrayRef<double, 1>(lnx.data() + 1, a.NU), w.GAMLN1.ref(),
+    SOLPRESCALE(1, TC, P, g.AMLIQ, base::ArrayRef<const double, 1>(lnx.data() + 1, a.NU),
+                base::ArrayRef<const double, 1>(w.GAMLN1.ref().data(), w.GAMLN1.ref().size()),
                 data::CMSCLE.PRESCM.ref());
     g.TPRESC = TC + 273.15;
     g.PPRESC = P;

@@ -48,10 +48,6 @@ void PHASE1(int MODE, int N, double TC, double PATM, base::ArrayRef<double, 1> Z
 
 // True when pre-scaling tendencies are to be computed.
 bool CALCPRESCALE();
-// Pre-scaling tendency of each solid (OUT, one per species) from the state given by the liquid
-// total AMLIQ, the ln amounts LNX and the ln activity coefficients LNG at TC (Celsius) and P.
-void SOLPRESCALE(int MODE, double TC, double P, double AMLIQ, base::ArrayRef<double, 1> LNX,
-                 base::ArrayRef<double, 1> LNG, base::ArrayRef<double, 1> OUT);
 // Phase checks used by the solver loop (stand-ins in phases/pending.cpp until they land).
 void PHASEX(int IMODE, int& NCHG);
 void ACSAVE();
@@ -94,9 +90,6 @@ void SUBLKVAL(double T, double P);
 void SUBLSLV(double T, double P, double TOTAL, base::ArrayRef<double, 1> X, base::ArrayRef<double, 1> Y, int& IERR);
 
 
-// Second-liquid root test of the organic-liquid composition: IRES 1 when the equation of state
-// finds no proper liquid root, else 0.
-void ORGCK1(int& IRES);
 // Solid solutions: MODE 1 includes, MODE 2 excludes every member of the group of slot K.
 void LATINC(int MODE, int K);
 // Redistributes the material of the inflows X(1..NI) over the input species so that the

@@ -76,8 +76,8 @@ Work& work() {
 
 double value(int v) { return vars::value(v); }
 
-bool print_file() { return data::CSERVS.IPROUE != 0 && data::CENGIN.MSGOFF == 0; }
-bool print_console() { return data::CSERVS.IPRTRM != 0 && data::CENGIN.MSGOFF == 0; }
+bool print_file() { return data::CSERVS.IPROUE != 0 && data::CSERVS.NMSUPP == 0; }
+bool print_console() { return data::CSERVS.IPRTRM != 0 && data::CSERVS.NMSUPP == 0; }
 
 void file_line(const std::string& text) {
   auto& s = data::CSERVS;
@@ -138,7 +138,7 @@ bool repeats_earlier(const Work& w, int nktot) {
 }
 
 void report_repeat(int slot, bool inclusion) {
-  if (data::CENGIN.MSGOFF != 0) return;
+  if (data::CSERVS.NMSUPP != 0) return;
   const int s = data::CENGIN.IPRECI;
   const int v = phases::amount_variable_of_slot(slot);
   const std::string name(phases::variable_name(v));
@@ -376,7 +376,7 @@ void limit_added(Work& w, int mode) {
   }
   for (auto& s : w.sel) {
     if (!named(s) || s.vs < 1.0 || !unmarked(s.vs)) continue;
-    if (data::CENGIN.MSGOFF == 0) {
+    if (data::CSERVS.NMSUPP == 0) {
       if (data::CSERVS.IPRTRM != 0) WRLINE("*** Solid Excluded Due to Max Solids Added: " + std::string(s.name));
       if (data::CSERVS.IPROUE != 0) file_line("    *** SOLID EXCLUDED DUE TO MAX SOLIDS ADDED: " + std::string(s.name));
     }
@@ -504,7 +504,7 @@ void analyse_solids(Work& w, int mode, int nktot) {
       w.sel.push_back({name, j, (mode >= 1 && mode <= 99) ? kMarker : 0.99, k});
     const bool excluded = g.ISLDXQ(k) != 0;
     const bool stays = S > 1.001 && mode != 0 && V >= -static_cast<double>(0.01f) * liq;
-    if (e.MSGOFF == 0) {
+    if (data::CSERVS.NMSUPP == 0) {
       if (V > 0.0) w.vpos[static_cast<std::size_t>(k)] = V;
       if (report) precipitate_line(name, V, S, tr, p > 0 ? w.xu[static_cast<std::size_t>(p)] : 0, stays);
       if (!excluded && V < 0.0) sum = -1.0;
@@ -585,7 +585,7 @@ void flow_rate_block() {
 }
 
 void report_phase(bool vapour, bool include) {
-  if (data::CENGIN.MSGOFF != 0) return;
+  if (data::CSERVS.NMSUPP != 0) return;
   if (data::CSERVS.IPRTRM != 0) {
     WRLINE(" ");
     WRLINE(" ");
@@ -730,7 +730,7 @@ void PHASEX(int MODE, int& NFIN) {
   w.reset(nktot, nsol);
   e.IVAPRN = 0;
   e.IORGRN = 0;
-  if (data::CSERVS.IPROUE != 0 && e.MSGOFF == 0 && e.IVAPSV < 1) flow_rate_block();
+  if (data::CSERVS.IPROUE != 0 && data::CSERVS.NMSUPP == 0 && e.IVAPSV < 1) flow_rate_block();
   for (int f = 1; f <= e.NSLDFL; ++f) phases::put(e.SLDFAM, f, 0.0);
   double s0 = 0.0;
   const int nu = data::CSOL2A.NU;
@@ -758,7 +758,7 @@ void PHASEX(int MODE, int& NFIN) {
   if (next == Next::ExitNoPrescale) prescale = false;
   if (next == Next::Exit && record) record_scheme(nktot);
   if (next == Next::Solids && at(data::CSOL3N.IOPTN, 77) != 0) {
-    if (e.IVAPSV > 0) e.MSGOFF = 1;
+    if (e.IVAPSV > 0) data::CSERVS.NMSUPP = 1;
     solids_ran = true;
     analyse_solids(w, MODE, nktot);
     nfin = w.nincl + w.nexcl;

@@ -76,7 +76,7 @@ void SLDREM() {
     phases::zero_value_and_saved(l.KV(8, j));
     LATINC(2, k);
     auto& s = data::CSERVS;
-    if (s.IPROUE != 0 && data::CENGIN.MSGOFF < 1) {
+    if (s.IPROUE != 0 && data::CSERVS.NMSUPP < 1) {
       auto& lb = data::CTRA2K.LINBUF;
       lb(1) = "**** Remove solid " + std::string(name) + " value=" + base::fmt_G(a, 13, 6);
       OUEWRITER(s.IOUTAG, lb.ref(), 1);

@@ -155,7 +155,7 @@ namespace elec {
 
 bool CALCPRESCALE() { return doubles::prescale; }
 
-void SOLPRESCALE(int, double, double, double, base::ArrayRef<double, 1>, base::ArrayRef<double, 1>,
+void SOLPRESCALE(int, double, double, double, base::ArrayRef<const double, 1>, base::ArrayRef<const double, 1>,
                  base::ArrayRef<double, 1> OUT) {
   ++doubles::solprescale_calls;
   for (int j = 1; j <= OUT.size(); ++j) OUT(j) = doubles::solprescale_value;

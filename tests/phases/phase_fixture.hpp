@@ -32,7 +32,7 @@ class Fixture : public ::testing::Test {
     CSOL5L.NSOL = 0;
     CSOL3N.IOPTN(77) = 1;
     CENGIN.IPHSTA = 1;
-    CENGIN.MSGOFF = 0;
+    CSERVS.NMSUPP = 0;
     CSERVS.IPROUE = 0;
     CSERVS.IPRTRM = 0;
   }

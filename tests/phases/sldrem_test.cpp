@@ -62,7 +62,7 @@ TEST_F(Sldrem, RemovalIsReportedWithThePrintSwitchOn) {
   const auto lines = phasetest::message_lines([] { elec::SLDREM(); });
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].substr(0, 41), "**** Remove solid NACLPPT          value=");
-  CENGIN.MSGOFF = 1;
+  CSERVS.NMSUPP = 1;
   solid("KCLPPT", 5e-9);
   EXPECT_TRUE(phasetest::message_lines([] { elec::SLDREM(); }).empty());
 }
