@@ -42,7 +42,6 @@ void SPBND() {}
 void SVBND() {}
 void SSBND() {}
 void LAP7() {}
-void REDEQN() {}
 void SPPPT() {}
 // The phase check changes nothing.
 void PHASEX(int, int& NCHG) { NCHG = 0; }
