@@ -164,8 +164,7 @@ void NEWCOMP(int NU, int NP, base::ArrayRef<double, 1> XAQ, base::ArrayRef<doubl
 // the balance residual; UPSTAT, UPVSUM its last vapour status and vapour sum.
 void UPPER(double& P, double& T, double& BRES);
 // Second-liquid start amounts (ORGINI) of a set-up.
-// Initialisation solver: TC (C) and P in/out; IERR 0/1 success, 2 or more failure, 66 volume.
-void INITSLV(int MODE, double& TC, double& P, base::ArrayRef<double, 1> VALI, int& IERR);
+// Alternative initialisation solver: TC (C) and P in/out; IERR 0/1 success, 2 or more failure.
 void INITSLV1(double& TC, double& P, base::ArrayRef<double, 1> VALI, int& IERR);
 // Trial precipitates: set-up (TRPPT1) and revision into PPTADD (TRPPT2).
 }  // namespace elec

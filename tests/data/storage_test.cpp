@@ -142,7 +142,7 @@ const BlockFigures kBlocks[] = {
     {"CSOL5K", 1, 4800, 0, 0},
     {"CSOL5L", 1, 4800, 0, 0},
     {"CSOL5N", 1, 1200, 0, 0},
-    {"CSOL5P", 4, 6568, 0, 0},
+    {"CSOL5P", 3, 5328, 0, 0},
     {"CSOL141", 2, 40000, 0, 0},
     {"CSOL143", 2, 7200, 0, 0},
     {"CSOL145", 2, 3600, 0, 0},
@@ -277,8 +277,8 @@ TEST_F(Storage, TotalsOfTheCreateCall) {
   elec::ALLELEC(0);
   using data::Step;
   const auto own = data::step_use(Step::ALLELEC);
-  EXPECT_EQ(own.arrays, 578);
-  EXPECT_EQ(own.bytes, 9198776u);
+  EXPECT_EQ(own.arrays, 577);
+  EXPECT_EQ(own.bytes, 9197536u);
   EXPECT_EQ(own.stores, 15);
   EXPECT_EQ(own.store_bytes, 26032544u);
   EXPECT_EQ(data::step_use(Step::ALLELEC1).bytes, 9600u);
@@ -475,7 +475,7 @@ TEST_F(Storage, WithSwitch101TheMatricesLiveInTheSparseStore) {
   EXPECT_FALSE(data::CSOL3N.A1.allocated());
   const auto own = data::step_use(data::Step::ALLELEC);
   EXPECT_EQ(own.stores, 0);
-  EXPECT_EQ(own.arrays, 578);
+  EXPECT_EQ(own.arrays, 577);
   EXPECT_EQ(data::step_use(data::Step::ALLELEC2).store_bytes, 0u);
   // A second create keeps the sparse matrices rather than making new ones.
   const int handle = data::CSOL112.HA2;

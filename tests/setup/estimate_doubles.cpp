@@ -1,10 +1,12 @@
 // Test doubles of the initial estimate's neighbours for the set-up tests: the phase-amount
 // estimator UPPER and the trial precipitates TRPPT2 do what the test installs; the
-// second-liquid start LAP11 (which acts only with a second liquid) does nothing.
+// second-liquid start LAP11 (which acts only with a second liquid) does nothing; the
+// mixed-solvent estimator INITSLV stops the run, as a stop inside the estimate would.
 #include "setup/estimate_doubles.hpp"
 
 #include "base/array.hpp"
 #include "initial/initial.hpp"
+#include "services/fatal.hpp"
 #include "setup/setup.hpp"
 
 namespace doubles {
@@ -31,6 +33,7 @@ void UPPER(double& P, double& T, double& BRES) {
   if (doubles::upper) doubles::upper(P, T, BRES);
 }
 void LAP11() {}
+void INITSLV(int, double&, double&, base::ArrayRef<double, 1>, int&) { FTNSTOP("INITSLV double:  stop"); }
 void TRPPT1() { ++doubles::trppt1_calls; }
 void TRPPT2() {
   ++doubles::trppt2_calls;

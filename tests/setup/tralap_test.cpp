@@ -200,10 +200,10 @@ TEST_F(Tralap, ModelWithoutHydrogenIonKeepsThePhStartThroughUpperDouble) {
   EXPECT_NEAR(start("LNAION"), st.at("LNAION"), 1e-12);
 }
 
-TEST_F(Tralap, StopInsideTheEstimatorLeavesNoWorkVectorBehind) {
-  // The mixed-solvent estimator is not built: its stand-in stops the run inside the estimate;
-  // the call's work vectors are released on the way out (the leak checker of the checking
-  // build sees any that is not).
+TEST_F(Tralap, StopInsideTheEstimatorLeavesNoWorkVectorBehindThroughStoppingDouble) {
+  // The mixed-solvent estimator's double stops the run inside the estimate; the call's work
+  // vectors are released on the way out (the leak checker of the checking build sees any that
+  // is not).
   const auto st = evaltest::hand_state_nacl_1molal();
   case_from(st, 1.0, 0);
   CSOL127.MSESW = 1;
