@@ -1,5 +1,6 @@
-// Scaling tendencies of the solids listed for scaling output: as numbers (SOLPRESCALE) and as
-// the table of K values, tendencies and temperature ranges (SOLCAL).
+// Scaling tendencies of the solids listed for scaling output: as numbers at a point (SOLSCA) or
+// at a given state (SOLPRESCALE), and as the table of K values, tendencies and temperature
+// ranges (SOLCAL).
 //
 // Storage used (module data): CUNTHM.NSCL the count (NPRESC), CSOL24B.SCLNAM the names,
 // CSOL24A.SCLPAR the data rows (PRESCF: form code, C2..C8, temperature limits, first and last
@@ -15,6 +16,7 @@
 #include "data/records.hpp"
 #include "driver/engine_api.hpp"
 #include "phases/phases.hpp"
+#include "phases/scaling_tendency.hpp"
 #include "phases/solid_slots.hpp"
 #include "reports/numtext.hpp"
 #include "services/streams.hpp"
@@ -28,43 +30,21 @@ namespace elec {
 
 using phases::at;
 
-namespace {
-
-constexpr double kScale = 4.016531661798922;  // ln 55.508..., molality to mole-fraction scale
-constexpr double kLn10 = 2.302585;
-
-// The state the tendencies are formed at: mode 1 from the caller's vectors, otherwise from the
-// current values of the variables.
-struct State {
-  int mode = 2;
-  double T = 0.0, P = 0.0;
-  base::ArrayRef<const double, 1> xln, gln;
-  std::vector<double> lnk_table, gibbs;
-  bool lnk_done = false, gibbs_done = false;
-
-  double term(int s) const {
-    if (mode == 1) {
-      const double x = s >= 1 && s <= xln.size() ? xln(s) : 0.0;
-      const double g = s >= 1 && s <= gln.size() ? gln(s) : 0.0;
-      return x + g;
-    }
-    const int a = at(data::CENGIN.SPAVAR, s);
-    return vars::value(at(data::CSOL5D.ILVS, s)) + (a >= 1 ? vars::value(a) : 0.0);
+namespace phases::scaling {
+double State::term(int s) const {
+  if (mode == 1) {
+    const double x = s >= 1 && s <= xln.size() ? xln(s) : 0.0;
+    const double g = s >= 1 && s <= gln.size() ? gln(s) : 0.0;
+    return x + g;
   }
-};
+  const int a = at(data::CENGIN.SPAVAR, s);
+  return vars::value(at(data::CSOL5D.ILVS, s)) + (a >= 1 ? vars::value(a) : 0.0);
+}
 
 double row(int r, int k) {
   const auto& p = data::CENGIN.PRESCF;
   return p.allocated() && r <= p.extent(1) && k >= 1 && k <= p.extent(2) ? p(r, k) : 0.0;
 }
-
-// Result for one listed solid: whether it has a tendency, X = ln of the tendency, and the ln K
-// that the table reports.
-struct Tendency {
-  bool has = false;
-  double x = 0.0;
-  double lnk_reported = 0.0;
-};
 
 Tendency tendency(int k, State& st) {
   const int nu = data::CSOL2A.NU;
@@ -110,7 +90,7 @@ Tendency tendency(int k, State& st) {
                          kLn10 * ((row(4, k) / 1.9872) * ((r - 1.0) / kLn10 - std::log10(r)) -
                                   (row(3, k) / 4.5757) * (1.0 / T - 0.0033540164346805303));
       out.lnk_reported = lnk;
-      lnk_used = iact <= 1 ? lnk - row(5, k) * kScale : lnk;
+      lnk_used = (st.point ? iact == 1 : iact <= 1) ? lnk - row(5, k) * kScale : lnk;
     } else {
       if (!st.gibbs_done) {
         st.gibbs.assign(static_cast<std::size_t>(std::max(nu, 1)), 0.0);
@@ -160,7 +140,13 @@ Tendency tendency(int k, State& st) {
       S += co(n) * st.term(s);
     }
   }
-  // A solid coefficient of 0 gives no tendency.
+  // A solid coefficient of 0 gives no tendency; at a point, a coefficient of at most 1e-30 in
+  // size gives the floor e^-300.
+  if (st.point && std::abs(solid_coef) <= 1e-30) {
+    out.x = -300.0;
+    out.has = true;
+    return out;
+  }
   if (solid_coef == 0.0) return out;
   out.x = (S - lnk_used) / solid_coef;
   out.has = std::isfinite(out.x);
@@ -178,6 +164,12 @@ void init_state(State& st, int mode, double tc, double p) {
   }
 }
 
+}  // namespace phases::scaling
+
+namespace {
+
+using namespace phases::scaling;
+
 // Writes the text into the line from column c (1-based), within the line.
 void place(std::string& line, int c, std::string_view text) {
   for (std::size_t i = 0; i < text.size() && static_cast<std::size_t>(c - 1) + i < line.size(); ++i)
@@ -192,26 +184,6 @@ std::string field16(void (*f)(double, int, std::span<char>), double x) {
 }
 
 }  // namespace
-
-void SOLPRESCALE(int MODE, double TC, double P, double TOTL, base::ArrayRef<const double, 1> XLN,
-                 base::ArrayRef<const double, 1> GLN, base::ArrayRef<double, 1> TEND) {
-  const int np = data::CENGIN.NPRESC;
-  if (np < 1) return;
-  if (MODE == 1 && !(TOTL > 0.0)) return;
-  if (MODE != 1 && !(vars::value(data::CSETUP.NLIQPT) > 0.0)) return;
-  const int n = std::min<int>(np, static_cast<int>(TEND.size()));
-  State st;
-  init_state(st, MODE == 1 ? 1 : 2, TC, P);
-  st.xln = XLN;
-  st.gln = GLN;
-  for (int k = 1; k <= n; ++k) TEND(k) = 0.0;
-  for (int k = 1; k <= n; ++k) {
-    const Tendency t = tendency(k, st);
-    if (!t.has) continue;
-    if (std::abs(t.x) >= 200.0) TEND(k) = t.x >= 0.0 ? 7.225973768125749e86 : 1.3838965267367376e-87;
-    else TEND(k) = std::exp(t.x);
-  }
-}
 
 void SOLCAL() {
   const int np = data::CENGIN.NPRESC;

@@ -30,6 +30,9 @@ namespace {
 using namespace data;
 
 constexpr double kWaterPerKg = 55.508250191225926;
+// The model's pH function converts to molality with ln 55.50825 rounded to single precision
+// and ln 10 as 2.302585: its pH lies 3.4e-6 below the exact pKw/2.
+constexpr double kPhRounding = 5e-6;
 
 // A scratch working directory with a copy of the model, and the model loaded by EQINIT.
 class Road : public ::testing::Test {
@@ -160,7 +163,7 @@ TEST_F(Road, IdealSodiumChlorideAtTwentyFiveToOneHundred) {
       SOLVE_OR_SKIP(bubble(tc, p0, kWaterPerKg, 1.0));
       common_checks(1e-10 * (kWaterPerKg + 1.0));
       EXPECT_NEAR(korval("PT") * std::exp(ln_k("KH2OVAP")), 1.0, 1e-6);
-      EXPECT_NEAR(korval("PH"), pkw() / 2.0, 1e-6);
+      EXPECT_NEAR(korval("PH"), pkw() / 2.0, kPhRounding);
       const double kg = y_[static_cast<std::size_t>(w - 1)] / kWaterPerKg;
       const double m_na = y_[static_cast<std::size_t>(na - 1)] / kg, m_cl = y_[static_cast<std::size_t>(cl - 1)] / kg,
                    m_pair = y_[static_cast<std::size_t>(pair - 1)] / kg;
@@ -191,7 +194,7 @@ TEST_F(Road, PitzerPureWaterVapourPressureAndPh) {
       const double pt = korval("PT");
       EXPECT_NEAR(pt * std::exp(ln_k("KH2OVAP")), 1.0, 1e-6);
       EXPECT_NEAR(pt * 101.325 / c.psat_kpa, 1.0, 0.003);
-      EXPECT_NEAR(korval("PH"), pkw() / 2.0, 1e-6);
+      EXPECT_NEAR(korval("PH"), pkw() / 2.0, kPhRounding);
       EXPECT_NEAR(korval("PH"), c.ph, 0.015);
     }
   }
