@@ -198,6 +198,8 @@ class Solver {
   Next temperature_update();
   Next one_component();
   Next pure_temperature_update();
+  // Takes the temperature t (K) and starts a new pass from the written-back state.
+  Next new_temperature(double t);
   Next volume_update();
   Next enthalpy_update();
   int nhup = 0;
@@ -1380,6 +1382,10 @@ Next Solver::temperature_update() {
   }
   t_prev = TC + 273.15;
   g_prev = gv;
+  return new_temperature(t);
+}
+
+Next Solver::new_temperature(double t) {
   TC = t - 273.15;
   if (ipr) line(" Temp update = " + base::fmt_F(TC, 10, 2));
   g.ALNFIX = 0.0;
@@ -1406,15 +1412,7 @@ Next Solver::pure_temperature_update() {
   }
   t_prev = tk;
   dpure_prev = dpure;
-  TC = t - 273.15;
-  if (ipr) line(" Temp update = " + base::fmt_F(TC, 10, 2));
-  g.ALNFIX = 0.0;
-  copy_back();
-  rlim = rlim0;
-  npass = 0;
-  nschk = 0;
-  amtlo = 1e-5;
-  return Next::Pass;
+  return new_temperature(t);
 }
 
 void Solver::end_block(bool full) {
