@@ -1,0 +1,107 @@
+// Scaling tendencies at the end of a point: a saturated solution gives 1 (a ratio, not its
+// logarithm), the van 't Hoff form is moved to the mole-fraction scale only under activity
+// model 1, the clamps are strict, and without liquid, a "T" variable or a switched-on
+// participant the tendency is 0.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "phases/phase_fixture.hpp"
+#include "phases/phases.hpp"
+
+namespace {
+
+using namespace data;
+
+constexpr double kScale = 4.016531661798922;
+// Halite: NaCl(s) = Na+ + Cl-, dG_r -2163 cal/mol at 25 C: ln K on the molality scale.
+constexpr double kLnK = 2163.0 / 592.48368;
+
+class Solsca : public phasetest::Fixture {
+ protected:
+  void SetUp() override {
+    Fixture::SetUp();
+    liq_ = var("LIQMOL", 55.508);
+    CSETUP.NLIQPT = liq_;
+    CSETUP.NTPTR = var("T", 298.15, 2);
+    CSETUP.NPTPTR = var("PT", 1.0, 2);
+    species("H2O", var("H2O", 0.9));
+    lna_ = var("LNAION", 0.0);
+    lcl_ = var("LCLION", 0.0);
+    na_ = species("NAION", var("NAION", 0.0), lna_);
+    cl_ = species("CLION", var("CLION", 0.0), lcl_);
+    species("NACLPPT", var("NACLPPT", 0.0));
+    CSOL127.IACTMOD = 1;
+    CENGIN.NPRESC = 1;
+    CSOL24B.PRESNM(1) = "NACLPPT";
+    auto& r = CENGIN.PRESCF;
+    r(1, 1) = 2.0;      // van 't Hoff form
+    r(2, 1) = -2163.0;  // dG_r, cal/mol
+    r(5, 1) = 2.0;      // solute particles of the scale conversion
+    r(11, 1) = 1.0;
+    r(12, 1) = 2.0;
+    CENGIN.PRESSP(1) = na_;
+    CENGIN.PRESCO(1) = 1.0;
+    CENGIN.PRESSP(2) = cl_;
+    CENGIN.PRESCO(2) = 1.0;
+    CENGIN.PRESNU(1) = 1.0;
+  }
+  // The ion activity product ln x(Na+) + ln x(Cl-) = s, shared equally.
+  void ln_iap(double s) {
+    CSOL3L.AV(lna_) = s / 2.0;
+    CSOL3L.AV(lcl_) = s / 2.0;
+  }
+  double tendency() {
+    std::vector<double> t(2, -1.0);
+    elec::SOLSCA({t.data(), 2});
+    EXPECT_EQ(t[1], 0.0);  // an entry beyond the table is written 0
+    return t[0];
+  }
+  int liq_ = 0, lna_ = 0, lcl_ = 0, na_ = 0, cl_ = 0;
+};
+
+TEST_F(Solsca, SaturatedSolutionGivesOneUnderEitherScale) {
+  // Activity model 1: the molal K moves to the mole-fraction scale.
+  ln_iap(kLnK - 2.0 * kScale);
+  EXPECT_NEAR(tendency(), 1.0, 1e-12);
+  // Activity model 0 keeps the form's K as it is.
+  CSOL127.IACTMOD = 0;
+  ln_iap(kLnK);
+  EXPECT_NEAR(tendency(), 1.0, 1e-12);
+  // Tenfold supersaturated: the ratio 10, not its logarithm.
+  ln_iap(kLnK + std::log(10.0));
+  EXPECT_NEAR(tendency(), 10.0, 1e-10);
+}
+
+TEST_F(Solsca, ClampsAreStrict) {
+  CSOL127.IACTMOD = 0;
+  struct Case {
+    double u, expected;
+  };
+  for (const Case c : {Case{80.6, std::exp(80.6)}, Case{80.7, 1e35}, Case{-80.6, std::exp(-80.6)},
+                       Case{-80.7, 1e-35}}) {
+    ln_iap(kLnK + c.u);
+    EXPECT_NEAR(tendency() / c.expected, 1.0, 1e-9) << c.u;
+  }
+}
+
+TEST_F(Solsca, ZeroWhereNoTendencyCanBeFormed) {
+  ln_iap(kLnK - 2.0 * kScale);
+  CSOL5H.ISPON(cl_) = 0;  // a participant switched off
+  EXPECT_EQ(tendency(), 0.0);
+  CSOL5H.ISPON(cl_) = 1;
+  CSOL3L.AV(liq_) = 0.0;  // no liquid and no sublimation ratios
+  EXPECT_EQ(tendency(), 0.0);
+  CSOL3L.AV(liq_) = 55.508;
+  CSETUP.NTPTR = 0;  // no temperature variable
+  EXPECT_EQ(tendency(), 0.0);
+}
+
+TEST_F(Solsca, VanishingSolidCoefficientGivesTheLowerClamp) {
+  // |X| <= 1e-30 stands for ln of the tendency -300, which the lower clamp turns into 1e-35.
+  CENGIN.PRESNU(1) = 1e-31;
+  EXPECT_EQ(tendency(), 1e-35);
+}
+
+}  // namespace
