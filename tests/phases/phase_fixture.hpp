@@ -66,6 +66,35 @@ class Fixture : public ::testing::Test {
     return i;
   }
 
+  // A liquid sodium chloride point for the scaling tendencies: "LIQMOL", "T" (25 C), "PT"
+  // (1 atm), water, the ions (log variables LNAION, LCLION) and the solid NACLPPT, with one
+  // listed solid, halite: NaCl(s) = Na+ + Cl-, dG_r -2163 cal/mol at 25 C (Helgeson 1978; Shock
+  // and Helgeson 1988) in the van 't Hoff form, two solute particles. Returns "LIQMOL".
+  int halite_scaling_point(int& na, int& cl) {
+    const int liq = var("LIQMOL", 55.508);
+    CSETUP.NLIQPT = liq;
+    CSETUP.NTPTR = var("T", 298.15, 2);
+    CSETUP.NPTPTR = var("PT", 1.0, 2);
+    species("H2O", var("H2O", 0.9));
+    na = species("NAION", var("NAION", 0.0), var("LNAION", 0.0));
+    cl = species("CLION", var("CLION", 0.0), var("LCLION", 0.0));
+    species("NACLPPT", var("NACLPPT", 0.0));
+    CENGIN.NPRESC = 1;
+    CSOL24B.PRESNM(1) = "NACLPPT";
+    auto& r = CENGIN.PRESCF;
+    r(1, 1) = 2.0;
+    r(2, 1) = -2163.0;
+    r(5, 1) = 2.0;
+    r(11, 1) = 1.0;
+    r(12, 1) = 2.0;
+    CENGIN.PRESSP(1) = na;
+    CENGIN.PRESCO(1) = 1.0;
+    CENGIN.PRESSP(2) = cl;
+    CENGIN.PRESCO(2) = 1.0;
+    CENGIN.PRESNU(1) = 1.0;
+    return liq;
+  }
+
   // An equation of kind `kind`; for kind 1 its residual is the constant r.
   int equation(int kind, double r = 0.0) {
     auto& l = CSOL3L;

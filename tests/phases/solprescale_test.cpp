@@ -21,29 +21,8 @@ class Solprescale : public phasetest::Fixture {
  protected:
   void SetUp() override {
     Fixture::SetUp();
-    liq_ = var("LIQMOL", 55.508);
-    CSETUP.NLIQPT = liq_;
-    CSETUP.NTPTR = var("T", 298.15, 2);
-    CSETUP.NPTPTR = var("PT", 1.0, 2);
-    species("H2O", var("H2O", 0.9));
-    na_ = species("NAION", var("NAION", 0.0), var("LNAION", 0.0));
-    cl_ = species("CLION", var("CLION", 0.0), var("LCLION", 0.0));
-    species("NACLPPT", var("NACLPPT", 0.0));
+    liq_ = halite_scaling_point(na_, cl_);
     CSOL127.IACTMOD = 0;
-    // Halite: NaCl(s) = Na+ + Cl-, dG_r -2163 cal/mol at 25 C (Helgeson 1978; Shock and
-    // Helgeson 1988), no enthalpy or heat-capacity terms, two solute particles.
-    CENGIN.NPRESC = 1;
-    CSOL24B.PRESNM(1) = "NACLPPT";
-    row(1) = 2.0;
-    row(2) = -2163.0;
-    row(5) = 2.0;
-    row(11) = 1.0;
-    row(12) = 2.0;
-    CENGIN.PRESSP(1) = na_;
-    CENGIN.PRESCO(1) = 1.0;
-    CENGIN.PRESSP(2) = cl_;
-    CENGIN.PRESCO(2) = 1.0;
-    CENGIN.PRESNU(1) = 1.0;
     xln_.assign(5, 0.0);
     gln_.assign(5, 0.0);
   }

@@ -22,30 +22,10 @@ class Solsca : public phasetest::Fixture {
  protected:
   void SetUp() override {
     Fixture::SetUp();
-    liq_ = var("LIQMOL", 55.508);
-    CSETUP.NLIQPT = liq_;
-    CSETUP.NTPTR = var("T", 298.15, 2);
-    CSETUP.NPTPTR = var("PT", 1.0, 2);
-    species("H2O", var("H2O", 0.9));
-    lna_ = var("LNAION", 0.0);
-    lcl_ = var("LCLION", 0.0);
-    na_ = species("NAION", var("NAION", 0.0), lna_);
-    cl_ = species("CLION", var("CLION", 0.0), lcl_);
-    species("NACLPPT", var("NACLPPT", 0.0));
+    liq_ = halite_scaling_point(na_, cl_);
+    lna_ = CSOL5D.ILVS(na_);
+    lcl_ = CSOL5D.ILVS(cl_);
     CSOL127.IACTMOD = 1;
-    CENGIN.NPRESC = 1;
-    CSOL24B.PRESNM(1) = "NACLPPT";
-    auto& r = CENGIN.PRESCF;
-    r(1, 1) = 2.0;      // van 't Hoff form
-    r(2, 1) = -2163.0;  // dG_r, cal/mol
-    r(5, 1) = 2.0;      // solute particles of the scale conversion
-    r(11, 1) = 1.0;
-    r(12, 1) = 2.0;
-    CENGIN.PRESSP(1) = na_;
-    CENGIN.PRESCO(1) = 1.0;
-    CENGIN.PRESSP(2) = cl_;
-    CENGIN.PRESCO(2) = 1.0;
-    CENGIN.PRESNU(1) = 1.0;
   }
   // The ion activity product ln x(Na+) + ln x(Cl-) = s, shared equally.
   void ln_iap(double s) {
