@@ -1,0 +1,174 @@
+// One point through the engine's entry points, as the regression program asks for it: the
+// storage created once (ALLELEC), EQINIT of the shipped water + sodium chloride Pitzer model
+// (timed alone and with the storage), then function 2 (bubble point, no
+// guess, every solid flagged out) at 25 C with 1 mol/kg NaCl; the resident-memory growth over
+// 10,000 such points is reported as a counter.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/runtime.hpp"
+#include "base/array.hpp"
+#include "base/fstring.hpp"
+#include "data/allocation.hpp"
+#include "data/records.hpp"
+#include "driver/engine_api.hpp"
+
+namespace {
+
+constexpr int kLen = 300;
+constexpr double kWaterPerKg = 55.508250191225926;
+
+std::string examples_dir() {
+  std::string h = __FILE__;
+  return h.substr(0, h.find_last_of('/')) + "/../examples/";
+}
+
+// Resident set size in kB (0 where /proc is not readable).
+long rss_kb() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// A scratch working directory holding a copy of the model, for the engine's own files.
+class Scratch {
+ public:
+  explicit Scratch(const std::string& model) {
+    char tmpl[] = "/tmp/elec_bench_XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    old_ = std::filesystem::current_path();
+    std::filesystem::copy_file(examples_dir() + model + ".dbs", dir_ / (model + ".dbs"));
+    std::filesystem::current_path(dir_);
+  }
+  ~Scratch() {
+    std::filesystem::current_path(old_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+ private:
+  std::filesystem::path dir_, old_;
+};
+
+struct Engine {
+  int ni = 0, nu = 0, n3 = 0;
+  std::vector<base::C16> in = std::vector<base::C16>(kLen), sp = std::vector<base::C16>(kLen),
+                         sc = std::vector<base::C16>(kLen);
+  std::vector<int> type = std::vector<int>(kLen), igc = std::vector<int>(12);
+  std::vector<double> z = std::vector<double>(kLen);
+  base::Array<int, 2> ici{10, kLen}, ics{10, kLen};
+  base::Array<double, 2> ci{10, kLen}, cs{10, kLen};
+
+  // The storage as the program creates it once, at its start.
+  Engine() {
+    data::fresh_state();
+    elec::ALLELEC(0);
+    data::CSERVS.ICMODE = 8;
+  }
+  void init(const std::string& model) {
+    elec::EQINIT(model, ni, {in.data(), kLen}, nu, {sp.data(), kLen}, n3, {sc.data(), kLen},
+                 {type.data(), kLen}, {z.data(), kLen}, {igc.data(), 12}, ici.ref(), ci.ref(), ics.ref(),
+                 cs.ref());
+  }
+};
+
+// The inflows of 1 kg of water with SALT mol of NaCl.
+std::vector<double> inflows(const Engine& e, double salt) {
+  std::vector<double> fin(kLen, 0.0);
+  for (int i = 1; i <= e.ni; ++i) {
+    const auto n = e.in[static_cast<std::size_t>(i - 1)].trimmed();
+    if (n == "H2OIN") fin[static_cast<std::size_t>(i - 1)] = kWaterPerKg;
+    if (n == "NACLIN") fin[static_cast<std::size_t>(i - 1)] = salt;
+  }
+  return fin;
+}
+
+int bubble_point(std::vector<double>& fin) {
+  static std::vector<double> stream(elec::kStreamLen), y(elec::kSpecVecLen), act(kLen), scale(kLen),
+      g(kLen);
+  static std::vector<int> isol(kLen, 1);
+  double s1 = 0.0, s2 = 0.0;
+  int ierr = -1;
+  elec::EQCALC(2, 0, 25.0, 1.0, {fin.data(), kLen}, s1, s2, 0.0, {isol.data(), kLen},
+               {stream.data(), elec::kStreamLen}, {y.data(), elec::kSpecVecLen}, {act.data(), kLen},
+               {scale.data(), kLen}, {g.data(), kLen}, ierr);
+  return ierr;
+}
+
+void BM_EqinitPitzer(benchmark::State& state) {
+  Scratch dir("h2o-nacl-pitzer");
+  Engine e;
+  for (auto _ : state) {
+    e.init("h2o-nacl-pitzer");
+    benchmark::DoNotOptimize(e.nu);
+  }
+  if (e.nu <= 0) state.SkipWithError("model not read");
+}
+BENCHMARK(BM_EqinitPitzer)->Unit(benchmark::kMillisecond);
+
+void BM_StorageAndEqinitPitzer(benchmark::State& state) {
+  Scratch dir("h2o-nacl-pitzer");
+  for (auto _ : state) {
+    Engine e;
+    e.init("h2o-nacl-pitzer");
+    benchmark::DoNotOptimize(e.nu);
+  }
+}
+BENCHMARK(BM_StorageAndEqinitPitzer)->Unit(benchmark::kMillisecond);
+
+void BM_BubblePointPitzerOneMolal(benchmark::State& state) {
+  Scratch dir("h2o-nacl-pitzer");
+  Engine e;
+  e.init("h2o-nacl-pitzer");
+  if (e.nu <= 0) {
+    state.SkipWithError("model not read");
+    return;
+  }
+  auto fin = inflows(e, 1.0);
+  if (bubble_point(fin) != 0) {
+    state.SkipWithError("point not solved");
+    return;
+  }
+  for (auto _ : state) {
+    auto f = fin;
+    benchmark::DoNotOptimize(bubble_point(f));
+  }
+}
+BENCHMARK(BM_BubblePointPitzerOneMolal)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Resident-memory growth over 10,000 points after a warm-up of 100.
+void BM_BubblePointMemoryOver10000(benchmark::State& state) {
+  Scratch dir("h2o-nacl-pitzer");
+  Engine e;
+  e.init("h2o-nacl-pitzer");
+  const auto fin = inflows(e, 1.0);
+  long growth = 0;
+  int failures = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < 100; ++k) {
+      auto f = fin;
+      bubble_point(f);
+    }
+    const long before = rss_kb();
+    for (int k = 0; k < 10000; ++k) {
+      auto f = fin;
+      failures += bubble_point(f) != 0;
+    }
+    growth = rss_kb() - before;
+  }
+  state.counters["rss_growth_kB"] = static_cast<double>(growth);
+  state.counters["failed_points"] = failures;
+}
+BENCHMARK(BM_BubblePointMemoryOver10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
