@@ -1,0 +1,34 @@
+// Pieces of the two-liquid analysis shared by its routines and their tests: the report switch
+// and the equation set derived from the feed.
+#pragma once
+
+#include <vector>
+
+#include "base/array.hpp"
+
+namespace elec::phases {
+
+// True when report lines go to the message file: its print switch on and messages not
+// suppressed.
+bool report_on();
+
+// The equation set of the two-liquid analysis for a feed per mixed-solvent species (FEED,
+// entries 1..NMSE at FEED[k-1]) with the vapour amounts YV whose liquid counterparts VMAP
+// names (0 none).
+struct TwoLiquidSet {
+  std::vector<int> codes;     // component codes kept (those that take a pivot)
+  std::vector<double> ctot;   // their totals
+  int nr = 0;                 // reactions
+  int neqr = 0;               // reactions and zero species
+  std::vector<double> nur;    // NEQR x NMSE reaction matrix, column-major
+  int nc() const { return static_cast<int>(codes.size()); }
+  base::ArrayRef<double, 2> matrix(int nmse) { return {nur.data(), neqr, nmse}; }
+};
+// Components of the feed and their totals, then the reactions among the species alone and the
+// zero species by reducing the formula matrix (components first, then the species by
+// increasing feed). Only components that take a pivot stay: codes carried by the same species
+// alone (H and O of water) count once, so that the reactions, zero species and components
+// make one row per species.
+TwoLiquidSet two_liquid_set(const std::vector<double>& FEED, const std::vector<double>& YV, const std::vector<int>& VMAP);
+
+}  // namespace elec::phases
