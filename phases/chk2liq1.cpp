@@ -271,8 +271,10 @@ Analysis::Start Analysis::set_up() {
   const double yscaled = ysum * scale;
   if (np_ < 1 || npos < 2)
     for (int v = 1; v <= np_; ++v) YV(v) = 0.0;
+  // The fixed vapour total in the scaled units of the analysis.
+  vfix_ *= scale;
   if (mode_ > 0 && yscaled > 0.0)
-    for (int v = 1; v <= np_; ++v) YV(v) *= vfix_ * scale / yscaled;
+    for (int v = 1; v <= np_; ++v) YV(v) *= vfix_ / yscaled;
   vmap_.assign(static_cast<std::size_t>(std::max(np_, 1)), 0);
   kvap_.assign(static_cast<std::size_t>(std::max(np_, 1)), 0.0);
   for (int v = 1; v <= np_ && v + 1 <= nu_; ++v) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "eos/eos.hpp"
 #include "phases/phases.hpp"
 #include "two_liquid_fixture.hpp"
 
@@ -65,6 +66,48 @@ TEST_F(Chk2liq1, MargulesBinodalsThroughTheActivityDouble) {
     EXPECT_EQ(x[2], 0.0);
     EXPECT_EQ(CSOL128A.MSET3(2, 1), 0.1);
   }
+}
+
+// With the pressure an unknown and a small vapour fixed, the three phases coexist where the
+// vapour's equations hold: y(i) phi(i) P = x(i) gamma(i) / K(i) in either liquid. At K = 1 the
+// liquids' activities (about 0.944 each) put that pressure near 1.9 atm.
+TEST_F(Chk2liq1, ThreePhasePressureWithTheVapourFixed) {
+  margules_binary(0.0);
+  solubility(4, 0.1, 0.1);
+  std::vector<double> x = feed(0.5, 0.5);
+  x[1] = x[2] = 0.005;
+  ASSERT_EQ(run(x, 1, 0.01), 0);
+  EXPECT_EQ(T_, 298.15);
+  EXPECT_GT(P_, 1.7);
+  EXPECT_LT(P_, 2.1);
+  const int nu = CSOL2A.NU;
+  const double vap = x[1] + x[2];
+  EXPECT_NEAR(vap, 0.01, 1e-5);
+  std::vector<double> y{x[1] / vap, x[2] / vap}, phi(2);
+  double z = 0.0, h = 0.0, sd = 0.0;
+  int ierr = 0;
+  elec::SRKF(T_, P_, y.data(), 2, 2, phi.data(), z, h, sd, ierr);
+  const double A = 3.0, xs = x[3] / (x[0] + x[3]);
+  const double aw = (1.0 - xs) * std::exp(A * xs * xs), as = xs * std::exp(A * (1.0 - xs) * (1.0 - xs));
+  EXPECT_NEAR(y[0] * phi[0] * P_, aw, 2e-3);
+  EXPECT_NEAR(y[1] * phi[1] * P_, as, 2e-3);
+  EXPECT_NEAR(xs, 0.070720, 2e-4);
+  EXPECT_NEAR(x[static_cast<std::size_t>(nu + 3)] / (x[static_cast<std::size_t>(nu)] + x[static_cast<std::size_t>(nu + 3)]),
+              0.929280, 2e-4);
+}
+
+// MODE 0 moves 5 % of each vapour species into its liquid counterpart; a single vapour species
+// is then dropped, so the liquids hold the feed plus the moved 5 %.
+TEST_F(Chk2liq1, VapourCondensedAndASingleVapourDropped) {
+  margules_binary();
+  solubility(4, 0.1, 0.1);
+  std::vector<double> x = feed(0.5, 0.5);
+  x[1] = 0.1;
+  ASSERT_EQ(run(x), 0);
+  const int nu = CSOL2A.NU;
+  EXPECT_NEAR(x[0] + x[static_cast<std::size_t>(nu)], 0.505, 1e-4);
+  EXPECT_NEAR(x[3] + x[static_cast<std::size_t>(nu + 3)], 0.5, 1e-4);
+  EXPECT_EQ(x[1], 0.0);
 }
 
 // Edge cases of the set-up: an empty table, a feed far below its solubility, a feed without

@@ -92,6 +92,12 @@ class Fixture : public phasetest::Fixture {
     add("SOLAQ", Neutral, 0.0, {{3, 1.0}});
     var("KH2OVAP", lnk);
     var("KSOLVAP", lnk);
+    // Critical data of the cubic equation of state: water, and n-hexane for the solute.
+    const double crit[2][3] = {{647.096, 217.755, 0.3443}, {507.6, 29.85, 0.301}};
+    for (int k = 1; k <= 2; ++k)
+      for (int c = 1; c <= 3; ++c) CSOL2G.CRITSP(c, k) = crit[k - 1][c - 1];
+    CSOL20.A3(1) = 0.0;
+    CENGIN.ISRKON = 1;
   }
 };
 
