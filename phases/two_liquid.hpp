@@ -31,4 +31,20 @@ struct TwoLiquidSet {
 // make one row per species.
 TwoLiquidSet two_liquid_set(const std::vector<double>& FEED, const std::vector<double>& YV, const std::vector<int>& VMAP);
 
+// Loads the start value of a liquid mole-fraction variable IV (its logarithm in IV + 1) from a
+// share R of the liquid: R above 1e-150 gives R and ln R, a smaller share 1e-12 and
+// ln(1e-12); OFF (the species is switched off in that liquid) gives 0 and -300. Nothing when
+// IV is 0.
+void load_fraction(int IV, double R, bool OFF);
+// The first-liquid mole-fraction variable of species I (named after it) and its second-liquid
+// copy ("X" + name + "O"); 0 when the model has none.
+int first_liquid_var(int I);
+int second_liquid_var(int I);
+// True for water, the neutral aqueous species and the ions: the species of the liquids.
+bool liquid_species(int I);
+// The split that the two-liquid analysis returned in X (first liquid and vapour in
+// X(1..NU), second liquid in X(NU+1..2 NU)) loaded into the solve as start values; O the
+// second-liquid total.
+void load_two_liquid_split(base::ArrayRef<double, 1> X, double O);
+
 }  // namespace elec::phases

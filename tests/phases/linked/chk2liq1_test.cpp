@@ -13,7 +13,7 @@ namespace {
 
 using namespace twoliq;
 
-class Chk2liq1 : public Fixture {
+class Chk2liq1MargulesDouble : public Fixture {
  protected:
   // Water and solute amounts in X(1) and X(4); 2 NU entries.
   std::vector<double> feed(double water, double solute) {
@@ -34,7 +34,7 @@ class Chk2liq1 : public Fixture {
 
 // The analytic binodals of the symmetric Margules model: the solute fraction of the aqueous
 // and of the solute-rich liquid; below the critical A = 2 there is only one liquid.
-TEST_F(Chk2liq1, MargulesBinodalsThroughTheActivityDouble) {
+TEST_F(Chk2liq1MargulesDouble, MargulesBinodalsThroughTheActivityDouble) {
   struct Case {
     double A, aqueous, organic;
     int ierr;
@@ -71,7 +71,7 @@ TEST_F(Chk2liq1, MargulesBinodalsThroughTheActivityDouble) {
 // With the pressure an unknown and a small vapour fixed, the three phases coexist where the
 // vapour's equations hold: y(i) phi(i) P = x(i) gamma(i) / K(i) in either liquid. At K = 1 the
 // liquids' activities (about 0.944 each) put that pressure near 1.9 atm.
-TEST_F(Chk2liq1, ThreePhasePressureWithTheVapourFixed) {
+TEST_F(Chk2liq1MargulesDouble, ThreePhasePressureWithTheVapourFixed) {
   margules_binary(0.0);
   solubility(4, 0.1, 0.1);
   std::vector<double> x = feed(0.5, 0.5);
@@ -98,7 +98,7 @@ TEST_F(Chk2liq1, ThreePhasePressureWithTheVapourFixed) {
 
 // MODE 0 moves 5 % of each vapour species into its liquid counterpart; a single vapour species
 // is then dropped, so the liquids hold the feed plus the moved 5 %.
-TEST_F(Chk2liq1, VapourCondensedAndASingleVapourDropped) {
+TEST_F(Chk2liq1MargulesDouble, VapourCondensedAndASingleVapourDropped) {
   margules_binary();
   solubility(4, 0.1, 0.1);
   std::vector<double> x = feed(0.5, 0.5);
@@ -112,7 +112,7 @@ TEST_F(Chk2liq1, VapourCondensedAndASingleVapourDropped) {
 
 // Edge cases of the set-up: an empty table, a feed far below its solubility, a feed without
 // water or without a second neutral species, and the refused readings of argument 4.
-TEST_F(Chk2liq1, EdgeCasesEndWithoutASplit) {
+TEST_F(Chk2liq1MargulesDouble, EdgeCasesEndWithoutASplit) {
   struct Case {
     const char* what;
     int nsolub;
@@ -156,7 +156,7 @@ TEST_F(Chk2liq1, EdgeCasesEndWithoutASplit) {
 
 // A feed within a factor of ten below its solubility runs with the entry lowered for the call;
 // the table is back after it.
-TEST_F(Chk2liq1, SolubilityLoweredForTheCallOnly) {
+TEST_F(Chk2liq1MargulesDouble, SolubilityLoweredForTheCallOnly) {
   amset_double::reset(3.0);
   margules_binary();
   solubility(4, 0.2, 0.1);
@@ -168,7 +168,7 @@ TEST_F(Chk2liq1, SolubilityLoweredForTheCallOnly) {
 }
 
 // An abort request: status 54, X untouched, the table restored.
-TEST_F(Chk2liq1, AbortLeavesXAndTheTable) {
+TEST_F(Chk2liq1MargulesDouble, AbortLeavesXAndTheTable) {
   margules_binary();
   solubility(4, 0.1, 0.1);
   CENGIN.IABORT = 1;
@@ -181,7 +181,7 @@ TEST_F(Chk2liq1, AbortLeavesXAndTheTable) {
 }
 
 // The report lines of a split, with the print switch on.
-TEST_F(Chk2liq1, ReportOfASplit) {
+TEST_F(Chk2liq1MargulesDouble, ReportOfASplit) {
   margules_binary();
   solubility(4, 0.1, 0.1);
   print_on();

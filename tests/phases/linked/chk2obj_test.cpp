@@ -14,7 +14,7 @@ using Vec = std::vector<double>;
 base::ArrayRef<double, 1> ref(Vec& v) { return {v.data(), static_cast<base::idx>(v.size())}; }
 base::ArrayRef<int, 1> ref(std::vector<int>& v) { return {v.data(), static_cast<base::idx>(v.size())}; }
 
-class Chk2obj : public Fixture {
+class Chk2objActivityDouble : public Fixture {
  protected:
   // Water, NAION (reference cation), CAION (2+), CLION (reference anion), a neutral solute.
   void salts() {
@@ -65,7 +65,7 @@ class Chk2obj : public Fixture {
 // species, electroneutrality of liquid 1 in the reference cation's row, mean activities of the
 // salts with the reference counter-ion, a 2:1 salt weighing the anion by 2 and the cation by 1;
 // the component balances; no vapour, no equation-of-state call.
-TEST_F(Chk2obj, GivenCoefficientsThroughTheActivityDouble) {
+TEST_F(Chk2objActivityDouble, GivenCoefficientsThroughTheActivityDouble) {
   salts();
   const Vec F = eval(0, 1);
   EXPECT_EQ(amset_double::state().calls, 0);
@@ -81,7 +81,7 @@ TEST_F(Chk2obj, GivenCoefficientsThroughTheActivityDouble) {
 
 // A species missing from liquid 1 has its amount as residual whatever its activity; mended: a
 // species missing from liquid 2 likewise (it took the logarithm of zero).
-TEST_F(Chk2obj, SpeciesMissingFromALiquid) {
+TEST_F(Chk2objActivityDouble, SpeciesMissingFromALiquid) {
   salts();
   n1_[4] = 0.0;
   EXPECT_EQ(eval(0, 1)[4], 0.0);
@@ -95,7 +95,7 @@ TEST_F(Chk2obj, SpeciesMissingFromALiquid) {
 }
 
 // The activity model's coefficients are capped at -100; the selector picks the liquids.
-TEST_F(Chk2obj, CoefficientsCappedAndSelected) {
+TEST_F(Chk2objActivityDouble, CoefficientsCappedAndSelected) {
   salts();
   auto& s = amset_double::state();
   s.fixed = true;
@@ -115,7 +115,7 @@ TEST_F(Chk2obj, CoefficientsCappedAndSelected) {
 
 // Held amounts replace the phase relations: liquid 1 at the positive entries of the first
 // fixed vector, liquid 2 at those of the second.
-TEST_F(Chk2obj, FixedAmounts) {
+TEST_F(Chk2objActivityDouble, FixedAmounts) {
   salts();
   Vec F = eval(0, 1, 2, 4, 1);
   EXPECT_NEAR(F[4], 0.03 - 0.02, 1e-15);

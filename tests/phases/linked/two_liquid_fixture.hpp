@@ -99,6 +99,43 @@ class Fixture : public phasetest::Fixture {
     CSOL20.A3(1) = 0.0;
     CENGIN.ISRKON = 1;
   }
+  // A solve of the binary: "T" 25 C and "PT" 1 atm (fixed), "V" (unknown, 0), "TOTO" 0,
+  // "LIQMOL" 1 mol of equal water and solute, the first-liquid, second-liquid and vapour
+  // fractions with their logarithms; the mixed-solvent model with the species switched on.
+  void binary_solve(double lnk = std::log(4.0)) {
+    margules_binary(lnk);
+    solubility(4, 0.1, 0.1);
+    CSETUP.NTPTR = var("T", 298.15, 2);
+    CSETUP.NPTPTR = var("PT", 1.0, 2);
+    CSETUP.NVPTR = var("V", 0.0, 1);
+    CSETUP.NTOPT = var("TOTO", 0.0);
+    CSETUP.NLIQPT = var("LIQMOL", 1.0);
+    const int w = var("H2O", 0.5);
+    var("LH2O", std::log(0.5));
+    const int s = var("SOLAQ", 0.5);
+    var("LSOLAQ", std::log(0.5));
+    var("XH2OO", 0.25);
+    var("LXH2OO", std::log(0.25));
+    var("XSOLAQO", 0.75);
+    var("LXSOLAQO", std::log(0.75));
+    const int yw = var("YH2O", 0.5);
+    var("LYH2O", std::log(0.5));
+    const int ys = var("YSOL", 0.5);
+    var("LYSOL", std::log(0.5));
+    const int ivs[4] = {w, yw, ys, s};
+    for (int i = 1; i <= 4; ++i) {
+      CSOL5D.IVS(i) = ivs[i - 1];
+      CSOL5H.ISPON(i) = 1;
+      CSOL5N.ISPONO(i) = 1;
+    }
+    CSOL127.MSEFRAME = 1;
+    CSETUP.VELIM = 0.0;
+    CENGIN.SELIM = 1.0;
+  }
+  static std::vector<double> values() {
+    const auto& av = CSOL3L.AV;
+    return std::vector<double>(av.begin(), av.begin() + CSOL3L.N(1));
+  }
 };
 
 }  // namespace twoliq
