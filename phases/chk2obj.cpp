@@ -8,9 +8,19 @@
 #include "data/records.hpp"
 #include "eos/eos.hpp"
 #include "phases/phases.hpp"
+#include "phases/two_liquid.hpp"
 #include "thermo/mse.hpp"
 
 namespace elec {
+
+namespace phases {
+
+TwoLiquidActivity& two_liquid_activity() {
+  static TwoLiquidActivity model = AMSET;
+  return model;
+}
+
+}  // namespace phases
 
 namespace {
 
@@ -22,7 +32,7 @@ void liquid_coefficients(double T, double pmpa, int nmse, base::ArrayRef<double,
                          base::ArrayRef<double, 1> XW, base::ArrayRef<double, 1> LNG, base::ArrayRef<double, 1> WORK) {
   if (!(S > 0.0)) return;
   for (int k = 1; k <= nmse; ++k) XW(k) = N(k) / S;
-  AMSET(T, pmpa, base::ArrayRef<double, 1>(XW.data(), nmse), base::ArrayRef<double, 1>(LNG.data(), nmse),
+  phases::two_liquid_activity()(T, pmpa, base::ArrayRef<double, 1>(XW.data(), nmse), base::ArrayRef<double, 1>(LNG.data(), nmse),
         base::ArrayRef<double, 1>(WORK.data(), nmse));
   for (int k = 1; k <= nmse; ++k) LNG(k) = std::clamp(LNG(k), -kLnGammaCap, kLnGammaCap);
 }

@@ -31,6 +31,12 @@ struct TwoLiquidSet {
 // make one row per species.
 TwoLiquidSet two_liquid_set(const std::vector<double>& FEED, const std::vector<double>& YV, const std::vector<int>& VMAP);
 
+// The activity model of the two-liquid analysis, AMSET's interface; AMSET unless a program
+// that also needs AMSET itself (the benchmarks) installs another.
+using TwoLiquidActivity = void (*)(double T, double P, base::ArrayRef<double, 1> X, base::ArrayRef<double, 1> LNG,
+                                   base::ArrayRef<double, 1> WORK);
+TwoLiquidActivity& two_liquid_activity();
+
 // Loads the start value of a liquid mole-fraction variable IV (its logarithm in IV + 1) from a
 // share R of the liquid: R above 1e-150 gives R and ln R, a smaller share 1e-12 and
 // ln(1e-12); OFF (the species is switched off in that liquid) gives 0 and -300. Nothing when

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "eos/eos.hpp"
@@ -94,6 +95,26 @@ TEST_F(Chk2liq1MargulesDouble, ThreePhasePressureWithTheVapourFixed) {
   EXPECT_NEAR(xs, 0.070720, 2e-4);
   EXPECT_NEAR(x[static_cast<std::size_t>(nu + 3)] / (x[static_cast<std::size_t>(nu)] + x[static_cast<std::size_t>(nu + 3)]),
               0.929280, 2e-4);
+}
+
+// The pressure an unknown but no vapour to fix it: the pressure column and the vapour-total row
+// are empty, so the Newton matrices are singular. A singular solve counts as a collapse (the
+// solver leaves no step to repeat), so the six starts end without a split and P untouched.
+TEST_F(Chk2liq1MargulesDouble, SingularNewtonMatrixCollapses) {
+  margules_binary();
+  solubility(4, 0.1, 0.1);
+  print_on();
+  std::vector<double> x = feed(0.5, 0.5);
+  const std::vector<double> before = x;
+  EXPECT_EQ(run(x, 1, 0.01), 1);
+  EXPECT_EQ(P_, 1.0);
+  EXPECT_EQ(x, before);
+  int iterations = -1;
+  for (const auto& l : captured())
+    if (l.rfind("  NUMBER OF ITERATION= ", 0) == 0) iterations = std::stoi(l.substr(23));
+  // All six starts were made, none of them ran its pass out.
+  EXPECT_GE(iterations, 6);
+  EXPECT_LT(iterations, 125);
 }
 
 // MODE 0 moves 5 % of each vapour species into its liquid counterpart; a single vapour species
