@@ -1,6 +1,7 @@
 // The equation set of the two-liquid analysis: derivation and listing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,28 @@ TEST_F(Printeqn, SuppressedMessages) {
   CSERVS.NMSUPP = 0;
   elec::TOUTPUT(flag);
   EXPECT_EQ(flag, 0);
+}
+
+// The ln K of the vapour reactions at T and P: per vapour species the reaction whose first
+// species it is (the last one when several are), from the K-value fits (ln K = ln 10 (a + b/T)).
+TEST_F(Printeqn, VapourReactionConstants) {
+  add("H2O", Water);
+  add("H2OVAP", Vapour);
+  add("SOLVAP", Vapour);
+  CSOL2A.NK = 3;
+  const int first[3] = {2, 3, 2};
+  const double a[3] = {1.0, 2.0, 3.0}, b[3] = {100.0, 200.0, 300.0};
+  for (int r = 1; r <= 3; ++r) {
+    CSOL2C.A20(1, r) = first[r - 1];
+    CSOL2B.AXFIT(1, r) = a[r - 1];
+    CSOL2B.AXFIT(2, r) = b[r - 1];
+    CSOL2J.AKNAMEO(r) = "KVAP" + std::to_string(r);
+  }
+  std::vector<double> akv(2, 0.0);
+  elec::CALCKX(0, 350.0, 1.0, base::ArrayRef<double, 1>(akv.data(), 2));
+  // The fits use the engine's rounded ln 10 (2.302585).
+  EXPECT_NEAR(akv[0], std::log(10.0) * (3.0 + 300.0 / 350.0), 1e-6);
+  EXPECT_NEAR(akv[1], std::log(10.0) * (2.0 + 200.0 / 350.0), 1e-6);
 }
 
 }  // namespace
