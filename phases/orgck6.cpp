@@ -95,7 +95,9 @@ void ORGCK6(int IAPPLY, int& IFOUND, int& IERR) {
   double A = 0.0, O = 0.0;
   for (int mode = 1; mode <= 2; ++mode) {
     INITSLV(mode, tc, p, base::ArrayRef<double, 1>(feed.data(), ni), IERR);
-    std::copy(saved.begin(), saved.end(), av.begin());
+    // The solve's values back, whatever the initialisation did to the vector.
+    std::copy(saved.begin(), saved.begin() + std::min<std::ptrdiff_t>(av.size(), static_cast<std::ptrdiff_t>(saved.size())),
+              av.begin());
     if (e.NERR == 54 || IERR > 0) return;
     A = O = 0.0;
     for (int i = 1; i <= nu; ++i) {
