@@ -112,4 +112,39 @@ void SOLCAL();
 void GETPHS(int& NPH, base::ArrayRef<int, 1> IPHS);
 // Exchanges the first and the second liquid.
 void SWAPPHAS();
+
+// The two-liquid analysis of a liquid feed in the species of the mixed-solvent model.
+// CHK2LIQ1: IOPT 3 reads X(1..NU) as species amounts (aqueous and vapour); MODE 0 fixes T (K)
+// and P (atm), 1 makes P and 2 makes T an unknown with the vapour total fixed to VFIX. IERR 0
+// when a second liquid was found: X(1..NU) the aqueous liquid and the vapour, X(NU+1..2 NU)
+// the second liquid; otherwise IERR 1 and X unchanged. The readings IOPT 1 and 2 are refused
+// (IERR 1).
+void CHK2LIQ1(int IOPT, double& T, double& P, base::ArrayRef<double, 1> X, int MODE, double VFIX, int& IERR);
+// Residuals F(1..NUNK) of the two-liquid analysis at the split N1, N2 (liquid amounts per
+// mixed-solvent species) and YV (vapour amounts). ISEL 0 evaluates the activity coefficients
+// of both liquids, 1 of liquid 1, 2 of liquid 2, 3 or more neither; IHOLD > 0 keeps them.
+// ICAT and IANI the reference ions, XW and WORK work arrays of the activity model, LNG1 and
+// LNG2 the coefficients kept between calls, PHI the vapour's fugacity coefficients, LNKV the
+// ln K of the vapour reactions, VMAP the liquid counterpart of each vapour species, IFIX 1 or
+// 2 holds the liquid-1 or liquid-2 amounts at the positive entries of FIX1 or FIX2; NC
+// components (CODES, CTOT), NEQR rows of the reaction matrix NUR of which NR reactions with
+// ln K in LNK; G work for the Gibbs energies; ICOL the species whose derivative column is
+// formed (0 none). The arguments marked unused keep the calling sequence.
+void CHK2OBJ(int ISEL, double T, double P, int UNUSED4, int UNUSED5, int UNUSED6, base::ArrayRef<double, 1> FEED,
+             base::ArrayRef<double, 1> N1, base::ArrayRef<double, 1> N2,
+             base::ArrayRef<double, 1> YV, int ICAT, int IANI, base::ArrayRef<double, 1> XW,
+             base::ArrayRef<double, 1> F, base::ArrayRef<double, 1> LNG1, base::ArrayRef<double, 1> LNG2,
+             base::ArrayRef<double, 1> WORK, base::ArrayRef<double, 1> PHI, base::ArrayRef<double, 1> LNKV,
+             base::ArrayRef<int, 1> VMAP, int IFIX, base::ArrayRef<double, 1> FIX1,
+             base::ArrayRef<double, 1> FIX2, int UNUSED24, int MODE, double VFIX, int NUNK, int UNUSED28,
+             int NC, base::ArrayRef<int, 1> CODES, base::ArrayRef<double, 1> CTOT, int NEQR, int NR,
+             base::ArrayRef<double, 2> NUR, base::ArrayRef<double, 1> G, base::ArrayRef<double, 1> LNK,
+             int ICOL, int IHOLD);
+// Lists the equation set of the two-liquid analysis (counts, reactions, zero species) in the
+// message file: NR reactions and NEQR rows of the NEQR x NMSE matrix NUR, NC components.
+void PRINTEQN(int NR, int NEQR, int NC, base::ArrayRef<double, 2> NUR);
+// FLAG = the message-suppression flag.
+void TOUTPUT(int& FLAG);
+// ln K of the vapour reactions at T (K) and P (atm): AKV(v) for vapour species v (1..NP).
+void CALCKX(int IFLAG, double T, double P, base::ArrayRef<double, 1> AKV);
 }  // namespace elec

@@ -1,0 +1,122 @@
+// Second-liquid test by the two-liquid analysis: the current aqueous liquid and vapour go to
+// the analysis; a split it finds may be loaded into the solve as start values.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "data/records.hpp"
+#include "phases/phase_vars.hpp"
+#include "phases/phases.hpp"
+#include "phases/two_liquid.hpp"
+#include "services/names.hpp"
+#include "thermo/vars.hpp"
+
+namespace elec {
+
+namespace phases {
+
+void load_fraction(int IV, double R, bool OFF) {
+  if (IV < 1) return;
+  constexpr double kFloor = 1e-12, kLnFloor = -27.631021115928547;
+  if (OFF) {
+    vars::set(IV, 0.0);
+    vars::set(IV + 1, -300.0);
+  } else if (R > 1e-150) {
+    vars::set(IV, R);
+    vars::set(IV + 1, std::log(R));
+  } else {
+    vars::set(IV, kFloor);
+    vars::set(IV + 1, kLnFloor);
+  }
+}
+
+int first_liquid_var(int I) { return IVQT(std::string(data::CSOL2J.VNAME(I).trimmed())); }
+int second_liquid_var(int I) { return IVQT("X" + std::string(data::CSOL2J.VNAME(I).trimmed()) + "O"); }
+
+bool liquid_species(int I) {
+  const auto& e = data::CSOL2E;
+  return e.IAQ(I) + e.IION(I) > 0 || I == 1;
+}
+
+void load_two_liquid_split(base::ArrayRef<double, 1> X, double O) {
+  const auto& s = data::CSETUP;
+  auto& e = data::CENGIN;
+  const int nu = data::CSOL2A.NU;
+  e.SELIM = 0.0;
+  vars::set(s.NTOPT, O);
+  double A = 0.0, Oaq = 0.0, W = 0.0;
+  for (int i = 1; i <= nu; ++i) {
+    if (liquid_species(i)) {
+      A += X(i);
+      Oaq += X(nu + i);
+    } else if (data::CSOL2E.IVAP(i) > 0) {
+      W += X(i);
+    }
+  }
+  vars::set(s.NLIQPT, A);
+  if (s.NVPTR > 0 && is_unknown(s.NVPTR)) {
+    vars::set(s.NVPTR, W);
+    if (W <= 0.0) data::CSETUP.VELIM = 1.0;
+  }
+  const auto& ispon = data::CSOL5H.ISPON;
+  const auto& ispono = data::CSOL5N.ISPONO;
+  for (int i = 1; i <= nu; ++i) {
+    if (!liquid_species(i)) continue;
+    const int io = second_liquid_var(i);
+    if (io > 0 && Oaq > 0.0) load_fraction(io, X(nu + i) / Oaq, vars::of(ispono, i) < 1);
+    // A split without aqueous material leaves the aqueous fractions as they are.
+    const int ia = first_liquid_var(i);
+    if (ia > 0 && A > 0.0) load_fraction(ia, X(i) / A, vars::of(ispon, i) < 1);
+  }
+  if (!(W > 0.0)) return;
+  for (int i = 1; i <= nu; ++i) {
+    if (data::CSOL2E.IVAP(i) <= 0) continue;
+    const std::string_view name = data::CSOL2J.VNAME(i).view();
+    const std::size_t p = name.find("VAP ");
+    const int iy = IVQT("Y" + std::string(base::trim_right(name.substr(0, p))));
+    const double r = X(i) / W;
+    if (iy > 0) set_fraction(iy, r > 0.0 ? r : 0.0);
+  }
+}
+
+}  // namespace phases
+
+void ORGCK4(int IAPPLY, int& IFOUND) {
+  IFOUND = 0;
+  const auto& s = data::CSETUP;
+  const auto& e = data::CENGIN;
+  const auto& a = data::CSOL2A;
+  if (vars::value(s.NTOPT) > 0.0 || e.NOOR > 0 || (a.NP < 1 && data::CSOL127.MSEFRAME != 1)) return;
+  const bool has_v = s.NVPTR > 0;
+  const double Vt = has_v && vars::value(s.NVPTR) > 0.0 ? vars::value(s.NVPTR) : 0.0;
+  double T = vars::value(s.NTPTR), P = vars::value(s.NPTPTR);
+  const double L = vars::value(s.NLIQPT);
+  int mode = 0;
+  double vfix = 0.0;
+  if (has_v && phases::is_fixed(s.NVPTR)) {
+    mode = phases::is_unknown(s.NTPTR) ? 2 : phases::is_unknown(s.NPTPTR) ? 1 : 0;
+    if (mode > 0) vfix = Vt;
+  }
+  const int nu = a.NU;
+  std::vector<double> x(static_cast<std::size_t>(2 * std::max(data::PROBQO.MAXSPE, nu) + 7), 0.0);
+  base::ArrayRef<double, 1> X(x.data(), static_cast<base::idx>(x.size()));
+  const auto& ivs = data::CSOL5D.IVS;
+  for (int i = 1; i <= nu; ++i) {
+    if (phases::liquid_species(i)) X(i) = vars::value(ivs(i)) * L;
+    else if (data::CSOL2E.IVAP(i) > 0 && Vt > 0.0) X(i) = vars::value(ivs(i)) * Vt;
+  }
+  int ierr = 1;
+  CHK2LIQ1(3, T, P, X, mode, vfix, ierr);
+  if (e.NERR == 54) return;
+  double O = 0.0;
+  if (ierr < 1)
+    for (int i = 1; i <= nu; ++i) O += X(nu + i);
+  if (!(O > 0.0)) return;
+  IFOUND = 1;
+  if (IAPPLY <= 0) return;
+  if (mode == 1) vars::set(s.NPTPTR, P);
+  if (mode == 2) vars::set(s.NTPTR, T);
+  phases::load_two_liquid_split(X, O);
+}
+
+}  // namespace elec

@@ -1,0 +1,56 @@
+// Pieces of the two-liquid analysis shared by its routines and their tests: the report switch
+// and the equation set derived from the feed.
+#pragma once
+
+#include <vector>
+
+#include "base/array.hpp"
+
+namespace elec::phases {
+
+// True when report lines go to the message file: its print switch on and messages not
+// suppressed.
+bool report_on();
+
+// The equation set of the two-liquid analysis for a feed per mixed-solvent species (FEED,
+// entries 1..NMSE at FEED[k-1]) with the vapour amounts YV whose liquid counterparts VMAP
+// names (0 none).
+struct TwoLiquidSet {
+  std::vector<int> codes;     // component codes kept (those that take a pivot)
+  std::vector<double> ctot;   // their totals
+  int nr = 0;                 // reactions
+  int neqr = 0;               // reactions and zero species
+  std::vector<double> nur;    // NEQR x NMSE reaction matrix, column-major
+  int nc() const { return static_cast<int>(codes.size()); }
+  base::ArrayRef<double, 2> matrix(int nmse) { return {nur.data(), neqr, nmse}; }
+};
+// Components of the feed and their totals, then the reactions among the species alone and the
+// zero species by reducing the formula matrix (components first, then the species by
+// increasing feed). Only components that take a pivot stay: codes carried by the same species
+// alone (H and O of water) count once, so that the reactions, zero species and components
+// make one row per species.
+TwoLiquidSet two_liquid_set(const std::vector<double>& FEED, const std::vector<double>& YV, const std::vector<int>& VMAP);
+
+// The activity model of the two-liquid analysis, AMSET's interface; AMSET unless a program
+// that also needs AMSET itself (the benchmarks) installs another.
+using TwoLiquidActivity = void (*)(double T, double P, base::ArrayRef<double, 1> X, base::ArrayRef<double, 1> LNG,
+                                   base::ArrayRef<double, 1> WORK);
+TwoLiquidActivity& two_liquid_activity();
+
+// Loads the start value of a liquid mole-fraction variable IV (its logarithm in IV + 1) from a
+// share R of the liquid: R above 1e-150 gives R and ln R, a smaller share 1e-12 and
+// ln(1e-12); OFF (the species is switched off in that liquid) gives 0 and -300. Nothing when
+// IV is 0.
+void load_fraction(int IV, double R, bool OFF);
+// The first-liquid mole-fraction variable of species I (named after it) and its second-liquid
+// copy ("X" + name + "O"); 0 when the model has none.
+int first_liquid_var(int I);
+int second_liquid_var(int I);
+// True for water, the neutral aqueous species and the ions: the species of the liquids.
+bool liquid_species(int I);
+// The split that the two-liquid analysis returned in X (first liquid and vapour in
+// X(1..NU), second liquid in X(NU+1..2 NU)) loaded into the solve as start values; O the
+// second-liquid total.
+void load_two_liquid_split(base::ArrayRef<double, 1> X, double O);
+
+}  // namespace elec::phases

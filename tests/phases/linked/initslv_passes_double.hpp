@@ -1,0 +1,19 @@
+// Test double of the initialisation solver for ORGCK6: per mode the start it leaves (species
+// amounts in BSTSAV, second-liquid amounts), its status, and the modes it was called with. It
+// scribbles over the value vector, which the caller must put back.
+#pragma once
+
+#include <vector>
+
+namespace twoliq {
+struct InitslvPasses {
+  struct Result {
+    std::vector<double> first, second;  // per species from 1
+    double vapour = 0.0;
+    int status = 0;
+  };
+  Result mode1, mode2;
+  std::vector<int> modes;
+};
+InitslvPasses& initslv_passes();
+}  // namespace twoliq
