@@ -105,17 +105,7 @@ TEST_F(Fugcca, FunctionThreeReturnsTheModelsCoefficients) {
   put(2, b_);
   CSOL2A.NP = 2;
   CSOL2A.NNV = 2;
-  auto& l = CSOL3L;
-  l.N(1) = 0;
-  CUNTHM.IYVAR.reset();
-  CUNTHM.IYVAR.allocate(2);
-  const double yv[] = {0.4, 0.6};
-  for (int k = 1; k <= 2; ++k) {
-    const int n = ++l.N(1);
-    l.KV(8, n) = n;
-    l.AV(n) = yv[k - 1];
-    CUNTHM.IYVAR(k) = n;
-  }
+  vapour_fraction_variables({0.4, 0.6});
   const double f1 = elec::USER3(350.0, 2.0, 2.0, 1);
   const double f2 = elec::USER3(350.0, 2.0, 2.0, 2);
   run(2.0, 350.0, {0.4, 0.6});

@@ -156,17 +156,7 @@ TEST_F(Naka, FunctionThreeReturnsTheModelsCoefficients) {
   param(1, 0.043, 2.3, 0.01);
   param(2, 0.06, 5.0, 0.02);
   CSOL2D.A8(1, 2) = 0.4;
-  auto& l = CSOL3L;
-  l.N(1) = 0;
-  CUNTHM.IYVAR.reset();
-  CUNTHM.IYVAR.allocate(2);
-  const double yv[] = {0.3, 0.7};
-  for (int k = 1; k <= 2; ++k) {
-    const int n = ++l.N(1);
-    l.KV(8, n) = n;
-    l.AV(n) = yv[k - 1];
-    CUNTHM.IYVAR(k) = n;
-  }
+  vapour_fraction_variables({0.3, 0.7});
   const double f1 = elec::USER3(320.0, 3.0, 3.0, 1);
   const double f2 = elec::USER3(320.0, 3.0, 3.0, 2);
   CENGIN.VMVLST = 0.0;
