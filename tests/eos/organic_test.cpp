@@ -71,6 +71,23 @@ TEST_F(Organic, ModeZeroIsOneFlashAtTheGivenState) {
   EXPECT_DOUBLE_EQ(value("YC4H10"), 1.0);
 }
 
+TEST_F(Organic, PureButaneEnthalpyTargetSplitsByTheEnthalpyLeverRule) {
+  // At its vapour pressure, an enthalpy halfway between all liquid and all vapour: the
+  // temperature search ends at 25 C and the lever rule gives half of it as vapour.
+  const Result sat = run(1, 25.0, 1.0, {0.0, 2.0}, {0.5, 0.0, 0.0});
+  std::vector<double> pure{0.0, 1.0}, work(400, 0.0);
+  double hv = 0.0, hl = 0.0, dh = 0.0;
+  elec::ENTHAS(77.0, sat.P, 2, pure.data(), 2, hv, 0, work.data(), dh, 2, CSOL2A.NI);
+  elec::LIQ2EN(298.15, sat.P, pure.data(), 1.0, hl, work.data(), dh);
+  ASSERT_GT(hv - hl, 1000.0);  // the heat of vaporisation, cal/mol
+  const Result o = run(6, 20.0, sat.P, {0.0, 2.0}, {hv + hl, 0.0, 0.0});
+  EXPECT_EQ(o.ierr, 0);
+  EXPECT_NEAR(o.T, 25.0, 1e-3);
+  EXPECT_NEAR(o.V, 1.0, 0.01);
+  EXPECT_NEAR(o.V + o.L, 2.0, 1e-12);
+  EXPECT_EQ(o.y, (std::vector<double>{0.0, 1.0}));
+}
+
 TEST_F(Organic, ZeroLiquidTargetIsMetWithoutDividingByIt) {
   // Mode 7: the pressure searched for a liquid amount of 0; at 1 atm butane is all vapour, so
   // the start already meets the target.
