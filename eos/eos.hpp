@@ -118,24 +118,47 @@ void EQPROP(int ICODE, double T, double P, const double* X, int& N, double* PROP
 // EQPROP on a compact state V (temperature, pressure, amounts).
 void EQPROPD(int ICODE, const double* V, int& N, double* OUT, int& IERR);
 
-// The alternative vapour model (not built yet), arguments as the vapour call of SRKF.
-// NAKA is the same model on the NP vapour-phase mole fractions Y: Z out, the fugacity
-// coefficients into CSOL2D.A14. FUGCCA, the second-virial association model, takes the
-// pressure first and leaves its fugacity coefficients in CSOL2D.A7.
+// The vapour association model on the NP vapour-phase amounts or mole fractions Y at T (K) and
+// P (atm): Z out, the fugacity coefficients into CSOL2D.A14. IERR -1 when the first volume was
+// not vapour-like (the state is then that at 0.998 of the searched pressure) or the volume
+// solve gave no vapour volume. NAKAZ is the same model behind the arguments of a vapour call
+// of SRKF (HDEP always 0). VSOLVE solves the model for the volume V (L/mol) at the working
+// state in CENGIN (VMPW, VMTW, VMAM, VMBM, VMCM; the last volume VMVLST is the warm start);
+// IERR 1 when the vapour has condensed or the solve failed. FUGCCA, the second-virial model,
+// takes the pressure first and leaves its fugacity coefficients in CSOL2D.A7 (1 when
+// parameters are missing or the volume does not converge).
 void NAKA(double T, double P, double& Z, base::ArrayRef<const double, 1> Y, int& IERR);
+void VSOLVE(double& V, int& IERR);
 void FUGCCA(double P, double T, base::ArrayRef<const double, 1> Y);
 void NAKAZ(double T, double P, base::ArrayRef<const double, 1> Y, base::ArrayRef<double, 1> PHI,
            double& Z, double& HDEP, int& IERR);
 
-// Equilibrium of a point without an aqueous phase (vapour and organic liquid) at TC (degrees
-// Celsius) and P (atm) for the inflow FLOW by input species: MODE 1 T and P fixed, 6 and 7 the
-// vapour amount SPEC1 fixed with P or T free, 10 and 11 the organic amount fixed with P or T
-// free, 12 the stream-Y specification SPEC1. STATUS 0: STREAM, SPECIES and SCALING filled
-// (stream sections by IGCW); 1: the point belongs to the aqueous solver; above 1000: the
-// organic flash failed. I2 is an output nobody reads.
+// One equilibrium point without water at TC (degrees Celsius) and P (atm) for the inflow FLOW
+// by input species: a feed of vapour-phase species only is flashed by ORGANIC (MODE 1 or less
+// T and P fixed; 2 to 5 the dew or bubble point in P or T; 6 and 7 the vapour amount SPEC1
+// with P or T free; 8 and 9 the vapour fraction SPEC1; 10 and 11 the organic-liquid amount
+// SPEC1 with P or T free; 12 the enthalpy SPEC1 with T free; 21 the volume SPEC1 (m3) and the
+// enthalpy SPEC2); a feed of solids only (MODE 1 or less) passes through as a solid phase.
+// STATUS 0: STREAM, SPECIES and SCALING filled (stream sections by IGCW, copies in CSOL116); 1:
+// the point belongs to the regular solve (vectors untouched); 1001: the organic flash failed.
+// The inflows are stored into their inflow variables on every path. I2 is not used.
 void NONAQU(int MODE, int& I2, double TC, double P, base::ArrayRef<double, 1> FLOW, double SPEC1, double SPEC2,
             double SPEC3, base::ArrayRef<double, 1> STREAM, base::ArrayRef<double, 1> SPECIES,
             base::ArrayRef<double, 1> SCALING, base::ArrayRef<int, 1> IGCW, int& STATUS);
+
+// Vapour / organic-liquid equilibrium of the feed FEED (N vapour-phase species, gram-moles) at
+// TIN (degrees Celsius) and PIN (atm): MODE 0 one flash; 1 (7) the pressure searched for the
+// vapour fraction R(1) (the liquid amount R(1)); 2 (8) the temperature for the vapour fraction
+// (the liquid amount); 6 the temperature for the enthalpy R(1); 9 the temperature for the
+// enthalpy R(2) inside a pressure search for the volume R(1) (L). R(3) of -1 or -3 keeps the
+// vapour out. Out: amounts V, L, the final TOUT (Celsius) and POUT, the total enthalpies HV,
+// HL, the fractions X (liquid) and Y (vapour), IERR 1 when the search failed, CPT 0 and the
+// heat capacities per unit mass CPV, CPL. The state is written into the model's variables.
+// FLAG below 1 lets a missing variable layout be built by one set-up solve.
+void ORGANIC(int FLAG, double TIN, double PIN, int MODE, int N, base::ArrayRef<const double, 1> FEED,
+             base::ArrayRef<const double, 1> R, double& V, double& L, double& TOUT, double& POUT, double& HV,
+             double& HL, base::ArrayRef<double, 1> X, base::ArrayRef<double, 1> Y, int& IERR, double& CPT,
+             double& CPV, double& CPL);
 
 // MODE 0: bounds the vapour amounts X (one per input species) by what the inflows can supply;
 // IOK 0 when the whole inflow can be vapour, above 0 when part of it cannot.

@@ -55,9 +55,6 @@ std::vector<std::pair<int, std::vector<std::string>>> csv_rows(const std::string
 
 constexpr int kH = 1, kO = 8, kNa = 11, kCl = 17, kK = 19;
 
-// log10 of 1/Psat (Psat in atm) as a + b/T + c T + d T^2: the least-squares fit, 0 to 150 C,
-// to the saturation-pressure equation of Wagner and Pruss (IAPWS), within 0.006 %.
-constexpr std::array<double, 7> kWaterVapourFit = {-9.77655, 2759.23, 0.00844728, -5.53264e-06, 0, 0, 0};
 
 const std::array<double, 11>& hkf_row(const PublishedData& d, const std::string& name) {
   const auto it = d.hkf.find(name);

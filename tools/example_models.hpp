@@ -29,12 +29,20 @@ struct PublishedData {
 // of a malformed or missing entry.
 PublishedData load_published(const std::string& dir);
 
+// log10 of 1/Psat (Psat in atm) as a + b/T + c T + d T^2: the least-squares fit, 0 to 150 C,
+// to the saturation-pressure equation of Wagner and Pruss (IAPWS), within 0.006 %.
+inline constexpr std::array<double, 7> kWaterVapourFit = {-9.77655, 2759.23, 0.00844728, -5.53264e-06, 0, 0, 0};
+
 ChemModel water_nacl_ideal(const PublishedData& d);
 ChemModel water_nacl_pitzer(const PublishedData& d);
 ChemModel water_kcl_nacl_pitzer(const PublishedData& d);
 // Water and sodium chloride with the Pitzer option and the solid halite NACLPPT.
 ChemModel water_nacl_halite(const PublishedData& d);
 std::vector<ChemModel> shipped_models(const PublishedData& d);
+// The water-free example (tools/example_nonaqueous.cpp): water, its vapour and n-butane with
+// critical data, n-butane's aqueous species and its input species; written by modelgen beside
+// the shipped models.
+ChemModel water_free_butane();
 
 // A fixture model, not shipped: water, ammonia and carbon dioxide with their vapours, the
 // ions of water, ammonium, bicarbonate, carbonate and carbamate, and `extra` further carbon

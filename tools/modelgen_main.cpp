@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "tools/example_models.hpp"
 #include "tools/model_builder.hpp"
@@ -16,7 +17,9 @@ int main(int argc, char** argv) {
   }
   try {
     const std::string dir = argv[1];
-    for (const tools::ChemModel& m : tools::shipped_models(tools::load_published(argc == 3 ? argv[2] : "data/published"))) {
+    std::vector<tools::ChemModel> models = tools::shipped_models(tools::load_published(argc == 3 ? argv[2] : "data/published"));
+    models.push_back(tools::water_free_butane());
+    for (const tools::ChemModel& m : models) {
       for (const auto& [ext, text] :
            {std::pair{std::string(".dbs"), tools::write_model(tools::build_model(m)).text()},
             std::pair{std::string(".lst"), tools::listing(m, tools::generate(m))}}) {

@@ -82,6 +82,21 @@ class EosFixture : public ::testing::Test {
     data::CENGIN.ISRKON = 1;
   }
 
+  // The vapour mole fractions of the current state as the built-in functions read them: one
+  // named variable per vapour-phase species in CUNTHM.IYVAR.
+  void vapour_fraction_variables(const std::vector<double>& y) {
+    auto& l = data::CSOL3L;
+    l.N(1) = 0;
+    data::CUNTHM.IYVAR.reset();
+    data::CUNTHM.IYVAR.allocate(static_cast<base::idx>(y.size()));
+    for (std::size_t k = 0; k < y.size(); ++k) {
+      const int n = ++l.N(1);
+      l.KV(8, n) = n;
+      l.AV(n) = y[k];
+      data::CUNTHM.IYVAR(static_cast<base::idx>(k + 1)) = n;
+    }
+  }
+
   // Interaction rows (i, j, k0, g, k1, k2).
   void rows(const std::vector<std::vector<double>>& r) {
     modelfile::control_block().item[22] = static_cast<int>(r.size());

@@ -1,0 +1,402 @@
+// Vapour / organic-liquid equilibrium of a feed made only of the vapour-phase species: one
+// flash at T and P, or T or P searched (secant with a bracket, bisection when the slope
+// vanishes) until a vapour amount, a liquid amount, an enthalpy, or an enthalpy and a volume
+// are met. A single fed species is split by the lever rule. The result goes into the model's
+// named variables as if the regular solve had run.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/fstring.hpp"
+#include "data/records.hpp"
+#include "engine/engine.hpp"
+#include "eos/eos.hpp"
+#include "functions/functions.hpp"
+#include "phases/phases.hpp"
+#include "services/host.hpp"
+#include "services/names.hpp"
+#include "thermo/vars.hpp"
+
+namespace elec {
+
+namespace {
+
+constexpr double kRgas = 0.08206;  // L atm/(mol K)
+constexpr double kLog0 = -300.0;   // logarithm written for an absent amount
+
+double fl(float v) { return static_cast<double>(v); }
+
+int slot_of(int v) {
+  const auto& kv = data::CSOL3L.KV;
+  return (v >= 1 && kv.allocated() && v <= kv.extent(2)) ? kv(8, v) : 0;
+}
+void put(std::string_view name, double value) { vars::set(IVQT(name), value); }
+bool has(std::string_view name) { return slot_of(IVQT(name)) > 0; }
+int table(const base::Array<int, 1>& t, int i) { return vars::of(t, i); }
+
+// Stem of vapour-phase species j (model species j + 1): its name before "VAP".
+std::string stem_of(int j) {
+  const std::string_view n = data::CSOL2J.VNAME(j + 1).view();
+  const std::size_t p = n.find("VAP");
+  return std::string(base::trim_right(p == std::string_view::npos ? n : n.substr(0, p)));
+}
+
+// The model's variable layout is missing when "T" is absent, "V" is absent while the model has
+// vapour-phase species, "TOTO" is absent under the second-liquid switch, or one of these has no
+// value slot.
+bool layout_missing(int np) {
+  const int t = IVQT("T"), v = IVQT("V"), o = IVQT("TOTO");
+  const bool two = data::CUNTHM.MTWO != 0;
+  if (t == 0 || (np > 0 && v == 0) || (two && o == 0)) return true;
+  if ((t && slot_of(t) <= 0) || (v && slot_of(v) <= 0) || (o && slot_of(o) <= 0)) return true;
+  return IS_MERIDOX() && t > data::CSOL3L.N(1);
+}
+
+// One solve of a mole of water at 25 C and 1 atm, so that the variables get laid out.
+void setup_solve() {
+  auto& t = data::CTRA2A;
+  auto& s = data::CSERVS;
+  data::CSOL3E.VALI.fill(0.0);
+  data::CSOL3E.VALI(1) = 1.0;
+  t.FINYVL.fill(0.0);
+  t.FINYVL(1) = 1.0;
+  t.FINXVL.fill(0.0);
+  t.FINZVL.fill(0.0);
+  const int file = s.IPROUE, console = s.IPRTRM;
+  s.IPROUE = 0;
+  s.IPRTRM = 0;
+  t.TEMK = fl(298.15f);
+  t.PATM = 1.0;
+  t.IFLASH = 0;
+  QOSOLV();
+  s.IPROUE = file;
+  s.IPRTRM = console;
+  data::CSOL3L.AV.fill(0.0);
+}
+
+struct Flash {
+  int np = 0;
+  std::vector<double> x, y, phi, work;  // by vapour-phase species (x, y, phi), work by species
+};
+
+// Molar enthalpy (cal/mol) of the vapour of fractions y at TF (degrees Fahrenheit), P (atm).
+double vapour_molar_enthalpy(Flash& f, double TF, double P, const double* y) {
+  double h = 0.0, dh = 0.0;
+  ENTHAS(TF, P, f.np, y, 2, h, 0, f.work.data(), dh, f.np, data::CSOL2A.NI);
+  return h;
+}
+// Enthalpy (cal) of amt moles of organic liquid of fractions x at TK (K), P (atm).
+double liquid_enthalpy(Flash& f, double TK, double P, const double* x, double amt) {
+  double h = 0.0, dh = 0.0;
+  LIQ2EN(TK, P, x, amt, h, f.work.data(), dh);
+  return h;
+}
+
+double molar_mass(int j) { return data::CSOL2F.AMWSPE(j + 1); }
+
+}  // namespace
+
+void ORGANIC(int FLAG, double TIN, double PIN, int MODE, int N, base::ArrayRef<const double, 1> FEED,
+             base::ArrayRef<const double, 1> R, double& V, double& L, double& TOUT, double& POUT, double& HV,
+             double& HL, base::ArrayRef<double, 1> X, base::ArrayRef<double, 1> Y, int& IERR, double& CPT,
+             double& CPV, double& CPL) {
+  HV = HL = CPT = CPV = CPL = 0.0;
+  const int np = std::min<int>({N, static_cast<int>(FEED.size()), static_cast<int>(X.size()), static_cast<int>(Y.size())});
+  Flash f;
+  f.np = np;
+  const auto nv = static_cast<std::size_t>(std::max(np, 1));
+  f.x.assign(nv, 0.0);
+  f.y.assign(nv, 0.0);
+  f.phi.assign(nv, 0.0);
+  f.work.assign(static_cast<std::size_t>(std::max(data::PROBQO.MAXSPE, np) + 5), 0.0);
+  auto& e = data::CENGIN;
+  auto& st = data::CSETUP;
+  auto& feed = data::CSOL3E.VALI;
+
+  if (FLAG < 1 && layout_missing(np)) setup_solve();
+
+  // Set-up of the flash.
+  IERR = 0;
+  e.ISRKON = 1;
+  V = L = 0.0;
+  double F = 0.0;
+  int fed = 0, sc = 0;
+  for (int j = 1; j <= np; ++j) {
+    X(j) = Y(j) = 0.0;
+    feed(j) = FEED(j);
+    F += FEED(j);
+    if (FEED(j) > 0.0) {
+      ++fed;
+      sc = j;
+    }
+  }
+  if (fed != 1) sc = 0;
+  e.WATFRC = np >= 1 ? FEED(1) / (F > 0.0 ? F : 1.0) : 0.0;
+  const double r1 = R.size() >= 1 ? R(1) : 0.0, r2 = R.size() >= 2 ? R(2) : 0.0, r3 = R.size() >= 3 ? R(3) : 0.0;
+  TOUT = TIN;
+  POUT = PIN;
+  double TK = TIN + 273.15, P = PIN;
+  double G = 0.0, D = 0.0, vol_target = 0.0;
+  switch (MODE) {
+    case 1: case 2:
+      G = std::clamp(r1 * F, 1e-8 * F, 0.99999999 * F);
+      D = MODE == 1 ? -1.0 : 1.0;
+      break;
+    case 6: G = r1; D = 1.0; break;
+    case 7: G = r1; D = 1.0; break;
+    case 8: G = r1; D = -1.0; break;
+    case 9: G = r2; D = 1.0; vol_target = r1; break;
+    default: break;
+  }
+  FRESET();
+  if (std::fabs(r3 + 1.0) <= 0.01 || std::fabs(r3 + 3.0) <= 0.01) st.VELIM = 1.0;
+
+  const bool t_search = MODE == 2 || MODE == 6 || MODE == 8 || MODE == 9;
+  const bool p_search = MODE == 1 || MODE == 7;
+  // A target reached within 1e-8 of its size, or of the feed when the target is 0 or small.
+  const double tol = 1e-8 * std::max(std::fabs(G), F);
+  double w = 1.0;
+  int vol_updates = 0;
+
+  for (;;) {  // the search, restarted by the volume loop of mode 9
+    int limit = 75, steps = 0;
+    bool bisect = false, first = true;
+    double lo = t_search ? 200.0 : 1e-20, hi = t_search ? 2000.0 : 1000.0;
+    double prev_x = 0.0, prev_v = 0.0;
+    for (;;) {
+      ++steps;
+      TOUT = TK - 273.15;
+      const double TF = TOUT * 1.8 + 32.0;
+      POUT = P;
+      int noliq = 0, novap = 0, trivial = 0;
+      PHASE1(0, np, TOUT, POUT, base::ArrayRef<double, 1>(&feed(1), np), 1.0,
+             base::ArrayRef<double, 1>(f.y.data(), np), base::ArrayRef<double, 1>(f.x.data(), np), V, L, noliq, novap,
+             trivial, 1);
+      st.VAPOR = V;
+      if (L > 0.0) {
+        for (int j = 1; j <= np; ++j) X(j) = f.x[static_cast<std::size_t>(j - 1)];
+        HL = liquid_enthalpy(f, TK, P, &X(1), L);
+      } else {
+        L = HL = 0.0;
+        for (int j = 1; j <= np; ++j) X(j) = 0.0;
+        if (trivial != 0 && e.WATFRC > 1e-6) IERR = 1;
+      }
+      if (V > 0.0) {
+        for (int j = 1; j <= np; ++j) Y(j) = f.y[static_cast<std::size_t>(j - 1)];
+        HV = V * vapour_molar_enthalpy(f, TF, P, &Y(1));
+      } else {
+        V = HV = 0.0;
+        for (int j = 1; j <= np; ++j) Y(j) = 0.0;
+      }
+      if (!t_search && !p_search) break;
+
+      const double here = t_search ? TK : P;
+      const double v = (MODE == 6 || MODE == 9) ? HV + HL : (MODE == 7 || MODE == 8) ? L : V;
+      const double r = G - v;
+      bool converged = std::fabs(r) <= tol;
+      if (t_search) converged = converged || hi - lo <= 1e-4;
+      else converged = converged || std::fabs(lo - hi) / lo <= 1e-6;
+      if (converged) {
+        TOUT = TK - 273.15;
+        POUT = P;
+        if (sc > 0) {
+          // One species: both phases are the pure component; the amounts follow the target.
+          const double n = V + L;
+          for (int j = 1; j <= np; ++j) X(j) = Y(j) = 0.0;
+          X(sc) = Y(sc) = 1.0;
+          if (MODE == 1 || MODE == 2) {
+            V = G;
+            L = n - G;
+          } else if (MODE == 7 || MODE == 8) {
+            L = G;
+            V = n - G;
+          } else {
+            const double hl = liquid_enthalpy(f, TK, P, &X(1), 1.0);
+            const double hv = vapour_molar_enthalpy(f, TOUT * 1.8 + 32.0, P, &Y(1));
+            // Equal molar enthalpies give no split: the flash result stands.
+            if (hv != hl) {
+              V = std::min(n, (G - hl * n) / (hv - hl));
+              if (V <= 1e-12 * n) V = 0.0;
+              L = n - V;
+              if (L <= 1e-12 * n) L = 0.0;
+            }
+          }
+        }
+        break;
+      }
+      if (t_search ? (std::fabs(TK - 200.0) < 0.001 || std::fabs(TK - 2000.0) < 0.001)
+                   : (P < 1e-100 || P > 1e100)) {
+        IERR = 1;
+        break;
+      }
+      double next = 0.0;
+      bool bisection_step = false;
+      if (first) {
+        next = t_search ? TK + D : P + 0.05 * D;
+        if (p_search && next <= 0.0) next = P / 2.0;
+        first = false;
+      } else {
+        const double s = std::fabs(prev_x - here) > 1e-8 ? (prev_v - v) / (prev_x - here) : 0.0;
+        const bool upper = D >= 0.0 ? r < 0.0 : r >= 0.0;
+        (upper ? hi : lo) = here;
+        if (std::fabs(s) < 1e-15 && !bisect) {
+          if (t_search) {
+            hi = std::max(here + 100.0, hi);
+            lo = std::max(150.0, std::min(here - 100.0, lo));
+          } else {
+            hi = std::min(1000.0, std::max(here + 50.0, hi));
+            lo = std::max(1e-10, std::min(here - 50.0, lo));
+          }
+          if (steps > 30) limit = steps + 30;
+          bisect = true;
+        }
+        if (bisect) {
+          next = (lo + hi) / 2.0;
+          bisection_step = true;
+        } else {
+          next = (G - (v - s * here)) / s;
+          if (next <= lo) next = 0.75 * lo + 0.25 * hi;
+          else if (next >= hi) next = 0.25 * lo + 0.75 * hi;
+          const double cut = t_search ? 20.0 : std::max(fl(0.1f) * P, 5.0);
+          next = std::clamp(next, here - cut, here + cut);
+        }
+      }
+      if (p_search) next = std::max(next, 1e-16);
+      if (steps >= limit) {
+        if (bisection_step) {
+          IERR = 1;
+          break;
+        }
+        bisect = true;
+        limit = steps + 30;
+      }
+      prev_x = here;
+      prev_v = v;
+      (t_search ? TK : P) = next;
+    }
+
+    // Mode 9: the pressure is adjusted until the phases fill the target volume.
+    if (MODE != 9 || !(vol_target > 0.0)) break;
+    double zv = 0.0, zl = 0.0, h = 0.0, s = 0.0;
+    int ie = 0;
+    if (V > 0.0) SRKF(TK, P, &Y(1), 2, 1, f.phi.data(), zv, h, s, ie);
+    if (L > 0.0) SRKF(TK, P, &X(1), 1, 1, f.phi.data(), zl, h, s, ie);
+    const double vol = (zv * V + zl * L) * kRgas * TK / P;
+    double pn = P * vol / vol_target;
+    if (std::fabs(pn - P) < fl(1e-5f) * P) break;
+    if (pn <= 0.0) pn = P / 2.0;
+    if (std::fabs(pn - P) / P <= 0.5) {
+      w = std::min(1.0, fl(1.2f) * w);
+    } else {
+      pn = pn > P ? 1.5 * P : 0.5 * P;
+      w = std::max(0.1, fl(0.9f) * w);
+    }
+    if (++vol_updates > 30) break;
+    P = (1.0 - w) * P + w * pn;
+  }
+
+  // Results into the model's variables.
+  TOUT = TK - 273.15;
+  const auto& a = data::CSOL2A;
+  const auto& cls = data::CSOL2E;
+  const auto& d = data::CSOL5D;
+  if (std::fabs(TOUT - 1.0000000409184788e35) > 0.1) {
+    std::vector<double> state{TOUT, POUT}, k(static_cast<std::size_t>(std::max(a.NKA, 1) + data::PROBQO.MAXRXN + 1), 0.0);
+    int nk = 0, ie = 0;
+    EQPROPD(1, state.data(), nk, k.data(), ie);
+    const auto& rx = data::CSOL5P.RXNVAR;
+    for (int r = 1; r <= nk && r <= static_cast<int>(k.size()); ++r) vars::set(table(rx, r), k[static_cast<std::size_t>(r - 1)]);
+  }
+  const bool two = data::CUNTHM.MTWO != 0;
+  for (int i = 1; i <= a.NU; ++i) {
+    const bool liquid = i == 1 || table(cls.IAQ, i) > 0 || table(cls.IION, i) > 0;
+    if (liquid) {
+      vars::set(table(d.NACLOC, i), kLog0);
+      if (!(L > 0.0)) put("A" + std::string(data::CSOL2J.VNAME(i).trimmed()) + "O", kLog0);
+    } else if (!(V > 0.0) && table(cls.IVAP, i) > 0) {
+      vars::set(table(d.NACLOC, i), kLog0);
+    }
+  }
+  for (const char* n : {"PH", "I", "DENLIQ", "VOLLIQ", "DENMAS"}) put(n, 0.0);
+
+  const bool cp_on = has("CP") && data::CENGIN.ICPOFF == 0;
+  double rho = 0.0, vol_liq = 0.0, rho_mass = 0.0, vol_vap = 0.0;
+  if (L > 0.0) {
+    double mass = 0.0, mw = 0.0;
+    for (int j = 1; j <= np; ++j) {
+      mass += X(j) * L * molar_mass(j);
+      mw += X(j) * molar_mass(j);
+    }
+    HL = liquid_enthalpy(f, TK, POUT, &X(1), L);
+    if (cp_on) {
+      const double h1 = liquid_enthalpy(f, TK + 0.1, POUT, &X(1), L);
+      CPL = mass > 1e-20 ? (h1 - HL) / 0.1 / mass : 0.0;
+      put("CPORG", CPL);
+      put("CP", CPL);
+    }
+    RACDEN(TK, POUT, &X(1), rho);
+    vol_liq = rho > 0.0 ? L / rho : 0.0;
+    rho_mass = mw * rho;
+    double z = 0.0, h = 0.0, s = 0.0;
+    int ie = 0;
+    SRKF(TK, POUT, &X(1), 1, 2, f.phi.data(), z, h, s, ie);
+    for (int j = 1; j <= np; ++j) {
+      const std::string stem = stem_of(j);
+      const bool water = stem == "H2O";
+      const std::string base = water ? "H2O" : stem + "AQ";
+      const std::string xn = two ? "X" + base + "O" : base;
+      const std::string an = two ? "A" + base + "O" : "A" + base;
+      const double xj = X(j);
+      const double phi = f.phi[static_cast<std::size_t>(j - 1)];
+      put(xn, xj > 0.0 ? xj : 0.0);
+      put("L" + xn, xj > 0.0 ? std::log(xj) : kLog0);
+      put(an, xj > 0.0 && phi > 0.0 ? std::log(phi) : kLog0);
+    }
+    put("LIQMOL", two ? 0.0 : L);
+  }
+  if (V > 0.0) {
+    double mass = 0.0;
+    for (int j = 1; j <= np; ++j) mass += Y(j) * V * molar_mass(j);
+    const double TF = TOUT * 1.8 + 32.0;
+    const double h0 = vapour_molar_enthalpy(f, TF, POUT, &Y(1));
+    if (cp_on) {
+      const double h1 = vapour_molar_enthalpy(f, TF + 0.18, POUT, &Y(1));
+      CPV = mass > 1e-20 ? (h1 - h0) * V / 0.1 / mass : 0.0;
+    }
+    HV = V * h0;
+    double z = 0.0, h = 0.0, s = 0.0;
+    int ie = 0;
+    SRKF(TK, POUT, &Y(1), 2, 2, f.phi.data(), z, h, s, ie);
+    vol_vap = POUT > 0.0 ? z * V * kRgas * TK / POUT : 0.0;
+    for (int j = 1; j <= np; ++j) {
+      const std::string stem = stem_of(j);
+      const double yj = Y(j);
+      const double phi = f.phi[static_cast<std::size_t>(j - 1)];
+      put("Y" + stem, yj);
+      put("LY" + stem, yj > 0.0 ? std::log(yj) : kLog0);
+      put("AY" + std::string(data::CSOL2J.VNAME(j + 1).trimmed()), phi > 0.0 ? std::log(phi) : kLog0);
+    }
+  }
+  put("ENTHAV", HV);
+  put("VOLVAP", vol_vap);
+  put("V", V);
+  put("ENTHAL2", HL);
+  put("DENLIQ2", rho);
+  put("VOLLIQ2", vol_liq);
+  put("DENMAS2", rho_mass);
+  put("TOTO", L);
+  put("T", TK);
+  put("PT", POUT);
+  put("ENTHALPY", HV + HL);
+  put("VOL", vol_vap + vol_liq);
+  // Gas transport properties of the variables the model carries.
+  if (has("VISGAS")) put("VISGAS", USER20(67));
+  for (int j = 1; j <= np; ++j) {
+    const std::string n = "D_" + std::string(data::CSOL2J.VNAME(j + 1).trimmed());
+    if (has(n)) put(n, USER21(5, j + 1));
+  }
+  if (has("THERMGAS")) put("THERMGAS", USER20(68));
+}
+
+}  // namespace elec
