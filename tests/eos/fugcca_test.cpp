@@ -15,7 +15,7 @@ namespace {
 
 using namespace data;
 
-constexpr double kR = 82.057, kRc = 1.9872;
+constexpr double kRAtm = 82.057, kRc = 1.9872;
 
 struct Species {
   double q, s, r, u, k;
@@ -60,13 +60,13 @@ TEST_F(Fugcca, SingleSpeciesUsesItsOwnSecondVirialCoefficient) {
   for (const double P : {1e-3, 0.5, 5.0}) {
     run(P, T, {1.0});
     // The volume root of P V^2/(R T) - V - B = 0 and ln phi = 2 B/V - ln Z.
-    const double V = kR * T / (2 * P) * (1 + std::sqrt(1 + 4 * B * P / (kR * T)));
-    const double Z = P * V / (kR * T);
+    const double V = kRAtm * T / (2 * P) * (1 + std::sqrt(1 + 4 * B * P / (kRAtm * T)));
+    const double Z = P * V / (kRAtm * T);
     EXPECT_NEAR(std::log(CSOL2D.A7(1)), 2 * B / V - std::log(Z), 1e-6) << P;
   }
   // First order: ln phi = B P/(R T).
   run(1e-3, T, {1.0});
-  EXPECT_NEAR(std::log(CSOL2D.A7(1)), B * 1e-3 / (kR * T), 1e-3 * std::fabs(B * 1e-3 / (kR * T)));
+  EXPECT_NEAR(std::log(CSOL2D.A7(1)), B * 1e-3 / (kRAtm * T), 1e-3 * std::fabs(B * 1e-3 / (kRAtm * T)));
 }
 
 TEST_F(Fugcca, AbsentSecondSpeciesLeavesTheFirstAsIfAlone) {
@@ -79,8 +79,8 @@ TEST_F(Fugcca, AbsentSecondSpeciesLeavesTheFirstAsIfAlone) {
   EXPECT_NEAR(CSOL2D.A7(1), alone, 1e-12);
   // The second species sees the first through the cross coefficient only.
   const double B = b_pure(a_, T);
-  const double V = kR * T / (2 * P) * (1 + std::sqrt(1 + 4 * B * P / (kR * T)));
-  EXPECT_NEAR(std::log(CSOL2D.A7(2)), 2 * b_cross(a_, b_, T) / V - std::log(P * V / (kR * T)), 1e-6);
+  const double V = kRAtm * T / (2 * P) * (1 + std::sqrt(1 + 4 * B * P / (kRAtm * T)));
+  EXPECT_NEAR(std::log(CSOL2D.A7(2)), 2 * b_cross(a_, b_, T) / V - std::log(P * V / (kRAtm * T)), 1e-6);
 }
 
 TEST_F(Fugcca, MissingParametersGiveIdealCoefficients) {
