@@ -34,6 +34,12 @@ void ALLOYT(int IMODE, int ITYPE, base::ArrayRef<const double, 1> XEL, int NSP,
             base::ArrayRef<const base::C16, 1> SPNAMES, double TC, base::ArrayRef<double, 2> ACTCOL,
             base::ArrayRef<double, 2> GCOL, const std::string& TEXT80, double& GALLOY, int ICALC);
 
+// What makes an alloy solid of type ITYPE with fractions X(6) unfit for the alloy models, or
+// empty when it is fit: a type outside 1-6, a negative fraction, fractions of the type's
+// elements not summing to 1 (within 1e-6), carbon above 0.75 in the iron-carbon-manganese
+// alloy (fractions Fe, Mn, C), carbon and nitrogen together not below 1 in the stainless ones.
+std::string alloy_composition_fault(int ITYPE, const double* X);
+
 // One evaluation of alloy model MODEL (1 copper-nickel, 2 iron-carbon-manganese, 3 316
 // stainless, 4 duplex) at TK kelvin and 101325 Pa (PIGN is not read); another MODEL does
 // nothing.

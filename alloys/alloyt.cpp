@@ -64,6 +64,24 @@ void reference_energies(int model, base::ArrayRef<const double, 1> XEL, base::Ar
 
 }  // namespace
 
+std::string alloy_composition_fault(int ITYPE, const double* X) {
+  if (ITYPE < 1 || ITYPE > 6) return "alloy type " + std::to_string(ITYPE) + " is not one of 1 to 6";
+  const int nel = kTypes[ITYPE - 1].nel;
+  double sum = 0.0;
+  for (int i = 0; i < 6; ++i) {
+    if (!std::isfinite(X[i]) || X[i] < 0.0)
+      return "element fraction " + std::to_string(i + 1) + " is " + std::to_string(X[i]) + ", not a fraction";
+    if (i < nel) sum += X[i];
+  }
+  if (std::fabs(sum - 1.0) > 1e-6)
+    return "its " + std::to_string(nel) + " element fractions sum to " + std::to_string(sum) + ", not 1";
+  if (ITYPE == 2 && X[2] > 0.75)
+    return "carbon fraction " + std::to_string(X[2]) + " above 0.75, beyond the iron-carbon-manganese model";
+  if (ITYPE >= 3 && X[4] + X[5] >= 1.0)
+    return "carbon and nitrogen fill the whole alloy, which leaves no metal";
+  return {};
+}
+
 void ORNLMOD(base::ArrayRef<const double, 1> XEL, base::ArrayRef<double, 2> ACTEL,
              base::ArrayRef<double, 2> GEL, base::ArrayRef<double, 1> GPH, double /*PIGN*/, double TK,
              int MODEL, int NEL, base::ArrayRef<C20, 1> PHNAME, int LEN, int NPH) {
