@@ -69,6 +69,20 @@ double SUBREGULAR_CU(double x1, double x2, double L0, double L1);
 double BETAALLOY_CU(double xcu, double xni);
 double TCALLOY_CU(double xcu, double xni);
 
+// 316 stainless (Fe, Cr, Ni, Mo, C): site fractions y (Fe, Cr, Ni, Mo; C, Va) of composition
+// x (Fe, Cr, Ni, Mo, C); molar phase Gibbs energies per mole of atoms; the potential vector
+// (G, exp(mu/RT) of Fe, Cr, Ni, Mo, C) of phase code 2 (BCC) or 1 (FCC), iron the balance; the
+// same with the activities referred to the elements' reference compositions. The fractions
+// are taken by value: a fraction of 1 moved below 1 is never written back.
+void SITEFRACBCC_316(const double* x, double* y);
+void SITEFRACFCC_316(const double* x, double* y);
+double GALLOY_BCC_SS316(const double* x, double T, double P);
+double GALLOY_FCC_SS316(const double* x, double T, double P);
+double GMBCC_SS316(double xcr, double xni, double xmo, double xc, double T, double P);
+double GMFCC_SS316(double xcr, double xni, double xmo, double xc, double T, double P);
+void POT_SS316(double* pot, double xcr, double xni, double xmo, double xc, double T, double P, int phase);
+void ACT_SS316(double* act, const double* x, double T, double P, int phase);
+
 // End-member Gibbs energies of the steel families (J/mol); 0 outside their temperature ranges.
 double G_FE_BCC_SS(double T);
 double G_CR_BCC_SS(double T);

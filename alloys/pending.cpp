@@ -7,11 +7,6 @@ __attribute__((weak)) void DODA_FECMN(base::ArrayRef<const double, 1>, base::Arr
                                       int, int, base::ArrayRef<C20, 1>, int) {
   FTNSTOP("DODA_FECMN:  not built yet");
 }
-__attribute__((weak)) void DODA_SS316(base::ArrayRef<const double, 1>, base::ArrayRef<double, 2>,
-                                      base::ArrayRef<double, 2>, base::ArrayRef<double, 1>, double, double&,
-                                      int, int, base::ArrayRef<C20, 1>, int) {
-  FTNSTOP("DODA_SS316:  not built yet");
-}
 __attribute__((weak)) void DODA_DUPLEX(base::ArrayRef<const double, 1>, base::ArrayRef<double, 2>,
                                        base::ArrayRef<double, 2>, base::ArrayRef<double, 1>, double, double&,
                                        int, int, base::ArrayRef<C20, 1>, int) {
