@@ -83,6 +83,28 @@ double GMFCC_SS316(double xcr, double xni, double xmo, double xc, double T, doub
 void POT_SS316(double* pot, double xcr, double xni, double xmo, double xc, double T, double P, int phase);
 void ACT_SS316(double* act, const double* x, double T, double P, int phase);
 
+// Duplex stainless (Fe, Cr, Ni, Mo, C, N): the 316 model with nitrogen on the interstitial
+// sublattice; site fractions y (Fe, Cr, Ni, Mo; C, N, Va), phase energies, potential vector
+// (G, exp(mu/RT) of Fe, Cr, Ni, Mo, C, N) and activity vector; nitrogen gas per mole of N atoms
+// and the metal-nitrogen end members.
+void SITEFRACBCC_DUP(const double* x, double* y);
+void SITEFRACFCC_DUP(const double* x, double* y);
+double GALLOY_BCC_DUP(const double* x, double T, double P);
+double GALLOY_FCC_DUP(const double* x, double T, double P);
+double GMBCC_DUP(double xcr, double xni, double xmo, double xc, double xn, double T, double P);
+double GMFCC_DUP(double xcr, double xni, double xmo, double xc, double xn, double T, double P);
+void POT_DUP(double* pot, double xcr, double xni, double xmo, double xc, double xn, double T, double P, int phase);
+void ACT_DUP(double* act, const double* x, double T, double P, int phase);
+double G_N_GAS_DUP(double T);
+double G_FEN_BCC_DUP(double T);
+double G_CRN_BCC_DUP(double T);
+double G_NIN_BCC_DUP(double T);
+double G_MON_BCC_DUP(double T);
+double G_FEN_FCC_DUP(double T);
+double G_CRN_FCC_DUP(double T);
+double G_NIN_FCC_DUP(double T);
+double G_MON_FCC_DUP(double T);
+
 // End-member Gibbs energies of the steel families (J/mol); 0 outside their temperature ranges.
 double G_FE_BCC_SS(double T);
 double G_CR_BCC_SS(double T);

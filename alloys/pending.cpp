@@ -7,9 +7,4 @@ __attribute__((weak)) void DODA_FECMN(base::ArrayRef<const double, 1>, base::Arr
                                       int, int, base::ArrayRef<C20, 1>, int) {
   FTNSTOP("DODA_FECMN:  not built yet");
 }
-__attribute__((weak)) void DODA_DUPLEX(base::ArrayRef<const double, 1>, base::ArrayRef<double, 2>,
-                                       base::ArrayRef<double, 2>, base::ArrayRef<double, 1>, double, double&,
-                                       int, int, base::ArrayRef<C20, 1>, int) {
-  FTNSTOP("DODA_DUPLEX:  not built yet");
-}
 }  // namespace elec

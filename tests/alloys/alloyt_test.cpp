@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "alloys/alloys.hpp"
+#include "alloys/family.hpp"
 #include "base/runtime.hpp"
 
 namespace {
@@ -31,15 +32,10 @@ struct Call {
 };
 
 std::array<double, 2> activities(double xcu, double xni, double T) {
-  std::array<double, 6> x{xcu, xni, 0, 0, 0, 0};
-  std::array<double, 12> act{}, gel{};
-  std::array<double, 6> gph{};
-  std::array<elec::C20, 2> nm;
-  double p = 101325.0;
-  elec::DODA_CU(base::ArrayRef<const double, 1>(x.data(), 6), base::ArrayRef<double, 2>(act.data(), 2, 6),
-                base::ArrayRef<double, 2>(gel.data(), 2, 6), base::ArrayRef<double, 1>(gph.data(), 6), T, p, 2, 2,
-                base::ArrayRef<elec::C20, 1>(nm.data(), 2), 20);
-  return {act[0], act[2]};
+  alloys_test::Family f{elec::DODA_CU, 2};
+  f.x = {xcu, xni, 0, 0, 0, 0};
+  f.run(T);
+  return {f.a(1, 1), f.a(1, 2)};
 }
 
 TEST(Alloyt, CopperNickelAt25CIsTheMixingTerm) {

@@ -6,23 +6,15 @@
 #include <cmath>
 
 #include "alloys/alloys.hpp"
+#include "alloys/family.hpp"
 
 namespace {
 
 constexpr double kR = 8.31451;
 
-struct Family {
-  std::array<double, 6> x{};
-  std::array<double, 12> act{}, gel{};
-  std::array<double, 6> gph{};
-  std::array<elec::C20, 2> names;
-  void run(double T, double P = 101325.0) {
-    elec::DODA_CU(base::ArrayRef<const double, 1>(x.data(), 6), base::ArrayRef<double, 2>(act.data(), 2, 6),
-                  base::ArrayRef<double, 2>(gel.data(), 2, 6), base::ArrayRef<double, 1>(gph.data(), 6), T, P, 2,
-                  2, base::ArrayRef<elec::C20, 1>(names.data(), 2), 20);
-  }
-  double a(int i) const { return act[static_cast<std::size_t>(2 * (i - 1))]; }
-  double g(int i) const { return gel[static_cast<std::size_t>(2 * (i - 1))]; }
+struct Family : alloys_test::Family {
+  Family() : alloys_test::Family{elec::DODA_CU, 2} {}
+  double a(int i) const { return alloys_test::Family::a(1, i); }
 };
 
 // ln a of copper and nickel from the closed-form partials (no alloy magnetism below x_Ni 0.4).

@@ -8,24 +8,14 @@
 #include <vector>
 
 #include "alloys/alloys.hpp"
+#include "alloys/family.hpp"
 
 namespace {
 
 constexpr double kT = 298.15;
 
-struct Family {
-  std::array<double, 6> x{};
-  std::array<double, 12> act{}, gel{};
-  std::array<double, 6> gph{};
-  std::array<elec::C20, 2> names;
-  void run(double T) {
-    double p = 101325.0;
-    elec::DODA_SS316(base::ArrayRef<const double, 1>(x.data(), 6), base::ArrayRef<double, 2>(act.data(), 2, 6),
-                     base::ArrayRef<double, 2>(gel.data(), 2, 6), base::ArrayRef<double, 1>(gph.data(), 6), T, p, 5,
-                     2, base::ArrayRef<elec::C20, 1>(names.data(), 2), 20);
-  }
-  double a(int row, int i) const { return act[static_cast<std::size_t>(row - 1 + 2 * (i - 1))]; }
-  double g(int row, int i) const { return gel[static_cast<std::size_t>(row - 1 + 2 * (i - 1))]; }
+struct Family : alloys_test::Family {
+  Family() : alloys_test::Family{elec::DODA_SS316, 5} {}
 };
 
 double galloy(int type, const std::array<double, 6>& x, double tc) {
