@@ -141,9 +141,28 @@ double MAGTERM_SS(double T, double beta, double Tc, double flag);
 double PRESSURETERM_SS(double V0, double A1, double A2, double A3, double A4, double K0, double K1,
                        double K2, double n, double T, double P);
 
+// Iron-carbon-manganese steel: one BCC phase (Fe,Mn)1(C,Va)3, fractions in the order Fe, Mn, C.
+// Unaries (P not used), end members with carbon, site fractions y (Fe, Mn, C, Va), the excess
+// energy, the phase energy per mole of atoms, the potential vector (G, exp(mu/RT) of Fe, Mn, C)
+// and the activity vector (G, a_Fe, a_Mn, a_C).
+double G_FE_BCC_FECMN(double T, double P);
+double G_MN_BCC_FECMN(double T, double P);
+double G_MN_CBCC_FECMN(double T, double P);
+double G_C_GRAPHITE_FECMN(double T, double P);
+double G_FEC_BCC_FECMN(double T, double P);
+double G_MNC_BCC_FECMN(double T, double P);
+void SIFRAC_BCC_FECMN(const double* x, double* y);
+double RKK_FECMN(const double* y, const double* L1, const double* L2, const double* L3, const double* L4, int n);
+double GBCC_FECMN(const double* x, double T, double P);
+double BCC_GM_FECMN(double xc, double xmn, double T, double P);
+void BCCPOT_FECMN(double* pot, const double* x, double T, double P);
+void BCCACT_FECMN(double* act, const double* x, double T, double P);
+
 // The other families' names of the shared terms: the same functions.
 inline double MAGTERM_DUP(double T, double b, double Tc, double f) { return MAGTERM_SS(T, b, Tc, f); }
 inline double MAGTERM_FECMN(double T, double b, double Tc, double f) { return MAGTERM_SS(T, b, Tc, f); }
+inline double GP_FE_BCC_FECMN(double T, double P) { return GP_FE_BCC_SS(T, P); }
+inline double GP_C_GRA_FECMN(double T, double P) { return GP_C_GRAPHITE_SS(T, P); }
 inline double GMAG_CU(double T, double b, double Tc, double f) { return MAGTERM_SS(T, b, Tc, f); }
 
 // A single-precision constant widened to double, as the alloy models hold many of theirs.

@@ -43,6 +43,13 @@ constexpr Range kNiFcc[] = {
 constexpr Range kGraphite[] = {
     {0.15, 6000.0, -17368.441, 170.73, -24.3, -4.723e-4, 0.0, 2562600.0, 0.0}};
 
+constexpr Range kMnBcc[] = {
+    {0.15, 1519.0, -3235.3, 127.85, -23.7, -0.00744271, 0.0, 60000.0, 0.0},
+    {1519.0, 6000.0, -23188.83, 307.7043, -48.0, 0.0, 0.0, 0.0, 1.265152e30}};
+constexpr Range kMnCbcc[] = {
+    {0.15, 1519.0, -8115.28, 130.059, -23.4582, -0.00734768, 0.0, 69827.0, 0.0},
+    {1519.0, 6000.0, -28733.41, 312.2648, -48.0, 0.0, 0.0, 0.0, sgl(1.656847e30f)}};
+
 }  // namespace
 
 double G_FE_BCC_SS(double T) { return unary(kFeBcc, T); }
@@ -56,6 +63,14 @@ double G_C_GRAPHITE_SS(double T) {
   const double extra = (T >= 0.15 && T < 6000.0) ? -2.643e8 / (T * T) + 1.2e10 / (T * T * T) : 0.0;
   return unary(kGraphite, T, extra);
 }
+
+// The iron-carbon-manganese family's unaries: its iron range includes 6000 K.
+double G_FE_BCC_FECMN(double T, double /*P*/) {
+  return T == 6000.0 ? polynomial(kFeBcc[1], T) : G_FE_BCC_SS(T);
+}
+double G_MN_BCC_FECMN(double T, double /*P*/) { return unary(kMnBcc, T); }
+double G_MN_CBCC_FECMN(double T, double /*P*/) { return T > 0.15 ? unary(kMnCbcc, T) : 0.0; }
+double G_C_GRAPHITE_FECMN(double T, double /*P*/) { return G_C_GRAPHITE_SS(T); }
 
 double G_FE_FCC_SS(double T) {
   if (T >= 0.15 && T < 1811.0)
