@@ -36,8 +36,9 @@ void ALLOYT(int IMODE, int ITYPE, base::ArrayRef<const double, 1> XEL, int NSP,
 
 // What makes an alloy solid of type ITYPE with fractions X(6) unfit for the alloy models, or
 // empty when it is fit: a type outside 1-6, a negative fraction, fractions of the type's
-// elements not summing to 1 (within 1e-6), carbon above 0.75 in the iron-carbon-manganese
-// alloy (fractions Fe, Mn, C), carbon and nitrogen together not below 1 in the stainless ones.
+// elements not summing to 1 (within 1e-6), carbon above 0.75 or too little iron (below 1e-4 of
+// the manganese or carbon fraction) in the iron-carbon-manganese alloy (fractions Fe, Mn, C),
+// carbon and nitrogen together not below 1 in the stainless ones.
 std::string alloy_composition_fault(int ITYPE, const double* X);
 
 // One evaluation of alloy model MODEL (1 copper-nickel, 2 iron-carbon-manganese, 3 316

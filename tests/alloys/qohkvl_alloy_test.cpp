@@ -74,6 +74,8 @@ TEST_F(AlloyReaction, UnfitAlloySpeciesStopNamingTheSpecies) {
       {1, {0.7, 0.2}, "sum to"},
       {1, {1.2, -0.2}, "not a fraction"},
       {2, {0.1, 0.1, 0.8}, "carbon fraction"},
+      {2, {0.0, 0.25, 0.75}, "iron fraction"},
+      {2, {1e-6, 0.998999, 0.001}, "iron fraction"},
       {3, {0, 0, 0, 0, 1.0}, "carbon and nitrogen"},
       {5, {0, 0, 0, 0, 0.5, 0.5}, "carbon and nitrogen"},
   };
