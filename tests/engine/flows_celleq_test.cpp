@@ -11,6 +11,7 @@
 #include "data/records.hpp"
 #include "engine/engine.hpp"
 #include "engine/flows_doubles.hpp"
+#include "engine/inflow_names.hpp"
 #include "functions/shipped.hpp"
 #include "services/messages.hpp"
 #include "services/names.hpp"
@@ -20,7 +21,7 @@ namespace {
 
 using namespace data;
 
-int inflow(const std::string& n) { return elec::LOOKUPSPNAME(n); }
+using flows_names::inflow;
 
 class Point : public ::testing::Test {
  protected:

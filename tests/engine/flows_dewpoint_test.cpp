@@ -11,6 +11,7 @@
 #include "data/records.hpp"
 #include "engine/engine.hpp"
 #include "engine/flows_doubles.hpp"
+#include "engine/inflow_names.hpp"
 #include "functions/shipped.hpp"
 #include "services/names.hpp"
 
@@ -18,7 +19,7 @@ namespace {
 
 using namespace data;
 
-int inflow(const std::string& n) { return elec::LOOKUPSPNAME(n); }
+using flows_names::inflow;
 
 // Lee-Kesler ln(Ps/Pc) at reduced temperature tr (Reid, Prausnitz and Poling).
 double lee_kesler(double tr, double w) {

@@ -11,6 +11,7 @@
 #include "data/records.hpp"
 #include "engine/engine.hpp"
 #include "engine/flows_doubles.hpp"
+#include "engine/inflow_names.hpp"
 #include "engine/flows_states.hpp"
 #include "functions/shipped.hpp"
 #include "reports/reports.hpp"
@@ -20,8 +21,8 @@ namespace {
 
 using namespace data;
 
-int inflow(const std::string& n) { return elec::LOOKUPSPNAME(n); }
-int species(const std::string& n) { return elec::LOOKUPVNAME(n); }
+using flows_names::inflow;
+using flows_names::species;
 
 using flows_states::brine;
 using flows_states::kWater;

@@ -14,6 +14,7 @@
 #include "data/records.hpp"
 #include "engine/engine.hpp"
 #include "engine/flows_doubles.hpp"
+#include "engine/inflow_names.hpp"
 #include "engine/flows_states.hpp"
 #include "functions/shipped.hpp"
 #include "services/names.hpp"
@@ -24,8 +25,8 @@ using namespace data;
 
 constexpr int M = 300;  // input-species and species maximum of the default sizes
 
-int inflow(const std::string& n) { return elec::LOOKUPSPNAME(n); }
-int species(const std::string& n) { return elec::LOOKUPVNAME(n); }
+using flows_names::inflow;
+using flows_names::species;
 
 // The section table of the stream vector at the default sizes.
 void set_sections() {

@@ -14,6 +14,7 @@
 #include "modelfile/fixture.hpp"
 #include "services/names.hpp"
 #include "services/streams.hpp"
+#include "setup/line_capture.hpp"
 #include "setup/setup.hpp"
 #include "thermo/vars.hpp"
 #include "tools/shipped_model.hpp"
@@ -247,11 +248,6 @@ TEST_F(Ladder, ConvergedWithoutLiquidOrVapourInflowFailsInsteadOfDividingByZeroT
   EXPECT_FALSE(std::isnan(elec::vars::value(shipped::var("YH2O"))));
 }
 
-std::vector<std::string> g_lines;
-int capture(int&, int&, const char* text, int len, int&) {
-  g_lines.emplace_back(text, static_cast<std::size_t>(len));
-  return 1;
-}
 
 TEST_F(Ladder, AbortListingShowsZeroForAVariableWithoutValueSlotThroughDoubles) {
   CSOL3L.KV(5, var("V")) = 2;
@@ -260,12 +256,12 @@ TEST_F(Ladder, AbortListingShowsZeroForAVariableWithoutValueSlotThroughDoubles) 
   CSOL3L.AV(var("PH")) = 7.5;
   CSERVS.IPROUE = 1;
   CSERVS.IOUEUN = 16;
-  g_lines.clear();
-  elec::SET_FILEFCALL(&capture);
+  capture::lines().clear();
+  elec::SET_FILEFCALL(&capture::collect);
   elec::QOSOLV();
   elec::SET_FILEFCALL(nullptr);
   std::string all;
-  for (const auto& l : g_lines) all += l + "\n";
+  for (const auto& l : capture::lines()) all += l + "\n";
   EXPECT_NE(all.find(" * THE SYSTEM STATE AT ABORT WAS:"), std::string::npos) << all;
   // Name in 16 characters, four blanks, the value as E12.5.
   EXPECT_NE(all.find(" ZCOMP" + std::string(11 + 4 + 1, ' ') + "0.00000E+00"), std::string::npos) << all;

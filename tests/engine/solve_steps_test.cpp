@@ -12,6 +12,7 @@
 #include "modelfile/fixture.hpp"
 #include "services/names.hpp"
 #include "services/streams.hpp"
+#include "setup/line_capture.hpp"
 #include "setup/setup.hpp"
 #include "thermo/vars.hpp"
 #include "tools/shipped_model.hpp"
@@ -63,11 +64,6 @@ TEST(Convg, SecantStepsTable) {
   EXPECT_EQ(x, 1e6);
 }
 
-std::vector<std::string> g_lines;
-int capture(int&, int&, const char* text, int len, int&) {
-  g_lines.emplace_back(text, static_cast<std::size_t>(len));
-  return 1;
-}
 
 TEST(ConvergeVolume, StepsAndTheUnreachableTarget) {
   fixture::allocate_engine_storage();
@@ -85,17 +81,17 @@ TEST(ConvergeVolume, StepsAndTheUnreachableTarget) {
   // The liquid alone exceeds the target: 66, with IPRT 0 no line.
   CSERVS.IPROUE = 1;
   CSERVS.IOUEUN = 16;
-  g_lines.clear();
-  elec::SET_FILEFCALL(&capture);
+  capture::lines().clear();
+  elec::SET_FILEFCALL(&capture::collect);
   vap = 0.01;
   elec::CONVERGE_VOLUME(0, count, 10.0, 20.0, 1.0, 25.0, vap, iret);
   EXPECT_EQ(iret, 66);
-  EXPECT_TRUE(g_lines.empty());
+  EXPECT_TRUE(capture::lines().empty());
   vap = 0.01;
   elec::CONVERGE_VOLUME(1, count, 10.0, 20.0, 1.0, 25.0, vap, iret);
   EXPECT_EQ(iret, 66);
-  ASSERT_EQ(g_lines.size(), 1u);
-  EXPECT_EQ(g_lines[0], "Error: Liquid Volume greater then target");
+  ASSERT_EQ(capture::lines().size(), 1u);
+  EXPECT_EQ(capture::lines()[0], "Error: Liquid Volume greater then target");
   EXPECT_EQ(count, 4);
   elec::SET_FILEFCALL(nullptr);
   data::fresh_state();

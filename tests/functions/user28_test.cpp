@@ -18,7 +18,7 @@ namespace {
 
 using functest::fresh;
 
-constexpr double kF = 96485.0, kR = 8.314, kT = 298.15;
+constexpr double kF = 96485.0, kRJoule = 8.314, kT = 298.15;
 
 class Surface : public ::testing::Test {
  protected:
@@ -50,7 +50,7 @@ TEST_F(Surface, NoElectrostaticModel) {
 TEST_F(Surface, ConstantCapacitance) {
   data::CSOL109.IELMOD = 2;
   // Q = 0.002 - 0.001 over the CPI species, D = 0.01 x 5 x 2.
-  const double sigma = 0.001 * kF / 0.1, psi = sigma / 1.0e4, y = kF * psi / (kR * kT);
+  const double sigma = 0.001 * kF / 0.1, psi = sigma / 1.0e4, y = kF * psi / (kRJoule * kT);
   EXPECT_NEAR(elec::USER28(1), y, 1e-12);
   EXPECT_NEAR(v("SURCMPOT7"), psi, 1e-15);
   EXPECT_NEAR(v("SURCMCHG7"), sigma, 1e-10);
@@ -74,8 +74,8 @@ TEST_F(Surface, DiffuseLayerFollowsGouyChapman) {
   const double psi = v("SURCMPOT7");
   EXPECT_NEAR(v("SURCMCHG7"), sigma, 1e-9);
   // Gouy-Chapman at 25 C: sigma = 0.1174 sqrt(I) sinh(F psi / 2RT) (Dzombak and Morel 1990).
-  EXPECT_NEAR(0.1174 * std::sqrt(0.1) * std::sinh(kF * psi / (2 * kR * kT)) / sigma, 1.0, 2e-3);
-  EXPECT_NEAR(y, kF * psi / (kR * kT), 1e-12);
+  EXPECT_NEAR(0.1174 * std::sqrt(0.1) * std::sinh(kF * psi / (2 * kRJoule * kT)) / sigma, 1.0, 2e-3);
+  EXPECT_NEAR(y, kF * psi / (kRJoule * kT), 1e-12);
   EXPECT_NEAR(v("SURCMCOUL7"), std::exp(y), 1e-9 * std::exp(y));
   // Function 32 returns that potential below activity-model type 2 and 0 from type 2 on.
   EXPECT_EQ(elec::USER32A(123), 0.0);  // type 3
@@ -120,13 +120,13 @@ TEST_F(Surface, TripleLayerSolvesTheDiffuseCharge) {
   EXPECT_NEAR(v("SURCMCHGB7"), sigmab, 1e-9);
   EXPECT_NEAR(v("SURCMCHGD7"), sigmad, 1e-9);
   // The diffuse charge of the ions at psi_d balances sigma_d (symmetric 1:1 electrolyte).
-  const double k = kF / (kR * kT);
+  const double k = kF / (kRJoule * kT);
   const double s = 0.1 * (std::exp(-k * psid) - 1.0) + 0.1 * (std::exp(k * psid) - 1.0);
-  const double k2 = kT * eps() * 2000.0 * 8.854e-12 * kR;
+  const double k2 = kT * eps() * 2000.0 * 8.854e-12 * kRJoule;
   EXPECT_NEAR(std::sqrt(s * k2) / -sigmad, 1.0, 1e-4);
   EXPECT_NEAR(v("SURCMPOTB7"), psid - sigmad / 1.0e5, 1e-12);
   EXPECT_NEAR(v("SURCMPOTO7"), sigma0 / 1.0e4 + psid - sigmad / 1.0e5, 1e-12);
-  EXPECT_NEAR(y, v("SURCMPOTO7") * kF / (kR * kT), 1e-10);
+  EXPECT_NEAR(y, v("SURCMPOTO7") * kF / (kRJoule * kT), 1e-10);
   // No ions: psi_d = 0 and psi_b = -sigma_d / C2.
   functest::set_value("SURCMPOTD7", 0.0);
   functest::set_value("NAION", 0.0);

@@ -11,7 +11,7 @@ namespace {
 
 using namespace data;
 
-constexpr double kScale = 4.016531661798922;
+using phasetest::kScale;
 
 class Acsave : public phasetest::Fixture {
  protected:

@@ -13,7 +13,7 @@
 namespace {
 
 // Water with the model constants (647.096 K, 220.64 bar, omega 0.3443).
-const eos_test::Critical kWater{"H2OVAP", 647.096, 220.64 / 1.01325, 0.3443};
+const eos_test::Critical kWaterCritical{"H2OVAP", 647.096, 220.64 / 1.01325, 0.3443};
 
 struct Result {
   std::vector<double> y, x;
@@ -36,7 +36,7 @@ class Flash : public vaptest::SmallModel {};
 // Water at 179.82 C (Tr 0.7; its vapour pressure 9.86 atm, IAPWS): all vapour at 9.5 atm, all
 // liquid at 10.2 atm, decided by the ratio of the two fugacity coefficients.
 TEST_F(Flash, PureWaterEitherSideOfItsVapourPressure) {
-  species({kWater});
+  species({kWaterCritical});
   struct Case {
     double patm;
     int noliq, novap;
@@ -112,7 +112,7 @@ TEST_F(Flash, OnePhaseAnswers) {
   EXPECT_EQ(r.novap, 1);
   EXPECT_DOUBLE_EQ(r.vap + r.org, 3.0);
 
-  species({kWater, eos_test::kCO2});
+  species({kWaterCritical, eos_test::kCO2});
   r = flash({0.9, 0.1}, 25.0, 10.0, 0);
   EXPECT_EQ(r.noorg, 1);
   EXPECT_DOUBLE_EQ(r.vap, 1.0);

@@ -18,6 +18,9 @@ namespace phasetest {
 
 using namespace data;
 
+// ln 55.508...: the scale between the molality and mole-fraction forms of a constant.
+inline constexpr double kScale = 4.016531661798922;
+
 class Fixture : public ::testing::Test {
  protected:
   void SetUp() override {

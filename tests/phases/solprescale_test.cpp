@@ -15,7 +15,7 @@ namespace {
 
 using namespace data;
 
-constexpr double kScale = 4.016531661798922;
+using phasetest::kScale;
 
 class Solprescale : public phasetest::Fixture {
  protected:

@@ -14,7 +14,7 @@ namespace {
 
 using namespace data;
 
-constexpr double kScale = 4.016531661798922;
+using phasetest::kScale;
 // Halite: NaCl(s) = Na+ + Cl-, dG_r -2163 cal/mol at 25 C: ln K on the molality scale.
 constexpr double kLnK = 2163.0 / 592.48368;
 

@@ -25,7 +25,7 @@ int capture(int& /*kind*/, int& /*tag*/, const char* text, int len, int& /*decla
   return 1;
 }
 
-int species(const std::string& n) { return elec::LOOKUPVNAME(n); }
+int sprgec_species(const std::string& n) { return elec::LOOKUPVNAME(n); }
 
 class Sprgec : public ::testing::Test {
  protected:
@@ -87,10 +87,10 @@ TEST_F(Sprgec, EachFormGetsItsTypeAndTarget) {
       {{"REAC7", "ER10", ""}, 44, 7},
       {{"REAC12", "EPPH", ""}, 273, 12},
       {{"KH2O", "B", ""}, 2, 2},
-      {{"NAION", "HA1", ""}, 65, species("NAION")},
-      {{"NAION", "GRFS", ""}, 191, species("NAION")},
-      {{"NACLAQ", "NAION", "BD01"}, 58, -(10000 * species("NACLAQ") + species("NAION"))},
-      {{"H2OVAP", "TCRI", ""}, 285, species("H2OVAP") - 1},
+      {{"NAION", "HA1", ""}, 65, sprgec_species("NAION")},
+      {{"NAION", "GRFS", ""}, 191, sprgec_species("NAION")},
+      {{"NACLAQ", "NAION", "BD01"}, 58, -(10000 * sprgec_species("NACLAQ") + sprgec_species("NAION"))},
+      {{"H2OVAP", "TCRI", ""}, 285, sprgec_species("H2OVAP") - 1},
       {{"NACLIN", "INFL", ""}, 241, elec::LOOKUPSPNAME("NACLIN")},
   };
   std::vector<std::vector<std::string>> rows;
@@ -139,7 +139,7 @@ TEST_F(Sprgec, APitzerTripleIsFoundInAnyOrder) {
   auto& t = CSOL1K.IPZTER;
   t.reset();
   t.allocate(4, 2);
-  const int na = species("NAION"), cl = species("CLION"), oh = species("OHION"), h = species("HION");
+  const int na = sprgec_species("NAION"), cl = sprgec_species("CLION"), oh = sprgec_species("OHION"), h = sprgec_species("HION");
   const int rows[2][4] = {{na, cl, h, 11}, {cl, na, oh, 12}};
   for (int r = 0; r < 2; ++r)
     for (int k = 0; k < 4; ++k) t(k + 1, r + 1) = rows[r][k];

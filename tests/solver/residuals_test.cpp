@@ -28,7 +28,7 @@ struct HandCase {
   std::map<std::string, double> (*state)();
 };
 
-std::map<std::string, double> nacl01() { return evaltest::hand_state_nacl(0.1); }
+std::map<std::string, double> residual_nacl01() { return evaltest::hand_state_nacl(0.1); }
 
 class HandStates : public ::testing::TestWithParam<HandCase> {
  protected:

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr double kWaterPerKg = 55.508250191225926;
+constexpr double kWaterMolPerKg = 55.508250191225926;
 
 // A small aqueous model: species 1 water, then the given ions (charges), with the named
 // variables "H2O", "I", "LIQMOL" and one mole-fraction variable per species.
@@ -72,19 +72,19 @@ class Solution : public thermo_test::CacheFixture {
     data::CSOL3B.NAMEV(5 + nu) = "LIQSUM";
     data::CSOL3B.NAMEV(6 + nu) = "SSE9";
     data::CSOL3L.AV(5 + nu) = 1.0;
-    double total = kWaterPerKg, I = 0.0;
+    double total = kWaterMolPerKg, I = 0.0;
     for (std::size_t k = 0; k < z.size(); ++k) {
       total += molal[k];
       I += 0.5 * molal[k] * z[k] * z[k];
     }
-    value("H2O") = kWaterPerKg / total;
+    value("H2O") = kWaterMolPerKg / total;
     value("I") = I;
-    value("LIQMOL") = kWaterPerKg;
+    value("LIQMOL") = kWaterMolPerKg;
     for (int i = 1; i <= nu; ++i) {
       data::CSOL3B.NAMEV(3 + i) = "X" + std::to_string(i);
       data::CUNTHM.IXVAR(i) = 3 + i;
       if (i == 1) {
-        data::CSOL3L.AV(3 + i) = kWaterPerKg / total;
+        data::CSOL3L.AV(3 + i) = kWaterMolPerKg / total;
         continue;
       }
       data::CSOL2F.ZERM(i) = z[static_cast<std::size_t>(i - 2)];

@@ -15,16 +15,16 @@ using elec::QOHKFX;
 // Revised-HKF parameters at 25 C, 1 bar in the published scalings (Shock and Helgeson 1988):
 // charge, G, H, S, a1 x 10, a2 x 1e-2, a3, a4 x 1e-4, c1, c2 x 1e-4, omega x 1e-5
 // (conventional).
-struct Species {
+struct HkfSpecies {
   double z, G, H, S, a1, a2, a3, a4, c1, c2, om;
 };
-constexpr Species kNa = {1, -62591, -57433, 13.96, 1.839, -2.285, 3.256, -2.726, 18.18, -2.981, 0.3306};
-constexpr Species kCl = {-1, -31379, -39933, 13.56, 4.032, 4.801, 5.563, -2.847, -4.4, -5.714, 1.456};
-constexpr Species kOH = {-1, -37595, -54977, -2.56, 1.2527, 0.0738, 1.8423, -2.7821, 4.15, -10.346, 1.7246};
-constexpr Species kH = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-constexpr Species kNaClAq = {0, -92910, -96160, 28, 5.0364, 4.5189, 3.9669, -2.9658, 10.798, -1.3031, -0.038};
+constexpr HkfSpecies kNa = {1, -62591, -57433, 13.96, 1.839, -2.285, 3.256, -2.726, 18.18, -2.981, 0.3306};
+constexpr HkfSpecies kCl = {-1, -31379, -39933, 13.56, 4.032, 4.801, 5.563, -2.847, -4.4, -5.714, 1.456};
+constexpr HkfSpecies kOH = {-1, -37595, -54977, -2.56, 1.2527, 0.0738, 1.8423, -2.7821, 4.15, -10.346, 1.7246};
+constexpr HkfSpecies kH = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+constexpr HkfSpecies kNaClAq = {0, -92910, -96160, 28, 5.0364, 4.5189, 3.9669, -2.9658, 10.798, -1.3031, -0.038};
 
-void load(const Species& s) {
+void load(const HkfSpecies& s) {
   auto& w = data::CSOL18.WHKF;
   w(1) = s.z;
   w(2) = s.om * 1e5 + 53870.0 * s.z;  // absolute omega at 25 C, 1 bar
@@ -39,7 +39,7 @@ void load(const Species& s) {
   w(18) = s.S;
 }
 
-double prop(const Species& s, double T, double P, int code, int ispec = 2) {
+double prop(const HkfSpecies& s, double T, double P, int code, int ispec = 2) {
   load(s);
   QOHKFX(0.0, 0.0, 1, ispec);
   QOHKFX(T, P, code, ispec);

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr double kWaterPerKg = 55.508250191225926;
+constexpr double kWaterMolPerKg = 55.508250191225926;
 
 class ShippedPitzer : public ::testing::Test {
  protected:
@@ -33,7 +33,7 @@ class ShippedPitzer : public ::testing::Test {
     auto& ix = data::CUNTHM.IXVAR;
     ix.reset();
     ix.allocate(nu);
-    double total = kWaterPerKg, I = 0.0;
+    double total = kWaterMolPerKg, I = 0.0;
     for (const auto& [n, m] : molal) {
       total += m;
       I += 0.5 * m * charge(n) * charge(n);
@@ -43,7 +43,7 @@ class ShippedPitzer : public ::testing::Test {
       ix(i) = elec::LOOKUPNAMEV(n);
       if (ix(i) == 0) continue;  // the vapour species has "YH2O"
       const auto it = molal.find(n);
-      av(ix(i)) = (i == 1 ? kWaterPerKg : it == molal.end() ? 0.0 : it->second) / total;
+      av(ix(i)) = (i == 1 ? kWaterMolPerKg : it == molal.end() ? 0.0 : it->second) / total;
     }
     av(elec::LOOKUPNAMEV("I")) = I;
     av(elec::LOOKUPNAMEV("LIQMOL")) = total;

@@ -39,12 +39,12 @@ class ShippedSetup : public ::testing::TestWithParam<int> {
   int algebraic_ = 0;
 };
 
-std::string model_name(const ::testing::TestParamInfo<int>& p) {
+std::string setup_model_name(const ::testing::TestParamInfo<int>& p) {
   static const char* const names[] = {"h2o_nacl", "h2o_nacl_pitzer", "h2o_kcl_nacl_pitzer", "h2o_nacl_halite"};
   return names[p.param];
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, ShippedSetup, ::testing::Values(0, 1, 2, 3), model_name);
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedSetup, ::testing::Values(0, 1, 2, 3), setup_model_name);
 
 TEST_P(ShippedSetup, SquareForFixedTemperatureAndForFixedVapour) {
   for (const int iflash : {0, 1}) {
