@@ -11,7 +11,7 @@
 #include "thermo/kvalues.hpp"
 #include "tools/example_models.hpp"
 
-namespace {
+namespace alloys_alloy_model_test {
 
 TEST(AlloyModel, ReadCopperNickelSolidAndItsLnK) {
   const tools::PublishedData d = tools::load_published(std::string(ELEC_SOURCE_DIR) + "/data/published");
@@ -48,4 +48,4 @@ TEST(AlloyModel, GeneratorRefusesUnfitAlloys) {
   EXPECT_THROW(tools::build_model(m), std::invalid_argument);
 }
 
-}  // namespace
+}  // namespace alloys_alloy_model_test

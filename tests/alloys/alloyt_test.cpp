@@ -10,7 +10,7 @@
 #include "alloys/family.hpp"
 #include "base/runtime.hpp"
 
-namespace {
+namespace alloys_alloyt_test {
 
 struct Call {
   std::array<double, 6> x{};
@@ -115,4 +115,4 @@ TEST(Alloyt, RefusesUnknownTypeAndModesWithoutEvaluation) {
   }
 }
 
-}  // namespace
+}  // namespace alloys_alloyt_test

@@ -8,7 +8,7 @@
 #include "alloys/alloys.hpp"
 #include "alloys/family.hpp"
 
-namespace {
+namespace alloys_copper_nickel_test {
 
 constexpr double kR = 8.31451;
 
@@ -101,4 +101,4 @@ TEST(CopperNickel, CallerFractionsAreNotChanged) {
   EXPECT_EQ(f.x[0], 1.0);
 }
 
-}  // namespace
+}  // namespace alloys_copper_nickel_test

@@ -8,7 +8,7 @@
 #include "alloys/alloys.hpp"
 #include "alloys/family.hpp"
 
-namespace {
+namespace alloys_duplex_test {
 
 constexpr double kT = 298.15;
 
@@ -88,4 +88,4 @@ TEST(Duplex, AlloyTypesFiveAndSix) {
   EXPECT_EQ(x[5], 0.06);
 }
 
-}  // namespace
+}  // namespace alloys_duplex_test

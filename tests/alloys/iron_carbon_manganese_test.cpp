@@ -9,7 +9,7 @@
 #include "alloys/alloys.hpp"
 #include "alloys/family.hpp"
 
-namespace {
+namespace alloys_iron_carbon_manganese_test {
 
 constexpr double kT = 298.15;
 
@@ -84,4 +84,4 @@ TEST(IronCarbonManganese, AlloyEntryMapsTheElementNames) {
   EXPECT_LT(galloy, 0.0);
 }
 
-}  // namespace
+}  // namespace alloys_iron_carbon_manganese_test

@@ -14,7 +14,7 @@
 #include "thermo/kvalues.hpp"
 #include "thermo/model_fixture.hpp"
 
-namespace {
+namespace alloys_qohkvl_alloy_test {
 
 class AlloyReaction : public thermo_test::ModelFixture {
  protected:
@@ -95,4 +95,4 @@ TEST_F(AlloyReaction, UnfitAlloySpeciesStopNamingTheSpecies) {
   }
 }
 
-}  // namespace
+}  // namespace alloys_qohkvl_alloy_test

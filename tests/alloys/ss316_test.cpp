@@ -10,7 +10,7 @@
 #include "alloys/alloys.hpp"
 #include "alloys/family.hpp"
 
-namespace {
+namespace alloys_ss316_test {
 
 constexpr double kT = 298.15;
 
@@ -136,4 +136,4 @@ TEST(Stainless316, CallerFractionsAreNotChanged) {
   EXPECT_GT(pot[2], 0.0);
 }
 
-}  // namespace
+}  // namespace alloys_ss316_test

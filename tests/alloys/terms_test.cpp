@@ -8,7 +8,7 @@
 
 #include "alloys/alloys.hpp"
 
-namespace {
+namespace alloys_terms_test {
 
 constexpr double kT = 298.15;
 
@@ -87,4 +87,4 @@ TEST(AlloyTerms, MagneticTerm) {
   EXPECT_NE(MAGTERM_SS(300.0, 1.0, 500.0, 1.0), MAGTERM_SS(300.0, 1.0, 500.0, 2.0));
 }
 
-}  // namespace
+}  // namespace alloys_terms_test
