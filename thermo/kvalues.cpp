@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
+#include "alloys/alloys.hpp"
 #include "base/fstring.hpp"
 #include "data/records.hpp"
 #include "services/fatal.hpp"
@@ -25,6 +27,33 @@ constexpr double kR = 1.9872;
 int nearest(double v) { return static_cast<int>(std::lround(v)); }
 
 bool same(double a, double b, double tol) { return !(std::fabs(a - b) > tol * std::fabs(a)); }
+
+// The Gibbs energy (cal/mol) of alloy solid s: its type and composition checked, then the alloy
+// model at T (K). A composition the models cannot take, or a result that is not a number,
+// stops the run naming the species.
+double alloy_g(int s, double T) {
+  const auto& name = data::CSOL2J.VNAME(s);
+  const int type = data::CSOL2E.IALLOY(s);
+  auto stop = [&](const std::string& why) {
+    FTNSTOP("qohkvl:  alloy species " + std::string(name.trimmed()) + " (species " + std::to_string(s) +
+            "): " + why);
+  };
+  const auto& comp = data::CSOL2A.CROMP;
+  if (!comp.allocated() || comp.extent(1) < 6 || s > comp.extent(2))
+    stop("the model holds no composition for it");
+  std::array<double, 6> x{};
+  for (int i = 1; i <= 6; ++i) x[static_cast<std::size_t>(i - 1)] = comp(i, s);
+  if (const std::string fault = alloy_composition_fault(type, x.data()); !fault.empty()) stop(fault);
+  const int nu = data::CSOL2A.NU;
+  double galloy = 0.0;
+  ALLOYT(1, type, base::ArrayRef<const double, 1>(x.data(), 6), nu,
+         base::ArrayRef<const base::C16, 1>(data::CSOL2J.VNAME.data(), nu), T - 273.15,
+         base::ArrayRef<double, 2>(), base::ArrayRef<double, 2>(), "", galloy, 1);
+  if (!std::isfinite(galloy))
+    stop("the alloy model gives no finite Gibbs energy at " + std::to_string(T) +
+         " K (an element activity is zero or not a number)");
+  return galloy;
+}
 
 // Evaluation of ln K at (T, P): the correlations, then the current reaction set.
 void evaluate(int N, double T, double P) {
@@ -76,8 +105,7 @@ double QOHKVL(double T, double P, int IREAC) {
         G = stdstate::aqueous_g(s, T, P);
       }
     } else if (has(e.IALLOY, s)) {
-      FTNSTOP("qohkvl:  reaction " + std::to_string(IREAC) + " holds alloy species " +
-              std::to_string(s) + ", whose Gibbs energy this engine does not provide");
+      G = alloy_g(s, T);
     } else if (l > 0) {
       G = stdstate::correlated_g(h(1, l), h(2, l), h(3, l), h(7, l), h(8, l), h(9, l));
     } else {

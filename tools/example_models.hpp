@@ -51,6 +51,11 @@ ChemModel water_free_butane();
 // material names carry their oxidation states ("N(-3)").
 ChemModel water_ammonia_carbon_dioxide(int extra);
 
+// A fixture model, not shipped: water and sodium chloride (as h2o-nacl) with the copper-nickel
+// alloy solid CUNIPPT (alloy type 1, x_Cu 0.7, x_Ni 0.3) and the element solids CUELPPT and
+// NIELPPT (formation energy 0), in the reaction KCUNIPPT: CUNIPPT = 0.7 CUELPPT + 0.3 NIELPPT.
+ChemModel copper_nickel_alloy(const PublishedData& d);
+
 // The molal log10 K at 25 C of a dissociation, from the standard Gibbs energies of formation
 // (cal/mol) of its products and of the dissociating species.
 double log10k_25c(double g_products, double g_species);

@@ -243,10 +243,20 @@ struct Builder {
       if (!cls[s].solid) fail(m, "solid data for " + d.species + ", which is not a solid (PPT) species");
     }
     for (std::size_t i = 0; i < m.species.size(); ++i) {
+      const ChemSpecies& sp = m.species[i];
+      if (sp.alloy == 0) continue;
+      if (!cls[i].solid || sp.alloy < 1 || sp.alloy > 6 || sp.composition.size() > 6)
+        fail(m, "alloy " + sp.name + " must be a solid (PPT) of alloy type 1 to 6 with at most six elements");
+      double sum = 0.0;
+      for (const auto& [c, x] : sp.composition) sum += x;
+      if (std::abs(sum - 1.0) > 1e-6) fail(m, "the element fractions of alloy " + sp.name + " do not sum to 1");
+    }
+    for (std::size_t i = 0; i < m.species.size(); ++i) {
       if (!cls[i].solid) continue;
       const std::string& n = m.species[i].name;
       if (std::none_of(m.solids.begin(), m.solids.end(), [&](const SolidData& d) { return d.species == n; }))
         fail(m, "solid " + n + " has no solid data");
+      if (m.species[i].element) continue;
       const auto r = std::find_if(m.reactions.begin(), m.reactions.end(), [&](const ChemReaction& x) {
         return x.left.size() == 1 && x.left[0].first == n;
       });
@@ -570,6 +580,9 @@ ModelSpec build_model(const ChemModel& m) {
   };
   for (const ChemSpecies& sp : m.species)
     s.species.push_back(Species{sp.name, static_cast<double>(sp.charge), sp.composition, mass(sp.composition)});
+  // Alloy solids: their types (control item 63 and the alloy list).
+  if (std::any_of(m.species.begin(), m.species.end(), [](const ChemSpecies& sp) { return sp.alloy != 0; }))
+    for (const ChemSpecies& sp : m.species) s.ialloy.push_back(sp.alloy);
   for (const ChemInput& in : m.inputs) s.inputs.push_back(InputSpecies{in.name, in.composition, mass(in.composition)});
   s.composition_slots = 10;
   auto number = [&](const std::string& n) {
