@@ -221,7 +221,11 @@ bool store(int code, int loc, double x) {
     t(code - 234, j) = x / 4.184;
     return true;
   }
-  if (code >= 284 && code <= 286) return set2(data::CSOL2G.CRITSP, code == 284 ? 3 : code == 285 ? 1 : 2, loc, x);
+  if (code >= 284 && code <= 286) {
+    if (!set2(data::CSOL2G.CRITSP, code == 284 ? 3 : code == 285 ? 1 : 2, loc, x)) return false;
+    ZEROFW();
+    return true;
+  }
   if (code == 287) {
     if (!in2(data::CSOL2G.VSOLC, 1, b) || !in2(hkf, 6, a)) return false;
     data::CSOL2G.VSOLC(1, b) = 1e6 * x;
@@ -242,6 +246,11 @@ void skipped_message(int k, int code, int loc, int count) {
 }
 
 }  // namespace
+
+void ZEROFW() {
+  auto& m = data::CSOL20.A3;
+  if (m.allocated() && m.size() >= 1) m(1) = 0.0;
+}
 
 void inter1_parameter_pass() {
   auto& g = data::CENGIN;

@@ -10,6 +10,9 @@ namespace elec {
 // (its variable 0, or neither switch positive) is skipped; a location outside its table is
 // skipped with one message per pass, never written.
 void inter1_parameter_pass();
+// Makes the cubic equation of state recompute its pure-component constants from the critical
+// data at its next call (the first slope of CSOL20 set to 0).
+void ZEROFW();
 // Pass 2: for every reference-state entry, recomputes H (mode below 2), S (2) or G (3).
 void inter1_reference_pass();
 

@@ -126,6 +126,14 @@ TEST_F(Inter1Passes, EachFamilyWritesItsTable) {
     apply({{r.code, r.loc, r.x}});
     EXPECT_NEAR(r.got(), r.want, 1e-12 * std::fabs(r.want)) << "code " << r.code;
   }
+  // A critical datum makes the equation of state recompute its constants.
+  const bool had = data::CSOL20.A3.allocated();
+  if (!had) fresh(data::CSOL20.A3, 2);
+  data::CSOL20.A3(1) = 0.5;
+  apply({{286, 2, 50.0}});
+  EXPECT_EQ(data::CSOL2G.CRITSP(2, 2), 50.0);
+  EXPECT_EQ(data::CSOL20.A3(1), 0.0);
+  if (!had) data::CSOL20.A3.reset();
   EXPECT_EQ(data::CSOL2B.KFORM(1), 1.0);
   EXPECT_EQ(data::CSOL2B.KFLAG(1), 1);
   EXPECT_EQ(data::CSOL2F.HKF(12, 2), 0.0);
