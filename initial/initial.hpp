@@ -159,12 +159,23 @@ void NEWCOMP(int NU, int NP, base::ArrayRef<double, 1> XAQ, base::ArrayRef<doubl
              base::ArrayRef<double, 1> Y, base::ArrayRef<double, 1> KV, base::ArrayRef<double, 1> DLN,
              double& AMLIQ, double& AMORG, double& AMVAP, int& IERR);
 
+// Alternative initialisation solver, when INITSLV failed: successive substitution between the
+// element balances of a basis of the most abundant species and the mass-action laws of the
+// other unknowns, at TC (C) and P (atm) for the inflows VALI. Writes BSTVAL, YVAL, VAPOR and
+// VELIM (a given vapour amount stays); IERR always 0; a break request ends it with IERRMD 54
+// and nothing written.
+void INITSLV1(double& TC, double& P, base::ArrayRef<double, 1> VALI, int& IERR);
+// Element-balance step of INITSLV1: the liquid amount AMLQ that closes the total element
+// balance of the inflow VALI at the mole fractions X (water and solutes over the liquid,
+// vapour species over the vapour of amount VAP), then the amounts of the basis species (IBAS
+// 1) from the element balances; X returns the corrected mole fractions.
+void INITSLV2(base::ArrayRef<double, 1> VALI, base::ArrayRef<double, 1> X, base::ArrayRef<int, 1> IBAS,
+              double& AMLQ, double VAP);
+
 // Routines of the initial estimate built elsewhere (stand-ins in initial/pending.cpp until they land).
 // Phase and species amounts of a first estimate (BSTVAL, VAPOR, YVAL); P, T (K) in/out; BRES
 // the balance residual; UPSTAT, UPVSUM its last vapour status and vapour sum.
 void UPPER(double& P, double& T, double& BRES);
 // Second-liquid start amounts (ORGINI) of a set-up.
-// Alternative initialisation solver: TC (C) and P in/out; IERR 0/1 success, 2 or more failure.
-void INITSLV1(double& TC, double& P, base::ArrayRef<double, 1> VALI, int& IERR);
 // Trial precipitates: set-up (TRPPT1) and revision into PPTADD (TRPPT2).
 }  // namespace elec

@@ -227,6 +227,7 @@ void read_mixed_solvent(ReadContext& cx) {
       in.fail("control item 103: MSER8 rows of " + std::to_string(w) +
               " values do not fit the 8 values per species of MSER8");
     real_table(in, ms.MSER8, w, r, "MSER8");
+    data::CUNTHM.NMSESS = r;
   }
 
   // The two packed pair vectors: the unsymmetric one (item 57, width item 99) first, then the
@@ -336,6 +337,7 @@ void read_mixed_solvent(ReadContext& cx) {
       for (int q = 1; q <= 3; ++q) ms.MSEX4(q + 1, row) = ms.MSET3(q, k);
     }
     if (m3 >= 1) cb.item[105] = read_rows + m3;
+    data::CENGIN.NPAIR = static_cast<int>(rows);
   }
 
   if (const int n = control_item(121); n >= 1) {

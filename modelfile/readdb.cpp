@@ -21,6 +21,7 @@
 #include "services/messages.hpp"
 #include "services/streams.hpp"
 #include "services/text.hpp"
+#include "thermo/hkf_special.hpp"
 
 namespace modelfile {
 
@@ -118,6 +119,16 @@ void store_items(const ControlBlock& cb) {
   r.KENCRYPT = it[39];
   r.NSOLCP = it[42];
   data::CSOL127.MSEFRAME = it[59];
+  // Model switches the standard-state and estimate routines read: the framework copy, the K
+  // conversion switch, the model option (1 or 2, anything else 1) and the surface mode. The
+  // special-species and pair-row counts are set where their tables are read.
+  auto& u = data::CUNTHM;
+  u.IMODSS = it[59];
+  u.IKCONV = it[102];
+  u.NMSESS = 0;
+  data::CENGIN.IMWSW = (it[104] == 1 || it[104] == 2) ? it[104] : 1;
+  data::CENGIN.ICPXMD = it[45];
+  data::CENGIN.NPAIR = 0;
   r.IPZMOD = it[64];
   // The Pitzer model's entry counts: the sets are read only under its switch.
   data::CUNTHM.NPZBIN = r.IPZMOD > 0 ? it[65] : 0;
@@ -546,6 +557,8 @@ void READDB(int MODE, int& IERR) {
           in.fail("a line after the last section (the variable names): a count or a section of the file is damaged");
     }
     finish_read(cx);
+    // The reference enthalpies of the mixed-solvent special species at their matching points.
+    if (data::CSOL127.MSEFRAME == 1) elec::HREFAQ();
     elec::FIREW(unit);
     g_loaded = true;
   } catch (const DbsError& e) {

@@ -6,6 +6,7 @@
 #include "data/records.hpp"
 #include "numerics/kernels.hpp"
 #include "thermo/cache.hpp"
+#include "thermo/hkf_special.hpp"
 #include "thermo/liqden.hpp"
 #include "thermo/water.hpp"
 
@@ -263,24 +264,18 @@ void QOHKFX(double T, double P, int ICODE, int ISPEC) {
   }
   if (res == 0) return;
 
-  const double pf = std::max(P, std::max(0.001, 1.001 * 10.0 * QOPS(t)));
+  // A special species of the mixed-solvent framework takes its own path for the codes it
+  // serves; its results are cached as any other.
   bool done = false;
-  if (ICODE == 2) {
-    const auto& map = data::CMSE17.MSEMAP;
-    const int col = (map.allocated() && ISPEC >= 1 && ISPEC <= map.size()) ? map(ISPEC) : 0;
-    if (col > 0) {
-      double v = 0.0;
-      const auto& vt = data::CSOL147.VTRPAR;
-      const auto& ld = data::CSOL147.LDENC;
-      if (u.IMODTYP == 1 && u.IMODSW == 0 && vt.allocated() && col <= vt.extent(2) &&
-          std::fabs(vt(1, col)) > 1e-20)
-        LDENEQ2(1, T, P, ISPEC, v);
-      if (v == 0.0 && ld.allocated() && col <= ld.extent(2) && std::fabs(ld(1, col)) > 1e-20)
-        LDENEQ(T, ISPEC, v);
-      if (v > 0.0) {
-        W(11) = v;
-        done = true;
-      }
+  if (const int j = mse_special_row(ISPEC); j > 0) done = mse_special_property(T, P, ICODE, ISPEC, j);
+
+  const double pf = std::max(P, std::max(0.001, 1.001 * 10.0 * QOPS(t)));
+  if (!done && ICODE == 2) {
+    // The liquid-density equations first, where the species has them.
+    const double v = liquid_volume(T, P, ISPEC);
+    if (v > 0.0) {
+      W(11) = v;
+      done = true;
     }
   }
   if (!done) {

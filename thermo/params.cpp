@@ -6,6 +6,7 @@
 
 #include "data/records.hpp"
 #include "services/fatal.hpp"
+#include "thermo/regression_passes.hpp"
 
 namespace elec {
 
@@ -160,9 +161,12 @@ void family3(double T) {
 
 void INTER1(double T) {
   const double t = T - 273.15;
+  // The regression parameters reach their tables before any function is evaluated.
+  inter1_parameter_pass();
   family1(T, t);
   if (data::CSOL2B.NGTD > 0) family2(T, t);
   if (data::CUNTHM.IPITZ > 0) family3(T);
+  inter1_reference_pass();
 }
 
 }  // namespace elec

@@ -979,14 +979,16 @@ ModelSpec water_nacl() {
   m.aqsxv1 = {349.65, 198.0, 50.08, 76.31};
   m.aqsxnc = {0, 0, 0, 0};
   m.conductivity_pairs = {TransportPair{5, 6, {0.5, 0.25}}};
-  // The equation system is a placeholder of consistent size: one variable per species and per
-  // reaction (the reactions' variables carry their names), as many equations, no terms.
+  placeholder_equations(m);
+  return m;
+}
+
+void placeholder_equations(ModelSpec& m) {
   EquationSystem& q = m.equations;
   q.exeqpt = {1};
   for (const Species& s : m.species) q.variables.push_back(s.name);
   for (const Reaction& r : m.reactions) q.variables.push_back(r.name);
   q.ke.assign(q.variables.size(), {0, 0, 0});
-  return m;
 }
 
 }  // namespace tools

@@ -344,5 +344,9 @@ DbsWriter write_model(const ModelSpec& spec);
 // Water + sodium chloride: H2O, H2OVAP, HION, OHION, NAION, CLION, NACLAQ with the input
 // species H2OIN and NACLIN and the reactions KH2OVAP, KH2O, KNACLAQ.
 ModelSpec water_nacl();
+// The equation system of a description as a placeholder of consistent size: one variable per
+// species and per reaction (the reactions' variables carry their names), as many equations,
+// no terms.
+void placeholder_equations(ModelSpec& m);
 
 }  // namespace tools

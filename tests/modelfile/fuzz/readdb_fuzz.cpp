@@ -15,6 +15,13 @@
 #include "modelfile/fixture.hpp"
 #include "modelfile/readdb.hpp"
 #include "tools/dbs_writer.hpp"
+#include "thermo/hkf_special.hpp"
+
+// Test double: the reader ends the read of a mixed-solvent model with the standard-state
+// routines' reference-enthalpy adjustment, which this target (the reader alone) leaves out.
+namespace elec {
+void HREFAQ() {}
+}  // namespace elec
 
 namespace {
 

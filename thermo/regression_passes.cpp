@@ -1,0 +1,322 @@
+#include "thermo/regression_passes.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "base/format.hpp"
+#include "data/records.hpp"
+#include "services/names.hpp"
+#include "services/streams.hpp"
+#include "thermo/vars.hpp"
+
+namespace elec {
+
+namespace {
+
+template <class A>
+bool in1(const A& a, int i) {
+  return a.allocated() && i >= 1 && i <= a.extent(1);
+}
+template <class A>
+bool in2(const A& a, int i, int j) {
+  return a.allocated() && i >= 1 && j >= 1 && i <= a.extent(1) && j <= a.extent(2);
+}
+
+std::string_view trimmed(std::string_view s) {
+  const auto e = s.find_last_not_of(' ');
+  return e == std::string_view::npos ? std::string_view() : s.substr(0, e + 1);
+}
+
+// Re-creates a (rows, n) table with n + 1 columns at least, its entries kept.
+void grow_columns(base::Array<double, 2>& t, int rows, int need) {
+  if (t.allocated() && t.extent(1) >= rows && t.extent(2) >= need) return;
+  const base::Array<double, 2> old = t;
+  const int cols = std::max(need, old.allocated() ? static_cast<int>(old.extent(2)) * 2 : need);
+  t.reset();
+  t.allocate(rows, cols);
+  t.fill(0.0);
+  if (old.allocated())
+    for (int j = 1; j <= old.extent(2); ++j)
+      for (int i = 1; i <= std::min<int>(rows, old.extent(1)); ++i) t(i, j) = old(i, j);
+}
+void grow_length(base::Array<double, 1>& t, int need) {
+  if (t.allocated() && t.extent(1) >= need) return;
+  const base::Array<double, 1> old = t;
+  t.reset();
+  t.allocate(need);
+  t.fill(0.0);
+  if (old.allocated())
+    for (int i = 1; i <= old.extent(1); ++i) t(i) = old(i);
+}
+
+// Writes x into the table element the type code names. False when the location lies outside
+// the table (nothing written).
+bool store(int code, int loc, double x) {
+  const int a = loc / 10000, b = loc % 10000, a1 = loc / 1000, b1 = loc % 1000;
+  auto& f = data::CSOL2F;
+  auto& hkf = f.HKF;
+  auto& kb = data::CSOL2B;
+  auto set2 = [](auto& t, int i, int j, double v) {
+    if (!in2(t, i, j)) return false;
+    t(i, j) = v;
+    return true;
+  };
+  auto sym = [&](auto& t, int i, int j, double v) {
+    if (!in2(t, i, j) || !in2(t, j, i)) return false;
+    t(i, j) = t(j, i) = v;
+    return true;
+  };
+  auto hkf_set = [&](int row, int s, double v) { return set2(hkf, row, s, v); };
+
+  if (code >= 1 && code <= 7) {  // A-G of a reaction's fitted K
+    const int r = loc;
+    if (!in2(kb.AXFIT, 7, r) || !in1(kb.KFORM, r) || !in1(kb.KFLAG, r)) return false;
+    kb.AXFIT(code, r) = x;
+    if (code == 1)
+      for (int k = 2; k <= 7; ++k) kb.AXFIT(k, r) = 0.0;
+    kb.KFORM(r) = 1.0;
+    kb.KFLAG(r) = 1;
+    // The scaling-tendency entry named after the reaction (without its first character).
+    const auto& names = data::CSOL24B.SCLNAM;
+    auto& cf = data::CSOL24A.SCLKCF;
+    const auto& kn = data::CSOL2J.AKNAME;
+    if (!in1(kn, r)) return true;
+    const std::string_view key = trimmed(kn(r).view().substr(1));
+    int q = 0;
+    for (int e = 1; e <= data::CUNTHM.NSCL && in1(names, e); ++e)
+      if (trimmed(names(e).view()) == key) q = e;
+    if (q > 0 && in2(cf, 8, q)) {
+      cf(code + 1, q) = x;
+      if (code == 1) {
+        cf(1, q) = 1.0;
+        for (int k = 3; k <= 8; ++k) cf(k, q) = 0.0;
+      }
+    }
+    return true;
+  }
+  if (code >= 9 && code <= 17) {  // B1-D3 of a parameter set
+    const int i = (code - 9) / 3 + 1, j = (code - 9) % 3 + 1;
+    auto& t = kb.TDCOEF;
+    if (!t.allocated() || loc < 1 || loc > t.extent(3) || t.extent(1) < 3 || t.extent(2) < 3) return false;
+    t(i, j, loc) = x;
+    if (j == 1) t(i, 2, loc) = t(i, 3, loc) = 0.0;
+    return true;
+  }
+  if (code >= 18 && code <= 23) {  // B01-B13 of a general entry
+    if (!in2(kb.TDGEN, 8, loc)) return false;
+    kb.TDGEN(code - 15, loc) = x;
+    if (code == 18)
+      for (int k = 4; k <= 8; ++k) kb.TDGEN(k, loc) = 0.0;
+    return true;
+  }
+  if (code >= 31 && code <= 34) return set2(data::CSOL5F.KINPAR, code == 31 ? 1 : code == 32 ? 2 : code == 33 ? 4 : 5, loc, x);
+  if (code >= 35 && code <= 44) return set2(data::CSOL5F.KINPAR, code - 28, loc, x);
+  if (code == 55) return sym(data::CSOL5I.AUXMTA, a1, b1, x);
+  if (code == 74 || code == 222) return set2(data::CSOL5I.AUXMTA, a1, b1, x);
+  if (code == 75 || code == 223) return set2(data::CSOL5I.AUXMTA, b1, a1, x);
+  if (code == 76) return sym(data::CSOL5I.AUXMTB, a1, b1, x);
+  if (code == 56 || code == 77) return set2(data::CSOL2G.SRKKIJ, 3, loc, x);
+  if (code == 57) return set2(data::CSOL2G.SRKKIJ, 4, loc, x);
+  if (code == 78) return set2(data::CSOL2G.SRKKIJ, 5, loc, x);
+  if (code == 79) return set2(data::CSOL2G.SRKKIJ, 6, loc, x);
+  if (code >= 58 && code <= 63) {  // BD01-BD13: density parameters of a species pair or an entry
+    if (loc >= 0) return set2(f.DENPIT, code - 57, loc, x);
+    const int pa = -loc / 10000, pb = -loc % 10000;
+    auto& t = f.DENPAQ;
+    const int n = t.allocated() ? std::min<int>(f.NPITAQ, static_cast<int>(t.extent(2))) : 0;
+    for (int p = 1; p <= n; ++p) {
+      const long i1 = std::lround(t(1, p)), i2 = std::lround(t(2, p));
+      if ((i1 == pa && i2 == pb) || (i1 == pb && i2 == pa)) {
+        t(code - 55, p) = x;
+        return true;
+      }
+    }
+    // A new row for the pair: the table grows when it is full.
+    const int p = f.NPITAQ + 1;
+    grow_columns(t, std::max<int>(8, t.allocated() ? static_cast<int>(t.extent(1)) : 8), p);
+    f.NPITAQ = p;
+    t(1, p) = pa;
+    t(2, p) = pb;
+    t(code - 55, p) = x;
+    return true;
+  }
+  if (code >= 64 && code <= 73) {  // HKF parameters of a species (HW the conventional omega)
+    const int s = loc;
+    if (!in2(hkf, 12, s)) return false;
+    double v = x;
+    if (code == 64) {
+      if (!in1(f.ZERM, s)) return false;
+      v = x + 53870.0 * f.ZERM(s);
+    }
+    hkf(code - 63, s) = v;
+    hkf(12, s) = 0.0;
+    return true;
+  }
+  if (code >= 120 && code <= 151) return set2(data::CSOL1K.PZBCOF, ((code - 120) % 8) + 1, loc, x);
+  if (code >= 152 && code <= 169) return set2(data::CSOL1K.PZTCOF, ((code - 152) % 6) + 1, loc, x);
+  if (code >= 186 && code <= 190) {
+    static constexpr int row[5] = {3, 4, 5, 11, 12};
+    return hkf_set(row[code - 186], loc, x / 4.184);
+  }
+  if (code >= 191 && code <= 193) return hkf_set(code == 191 ? 1 : code == 192 ? 7 : 2, loc, x);
+  if (code == 194) {  // molar volume of a solid (and of its solid entry)
+    if (!hkf_set(6, loc, 1000.0 * x)) return false;
+    const auto& e = data::CSOL2E;
+    if (e.IPPT(loc) + e.IDOT(loc) > 0) {
+      int m = 0;
+      for (int i = 1; i <= loc; ++i)
+        if (e.IPPT(i) + e.IDOT(i) > 0) ++m;
+      set2(data::CSOL2G.VSOLC, 1, m, 1000.0 * x);
+    }
+    return true;
+  }
+  if (code >= 195 && code <= 198) {  // dielectric parameters of a mixed-solvent species
+    auto& d = data::CSOL128A.DIEPAR;
+    if (!in2(d, 4, loc)) return false;
+    auto& m1 = data::CMSE13.DIEMS1;
+    auto& m2 = data::CMSE13.DIEMS2;
+    if (code == 195) {
+      for (int k = 1; k <= 4; ++k) d(k, loc) = 0.0;
+      if (in1(m1, loc)) m1(loc) = 0.0;
+      if (in1(m2, loc)) m2(loc) = 0.0;
+      if (in1(m1, loc)) m1(loc) = x;
+    }
+    if (code == 196 && in1(m2, loc)) m2(loc) = x;
+    d(code - 194, loc) = x;
+    return true;
+  }
+  if (code == 199 || code == 200) {
+    auto& t = code == 199 ? data::CSOL128A.RUQ : data::CSOL128A.QUQ;
+    if (!in1(t, loc)) return false;
+    t(loc) = x;
+    return true;
+  }
+  if (code >= 201 && code <= 205) {
+    static constexpr int row[5] = {3, 4, 11, 5, 12};
+    return hkf_set(row[code - 201], loc, x / 4.184);
+  }
+  if (code >= 206 && code <= 208) return hkf_set(code == 206 ? 1 : code == 207 ? 6 : 2, loc, x);
+  if (code >= 213 && code <= 216) {
+    if (loc < 1 || loc > data::CSOL2A.NU) return false;
+    return set2(data::CSOL147.LDENC, code - 212, loc, x);
+  }
+  if (code >= 236 && code <= 240) {  // CPL1-CPL5: heat capacity of a special species
+    auto& t = data::CSOL128A.MSESST;
+    auto& u = data::CUNTHM;
+    const int n = t.allocated() ? std::min<int>(u.NMSESS, static_cast<int>(t.extent(2))) : 0;
+    for (int j = 1; j <= n; ++j)
+      if (std::lround(t(1, j)) == loc) {
+        t(code - 234, j) = x / 4.184;
+        return true;
+      }
+    const int j = u.NMSESS + 1;
+    grow_columns(t, 8, j);
+    grow_length(data::CSOL128A.MSESTL, j);
+    u.NMSESS = j;
+    for (int k = 1; k <= 8; ++k) t(k, j) = 0.0;
+    data::CSOL128A.MSESTL(j) = 0.0;
+    t(1, j) = loc;
+    t(code - 234, j) = x / 4.184;
+    return true;
+  }
+  if (code >= 284 && code <= 286) {
+    if (!set2(data::CSOL2G.CRITSP, code == 284 ? 3 : code == 285 ? 1 : 2, loc, x)) return false;
+    ZEROFW();
+    return true;
+  }
+  if (code == 287) {
+    if (!in2(data::CSOL2G.VSOLC, 1, b) || !in2(hkf, 6, a)) return false;
+    data::CSOL2G.VSOLC(1, b) = 1e6 * x;
+    hkf(6, a) = 1e6 * x;
+    return true;
+  }
+  if (code == 288) return set2(data::CSOL2G.VSOLC, 2, b, 1e6 * x);
+  return true;  // codes without a table: nothing to write
+}
+
+void skipped_message(int k, int code, int loc, int count) {
+  auto& lb = data::CTRA2K.LINBUF;
+  if (!lb.allocated()) return;
+  lb(1) = " INTER1: REGRESSION PARAMETER" + base::fmt_I(k, 5) + " (TYPE" + base::fmt_I(code, 4) +
+          ", LOCATION" + base::fmt_I(loc, 9) + ") IS OUTSIDE ITS TABLE AND IS NOT APPLIED" +
+          (count > 1 ? "; " + std::to_string(count) + " PARAMETERS SKIPPED" : std::string());
+  OUEWRITER(data::CSERVS.IOUTAG, lb.ref(), 1);
+}
+
+}  // namespace
+
+void ZEROFW() {
+  auto& m = data::CSOL20.A3;
+  if (m.allocated() && m.size() >= 1) m(1) = 0.0;
+}
+
+void inter1_parameter_pass() {
+  auto& g = data::CENGIN;
+  auto& u = data::CUNTHM;
+  if ((u.IREGPS == 0 && g.IREGPV == 0) || g.NPRVAR <= 0) return;
+  auto& pv = data::CSOL9.PRVAL;
+  const auto& iv = data::CSOL9.IPRVAR;
+  const auto& type = data::CSOL6.NETYPE;
+  const auto& where = data::CSOL6.NEPARM;
+  // Links: target = source x factor + offset.
+  if (g.IREGPV > 0 && g.NPLINK > 0)
+    for (int j = 1; j <= g.NPLINK && in2(g.IPLINK, 2, j) && in2(g.RPLINK, 2, j); ++j) {
+      const int t = g.IPLINK(1, j), s = g.IPLINK(2, j);
+      if (in1(pv, t) && in1(pv, s)) pv(t) = pv(s) * g.RPLINK(1, j) + g.RPLINK(2, j);
+    }
+  // The standard-state results and the K values of the last state depend on the tables.
+  if (data::CSOL146.HKFCT.allocated()) data::CSOL146.HKFCT.fill(0.0);
+  u.HKFTL = u.HKFPL = 0.0;
+  if (data::CGEN17.KCACHE.allocated()) data::CGEN17.KCACHE.fill(0.0);
+
+  int first = 0, first_code = 0, first_loc = 0, skipped = 0;
+  for (int k = 1; k <= g.NPRVAR; ++k) {
+    if (!in1(type, k) || !in1(where, k)) break;
+    double x = 0.0;
+    bool have = false;
+    if (u.IREGPS > 0) {
+      const int v = in1(iv, k) ? iv(k) : 0;
+      if (v == 0) continue;
+      x = vars::value(v);
+      have = true;
+    }
+    if (g.IREGPV > 0 && in1(pv, k)) {
+      x = pv(k);
+      have = true;
+    }
+    if (!have) continue;  // neither switch positive: no source for the value
+    if (!store(type(k), where(k), x)) {
+      if (++skipped == 1) first = k, first_code = type(k), first_loc = where(k);
+    }
+  }
+  if (skipped > 0) skipped_message(first, first_code, first_loc, skipped);
+}
+
+void inter1_reference_pass() {
+  auto& g = data::CENGIN;
+  if (g.NREFC <= 0) return;
+  auto& hkf = data::CSOL2F.HKF;
+  const auto& e = data::CSOL2E;
+  for (int n = 1; n <= g.NREFC; ++n) {
+    if (!in1(g.REFNAM, n) || !in1(g.IREFMD, n)) break;
+    const int s = LOOKUPVNAME(g.REFNAM(n).view());
+    if (s == 0 || !in2(hkf, 10, s)) continue;
+    double s0 = 0.0;
+    const auto& el = g.REFELM;
+    if (el.allocated() && el.extent(1) >= 2 && n <= el.extent(3))
+      for (int k = 1; k <= std::min<int>(20, static_cast<int>(el.extent(2))); ++k) s0 += el(1, k, n) * el(2, k, n);
+    int gs, ss, hs;
+    if (e.IAQ(s) + e.IION(s) >= 1) gs = 8, ss = 9, hs = 10;
+    else if (e.IVAP(s) >= 1) gs = 1, ss = 2, hs = 6;
+    else if (e.IPPT(s) + e.IDOT(s) >= 1) gs = 1, ss = 2, hs = 7;
+    else continue;
+    const int mode = g.IREFMD(n);
+    if (mode < 2) hkf(hs, s) = (hkf(ss, s) - s0) * 298.15 + hkf(gs, s);
+    else if (mode == 2) hkf(ss, s) = (hkf(hs, s) - hkf(gs, s)) / 298.15 + s0;
+    else if (mode == 3) hkf(gs, s) = hkf(hs, s) - (hkf(ss, s) - s0) * 298.15;
+  }
+}
+
+}  // namespace elec
