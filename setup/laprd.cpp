@@ -117,10 +117,10 @@ struct Reader {
     elec::SPEXTR(line, w.ref());
     const std::string_view k4 = std::string_view(line).substr(0, 4);
     double v = 0.0;
-    if (starts(line, "UNITIN")) {
-      elec::UNTVEC(1);
-    } else if (starts(line, "UNITOU")) {
-      elec::UNTVEC(2);
+    if (starts(line, "UNITIN") || starts(line, "UNITOU")) {
+      // The unit words reach UNTVEC through the card's word table.
+      elec::SPEXTR(line, data::CSOL4B.CARDWD.ref());
+      elec::UNTVEC(starts(line, "UNITIN") ? 1 : 2);
     } else if (starts(line, "SPGRAV")) {
       if (real_of(w(2), v)) e.SPGRAV = v;
     } else if (k4 == "DEBU") {

@@ -74,6 +74,23 @@ TEST_F(Labal, WithBannerDoubleWrongSignCriterionStops) {
   EXPECT_NE(elec::errprs_buffer()[0].str().find("IT IS NOT POSSIBLE TO BALANCE THE LABORATORY"), std::string::npos);
 }
 
+// The brine analysis of the case section: 1000 ppm sodium and 1542 ppm chloride.
+TEST_F(Labal, WithBannerDoubleBrineAnalysisRaisesTheChloride) {
+  CSOL2F.AMWSPE(na) = 22.98977;
+  CSOL2F.AMWSPE(cl) = 35.453;
+  for (std::string l : {"LAB NAION 1000 PPM", "LAB CLION 1542 PPM"}) {
+    l.resize(80, ' ');
+    int ierr = -1;
+    elec::LAREAD(l, 80, ierr);
+    ASSERT_EQ(ierr, 0);
+  }
+  CENGIN.IBALIO(1) = 0;
+  CENGIN.IBALIO(2) = 0;
+  elec::LABAL();
+  EXPECT_NEAR(CENGIN.ANLVAL(na), 0.04349761, 5e-9);
+  EXPECT_NEAR(CENGIN.ANLVAL(cl), 0.04349761, 5e-9);
+}
+
 // Prorating over a sign without any analysed ion has no share to give: nothing is added and
 // no value becomes NaN.
 TEST_F(Labal, WithBannerDoubleProratingWithoutIonsOfThatSignAddsNothing) {

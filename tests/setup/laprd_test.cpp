@@ -369,6 +369,15 @@ TEST_F(CaseSection, EntriesWithCountsThreeAndOneAndInputSpeciesName) {
   EXPECT_EQ(unit7(), want);
 }
 
+TEST_F(CaseSection, LaterCasesAreConvertedFromTheInputUnits) {
+  read("UNITIN FAHRENHEIT PSIA\nTEMP 50 INCR 27 REPE 1\nPRES 0 INCR 14.696 REPE 1\nEND\n");
+  EXPECT_EQ(CSOL4A.IUNITI(1), 3);
+  EXPECT_EQ(CSOL4A.IUNITI(2), 4);
+  elec::LAP15();
+  const std::vector<std::string> want = {"*T               = 2.98150E+02", "*PT              = 1.00000E+00", "END"};
+  EXPECT_EQ(unit7(), want);
+}
+
 TEST_F(CaseSection, IncrementsWithoutRepeatCountWriteNothingAndStay) {
   read("TEMP 25 INCR 5\nPRES 1\nEND\n");
   elec::LAP15();

@@ -141,6 +141,22 @@ TEST_F(Cards, TypeChangesOnLaterPointsAreListed) {
   EXPECT_DOUBLE_EQ(CENGIN.CHGVAL(1), 7.0);
 }
 
+// Fault: the type-change lists hold 100 entries; the 101st change stops with the card instead
+// of writing past the list.
+TEST_F(Cards, HundredFirstTypeChangeStops) {
+  CENGIN.IFSTPT = 0;
+  std::string s;
+  for (int k = 1; k <= 101; ++k) s += "PH 7.0 INPUT\nPH 7.0 UNKNOWN\n";
+  CSOL3L.KV(5, var("PH")) = 1;
+  try {
+    run(s + "END\n");
+    FAIL() << "no stop";
+  } catch (const base::FatalStop& f) {
+    EXPECT_NE(f.text().find("type changes in one reading at the card: PH"), std::string::npos) << f.text();
+  }
+  EXPECT_EQ(CENGIN.NCHG1, 100);
+}
+
 TEST_F(Cards, ElementCardsSubscriptZeroContinuationsAndAll) {
   const int lh = var("LHION");
   CSOL3L.KV(6, lh) = 1;
