@@ -11,5 +11,6 @@ __attribute__((weak)) void DYPROF1(int, base::ArrayRef<double, 1>, base::ArrayRe
   FTNSTOP("DYPROF1:  not built yet");
 }
 __attribute__((weak)) void DYHIST() { FTNSTOP("DYHIST:  not built yet"); }
+__attribute__((weak)) void ELHEAD() { FTNSTOP("ELHEAD:  not built yet"); }
 
 }  // namespace elec

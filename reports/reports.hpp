@@ -36,6 +36,8 @@ void SCFIND(int I, int J, int& IVAL);
 // The liquid of species amounts SPAMT(1..NU) as inflow amounts XIN(1..NI) with the same
 // material totals.
 void MOLLIQ(base::ArrayRef<double, 1> SPAMT, base::ArrayRef<double, 1> XIN);
+// The report banner (not built yet: stand-in in reports/pending.cpp).
+void ELHEAD();
 
 // Output kinds of the report (CSOL4A.A10): for the k-th variable with exactly one value, 2 when
 // the solver solves for it at this point (CSOL4A.A15 = 1), else 1. Nothing in call modes 4, 5.

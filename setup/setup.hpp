@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/array.hpp"
+#include "base/fstring.hpp"
 
 namespace elec {
 
@@ -113,9 +114,58 @@ void SPEXIN();
 // generated ones are in force. A generated set that would not fit the model's tables leaves
 // the model's reactions in force and says so. IERR is always 0.
 void GENEQA1(double TC, double P, base::Array<double, 1>& VALI, int& IERR);
+// Case section of the stand-alone run input (read from unit IRUNUN up to "END", "REGRESSION"
+// or the end of the input): titles, settings, fixed and free marks, the species
+// specifications, the water analysis, sensitivity requests (copied to unit 7) and the value
+// texts of the inflow variables: VALTXT(1) the temperature, VALTXT(1 + k) input species k,
+// VALTXT(NI + 2) the pressure. IEND 1 when the section ended with "END" or "REGRESSION".
+void LAPRD(base::ArrayRef<base::C80, 1> VALTXT, int& IEND);
+// ICOMM 1 for a blank line or one whose first non-blank character is ";"; otherwise the line
+// from its first ";" on is blanked.
+void COMMEN(std::span<char> LINE, int LENGTH, int& ICOMM);
+// One water-analysis line ("LAB "): an analysis value or the balancing ions; IERR 1 when the
+// line was rejected (with its message; nothing stored).
+void LAREAD(std::span<char> LINE, int LENGTH, int& IERR);
+// Takes the "INCR" and "REPE" phrases out of a case-section line into the increment list;
+// IERR 1 for a rejected line (with its message).
+void LAP14(std::span<char> LINE, int LENGTH, int& IERR);
+// Writes the later cases of the increment list to unit 7 (value records, "END" after each
+// step) and empties the list; nothing while no entry has a repeat count.
+void LAP15();
+// Equation-model section of the run input (unit 7 when ELECMD is set, else unit 5) up to its
+// "END" card: control cards, variable and array-element cards (NZTAB counts the element-table
+// rows; 0 at the first point), print lists and gain requests. ICTRL(81) -1 at the end of the
+// input.
+void SPIN(int& NZTAB);
+// Reads cards until one that SPIN finishes (KIND: 2 INCLUDE, 3 END, 15 EQUATIONS, 16
+// ITERATIONS, 23 ERROR, 26 VARIABLES, ... as the keyword table gives; 1 a variable card); WORD
+// keeps the name of the last variable card for continuation cards.
+void SPRCRD(int& NELEM, std::span<char> LINE, int& KIND, base::C16& WORD);
+// Removes the blanks around every "=" of LINE.
+void SPGAIN(std::span<char> LINE);
+// Rewrites a variable card into the element layout (name 1-16, type 26-35, first subscript
+// 36-40, last subscript 56-60) and gives its value text; IERR 1 for a rejected card.
+void SPVAR1(std::span<char> LINE, const base::C16& WORD, int& IERR, base::C16& VALTXT);
+// The subscripted form of SPVAR1: the layout into OUT.
+void SDIMEN(std::string_view LINE, std::span<char> OUT, const base::C16& WORD, int& IERR, base::C16& VALTXT);
+// Stores a card in the element layout: type, value, bounds XLB / XUB, element-table rows.
+void SPSUB7(std::string_view LINE, int& NELEM, double XLB, double XUB, const base::C16& VALTXT);
+// A(IA : IA + NC - 1) = B(IB : IB + NC - 1), then A(IA + NC : IEND) blank.
+void NOVE(std::span<char> A, int IA, std::string_view B, int IB, int NC, int IEND);
+// Removes the blanks of A(1:NC), the rest filled with blanks.
+void PDPACK(std::span<char> A, int NC);
+// Finishes an "INCLUDE" (2), "EQUATIONS" (15) or "ITERATIONS" (16) card.
+void SPINH1(int KIND, std::string_view LINE, int& NRANGE);
+// Adds a variable, or the variables a pattern with one "*" matches, to the print list.
+void PRLIST(const base::C16& NAME);
+// Reads a "GAIN" request (the card in LINE, further lines from IUNIT up to "LISTEND") into
+// NSEN and SENSTD; LINE receives the closing line.
+void SPSEN1(std::span<char> LINE, int IUNIT);
+// Balances the water analysis of the case (ANLVAL) by the criteria IBALIO, reports it and
+// leaves the laboratory inflows in LABIN; a balance that needs a negative value stops the run.
+void LABAL();
 // Routines of the set-up that are not built yet (stand-ins in setup/pending.cpp).
 void LAPPL();
-void SPIN(int& NZTAB);
 void FLLAP(int& NZTAB);
 void REGCHK();
 // Initial values of a solve: the call start, the set-up pass, the saved-value start or the

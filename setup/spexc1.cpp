@@ -21,6 +21,7 @@
 #include "services/streams.hpp"
 #include "services/strings.hpp"
 #include "services/text.hpp"
+#include "setup/case_io.hpp"
 #include "setup/setup.hpp"
 #include "thermo/vars.hpp"
 
@@ -44,15 +45,7 @@ bool in_keytab(std::string_view w) {
   return false;
 }
 
-void message_file(const std::vector<std::string>& lines) {
-  auto& s = data::CSERVS;
-  if (s.IPROUE == 0) return;
-  auto& lb = data::CTRA2K.LINBUF;
-  for (const std::string& l : lines) {
-    lb(1) = l;
-    elec::OUEWRITER(s.IOUTAG, lb.ref(), 1);
-  }
-}
+void message_file(const std::vector<std::string>& lines) { elec::caseio::message_lines(lines); }
 
 [[noreturn]] void header_error(const std::string& file_text, const std::string& console_text) {
   message_file({"", "", file_text, ""});

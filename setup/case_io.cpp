@@ -1,0 +1,37 @@
+#include "setup/case_io.hpp"
+
+#include "base/units.hpp"
+#include "data/records.hpp"
+#include "services/fatal.hpp"
+#include "services/streams.hpp"
+
+namespace elec::caseio {
+
+void message_lines(const std::vector<std::string>& lines) {
+  auto& s = data::CSERVS;
+  if (s.IPROUE == 0) return;
+  auto& lb = data::CTRA2K.LINBUF;
+  for (const std::string& l : lines) {
+    lb(1) = l;
+    OUEWRITER(s.IOUTAG, lb.ref(), 1);
+  }
+}
+
+void console_text(std::string_view text) {
+  if (data::CSERVS.IPRTRM != 0) WRLINE(text);
+}
+
+void write_record(int IUNIT, std::string_view record) {
+  auto& u = base::units();
+  if (!u.is_open(IUNIT) && u.open(IUNIT, "", base::OpenStatus::Scratch) != 0)
+    FTNSTOP("cannot open a scratch file for unit " + std::to_string(IUNIT));
+  if (u.write(IUNIT, record) != 0) FTNSTOP("a record to unit " + std::to_string(IUNIT) + " was lost");
+}
+
+std::string line80(std::string_view TEXT) {
+  std::string l(TEXT.substr(0, 80));
+  l.resize(80, ' ');
+  return l;
+}
+
+}  // namespace elec::caseio

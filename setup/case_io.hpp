@@ -1,0 +1,22 @@
+// Output shared by the readers of the stand-alone run input: message lines to the message file
+// (while its print switch is on), console lines (while the console echo is on) and records of
+// the generated equation-model input, whose unit is opened as a scratch file when it is not
+// open yet, so that no record is lost.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace elec::caseio {
+
+// The lines, one record each, to the message file when IPROUE is on.
+void message_lines(const std::vector<std::string>& lines);
+// The text (CR LF pairs split it into records) to the console when IPRTRM is on.
+void console_text(std::string_view text);
+// One record to IUNIT, opening the unit as a scratch file first when it is not open.
+void write_record(int IUNIT, std::string_view record);
+// TEXT cut or blank-padded to 80 characters.
+std::string line80(std::string_view TEXT);
+
+}  // namespace elec::caseio
