@@ -193,13 +193,15 @@ void LAP16() {
           }
         }
         if (reactants == gone_reactants && products > gone_products) {
+          // A rate that eliminates nothing new (its remaining products have no species)
+          // changes nothing: the scan goes on instead of starting again.
           for (int crow = 1; crow <= rows; ++crow) {
             const int s = at(data::CSOL53.NBIOPT, crow, r);
             if (coef(crow, j, r) == 0.0 || s < 1 || s > a.NU || eliminated(s)) continue;
             LAP8(s);
             mark_materials(s);
+            found = true;
           }
-          found = true;
         }
       }
     }

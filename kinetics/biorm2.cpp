@@ -1,7 +1,7 @@
 // Populations of the steady-state biological reactor as a continuously stirred tank of
 // residence time TAU: the heterotrophs over all their substrates (BIORM2), the one-step
 // nitrifiers without and with autotrophs in the inflow (BIORC7, BIORC5), the autotroph washout
-// (BIORC4), and the element-form concentrations of the solution (BIOCON).
+// (BIORC4).
 //
 // BIORM2 nests three fixed-point iterations: the active biomass XHV (outer, secant; on failure
 // a scan from 1 upward and a final secant), the acetic acid made by fermentation RACET (middle)
@@ -27,28 +27,6 @@ namespace {
 double ratio(double a, double b) { return b != 0.0 ? a / b : 0.0; }
 
 using kinetics::at;
-
-// Coefficient of material CODE in the composition of species s (input species when `input`),
-// the first match among its up to ten codes; 0 when it has none.
-double coefficient(int s, int code, bool input) {
-  const auto& c = data::CSOL2A;
-  for (int k = 1; k <= 10; ++k) {
-    const int m = input ? at(c.NICOMP, k, s) : at(c.NCOMP, k, s);
-    if (m == 0) break;
-    if (m == code) return input ? at(c.CIROMP, k, s) : at(c.CROMP, k, s);
-  }
-  return 0.0;
-}
-
-// Material code and atomic mass of the element forms 1 to 6.
-bool element_form(int kind, int& code, double& mass) {
-  static constexpr int codes[] = {4, 33, 57, 25, 32, 27};
-  static constexpr double masses[] = {14.0067, 14.0067, 15.9994, 12.0111, 14.0067, 30.9738};
-  if (kind < 1 || kind > 6) return false;
-  code = codes[kind - 1];
-  mass = masses[kind - 1];
-  return true;
-}
 
 // The first positive of the N reported roots, in order; false when there is none.
 bool first_positive(int n, std::initializer_list<double> roots, double& x) {
@@ -95,22 +73,6 @@ struct Nitrifiers {
 };
 
 }  // namespace
-
-void BIOCON(int KIND, double& AMT, double& CONC) {
-  int code = 0;
-  double mass = 0.0;
-  if (!element_form(KIND, code, mass)) return;
-  const auto& a = data::CSOL2A;
-  const auto& st = data::CSETUP;
-  AMT = 0.0;
-  for (int j = 1; j <= a.NI; ++j) AMT += coefficient(j, code, true) * vars::value(at(data::CSOL5B.NINPTR, j));
-  const double liq = vars::value(st.NLIQPT), vol = vars::value(st.NVLQPT) / 1000.0;
-  double sum = 0.0;
-  for (int s = 1; s <= a.NU; ++s)
-    if (at(data::CSOL2E.IAQ, s) > 0 || at(data::CSOL2E.IION, s) > 0)
-      sum += coefficient(s, code, false) * vars::value(at(data::CSOL5D.NVLOC, s)) * liq;
-  CONC = vol > 0.0 ? sum * mass / vol : 0.0;
-}
 
 void BIORM2(int ISTRT1, int ISTRT2, int NSUB, int IACET, base::ArrayRef<double, 1> RNUH, base::ArrayRef<double, 1> RKS,
             base::ArrayRef<double, 1> RKINH, base::ArrayRef<double, 1> AHM, base::ArrayRef<double, 1> BETA,

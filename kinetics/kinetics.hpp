@@ -36,10 +36,28 @@ void PHFUNC(double PH, const double* L, double& F);
 void BIOSPLIT(const double* XA, const double* YA, const double* Y2A, int N, double X, double& Y);
 
 // --- Reactor populations
+// --- Balance kernels
 // Element-form kind KIND (1 ammonia N, 2 nitrate N, 3 oxygen, 4 carbon-dioxide C, 5 nitrite N,
-// 6 phosphate P): the element amount of the inflow variables AMT and the concentration of the
-// solution's liquid CONC (g/m3). Other kinds write nothing.
+// 6 phosphate P) of the inflow amounts X over the volume VOL (m3): the element amount AMT and
+// its concentration CONC (g/m3); without the element, FLOOR = 1e-20 times the total inflow
+// stands for the amount. Other kinds write nothing.
+void BIOSUM(int KIND, base::ArrayRef<double, 1> X, double VOL, double& AMT, double& FLOOR, double& CONC);
+// The same kind for the current solution: the element amount of the inflow variables AMT and
+// the concentration of the solution's liquid CONC (g/m3).
 void BIOCON(int KIND, double& AMT, double& CONC);
+// Outlet density DENSOU of the liquid with its solids (and second liquid) and the ratio
+// DRATIO = DENSIN / DENSOU (1 without an inflow density).
+void BIODEN(double DENSIN, double& DENSOU, double& DRATIO);
+// Pathway factors of the heterotrophs per treated substrate (SUB > 0 or the acetic-acid
+// substrate IACET): aerobic A1M, anoxic A2M, fermentation A3M, nitrite A4M, growth AHM and
+// decay AHMD, from the dissolved oxygen, nitrate, carbon dioxide and nitrite concentrations.
+void BIORM1C(int ITYP, int NSUB, int IACET, base::ArrayRef<double, 1> SUB, double SNHSWI,
+             base::ArrayRef<double, 1> PSWI, double DO, double DNO, double DCO2, double DNO2,
+             base::ArrayRef<double, 1> RKOH, base::ArrayRef<double, 1> RKNO, base::ArrayRef<double, 1> RNG,
+             base::ArrayRef<double, 1> RKCO2, base::ArrayRef<double, 1> RNFERM, base::ArrayRef<double, 1> RKNO2,
+             base::ArrayRef<double, 1> RNH, base::ArrayRef<double, 1> A1M, base::ArrayRef<double, 1> A2M,
+             base::ArrayRef<double, 1> A3M, base::ArrayRef<double, 1> A4M, base::ArrayRef<double, 1> AHM,
+             base::ArrayRef<double, 1> AHMD);
 // Heterotrophs of the steady-state reactor: substrate concentrations SUBSTR, active biomass
 // XHV, growth and decay rates RHG, RHD, washout indicator THMIN (-1: washed out) and minimum
 // concentrations SUBMIN over the NSUB substrates.
