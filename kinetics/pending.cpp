@@ -4,8 +4,10 @@
 
 namespace elec {
 
-__attribute__((weak)) double USER13(int I, int J, int L) { FTNSTOP("USER13:  not built yet"); }
-__attribute__((weak)) void RATECHK() { FTNSTOP("RATECHK:  not built yet"); }
-
-__attribute__((weak)) void BIOINI(base::ArrayRef<double, 1>) { FTNSTOP("BIOINI:  not built yet"); }
+__attribute__((weak)) void BIORM1(int, base::ArrayRef<double, 1>, base::ArrayRef<double, 2>) {
+  FTNSTOP("BIORM1:  not built yet");
+}
+__attribute__((weak)) void BIOTM1(int, base::ArrayRef<double, 1>, base::ArrayRef<double, 2>) {
+  FTNSTOP("BIOTM1:  not built yet");
+}
 }  // namespace elec

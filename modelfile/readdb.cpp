@@ -296,11 +296,24 @@ void size_model_tables(DbsInput& in) {
   if (const int nr = data::CSOLRD.NKINR; nr > 0 && nr > data::CSOL5F.KINCOD.size()) {
     grow(p.MAXKIN, nr, "NKINR (kinetic reactions)");
     make_room("CSOL5F", "NKINR (kinetic reactions) " + std::to_string(nr));
+    make_room("CSOL117", "NKINR (kinetic reactions) " + std::to_string(nr));
   }
-  if (const int nb = data::CSOLRD.NBIOE; nb > 0 && nb > data::CSOL53.BIOLST.size()) {
+  // A model with biological entries gets the extents the reactor models use: 36 parameter
+  // rows, 25 component rows, 4 coefficient slots (rate row 1 uses slot 1 of the first table,
+  // rows 2, 3, 4, 7 the four of the second, rows 5, 6, 8 three of the third), 8 rate rows, and
+  // up to 10 inhibitor entries per reaction, each with its concentration slot and up to 9
+  // species (the keys) and its three constants.
+  if (const int nb = data::CSOLRD.NBIOE;
+      nb > 0 && (nb > data::CSOL53.BIOLST.size() || data::CSOL52.BIOPAR.extent(1) < kBioParameterRows)) {
     grow(p.MAXBRX, nb, "NBIOE (biological entries)");
-    make_room("CSOL52", "NBIOE (biological entries) " + std::to_string(nb));
-    make_room("CSOL53", "NBIOE (biological entries) " + std::to_string(nb));
+    grow(p.MAXBI6, kBioParameterRows, "biological parameter rows");
+    grow(p.MAXBI7, kBioComponentRows, "biological component rows");
+    grow(p.MAXBI3, kBioSlots, "biological coefficient slots");
+    grow(p.MAXBIO, kBioRateRows, "biological rate rows");
+    grow(p.MAXBI5, kBioInhibitors, "biological inhibitor entries");
+    grow(p.MAXBI4, kBioInhibitorKeys, "biological inhibitor keys");
+    const std::string what = "NBIOE (biological entries) " + std::to_string(nb);
+    for (const char* m : {"CSOL52", "CSOL53", "CSOL54", "CSOL75", "CBLK40", "CBLK41"}) make_room(m, what);
   }
   if (control_item(44) >= 1 && control_item(70) > data::CSOL109.A12.size()) {
     grow(p.MAXSCX, control_item(70) + 1LL, "control item 70");

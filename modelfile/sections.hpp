@@ -58,6 +58,9 @@ void require_block(DbsInput& in, const base::Array<T, 2>& a, long long rows, lon
 // Entry counts beyond this are refused before anything is created for them: no model comes
 // near it, and a damaged count must not exhaust memory.
 inline constexpr long long kMaxEntries = 1'000'000;
+// Extents of the biological tables of a model with biological entries (see size_model_tables).
+inline constexpr int kBioParameterRows = 36, kBioComponentRows = 25, kBioSlots = 4, kBioRateRows = 8,
+                     kBioInhibitors = 10, kBioInhibitorKeys = 10;
 // The most that the tables of one module may take when a model's counts size them (bytes).
 inline constexpr double kMaxBlockBytes = 256.0 * 1048576.0;
 

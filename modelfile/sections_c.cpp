@@ -288,6 +288,24 @@ void read_kinetics_scaling(ReadContext& cx) {
 }
 
 
+// The reactor models take the heterotrophic entries (type 1) as reactions 1 to IBIOT1 and the
+// autotrophic ones after them, at most two: another order or more autotrophs cannot be modelled.
+void check_biological_order(const DbsInput& in) {
+  const auto& rd = data::CSOLRD;
+  const auto& p = data::CSOL52.BIOPAR;
+  bool other = false;
+  for (int k = 1; k <= rd.NBIOE && k <= p.extent(2); ++k) {
+    if (p(1, k) != 1.0) {
+      other = true;
+    } else if (other) {
+      in.fail("biological entry " + std::to_string(k) +
+              " is heterotrophic (type 1) but follows an entry of another type: the heterotrophic entries come first");
+    }
+  }
+  if (const int naut = std::max(rd.IBIOT1, rd.IBIOT2) - rd.IBIOT1; naut > 2)
+    in.fail(std::to_string(naut) + " autotrophic biological entries: more than 2 are not modelled");
+}
+
 void read_biological_tables(ReadContext& cx) {
   DbsInput& in = cx.in;
   const int n = data::CSOLRD.NBIOE;
@@ -307,6 +325,7 @@ void read_biological_tables(ReadContext& cx) {
     int_table(in, b3.BIOLST, n, "BIOLST");
   }
   elec::BIOHET();
+  if (n >= 1) check_biological_order(in);
 }
 
 }  // namespace modelfile

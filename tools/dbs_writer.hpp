@@ -306,10 +306,11 @@ struct ModelSpec {
   std::vector<int> sclidx;
   std::vector<double> sclval;
   // Biological-reactor tables (item 29 counts the entries): the entry types (row 1 of the
-  // parameter rows) and the per-entry table sizes of the engine configuration.
+  // parameter rows) and the per-entry table sizes of the engine configuration (those the reader
+  // gives a model with biological entries).
   std::vector<double> bio_types;
   struct BioShape {
-    int par = 1, species = 1, t1 = 1, t2 = 1, t3 = 1, inh = 1, ink = 1;
+    int par = 36, species = 25, t1 = 4, t2 = 4, t3 = 4, inh = 10, ink = 10;
   } bio_shape;
   bool bio_inhibition = false;                  // control item 38
   // Aqueous transport tables: the input-species table (item 16 = 8 or 10: 25 values per input

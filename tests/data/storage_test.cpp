@@ -135,7 +135,7 @@ const BlockFigures kBlocks[] = {
     {"CSOL5C", 12, 144368, 1, 3105032},
     {"CSOL5D", 7, 8400, 0, 0},
     {"CSOL5E", 11, 18000, 0, 0},
-    {"CSOL5F", 21, 0, 0, 0},
+    {"CSOL5F", 22, 0, 0, 0},
     {"CSOL5G", 10, 14600, 0, 0},
     {"CSOL5H", 15, 1119680, 0, 0},
     {"CSOL5I", 8, 58444, 0, 0},
@@ -277,7 +277,7 @@ TEST_F(Storage, TotalsOfTheCreateCall) {
   elec::ALLELEC(0);
   using data::Step;
   const auto own = data::step_use(Step::ALLELEC);
-  EXPECT_EQ(own.arrays, 577);
+  EXPECT_EQ(own.arrays, 578);
   EXPECT_EQ(own.bytes, 9197536u);
   EXPECT_EQ(own.stores, 15);
   EXPECT_EQ(own.store_bytes, 26032544u);
@@ -475,7 +475,7 @@ TEST_F(Storage, WithSwitch101TheMatricesLiveInTheSparseStore) {
   EXPECT_FALSE(data::CSOL3N.A1.allocated());
   const auto own = data::step_use(data::Step::ALLELEC);
   EXPECT_EQ(own.stores, 0);
-  EXPECT_EQ(own.arrays, 577);
+  EXPECT_EQ(own.arrays, 578);
   EXPECT_EQ(data::step_use(data::Step::ALLELEC2).store_bytes, 0u);
   // A second create keeps the sparse matrices rather than making new ones.
   const int handle = data::CSOL112.HA2;

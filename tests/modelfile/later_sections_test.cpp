@@ -234,14 +234,46 @@ TEST_F(Later, BiologicalEntriesAndTheirTypes) {
   tools::ModelSpec m = tools::water_nacl();
   m.biological.start = {1, 1, 1, 1};  // the entries' coefficient lists (empty)
   m.materials.start = {1, 1, 1, 1};
-  m.bio_types = {1, 3, 1, 5, 2};
+  m.bio_types = {1, 1, 1, 3, 2};
   m.bio_inhibition = true;
   ASSERT_EQ(fixture::read_spec(dir, m), 0) << modelfile::read_failure();
   EXPECT_EQ(CSOLRD.NBIOE, 5);
   EXPECT_EQ(PROBQO.MAXBRX, 5);
-  EXPECT_DOUBLE_EQ(CSOL52.BIOPAR(1, 4), 5.0);
+  EXPECT_DOUBLE_EQ(CSOL52.BIOPAR(1, 4), 3.0);
   EXPECT_EQ(CSOLRD.IBIOT1, 3);
   EXPECT_EQ(CSOLRD.IBIOT2, 5);
+  // The extents of the reactor models: parameter and component rows, slots, rate rows and the
+  // inhibitor tables, as the writer writes them.
+  EXPECT_EQ(CSOL52.BIOPAR.extent(1), 36);
+  EXPECT_EQ(CSOL53.BIOTBB.extent(1), 25);
+  EXPECT_EQ(CSOL53.BIOTBB.extent(2), 4);
+  EXPECT_EQ(CSOL75.A1.extent(1), 8);
+  EXPECT_EQ(CSOL75.A1.extent(2), 5);
+  EXPECT_EQ(CSOL54.NBRAPT.extent(1), 8);
+  EXPECT_EQ(CSOL52.BIOINK.extent(1), 10);
+  EXPECT_EQ(CSOL52.BIOINV.extent(2), 3);
+}
+
+TEST_F(Later, BiologicalEntriesTheReactorCannotModelAreRefused) {
+  const struct {
+    const char* what;
+    std::vector<double> types;
+    const char* names;
+  } cases[] = {
+      {"a heterotrophic entry after an autotrophic one", {1, 2, 1}, "biological entry 3"},
+      {"three autotrophic entries", {1, 2, 2, 2}, "3 autotrophic"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tools::ModelSpec m = tools::water_nacl();
+    m.biological.start = {1, 1, 1, 1};
+    m.materials.start = {1, 1, 1, 1};
+    m.bio_types = c.types;
+    EXPECT_NE(fixture::read_spec(dir, m), 0);
+    const std::string failure = modelfile::read_failure();
+    EXPECT_NE(failure.find(c.names), std::string::npos) << failure;
+    EXPECT_NE(failure.find(".dbs"), std::string::npos) << failure;
+  }
 }
 
 TEST_F(Later, AqueousTransportTablesAndPairs) {

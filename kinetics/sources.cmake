@@ -1,0 +1,25 @@
+# The default user rate routine built as the user rate library "user_kinetics.so", beside the
+# programs of the build: the engine loads it from the directory of the running program. With
+# the tests, two faulty variants for the loader's tests: one reporting another interface
+# number, one without the rate routine.
+function(elec_user_kinetics_library name dir)
+  add_library(${name} SHARED ${CMAKE_SOURCE_DIR}/kinetics/user_kinetics.cpp)
+  set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME user_kinetics
+                        LIBRARY_OUTPUT_DIRECTORY ${dir})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+endfunction()
+
+elec_user_kinetics_library(user_kinetics ${CMAKE_BINARY_DIR})
+if(ELEC_BUILD_TESTS)
+  elec_user_kinetics_library(user_kinetics_abi2 ${CMAKE_BINARY_DIR}/kinetics_fixtures/abi2)
+  target_compile_definitions(user_kinetics_abi2 PRIVATE USER_KINETICS_ABI_NUMBER=2)
+  elec_user_kinetics_library(user_kinetics_noroutine ${CMAKE_BINARY_DIR}/kinetics_fixtures/noroutine)
+  target_compile_definitions(user_kinetics_noroutine PRIVATE USER_KINETICS_WITHOUT_ROUTINE)
+  # The test program loads them: build them with it.
+  function(elec_user_kinetics_test_deps)
+    if(TARGET test_kinetics)
+      add_dependencies(test_kinetics user_kinetics user_kinetics_abi2 user_kinetics_noroutine)
+    endif()
+  endfunction()
+  cmake_language(DEFER CALL elec_user_kinetics_test_deps)
+endif()
