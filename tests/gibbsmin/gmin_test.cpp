@@ -13,8 +13,8 @@
 #include "eos/eos.hpp"
 #include "gibbsmin/gibbsmin.hpp"
 #include "services/names.hpp"
+#include "gibbsmin/shipped_point.hpp"
 #include "services/streams.hpp"
-#include "solver/layout_fixture.hpp"
 #include "tools/hand_states.hpp"
 #include "tools/shipped_model.hpp"
 
@@ -24,14 +24,7 @@ using namespace data;
 
 class ShippedGmin : public ::testing::Test {
  protected:
-  // The model laid out as for a point, its values those of the hand state (the ideal option's
-  // activity sums read by the activity function among them).
-  void SetUp() override {
-    ASSERT_TRUE(shipped::read("h2o-nacl.dbs"));
-    solvertest::prepare_model();
-    solvertest::set_input_values(evaltest::hand_state_nacl(1.0));
-    solvertest::lay_out();
-  }
+  void SetUp() override { gmintest::load_point("h2o-nacl.dbs"); }
   void TearDown() override {
     CSERVS.IPROUE = 0;
     CENGIN.IABORT = 0;
