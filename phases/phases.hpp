@@ -78,6 +78,15 @@ void ORGCK2(int IAPPLY, int& IFOUND);
 void ORGCK3(int IAPPLY, int& IFOUND);
 void ORGCK4(int IAPPLY, int& IFOUND);
 void ORGCK6(int IAPPLY, int& IFOUND, int& IERR);
+
+// Phase tests by Gibbs-energy minimisation. AQPCHK3: minimises from the inflows alone; IRES 1
+// a liquid remains, -1 nothing above the threshold, -2 a vapour only, 0 no liquid and nothing
+// to keep (also when the run was stopped); IERR the minimiser's code. ORGCK3A: a trial split of
+// the liquid amounts X(1..NU) into a water-rich part and an excess part by the model's
+// mutual-solubility table (phase-state layout: NUMAX + 5 + i the excess mole fractions, 2 NUMAX
+// + 6 its total); ISKIP 0 when a split was written, 1 when none was made; N is not read.
+void AQPCHK3(double DUMMY, int& IRES, int& IERR);
+void ORGCK3A(int N, base::ArrayRef<double, 1> X, int& ISKIP);
 // The per-species property of the second liquid for the result reports (L2NAME, L2VAL, NL2).
 void DIFF2LIQ();
 // Sublimation sub-solver of solid-vapour systems: SUBLEQN builds the sublimation reactions of

@@ -1,0 +1,112 @@
+// Second-liquid test by Gibbs-energy minimisation: the minimiser starts from the current phase
+// state with a trial split of the liquid; a second liquid that survives is loaded into the
+// variables when asked.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "data/records.hpp"
+#include "gibbsmin/gibbsmin.hpp"
+#include "phases/phases.hpp"
+#include "thermo/vars.hpp"
+
+namespace elec {
+
+namespace {
+
+// A loaded mole fraction and its logarithm: 1e-12 and ln 1e-12 at or below 1e-12; 0 and -300
+// for a species switched off in that phase.
+void load_fraction(int iv, double f, bool off) {
+  if (iv < 1) return;
+  double v = f, l = 0.0;
+  if (off) {
+    v = 0.0, l = -300.0;
+  } else if (f <= 1e-12) {
+    v = 1e-12, l = -27.631021115928547;
+  } else {
+    l = std::log(f);
+  }
+  vars::set(iv, v);
+  vars::set(iv + 1, l);
+}
+
+}  // namespace
+
+void ORGCK3(int IAPPLY, int& IFOUND) {
+  IFOUND = 0;
+  auto& en = data::CENGIN;
+  const auto& a = data::CSOL2A;
+  const auto& e = data::CSOL2E;
+  const auto& d = data::CSOL5D;
+  const auto& kv = data::CSOL3L.KV;
+  int itoto = 0, iv = 0, ipt = 0, iliq = 0, it = 0;
+  if (vars::by_name("TOTO", itoto) > 0.0 || en.NOOR > 0 || (a.NP < 1 && data::CSOL127.IACTMOD != 1)) return;
+  const double V = vars::by_name("V", iv);
+  const int novap = (iv == 0 || V <= 0.0) ? 1 : 0;
+  const double L = vars::by_name("LIQMOL", iliq);
+  double tc = vars::by_name("T", it) - 273.15;
+  double p = vars::by_name("PT", ipt);
+  int state = 0;
+  double spec = 0.0;
+  if (iv > 0 && ipt > 0 && kv(5, iv) == 2 && kv(5, ipt) == 1) {
+    state = 1;
+    p *= 0.1;
+    spec = V;
+  }
+  const int nx = data::PROBQO.MAXSPE, n = 2 * nx + 7;
+  std::vector<double> X(static_cast<std::size_t>(n), 0.0);
+  auto x = [&](int i) -> double& { return X[static_cast<std::size_t>(i - 1)]; };
+  for (int i = 1; i <= a.NU; ++i) {
+    const double v = vars::value(vars::of(d.IVS, i));
+    if (e.IAQ(i) + e.IION(i) > 0 || i == 1) x(i) = v * L;
+    else if (e.IVAP(i) > 0) x(i) = V > 0.0 ? v : 0.0;
+    else if (e.IPPT(i) + e.IDOT(i) > 0) x(i) = v;
+  }
+  x(nx + 3) = V;
+  base::ArrayRef<double, 1> xr(X.data(), n);
+  int skip = 0;
+  ORGCK3A(n, xr, skip);
+  if (skip > 0) return;
+  double aq = 0.0, vap = 0.0, org = 0.0;
+  int ierr = 0;
+  GMIN(2, tc, p, state, spec, n, xr, novap, 0, 0, aq, vap, org, ierr);
+  if (en.IERRCODE == 54) return;
+  IFOUND = ierr > 0 || org <= 0.0 ? 0 : 1;
+  if (IFOUND != 1 || IAPPLY <= 0) return;
+  en.SELIM = 0.0;
+  en.SELIMX = 0.0;
+  if (en.ISLVMK.allocated()) en.ISLVMK.fill(0);
+  vars::set(itoto, org);
+  const auto& s1 = en.SPXINI;
+  const auto& s2 = en.SPXLQ2;
+  double A = 0.0, O = 0.0;
+  for (int i = 1; i <= a.NU; ++i) {
+    if (e.IAQ(i) + e.IION(i) > 0 || i == 1) A += s1(i);
+    O += s2(i);
+  }
+  vars::set(iliq, A);
+  if (iv > 0 && kv(5, iv) == 1) {
+    vars::set(iv, vap);
+    if (vap <= 0.0) data::CSETUP.VELIM = 1.0;
+  }
+  for (int i = 1; i <= a.NU; ++i) {
+    if (!(e.IAQ(i) + e.IION(i) > 0 || i == 1)) continue;
+    const int v2 = vars::of(d.IVS2, i), v1 = vars::of(d.IVS, i);
+    if (v2 > 0 && O > 0.0) load_fraction(v2, s2(i) / O, vars::of(data::CSOL5N.ISPONO, i) < 1);
+    if (v1 > 0 && A > 0.0) load_fraction(v1, s1(i) / A, vars::of(data::CSOL5H.ISPON, i) < 1);
+  }
+  if (vap > 0.0 && A > 0.0)
+    for (int i = 1; i <= a.NU; ++i) {
+      if (e.IVAP(i) <= 0) continue;
+      std::string b(data::CSOL2J.VNAME(i).view());
+      const auto pvap = b.find("VAP");
+      b = pvap == std::string::npos ? std::string() : b.substr(0, pvap);
+      if (b.empty()) continue;
+      int yv = 0;
+      vars::by_name("Y" + b, yv);
+      if (yv > 0) load_fraction(yv, s1(i), vars::of(data::CSOL5H.ISPON, i) < 1);
+    }
+}
+
+}  // namespace elec

@@ -1,0 +1,241 @@
+// The minimiser end to end on the shipped water + sodium chloride model: the speciation at
+// 25 C and 1 atm against the hand-computed states, the bubble pressure and the boiling
+// temperature of pure water, the early exits (empty feed, abort, a solid nothing forms) and
+// the result tables with the print switch on.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/records.hpp"
+#include "eos/eos.hpp"
+#include "gibbsmin/gibbsmin.hpp"
+#include "services/names.hpp"
+#include "gibbsmin/shipped_point.hpp"
+#include "services/streams.hpp"
+#include "tools/hand_states.hpp"
+#include "tools/shipped_model.hpp"
+
+namespace {
+
+using namespace data;
+
+class ShippedGmin : public ::testing::Test {
+ protected:
+  void SetUp() override { gmintest::load_point("h2o-nacl.dbs"); }
+  void TearDown() override {
+    CSERVS.IPROUE = 0;
+    CENGIN.IABORT = 0;
+    data::fresh_state();
+  }
+  // The inflows of a hand state less its vapour (the vapour is water).
+  static std::vector<double> feed(const std::map<std::string, double>& s) {
+    std::vector<double> f(static_cast<std::size_t>(CSOL2A.NI), 0.0);
+    f[static_cast<std::size_t>(elec::LOOKUPSPNAME("H2OIN") - 1)] = s.at("H2OIN") - s.at("V");
+    f[static_cast<std::size_t>(elec::LOOKUPSPNAME("NACLIN") - 1)] = s.at("NACLIN");
+    return f;
+  }
+  struct Run {
+    double tc, p, aq = 0, vap = 0, org = 0;
+    int ierr = -1;
+  };
+  static Run run(std::vector<double> f, double tc, double p, int istate = 0, double spec = 0.0, int novap = 1,
+                 int mode = 1) {
+    Run r{tc, p};
+    elec::GMIN(mode, r.tc, r.p, istate, spec, static_cast<int>(f.size()), base::ArrayRef<double, 1>(f.data(), static_cast<long>(f.size())),
+               novap, 1, 0, r.aq, r.vap, r.org, r.ierr);
+    return r;
+  }
+};
+
+// The minimum of G/RT: the materials of the feed and electroneutrality hold, and every
+// reaction of the model is at equilibrium with the activity coefficients of the property
+// service (ln a = ln x + ln gamma, ln K = -sum of nu u0/RT).
+TEST_F(ShippedGmin, OneMolalSodiumChlorideIsAtEquilibriumWithTheMaterialsOfTheFeed) {
+  const auto s = evaltest::hand_state_nacl(1.0);
+  const std::vector<double> av_before(CSOL3L.AV.begin(), CSOL3L.AV.end());
+  const auto f = feed(s);
+  const Run r = run(f, 25.0, 1.0);
+  ASSERT_EQ(r.ierr, 0);
+  // The value vector is left as it was found; nothing of the run's storage remains.
+  const std::vector<double> av_after(CSOL3L.AV.begin(), CSOL3L.AV.end());
+  EXPECT_TRUE(av_before == av_after);
+  EXPECT_NEAR(r.tc, 25.0, 1e-12);
+  EXPECT_EQ(r.p, 1.0);
+  EXPECT_EQ(r.vap, 0.0);
+  EXPECT_EQ(r.org, 0.0);
+  const int w = 1, h = elec::LOOKUPVNAME("HION"), oh = elec::LOOKUPVNAME("OHION"), na = elec::LOOKUPVNAME("NAION"),
+            cl = elec::LOOKUPVNAME("CLION"), pair = elec::LOOKUPVNAME("NACLAQ");
+  // Amounts from the molalities.
+  const double water = CENGIN.SPXINI(w);
+  std::vector<double> n(static_cast<std::size_t>(CSOL2A.NU + 1), 0.0);
+  n[1] = water;
+  for (int k : {h, oh, na, cl, pair}) n[static_cast<std::size_t>(k)] = CENGIN.SPXINI(k) * water / 55.508250191225926;
+  const double nacl = f[static_cast<std::size_t>(elec::LOOKUPSPNAME("NACLIN") - 1)];
+  const double h2o = f[static_cast<std::size_t>(elec::LOOKUPSPNAME("H2OIN") - 1)];
+  // The linear-programming start meets the balances to 1e-6 relative; the steps keep them.
+  EXPECT_NEAR(n[na] + n[pair], nacl, 2e-6 * nacl);
+  EXPECT_NEAR(n[cl] + n[pair], nacl, 2e-6 * nacl);
+  EXPECT_NEAR(n[w] + n[oh], h2o, 2e-6 * h2o);
+  EXPECT_NEAR(n[h], n[oh], 1e-6 * n[h]);
+  double total = 0.0;
+  for (double v : n) total += v;
+  EXPECT_NEAR(r.aq, total, 1e-9 * total);
+  EXPECT_NEAR(CTRA2A.BSTSAV(PROBQO.MAXSPE + 4), r.aq, 0.0);  // the liquid total
+  std::vector<double> state(static_cast<std::size_t>(2 * PROBQO.MAXSPE + 10), 0.0), lng(state.size(), 0.0),
+      g(state.size(), 0.0);
+  for (int k = 1; k <= CSOL2A.NU; ++k) state[static_cast<std::size_t>(k - 1)] = n[static_cast<std::size_t>(k)];
+  int nn = 0, ierr = 0;
+  elec::EQPROP(2, 25.0, 1.0, state.data(), nn, lng.data(), ierr);
+  elec::EQPROP(25, 25.0, 1.0, state.data(), nn, g.data(), ierr);
+  auto mu = [&](int k) {
+    const auto i = static_cast<std::size_t>(k);
+    return g[i - 1] / 1.9872 / 298.15 + std::log(n[i] / total) + lng[i - 1];
+  };
+  EXPECT_NEAR(mu(na) + mu(cl) - mu(pair), 0.0, 1e-4);
+  EXPECT_NEAR(mu(h) + mu(oh) - mu(w), 0.0, 1e-4);
+  // The salt is 1 mol/kg; the ion pair takes a share near the hand state's.
+  EXPECT_NEAR((n[na] + n[pair]) / water * 55.508250191225926, 1.0, 3e-6);
+  EXPECT_GT(CENGIN.SPXINI(pair), 0.0);
+  EXPECT_FALSE(GMINCALC.GX.allocated());
+  EXPECT_FALSE(GMINCALC.GFEED.allocated());
+}
+
+TEST_F(ShippedGmin, PureWaterDissociatesToTheModelsIonProduct) {
+  const auto c = shipped::conditions(298.15, true);
+  shipped::evaluate(298.15, 1.0);
+  const double ln_kw = shipped::ln_k("KH2O") + 2.0 * std::log(55.508250191225926);
+  std::vector<double> f(static_cast<std::size_t>(CSOL2A.NI), 0.0);
+  f[static_cast<std::size_t>(elec::LOOKUPSPNAME("H2OIN") - 1)] = 55.508250191225926;
+  const Run r = run(f, 25.0, 1.0);
+  ASSERT_EQ(r.ierr, 0);
+  const double m = std::exp(ln_kw / 2.0);
+  EXPECT_NEAR(m, 1.0058e-7, 0.001e-7);
+  // Within the property service's ion activity coefficients at I = 1e-7 (Debye-Hueckel,
+  // ln gamma about -3.7e-4): 1e-3.
+  EXPECT_NEAR(CENGIN.SPXINI(elec::LOOKUPVNAME("HION")) / m, 1.0, 1e-3);
+  EXPECT_NEAR(CENGIN.SPXINI(elec::LOOKUPVNAME("OHION")) / CENGIN.SPXINI(elec::LOOKUPVNAME("HION")), 1.0, 1e-9);
+  for (const char* n : {"NAION", "CLION", "NACLAQ"}) EXPECT_EQ(CENGIN.SPXINI(elec::LOOKUPVNAME(n)), 0.0) << n;
+  (void)c;
+}
+
+TEST_F(ShippedGmin, BubblePressureOfPureWaterAt25C) {
+  shipped::evaluate(298.15, 1.0);
+  const double psat = std::exp(-shipped::ln_k("KH2OVAP"));
+  std::vector<double> f(static_cast<std::size_t>(CSOL2A.NI), 0.0);
+  f[static_cast<std::size_t>(elec::LOOKUPSPNAME("H2OIN") - 1)] = 55.508250191225926;
+  const Run r = run(f, 25.0, 1.0, 1, 0.001, 0);
+  ASSERT_EQ(r.ierr, 0);
+  EXPECT_NEAR(r.p / psat, 1.0, 1e-3);
+  EXPECT_NEAR(r.p / 0.03128, 1.0, 3e-3);  // IAPWS: 3.1699 kPa
+  EXPECT_NEAR(r.vap, 0.001, 1e-6);
+  EXPECT_EQ(CTRA2A.BSTSAV(PROBQO.MAXSPE + 2), r.p);
+}
+
+TEST_F(ShippedGmin, BoilingTemperatureOfPureWaterAtOneAtmosphere) {
+  std::vector<double> f(static_cast<std::size_t>(CSOL2A.NI), 0.0);
+  f[static_cast<std::size_t>(elec::LOOKUPSPNAME("H2OIN") - 1)] = 55.508250191225926;
+  const Run r = run(f, 90.0, 1.0, 2, 0.001, 0);
+  ASSERT_EQ(r.ierr, 0);
+  EXPECT_NEAR(r.tc, 99.97, 0.2);
+  EXPECT_EQ(r.p, 1.0);
+}
+
+TEST_F(ShippedGmin, AnEmptyFeedIsAnInputErrorThatWritesNothing) {
+  CENGIN.SPXINI(3) = 42.0;
+  for (double total : {0.0, -1.0}) {
+    std::vector<double> f(static_cast<std::size_t>(CSOL2A.NI), 0.0);
+    f[0] = total;
+    const Run r = run(f, 25.0, 1.0);
+    EXPECT_EQ(r.ierr, 21);
+    EXPECT_EQ(r.tc, 25.0);
+    EXPECT_EQ(CENGIN.SPXINI(3), 42.0);
+    EXPECT_FALSE(GMINCALC.GU0.allocated());
+  }
+  // The same for an empty phase-state feed.
+  std::vector<double> x(static_cast<std::size_t>(2 * PROBQO.MAXSPE + 7), 0.0);
+  const Run r = run(x, 25.0, 1.0, 0, 0.0, 1, 2);
+  EXPECT_EQ(r.ierr, 21);
+}
+
+TEST_F(ShippedGmin, ARunAfterAnAbortStartsFromFreshStorage) {
+  const auto s = evaltest::hand_state_nacl(1.0);
+  const std::vector<double> av_before(CSOL3L.AV.begin(), CSOL3L.AV.end());
+  CENGIN.IABORT = 1;
+  CENGIN.NERR = 0;
+  Run r = run(feed(s), 25.0, 1.0);
+  EXPECT_EQ(r.ierr, 54);
+  EXPECT_EQ(CENGIN.IERRCODE, 54);
+  EXPECT_FALSE(GMINCALC.GU0.allocated());  // released on the abort exit as on every other
+  const std::vector<double> av_after(CSOL3L.AV.begin(), CSOL3L.AV.end());
+  EXPECT_TRUE(av_before == av_after);
+  CENGIN.IABORT = 0;
+  CENGIN.NERR = 0;
+  r = run(feed(s), 25.0, 1.0);
+  ASSERT_EQ(r.ierr, 0);
+  const std::vector<double> first(CENGIN.SPXINI.begin(), CENGIN.SPXINI.end());
+  r = run(feed(s), 25.0, 1.0);
+  ASSERT_EQ(r.ierr, 0);
+  const std::vector<double> second(CENGIN.SPXINI.begin(), CENGIN.SPXINI.end());
+  EXPECT_TRUE(first == second);
+}
+
+TEST_F(ShippedGmin, ResultTablesWithThePrintSwitchOn) {
+  static std::vector<std::string> lines;
+  lines.clear();
+  CSERVS.IPROUE = 1;
+  CSERVS.IOUEUN = 0;
+  CENGIN.MSGOFF = 0;
+  elec::SET_FILEFCALL([](int&, int&, const char* text, int len, int&) {
+    lines.emplace_back(text, static_cast<std::size_t>(len));
+    return 1;
+  });
+  const auto s = evaltest::hand_state_nacl(1.0);
+  const Run r = run(feed(s), 25.0, 1.0);
+  elec::SET_FILEFCALL(nullptr);
+  CSERVS.IPROUE = 0;
+  ASSERT_EQ(r.ierr, 0);
+  auto has = [&](const std::string& t) {
+    for (const auto& l : lines)
+      if (l.find(t) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(has(" ** Factoring constraint matrix  **"));
+  EXPECT_TRUE(has(" ** Working on solution **"));
+  EXPECT_TRUE(has("AQUEOUS SPECIES"));
+  EXPECT_TRUE(has("CONSTRAINT EQUATIONS"));
+  EXPECT_TRUE(has(" iter= "));
+  EXPECT_TRUE(has("     OUTPUT DATA  ITERATION = "));
+  EXPECT_TRUE(has("  ID   NAME"));
+  EXPECT_TRUE(has("      Aqueous moles= "));
+  EXPECT_FALSE(has(" Gibbs error= "));
+  // The activity table: one line per solution variable, code in six columns, then the name.
+  bool water = false;
+  for (const auto& l : lines) water = water || l.rfind("     1 H2O", 0) == 0;
+  EXPECT_TRUE(water);
+}
+
+TEST_F(ShippedGmin, ASolidThatNoReactionFormsIsRefusedBeforeAnythingElse) {
+  // The hydrogen ion made a solid: no reaction "KHION" forms it.
+  const int k = elec::LOOKUPVNAME("HION");
+  CSOL2E.IPPT(k) = 1;
+  int idx = -1;
+  std::vector<double> f{1.0, 1.0};
+  elec::CHECK_NON_REACTIVE_SOLIDS(3, idx, base::ArrayRef<const double, 1>(f.data(), 2));
+  EXPECT_EQ(idx, k);
+  // MODE 1: its inflow species ("HION" has no "PPT": "IN") is not listed, so it is reported.
+  elec::CHECK_NON_REACTIVE_SOLIDS(1, idx, base::ArrayRef<const double, 1>(f.data(), 2));
+  EXPECT_EQ(idx, k);
+  const Run r = run(f, 25.0, 1.0);
+  EXPECT_EQ(r.ierr, 25);
+  EXPECT_FALSE(GMINCALC.GU0.allocated());
+  // MODE 2: reported only while the feed carries it.
+  std::vector<double> x(static_cast<std::size_t>(k), 0.0);
+  elec::CHECK_NON_REACTIVE_SOLIDS(2, idx, base::ArrayRef<const double, 1>(x.data(), k));
+  EXPECT_EQ(idx, 0);
+  CSOL2E.IPPT(k) = 0;
+}
+
+}  // namespace

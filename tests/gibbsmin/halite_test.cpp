@@ -1,0 +1,69 @@
+// Pure phases on the shipped halite model: halite forms from a feed above its solubility
+// (about 6.15 mol/kg in the model) and stays out of a dilute one, with its saturation index in
+// the result table.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/records.hpp"
+#include "gibbsmin/gibbsmin.hpp"
+#include "services/names.hpp"
+#include "gibbsmin/shipped_point.hpp"
+#include "services/streams.hpp"
+#include "tools/hand_states.hpp"
+#include "tools/shipped_model.hpp"
+
+namespace {
+
+using namespace data;
+
+class Halite : public ::testing::Test {
+ protected:
+  void SetUp() override { gmintest::load_point("h2o-nacl-halite.dbs"); }
+  void TearDown() override {
+    CSERVS.IPROUE = 0;
+    data::fresh_state();
+  }
+  static int run(double salt) {
+    std::vector<double> f(static_cast<std::size_t>(CSOL2A.NI), 0.0);
+    f[static_cast<std::size_t>(elec::LOOKUPSPNAME("H2OIN") - 1)] = 55.508250191225926;
+    f[static_cast<std::size_t>(elec::LOOKUPSPNAME("NACLIN") - 1)] = salt;
+    double tc = 25.0, p = 1.0, aq = 0, vap = 0, org = 0;
+    int ierr = -1;
+    elec::GMIN(1, tc, p, 0, 0.0, static_cast<int>(f.size()), base::ArrayRef<double, 1>(f.data(), static_cast<long>(f.size())),
+               1, 1, 0, aq, vap, org, ierr);
+    return ierr;
+  }
+};
+
+TEST_F(Halite, FormsAboveItsSolubilityOnly) {
+  const int solid = elec::LOOKUPVNAME("NACLPPT"), na = elec::LOOKUPVNAME("NAION");
+  ASSERT_GT(solid, 0);
+  ASSERT_EQ(run(8.0), 0);
+  EXPECT_GT(CENGIN.SPXINI(solid), 1.0);
+  EXPECT_NEAR(CENGIN.SPXINI(na), 6.15, 0.1);
+  EXPECT_NEAR(CENGIN.SPXINI(solid) + CENGIN.SPXINI(na) * CENGIN.SPXINI(1) / 55.508250191225926, 8.0, 1e-4);
+  static std::vector<std::string> lines;
+  lines.clear();
+  CSERVS.IPROUE = 1;
+  CSERVS.IOUEUN = 0;
+  elec::SET_FILEFCALL([](int&, int&, const char* text, int len, int&) {
+    lines.emplace_back(text, static_cast<std::size_t>(len));
+    return 1;
+  });
+  ASSERT_EQ(run(1.0), 0);
+  elec::SET_FILEFCALL(nullptr);
+  CSERVS.IPROUE = 0;
+  EXPECT_EQ(CENGIN.SPXINI(solid), 0.0);
+  EXPECT_NEAR(CENGIN.SPXINI(na), 1.0, 1e-4);
+  bool heading = false, negative = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].find("log SI") != std::string::npos) heading = true;
+    if (heading && lines[i].rfind(" NACLPPT", 0) == 0) negative = std::stod(lines[i].substr(14)) < 0.0;
+  }
+  EXPECT_TRUE(heading);
+  EXPECT_TRUE(negative);
+}
+
+}  // namespace
