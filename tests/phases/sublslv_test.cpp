@@ -126,6 +126,22 @@ TEST_F(Sublslv, IterationLimitWithoutConvergenceIsNotSolved) {
   EXPECT_EQ(get("YNH3"), 0.0);  // no results written
 }
 
+TEST_F(Sublslv, MaterialWithoutTotalIsDroppedAndTheUnknownsOutnumberTheRows) {
+  // Every member was present at the last point, but the caller's state holds no chlorine: the
+  // chlorine balance is dropped, so one balance (H), the sum and the reaction face four
+  // unknowns (two vapour fractions, the salt, the vapour amount). The work arrays hold them.
+  var("KNH4CLPPT", 0.0, 2);
+  saved(solid_) = 1.0;
+  saved(nh3_) = saved(hcl_) = 1.0;
+  saved_vapour() = 2.0;
+  reaction();
+  double P = 1.0, V = 2.0;
+  const int status = solve(P, V, 1.0, 0.0, 0.0);
+  EXPECT_TRUE(status == 0 || status == 1);
+  EXPECT_EQ(CSOL139.SUBEXC(1 + 3), subltest::kCl);  // the empty chlorine balance
+  EXPECT_TRUE(std::isfinite(P) && std::isfinite(V));
+}
+
 // Iodine alone: I2(g) = I2(s), K = 1/p_sat (atm^-1).
 class SingleVapour : public subltest::Model {
  protected:
