@@ -240,7 +240,8 @@ void SALTPT1(int MODE, double FIXED, double& SPEC1, double& SPEC2, base::ArrayRe
     ierr = 0;
     if (c.NSUBRX >= 1) {
       SUBLKVAL(tk, p);
-      SUBLSLV(tk, p, vsum, comp.ref(), result.ref(), ierr);
+      double pp = p, vv = vsum;  // the search keeps its own pressure and supply
+      SUBLSLV(tk, pp, vv, comp.ref(), result.ref(), ierr);
     }
     Point pt;
     pt.total = total();

@@ -13,11 +13,6 @@ __attribute__((weak)) void ORGFIL(int) { FTNSTOP("ORGFIL:  not built yet"); }
 __attribute__((weak)) void ORGCK3(int, int&) { FTNSTOP("ORGCK3:  not built yet"); }
 __attribute__((weak)) void ORGCK4(int, int&) { FTNSTOP("ORGCK4:  not built yet"); }
 __attribute__((weak)) void ORGCK6(int, int&, int&) { FTNSTOP("ORGCK6:  not built yet"); }
-__attribute__((weak)) void SUBLEQN(double, int, base::ArrayRef<double, 1>) { FTNSTOP("SUBLEQN:  not built yet"); }
-__attribute__((weak)) void SUBLKVAL(double, double) { FTNSTOP("SUBLKVAL:  not built yet"); }
-__attribute__((weak)) void SUBLSLV(double, double, double, base::ArrayRef<double, 1>, base::ArrayRef<double, 1>, int&) {
-  FTNSTOP("SUBLSLV:  not built yet");
-}
 
 
 }  // namespace elec

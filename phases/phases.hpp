@@ -89,14 +89,39 @@ void AQPCHK3(double DUMMY, int& IRES, int& IERR);
 void ORGCK3A(int N, base::ArrayRef<double, 1> X, int& ISKIP);
 // The per-species property of the second liquid for the result reports (L2NAME, L2VAL, NL2).
 void DIFF2LIQ();
-// Sublimation sub-solver of solid-vapour systems: SUBLEQN builds the sublimation reactions of
-// the current solids for N input species with vapour amounts X at T (K) and stores their count
-// in CENGIN.NSUBRX; SUBLKVAL their K values at T and P; SUBLSLV solves the equilibrium from the
-// vapour composition X (in/out) with the total vapour amount TOTAL, results in Y and in the
-// model variables; IERR above 0 on failure.
+// Solid-vapour (sublimation) equilibria. SUBLEQN builds, for the N input species with amounts X
+// at T (K), the set of vapour species and admissible solids made of the fed materials and their
+// independent reactions (record CSOL139, count CENGIN.NSUBRX), lists them on the message file and
+// gives an input species of a vapour species whose materials are all fed the trace amount 1e-15
+// in X. SUBLKVAL fills SUBKVL, the K value of each reaction at T (K) and P (atm).
 void SUBLEQN(double T, int N, base::ArrayRef<double, 1> X);
 void SUBLKVAL(double T, double P);
-void SUBLSLV(double T, double P, double TOTAL, base::ArrayRef<double, 1> X, base::ArrayRef<double, 1> Y, int& IERR);
+// Solves the solid-vapour equilibrium of the reactions at T (K): P (atm) in and out (the computed
+// pressure when the case fixes "V" and computes "PT"), V the vapour amount in and out, YV(1..NP)
+// the vapour mole fractions and Z(1..NU) the species amounts (solids rewritten). On success the
+// results go into the model's variables; STATUS 0 solved, 1 not solved.
+void SUBLSLV(double T, double& P, double& V, base::ArrayRef<double, 1> YV, base::ArrayRef<double, 1> Z, int& STATUS);
+// Material totals B(1..NSUBMAT) of the sublimation record's materials: KIND 1 of input-species
+// amounts X, 2 of species amounts X through MAT, 3 builds MAT (materials x species), 4 of species
+// amounts X from the compositions; other kinds leave B zero. IERR is always 0.
+void SUBLBAL(int KIND, base::ArrayRef<double, 2> MAT, base::ArrayRef<const double, 1> X, base::ArrayRef<double, 1> B,
+             int& IERR);
+// Residuals RES and Jacobian JAC (leading dimension NEQ, zeroed by the caller) of the
+// sublimation equations at the iterate XU of the NACT active set members ACT: material rows
+// (those of the NCE used balances, totals B1), the sum of the vapour mole fractions, one row per
+// reaction that takes part; NROW the rows filled. Writes the saturation ratios SUBSAT of the
+// solids of the excluded reactions. FIXV > 0: the last unknown is ln P, else the vapour amount.
+void SUBLRES(int NACT, base::ArrayRef<const int, 1> ACT, base::ArrayRef<const double, 1> XU,
+             base::ArrayRef<double, 1> XS, double LNP, base::ArrayRef<const double, 1> LPHI,
+             base::ArrayRef<const double, 1> LNK, base::ArrayRef<double, 2> MAT, double FIXV, int NCE,
+             base::ArrayRef<const double, 1> B1, base::ArrayRef<double, 1> BCUR, base::ArrayRef<const int, 1> SOLR,
+             int& NROW, base::ArrayRef<double, 1> RES, int NEQ, base::ArrayRef<double, 2> JAC);
+// Lists every model variable (number, name, KV(5,I), KV(8,I), value): IUNIT 6 on the console,
+// any other unit to the secondary stream.
+void VARPRIBOU(int& IUNIT);
+// Full-pivoting Gauss-Jordan solve of the first N rows and columns of A (LDA rows, right-hand
+// side in column N + 1): X(1..N); IERR 1 when a column found no pivot (its X is 0).
+void SIMEQU(int LDA, int N, base::ArrayRef<double, 1> X, base::ArrayRef<double, 2> A, int& IERR);
 
 
 // Solid solutions: MODE 1 includes, MODE 2 excludes every member of the group of slot K.

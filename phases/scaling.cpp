@@ -131,6 +131,8 @@ Tendency tendency(int k, State& st) {
   } else {
     const auto& sp = data::CENGIN.PRESSP;
     const auto& co = data::CENGIN.PRESCO;
+    // A term range that starts before the list has no terms there: no tendency.
+    if (static_cast<int>(row(11, k) + 0.1) < 1) return out;
     for (int n = static_cast<int>(row(11, k)); n <= static_cast<int>(row(12, k)); ++n) {
       // An entry outside the list tables, or naming no species, is not read.
       if (n < 1 || n > sp.size() || n > co.size()) continue;

@@ -42,7 +42,7 @@ void SUBLEQN(double /*T*/, int /*N*/, base::ArrayRef<double, 1> /*X*/) {
   data::CENGIN.NSUBRX = flows_doubles::sublim_reactions;
 }
 void SUBLKVAL(double /*T*/, double /*P*/) {}
-void SUBLSLV(double T, double P, double /*TOTAL*/, base::ArrayRef<double, 1> /*X*/, base::ArrayRef<double, 1> /*Y*/,
+void SUBLSLV(double T, double& P, double& /*V*/, base::ArrayRef<double, 1> /*YV*/, base::ArrayRef<double, 1> /*Z*/,
              int& IERR) {
   IERR = 0;
   if (flows_doubles::sublslv) flows_doubles::sublslv(T, P, IERR);

@@ -84,4 +84,42 @@ TEST_F(Solsca, VanishingSolidCoefficientGivesTheLowerClamp) {
   EXPECT_EQ(tendency(), 1e-35);
 }
 
+TEST_F(Solsca, WithoutLiquidTheSublimationRatiosAreReadOnce) {
+  CSOL3L.AV(liq_) = 0.0;
+  const int solid = CSOL2A.NU;  // NACLPPT
+  CSOL2E.IPPT(solid) = 5;
+  CSOL139.SUBSAT.reset();
+  CSOL139.SUBSAT.allocate(CSOL2A.NU);
+  CSOL139.SUBSAT(1) = 1.0;  // ratios of a sublimation solve not read yet
+  CSOL139.SUBSAT(solid) = 2.5;
+  EXPECT_EQ(tendency(), 2.5);
+  EXPECT_EQ(CSOL139.SUBSAT(1), 0.0);
+  EXPECT_EQ(tendency(), 0.0);  // the marker is cleared: the next point has no ratio
+}
+
+TEST_F(Solsca, TermRangeBeforeTheListGivesNoTendency) {
+  ln_iap(kLnK - 2.0 * kScale);
+  CENGIN.PRESCF(11, 1) = 0.0;
+  CENGIN.PRESCF(12, 1) = 0.0;
+  EXPECT_EQ(tendency(), 0.0);
+  CENGIN.PRESCF(12, 1) = 2.0;  // a range from 0 to 2 starts outside the list as well
+  EXPECT_EQ(tendency(), 0.0);
+}
+
+TEST_F(Solsca, ZeroNormaliserOfAReactionGivesTheLowerClamp) {
+  // A "K" variable named like a reaction takes the reaction's terms; its first coefficient,
+  // the normaliser, is 0.
+  const int kv = var("KNACLPPT", 1.0, 2);
+  (void)kv;
+  CSOL2A.NKA = 1;
+  CSOL2J.AKNAME(1) = "KNACLPPT";
+  CENGIN.KVSPC(1, 1) = na_;
+  CENGIN.KVSPC(2, 1) = cl_;
+  CENGIN.RXCOEF(1, 1) = 0.0;
+  CENGIN.RXCOEF(2, 1) = 1.0;
+  CSOL2F.NLEFT(1) = 0;
+  ln_iap(0.0);
+  EXPECT_EQ(tendency(), 1e-35);
+}
+
 }  // namespace
