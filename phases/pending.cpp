@@ -6,13 +6,7 @@ namespace elec {
 
 __attribute__((weak)) void AQPCHK(int&, int&) { FTNSTOP("AQPCHK:  not built yet"); }
 
-
 __attribute__((weak)) void VAPFIL(int) { FTNSTOP("VAPFIL:  not built yet"); }
 __attribute__((weak)) void ORGFIL(int) { FTNSTOP("ORGFIL:  not built yet"); }
-
-__attribute__((weak)) void ORGCK3(int, int&) { FTNSTOP("ORGCK3:  not built yet"); }
-__attribute__((weak)) void ORGCK4(int, int&) { FTNSTOP("ORGCK4:  not built yet"); }
-__attribute__((weak)) void ORGCK6(int, int&, int&) { FTNSTOP("ORGCK6:  not built yet"); }
-
 
 }  // namespace elec

@@ -420,7 +420,7 @@ void SPSUB7(std::string_view LINE, int& NELEM, double XLB, double XUB, const C16
   // own variable when none was named).
   double value = 0.0;
   if (has(VALTXT.view(), "PREV")) {
-    value = vars::value(e.IPRVAR > 0 ? e.IPRVAR : v);
+    value = vars::value(e.IPREVV > 0 ? e.IPREVV : v);
   } else if (!VALTXT.blank() && !real_of(VALTXT.view(), value)) {
     echo_error("THE VALUE BELOW IS ILLEGAL", VALTXT.view());
     return;
@@ -534,11 +534,11 @@ void SPRCRD(int& NELEM, std::span<char> LINE, int& KIND, C16& WORD) {
     if (star == 0) line = line.substr(1) + " ";
     ++ctrl(76);
     if (line.substr(0, 10) == std::string(10, ' ')) line = line80("END");
-    e.IPRVAR = 0;
+    e.IPREVV = 0;
     if (const std::size_t pv = line.find("PREV"); pv != std::string::npos) {
       const std::size_t a = line.find('('), b = a == std::string::npos ? a : line.find(')', a);
       if (a != std::string::npos && b != std::string::npos && b >= a + 2) {
-        e.IPRVAR = IVQT(line80(line.substr(a + 1, b - a - 1)).substr(0, 16));
+        e.IPREVV = IVQT(line80(line.substr(a + 1, b - a - 1)).substr(0, 16));
         std::fill(line.begin() + static_cast<long>(a), line.begin() + static_cast<long>(b) + 1, ' ');
       }
     }

@@ -4,6 +4,6 @@
 
 TEST(Records, FixedMembersPresentFromLoad) {
   EXPECT_TRUE(data::CDEBUG.LDEBUG.allocated());
-  EXPECT_EQ(data::CDEBUG.LDEBUG.size(), 101);
-  EXPECT_FALSE(data::CDEBUG.LDEBUG(101));
+  EXPECT_EQ(data::CDEBUG.LDEBUG.size(), 105);
+  EXPECT_FALSE(data::CDEBUG.LDEBUG(105));
 }

@@ -23,16 +23,16 @@ namespace {
 
 using namespace data;
 
-const std::vector<std::string> kVariables = {
+const std::vector<std::string> kLaprdVariables = {
     "T",     "PT",     "LPT",    "V",      "PH",     "ENTHALPY", "FENTHY", "LIQMOL", "I",     "VOL",
     "FRAC",  "QTFR",   "LH2O",   "LYH2O",  "YH2O",   "LHION",    "LOHION", "LNAION", "LCLION", "LNACLAQ",
     "H2OIN", "NACLIN", "FH2OY",  "FNACLY", "KH2OVAP", "KH2O",    "KNACLAQ", "H2O",   "NAION", "CLION",
     "NACLAQ"};
 
-tools::ModelSpec model() {
+tools::ModelSpec laprd_model() {
   tools::ModelSpec m = tools::water_nacl();
-  m.equations.variables = kVariables;
-  m.equations.kv.assign(kVariables.size(), {2, 0});
+  m.equations.variables = kLaprdVariables;
+  m.equations.kv.assign(kLaprdVariables.size(), {2, 0});
   m.equations.ke.clear();
   return m;
 }
@@ -41,7 +41,7 @@ class CaseSection : public ::testing::Test {
  protected:
   void SetUp() override {
     fixture::allocate_engine_storage();
-    ASSERT_EQ(fixture::read_spec(dir, model()), 0) << modelfile::read_failure();
+    ASSERT_EQ(fixture::read_spec(dir, laprd_model()), 0) << modelfile::read_failure();
     elec::LAP6();
     elec::UNTINE();
     base::units().close(7);

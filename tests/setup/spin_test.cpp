@@ -21,7 +21,7 @@ namespace {
 
 using namespace data;
 
-const std::vector<std::string> kVariables = {"T",     "PT",    "V",      "PH",     "VOL",    "LIQMOL", "LHION",
+const std::vector<std::string> kSpinVariables = {"T",     "PT",    "V",      "PH",     "VOL",    "LIQMOL", "LHION",
                                              "LOHION", "LNAION", "LCLION", "NAION", "CLION", "NACLIN", "H2OIN"};
 
 class Cards : public ::testing::Test {
@@ -29,8 +29,8 @@ class Cards : public ::testing::Test {
   void SetUp() override {
     fixture::allocate_engine_storage();
     tools::ModelSpec m = tools::water_nacl();
-    m.equations.variables = kVariables;
-    m.equations.kv.assign(kVariables.size(), {2, 0});
+    m.equations.variables = kSpinVariables;
+    m.equations.kv.assign(kSpinVariables.size(), {2, 0});
     m.equations.ke.clear();
     ASSERT_EQ(fixture::read_spec(dir, m), 0) << modelfile::read_failure();
     for (int v = 1; v <= CSOL3L.N(1); ++v) CSOL3L.KV(7, v) = 1;

@@ -14,7 +14,7 @@
 namespace {
 
 using thermo_test::SpecialStates;
-constexpr double kR = 1.9872, kLn55 = 4.016531661798922;
+constexpr double kRcal = 1.9872, kLn55 = 4.016531661798922;
 
 class QohkfxSpecial : public SpecialStates {};
 
@@ -47,7 +47,7 @@ TEST_F(QohkfxSpecial, ConstantHeatCapacityClosedForm) {
   row(27.5, 0, 0, 0, 0);
   const double gr = -43330.0, sr = 35.0, tr = 298.15;
   for (double T : {273.15, 298.15, 323.15, 423.15}) {
-    const double expect = gr - sr * (T - tr) + 27.5 * ((T - tr) - T * std::log(T / tr)) + kR * T * kLn55;
+    const double expect = gr - sr * (T - tr) + 27.5 * ((T - tr) - T * std::log(T / tr)) + kRcal * T * kLn55;
     EXPECT_NEAR(prop(T, 1.0, 6), expect, 1e-8 * std::fabs(expect)) << T;
     EXPECT_EQ(prop(T, 1.0, 3), 27.5);
   }
@@ -62,9 +62,9 @@ TEST_F(QohkfxSpecial, ReferenceEnthalpyAndSwitches) {
   EXPECT_EQ(prop(310.0, 1.0, 2), 0.0);
   // IGMSE 0: the HKF equations (at Tr: G_r plus the scale term of the HKF path).
   const double hkf = prop(298.15, 1.0, 6);
-  EXPECT_NEAR(hkf, -43330.0 + 298.15 * kR * 4.016531658353922, 1e-6);
+  EXPECT_NEAR(hkf, -43330.0 + 298.15 * kRcal * 4.016531658353922, 1e-6);
   data::CENGIN.IGMSE = 1;
-  EXPECT_NEAR(prop(298.16, 1.0, 6) - prop(298.14, 1.0, 6), -0.02 * (35.0 - kR * kLn55), 1e-4);
+  EXPECT_NEAR(prop(298.16, 1.0, 6) - prop(298.14, 1.0, 6), -0.02 * (35.0 - kRcal * kLn55), 1e-4);
 }
 
 // Vapour pressure from the DIPPR-101 water coefficients (73.649, -7258.2, -7.3037, 4.1653e-6,
@@ -103,7 +103,7 @@ TEST_F(QohkfxSpecial, ColumnPastTheTablesGivesNoExcessTerms) {
   data::CSOL2G.IVPFLG(1) = 1;
   data::CMSE17.MSEMAP(kSpec) = 7;
   const double T = 323.15, tr = 298.15;
-  const double G = -43330.0 - 35.0 * (T - tr) + 27.5 * ((T - tr) - T * std::log(T / tr)) + kR * T * kLn55;
+  const double G = -43330.0 - 35.0 * (T - tr) + 27.5 * ((T - tr) - T * std::log(T / tr)) + kRcal * T * kLn55;
   EXPECT_NEAR(prop(T, 20.0, 6), G, 1e-8 * std::fabs(G));
   EXPECT_NEAR(prop(T, 20.0, 5), -43330.0 + tr * 35.0 + 27.5 * (T - tr), 1e-8);
 }
