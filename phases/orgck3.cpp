@@ -9,6 +9,7 @@
 #include "data/records.hpp"
 #include "gibbsmin/gibbsmin.hpp"
 #include "phases/phases.hpp"
+#include "phases/two_liquid.hpp"
 #include "thermo/vars.hpp"
 
 namespace elec {
@@ -74,9 +75,7 @@ void ORGCK3(int IAPPLY, int& IFOUND) {
   if (en.IERRCODE == 54) return;
   IFOUND = ierr > 0 || org <= 0.0 ? 0 : 1;
   if (IFOUND != 1 || IAPPLY <= 0) return;
-  en.SELIM = 0.0;
-  en.SELIMX = 0.0;
-  if (en.ISLVMK.allocated()) en.ISLVMK.fill(0);
+  phases::admit_second_liquid();
   vars::set(itoto, org);
   const auto& s1 = en.SPXINI;
   const auto& s2 = en.SPXLQ2;

@@ -38,11 +38,17 @@ bool liquid_species(int I) {
   return e.IAQ(I) + e.IION(I) > 0 || I == 1;
 }
 
+void admit_second_liquid() {
+  auto& e = data::CENGIN;
+  e.SELIM = 0.0;
+  e.SELIMX = 0.0;
+  if (e.ISLVMK.allocated()) e.ISLVMK.fill(0);
+}
+
 void load_two_liquid_split(base::ArrayRef<double, 1> X, double O) {
   const auto& s = data::CSETUP;
-  auto& e = data::CENGIN;
   const int nu = data::CSOL2A.NU;
-  e.SELIM = 0.0;
+  admit_second_liquid();
   vars::set(s.NTOPT, O);
   double A = 0.0, Oaq = 0.0, W = 0.0;
   for (int i = 1; i <= nu; ++i) {

@@ -32,7 +32,7 @@ void load_initialisation(double A, double O) {
         phases::load_fraction(phases::first_liquid_var(i), share(i) / total, vars::of(ispon, i) < 1);
   };
   if (A > 0.0 && O > 0.0) {
-    e.SELIM = 0.0;
+    phases::admit_second_liquid();
         vars::set(s.NTOPT, O);
     vars::set(s.NLIQPT, A);
     double Oaq = 0.0;

@@ -52,5 +52,8 @@ bool liquid_species(int I);
 // X(1..NU), second liquid in X(NU+1..2 NU)) loaded into the solve as start values; O the
 // second-liquid total.
 void load_two_liquid_split(base::ArrayRef<double, 1> X, double O);
+// The second liquid taken into the solve: SELIM and SELIMX cleared (it is no longer excluded)
+// and the solver's marker list ISLVMK emptied.
+void admit_second_liquid();
 
 }  // namespace elec::phases

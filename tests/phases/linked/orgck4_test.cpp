@@ -28,7 +28,12 @@ class Orgck4MargulesDouble : public Fixture {
 // the second liquid taken in and the vapour, found empty, left out.
 TEST_F(Orgck4MargulesDouble, MargulesSplitLoadedThroughTheActivityDouble) {
   binary_solve();
+  CENGIN.SELIMX = 1.0;
+  ASSERT_TRUE(CENGIN.ISLVMK.allocated());
+  CENGIN.ISLVMK.fill(1);
   ASSERT_EQ(test(1), 1);
+  EXPECT_EQ(CENGIN.SELIMX, 0.0);
+  for (int k = 1; k <= CENGIN.ISLVMK.size(); ++k) ASSERT_EQ(CENGIN.ISLVMK(k), 0) << k;
   EXPECT_NEAR(get("SOLAQ"), 0.070720, 2e-4);
   EXPECT_DOUBLE_EQ(get("LSOLAQ"), std::log(get("SOLAQ")));
   EXPECT_NEAR(get("XSOLAQO"), 0.929280, 2e-4);
@@ -46,9 +51,11 @@ TEST_F(Orgck4MargulesDouble, MargulesSplitLoadedThroughTheActivityDouble) {
 TEST_F(Orgck4MargulesDouble, ReportOnlyOrNoTest) {
   binary_solve();
   const std::vector<double> before = values();
+  CENGIN.SELIMX = 1.0;
   EXPECT_EQ(test(0), 1);
   EXPECT_EQ(values(), before);
   EXPECT_EQ(CENGIN.SELIM, 1.0);
+  EXPECT_EQ(CENGIN.SELIMX, 1.0);
   elec::vars::set(CSETUP.NTOPT, 0.1);
   EXPECT_EQ(test(1), 0);
   elec::vars::set(CSETUP.NTOPT, 0.0);

@@ -74,7 +74,12 @@ TEST_F(Orgck6InitialisationDouble, BothLiquidsLoaded) {
   auto& p = initslv_passes();
   p.mode1.first = amounts(0.5, 0.5 * 1e-100);
   p.mode1.second = amounts(0.4 * 1e-200, 0.4);
+  CENGIN.SELIMX = 1.0;
+  ASSERT_TRUE(CENGIN.ISLVMK.allocated());
+  CENGIN.ISLVMK.fill(1);
   ASSERT_EQ(test(), 1);
+  EXPECT_EQ(CENGIN.SELIMX, 0.0);
+  for (int k = 1; k <= CENGIN.ISLVMK.size(); ++k) ASSERT_EQ(CENGIN.ISLVMK(k), 0) << k;
   EXPECT_EQ(p.modes, (std::vector<int>{1}));
   EXPECT_EQ(get("TOTO"), 0.4 * (1.0 + 1e-200));
   EXPECT_EQ(get("LIQMOL"), 0.5 * (1.0 + 1e-100));
