@@ -14,26 +14,6 @@
 
 namespace elec {
 
-namespace {
-
-// A loaded mole fraction and its logarithm: 1e-12 and ln 1e-12 at or below 1e-12; 0 and -300
-// for a species switched off in that phase.
-void load_fraction(int iv, double f, bool off) {
-  if (iv < 1) return;
-  double v = f, l = 0.0;
-  if (off) {
-    v = 0.0, l = -300.0;
-  } else if (f <= 1e-12) {
-    v = 1e-12, l = -27.631021115928547;
-  } else {
-    l = std::log(f);
-  }
-  vars::set(iv, v);
-  vars::set(iv + 1, l);
-}
-
-}  // namespace
-
 void ORGCK3(int IAPPLY, int& IFOUND) {
   IFOUND = 0;
   auto& en = data::CENGIN;
@@ -92,8 +72,8 @@ void ORGCK3(int IAPPLY, int& IFOUND) {
   for (int i = 1; i <= a.NU; ++i) {
     if (!(e.IAQ(i) + e.IION(i) > 0 || i == 1)) continue;
     const int v2 = vars::of(d.IVS2, i), v1 = vars::of(d.IVS, i);
-    if (v2 > 0 && O > 0.0) load_fraction(v2, s2(i) / O, vars::of(data::CSOL5N.ISPONO, i) < 1);
-    if (v1 > 0 && A > 0.0) load_fraction(v1, s1(i) / A, vars::of(data::CSOL5H.ISPON, i) < 1);
+    if (v2 > 0 && O > 0.0) phases::load_fraction(v2, s2(i) / O, vars::of(data::CSOL5N.ISPONO, i) < 1, 1e-12);
+    if (v1 > 0 && A > 0.0) phases::load_fraction(v1, s1(i) / A, vars::of(data::CSOL5H.ISPON, i) < 1, 1e-12);
   }
   if (vap > 0.0 && A > 0.0)
     for (int i = 1; i <= a.NU; ++i) {
@@ -104,7 +84,7 @@ void ORGCK3(int IAPPLY, int& IFOUND) {
       if (b.empty()) continue;
       int yv = 0;
       vars::by_name("Y" + b, yv);
-      if (yv > 0) load_fraction(yv, s1(i), vars::of(data::CSOL5H.ISPON, i) < 1);
+      if (yv > 0) phases::load_fraction(yv, s1(i), vars::of(data::CSOL5H.ISPON, i) < 1, 1e-12);
     }
 }
 

@@ -15,13 +15,13 @@ namespace elec {
 
 namespace phases {
 
-void load_fraction(int IV, double R, bool OFF) {
+void load_fraction(int IV, double R, bool OFF, double SMALLEST) {
   if (IV < 1) return;
   constexpr double kFloor = 1e-12, kLnFloor = -27.631021115928547;
   if (OFF) {
     vars::set(IV, 0.0);
     vars::set(IV + 1, -300.0);
-  } else if (R > 1e-150) {
+  } else if (R > SMALLEST) {
     vars::set(IV, R);
     vars::set(IV + 1, std::log(R));
   } else {

@@ -38,10 +38,10 @@ using TwoLiquidActivity = void (*)(double T, double P, base::ArrayRef<double, 1>
 TwoLiquidActivity& two_liquid_activity();
 
 // Loads the start value of a liquid mole-fraction variable IV (its logarithm in IV + 1) from a
-// share R of the liquid: R above 1e-150 gives R and ln R, a smaller share 1e-12 and
-// ln(1e-12); OFF (the species is switched off in that liquid) gives 0 and -300. Nothing when
-// IV is 0.
-void load_fraction(int IV, double R, bool OFF);
+// share R of the liquid: R above SMALLEST (1e-150 for the two-liquid loads) gives R and ln R,
+// a smaller share 1e-12 and ln(1e-12); OFF (the species is switched off in that liquid) gives
+// 0 and -300. Nothing when IV is 0.
+void load_fraction(int IV, double R, bool OFF, double SMALLEST = 1e-150);
 // The first-liquid mole-fraction variable of species I (named after it) and its second-liquid
 // copy ("X" + name + "O"); 0 when the model has none.
 int first_liquid_var(int I);
