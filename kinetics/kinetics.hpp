@@ -88,4 +88,44 @@ void BIORC5(int J, base::ArrayRef<double, 1> RNUA, base::ArrayRef<double, 1> RKN
 void BIORC4(base::ArrayRef<double, 1> XAVM, base::ArrayRef<double, 1> XADM, base::ArrayRef<double, 1> RAGM,
             double& RATE1, base::ArrayRef<double, 1> RADM, double& RATE5, base::ArrayRef<double, 1> RNEM,
             double& RATE2, int IFLAG, double& SNH, double& SNHAV, double SNO3IN, double SNO3AD);
+
+// --- Biological reactor: the per-substrate values the rate-row kernels read (the reactor's
+// own arrays: yields, COD, stoichiometric factors, pathway factors).
+struct BioRates {
+  base::ArrayRef<double, 1> YG, CODSUB, EPS1, EPS2, EPS3, EPS4, EPS5, EPS6, EPS7, EPS8, EPS9, EPS13, EPS15, EPS20,
+      EPS21, EPS23, EPS24, EPS25, EPS27, A1M, A2M, A3M, A4M, AHM, AHMD;
+  // The reactor's module arrays.
+  static BioRates modules();
+};
+// Rate coefficients of every heterotrophic (1..NSUB) and autotrophic (NSUB+1..NTOT) reaction at
+// temperature T (K) and pH PH, and the species links of the reactor (biomass, debris, oxygen,
+// the acetic-acid substrate).
+void BIOVALM(int& NSUB, int& NTOT, double T, double PH);
+// Inhibition factors FINHI(1, r) (on the growth rate) and FINHI(2, r) (on the half-saturation
+// constant) of reactions 1..N from the inhibitor concentrations CI (per slot) of the solution.
+void BIOINHI(int N, base::ArrayRef<double, 1> CI, base::ArrayRef<double, 2> FINHI);
+// Inflow concentration SUBSIN (g/m3 over VOL m3) of each substrate from the inflow amounts X;
+// ICODE the substrate's material code (0: none).
+void BIORM1A(int NSUB, base::ArrayRef<int, 1> ISUBIN, base::ArrayRef<double, 1> SUBSIN, base::ArrayRef<double, 1> X,
+             double VOL, base::ArrayRef<int, 1> ICODE);
+// Inflow ammonia, nitrate, nitrite and phosphate forms of X over VOL: per form its element
+// amount, its adjusted amount (the amount, or a floor without any) and its concentration, less
+// what the phases outside the liquid hold.
+void BIORM1B(base::ArrayRef<double, 1> X, double VOL, double& SUMNH, double& SUMNAD, double& SNH, double& SUMNO3,
+             double& SNO3AD, double& DNO, double& SUMNO2, double& SNO2AD, double& DNO2, double& SUMP, double& SPAD,
+             double& SP);
+// Concentration CONC (g/m3 over VOL m3) of input species ISP in the current liquid, limited by
+// its scarcest material.
+void BIORT2(int ISP, double VOL, double& CONC);
+// Rate rows 1-8 of every treated substrate reaction, the terms TERM1, TERM2, RSE, the pathway
+// shares AERO, ANOX, ANAE, W4, the net ammonia production SUMNX and the acetic acid SUMAC.
+void BIORM1D(int NSUB, int IACET, base::ArrayRef<double, 1> SUB, int IXH, int IXHD, base::ArrayRef<int, 1> ISUBSP,
+             const BioRates& p, base::ArrayRef<double, 1> AERO, base::ArrayRef<double, 1> ANOX,
+             base::ArrayRef<double, 1> ANAE, base::ArrayRef<double, 1> W4, base::ArrayRef<double, 1> TERM1,
+             base::ArrayRef<double, 1> TERM2, base::ArrayRef<double, 1> RSE, base::ArrayRef<double, 1> RHG,
+             base::ArrayRef<double, 1> RHD, double& SUMNX, double& SUMAC, base::ArrayRef<double, 2> RATES);
+// Oxygen demand OXHET of the heterotrophs (grams over the reactor volume).
+void BIORM1E(int NSUB, int IACET, int IXH, int IOX, base::ArrayRef<double, 1> SUB, base::ArrayRef<int, 1> ISUBSP,
+             double REACVOL, const BioRates& p, base::ArrayRef<double, 1> AERO, base::ArrayRef<double, 1> RSE,
+             base::ArrayRef<double, 1> RHD, double& OXHET);
 }  // namespace elec

@@ -22,4 +22,13 @@ T at(const base::Array<T, 3>& a, long long i, long long j, long long k) {
              : T{};
 }
 
+template <class T>
+T at(base::ArrayRef<T, 1> a, long long i) {
+  return (i >= 1 && i <= a.size()) ? a(i) : T{};
+}
+template <class T>
+T at(base::ArrayRef<T, 2> a, long long i, long long j) {
+  return (i >= 1 && j >= 1 && i <= a.extent(1) && j <= a.extent(2)) ? a(i, j) : T{};
+}
+
 }  // namespace elec::kinetics

@@ -312,6 +312,7 @@ void size_model_tables(DbsInput& in) {
     grow(p.MAXBIO, kBioRateRows, "biological rate rows");
     grow(p.MAXBI5, kBioInhibitors, "biological inhibitor entries");
     grow(p.MAXBI4, kBioInhibitorKeys, "biological inhibitor keys");
+    grow(p.MAXB40, 2, "autotrophic reactions (one- or two-step nitrification)");
     const std::string what = "NBIOE (biological entries) " + std::to_string(nb);
     for (const char* m : {"CSOL52", "CSOL53", "CSOL54", "CSOL75", "CBLK40", "CBLK41"}) make_room(m, what);
   }

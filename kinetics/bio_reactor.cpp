@@ -1,0 +1,485 @@
+// The steady-state biological reactor (BIORM1): a continuously stirred activated-sludge tank of
+// volume REACVOL fed at FLOWVOL, aerated toward the oxygen saturation with the transfer
+// coefficient OXMTC. From the inflow (ITYP 1) or the current solution (ITYP 2) it solves the
+// heterotrophs on every substrate (BIORM2) and the nitrifiers, writes the rates of every
+// biological reaction into RATES, and during the solve finds the dissolved oxygen DO at which
+// the oxygen demand equals the transfer (a secant in a bracket). Warnings and summary
+// quantities of the treatment are kept in CENGIN.
+//
+// Also here: what both reactor models share (trace control, the nitrogen forms of two-step
+// nitrification, the nitrifiers' rates, the write-back of DO).
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/format.hpp"
+#include "data/allocation.hpp"
+#include "data/records.hpp"
+#include "kinetics/bio_model.hpp"
+#include "kinetics/bio_shared.hpp"
+#include "kinetics/kinetics.hpp"
+#include "modelfile/readdb.hpp"
+#include "phases/phase_vars.hpp"
+#include "services/streams.hpp"
+
+namespace elec {
+
+namespace kinetics {
+
+ReactorTrace::ReactorTrace() : saved_(data::CSERVS.ITRACE) {
+  const auto& d = data::CDEBUG.LDEBUG;
+  data::CSERVS.ITRACE = (d.size() >= 105 && d(105)) ? 4 : 0;
+  on_ = phases::trace_on(4);
+}
+
+ReactorTrace::~ReactorTrace() { data::CSERVS.ITRACE = saved_; }
+
+void ReactorTrace::line(std::string_view fmt, std::initializer_list<base::Arg> args) const {
+  if (!on_) return;
+  std::vector<std::string> lines;
+  phases::add_lines(lines, fmt, args);
+  phases::write_lines(lines);
+}
+
+int bio_nsub() { return std::max(0, data::CSOLRD.IBIOT1); }
+int bio_ntot() { return std::max(bio_nsub(), data::CSOLRD.IBIOT2); }
+
+void clear_rates(base::ArrayRef<double, 2> RATES, int ncol) {
+  for (int c = 1; c <= ncol && c <= RATES.extent(2); ++c)
+    for (int r = 1; r <= RATES.extent(1); ++r) RATES(r, c) = 0.0;
+}
+
+void set_rate(base::ArrayRef<double, 2> RATES, int row, int col, double v) {
+  if (row <= RATES.extent(1) && col >= 1 && col <= RATES.extent(2)) RATES(row, col) = v;
+}
+
+void nitrogen_forms(int ityp, bool set_both_at_setup) {
+  auto& e = data::CENGIN;
+  if (ityp != 2) {
+    if (set_both_at_setup) {
+      e.SNH3 = 2.0;
+      e.SHNO2 = 0.02;
+    }
+    // The steady-state model sets a form only where the model has its species.
+  }
+  const auto& a = data::CSOL2A;
+  int found = 0;
+  const double liq = val(data::CSETUP.NLIQPT);
+  const double vol = val(data::CSETUP.NVLQPT) / 1000.0;
+  const auto& names = data::CSOL2J.VNAME;
+  const int nu = std::min<int>(a.NU, static_cast<int>(names.allocated() ? names.size() : 0));
+  for (int s = 1; s <= nu && found < 2; ++s) {
+    const std::string_view name = names(s).view();
+    const bool nh3 = name.substr(0, 6) == "NH3AQ ";
+    const bool hno2 = !nh3 && name.substr(0, 7) == "HNO2AQ ";
+    if (!nh3 && !hno2) continue;
+    ++found;
+    double v = ityp == 1 ? (nh3 ? 2.0 : 0.02) : ratio(liq * species_value(s) * 14.0067, vol);
+    (nh3 ? e.SNH3 : e.SHNO2) = v;
+  }
+}
+
+void phosphorus_switch(int nsub, double p, base::ArrayRef<double, 1> PSWI) {
+  for (int k = 1; k <= nsub; ++k) PSWI(k) = at(data::CENGIN.PSWPAR, k) > 0.0 ? p / (0.2 + p) : 1.0;
+}
+
+void nitrifier_rates(int nsub, int naut, const double* S, base::ArrayRef<double, 2> FINHI,
+                     base::ArrayRef<double, 2> RATES, double DO, double& OXAUT) {
+  auto& b = data::CBLK40;
+  auto& w = data::CBLK41;
+  const auto& e = data::CENGIN;
+  const auto& amw = data::CSOL2F.AMWSPE;
+  OXAUT = 0.0;
+  if (naut < 1) return;
+  double bracket = 0.0;
+  for (int m = 1; m <= std::min(naut, 2); ++m) {
+    const int c = nsub + m;
+    const double W = at(amw, at(b.IXAVM, m));
+    const double f1 = at(FINHI, 1, c), f2 = at(FINHI, 2, c);
+    w.AAM(m) = ratio(DO, at(b.RKOAM, m) + DO);
+    w.RAGM(m) = at(b.RNUAM, m) * f1 * ratio(S[m - 1], at(b.RKNHM, m) * f2 + S[m - 1]) * w.XAVM(m) * w.AAM(m);
+    w.RADM(m) = at(b.BAM, m) * w.XAVM(m) * w.AAM(m);
+    set_rate(RATES, 1, c, ratio(w.RAGM(m), W * at(b.EPS11M, m)));
+    set_rate(RATES, 5, c, ratio(w.RADM(m), W));
+    const double eps_n = m == 1 ? at(b.EPS10M, m) : at(b.EPS30M, m);
+    const double eps_d = m == 1 ? at(b.EPS12M, m) : at(b.EPS31M, m);
+    w.RNEM(m) = w.RAGM(m) * ratio(eps_n, at(b.EPS11M, m)) * ratio(14.0067, W) - ratio(w.RAGM(m), at(b.YAM, m));
+    set_rate(RATES, 2, c, -ratio(w.RNEM(m), 14.0067 * eps_d));
+    bracket += ratio(w.RADM(m), W) * at(b.EPS16M, m) - w.RNEM(m) / 14.0067 * ratio(at(b.EPS14M, m), eps_d);
+  }
+  OXAUT = bracket * at(amw, e.IOX) * data::CENGIN.REACVOL;
+}
+
+bool OxygenLoop::next(int pass, double& DO, double oxtot, bool trace) {
+  if (!(DO > 0.0)) return false;
+  auto line = [&](std::string_view fmt, std::initializer_list<base::Arg> args) {
+    if (!trace) return;
+    std::vector<std::string> lines;
+    phases::add_lines(lines, fmt, args);
+    phases::write_lines(lines);
+  };
+  const double DOCAL = doxsat_ - oxtot / (oxmtc_ * reacvol_);
+  const double DIF = DO - DOCAL;
+  if (DIF < 0.0) min_ = DO;
+  if (DIF > 0.0) max_ = DO;
+  const double DIFMXM = max_ - min_;
+  line("(A,1PE12.4,A,E12.4,A,E12.4,/,A,E12.4,A,E12.4)",
+       {"     DOXMIN=", min_, "  DOXMAX=", max_, "  DIFMXM=", DIFMXM, "   --DOCAL=", DOCAL, "  DIF=", DIF});
+  if (pass >= 100) WRLINE(base::format("(A,I3)", {"iterdo=", pass}));
+  if (!(std::abs(DIF) / DO > 1e-8 && std::abs(DIF) > 1e-9 && pass <= 100 && max_ > 0.0 && DIFMXM / max_ > 1e-8))
+    return false;
+  double DONEW;
+  if (pass == 1) {
+    DONEW = DOCAL;
+  } else {
+    const double dd = prev_do_ - DO;
+    const double SLOPE = dd != 0.0 ? (prev_docal_ - DOCAL) / dd : 0.0;
+    const double BFAC = DOCAL - DO * SLOPE;
+    // A secant without a step or parallel to the diagonal takes the middle of the bracket.
+    DONEW = dd != 0.0 && SLOPE != 1.0 ? BFAC / (1.0 - SLOPE) : 0.5 * (min_ + max_);
+    line("(A,1PE12.4,A,E12.4,A,E12.4)", {"       SLOPE=", SLOPE, "  BFAC=", BFAC, "  DONEW=", DONEW});
+  }
+  prev_docal_ = DOCAL;
+  prev_do_ = DO;
+  if (DONEW <= min_) DONEW = 2.0 / 3.0 * min_ + 1.0 / 3.0 * max_;
+  if (DONEW >= max_) DONEW = 2.0 / 3.0 * max_ + 1.0 / 3.0 * min_;
+  line("(A,1PE12.4)", {"       DONEW=", DONEW});
+  DO = DONEW;
+  return true;
+}
+
+void write_back_do(double DO) {
+  const int iv = data::CSETUP.NDOXPT;
+  if (iv > 0) vars::set(iv, DO);
+}
+
+}  // namespace kinetics
+
+namespace {
+
+using namespace kinetics;
+
+// The substrate's material code: the first code of its input species' composition.
+int substrate_code(int s) { return at(data::CSOL2A.NICOMP, 1, s); }
+
+struct Summary {
+  double sumnh = 0, sno3ad = 0, sno2ad = 0, sumx = 0;
+};
+
+// Warnings and summary quantities after the oxygen loop.
+void summarise(int nsub, int naut, const Summary& in, const ReactorTrace& tr, base::ArrayRef<double, 2> RATES) {
+  auto& e = data::CENGIN;
+  auto& b = data::CBLK40;
+  auto& w = data::CBLK41;
+  const double vol = e.REACVOL;
+  const double mx = at(data::CSOL2F.AMWSPE, e.IXHVSP);
+  auto treated = [&](int k) { return w.SUBSINM(k) > 0.0 || k == e.IACET; };
+  double rqh = 0.0, g = 0.0, d = 0.0, u = 0.0;
+  for (int k = 1; k <= nsub; ++k) {
+    if (!treated(k)) continue;
+    const double rhg = w.RHGM(k), rhd = w.RHDM(k);
+    double t = rhg * ratio(b.EPS2M(k), b.EPS3M(k));
+    if (w.AHMD(k) != 0.0)
+      t -= (b.EPS20M(k) * w.A1M(k) + b.EPS21M(k) * w.A2M(k) + b.EPS27M(k) * w.A4M(k)) * rhd / w.AHMD(k);
+    rqh += ratio(14.0067, mx) * t * vol;
+    g += rhg;
+    d += rhd;
+    u += ratio(rhg, b.YGM(k));
+  }
+  e.RQNITH = rqh;
+  e.RQPHOH = rqh / 5.0;
+  double rqa = 0.0, cpa = 0.0;
+  for (int m = 1; m <= naut; ++m) {
+    const double W = at(data::CSOL2F.AMWSPE, at(b.IXAVM, m));
+    rqa += (ratio(b.EPS10M(m), b.EPS11M(m)) * w.RAGM(m) - w.RADM(m) * b.EPS22M(m)) * ratio(14.0067, W) * vol;
+    cpa += w.RAGM(m) * vol;
+  }
+  e.RQNITA = rqa;
+  e.RQPHOA = rqa / 5.0;
+  e.YGOBS = u != 0.0 ? (g - d) / u : 0.0;
+  e.SUBUTL = u * vol;
+  e.CELPRH = g * vol;
+  e.CELPRA = cpa;
+  // Nitrate (component rows 10, 17) and nitrite (22, 25) made by the reactions.
+  const auto& ta = data::CSOL53.BIOTBA;
+  const auto& tb = data::CSOL53.BIOTBB;
+  const auto& tc = data::CSOL53.BIOTBC;
+  auto made = [&](int r1, int r2) {
+    double n = 0.0;
+    auto coef = [&](int row, int slot_row, int k) {
+      // Coefficient of component row `row` for rate row slot_row of reaction k.
+      switch (slot_row) {
+        case 1: return at(ta, row, 1, k);
+        case 2: return at(tb, row, 1, k);
+        case 3: return at(tb, row, 2, k);
+        case 4: return at(tb, row, 3, k);
+        case 7: return at(tb, row, 4, k);
+        case 5: return at(tc, row, 1, k);
+        case 6: return at(tc, row, 2, k);
+        default: return at(tc, row, 3, k);
+      }
+    };
+    for (int k = 1; k <= nsub; ++k) {
+      if (!treated(k)) continue;
+      for (int j = 1; j <= 8; ++j) n += (coef(r1, j, k) + coef(r2, j, k)) * at(RATES, j, k);
+    }
+    for (int k = nsub + 1; k <= nsub + naut; ++k)
+      for (int j : {1, 2, 5}) {
+        const int slot_row = j == 1 ? 1 : (j == 2 ? 2 : 5);
+        n += (coef(r1, slot_row, k) + coef(r2, slot_row, k)) * at(RATES, j, k);
+      }
+    return n;
+  };
+  const double n3 = made(10, 17), n2 = made(22, 25);
+  const double t = 1e-9 * in.sumx;
+  const double a3 = in.sno3ad + vol * n3, a2 = in.sno2ad + vol * n2;
+  e.PRONIT = std::abs(a3) > t ? a3 * 14.0067 : 0.0;
+  e.PRONIT2 = std::abs(a2) > t ? a2 * 14.0067 : 0.0;
+  auto& wrn = data::CENGIN.BIOWRN;
+  if (const int iph = data::CSETUP.NPHPT; iph > 0) {
+    const double ph = val(iph);
+    if (ph < 5.5 || ph > 8.5) wrn(9) = ph;
+  }
+  if (tr.on()) {
+    tr.line("(A,1PE12.4,A,E12.4,A,E12.4,A,E12.4)", {"    RQNITH=", e.RQNITH, " RQNITA=", e.RQNITA, " RQPHOH=", e.RQPHOH, " RQPHOA=", e.RQPHOA});
+    tr.line("(A,1PE12.4,A,E12.4,A,E12.4,A,E12.4)", {"    YGOBS =", e.YGOBS, " SUBUTL=", e.SUBUTL, " CELPRH=", e.CELPRH, " CELPRA=", e.CELPRA});
+    tr.line("(A,1PE12.4,A,E12.4,A,E12.4,A,E12.4)", {"    SUMN =", n3, " SUMNPR =", vol * n3, " SNO3AD=", in.sno3ad, " PRONIT =", e.PRONIT});
+    tr.line("(A,1PE12.4,A,E12.4,A,E12.4,A,E12.4)", {"    SUMN2=", n2, " SUMNPR2=", vol * n2, " SNO2AD=", in.sno2ad, " PRONIT2=", e.PRONIT2});
+    for (int i = 1; i <= 10; ++i)
+      if (wrn(i) != 0.0) tr.line("(A,I2,A,1PE12.4)", {"   ** BIOWRN(", i, ") =", wrn(i)});
+  }
+}
+
+}  // namespace
+
+void BIORM1(int ITYP, base::ArrayRef<double, 1> X, base::ArrayRef<double, 2> RATES) {
+  auto& e = data::CENGIN;
+  auto& b = data::CBLK40;
+  auto& w = data::CBLK41;
+  const auto& st = data::CSETUP;
+  int nsub = bio_nsub(), ntot = bio_ntot();
+  const int naut = ntot - nsub;
+  clear_rates(RATES, ntot);
+  if (!(e.REACVOL > 0.0) || !(e.FLOWVOL > 0.0)) {
+    write_back_do(e.DISOXY);
+    return;
+  }
+  ReactorTrace tr;
+  if (data::CSERVS.IPROUE != 0) QOCPUTX("BIORM1, ENTERING                ", data::CSERVS.IOUEUN);
+  const int n = std::max(nsub, 1);
+  std::vector<double> aero(n + 1), anox(n + 1), anae(n + 1), w4(n + 1), subcod(n + 1), pswi(n + 1), ci;
+  auto vec = [](std::vector<double>& v) { return base::ArrayRef<double, 1>(v.data() + 1, static_cast<long>(v.size()) - 1); };
+  for (int k = 1; k <= nsub; ++k) {
+    w.A1M(k) = w.A2M(k) = w.A3M(k) = w.A4M(k) = w.AHM(k) = w.AHMD(k) = 0.0;
+    w.TERM1M(k) = w.TERM2M(k) = w.RSEM(k) = 0.0;
+  }
+  if (!(e.OXMTC > 0.0)) e.OXMTC = 100.0;
+  e.PRONIT = e.PRONIT2 = 0.0;
+
+  // Start value of the dissolved oxygen.
+  double DO = e.DISOXY, DOXSAT = 0.0, SUMOXY = 0.0;
+  if (ITYP == 1) {
+    if (!(DO > 0.0)) DO = 4.0;
+  } else {
+    BIOCON(3, SUMOXY, DOXSAT);
+    if (DO > DOXSAT || !(DO > 0.0)) DO = 0.5 * DOXSAT;
+  }
+  tr.line("(A,I3,/,A,1PE12.4,A,E12.4,A,E12.4,/,A,E12.4,A,E12.4,A,E12.4,A,E12.4)",
+          {"  ENTERING BIORM1,  ITYP=", ITYP, "   REACVOL=", e.REACVOL, "  FLOWVOL=", e.FLOWVOL, "  DENSIN=", e.DENSIN,
+           "   SUMOXY= ", SUMOXY, "  DOXSAT= ", DOXSAT, "  DO=    ", DO, "   OXMTC=", e.OXMTC});
+  double DRATIO = 1.0, DENSOU = 0.0;
+  if (ITYP != 1) BIODEN(e.DENSIN, DENSOU, DRATIO);
+
+  // Element forms of the inflow (or of the solution) over the flow.
+  double SNH = 0, DNO = 0, DNO2 = 0, DCO2 = 0, SP = 0, amt = 0, adj = 0;
+  double sumx = 0.0;
+  for (int j = 1; j <= X.size(); ++j) sumx += X(j);
+  if (ITYP == 1) {
+    BIOSUM(1, X, e.FLOWVOL, amt, adj, SNH);
+    BIOSUM(2, X, e.FLOWVOL, amt, adj, DNO);
+    BIOSUM(5, X, e.FLOWVOL, amt, adj, DNO2);
+    BIOSUM(4, X, e.FLOWVOL, amt, adj, DCO2);
+    BIOSUM(6, X, e.FLOWVOL, amt, adj, SP);
+  } else {
+    BIOCON(1, amt, SNH);
+    BIOCON(2, amt, DNO);
+    BIOCON(5, amt, DNO2);
+    BIOCON(4, amt, DCO2);
+    BIOCON(6, amt, SP);
+  }
+  nitrogen_forms(ITYP, false);
+  // Start values of the two-step nitrifiers.
+  if (naut == 2) {
+    if (ITYP == 2) {
+      for (int m = 1; m <= 2; ++m) w.XAVM(m) = biomass_conc(b.IXAVM(m), val(st.NVLQPT) / 1000.0);
+    } else {
+      w.XAVM(1) = w.XAVINM(1) + 2.0;
+      w.XAVM(2) = w.XAVINM(2) + 0.5;
+    }
+  }
+  // Inhibition, coefficients at the reactor's temperature and pH, residence time.
+  base::Array<double, 2> finhi(2, std::max(ntot, 1));
+  ci.assign(static_cast<std::size_t>(std::max(data::CSOL2A.NU, 1)) + 1, 0.0);
+  BIOINHI(std::max(nsub, ntot), vec(ci), finhi.ref());
+  const double TK = val(st.NTPTR), PH = val(st.NPHPT);
+  BIOVALM(nsub, ntot, TK, PH);
+  double FLOWAQ = 0.0;
+  if (ITYP == 1) FLOWAQ = e.FLOWVOL;
+  else if (ITYP == 2) FLOWAQ = 0.001 * (val(st.NVLQPT) + val(st.NVSLPT) + val(st.NVL2PT));
+  double TAU;
+  if (FLOWAQ > 0.0) {
+    TAU = e.REACVOL / FLOWAQ;
+    DRATIO = FLOWAQ / e.FLOWVOL;
+  } else {
+    // An outlet density ratio of 0 (no density) counts as 1.
+    TAU = e.REACVOL / e.FLOWVOL / (DRATIO > 0.0 ? DRATIO : 1.0);
+  }
+  std::vector<int> codes(static_cast<std::size_t>(n) + 1, 0);
+  for (int k = 1; k <= nsub; ++k) codes[static_cast<std::size_t>(k)] = substrate_code(b.A37(k));
+  BIORM1A(nsub, b.A37.ref(), w.SUBSINM.ref(), X, e.FLOWVOL, base::ArrayRef<int, 1>(codes.data() + 1, n));
+  const auto& amwin = data::CSOL2F.AMWIN;
+  auto inflow_conc = [&](int i) { return i >= 1 && i <= X.size() ? X(i) * at(amwin, i) / e.FLOWVOL : 0.0; };
+  for (int m = 1; m <= w.XAVINM.size(); ++m) w.XAVINM(m) = w.XADINM(m) = 0.0;
+  const double XHVIN = inflow_conc(e.IXHVIN), XHDIN = inflow_conc(e.IXHDIN);
+  for (int m = 1; m <= naut; ++m) {
+    w.XAVINM(m) = inflow_conc(at(b.IXAVINM, m));
+    w.XADINM(m) = inflow_conc(at(b.IXADINM, m));
+  }
+  Summary sum;
+  sum.sumx = sumx;
+  double SUMNAD = 0, SNHIN = 0, SUMNO3 = 0, SNO3IN = 0, SUMNO2 = 0, SNO2IN = 0, SUMP = 0, SPAD = 0, SPIN = 0;
+  BIORM1B(X, e.FLOWVOL, sum.sumnh, SUMNAD, SNHIN, SUMNO3, sum.sno3ad, SNO3IN, SUMNO2, sum.sno2ad, SNO2IN, SUMP, SPAD,
+          SPIN);
+  const auto& amw = data::CSOL2F.AMWSPE;
+  for (int k = 1; k <= nsub; ++k) w.CHM(k) = ratio(b.YGM(k) * b.CODSUBM(k), at(amw, b.A38(k)));
+  tr.line("(A,1PE12.4,A,E12.4,A,E12.4,A,E12.4,/,A,E12.4,A,E12.4,/,A,E12.4,A,E12.4,A,I4)",
+          {"   TK=", TK, "  PH=", PH, "  TAU=", TAU, "  FLOWAQ=", FLOWAQ, "   SNHIN=", SNHIN, "  SUMN=", sum.sumnh,
+           "   XHVIN=", XHVIN, "  XHDIN=", XHDIN, "  NINHMX", modelfile::control_item(38)});
+  if (data::CSERVS.IPROUE != 0) QOCPUTX("BIORM1, BEGIN OXYGEN LOOP       ", data::CSERVS.IOUEUN);
+
+  const double SNHSWI = SNH / (0.2 + SNH);
+  phosphorus_switch(nsub, SP, vec(pswi));
+  const BioRates p = BioRates::modules();
+  if (!e.BIOWRN.allocated()) data::recreate_block("CBLK33");
+  auto& wrn = e.BIOWRN;
+  double XHV = 0.0, XHD = 0.0, SUMAC = 0.0, SNHCAL = 0.0, OXHET = 0.0, OXAUT = 0.0;
+  OxygenLoop loop(DOXSAT, e.OXMTC, e.REACVOL);
+  for (int pass = 1;; ++pass) {
+    for (int i = 1; i <= 10; ++i) wrn(i) = 0.0;
+    tr.line("(A,I4,A,1PE12.4)", {" **** DO ITERATION", pass, "  DO=", DO});
+    // Heterotrophs.
+    BIORM1C(ITYP, nsub, e.IACET, w.SUBSINM.ref(), SNHSWI, vec(pswi), DO, DNO, DCO2, DNO2, b.RKOHM.ref(), b.RKNOM.ref(),
+            b.RNGM.ref(), b.RKCO2M.ref(), b.RNFERMM.ref(), b.RKNO2M.ref(), b.RNHM.ref(), w.A1M.ref(), w.A2M.ref(),
+            w.A3M.ref(), w.A4M.ref(), w.AHM.ref(), w.AHMD.ref());
+    const int start = e.XHVSAV > 0.0 ? 1 : 0;
+    if (start) XHV = e.XHVSAV;
+    double THMIN = 0.0;
+    BIORM2(start, start, nsub, e.IACET, b.RNUHM.ref(), b.RKSM.ref(), b.RKINHM.ref(), w.AHM.ref(), w.BETAM.ref(),
+           w.AHMD.ref(), b.BHM.ref(), w.SUBSINM.ref(), vec(subcod), b.A38.ref(), b.CODSUBM.ref(), TAU, DRATIO,
+           finhi.ref(), XHVIN, w.CHM.ref(), SUMAC, e.IXHVIN, b.A37.ref(), w.A3M.ref(), b.EPS1M.ref(), b.EPS3M.ref(),
+           b.EPS8M.ref(), b.EPS23M.ref(), w.RHGM.ref(), w.RHDM.ref(), w.SUBSTRM.ref(), XHV, THMIN, w.SUBMINM.ref());
+    e.XHVSAV = XHV;
+    auto washout = [&]() {
+      XHV = XHD = 0.0;
+      for (int k = 1; k <= nsub; ++k) {
+        w.SUBSTRM(k) = w.SUBSINM(k);
+        w.RHGM(k) = w.RHDM(k) = w.RSEM(k) = 0.0;
+        for (int r = 1; r <= RATES.extent(1) && k <= RATES.extent(2); ++r) RATES(r, k) = 0.0;
+      }
+    };
+    if (THMIN < 0.0) {
+      wrn(1) = -1.0;
+      washout();
+    } else {
+      double s = 0.0;
+      for (int k = 1; k <= nsub; ++k)
+        if (w.SUBSINM(k) > 0.0 || k == e.IACET)
+          s += b.BHM(k) * w.BETAM(k) * (b.EPS17M(k) * w.A1M(k) + b.EPS18M(k) * w.A2M(k));
+      XHD = XHDIN / DRATIO + XHV * TAU * s;
+      double SUMNX = 0.0;
+      BIORM1D(nsub, e.IACET, w.SUBSINM.ref(), e.IXHVSP, e.IXHDSP, b.A38.ref(), p, vec(aero), vec(anox), vec(anae),
+              vec(w4), w.TERM1M.ref(), w.TERM2M.ref(), w.RSEM.ref(), w.RHGM.ref(), w.RHDM.ref(), SUMNX, SUMAC, RATES);
+      if (e.IACET > 0) SUMAC = SUMAC * e.REACVOL * at(amwin, at(b.A37, e.IACET)) / e.FLOWVOL;
+      SNHCAL = (e.REACVOL * SUMNX + sum.sumnh) * 14.0067;
+      if (SNHCAL <= 0.0 && ITYP > 1) {
+        wrn(3) = -SNHCAL;
+        washout();
+      }
+    }
+    BIORM1E(nsub, e.IACET, e.IXHVSP, e.IOX, w.SUBSINM.ref(), b.A38.ref(), e.REACVOL, p, vec(aero), w.RSEM.ref(),
+            w.RHDM.ref(), OXHET);
+    // Nitrifiers.
+    OXAUT = 0.0;
+    if (naut > 0) {
+      const double mx = at(amw, e.IXHVSP);
+      double CA1 = 0.0;
+      for (int k = 1; k <= nsub; ++k) {
+        if (!(w.SUBSINM(k) > 0.0 || k == e.IACET)) continue;
+        double u = ratio(w.A2M(k) * b.EPS7M(k), b.EPS6M(k));
+        if (b.EPS4M(k) != 0.0) u += w.A1M(k) * b.EPS5M(k) / b.EPS4M(k);
+        if (b.EPS8M(k) != 0.0) u += w.A3M(k) * b.EPS9M(k) / b.EPS8M(k);
+        if (b.EPS24M(k) != 0.0) u += w.A4M(k) * b.EPS25M(k) / b.EPS24M(k);
+        double h = 0.0;
+        if (w.RHGM(k) != 0.0 && w.AHM(k) != 0.0)
+          h = w.RHGM(k) * (14.0067 / w.AHM(k) * (w.TERM2M(k) - w.TERM1M(k)) * u -
+                           b.EPS2M(k) * ratio(14.0067, b.EPS3M(k) * mx));
+        if (w.AHMD(k) != 0.0)
+          h += w.RHDM(k) / w.AHMD(k) * (w.A1M(k) * b.EPS20M(k) + w.A2M(k) * b.EPS21M(k) + w.A4M(k) * b.EPS27M(k)) *
+               ratio(14.0067, mx);
+        CA1 += h;
+      }
+      double SNHAV = SNHCAL / e.FLOWVOL;
+      const int c1 = nsub + 1;
+      if (naut == 1) {
+        w.AAM(1) = ratio(DO, b.RKOAM(1) + DO);
+        double TAMIN = 0.0;
+        int flag = 0;
+        if (!(w.XAVINM(1) > 0.0))
+          BIORC7(c1, b.RNUAM.ref(), b.RKNHM.ref(), w.AAM.ref(), b.BAM.ref(), b.YAM.ref(), SNHIN, SNHAV, DRATIO,
+                 b.EPS22M.ref(), 14.0067, data::CSOL2F.AMWSPE.ref(), b.IXAVM.ref(), finhi.ref(), CA1, TAU, TAMIN,
+                 w.XAVM.ref(), SNH, flag);
+        else
+          BIORC5(c1, b.RNUAM.ref(), b.RKNHM.ref(), w.AAM.ref(), b.BAM.ref(), b.YAM.ref(), SNHIN, SNHAV, DRATIO,
+                 w.XAVINM(1), b.EPS22M.ref(), 14.0067, data::CSOL2F.AMWSPE.ref(), b.IXAVM.ref(), finhi.ref(), CA1, TAU,
+                 TAMIN, w.XAVM.ref(), SNH, flag);
+        if (TAMIN < 0.0) {
+          wrn(2) = -1.0;
+          double r1 = 0, r5 = 0, r2 = 0;
+          BIORC4(w.XAVM.ref(), w.XADM.ref(), w.RAGM.ref(), r1, w.RADM.ref(), r5, w.RNEM.ref(), r2, flag, SNH, SNHAV,
+                 SUMNO3, sum.sno3ad);
+          set_rate(RATES, 1, c1, r1);
+          set_rate(RATES, 5, c1, r5);
+          set_rate(RATES, 2, c1, r2);
+          OXAUT = 0.0;
+        } else {
+          w.XADM(1) = b.BAM(1) * w.AAM(1) * w.XAVM(1) * TAU * b.EPS19M(1) + w.XADINM(1) / DRATIO;
+          const double S[2] = {SNH, 0.0};
+          nitrifier_rates(nsub, 1, S, finhi.ref(), RATES, DO, OXAUT);
+        }
+      } else {
+        for (int m = 1; m <= 2; ++m) {
+          w.AAM(m) = ratio(DO, b.RKOAM(m) + DO);
+          w.XADM(m) = w.XADINM(m) / DRATIO + b.EPS19M(m) * b.BAM(m) * w.AAM(m) * w.XAVM(m) * TAU;
+        }
+        const double S[2] = {e.SNH3, e.SHNO2};
+        nitrifier_rates(nsub, 2, S, finhi.ref(), RATES, DO, OXAUT);
+      }
+    } else {
+      for (int m = 1; m <= w.XAVM.size(); ++m) w.XAVM(m) = w.XADM(m) = w.RAGM(m) = w.RADM(m) = w.RNEM(m) = 0.0;
+      BIOCON(1, amt, SNH);
+    }
+    tr.line("(A,1PE12.4,A,E12.4)", {"   OXAUT=", OXAUT, "  OXHET=", OXHET});
+
+    // During the solve the assumed DO must equal the one the demand implies.
+    if (!(e.OXMTC > 0.0) || ITYP != 2 || !loop.next(pass, DO, OXHET + OXAUT, tr.on())) break;
+  }
+  if (data::CSERVS.IPROUE != 0) QOCPUTX("BIORM1, END OXYGEN LOOP         ", data::CSERVS.IOUEUN);
+  tr.line("(A,1PE12.4,A,E12.4)", {"    SUMOXM=", SUMOXY * 15.9994, "   OXTOT =", OXHET + OXAUT});
+  summarise(nsub, naut, sum, tr, RATES);
+  if (data::CSERVS.IPROUE != 0) QOCPUTX("BIORM1, LEAVING                 ", data::CSERVS.IOUEUN);
+  e.DISOXY = DO;
+  write_back_do(DO);
+}
+
+}  // namespace elec

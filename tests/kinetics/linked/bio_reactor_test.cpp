@@ -1,0 +1,294 @@
+// The biological reactor models with the real kernels: the steady-state reactor as a chemostat
+// (Herbert et al. 1956) on one Monod substrate with the ASM1 heterotrophs at 20 C (Henze et al.
+// 1987), its washout, its idle call and its oxygen loop; the time-step reactor's rates; the
+// rate coefficients, inhibition factors and rate rows of the kernels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "data/allocation.hpp"
+#include "data/records.hpp"
+#include "kinetics/bio_shared.hpp"
+#include "kinetics/kinetics.hpp"
+#include "modelfile/readdb.hpp"
+#include "tests/kinetics/kinetic_fixture.hpp"
+
+namespace kinetics_bio_reactor_test {
+
+using kintest::fresh;
+
+// Heterotrophic reaction 1 grows biomass CPPT (species 4, input "BIOMIN") on substrate AAQ
+// (species 2, input "SUBIN"); molar masses 1 g/mol, COD of one mole = its molar mass, so that
+// the yield per mass of substrate is YG. mu 6/d, K 20 g/m3, b 0.62/d, Y 0.67; S0 200 g/m3.
+class Reactor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kintest::make_model(1, {{"SUBIN", 200.0}, {"BIOMIN", 0.0}, {"DISOXY", 0.0}});
+    auto& p = data::PROBQO;
+    p.MAXBRX = 2;
+    p.MAXBI6 = 36;
+    p.MAXBI7 = 25;
+    p.MAXBI3 = 4;
+    p.MAXBIO = 8;
+    p.MAXBI5 = 10;
+    p.MAXBI4 = 10;
+    p.MAXB40 = 2;
+    for (const char* m : {"CSOL52", "CSOL53", "CSOL54", "CSOL75", "CBLK40", "CBLK41"}) data::recreate_block(m);
+    auto& r = data::CSOLRD;
+    r.NBIOE = 1;
+    r.IBIOT1 = 1;
+    r.IBIOT2 = 0;
+    auto& par = data::CSOL52.BIOPAR;
+    par(1, 1) = 1.0;
+    par(3, 1) = 0.67;  // YG
+    par(5, 1) = 6.0;   // mu, 1/d
+    par(6, 1) = 0.62;  // b, 1/d
+    par(7, 1) = 1.0;   // COD per mole
+    par(8, 1) = 1.0;   // substrate input species
+    par(10, 1) = 20.0; // K, g/m3
+    auto& b = data::CSOL53;
+    b.NBIOPT(1, 1) = 2;
+    b.NBIOPT(2, 1) = 4;
+    b.BIOTBA(1, 1, 1) = -1.0 / 0.67;
+    b.BIOTBA(2, 1, 1) = 1.0;
+    auto& a = data::CSOL2A;
+    a.NI = 2;
+    fresh(data::CSOL2J.SPNAME, 2);
+    data::CSOL2J.SPNAME(1) = "SUBIN";
+    data::CSOL2J.SPNAME(2) = "BIOMIN";
+    fresh(data::CSOL5H.NSPIN, 4);
+    data::CSOL5H.NSPIN(2) = 1;
+    data::CSOL5H.NSPIN(4) = 2;
+    fresh(data::CSOL2F.AMWIN, 2);
+    data::CSOL2F.AMWIN(1) = data::CSOL2F.AMWIN(2) = 1.0;
+    fresh(data::CSOL2F.AMWSPE, 4);
+    data::CSOL2F.AMWSPE(1) = 18.015;
+    for (int s = 2; s <= 4; ++s) data::CSOL2F.AMWSPE(s) = 1.0;
+    fresh(a.NCOMP, 10, 4);
+    fresh(a.CROMP, 10, 4);
+    fresh(a.NICOMP, 10, 2);
+    fresh(a.CIROMP, 10, 2);
+    // Materials: 102 the substrate (SUBIN, AAQ), 103 the biomass (BIOMIN, CPPT).
+    a.NICOMP(1, 1) = 102;
+    a.CIROMP(1, 1) = 1.0;
+    a.NICOMP(1, 2) = 103;
+    a.CIROMP(1, 2) = 1.0;
+    a.NCOMP(1, 2) = 102;
+    a.CROMP(1, 2) = 1.0;
+    a.NCOMP(1, 4) = 103;
+    a.CROMP(1, 4) = 1.0;
+    data::CSOLRD.NMATL = 2;
+    fresh(data::CSOL5H.MATYP, 2);
+    data::CSOL5H.MATYP(1) = 102;
+    data::CSOL5H.MATYP(2) = 103;
+    fresh(data::CSOL5H.A1, 2, 2);
+    data::CSOL5H.A1(1, 1) = 1.0;
+    data::CSOL5H.A1(2, 2) = 1.0;
+    fresh(data::CSOL5B.NINPTR, 2);
+    data::CSOL5B.NINPTR(1) = kintest::var("SUBIN");
+    data::CSOL5B.NINPTR(2) = kintest::var("BIOMIN");
+    data::CSETUP.NDOXPT = kintest::var("DISOXY");
+    x_ = base::Array<double, 1>(2);
+    x_(1) = 200.0;
+    auto& e = data::CENGIN;
+    e.REACVOL = 1.0;
+    e.FLOWVOL = 1.0;
+    e.DISOXY = 0.0;
+    e.XHVSAV = 0.0;
+  }
+  void TearDown() override { data::fresh_state(); }
+  base::Array<double, 1> x_;
+};
+
+TEST_F(Reactor, SteadyStateSetUpIsTheChemostat) {
+  auto& rates = data::CSOL75.A1;
+  elec::BIORM1(1, x_.ref(), rates.ref());
+  const auto& w = data::CBLK41;
+  // S = K(1 + b tau)/(tau(mu - b) - 1), X = Y(S0 - S)/(1 + b tau) at tau = 1 d.
+  EXPECT_NEAR(w.SUBSTRM(1), 7.397, 1e-3);
+  EXPECT_NEAR(data::CENGIN.XHVSAV, 79.66, 1e-2);
+  // At steady state growth equals washout plus decay: mu S/(K + S) X = X (1/tau + b).
+  EXPECT_NEAR(rates(1, 1), 79.66 * 1.62, 2e-2);
+  EXPECT_EQ(data::CENGIN.BIOWRN(1), 0.0);
+  // The set-up call starts the oxygen at 4 g/m3 and makes one pass; DO is carried and written.
+  EXPECT_DOUBLE_EQ(data::CENGIN.DISOXY, 4.0);
+  EXPECT_DOUBLE_EQ(kintest::get("DISOXY"), 4.0);
+}
+
+TEST_F(Reactor, ShortResidenceTimeWashesOut) {
+  data::CENGIN.FLOWVOL = 10.0;  // tau 0.1 d, below theta_min 0.2068 d
+  x_(1) = 2000.0;               // the same S0 of 200 g/m3 over the larger flow
+  auto& rates = data::CSOL75.A1;
+  rates(1, 1) = 5.0;
+  elec::BIORM1(1, x_.ref(), rates.ref());
+  EXPECT_EQ(data::CENGIN.BIOWRN(1), -1.0);
+  for (int r = 1; r <= 8; ++r) EXPECT_EQ(rates(r, 1), 0.0) << r;
+  EXPECT_DOUBLE_EQ(data::CBLK41.SUBSTRM(1), data::CBLK41.SUBSINM(1));
+  EXPECT_EQ(data::CENGIN.CELPRH, 0.0);
+}
+
+TEST_F(Reactor, NoVolumeGivesZeroRatesAndKeepsTheOxygen) {
+  data::CENGIN.REACVOL = 0.0;
+  data::CENGIN.DISOXY = 2.5;
+  auto& rates = data::CSOL75.A1;
+  rates(3, 1) = 7.0;
+  elec::BIORM1(2, x_.ref(), rates.ref());
+  EXPECT_EQ(rates(3, 1), 0.0);
+  EXPECT_DOUBLE_EQ(data::CENGIN.DISOXY, 2.5);
+  EXPECT_DOUBLE_EQ(kintest::get("DISOXY"), 2.5);
+}
+
+TEST_F(Reactor, TimeStepRatesFollowTheReactorContents) {
+  // Substrate 30 g/m3 and biomass 50 g/m3 in the reactor (ITYP 1: from the inflow amounts).
+  data::CENGIN.TINC = 1.0;
+  data::CENGIN.DT = 0.5;
+  x_(1) = 30.0;
+  x_(2) = 50.0;
+  auto& rates = data::CSOL75.A1;
+  elec::BIOTM1(1, x_.ref(), rates.ref());
+  // Growth mu S/(K + S) X (aerobic factor 1 at set-up), decay b X.
+  EXPECT_NEAR(rates(1, 1), 6.0 * 30.0 / 50.0 * 50.0, 1e-9);
+  EXPECT_NEAR(data::CBLK41.RHDM(1), 0.62 * 50.0, 1e-9);
+}
+
+TEST_F(Reactor, TimeStepWithoutSubstrateInflowHasNoGrowth) {
+  data::CENGIN.TINC = 1.0;
+  data::CENGIN.DT = 0.5;
+  x_(1) = 0.0;
+  x_(2) = 50.0;
+  auto& rates = data::CSOL75.A1;
+  rates(1, 1) = 9.0;
+  elec::BIOTM1(1, x_.ref(), rates.ref());
+  // No COD in the inflows: the share BETA is 0, so growth and decay are 0 and the stale
+  // column is cleared.
+  EXPECT_EQ(rates(1, 1), 0.0);
+  EXPECT_EQ(data::CBLK41.RHGM(1), 0.0);
+  EXPECT_EQ(data::CBLK41.RHDM(1), 0.0);
+}
+
+TEST_F(Reactor, CoefficientsTakeThePlainConstantAndKeepTheHeterotrophsSecondParameter) {
+  auto& par = data::CSOL52.BIOPAR;
+  data::CSOLRD.NBIOE = 2;
+  data::CSOLRD.IBIOT2 = 2;
+  par(1, 2) = 2.0;
+  par(2, 1) = 0.3;   // heterotroph's second parameter
+  par(2, 2) = 0.9;   // autotroph's second parameter
+  par(5, 2) = 0.8;   // autotroph mu
+  par(11, 2) = 0.4;  // autotroph K_O
+  par(13, 2) = 1.0;  // autotroph K_NH
+  // Arrhenius for the heterotroph's growth: 10000 cal/mol, 6/d at 20 C, cap 40 C.
+  par(21, 1) = 10000.0;
+  par(22, 1) = 6.0;
+  par(23, 1) = 20.0;
+  par(24, 1) = 40.0;
+  // pH factor of the autotroph's growth: limits 6, 7, 8, 9.
+  par(29, 2) = 6.0;
+  par(30, 2) = 7.0;
+  par(31, 2) = 8.0;
+  par(32, 2) = 9.0;
+  int nsub = 1, ntot = 2;
+  elec::BIOVALM(nsub, ntot, 303.15, 6.5);
+  const auto& b = data::CBLK40;
+  EXPECT_NEAR(b.RNUHM(1), 6.0 * 1.7617, 1e-3);
+  EXPECT_NEAR(b.RNUAM(1), 0.8 * 0.5, 1e-12);  // plain constant (no activation energy) times the pH factor
+  EXPECT_DOUBLE_EQ(b.BHM(1), 0.62);
+  EXPECT_DOUBLE_EQ(b.RKOAM(1), 0.4);
+  EXPECT_DOUBLE_EQ(b.RKNHM(1), 1.0);
+  EXPECT_DOUBLE_EQ(data::CENGIN.PSWPAR(1), 0.3);
+  EXPECT_DOUBLE_EQ(data::CENGIN.PSWPAR(2), 0.9);
+  EXPECT_DOUBLE_EQ(b.EPS1M(1), 1.0 / 0.67);
+  EXPECT_EQ(data::CENGIN.IXHVSP, 4);
+  EXPECT_EQ(data::CENGIN.IXHVIN, 2);
+}
+
+TEST_F(Reactor, InhibitionAtOrBeyondTheToxicConcentrationIsFinite) {
+  modelfile::control_block().item[38] = 1;
+  auto& inhc = data::CSOL52.BIOINK;
+  auto& ktox = data::CSOL52.BIOINV;
+  inhc(1, 1, 1) = 1;  // slot 1
+  inhc(1, 2, 1) = 3;  // made of species BAQ (aqueous: mole fraction times LIQMOL)
+  // BAQ: 0.02 x 50 mol x 1 g/mol over (1000 + 500) L = 0.6667 g/m3.
+  std::vector<double> ci(5, 0.0);
+  base::Array<double, 2> finhi(2, 1);
+  for (double kt : {0.5, 2.0 / 3.0}) {
+    ktox(1, 1, 1) = kt;
+    ktox(1, 2, 1) = 1.0;
+    ktox(1, 3, 1) = 2.0;
+    elec::BIOINHI(1, base::ArrayRef<double, 1>(ci.data() + 1, 4), finhi.ref());
+    EXPECT_NEAR(ci[1], 2.0 / 3.0, 1e-12);
+    // Beyond the toxic concentration the factor is 1e-15 to the exponents; at it (up to
+    // rounding) at most that, and never 0 to a power or a NaN.
+    EXPECT_GT(finhi(1, 1), 0.0) << kt;
+    EXPECT_LE(finhi(1, 1), 1e-15 * (1.0 + 1e-12)) << kt;
+    EXPECT_LE(finhi(2, 1), 1e-30 * (1.0 + 1e-12)) << kt;
+  }
+  ktox(1, 1, 1) = 0.5;
+  elec::BIOINHI(1, base::ArrayRef<double, 1>(ci.data() + 1, 4), finhi.ref());
+  EXPECT_NEAR(finhi(1, 1), 1e-15, 1e-27);
+  EXPECT_NEAR(finhi(2, 1), 1e-30, 1e-42);
+  ktox(1, 1, 1) = 4.0 / 3.0;
+  elec::BIOINHI(1, base::ArrayRef<double, 1>(ci.data() + 1, 4), finhi.ref());
+  EXPECT_NEAR(finhi(1, 1), 0.5, 1e-12);
+  EXPECT_NEAR(finhi(2, 1), 0.25, 1e-12);
+  modelfile::control_block().item[38] = 0;
+}
+
+TEST_F(Reactor, RateRowsWithoutGrowthPathwayAreZero) {
+  int nsub = 1, ntot = 1;
+  elec::BIOVALM(nsub, ntot, 293.15, 7.0);
+  auto p = elec::BioRates::modules();
+  auto& w = data::CBLK41;
+  w.A1M(1) = 1.0;
+  w.AHMD(1) = 1.0;
+  w.AHM(1) = 0.0;
+  w.RHGM(1) = 3.0;
+  w.RHDM(1) = 2.0;
+  std::vector<double> sub = {0.0, 1.0}, v1(2), v2(2), v3(2), v4(2);
+  auto r = [](std::vector<double>& v) { return base::ArrayRef<double, 1>(v.data() + 1, 1); };
+  double sumnx = 0.0, sumac = 0.0;
+  auto& rates = data::CSOL75.A1;
+  elec::BIORM1D(1, 0, r(sub), 4, 0, data::CBLK40.A38.ref(), p, r(v1), r(v2), r(v3), r(v4), w.TERM1M.ref(),
+                w.TERM2M.ref(), w.RSEM.ref(), w.RHGM.ref(), w.RHDM.ref(), sumnx, sumac, rates.ref());
+  EXPECT_DOUBLE_EQ(rates(1, 1), 3.0);  // RHG / (M_H EPS3)
+  for (int row : {2, 3, 4, 7}) EXPECT_EQ(rates(row, 1), 0.0) << row;
+  EXPECT_EQ(rates(5, 1), 0.0);  // no debris species: molar mass 0, no rate
+  EXPECT_TRUE(std::isfinite(sumnx));
+}
+
+}  // namespace kinetics_bio_reactor_test
+
+namespace kinetics_bio_reactor_test {
+
+TEST(OxygenLoop, ADemandIndependentOfTheOxygenEndsAtItsBalance) {
+  // DOXSAT 9 g/m3, OXMTC 100, REACVOL 2, demand 600 g: DO = 9 - 600/200 = 6 g/m3.
+  elec::kinetics::OxygenLoop loop(9.0, 100.0, 2.0);
+  double DO = 4.5;
+  int pass = 1;
+  while (loop.next(pass, DO, 600.0, false)) ++pass;
+  EXPECT_LE(pass, 3);
+  EXPECT_NEAR(DO, 6.0, 1e-12);
+}
+
+TEST(OxygenLoop, SecantOutsideTheBracketLandsOneThirdInside) {
+  // A demand that grows with DO faster than the transfer: the first step overshoots the bracket.
+  elec::kinetics::OxygenLoop loop(8.0, 1.0, 1.0);
+  double DO = 4.0;
+  ASSERT_TRUE(loop.next(1, DO, 1.0, false));  // DOCAL 7 above DO: the bracket is [4, 8]
+  EXPECT_DOUBLE_EQ(DO, 7.0);
+  ASSERT_TRUE(loop.next(2, DO, 9.5, false));   // DOCAL -1.5 below DO: bracket [4, 7]
+  // Secant through (4, 7) and (7, -1.5): fixed point 5.909.., inside [4, 7].
+  EXPECT_GT(DO, 4.0);
+  EXPECT_LT(DO, 7.0);
+  double before = DO;
+  ASSERT_TRUE(loop.next(3, DO, 100.0, false));  // far below: the secant leaves the bracket
+  EXPECT_NEAR(DO, 2.0 / 3.0 * before + 1.0 / 3.0 * 4.0, 1e-12);
+}
+
+TEST(OxygenLoop, NoOxygenEndsTheLoopAtOnce) {
+  elec::kinetics::OxygenLoop loop(0.0, 100.0, 1.0);
+  double DO = 0.0;
+  EXPECT_FALSE(loop.next(1, DO, 5.0, false));
+  EXPECT_EQ(DO, 0.0);
+}
+
+}  // namespace kinetics_bio_reactor_test
