@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/format.hpp"
 #include "data/records.hpp"
 #include "kinetics/kinetics.hpp"
 #include "kinetics/table_access.hpp"
@@ -54,6 +55,23 @@ void trace(std::string_view fmt, std::initializer_list<base::Arg> args) {
   phases::write_lines(lines);
 }
 
+// HEAD and the values, PER to a line, each by FMT; continuation lines are indented by the
+// length of HEAD.
+void listing(std::string_view head, const std::vector<double>& v, int per, std::string_view fmt) {
+  std::vector<std::string> lines;
+  std::string line(head);
+  const bool integers = fmt.find('I') != std::string_view::npos;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (i > 0 && i % static_cast<std::size_t>(per) == 0) {
+      lines.push_back(line);
+      line.assign(head.size(), ' ');
+    }
+    line += integers ? base::format(fmt, {static_cast<int>(v[i])}) : base::format(fmt, {v[i]});
+  }
+  lines.push_back(line);
+  phases::write_lines(lines);
+}
+
 // The input species names of the biological inflow components and their component rows.
 struct InflowComponent {
   const char* name;
@@ -85,8 +103,12 @@ int material_position(int code) {
 void BIOINI(base::ArrayRef<double, 1> X) {
   const auto& c = data::CENGIN;
   const bool tr = phases::trace_on(4);
+  const int ni = std::max(0, data::CSOL2A.NI);
   if (tr) {
     trace("(A,1PE12.4)", {"  ENTERING BIOINI,   REACVOL=", c.REACVOL});
+    std::vector<double> v;
+    for (int i = 1; i <= ni && i <= X.size(); ++i) v.push_back(X(i));
+    listing("      FINFLO:", v, 5, "(1PE12.5)");
   }
   // The reactor runs only with a volume and, for the steady state, a flow (for the time-step
   // reactor, a time step). Without them the inflows stay as they are.
@@ -95,7 +117,6 @@ void BIOINI(base::ArrayRef<double, 1> X) {
   auto& rates = data::CSOL75.A1;
   if (!rates.allocated()) return;
 
-  const int ni = std::max(0, data::CSOL2A.NI);
   base::Array<double, 1> finflo(std::max(ni, 1));
   finflo.fill(0.0);
   for (int i = 1; i <= ni && i <= X.size(); ++i) finflo(i) = X(i);
@@ -108,6 +129,20 @@ void BIOINI(base::ArrayRef<double, 1> X) {
 
   const double vol = c.REACVOL;
   const int n1 = nsub(), n2 = ntot();
+  if (tr) {
+    trace("(/,A)", {"  BACK IN BIOINI, AFTER CALL TO BIORM1/BIOTM1"});
+    for (int k = 1; k <= n1; ++k) {
+      trace("(A,I4)", {"      HETEROTROPHIC REACTION", k});
+      trace("(A,1PE12.5,A,E12.5)", {"        RATESH=", rate(1, k), "  RATEAH=", rate(2, k)});
+      trace("(A,1PE12.5,A,E12.5)", {"        RATENH=", rate(3, k), "  RATENX=", rate(7, k)});
+      trace("(A,1PE12.5,A,E12.5)", {"        RATECH=", rate(4, k), "  RATDAH=", rate(5, k)});
+      trace("(A,1PE12.5,A,E12.5)", {"        RATDNH=", rate(6, k), "  RATDNX=", rate(8, k)});
+    }
+    for (int k = n1 + 1; k <= n2; ++k) {
+      trace("(A,I4)", {"      AUTOTROPHIC REACTION", k});
+      trace("(A,1PE12.5,A,E12.5,A,E12.5)", {"        RATESA=", rate(1, k), "  RATEAA=", rate(2, k), "  RATDAA=", rate(5, k)});
+    }
+  }
   // Substrates.
   for (int k = 1; k <= n1; ++k) {
     const double sub = at(data::CSOL52.BIOPAR, 8, k);
@@ -151,6 +186,12 @@ void BIOINI(base::ArrayRef<double, 1> X) {
     }
   }
   LAP16();
+  if (phases::trace_on(3)) {
+    trace("(A)", {"   IN TRALAP (AFTER BIOREACTOR CHECK)"});
+    std::vector<double> v;
+    for (int sp = 1; sp <= data::CSOL2A.NU; ++sp) v.push_back(at(data::CSOL5H.IELIM, sp));
+    listing("             IELIM:", v, 10, "(I4)");
+  }
 }
 
 void LAP16() {

@@ -4,12 +4,15 @@
 // biological mode.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "bioreactor_double.hpp"
+#include "data/allocation.hpp"
 #include "data/records.hpp"
 #include "kinetic_fixture.hpp"
 #include "kinetics/kinetics.hpp"
+#include "services/streams.hpp"
 
 namespace {
 
@@ -200,3 +203,47 @@ TEST_F(Bioreactor, BiologicalModeReadsTheTableBuiltAtTheFirstTermThroughDouble) 
 }
 
 }  // namespace
+
+namespace kinetics_bioini_test {
+
+std::vector<std::string>& trace_lines() {
+  static std::vector<std::string> l;
+  return l;
+}
+int collect(int& kind, int&, const char* text, int len, int&) {
+  if (kind == 2) trace_lines().emplace_back(text, static_cast<std::size_t>(len));
+  return 1;
+}
+
+}  // namespace kinetics_bioini_test
+
+TEST_F(Bioreactor, TracesTheInflowsRatesAndEliminationsThroughDouble) {
+  using kinetics_bioini_test::trace_lines;
+  auto& e = data::CENGIN;
+  e.REACVOL = 2.0;
+  e.FLOWVOL = 5.0;
+  bioreactor_double::rates = {{1.0, 0.5, 0, 0, 0.25, 0, 0, 0}, {1.0, 0, 0, 0, 0, 0, 0, 0}};
+  if (!data::CTRA2K.LINBUF.allocated()) data::recreate_block("CTRA2K");
+  trace_lines().clear();
+  elec::SET_FILEFCALL(&kinetics_bioini_test::collect);
+  data::CSERVS.IPROUE = 1;
+  data::CSERVS.ITRACE = 4;
+  elec::BIOINI(x_.ref());
+  elec::SET_FILEFCALL(nullptr);
+  data::CSERVS.IPROUE = 0;
+  data::CSERVS.ITRACE = 0;
+  auto has = [&](const std::string& t) {
+    for (const auto& l : trace_lines())
+      if (l.rfind(t, 0) == 0) return true;
+    return false;
+  };
+  // Five amounts to a line, the sixth would continue under the first.
+  EXPECT_TRUE(has("      FINFLO: 1.00000E+01 1.00000E+00 1.00000E+00 2.00000E+00 3.00000E+00"));
+  EXPECT_TRUE(has("  BACK IN BIOINI, AFTER CALL TO BIORM1/BIOTM1"));
+  EXPECT_TRUE(has("      HETEROTROPHIC REACTION   1"));
+  EXPECT_TRUE(has("        RATESH= 1.00000E+00  RATEAH= 5.00000E-01"));
+  EXPECT_TRUE(has("      AUTOTROPHIC REACTION   2"));
+  EXPECT_TRUE(has("        RATESA= 1.00000E+00  RATEAA= 0.00000E+00  RATDAA= 0.00000E+00"));
+  EXPECT_TRUE(has("   IN TRALAP (AFTER BIOREACTOR CHECK)"));
+  EXPECT_TRUE(has("             IELIM:   0"));
+}
