@@ -1,6 +1,7 @@
 // Reaction kinetics: one general-law rate of four terms, one rate through the user rate
 // library, the idle biological set-up of a point, the rate limiting of 100 reactions over 20
-// materials, and the heterotroph populations of a reactor with three substrates.
+// materials, the heterotroph populations of a reactor with three substrates, and the whole
+// steady-state reactor with a nitrifier and its oxygen loop.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "data/records.hpp"
 #include "kinetics/kinetics.hpp"
 #include "kinetics/user_library.hpp"
+#include "tests/kinetics/bio_reactor_fixture.hpp"
 #include "tests/kinetics/kinetic_fixture.hpp"
 
 namespace {
@@ -139,5 +141,22 @@ void BM_Biorm2ThreeSubstrates(benchmark::State& state) {
   data::fresh_state();
 }
 BENCHMARK(BM_Biorm2ThreeSubstrates)->Unit(benchmark::kMicrosecond);
+
+// The steady-state reactor during the solve: three substrates, one nitrifier, the oxygen loop.
+void BM_Biorm1ThreeSubstratesOneNitrifier(benchmark::State& state) {
+  biotest::make_reactor(3, 1, true);
+  data::CENGIN.OXMTC = 5.0;
+  base::Array<double, 1> x(2);
+  x(1) = 200.0;
+  auto& rates = data::CSOL75.A1;
+  for (auto _ : state) {
+    data::CENGIN.DISOXY = 0.0;
+    data::CENGIN.XHVSAV = 0.0;
+    elec::BIORM1(2, x.ref(), rates.ref());
+    benchmark::DoNotOptimize(rates(1, 1));
+  }
+  data::fresh_state();
+}
+BENCHMARK(BM_Biorm1ThreeSubstratesOneNitrifier)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -11,90 +11,19 @@
 #include "kinetics/bio_shared.hpp"
 #include "kinetics/kinetics.hpp"
 #include "modelfile/readdb.hpp"
-#include "tests/kinetics/kinetic_fixture.hpp"
+#include "tests/kinetics/bio_reactor_fixture.hpp"
 
 namespace kinetics_bio_reactor_test {
 
 using kintest::fresh;
 
-// Heterotrophic reaction 1 grows biomass CPPT (species 4, input "BIOMIN") on substrate AAQ
-// (species 2, input "SUBIN"); molar masses 1 g/mol, COD of one mole = its molar mass, so that
-// the yield per mass of substrate is YG. mu 6/d, K 20 g/m3, b 0.62/d, Y 0.67; S0 200 g/m3.
+// One heterotrophic reaction of the reactor fixture; S0 200 g/m3 at tau 1 d.
 class Reactor : public ::testing::Test {
  protected:
   void SetUp() override {
-    kintest::make_model(1, {{"SUBIN", 200.0}, {"BIOMIN", 0.0}, {"DISOXY", 0.0}});
-    auto& p = data::PROBQO;
-    p.MAXBRX = 2;
-    p.MAXBI6 = 36;
-    p.MAXBI7 = 25;
-    p.MAXBI3 = 4;
-    p.MAXBIO = 8;
-    p.MAXBI5 = 10;
-    p.MAXBI4 = 10;
-    p.MAXB40 = 2;
-    for (const char* m : {"CSOL52", "CSOL53", "CSOL54", "CSOL75", "CBLK40", "CBLK41"}) data::recreate_block(m);
-    auto& r = data::CSOLRD;
-    r.NBIOE = 1;
-    r.IBIOT1 = 1;
-    r.IBIOT2 = 0;
-    auto& par = data::CSOL52.BIOPAR;
-    par(1, 1) = 1.0;
-    par(3, 1) = 0.67;  // YG
-    par(5, 1) = 6.0;   // mu, 1/d
-    par(6, 1) = 0.62;  // b, 1/d
-    par(7, 1) = 1.0;   // COD per mole
-    par(8, 1) = 1.0;   // substrate input species
-    par(10, 1) = 20.0; // K, g/m3
-    auto& b = data::CSOL53;
-    b.NBIOPT(1, 1) = 2;
-    b.NBIOPT(2, 1) = 4;
-    b.BIOTBA(1, 1, 1) = -1.0 / 0.67;
-    b.BIOTBA(2, 1, 1) = 1.0;
-    auto& a = data::CSOL2A;
-    a.NI = 2;
-    fresh(data::CSOL2J.SPNAME, 2);
-    data::CSOL2J.SPNAME(1) = "SUBIN";
-    data::CSOL2J.SPNAME(2) = "BIOMIN";
-    fresh(data::CSOL5H.NSPIN, 4);
-    data::CSOL5H.NSPIN(2) = 1;
-    data::CSOL5H.NSPIN(4) = 2;
-    fresh(data::CSOL2F.AMWIN, 2);
-    data::CSOL2F.AMWIN(1) = data::CSOL2F.AMWIN(2) = 1.0;
-    fresh(data::CSOL2F.AMWSPE, 4);
-    data::CSOL2F.AMWSPE(1) = 18.015;
-    for (int s = 2; s <= 4; ++s) data::CSOL2F.AMWSPE(s) = 1.0;
-    fresh(a.NCOMP, 10, 4);
-    fresh(a.CROMP, 10, 4);
-    fresh(a.NICOMP, 10, 2);
-    fresh(a.CIROMP, 10, 2);
-    // Materials: 102 the substrate (SUBIN, AAQ), 103 the biomass (BIOMIN, CPPT).
-    a.NICOMP(1, 1) = 102;
-    a.CIROMP(1, 1) = 1.0;
-    a.NICOMP(1, 2) = 103;
-    a.CIROMP(1, 2) = 1.0;
-    a.NCOMP(1, 2) = 102;
-    a.CROMP(1, 2) = 1.0;
-    a.NCOMP(1, 4) = 103;
-    a.CROMP(1, 4) = 1.0;
-    data::CSOLRD.NMATL = 2;
-    fresh(data::CSOL5H.MATYP, 2);
-    data::CSOL5H.MATYP(1) = 102;
-    data::CSOL5H.MATYP(2) = 103;
-    fresh(data::CSOL5H.A1, 2, 2);
-    data::CSOL5H.A1(1, 1) = 1.0;
-    data::CSOL5H.A1(2, 2) = 1.0;
-    fresh(data::CSOL5B.NINPTR, 2);
-    data::CSOL5B.NINPTR(1) = kintest::var("SUBIN");
-    data::CSOL5B.NINPTR(2) = kintest::var("BIOMIN");
-    data::CSETUP.NDOXPT = kintest::var("DISOXY");
+    biotest::make_reactor(1, 0, false);
     x_ = base::Array<double, 1>(2);
     x_(1) = 200.0;
-    auto& e = data::CENGIN;
-    e.REACVOL = 1.0;
-    e.FLOWVOL = 1.0;
-    e.DISOXY = 0.0;
-    e.XHVSAV = 0.0;
   }
   void TearDown() override { data::fresh_state(); }
   base::Array<double, 1> x_;
@@ -138,6 +67,24 @@ TEST_F(Reactor, NoVolumeGivesZeroRatesAndKeepsTheOxygen) {
   EXPECT_DOUBLE_EQ(kintest::get("DISOXY"), 2.5);
 }
 
+TEST_F(Reactor, DuringTheSolveTheOxygenMeetsItsBalance) {
+  biotest::make_reactor(1, 1, true);
+  data::CENGIN.OXMTC = 5.0;
+  auto& rates = data::CSOL75.A1;
+  elec::BIORM1(2, x_.ref(), rates.ref());
+  // Saturation: 0.02 x 50 mol of oxygen x 15.9994 g/mol in 1 m3 of liquid.
+  const double sat = 0.02 * 50.0 * 15.9994;
+  const double DO = data::CENGIN.DISOXY;
+  ASSERT_TRUE(std::isfinite(DO));
+  EXPECT_GT(DO, 0.0);
+  EXPECT_LT(DO, sat);
+  EXPECT_GT(rates(1, 1), 0.0);  // the heterotrophs grow
+  // The converged DO is a fixed point: a second call from it stays there.
+  elec::BIORM1(2, x_.ref(), rates.ref());
+  EXPECT_NEAR(data::CENGIN.DISOXY, DO, 1e-6 * sat);
+  EXPECT_DOUBLE_EQ(kintest::get("DISOXY"), data::CENGIN.DISOXY);
+}
+
 TEST_F(Reactor, TimeStepRatesFollowTheReactorContents) {
   // Substrate 30 g/m3 and biomass 50 g/m3 in the reactor (ITYP 1: from the inflow amounts).
   data::CENGIN.TINC = 1.0;
@@ -167,15 +114,10 @@ TEST_F(Reactor, TimeStepWithoutSubstrateInflowHasNoGrowth) {
 }
 
 TEST_F(Reactor, CoefficientsTakeThePlainConstantAndKeepTheHeterotrophsSecondParameter) {
+  biotest::make_reactor(1, 1, false);  // with a nitrifier: mu 0.8/d, K_O 0.4, K_NH 1
   auto& par = data::CSOL52.BIOPAR;
-  data::CSOLRD.NBIOE = 2;
-  data::CSOLRD.IBIOT2 = 2;
-  par(1, 2) = 2.0;
   par(2, 1) = 0.3;   // heterotroph's second parameter
   par(2, 2) = 0.9;   // autotroph's second parameter
-  par(5, 2) = 0.8;   // autotroph mu
-  par(11, 2) = 0.4;  // autotroph K_O
-  par(13, 2) = 1.0;  // autotroph K_NH
   // Arrhenius for the heterotroph's growth: 10000 cal/mol, 6/d at 20 C, cap 40 C.
   par(21, 1) = 10000.0;
   par(22, 1) = 6.0;
@@ -196,7 +138,7 @@ TEST_F(Reactor, CoefficientsTakeThePlainConstantAndKeepTheHeterotrophsSecondPara
   EXPECT_DOUBLE_EQ(b.RKNHM(1), 1.0);
   EXPECT_DOUBLE_EQ(data::CENGIN.PSWPAR(1), 0.3);
   EXPECT_DOUBLE_EQ(data::CENGIN.PSWPAR(2), 0.9);
-  EXPECT_DOUBLE_EQ(b.EPS1M(1), 1.0 / 0.67);
+  EXPECT_DOUBLE_EQ(b.EPS1M(1), 1.0);
   EXPECT_EQ(data::CENGIN.IXHVSP, 4);
   EXPECT_EQ(data::CENGIN.IXHVIN, 2);
 }
