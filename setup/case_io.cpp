@@ -4,6 +4,7 @@
 #include "data/records.hpp"
 #include "services/fatal.hpp"
 #include "services/streams.hpp"
+#include "setup/setup.hpp"
 
 namespace elec::caseio {
 
@@ -26,6 +27,28 @@ void write_record(int IUNIT, std::string_view record) {
   if (!u.is_open(IUNIT) && u.open(IUNIT, "", base::OpenStatus::Scratch) != 0)
     FTNSTOP("cannot open a scratch file for unit " + std::to_string(IUNIT));
   if (u.write(IUNIT, record) != 0) FTNSTOP("a record to unit " + std::to_string(IUNIT) + " was lost");
+}
+
+bool title_line(std::string_view line, int& count, void (*warn)(int limit)) {
+  if (line.substr(0, 4) != "TITL") return false;
+  auto& e = data::CENGIN;
+  ++count;
+  if (count <= e.MXRNTI) {
+    data::CSOL8B.RNTITL(count) = line;
+    e.NRNTIT = count;
+  } else if (count == e.MXRNTI + 1) {
+    warn(e.MXRNTI);
+  }
+  return true;
+}
+
+void increments(std::span<char> line, const char* tag) {
+  int ierr = 0;
+  LAP14(line, static_cast<int>(line.size()), ierr);
+  if (ierr != 0) {
+    data::CENGIN.NERR = 1;
+    FTNSTOP(tag);
+  }
 }
 
 std::string line80(std::string_view TEXT) {

@@ -4,6 +4,7 @@
 // open yet, so that no record is lost.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,13 @@ void message_lines(const std::vector<std::string>& lines);
 void console_text(std::string_view text);
 // One record to IUNIT, opening the unit as a scratch file first when it is not open.
 void write_record(int IUNIT, std::string_view record);
+// A "TITL" line of a case section: raises COUNT; the first MXRNTI such lines become the title
+// lines (CSOL8B.RNTITL, count NRNTIT), the next one calls WARN with the limit, later ones are
+// dropped. False, with nothing done, for any other line.
+bool title_line(std::string_view line, int& count, void (*warn)(int limit));
+// Takes the increment phrases out of a case-section line (LAP14); a rejected line sets the
+// status word to 1 and stops the run with TAG.
+void increments(std::span<char> line, const char* tag);
 // TEXT cut or blank-padded to 80 characters.
 std::string line80(std::string_view TEXT);
 

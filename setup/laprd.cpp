@@ -390,22 +390,8 @@ void LAPRD(base::ArrayRef<base::C80, 1> VALTXT, int& IEND) {
     int comment = 0;
     COMMEN(line, 80, comment);
     if (comment != 0) continue;
-    if (starts(line, "TITL")) {
-      ++r.titles;
-      if (r.titles <= e.MXRNTI) {
-        data::CSOL8B.RNTITL(r.titles) = line;
-        e.NRNTIT = r.titles;
-      } else if (r.titles == e.MXRNTI + 1) {
-        title_warning(e.MXRNTI);
-      }
-      continue;
-    }
-    int ierr = 0;
-    LAP14(line, 80, ierr);
-    if (ierr != 0) {
-      e.NERR = 1;
-      FTNSTOP("laprd:  ");
-    }
+    if (caseio::title_line(line, r.titles, title_warning)) continue;
+    caseio::increments(line, "laprd:  ");
     if (r.keyword(line)) continue;
     e.ISENSW = starts(line, "SEN ") || starts(line, "GAIN ") ? 1 : 0;
     if (e.ISENSW != 0) {

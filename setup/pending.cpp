@@ -3,8 +3,6 @@
 #include "setup/setup.hpp"
 
 namespace elec {
-__attribute__((weak)) void SPRGIN() { FTNSTOP("SPRGIN:  not built yet"); }
 __attribute__((weak)) void LAPPL() { FTNSTOP("LAPPL:  not built yet"); }
 __attribute__((weak)) void FLLAP(int& /*NZTAB*/) { FTNSTOP("FLLAP:  not built yet"); }
-__attribute__((weak)) void REGCHK() { FTNSTOP("REGCHK:  not built yet"); }
 }  // namespace elec

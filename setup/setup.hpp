@@ -167,6 +167,10 @@ void LABAL();
 // Routines of the set-up that are not built yet (stand-ins in setup/pending.cpp).
 void LAPPL();
 void FLLAP(int& NZTAB);
+// Regression points: binds the declared data-set variables and parameters to model variables
+// (once) and, when the current point's data set differs from the previous point's, fixes the
+// new set's independent variables and makes its dependent ones unknowns (lists ICHG1 / ICHG2
+// with NCHG1 / NCHG2).
 void REGCHK();
 // Initial values of a solve: the call start, the set-up pass, the saved-value start or the
 // algorithmic estimate, and the loading of the estimate into the start values XVARINI of the
@@ -213,7 +217,23 @@ void SCLRES();
 
 // Regression input of a later case of a multiple case (stand-in in setup/pending.cpp).
 void SPRGEC();
+// Loads the regression parameters and the current point's independent and measured values
+// into the value vector.
 void SPRGIN();
+// Observables of the current regression point IRGPT: CALC(s) its calculated value and RES(s)
+// its weighted residual, s = 1..NOBS; a point with more observables than the arrays hold uses
+// the first that fit and says so.
+void REGOBJ(int& NOBS, base::ArrayRef<double, 1> RES, base::ArrayRef<double, 1> CALC);
+// Standard-state property ICODE (1 volume, 2 heat capacity, 3 Gibbs energy, 4 enthalpy,
+// 5 entropy) of the species named after the first underscore of NAME(1:LEN), at the current T
+// and P; 0 when it cannot be formed.
+void STDPROP1(int ICODE, std::string_view NAME, int LEN, double& VALUE);
+// Activity product of the electrolyte of ion NAME(1:LEN) and its reference counter-ion under
+// the mixed-solvent model; 0 when it cannot be formed.
+void REGMACT(std::string_view NAME, int LEN, double& VALUE);
+// IMODE 2: saves AV(1..N) as the values of regression point IPOINT (not after a failed solve);
+// otherwise restores them when the point's values are marked saved.
+void REGSV(int IMODE, int IPOINT, int N);
 }  // namespace elec
 
 namespace setup {

@@ -18,6 +18,7 @@
 #include "services/unitconv.hpp"
 #include "setup/setup.hpp"
 #include "tools/dbs_writer.hpp"
+#include "unit_records.hpp"
 
 namespace {
 
@@ -64,15 +65,8 @@ class CaseSection : public ::testing::Test {
     return iend;
   }
   // The records written to unit 7 so far.
-  std::vector<std::string> unit7() {
-    std::vector<std::string> r;
-    auto& u = base::units();
-    if (!u.is_open(7)) return r;
-    u.rewind(7);
-    std::string l;
-    while (u.read(7, l) == 0) r.push_back(l.substr(0, l.find_last_not_of(' ') + 1));
-    return r;
-  }
+  std::vector<std::string> unit7() { return unit_records::read(7); }
+
   int sp(const std::string& n) { return elec::LOOKUPVNAME(n); }
   int var(const std::string& n) { return elec::LOOKUPNAMEV(n); }
   std::string text(int k) { return std::string(valtxt(k).trimmed()); }

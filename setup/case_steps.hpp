@@ -1,0 +1,13 @@
+// Steps of the stand-alone case set-up (LAPPL) that stand on their own.
+#pragma once
+
+namespace elec::case_steps {
+
+// Reads the later case sections of the run input (unit IRUNUN, from the line after the first
+// case's "END" up to the end of the input or a "REGRESSION" line, which is consumed) and writes
+// each case's records to unit 7, closed by its "END" record and followed by the case's
+// generated increment cases. A case that fixes more variables than it frees (or the reverse)
+// stops the run ("lappl:  ").
+void translate_later_cases();
+
+}  // namespace elec::case_steps
