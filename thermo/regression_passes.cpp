@@ -99,6 +99,17 @@ base::Array<double, 2>* pair_table(int code, bool& symmetric) {
 // the odd one of 209-212).
 bool pair_ij(int code) { return (code >= 209 && code <= 212) ? code % 2 == 1 : code % 2 == 0; }
 
+// Entry k (1 the enthalpy of formation, 2-6 the heat-capacity coefficients) of the property
+// rows of every named solid whose name is that of species s; six values per name.
+void solid_properties(int s, int k, double x) {
+  const auto& names = data::CSOL5L.SLDNAM;
+  auto& prp = data::CSOL2C.A4;
+  if (!in1(data::CSOL2J.VNAME, s)) return;
+  const std::string_view name = trimmed(data::CSOL2J.VNAME(s).view());
+  for (int q = 1; q <= data::CUNTHM.NSLDNM && in1(names, q); ++q)
+    if (trimmed(names(q).view()) == name && in1(prp, 6 * (q - 1) + k)) prp(6 * (q - 1) + k) = x;
+}
+
 // Writes x into the table element the type code names. False when the location lies outside
 // the table (nothing written).
 bool store(int code, int loc, double x) {
@@ -162,6 +173,14 @@ bool store(int code, int loc, double x) {
   }
   if (code >= 31 && code <= 34) return set2(data::CSOL5F.KINPAR, code == 31 ? 1 : code == 32 ? 2 : code == 33 ? 4 : 5, loc, x);
   if (code >= 35 && code <= 44) return set2(data::CSOL5F.KINPAR, code - 28, loc, x);
+  if (code >= 45 && code <= 54) {  // EP1-EP10: after the rate parameters of the reactants
+    const auto& sto = data::CSOL5F.KINCOF;  // the stoichiometric coefficients of each kinetic reaction
+    if (!in2(sto, 1, loc)) return false;
+    int n = 0;
+    for (int k = 1; k <= std::min<int>(20, static_cast<int>(sto.extent(1))); ++k) n += sto(k, loc) < 0.0;
+    return set2(data::CSOL5F.KINPAR, code - 32 + n, loc, x);
+  }
+  if (code == 272 || code == 273) return set2(data::CSOL5F.KINPR2, code - 271, loc, x);  // ERPH, EPPH
   if (code == 55) return sym(data::CSOL5I.AUXMTA, a1, b1, x);
   if (code == 74 || code == 222) return set2(data::CSOL5I.AUXMTA, a1, b1, x);
   if (code == 75 || code == 223) return set2(data::CSOL5I.AUXMTA, b1, a1, x);
@@ -207,8 +226,10 @@ bool store(int code, int loc, double x) {
   if (code >= 152 && code <= 169) return set2(data::CSOL1K.PZTCOF, ((code - 152) % 6) + 1, loc, x);
   if (code >= 186 && code <= 190) {
     static constexpr int row[5] = {3, 4, 5, 11, 12};
+    solid_properties(loc, code - 184, x / 4.184);
     return hkf_set(row[code - 186], loc, x / 4.184);
   }
+  if (code == 192) solid_properties(loc, 1, x);
   if (code >= 191 && code <= 193) return hkf_set(code == 191 ? 1 : code == 192 ? 7 : 2, loc, x);
   if (code == 194) {  // molar volume of a solid (and of its solid entry)
     if (!hkf_set(6, loc, 1000.0 * x)) return false;

@@ -167,6 +167,48 @@ TEST_F(Inter1Passes, PairsAndTheConventionalOmega) {
   EXPECT_EQ(data::CSOL2F.HKF(12, 3), 0.0);
 }
 
+// EP1-EP10 follow the rate parameters of a reaction's reactants (its negative stoichiometric
+// coefficients); ERPH and EPPH write the two pH exponents; the solid codes also write the
+// property row of every named solid of the species' name (HRFS the enthalpy, CPS1-CPS5 the heat
+// capacity in cal), the other solid codes leave it alone.
+TEST_F(Inter1Passes, KineticExponentsAndSolidPropertyRows) {
+  auto& k = data::CSOL5F;
+  fresh(k.KINCOF, 20, 2);
+  fresh(k.KINPR2, 2, 2);
+  k.KINCOF(1, 2) = -1.0;
+  k.KINCOF(2, 2) = -2.0;
+  k.KINCOF(3, 2) = 1.0;
+  apply({{45, 2, 0.5}, {54, 1, 0.25}, {272, 1, 1.5}, {273, 2, 2.5}});
+  EXPECT_EQ(k.KINPAR(15, 2), 0.5);  // 45 - 32 + 2
+  EXPECT_EQ(k.KINPAR(22, 1), 0.25);  // 54 - 32 + 0
+  EXPECT_EQ(k.KINPR2(1, 1), 1.5);
+  EXPECT_EQ(k.KINPR2(2, 2), 2.5);
+  k.KINCOF.reset();
+  k.KINPR2.reset();
+
+  auto& names = data::CSOL5L.SLDNAM;
+  auto& prp = data::CSOL2C.A4;
+  fresh(names, 3);
+  fresh(prp, 18);
+  data::CSOL2J.VNAME(4) = "HALITEPPT";
+  names(2) = "SYLVITEPPT";
+  names(1) = data::CSOL2J.VNAME(4);
+  names(3) = data::CSOL2J.VNAME(4);
+  data::CUNTHM.NSLDNM = 3;
+  apply({{192, 4, -98000.0}, {186, 4, 41.84}, {190, 4, 8.368}, {191, 4, 7.0}, {194, 4, 0.025}});
+  for (const int q : {1, 3}) {
+    EXPECT_EQ(prp(6 * (q - 1) + 1), -98000.0) << q;
+    EXPECT_NEAR(prp(6 * (q - 1) + 2), 10.0, 1e-12) << q;
+    EXPECT_NEAR(prp(6 * (q - 1) + 6), 2.0, 1e-12) << q;
+    EXPECT_EQ(prp(6 * (q - 1) + 3), 0.0) << q;
+  }
+  for (int e = 7; e <= 12; ++e) EXPECT_EQ(prp(e), 0.0) << e;  // the row of another name
+  EXPECT_EQ(data::CSOL2F.HKF(7, 4), -98000.0);
+  data::CUNTHM.NSLDNM = 0;
+  names.reset();
+  prp.reset();
+}
+
 // The mixed-solvent pair tables: one row per code family and range end. IJ codes write (a, b),
 // their JI twins (b, a); the middle-range and density-parameter codes write both.
 TEST_F(Inter1Passes, MixedSolventPairTables) {
