@@ -51,10 +51,70 @@ void grow_length(base::Array<double, 1>& t, int need) {
     for (int i = 1; i <= old.extent(1); ++i) t(i) = old(i);
 }
 
+// The pair table of the mixed-solvent model that a type code names, nullptr for other codes;
+// `symmetric` tells whether the code writes both (a, b) and (b, a). Short-range tables (IJ at
+// an even code, JI at the odd one): Q0, Q1, Q2 (100-105), Q5, Q6 (106-109), Q3, Q4 (209-212),
+// QP0-QP2 (224-229) in short-range slots 1-3, 6-7, 4-5, 8-10. Middle-range tables (symmetric):
+// BMD0-BMD2 (110-112), CMD0-CMD4 (113-117), BMD3, BMD4 (118, 119) in middle-range slots 1-10,
+// PMB0-PMB2 and PMC0-PMC2 (230-235) in slots 11-16, BMD5-BMD9 (242-246) and CMD5-CMD9
+// (247-251) in slots 17-26. Density tables: D0-D2 (170-175, IJ/JI) and DMD1-DMD45 (176-185,
+// 217-221, 252-271, 274-283, symmetric).
+base::Array<double, 2>* pair_table(int code, bool& symmetric) {
+  auto& c = data::CSOL126;
+  auto& d = data::CMSE02;
+  base::Array<double, 2>* const uq[10] = {&c.UQPAR01, &c.UQPAR02, &c.UQPAR03, &c.UQPAR04, &c.UQPAR05,
+                                          &c.UQPAR06, &c.UQPAR07, &c.UQPAR08, &c.UQPAR09, &c.UQPAR10};
+  base::Array<double, 2>* const mid[26] = {
+      &c.MIDPAR01, &c.MIDPAR02, &c.MIDPAR03, &c.MIDPAR04, &c.MIDPAR05, &c.MIDPAR06, &c.MIDPAR07,
+      &c.MIDPAR08, &c.MIDPAR09, &c.MIDPAR10, &c.MIDPAR11, &c.MIDPAR12, &c.MIDPAR13, &c.MIDPAR14,
+      &c.MIDPAR15, &c.MIDPAR16, &c.MIDPAR17, &c.MIDPAR18, &c.MIDPAR19, &c.MIDPAR20, &c.MIDPAR21,
+      &c.MIDPAR22, &c.MIDPAR23, &c.MIDPAR24, &c.MIDPAR25, &c.MIDPAR26};
+  base::Array<double, 2>* const mr[45] = {
+      &d.MRPAR01, &d.MRPAR02, &d.MRPAR03, &d.MRPAR04, &d.MRPAR05, &d.MRPAR06, &d.MRPAR07, &d.MRPAR08, &d.MRPAR09,
+      &d.MRPAR10, &d.MRPAR11, &d.MRPAR12, &d.MRPAR13, &d.MRPAR14, &d.MRPAR15, &d.MRPAR16, &d.MRPAR17, &d.MRPAR18,
+      &d.MRPAR19, &d.MRPAR20, &d.MRPAR21, &d.MRPAR22, &d.MRPAR23, &d.MRPAR24, &d.MRPAR25, &d.MRPAR26, &d.MRPAR27,
+      &d.MRPAR28, &d.MRPAR29, &d.MRPAR30, &d.MRPAR31, &d.MRPAR32, &d.MRPAR33, &d.MRPAR34, &d.MRPAR35, &d.MRPAR36,
+      &d.MRPAR37, &d.MRPAR38, &d.MRPAR39, &d.MRPAR40, &d.MRPAR41, &d.MRPAR42, &d.MRPAR43, &d.MRPAR44, &d.MRPAR45};
+  symmetric = false;
+  if (code >= 100 && code <= 109) return uq[(code - 100) / 2];
+  if (code >= 209 && code <= 212) return uq[5 + (code - 209) / 2];
+  if (code >= 224 && code <= 229) return uq[7 + (code - 224) / 2];
+  if (code >= 170 && code <= 175) {
+    base::Array<double, 2>* const sr[3] = {&d.SRPAR1, &d.SRPAR2, &d.SRPAR3};
+    return sr[(code - 170) / 2];
+  }
+  symmetric = true;
+  if (code >= 110 && code <= 119) return mid[code - 110];
+  if (code >= 230 && code <= 235) return mid[10 + code - 230];
+  if (code >= 242 && code <= 251) return mid[16 + code - 242];
+  if (code >= 176 && code <= 185) return mr[code - 176];
+  if (code >= 217 && code <= 221) return mr[10 + code - 217];
+  if (code >= 252 && code <= 271) return mr[15 + code - 252];
+  if (code >= 274 && code <= 283) return mr[35 + code - 274];
+  symmetric = false;
+  return nullptr;
+}
+
+// IJ twin of a short-range or density pair code (the even code of 100-109, 170-175, 224-229;
+// the odd one of 209-212).
+bool pair_ij(int code) { return (code >= 209 && code <= 212) ? code % 2 == 1 : code % 2 == 0; }
+
+// Entry k (1 the enthalpy of formation, 2-6 the heat-capacity coefficients) of the property
+// rows of every named solid whose name is that of species s; six values per name.
+void solid_properties(int s, int k, double x) {
+  const auto& names = data::CSOL5L.SLDNAM;
+  auto& prp = data::CSOL2C.A4;
+  if (!in1(data::CSOL2J.VNAME, s)) return;
+  const std::string_view name = trimmed(data::CSOL2J.VNAME(s).view());
+  for (int q = 1; q <= data::CUNTHM.NSLDNM && in1(names, q); ++q)
+    if (trimmed(names(q).view()) == name && in1(prp, 6 * (q - 1) + k)) prp(6 * (q - 1) + k) = x;
+}
+
 // Writes x into the table element the type code names. False when the location lies outside
 // the table (nothing written).
 bool store(int code, int loc, double x) {
   const int a = loc / 10000, b = loc % 10000, a1 = loc / 1000, b1 = loc % 1000;
+  bool sym_pair = false;
   auto& f = data::CSOL2F;
   auto& hkf = f.HKF;
   auto& kb = data::CSOL2B;
@@ -113,6 +173,14 @@ bool store(int code, int loc, double x) {
   }
   if (code >= 31 && code <= 34) return set2(data::CSOL5F.KINPAR, code == 31 ? 1 : code == 32 ? 2 : code == 33 ? 4 : 5, loc, x);
   if (code >= 35 && code <= 44) return set2(data::CSOL5F.KINPAR, code - 28, loc, x);
+  if (code >= 45 && code <= 54) {  // EP1-EP10: after the rate parameters of the reactants
+    const auto& sto = data::CSOL5F.KINCOF;  // the stoichiometric coefficients of each kinetic reaction
+    if (!in2(sto, 1, loc)) return false;
+    int n = 0;
+    for (int k = 1; k <= std::min<int>(20, static_cast<int>(sto.extent(1))); ++k) n += sto(k, loc) < 0.0;
+    return set2(data::CSOL5F.KINPAR, code - 32 + n, loc, x);
+  }
+  if (code == 272 || code == 273) return set2(data::CSOL5F.KINPR2, code - 271, loc, x);  // ERPH, EPPH
   if (code == 55) return sym(data::CSOL5I.AUXMTA, a1, b1, x);
   if (code == 74 || code == 222) return set2(data::CSOL5I.AUXMTA, a1, b1, x);
   if (code == 75 || code == 223) return set2(data::CSOL5I.AUXMTA, b1, a1, x);
@@ -158,8 +226,10 @@ bool store(int code, int loc, double x) {
   if (code >= 152 && code <= 169) return set2(data::CSOL1K.PZTCOF, ((code - 152) % 6) + 1, loc, x);
   if (code >= 186 && code <= 190) {
     static constexpr int row[5] = {3, 4, 5, 11, 12};
+    solid_properties(loc, code - 184, x / 4.184);
     return hkf_set(row[code - 186], loc, x / 4.184);
   }
+  if (code == 192) solid_properties(loc, 1, x);
   if (code >= 191 && code <= 193) return hkf_set(code == 191 ? 1 : code == 192 ? 7 : 2, loc, x);
   if (code == 194) {  // molar volume of a solid (and of its solid entry)
     if (!hkf_set(6, loc, 1000.0 * x)) return false;
@@ -233,6 +303,10 @@ bool store(int code, int loc, double x) {
     return true;
   }
   if (code == 288) return set2(data::CSOL2G.VSOLC, 2, b, 1e6 * x);
+  if (base::Array<double, 2>* t = pair_table(code, sym_pair)) {
+    if (sym_pair) return sym(*t, a, b, x);
+    return pair_ij(code) ? set2(*t, a, b, x) : set2(*t, b, a, x);
+  }
   return true;  // codes without a table: nothing to write
 }
 

@@ -232,6 +232,14 @@ ChemModel water_nacl_halite(const PublishedData& d) {
   return m;
 }
 
+// The mixed-solvent electrolyte model with no pair coefficients and r = q = 1: its activity
+// coefficients are those of the long-range term alone, the limiting law's extension.
+ChemModel water_nacl_mse(const PublishedData& d) {
+  ChemModel m = water_nacl(d, "h2o-nacl-mse", "WATER AND SODIUM CHLORIDE, MIXED-SOLVENT MODEL", false);
+  m.activity = ActivityOption::MixedSolvent;
+  return m;
+}
+
 ChemModel water_ammonia_carbon_dioxide(int extra) {
   constexpr int kC = 6, kN = 7;
   ChemModel m;

@@ -39,6 +39,10 @@ ChemModel water_kcl_nacl_pitzer(const PublishedData& d);
 // Water and sodium chloride with the Pitzer option and the solid halite NACLPPT.
 ChemModel water_nacl_halite(const PublishedData& d);
 std::vector<ChemModel> shipped_models(const PublishedData& d);
+// Water and sodium chloride in the mixed-solvent framework (activity option MixedSolvent):
+// species H2O, H2OVAP, HION, OHION, NAION, CLION, no ion pair, no pair coefficients, r = q = 1;
+// written by modelgen beside the shipped models as h2o-nacl-mse.
+ChemModel water_nacl_mse(const PublishedData& d);
 // The water-free example (tools/example_nonaqueous.cpp): water, its vapour and n-butane with
 // critical data, n-butane's aqueous species and its input species; written by modelgen beside
 // the shipped models.

@@ -178,6 +178,14 @@ struct Builder {
       fail(m, "species (" + std::to_string(m.species.size()) + ") must equal reactions (" +
                   std::to_string(m.reactions.size()) + ") plus elements (" + std::to_string(m.elements.size()) + ")");
     if (m.activity == ActivityOption::Pitzer && m.pitzer.empty()) fail(m, "the Pitzer option needs parameters");
+    for (const UniquacSize& u : m.uniquac) {
+      if (m.activity != ActivityOption::MixedSolvent) fail(m, "UNIQUAC parameters without the mixed-solvent option");
+      std::size_t n = 1;
+      while (n < m.species.size() && m.species[n].name != u.species) ++n;
+      if (n == m.species.size() || !(cls[n].aqueous || cls[n].ion))
+        fail(m, "UNIQUAC parameters for " + u.species + ", which is no solute of the model");
+      if (!(u.r > 0.0) || !(u.q > 0.0)) fail(m, "UNIQUAC parameters of " + u.species + " must be positive");
+    }
     check_pitzer();
     check_solids();
     // A K from the standard states needs the Gibbs energy of every participant: water's comes
@@ -566,6 +574,42 @@ static std::vector<double> trial_precipitate_coefficients(const ChemModel& m, co
   return out;
 }
 
+// The mixed-solvent section (framework 1): its species are water, then the neutral aqueous
+// species, then the ions (the model's order within each group), each with its molar mass and
+// UNIQUAC r and q; water has its own rows of density (mol/L, A / B^(1 + (1 - T/C)^D): the
+// DIPPR-105 coefficients of Perry's Chemical Engineers' Handbook, 7th ed., Table 2-30) and of
+// dielectric constant (a + b/T + c/T^2: the least-squares fit, 0 to 100 C, to Malmberg and
+// Maryott, J. Res. Natl. Bur. Stand. 56, 1 (1956), within 0.005 %). There are no pair
+// coefficients and no second liquid.
+void add_mixed_solvent(const ChemModel& m, const std::vector<SpeciesClass>& cls, ModelSpec& s) {
+  s.framework = 1;
+  MixedSolventSection& x = s.mixed_solvent;
+  std::vector<int> order = {1};
+  for (int pass = 0; pass < 2; ++pass)
+    for (std::size_t i = 1; i < m.species.size(); ++i)
+      if (pass == 0 ? (cls[i].aqueous && !cls[i].ion) : cls[i].ion) order.push_back(static_cast<int>(i) + 1);
+  x.species = static_cast<int>(order.size());
+  x.imseb.assign(m.species.size(), 0);
+  for (const int sp : order) {
+    const ChemSpecies& c = m.species[static_cast<std::size_t>(sp - 1)];
+    x.imsea.push_back(sp);
+    x.imseb[static_cast<std::size_t>(sp - 1)] = static_cast<int>(x.imsea.size());
+    x.msepa.push_back(s.species[static_cast<std::size_t>(sp - 1)].molar_mass);
+    UniquacSize u;
+    for (const UniquacSize& e : m.uniquac)
+      if (e.species == c.name) u = e;
+    x.msepb.push_back(u.r);
+    x.msepc.push_back(u.q);
+  }
+  x.msev4.assign(4 * order.size(), 0.0);
+  x.mser4.assign(4 * order.size(), 0.0);
+  x.mser6.assign(6 * order.size(), 0.0);
+  const double density[4] = {5.459, 0.30542, 647.13, 0.081};
+  const double dielectric[3] = {-59.1304, 50335.6, -2790730.0};
+  std::copy(density, density + 4, x.msev4.begin());
+  std::copy(dielectric, dielectric + 3, x.mser4.begin());
+}
+
 ModelSpec build_model(const ChemModel& m) {
   const GeneratedSystem g = generate(m);
   const std::vector<SpeciesClass> cls = species_classes(m);
@@ -734,6 +778,7 @@ ModelSpec build_model(const ChemModel& m) {
       s.ipb_cof.push_back({x.value, 0, 0, 0, 0, 0, 0, 0});
     }
   }
+  if (m.activity == ActivityOption::MixedSolvent) add_mixed_solvent(m, cls, s);
   s.equations = serialise(g);
   return s;
 }
@@ -775,7 +820,10 @@ std::string listing(const ChemModel& m, const GeneratedSystem& g) {
   std::string out;
   auto line = [&](const std::string& l) { out += l + "\n"; };
   line("MODEL " + m.name + ": " + m.title);
-  line(std::string("ACTIVITY OPTION ") + (m.activity == ActivityOption::Ideal ? "IDEAL" : "PITZER") +
+  const char* option = m.activity == ActivityOption::Ideal    ? "IDEAL"
+                       : m.activity == ActivityOption::Pitzer ? "PITZER"
+                                                              : "MIXED-SOLVENT";
+  line(std::string("ACTIVITY OPTION ") + option +
        ", VAPOUR OPTION " + (m.vapour == VapourOption::None ? "NONE" : "IDEAL"));
   line("");
   line("   K VALUES (ln K ON THE MOLE-FRACTION SCALE; T IN K, P IN ATM)");

@@ -58,7 +58,9 @@ struct ChemElement {
 
 // Ideal: unit molal activity coefficients and unit water activity (the built-in form of
 // function 24 with "SSE5" = "SSE6" = 0). Pitzer: function 24 through the Pitzer model.
-enum class ActivityOption { Ideal, Pitzer };
+// MixedSolvent: function 24 through the mixed-solvent electrolyte model (control item 59 = 1),
+// whose species are water, the neutral aqueous species and the ions.
+enum class ActivityOption { Ideal, Pitzer, MixedSolvent };
 // Ideal: the vapour species are an ideal gas (fugacity coefficient 1).
 enum class VapourOption { None, Ideal };
 
@@ -98,6 +100,13 @@ struct CriticalData {
   double tc = 0.0, pc = 0.0, omega = 0.0, vc = 0.0;
 };
 
+// UNIQUAC volume and surface parameters r and q of a species of the mixed-solvent model; a
+// species without an entry takes r = q = 1.
+struct UniquacSize {
+  std::string species;
+  double r = 1.0, q = 1.0;
+};
+
 struct ChemModel {
   std::string name;   // file name stem
   std::string title;  // title line
@@ -110,6 +119,7 @@ struct ChemModel {
   VapourOption vapour = VapourOption::Ideal;
   std::vector<PitzerPair> pitzer;
   std::vector<PitzerMixing> pitzer_mixing;
+  std::vector<UniquacSize> uniquac;  // mixed-solvent option only
   std::vector<StandardStateEntry> standard_state;
   std::vector<SolidData> solids;
   // Critical constants of each vapour species.

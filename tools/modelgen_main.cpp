@@ -17,8 +17,10 @@ int main(int argc, char** argv) {
   }
   try {
     const std::string dir = argv[1];
-    std::vector<tools::ChemModel> models = tools::shipped_models(tools::load_published(argc == 3 ? argv[2] : "data/published"));
+    const tools::PublishedData data = tools::load_published(argc == 3 ? argv[2] : "data/published");
+    std::vector<tools::ChemModel> models = tools::shipped_models(data);
     models.push_back(tools::water_free_butane());
+    models.push_back(tools::water_nacl_mse(data));
     for (const tools::ChemModel& m : models) {
       for (const auto& [ext, text] :
            {std::pair{std::string(".dbs"), tools::write_model(tools::build_model(m)).text()},

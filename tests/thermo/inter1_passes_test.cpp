@@ -167,6 +167,98 @@ TEST_F(Inter1Passes, PairsAndTheConventionalOmega) {
   EXPECT_EQ(data::CSOL2F.HKF(12, 3), 0.0);
 }
 
+// EP1-EP10 follow the rate parameters of a reaction's reactants (its negative stoichiometric
+// coefficients); ERPH and EPPH write the two pH exponents; the solid codes also write the
+// property row of every named solid of the species' name (HRFS the enthalpy, CPS1-CPS5 the heat
+// capacity in cal), the other solid codes leave it alone.
+TEST_F(Inter1Passes, KineticExponentsAndSolidPropertyRows) {
+  auto& k = data::CSOL5F;
+  fresh(k.KINCOF, 20, 2);
+  fresh(k.KINPR2, 2, 2);
+  k.KINCOF(1, 2) = -1.0;
+  k.KINCOF(2, 2) = -2.0;
+  k.KINCOF(3, 2) = 1.0;
+  apply({{45, 2, 0.5}, {54, 1, 0.25}, {272, 1, 1.5}, {273, 2, 2.5}});
+  EXPECT_EQ(k.KINPAR(15, 2), 0.5);  // 45 - 32 + 2
+  EXPECT_EQ(k.KINPAR(22, 1), 0.25);  // 54 - 32 + 0
+  EXPECT_EQ(k.KINPR2(1, 1), 1.5);
+  EXPECT_EQ(k.KINPR2(2, 2), 2.5);
+  k.KINCOF.reset();
+  k.KINPR2.reset();
+
+  auto& names = data::CSOL5L.SLDNAM;
+  auto& prp = data::CSOL2C.A4;
+  fresh(names, 3);
+  fresh(prp, 18);
+  data::CSOL2J.VNAME(4) = "HALITEPPT";
+  names(2) = "SYLVITEPPT";
+  names(1) = data::CSOL2J.VNAME(4);
+  names(3) = data::CSOL2J.VNAME(4);
+  data::CUNTHM.NSLDNM = 3;
+  apply({{192, 4, -98000.0}, {186, 4, 41.84}, {190, 4, 8.368}, {191, 4, 7.0}, {194, 4, 0.025}});
+  for (const int q : {1, 3}) {
+    EXPECT_EQ(prp(6 * (q - 1) + 1), -98000.0) << q;
+    EXPECT_NEAR(prp(6 * (q - 1) + 2), 10.0, 1e-12) << q;
+    EXPECT_NEAR(prp(6 * (q - 1) + 6), 2.0, 1e-12) << q;
+    EXPECT_EQ(prp(6 * (q - 1) + 3), 0.0) << q;
+  }
+  for (int e = 7; e <= 12; ++e) EXPECT_EQ(prp(e), 0.0) << e;  // the row of another name
+  EXPECT_EQ(data::CSOL2F.HKF(7, 4), -98000.0);
+  data::CUNTHM.NSLDNM = 0;
+  names.reset();
+  prp.reset();
+}
+
+// The mixed-solvent pair tables: one row per code family and range end. IJ codes write (a, b),
+// their JI twins (b, a); the middle-range and density-parameter codes write both.
+TEST_F(Inter1Passes, MixedSolventPairTables) {
+  auto& c = data::CSOL126;
+  auto& d = data::CMSE02;
+  std::vector<base::Array<double, 2>*> tables = {&c.UQPAR01, &c.UQPAR03, &c.UQPAR04, &c.UQPAR05, &c.UQPAR06,
+                                                 &c.UQPAR07, &c.UQPAR08, &c.UQPAR10, &c.MIDPAR01, &c.MIDPAR04,
+                                                 &c.MIDPAR08, &c.MIDPAR09, &c.MIDPAR10, &c.MIDPAR11, &c.MIDPAR16,
+                                                 &c.MIDPAR17, &c.MIDPAR22, &c.MIDPAR26, &d.SRPAR1, &d.SRPAR3,
+                                                 &d.MRPAR01, &d.MRPAR10, &d.MRPAR11, &d.MRPAR15, &d.MRPAR16,
+                                                 &d.MRPAR35, &d.MRPAR36, &d.MRPAR45};
+  for (auto* t : tables) fresh(*t, 3, 3);
+  struct Row {
+    int code;
+    base::Array<double, 2>* table;
+    bool ij, symmetric;
+  };
+  const std::vector<Row> rows = {
+      {100, &c.UQPAR01, true, false},  {101, &c.UQPAR01, false, false}, {104, &c.UQPAR03, true, false},
+      {106, &c.UQPAR04, true, false},  {109, &c.UQPAR05, false, false}, {209, &c.UQPAR06, true, false},
+      {210, &c.UQPAR06, false, false}, {212, &c.UQPAR07, false, false}, {224, &c.UQPAR08, true, false},
+      {229, &c.UQPAR10, false, false}, {110, &c.MIDPAR01, true, true},  {113, &c.MIDPAR04, true, true},
+      {117, &c.MIDPAR08, true, true},  {118, &c.MIDPAR09, true, true},  {119, &c.MIDPAR10, true, true},
+      {230, &c.MIDPAR11, true, true},  {235, &c.MIDPAR16, true, true},  {242, &c.MIDPAR17, true, true},
+      {247, &c.MIDPAR22, true, true},  {251, &c.MIDPAR26, true, true},  {170, &d.SRPAR1, true, false},
+      {175, &d.SRPAR3, false, false},  {176, &d.MRPAR01, true, true},   {185, &d.MRPAR10, true, true},
+      {217, &d.MRPAR11, true, true},   {221, &d.MRPAR15, true, true},   {252, &d.MRPAR16, true, true},
+      {271, &d.MRPAR35, true, true},   {274, &d.MRPAR36, true, true},   {283, &d.MRPAR45, true, true},
+  };
+  for (const Row& r : rows) {
+    for (auto* t : tables) t->fill(0.0);
+    apply({{r.code, 10003, 0.5}});
+    auto& t = *r.table;
+    EXPECT_EQ(t(1, 3), r.ij || r.symmetric ? 0.5 : 0.0) << "code " << r.code;
+    EXPECT_EQ(t(3, 1), !r.ij || r.symmetric ? 0.5 : 0.0) << "code " << r.code;
+    double total = 0.0;
+    for (auto* u : tables)
+      for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j) total += (*u)(i, j);
+    EXPECT_EQ(total, r.symmetric ? 1.0 : 0.5) << "code " << r.code << " wrote another table";
+  }
+  // A pair outside the tables is skipped.
+  for (auto* t : tables) t->fill(0.0);
+  apply({{110, 40003, 0.5}, {100, 30004, 0.5}});
+  for (auto* t : tables)
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) EXPECT_EQ((*t)(i, j), 0.0);
+  for (auto* t : tables) t->reset();
+}
+
 // A CPL code for a species without an MSESST row adds one row (the table re-created larger with
 // its rows kept); a second CPL code in the same pass finds that row. A BD pair stored in reverse
 // order is updated; a new pair grows the full DENPAQ table.

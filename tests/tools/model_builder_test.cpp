@@ -16,6 +16,7 @@
 #include "modelfile/fixture.hpp"
 #include "numerics/matrix_store.hpp"
 #include "services/names.hpp"
+#include "shipped_model.hpp"
 #include "tools/example_models.hpp"
 #include "tools/model_builder.hpp"
 
@@ -23,17 +24,8 @@ namespace {
 
 using namespace tools;
 
-const PublishedData& published() {
-  static const PublishedData d = load_published(ELEC_SHARED_DATA_DIR);
-  return d;
-}
-
-std::string file_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using shipped::file_text;
+using shipped::published;
 
 class Generated : public ::testing::TestWithParam<int> {
  protected:
@@ -437,6 +429,11 @@ TEST(GeneratedRefusals, InconsistentDescriptions) {
       {"solid NACLPPT has no dissolution reaction", [](ChemModel& m) { std::swap(m.reactions.back().left, m.reactions.back().right); }, water_nacl_halite},
       {"must take its K from the standard states", [](ChemModel& m) { m.reactions.back().source = KSource::Fitted; }, water_nacl_halite},
       {"solid data for NAION, which is not a solid", [](ChemModel& m) { m.solids.push_back(m.solids.back()), m.solids.back().species = "NAION"; }, water_nacl_halite},
+      // UNIQUAC sizes: only under the mixed-solvent option, of a solute, positive.
+      {"UNIQUAC parameters without the mixed-solvent option", [](ChemModel& m) { m.uniquac.push_back({"NAION", 1.2, 1.1}); }, water_nacl_pitzer},
+      {"UNIQUAC parameters for H2OVAP, which is no solute", [](ChemModel& m) { m.uniquac.push_back({"H2OVAP", 1.2, 1.1}); }, water_nacl_mse},
+      {"UNIQUAC parameters for KION, which is no solute", [](ChemModel& m) { m.uniquac.push_back({"KION", 1.2, 1.1}); }, water_nacl_mse},
+      {"UNIQUAC parameters of CLION must be positive", [](ChemModel& m) { m.uniquac.push_back({"CLION", 0.0, 1.1}); }, water_nacl_mse},
   };
   for (const Case& c : cases) {
     fixture::allocate_model_storage();

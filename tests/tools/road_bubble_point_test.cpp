@@ -22,6 +22,7 @@
 #include "driver/engine_api.hpp"
 #include "modelfile/fixture.hpp"
 #include "services/files.hpp"
+#include "thermo/mse.hpp"
 #include "thermo/vars.hpp"
 #include "tools/equation_eval.hpp"
 
@@ -210,6 +211,36 @@ TEST_F(Road, PitzerOneMolalSodiumChlorideWaterActivity) {
     const double aw = korval("PT") * std::exp(ln_k("KH2OVAP"));
     EXPECT_NEAR(aw / 0.9669, 1.0, 0.002);
     EXPECT_NEAR(korval("PH"), (pkw() - std::log10(aw)) / 2.0, 1e-3);
+  }
+}
+
+// The mixed-solvent model without pair coefficients at 0.01 mol/kg NaCl: the activities the
+// entry point returns give Robinson and Stokes' mean activity coefficient 0.902 (molal: the
+// ions' mole-fraction coefficients times the water fraction), and the bubble pressure is the
+// model's pure-water pressure times the water activity that the model gives at the converged
+// composition.
+TEST_F(Road, MixedSolventDiluteSodiumChloride) {
+  load("h2o-nacl-mse");
+  const int na = species("NAION"), cl = species("CLION"), w = species("H2O");
+  ASSERT_TRUE(na > 0 && cl > 0 && w > 0);
+  for (double p0 : {1.0, 24.0, 100.0}) {
+    SCOPED_TRACE("start " + std::to_string(p0) + " atm");
+    SOLVE_OR_SKIP(bubble(25.0, p0, kWaterPerKg, 0.01));
+    common_checks(1e-10 * (kWaterPerKg + 0.01));
+    auto at = [](const std::vector<double>& v, int i) { return v[static_cast<std::size_t>(i - 1)]; };
+    double liquid = 0.0;
+    for (int i = 1; i <= nu_; ++i)
+      if (i != species("H2OVAP")) liquid += at(y_, i);
+    const double xw = at(y_, w) / liquid;
+    EXPECT_NEAR(std::sqrt(at(act_, na) * at(act_, cl)) * xw, 0.902, 0.003 * 0.902);
+    // The model's water activity at the converged composition, by the model itself.
+    std::vector<double> x, lng(static_cast<std::size_t>(PROBQO.NMSE)), raw(lng.size());
+    for (int k = 1; k <= PROBQO.NMSE; ++k) x.push_back(at(y_, CMSE16.IMSEA(k)) / liquid);
+    elec::AMSET(298.15, korval("PT") * 0.101325, {x.data(), PROBQO.NMSE}, {lng.data(), PROBQO.NMSE},
+                {raw.data(), PROBQO.NMSE});
+    const double aw = xw * std::exp(lng[0]);
+    EXPECT_NEAR(korval("PT") * std::exp(ln_k("KH2OVAP")) / aw, 1.0, 1e-6);
+    EXPECT_NEAR(aw, 1.0 - 0.018015 * 2.0 * 0.01 * 0.968, 2e-5);  // osmotic coefficient 0.968
   }
 }
 

@@ -17,9 +17,24 @@
 #include "modelfile/readdb.hpp"
 #include "services/names.hpp"
 #include "thermo/kvalues.hpp"
+#include "tools/example_models.hpp"
 #include "tools/hand_states.hpp"
 
 namespace shipped {
+
+// The project's published data, loaded once.
+inline const tools::PublishedData& published() {
+  static const tools::PublishedData d = tools::load_published(ELEC_SHARED_DATA_DIR);
+  return d;
+}
+
+// The whole text of the file at PATH (empty when it cannot be read).
+inline std::string file_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 // Reads examples/FILE into fresh engine storage; false (with a failure recorded) when the file
 // is not there or is not read.
