@@ -53,3 +53,22 @@ void BM_InitslvBubblePointPitzer(benchmark::State& state) {
 BENCHMARK(BM_InitslvBubblePointPitzer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// The equilibrium constants of the same point, as each set-up of the reduced problem asks
+// for them: the share of the solver's time that the K values take.
+void BM_KValuesOfTheBubblePoint(benchmark::State& state) {
+  if (!load_point()) {
+    state.SkipWithError("model not read");
+    return;
+  }
+  for (auto _ : state) {
+    data::CUNTHM.KREFRESH = 1;
+    elec::QOKCALC(data::CSOL2A.NK, 298.15, 0.0313);
+    benchmark::DoNotOptimize(data::CSOL2B.AKV(1));
+  }
+}
+BENCHMARK(BM_KValuesOfTheBubblePoint)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -55,6 +55,22 @@ struct PressureBracket {
   double plow = -100.0, phigh = -1.0;
 };
 bool pressure_step(double p0, double& alnfix, PressureBracket& b, double& p);
+// pH update by an adjusted inflow: the state of the search over the inflow V of one input
+// species. The first update moves V by FIRST x SUM0 when the pH is off by 0.01 or more; later
+// ones take the slope of the last two points, step up by STEP (fixed at the second update)
+// until an upper bound is known, then take the damped secant or the mean of the bounds.
+struct PhSearch {
+  int n = 0;             // updates made
+  int limit = 26;        // converged after this many
+  double first = 2e-4;   // first perturbation, share of SUM0
+  double sum0 = 0.0;     // inflow total at entry
+  double ph0 = 0.0, v0 = 0.0, slope = 0.0, step = 0.0;
+  double lo = 0.0, hi = 0.0;
+  bool lo_set = false, hi_set = false;
+};
+// One update at the estimate's pH PH with the adjusted inflow V: true when converged; else V
+// is the inflow of the next estimate (PRESCL: a pre-scaled search steps by 0.5).
+bool ph_step(PhSearch& s, double target, double ph, double& v, bool prescl);
 // Up to two solids not included yet, the most supersaturated first (tendency above 1.00005),
 // marked with inclusion code 2.
 std::vector<int> select_new_solids();

@@ -547,6 +547,33 @@ void drop_dependent_materials() {
   }
 }
 
+// The K values of the last refresh: its temperature, pressure and ln K per reaction.
+struct KSnapshot {
+  double tk = -1.0, p = -1.0;
+  std::vector<double> lnk;
+};
+KSnapshot k_snapshot;
+
+// The equilibrium constants at TK and P, refreshed (with a new linearisation) unless the table
+// still holds exactly what the last refresh here gave at the same temperature and pressure: a
+// solve sets the problem up many times at one point. Any other computation of the table, at
+// another point or from other coefficients, changes an entry and forces the refresh; so does
+// the regression mode.
+void refresh_k(int nk, double tk, double p) {
+  const auto& akv = data::CSOL2B.AKV;
+  KSnapshot& k = k_snapshot;
+  bool same = data::CUNTHM.IREGPS < 1 && tk == k.tk && p == k.p && nk >= 0 && akv.size() >= nk &&
+              k.lnk.size() == static_cast<std::size_t>(nk);
+  for (int r = 1; same && r <= nk; ++r) same = akv(r) == k.lnk[static_cast<std::size_t>(r - 1)];
+  if (same) return;
+  data::CUNTHM.KREFRESH = 1;
+  QOKCALC(nk, tk, p);
+  k.tk = tk;
+  k.p = p;
+  k.lnk.assign(static_cast<std::size_t>(std::max(nk, 0)), 0.0);
+  for (int r = 1; r <= nk && r <= akv.size(); ++r) k.lnk[static_cast<std::size_t>(r - 1)] = akv(r);
+}
+
 }  // namespace
 
 bool setup_complex_flag = false;
@@ -556,12 +583,11 @@ void setup(double TC, double P, base::ArrayRef<double, 1> XIN, int& ISTAT) {
   auto& g = data::CENGIN;
   auto& w = data::CSOL139;
   ISTAT = 0;
-  data::CUNTHM.KREFRESH = 1;
   create_structure();
   int nsld = 0;
   for (int s = 1; s <= a.NU; ++s)
     if (numbered_solid(s)) w.ISLDIX(s) = ++nsld;
-  QOKCALC(a.NK, TC + 273.15, P);
+  refresh_k(a.NK, TC + 273.15, P);
   for (int r = 1; r <= a.NK; ++r) w.ALNKIN(r) = data::CSOL2B.AKV(r);
 
   const bool cold = g.AMLIQ <= 0.0;

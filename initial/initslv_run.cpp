@@ -14,6 +14,7 @@
 #include "numerics/lapack.hpp"
 #include "phases/phases.hpp"
 #include "services/files.hpp"
+#include "services/names.hpp"
 #include "services/streams.hpp"
 #include "services/strings.hpp"
 
@@ -32,6 +33,48 @@ bool pressure_step(double p0, double& alnfix, PressureBracket& b, double& p) {
   if (p0 - p > 25.0) p = p0 - 25.0 > 0.0 ? p0 - 25.0 : 0.5 * p0;
   if (bounds && std::fabs(b.phigh - b.plow) / std::fabs(b.plow + b.phigh) <= 1e-5) alnfix = 0.0;
   return std::fabs(alnfix) <= 1e-5;
+}
+
+bool ph_step(PhSearch& s, double target, double ph, double& v, bool prescl) {
+  ++s.n;
+  const double err = target - ph;
+  if (s.n == 1) {
+    if (std::fabs(err) < 0.01) return true;
+    s.ph0 = ph;
+    s.v0 = v;
+    v += s.first * s.sum0;
+    return false;
+  }
+  if (std::fabs(err) < 1e-4 || s.n > s.limit) return true;
+  const double dv = v - s.v0;
+  if (std::fabs(dv) > (s.n == 2 ? 1e-14 : 1e-8)) s.slope = (ph - s.ph0) / dv;
+  if (s.n == 2) {
+    if (std::fabs(s.slope) > 1e-8) {
+      s.step = std::min(std::fabs(err * 1.1 / s.slope), 0.005 * s.sum0);
+      if (s.step < 2e-4 * s.sum0) s.step = 0.001 * s.sum0;
+    } else {
+      s.step = 0.005 * s.sum0;
+    }
+  }
+  // The inflow just tried bounds the answer from below when more of it moves the pH towards
+  // the target, from above otherwise.
+  if (s.slope * err >= 0.0) s.lo = v, s.lo_set = true;
+  else s.hi = v, s.hi_set = true;
+  s.ph0 = ph;
+  s.v0 = v;
+  if (!s.hi_set) {
+    v += prescl ? 0.5 : s.step;
+    return false;
+  }
+  const double lo = s.lo_set ? s.lo : 0.0;
+  if (s.lo_set && std::fabs(s.hi - lo) <= 1e-4 * std::fabs(s.hi + lo)) return true;
+  double next = 0.5 * (lo + s.hi);
+  if (std::fabs(s.slope) > 1e-8) {
+    const double secant = v - (ph - target) * 0.85 / s.slope;
+    if (secant > lo && secant < s.hi) next = secant;
+  }
+  v = next;
+  return false;
 }
 
 std::vector<int> select_new_solids() {
@@ -202,6 +245,17 @@ class Solver {
   Next new_temperature(double t);
   Next volume_update();
   Next enthalpy_update();
+  Next ph_update();
+  // pH of the estimate from the hydrogen-ion unknown; false when the model has none.
+  bool estimate_ph(double ln10, double& ph);
+  // pH updates: the adjusted input species (0: none), the kind (7 by an adjusting stream, 8 by
+  // a fixed pH variable), the target, the inflows at entry and the search.
+  bool ph_ready = false;
+  int ph_j = 0, ph_kind = 0, sp_h = 0, sp_h3o = 0;
+  double ph_target = 0.0;
+  std::vector<double> vali0;
+  PhSearch ph_search;
+  bool lever_done = false;
   int nhup = 0;
   double tlow = -50.0, thigh = 1500.0, h_prev = 0.0, th_prev = 0.0;
   bool tlow_set = false, thigh_set = false;
@@ -1114,20 +1168,19 @@ Next Solver::write_back() {
 Next Solver::outer_updates() {
   if (g.AMLIQ < 1e-15 && g.AMORG < 1e-15 && g.VPFIX > 0.0 && fixed_var(data::CSETUP.IVVAP))
     data::CTRA2A.BSTSAV(data::PROBQO.MAXSPE + 3) = data::CSOL3H.FIXVAL(data::CSETUP.IVVAP);
+  Next nx = Next::Finish;
   if (spec_phase_amount()) {
-    if (computed_var(data::CSETUP.IVPT)) {
-      const Next nx = pressure_update();
-      if (nx != Next::Finish) return nx;
-    } else if (computed_var(data::CSETUP.IVT)) {
-      const Next nx = g.IPURE >= 1 ? pure_temperature_update() : temperature_update();
-      if (nx != Next::Finish) return nx;
-    }
+    if (computed_var(data::CSETUP.IVPT)) nx = pressure_update();
+    else if (computed_var(data::CSETUP.IVT)) nx = g.IPURE >= 1 ? pure_temperature_update() : temperature_update();
+    else nx = ph_update();
   } else if (computed_var(data::CSETUP.IVT) &&
-           (data::CTRA2A.IFLASH == 6 || fixed_var(data::CSETUP.NENPTR))) {
-    const Next nx = enthalpy_update();
-    if (nx != Next::Finish) return nx;
+             (data::CTRA2A.IFLASH == 6 || fixed_var(data::CSETUP.NENPTR))) {
+    nx = enthalpy_update();
+  } else {
+    nx = ph_update();
   }
-  const Next nx = volume_update();
+  if (nx != Next::Finish) return nx;
+  nx = volume_update();
   if (nx != Next::Finish) return nx;
   end_block(true);
   return Next::Stop;
@@ -1137,7 +1190,7 @@ Next Solver::outer_updates() {
 // enthalpy meets the target.
 Next Solver::enthalpy_update() {
   // Skipped (straight on to the volume update) above 180 C without a vapour, or after 25.
-  if (data::CSETUP.VELIM > 0.0 && TC > 180.0) return Next::Finish;
+  if (lever_done || (data::CSETUP.VELIM > 0.0 && TC > 180.0)) return Next::Finish;
   ++ntpup;
   if (++nhup > 25) return Next::Finish;
   const auto& t = data::CTRA2A;
@@ -1155,6 +1208,23 @@ Next Solver::enthalpy_update() {
   if (g.AMORG > 1e-6 * all) h += phase_property(12);
   const double dev = std::fabs(target - h) / all;
   if (dev <= 0.01) return Next::Finish;
+  if (std::fabs(tlow - thigh) <= 1e-4 && g.IPURE >= 1 && g.AMVAP <= 0.0) {
+    // The window has closed on the boiling point of a one-component system: the split of
+    // liquid and vapour follows from the lever rule with the phases' molar enthalpies.
+    g.AMVAP = 1.0;
+    data::CSETUP.VELIM = 0.0;
+    int st = 0;
+    initres(0, nact, st);
+    const double hl = g.AMLIQ > 0.0 ? phase_property(9) / g.AMLIQ : 0.0;
+    const double hv = g.AMVAP > 0.0 ? phase_property(10) / g.AMVAP : 0.0;
+    lever_done = true;
+    if (st >= 1 || hl == hv) return Next::Finish;
+    const double liq = std::clamp((target - hv * 10.0) / (hl - hv), 0.0, 10.0);
+    g.AMLIQ = liq;
+    g.AMVAP = 10.0 - liq;
+    resid = 0.0;
+    return write_back();
+  }
   const double step = dev < 750.0 ? std::max(dev / 15.0, 1.0) : 50.0;
   double tn;
   if (!tlow_set && !thigh_set) {
@@ -1182,7 +1252,7 @@ Next Solver::enthalpy_update() {
   if (ipr) line(" Adia Temp update = " + base::fmt_F(TC, 10, 2));
   if (ntpup > 25) {
     npass = 0;
-    return Next::Finish;
+    return ph_update();
   }
   g.I2LIQ = i2liq0;
   g.I2LIQB = i2liqb0;
@@ -1212,6 +1282,73 @@ double Solver::phase_property(int code) {
   int n = 0, ierr = 0;
   EQPROP(code, TC, PATM, x.data(), n, out.data(), ierr);
   return out[0];
+}
+
+bool Solver::estimate_ph(double ln10, double& ph) {
+  auto unknown = [&](int s) { return s >= 1 && s <= w.ISPUN.size() ? w.ISPUN(s) : 0; };
+  if (data::CSOL127.MSEFRAME == 1) {
+    const int k = unknown(sp_h3o);
+    if (g.NUNKIN < 1 || w.IUNSP(1) != 1 || k < 1) return false;
+    ph = -(w.UNKIN(k) + w.GAMLN1(sp_h3o) - w.UNKIN(1) - w.GAMLN1(1) + 4.01654) / ln10;
+    return true;
+  }
+  const int k = unknown(sp_h);
+  if (k < 1) return false;
+  ph = -(w.UNKIN(k) + w.GAMLN1(sp_h) + 4.01654) / 2.302585;
+  return true;
+}
+
+// pH updates: the adjusted inflow moves until the estimate's pH meets the target; on
+// convergence the adjustment goes out as the share FRACVL of the adjusting stream and the
+// inflows are those of the entry again.
+Next Solver::ph_update() {
+  auto& t = data::CTRA2A;
+  if (!ph_ready) {
+    ph_ready = true;
+    sp_h = LOOKUPVNAME("HION");
+    sp_h3o = LOOKUPVNAME("H3OION");
+    const auto& adj = g.ADJVEC;
+    const auto& names = data::CSOL3B.NAMEV;
+    auto var_name = [&](int v) {
+      return v >= 1 && v <= names.size() ? std::string(base::trim_right(names(v).view())) : std::string();
+    };
+    if (t.IVOLUM == 6) {
+      for (int i = 1; i <= a.NI && i <= adj.size(); ++i)
+        if (adj(i) > 0.0) ph_j = i;
+      ph_kind = 7;
+      ph_target = t.FIXVAR;
+    } else if (t.IFLASH == 99 && g.NFXVAR >= 1 && var_name(g.IFXNAM(1)) == "PH") {
+      std::string n = var_name(g.IFXINF(1));
+      if (n.size() >= 2) ph_j = LOOKUPSPNAME(n.substr(0, n.size() - 2) + "IN");
+      ph_kind = 8;
+      t.FIXVAR = g.FXVAL(1);
+      ph_target = t.FIXVAR;
+      ph_search.limit = 51;
+      ph_search.first = static_cast<double>(2e-4f);
+    }
+    if (ph_j > a.NI || vali0.size() < static_cast<std::size_t>(a.NI) + 1) ph_j = 0;
+    ph_search.sum0 = 0.0;
+    for (int i = 1; i <= a.NI && ph_j > 0; ++i) ph_search.sum0 += vali0[static_cast<std::size_t>(i)];
+  }
+  if (ph_j < 1) return Next::Finish;
+  const double ln10 = ph_kind == 8 ? static_cast<double>(2.302585f) : 2.302585;
+  double ph = 0.0;
+  if (!estimate_ph(ln10, ph)) return Next::Finish;
+  if (ipr)
+    line(" pH update = " + base::fmt_F(ph, 10, 4) + "     " +
+         std::string(base::trim_right(data::CSOL2J.SPNAME(ph_j).view())) + "=" + base::fmt_G(VALI(ph_j), 15, 7));
+  double v = VALI(ph_j);
+  if (!ph_step(ph_search, ph_target, ph, v, prescl)) {
+    VALI(ph_j) = v;
+    return Next::Restart;
+  }
+  const double adj = ph_j <= g.ADJVEC.size() ? g.ADJVEC(ph_j) : 0.0;
+  if (adj > 0.0) {
+    t.FRACVL = (VALI(ph_j) - vali0[static_cast<std::size_t>(ph_j)]) / adj;
+    if (t.FRACVL < 0.0) t.FRACVL = 1e-4;
+  }
+  for (int i = 1; i <= a.NI; ++i) VALI(i) = vali0[static_cast<std::size_t>(i)];
+  return Next::Finish;
 }
 
 // Volume update: the vapour amount is moved until the estimate's volume meets the given one.
@@ -1468,6 +1605,10 @@ void Solver::run() {
   if (MODE == 0 && data::CTRA2A.NINIT >= 1 && data::CTRA2A.BSTSAV(1) > 0.0) return;
 
   xin_store.assign(static_cast<std::size_t>(std::max(a.NI, 1)) + 1, 0.0);
+  if (data::CTRA2A.IVOLUM == 6 || data::CTRA2A.IFLASH == 99) {
+    vali0.assign(static_cast<std::size_t>(a.NI) + 1, 0.0);
+    for (int i = 1; i <= a.NI; ++i) vali0[static_cast<std::size_t>(i)] = VALI(i);
+  }
   XIN = base::ArrayRef<double, 1>(xin_store.data() + 1, std::max(a.NI, 1));
   const int maxsp = std::max(S, a.NU);
   for (auto* arr : {&w.UNKIN, &w.XSPEC, &w.XVAPIN, &w.SCTIN, &w.GAMLN1, &w.UNKL2, &w.XLIQ2, &w.GAMLN2, &w.DISTLN}) {

@@ -7,12 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "base/format.hpp"
 #include "base/fstring.hpp"
 #include "data/records.hpp"
+#include "engine/engine.hpp"
 #include "initial/initial.hpp"
 #include "initial/molal_k.hpp"
 #include "services/messages.hpp"
 #include "services/names.hpp"
+#include "services/streams.hpp"
 #include "setup/setup.hpp"
 #include "thermo/kvalues.hpp"
 
@@ -959,11 +962,20 @@ void UP2(double& PATM, double& TK, double& BRES) {
     if (!again) break;
   }
   // 7. Search set-up.
+  const int nloop = g.IVAPSV == 1 ? 5 : 4;
+  if (data::CSERVS.ITRACE >= 4)
+    ::engine::report_lines({"", "  UP2: IPT=  " + base::fmt_I(ipt, 4) + "  NMSTPS=" + base::fmt_I(5, 5) +
+                                  "       ILOOP=" + base::fmt_I(nloop, 4) + "  NMPERM=" + base::fmt_I(nmperm, 10)});
+  if (ipt >= 5)
+    ::engine::report_lines({"", "",
+                          " *** WARNING: THE INITIALIZER HAS FOUND" + base::fmt_I(ipt, 3) +
+                              " SPECIES WHICH MUST BE PERMUTED.",
+                          "              THIS COULD REQUIRE SIGNIFICANT COMPUTER TIME.  TO REDUCE THAT TIME",
+                          "              GUESS MORE AQUEOUS SOLUTION SPECIES (-ION OR -AQ).", ""});
   auto& vst = data::CSOL6.VALST;
   for (int s = 1; s <= nu; ++s) vst(s) = vm(s);
   std::vector<double> start(static_cast<std::size_t>(nu) + 1, 0.0);  // by species number
   for (int s = 1; s <= nu; ++s) start[static_cast<std::size_t>(s)] = vm(s);
-  const int nloop = g.IVAPSV == 1 ? 5 : 4;
   double wdec = 3.5, step = 0.1;
   std::vector<double> ionarr(kMaxPositions + 1, 0.0), valp(6, 0.0), valp1(6, 0.0);
   std::vector<double> valibs(static_cast<std::size_t>(ni) + 1, 0.0);
@@ -1029,9 +1041,17 @@ void UP2(double& PATM, double& TK, double& BRES) {
   }
   if (BRES == 1e35)
     for (int s = 1; s <= nu; ++s) bst(s) = start[static_cast<std::size_t>(s)];
+  // The fit norm: outside call mode 3 unless suppressed; in call mode 3 only when tracing.
+  if ((mode != 3 && g.NOTRSW == 0) || (mode == 3 && data::CSERVS.ITRACE >= 2))
+    ::engine::report_lines({" THE INITIALIZATION RESULTED IN A FIT NORM=" + base::fmt_E(BRES, 10, 3)});
   for (int s = 1; s <= nu; ++s) {
     if (w.VSUPSD(s) > 0.0) bst(s) = w.VSUPSD(s);
     if (bst(s) == 0.0 && data::CSOL4A.NUSET(s) > 0) bst(s) = data::CSOL4A.VALSUP(s);
+  }
+  if (data::CSERVS.ITRACE >= 2 && mode != 3) {
+    const char* label = "UP2, INITIALIZATION COMPLETE    ";
+    if (data::CSERVS.IPROUE != 0) QOCPUTX(label, data::CSERVS.IOUEUN);
+    if (data::CSERVS.IPRTRM != 0) QOCPUT(label, data::CSERVS.ITTYUN);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/format.hpp"
 #include "base/fstring.hpp"
 #include "data/records.hpp"
 #include "eos/eos.hpp"
@@ -18,6 +19,7 @@
 #include "phases/phases.hpp"
 #include "services/host.hpp"
 #include "services/messages.hpp"
+#include "services/streams.hpp"
 #include "setup/setup.hpp"
 
 namespace elec {
@@ -25,6 +27,27 @@ namespace elec {
 namespace {
 
 constexpr double kWaterMol = 55.508250191225926;
+
+// Trace lines of the estimator (trace level above 3) to the message file.
+bool tracing() { return data::CSERVS.ITRACE > 3; }
+void trace(const std::string& text) {
+  auto& lb = data::CTRA2K.LINBUF;
+  if (!lb.allocated() || lb.size() < 1) return;
+  lb(1) = text;
+  OUEWRITER(data::CSERVS.IOUTAG, lb.ref(), 1);
+}
+// A heading and the values V(FIRST..LAST), six to a line.
+void trace_values(const std::string& head, const base::Array<double, 1>& v, int first, int last) {
+  trace(head);
+  std::string text;
+  int n = 0;
+  for (int j = first; j <= last && j <= v.size(); ++j) {
+    if (n == 0) text = base::fmt_X(6);
+    text += base::fmt_E(v(j), 12, 4, 1);
+    if (++n == 6) trace(text), n = 0;
+  }
+  if (n > 0) trace(text);
+}
 
 // Position of SUB in NAME (1-based), 0 when absent.
 int find_in(std::string_view name, std::string_view sub, std::size_t from = 0) {
@@ -313,6 +336,10 @@ void Upper::after_up2() {
   const double vap = data::CSETUP.VAPOR;
   data::CENGIN.IUPDONE = 1;
   if (data::CUNTHM.MTWO != 0 && vap != 0.0) bst(2) = y(1);
+  if (tracing()) {
+    trace_values("  UPPER, AFTER CALL TO QORFSE, YVAL:", y, 1, a.NP);
+    trace_values("  UPPER, AFTER CALL TO UP2, VAPOR BSTVAL:", bst, 2, a.NP + 1);
+  }
   for (int j = 1; j <= a.NP; ++j) {
     if (data::CSOL2A.NCOMP(2, j + 1) == 0) bst(j + 1) = y(j);
     if (vap > 0.0) bst(j + 1) = std::min(bst(j + 1), y(j));
@@ -321,6 +348,7 @@ void Upper::after_up2() {
   for (int j = 2; j <= a.NP + 1; ++j) s += bst(j);
   if (s > 0.0)
     for (int j = 2; j <= a.NP + 1; ++j) bst(j) /= s;
+  if (tracing()) trace_values("  UPPER, REVISED VALUES, VAPOR BSTVAL:", bst, 2, a.NP + 1);
 }
 
 void Upper::hand_over() {
@@ -650,10 +678,20 @@ void Upper::run() {
       case Next::Step13:
         g.VAPEST = s.VAPOR;
         if (g.IVAPSV == 0 && g.VAPSTA > 0.0) s.VAPOR = g.VAPSTA;
+        if (tracing()) {
+          using base::fmt_E;
+          using base::fmt_I;
+          trace("");
+          trace("  UPPER, FIX WATER:  NP=" + fmt_I(np, 3) + "  MTWO=" + fmt_I(data::CUNTHM.MTWO, 4) +
+                " VALI(1)=" + fmt_E(vali(1), 12, 4));
+          trace("     VAPOR=" + fmt_E(s.VAPOR, 12, 4) + "  YVAL(1)=" + fmt_E(y.size() >= 1 ? y(1) : 0.0, 12, 4) +
+                "  VINSUB(1)=" + fmt_E(vin.size() >= 1 ? vin(1) : 0.0, 12, 4));
+        }
         valmar(1) = vali(1);
         if (data::CUNTHM.MTWO != 0) valmar(1) -= vin(1);
         if (np >= 1) valmar(1) -= s.VAPOR * y(1);
         if (valmar(1) <= 0.0) valmar(1) = 1e-7 * vali(1);
+        if (tracing()) trace("    VALMAR(1)=" + base::fmt_E(valmar(1), 12, 4));
         next = Next::Step15;
         break;
       case Next::Step15:

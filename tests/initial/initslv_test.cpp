@@ -229,6 +229,27 @@ TEST_F(Initslv, AnalyticJacobianMatchesDifferenceJacobian) {
   }
 }
 
+// The set-up reuses the K values of its point while the table holds what it computed there;
+// a table changed in between (another point, other coefficients) is computed again.
+TEST_F(Initslv, SetUpRefreshesChangedKValues) {
+  load("h2o-nacl", 55.508250191225926, 0.0, 298.15, 1.0);
+  std::vector<double> xin;
+  set_up_problem(xin);
+  base::ArrayRef<double, 1> x(xin.data() + 1, CSOL2A.NI);
+  int st = 0;
+  elec::INITRES(0, 25.0, 1.0, x, 0, 0, st);
+  const int r = shippedpoint::reaction("KH2OVAP");
+  ASSERT_GT(r, 0);
+  const double lnk = CSOL2B.AKV(r);
+  EXPECT_EQ(CSOL139.ALNKIN(r), lnk);
+  CSOL2B.AKV(r) += 1.0;
+  elec::INITRES(0, 25.0, 1.0, x, 0, 0, st);
+  EXPECT_EQ(CSOL139.ALNKIN(r), lnk);
+  // Another temperature: the values of that temperature.
+  elec::INITRES(0, 50.0, 1.0, x, 0, 0, st);
+  EXPECT_LT(CSOL139.ALNKIN(r), lnk - 0.5);  // Psat rises about fourfold
+}
+
 TEST_F(Initslv, HaliteTendencyAtOneMolal) {
   load("h2o-nacl-halite", 55.508250191225926, 1.0, 298.15, 1.0);
   given_t_and_p();

@@ -166,6 +166,30 @@ TEST_F(Shipped, Up2NormRejectsASpecifiedPhWithoutHydrogenIonSpecies) {
   EXPECT_EQ(code, 0);
 }
 
+// The pre-balance of the two water ions with one of them missing from the model: the other
+// ions keep their values and statuses (no entry 0 is read or written).
+TEST_F(Shipped, Up2PreBalanceWithoutOneWaterIon) {
+  struct Case {
+    double ph;
+    bool no_hion;
+    const char* what;
+  };
+  for (const Case& c : {Case{7.0, true, "specified pH, no hydrogen ion"}, Case{0.0, true, "charge, no hydrogen ion"},
+                        Case{0.0, false, "charge, no hydroxide ion"}}) {
+    SCOPED_TRACE(c.what);
+    load("h2o-nacl", 55.508, 1.0, 298.15, 1.0);
+    CENGIN.PHSPEC = c.ph;
+    const int kept = c.no_hion ? species("OHION") : species("HION");
+    if (c.no_hion) CSOL2E.NHION = 0;
+    else CSOL2E.NOHION = 0;
+    const double bres = run_up2(1.0, 298.15);
+    EXPECT_TRUE(std::isfinite(bres));
+    EXPECT_NE(CSOL28.NVALM(kept), -2);
+    for (int j = 1; j <= CSOL2A.NU; ++j) EXPECT_TRUE(std::isfinite(CSOL3E.BSTVAL(j))) << j;
+    TearDown();
+  }
+}
+
 TEST(Phase4, ZeroFeedTriesNoAqueousPhase) {
   std::vector<double> z = {0.0, 0.0}, vout = {5.0, 6.0};
   int iaq = -1, inoliq = -1, if3 = -1;
