@@ -270,8 +270,13 @@ void special_rows() {
   // 2. Enthalpy.
   if (int r = slot_row(nk + nq + 4); r > 0) {
     jac_set(r, free_column(st.NENPTR), 1.0);
-    for (int i = 1; i <= en.NCOMS; ++i)
-      jac_set(r, component_column(table_at(b.NCOMPT, i), table_at(b.NLEPT, i)), -table_at(g.A6, i));
+    // The property routine leaves the terms per species: component 1 is water, the others
+    // reach their species through their logarithm's link.
+    for (int i = 1; i <= en.NCOMS; ++i) {
+      const int v = table_at(b.NCOMPT, i);
+      const int s = i == 1 ? 1 : nirup(nirup(v));
+      if (s >= 1) jac_set(r, component_column(v, table_at(b.NLEPT, i)), -table_at(g.A6, s));
+    }
     jac_set(r, free_column(st.NTPTR), -(en.DHLDT1 + en.DHLDT2));
     jac_set(r, free_column(st.NPTPTR), -en.DHLDP);
     jac_set(r, free_column(st.NLIQPT), -en.DHLDL);
