@@ -147,7 +147,8 @@ void XYFRAC() {
     const double x = mole_fraction(i);
     u.XFRAC(i) = x > 1e-30 ? x : 0.0;
   }
-  u.X2FRAC.fill(0.0);
+  // Only the model's species are read: the entries past NU are not cleared on every call.
+  for (int i = 1; i <= nu && i <= u.X2FRAC.size(); ++i) u.X2FRAC(i) = 0.0;
   if (u.MTWO != 0) {
     const auto& l2 = u.ILX2VAR;
     auto exp_of = [&](int i, double floor_log) {
