@@ -10,6 +10,7 @@
 #include "eos/eos.hpp"
 #include "functions/functions.hpp"
 #include "functions/guards.hpp"
+#include "solver/solver.hpp"
 #include "thermo/debye.hpp"
 #include "thermo/hkf.hpp"
 #include "thermo/kvalues.hpp"
@@ -96,6 +97,18 @@ void ensure_fraction_vectors() {
   }
 }
 
+// The steps of the enthalpy derivatives: 0.1 K signed by TEMPERT, and 0.003 atm (held in
+// single precision) below the pressure.
+struct StateSteps {
+  double dt, dp;
+};
+StateSteps state_steps(double T) {
+  StateSteps s{0.1, static_cast<double>(0.003f)};
+  int flag = 0;
+  TEMPERT(T, 0.1, flag, s.dt);
+  return s;
+}
+
 }  // namespace
 
 double pressure_correction_psat(double T) {
@@ -155,16 +168,30 @@ double USER5(double T, int ICODE, int I) {
       double h = 0.0, dh = 0.0;
       auto& hi = data::CSOL33.A2;
       if (!hi.allocated()) return 0.0;
-      ENTHAS(tf, P, nu, xf.data(),
-             data::CSOL3L.ITER == 1 ? -1 : 1, h, 2, hi.data(),
-             dh, 0, 0);
-      const double q = -1.9872 * T * T * c.TDSUM;
+      const int phase = data::CSOL3L.ITER == 1 ? -1 : 1;
+      const double first = hi(1);
+      // The state's derivatives first (they overwrite the species values), then the state.
       const double liq = vars::value(setup.NLIQPT);
+      const StateSteps st = state_steps(T);
+      double ht = 0.0, hp = 0.0;
+      ENTHAS((T + st.dt - 273.15) * 1.8 + 32.0, P, nu, xf.data(), phase, ht, 2, hi.data(), dh, 0, 0);
+      ENTHAS(tf, P - st.dp, nu, xf.data(), phase, hp, 2, hi.data(), dh, 0, 0);
+      ENTHAS(tf, P, nu, xf.data(), phase, h, 2, hi.data(), dh, 0, 0);
+      const double q = -1.9872 * T * T * c.TDSUM;
       const double sc = setup.NSCMPT > 0 ? vars::value(setup.NSCMPT) : 0.0;
       auto& per = data::CSOL31.A5;
+      auto& jac = data::CSOL5G.A6;
       if (per.allocated())
-        for (int i = 1; i <= nu && i <= per.size() && i <= hi.size() && i <= xf.size(); ++i)
+        for (int i = 1; i <= nu && i <= per.size() && i <= hi.size() && i <= xf.size(); ++i) {
           per(i) = hi(i) * xf(i) * liq;
+          if (jac.allocated() && i <= jac.size()) jac(i) = per(i);
+        }
+      // The liquid enthalpy's derivatives that the Jacobian's enthalpy row reads.
+      c.DHLDL = h + q;
+      c.DHLDT1 = (ht - h) * liq / st.dt;
+      c.DHLDT2 = 0.0;
+      c.DHLDP = (h - hp) * liq / st.dp;
+      hi(1) = first;
       return (liq - sc) * (h + q);
     }
     case 31:
@@ -176,10 +203,23 @@ double USER5(double T, int ICODE, int I) {
       const int n = vapour_fractions(y);
       auto& hi = data::CSOL33.A2;
       if (!hi.allocated()) return 0.0;
-      double h = 0.0, dh = 0.0;
-      ENTHAS(t * 1.8 + 32.0, P, n, y.data(), 2, h, 0,
-             hi.data(), dh, 0, 0);
-      return vars::value(setup.NVPTR) * h;
+      double h = 0.0, dh = 0.0, ht = 0.0, hp = 0.0;
+      const double first = hi(1);
+      const StateSteps st = state_steps(T);
+      ENTHAS((T + st.dt - 273.15) * 1.8 + 32.0, P, n, y.data(), 2, ht, 0, hi.data(), dh, 0, 0);
+      ENTHAS(t * 1.8 + 32.0, P - st.dp, n, y.data(), 2, hp, 0, hi.data(), dh, 0, 0);
+      ENTHAS(t * 1.8 + 32.0, P, n, y.data(), 2, h, 0, hi.data(), dh, 0, 0);
+      const double v = vars::value(setup.NVPTR);
+      // Per vapour species its term h_i y_i V, the enthalpy per amount of vapour and its
+      // derivatives: what the Jacobian's enthalpy row reads.
+      auto& jac = data::CSOL5G.A8;
+      if (jac.allocated())
+        for (int k = 1; k <= n && k <= jac.size() && k <= hi.size(); ++k) jac(k) = hi(k) * y[static_cast<std::size_t>(k - 1)] * v;
+      c.HVTOT = h;
+      c.DHVDT = (ht - h) * v / st.dt;
+      c.DHVDP = (h - hp) * v / st.dp;
+      hi(1) = first;
+      return v * h;
     }
     case 8: {
       double k = k_entry(I);

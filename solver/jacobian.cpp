@@ -232,6 +232,23 @@ bool balance_rows(int n, double W) {
   return true;
 }
 
+// 12. Added kinetic equations: the column of the logarithmic amount of each equation's species.
+void kinetic_rows() {
+  const auto& a = data::CSOL2A;
+  const auto& e = data::CSOL2E;
+  const int first = a.NK + data::CENGIN.NQBAL + data::CENGIN.NRGDEP + data::CSETUP.NTWOL + 8;
+  const double L = val(data::CSETUP.NLIQPT);
+  for (int j = 1; j <= a.NKINADD; ++j) {
+    const int r = slot_row(first + j);
+    const int s = table_at(data::CSOL5F.KINADL, j);
+    if (r <= 0 || s < 1 || s > a.NU) continue;
+    const int c = column(table_at(data::CSOL5D.NALOC, s));
+    if (c <= 0) continue;
+    if (table_at(e.IPPT, s) + table_at(e.IDOT, s) >= 1) jac_set(r, c, -1.0);
+    else if (table_at(e.IAQ, s) + table_at(e.IION, s) >= 1) jac_set(r, c, -val(table_at(data::CSOL5D.NVLOC, s)) * L);
+  }
+}
+
 // 13. Enthalpy, volume, sums, two-liquid, definition and pH rows.
 void special_rows() {
   const auto& a = data::CSOL2A;
@@ -270,8 +287,13 @@ void special_rows() {
   // 2. Enthalpy.
   if (int r = slot_row(nk + nq + 4); r > 0) {
     jac_set(r, free_column(st.NENPTR), 1.0);
-    for (int i = 1; i <= en.NCOMS; ++i)
-      jac_set(r, component_column(table_at(b.NCOMPT, i), table_at(b.NLEPT, i)), -table_at(g.A6, i));
+    // The property routine leaves the terms per species: component 1 is water, the others
+    // reach their species through their logarithm's link.
+    for (int i = 1; i <= en.NCOMS; ++i) {
+      const int v = table_at(b.NCOMPT, i);
+      const int s = i == 1 ? 1 : nirup(nirup(v));
+      if (s >= 1) jac_set(r, component_column(v, table_at(b.NLEPT, i)), -table_at(g.A6, s));
+    }
     jac_set(r, free_column(st.NTPTR), -(en.DHLDT1 + en.DHLDT2));
     jac_set(r, free_column(st.NPTPTR), -en.DHLDP);
     jac_set(r, free_column(st.NLIQPT), -en.DHLDL);
@@ -448,8 +470,7 @@ void solver::analytic_jacobian(int INUMER, int& N) {
     trace(2, "SPANAL, LEAVING");
     return;
   }
-  // 12. Added kinetic equations: the model layout names no species for them, so they carry no
-  // analytical entries here.
+  kinetic_rows();
   special_rows();
   trace(4, "SPANAL, AFTER ANALYTICAL DERIVS");
   SPNUMR(INUMER);

@@ -120,6 +120,31 @@ void species_quotients(int s, double h) {
   }
 }
 
+// The rate terms' entries in column c of the rate derivatives d(r) (r = 1..NREAC): the material
+// balances take each kinetic reaction's balance coefficient times d(r), the added kinetic
+// equations subtract their rate coefficient times d(r).
+template <class D>
+void rate_entries(int c, D d, bool added_equations) {
+  const int R = data::CENGIN.NREAC;
+  if (c <= 0 || R < 1) return;
+  const auto& f = data::CSOL5F;
+  for (int j = 1; j <= nq(); ++j) {
+    const int r = slot_row(nk() + 1 + j);
+    if (r <= 0) continue;
+    for (int k = 1; k <= R; ++k) jac_add(r, c, table2(f.KINMBM, j, k) * d(k));
+  }
+  if (!added_equations) return;
+  const int first = nk() + nq() + data::CENGIN.NRGDEP + data::CSETUP.NTWOL + 8;
+  for (int i = 1; i <= data::CSOL2A.NKINADD; ++i) {
+    const int r = slot_row(first + i);
+    if (r <= 0) continue;
+    for (int k = 1; k <= R; ++k) jac_add(r, c, -table2(f.KINMAT, i, k) * d(k));
+  }
+}
+void species_rate_entries(int s, int c) {
+  rate_entries(c, [s](int k) { return table2(data::CSOL85.DRATE, k, s); }, true);
+}
+
 // Chain-rule entries of the column of species s (c its column).
 void species_entries(int s, int c, bool first_column) {
   const auto& st = data::CSETUP;
@@ -180,6 +205,8 @@ void species_entries(int s, int c, bool first_column) {
   // 5. Volume.
   if (const int r = volume_row(); volume_present() && r > 0 && c > 0)
     jac_add(r, c, -val(st.NLIQPT) * table_at(data::CSOL85.DVLIQ, s));
+  // 2, 6. Rate terms (entries add, so their place in the order does not matter).
+  species_rate_entries(s, c);
 }
 
 // The entries of the second-liquid distribution rows in column cx of the temperature (table
@@ -304,8 +331,31 @@ void SPNUMR(int INUMER) {
   }
   restore_all();
 
-  // Stage 3: kinetic reactions have no coefficient lists in the layout yet; every variable is
-  // restored all the same.
+  // Stage 3: the species of the kinetic reactions (those that precipitate or form a dot
+  // species, and water), stepped again with every define evaluated, for the rate derivatives.
+  if (en.NREAC > 0) {
+    for (int j = 1; j <= neq; ++j) remov(j) = 0;
+    const auto& e = data::CSOL2E;
+    for (int s = 1; s <= a.NU; ++s) {
+      const bool kinetic = (table_at(data::CSOL5H.IELIM, s) == 1 && table_at(e.IPPT, s) + table_at(e.IDOT, s) > 0) || s == 1;
+      // A species whose column the species pass has made already keeps its rate entries: they
+      // are not added a second time.
+      const bool in_species_pass = table_at(e.IPPT, s) == 0 && table_at(e.IDOT, s) == 0 &&
+                                   table_at(data::CSOL5H.IELIM, s) > 0 && !(vapour_out == 1.0 && s >= 2 && s <= a.NP + 1);
+      if (in_species_pass) continue;
+      const int v = table_at(data::CSOL5D.NALOC, s);
+      const int c = column(v);
+      if (!kinetic || c <= 0 || status(v) == 2 || l.KV(8, v) < 1) continue;
+      const double x = l.AV(l.KV(8, v));
+      const double h = solver::species_step(x);
+      l.AV(l.KV(8, v)) = x + h;
+      SPDEFN(2);
+      for (int m = 1; m <= nvar; ++m)
+        if (nwha(m) == 21) put2(d.DRATE, nirup(m), s, (val(m) - saved_value(m)) / h);
+      l.AV(l.KV(8, v)) = saved_value(v);
+      species_rate_entries(s, c);
+    }
+  }
   restore_all();
   trace(5, "SPNUMR, END LOOP 270");
 
@@ -461,6 +511,7 @@ void SPNUMR(int INUMER) {
         const double T = val(st.NTPTR);
         jac_add(r, ct, T * kGasCal * (2.0 * h0 + T * en.DHSUMT) * val(st.NLIQPT));
       }
+      rate_entries(ct, [&d](int k) { return table_at(d.DRATET, k); }, false);
     }
   }
 

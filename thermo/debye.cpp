@@ -139,13 +139,16 @@ double QOBTER(int I, int J) {
 void XYFRAC() {
   auto& u = data::CUNTHM;
   const int nu = data::CSOL2A.NU, np = data::CSOL2A.NP;
-  u.XFRAC(1) = vars::by_name("H2O");
+  // Water through its set-up pointer; by name only where the set-up has not run.
+  const int h2o = data::CSETUP.NH2PTR;
+  u.XFRAC(1) = h2o > 0 ? vars::value(h2o) : vars::by_name("H2O");
   for (int i = np + 2; i <= nu; ++i) {
     if (data::CSOL2E.IION(i) + data::CSOL2E.IAQ(i) == 0) continue;
     const double x = mole_fraction(i);
     u.XFRAC(i) = x > 1e-30 ? x : 0.0;
   }
-  u.X2FRAC.fill(0.0);
+  // Only the model's species are read: the entries past NU are not cleared on every call.
+  for (int i = 1; i <= nu && i <= u.X2FRAC.size(); ++i) u.X2FRAC(i) = 0.0;
   if (u.MTWO != 0) {
     const auto& l2 = u.ILX2VAR;
     auto exp_of = [&](int i, double floor_log) {

@@ -291,6 +291,46 @@ TEST_F(Shipped, AddedOutputsAreNamedInTheirOrderAndVanishAtTheBasePoint) {
   CSOLRD.NKINR = 0;
 }
 
+TEST_F(Shipped, AddedRowsTakeTheirOutputsColumnsAndStopAtAFullUnknownList) {
+  load(evaltest::hand_state_nacl_1molal());
+  SPFNEV();
+  int n = 0;
+  solver::analytic_jacobian(0, n);
+  ADDALG();
+  ASSERT_EQ(CENGIN.NADD, 3);  // XXWAT, XXNACLAQ, FKWAT
+  SPANAD(n);
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(solver::jac_get(n + k, n + k), 1.0) << k;
+  // "XXWAT": minus the water fraction in the column of its logarithm.
+  EXPECT_EQ(solver::jac_get(n + 1, solver::column(var("LH2O"))), -vars::value(var("H2O")));
+  // An unknown list without its closing 0: the added rows are formed from the entries up to the
+  // list's capacity, and nothing is read past it.
+  auto& unvar = CSOL5C.NUNVAR;
+  std::vector<int> kept(unvar.begin(), unvar.end());
+  int last = 0;
+  for (int u = 1; u <= unvar.size() && unvar(u) != 0; ++u) last = u;
+  ASSERT_GT(last, 0);
+  for (int u = last + 1; u <= unvar.size(); ++u) unvar(u) = var("VOL");
+  SPANAD(n);
+  EXPECT_EQ(solver::jac_get(n + 1, solver::column(var("LH2O"))), -vars::value(var("H2O")));
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(solver::jac_get(n + k, n + k), 1.0) << k;
+  std::copy(kept.begin(), kept.end(), unvar.begin());
+}
+
+TEST_F(Shipped, SpecialPointersZeroAreNeverUsedAsIndices) {
+  load(evaltest::hand_state_nacl_1molal());
+  // Without the temperature, water and liquid-amount pointers the residuals and the
+  // temperature derivative of the activity coefficients still run, reading nothing through a 0.
+  CSETUP.NTPTR = 0;
+  CSETUP.NH2PTR = 0;
+  CSETUP.NLIQPT = 0;
+  CENGIN.IEXENT = 1;
+  SPFNEV();
+  DERIVT();
+  auto& l = CSOL3L;
+  for (int i = 0; i < CSOL3M.NADIR(11, 2); ++i) EXPECT_TRUE(std::isfinite(l.AV(CSOL3M.NADIR(11, 1) + i))) << i;
+  EXPECT_TRUE(std::isfinite(CENGIN.TDSUM));
+}
+
 TEST(ReducedSystem, EntriesWithARowOrColumnZeroAreNeverTouched) {
   fixture::allocate_engine_storage();
   solver::jac_set(1, 1, 5.0);
