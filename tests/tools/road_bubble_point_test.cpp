@@ -83,13 +83,13 @@ class Road : public ::testing::Test {
     y_.assign(610, 0.0);
     act_.assign(300, 0.0);
     g_.assign(300, 0.0);
-    std::vector<double> scale(300);
+    scale_.assign(300, 0.0);
     std::vector<int> isol(300, 1);
     double s1 = 0.0, s2 = 0.0;
     ierr_ = -1;
     try {
       elec::EQCALC(2, 0, tc, p0, {fin_.data(), 300}, s1, s2, 0.0, {isol.data(), 300}, {stream_.data(), 1330},
-                   {y_.data(), 610}, {act_.data(), 300}, {scale.data(), 300}, {g_.data(), 300}, ierr_);
+                   {y_.data(), 610}, {act_.data(), 300}, {scale_.data(), 300}, {g_.data(), 300}, ierr_);
     } catch (const base::FatalStop& e) {
       if (e.text().find("not built yet") != std::string::npos) {
         stopped_ = e.text();
@@ -146,7 +146,7 @@ class Road : public ::testing::Test {
   std::filesystem::path dir_, old_;
   int ni_ = 0, nu_ = 0, n3_ = 0, ierr_ = -1;
   std::vector<base::C16> in_, sp_;
-  std::vector<double> fin_, stream_, y_, act_, g_;
+  std::vector<double> fin_, stream_, y_, act_, g_, scale_;
   std::string stopped_;
 };
 
@@ -210,6 +210,29 @@ TEST_F(Road, PitzerOneMolalSodiumChlorideWaterActivity) {
     const double aw = korval("PT") * std::exp(ln_k("KH2OVAP"));
     EXPECT_NEAR(aw / 0.9669, 1.0, 0.002);
     EXPECT_NEAR(korval("PH"), (pkw() - std::log10(aw)) / 2.0, 1e-3);
+  }
+}
+
+// The scaling tendency that every point returns: halite on the Pitzer halite model at 25 C is
+// saturated at its measured solubility, 6.15 mol/kg (Robinson and Stokes; 1.00 within 3 %),
+// and 0.0112 at 1 mol/kg; the returned value is the ratio the solved state gives, the product
+// of the ions' mole-fraction activities over the mole-fraction-scale K (solid flagged out, as the
+// regression program asks).
+TEST_F(Road, HaliteTendencyAtTheEndOfAPoint) {
+  load("h2o-nacl-halite");
+  struct Point {
+    double m, ratio, tol;
+  };
+  for (const Point& p : {Point{6.15, 1.00, 0.03}, Point{1.0, 0.0112, 0.0112 * 0.03}}) {
+    SCOPED_TRACE(std::to_string(p.m) + " mol/kg");
+    SOLVE_OR_SKIP(bubble(25.0, 1.0, kWaterPerKg, p.m));
+    EXPECT_EQ(ierr_, 0);
+    ASSERT_EQ(CSOL24B.SCLNAM(1), "NACLPPT");
+    const double t = scale_[0];
+    EXPECT_NEAR(t, p.ratio, p.tol);
+    const double ln_iap = korval("LNAION") + korval("ANAION") + korval("LCLION") + korval("ACLION");
+    EXPECT_NEAR(t, std::exp(ln_iap - ln_k("KNACLPPT")), 1e-6 * t);
+    RecordProperty("tendency_" + std::to_string(p.m), std::to_string(t));
   }
 }
 
