@@ -1,10 +1,12 @@
 // Time of the phase routines on hand-made states: the full phase inclusion analysis after
 // convergence without solids and with one (halite-like) solid whose equation residual is a
-// constant, and the saved activities of a try (ACSAVE).
+// constant, the saved activities of a try (ACSAVE), and the scaling tendencies at the end of a
+// point (SOLSCA) over a table of ten solids.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "data/allocation.hpp"
 #include "data/records.hpp"
@@ -112,5 +114,30 @@ void BM_Acsave(benchmark::State& st) {
   data::fresh_state();
 }
 BENCHMARK(BM_Acsave)->Unit(benchmark::kMicrosecond);
+
+// Ten listed solids, each the van 't Hoff form of a 1:1 salt of two of the ten ions.
+void BM_SolscaTenEntries(benchmark::State& st) {
+  state(false);
+  CENGIN.NPRESC = 10;
+  for (int k = 1; k <= 10; ++k) {
+    CSOL24B.PRESNM(k) = "SOLID" + std::to_string(k);
+    CENGIN.PRESCF(1, k) = 2.0;
+    CENGIN.PRESCF(2, k) = -2163.0 - 10.0 * k;
+    CENGIN.PRESCF(5, k) = 2.0;
+    CENGIN.PRESCF(11, k) = 2 * k - 1;
+    CENGIN.PRESCF(12, k) = 2 * k;
+    CENGIN.PRESSP(2 * k - 1) = 1 + (k - 1) % 10;
+    CENGIN.PRESSP(2 * k) = 1 + k % 10;
+    CENGIN.PRESCO(2 * k - 1) = CENGIN.PRESCO(2 * k) = 1.0;
+    CENGIN.PRESNU(k) = 1.0;
+  }
+  std::vector<double> t(300, 0.0);
+  for (auto _ : st) {
+    elec::SOLSCA({t.data(), 300});
+    benchmark::DoNotOptimize(t[0]);
+  }
+  data::fresh_state();
+}
+BENCHMARK(BM_SolscaTenEntries)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/engine.hpp"
 #include "eos/eos.hpp"
 #include "functions/functions.hpp"
+#include "phases/phase_vars.hpp"
 #include "phases/phases.hpp"
 #include "services/host.hpp"
 #include "services/names.hpp"
@@ -375,7 +376,7 @@ void ORGANIC(int FLAG, double TIN, double PIN, int MODE, int N, base::ArrayRef<c
       const double phi = f.phi[static_cast<std::size_t>(j - 1)];
       put("Y" + stem, yj);
       put("LY" + stem, yj > 0.0 ? std::log(yj) : kLog0);
-      put("AY" + std::string(data::CSOL2J.VNAME(j + 1).trimmed()), phi > 0.0 ? std::log(phi) : kLog0);
+      vars::set(phases::fugacity_var(stem), phi > 0.0 ? std::log(phi) : kLog0);
     }
   }
   put("ENTHAV", HV);
@@ -390,13 +391,8 @@ void ORGANIC(int FLAG, double TIN, double PIN, int MODE, int N, base::ArrayRef<c
   put("PT", POUT);
   put("ENTHALPY", HV + HL);
   put("VOL", vol_vap + vol_liq);
-  // Gas transport properties of the variables the model carries.
-  if (has("VISGAS")) put("VISGAS", USER20(67));
-  for (int j = 1; j <= np; ++j) {
-    const std::string n = "D_" + std::string(data::CSOL2J.VNAME(j + 1).trimmed());
-    if (has(n)) put(n, USER21(5, j + 1));
-  }
-  if (has("THERMGAS")) put("THERMGAS", USER20(68));
+  // Gas transport properties as the model's request switches ask for them.
+  phases::gas_transport(false);
 }
 
 }  // namespace elec

@@ -4,9 +4,6 @@
 
 namespace elec {
 
-__attribute__((weak)) void AQPCHK(int&, int&) { FTNSTOP("AQPCHK:  not built yet"); }
 
-__attribute__((weak)) void VAPFIL(int) { FTNSTOP("VAPFIL:  not built yet"); }
-__attribute__((weak)) void ORGFIL(int) { FTNSTOP("ORGFIL:  not built yet"); }
 
 }  // namespace elec

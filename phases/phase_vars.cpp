@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "data/records.hpp"
+#include "functions/functions.hpp"
 #include "services/names.hpp"
 #include "services/streams.hpp"
 #include "thermo/vars.hpp"
@@ -121,5 +122,43 @@ void flash_feed(int (*VAR_OF)(const std::string&), double TOTAL, std::vector<dou
     }
   }
 }
+
+int input_vapour(int I) {
+  const auto& spname = data::CSOL2J.SPNAME;
+  if (I < 1 || I > spname.size()) return 0;
+  const std::string_view input = spname(I).view();
+  const std::size_t p = input.find("IN ");
+  std::string n(base::trim_right(p == std::string_view::npos ? input : input.substr(0, p)));
+  n += "VAP";
+  const int k = LOOKUPVNAME(n.substr(0, 16));
+  return k > 1 ? k : 0;
+}
+
+namespace {
+// Request switch of entry K of the derived-property table; 2 (not requested) when absent.
+int request_switch(int K) {
+  const auto& sw = data::CSOL114.DPSWIT;
+  return sw.allocated() && K <= sw.size() ? sw(K) : 2;
+}
+}  // namespace
+
+void gas_transport(bool THERMAL_BY_VISCOSITY) {
+  const bool viscosity = request_switch(12) < 2;
+  const bool thermal = THERMAL_BY_VISCOSITY ? viscosity : request_switch(13) < 2;
+  if (viscosity) {
+    vars::set(IVQT("VISGAS"), USER20(67));
+    for (int i = 1; i <= data::CSOL2A.NP; ++i)
+      vars::set(IVQT("D_" + std::string(data::CSOL2J.VNAME(i + 1).trimmed()).substr(0, 14)), USER21(5, i + 1));
+  }
+  if (thermal) vars::set(IVQT("THERMGAS"), USER20(68));
+}
+
+bool has_var(std::string_view NAME) {
+  const int iv = IVQT(NAME);
+  const auto& kv = data::CSOL3L.KV;
+  return iv >= 1 && kv.allocated() && iv <= kv.extent(2) && kv(8, iv) > 0;
+}
+double var_value(std::string_view NAME) { return vars::value(IVQT(NAME)); }
+void set_var(std::string_view NAME, double V) { vars::set(IVQT(NAME), V); }
 
 }  // namespace elec::phases

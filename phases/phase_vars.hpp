@@ -58,4 +58,21 @@ void set_start_fraction(int IV, double Z, bool OFF);
 void flash_feed(int (*VAR_OF)(const std::string&), double TOTAL, std::vector<double>& FEED,
                 std::vector<int>& LIST);
 
+// Model species of the vapour that input species I forms: its name before the first "IN " (the
+// whole name without one) followed by "VAP"; 0 when the model has no such species or it is water
+// liquid (species 1).
+int input_vapour(int I);
+
+// The gas transport properties of the model's variables: "VISGAS" and the "D_" + name variable of
+// each vapour-phase species when the gas-viscosity request switch (entry 12 of the derived-property
+// table) is below 2; "THERMGAS" when the gas thermal-conductivity switch (entry 13) is below 2, or,
+// with THERMAL_BY_VISCOSITY, under the gas-viscosity switch.
+void gas_transport(bool THERMAL_BY_VISCOSITY);
+
+// The model variable NAME: whether it has a value slot, its value (0 without one), and a write
+// (nothing without one).
+bool has_var(std::string_view NAME);
+double var_value(std::string_view NAME);
+void set_var(std::string_view NAME, double V);
+
 }  // namespace elec::phases

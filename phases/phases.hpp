@@ -119,6 +119,12 @@ void SUBLRES(int NACT, base::ArrayRef<const int, 1> ACT, base::ArrayRef<const do
 // Lists every model variable (number, name, KV(5,I), KV(8,I), value): IUNIT 6 on the console,
 // any other unit to the secondary stream.
 void VARPRIBOU(int& IUNIT);
+// Vapour-only state of a point that nothing condenses in: from the amounts X of the input
+// species at TC (C) and PA (atm) writes the vapour composition, enthalpy, compressibility,
+// volume and gas properties into the model's variables and clears the liquid quantities; ENTH
+// receives the molar vapour enthalpy. With the volume switch 0 the amounts are scaled to fill
+// the case volume. IOP shows only in the trace.
+void VAPEQ(int& IOP, double& TC, double& PA, base::ArrayRef<double, 1> X, double& ENTH);
 // Full-pivoting Gauss-Jordan solve of the first N rows and columns of A (LDA rows, right-hand
 // side in column N + 1): X(1..N); IERR 1 when a column found no pivot (its X is 0).
 void SIMEQU(int LDA, int N, base::ArrayRef<double, 1> X, base::ArrayRef<double, 2> A, int& IERR);

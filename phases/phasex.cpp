@@ -15,6 +15,7 @@
 
 #include "base/format.hpp"
 #include "data/records.hpp"
+#include "phases/phase_vars.hpp"
 #include "phases/phases.hpp"
 #include "phases/solid_slots.hpp"
 #include "services/messages.hpp"
@@ -716,6 +717,47 @@ Next liquid_test(bool& record) {
 
 }  // namespace
 
+// Rows of LABEL followed by the values, PER to a line, continuation lines indented under the
+// first value.
+template <class F>
+void listing(std::string_view label, int n, int per, F item) {
+  std::string line(label);
+  for (int k = 1; k <= n; ++k) {
+    if (k > 1 && (k - 1) % per == 0) {
+      file_line(line);
+      line.assign(label.size(), ' ');
+    }
+    line += item(k);
+  }
+  file_line(line);
+}
+
+// Entry trace: the scheme history, the present solid configuration and the phase switches.
+void entry_trace(int nktot) {
+  const auto& e = data::CENGIN;
+  file_line("  ENTERING PHASEX");
+  if (e.IPRECI > 1) {
+    const int schemes = std::min(e.IPRECI, history_columns());
+    for (int s = 1; s <= schemes; ++s) {
+      file_line("  IPRECI=" + base::fmt_I(s, 4) + "   VELHIS:" + base::fmt_F(at(e.VELHIS, s), 5, 0));
+      listing("    NEXHIS:", nktot, 20, [&](int k) { return base::fmt_I(e.NEXHIS(k, s), 3); });
+      listing("    VEXHIS:", nktot, 5, [&](int k) { return base::fmt_E(e.VEXHIS(k, s), 13, 5, 1); });
+    }
+    file_line("  CURRENT ");
+    listing("     NPWOW:", nktot, 20, [&](int k) { return base::fmt_I(data::CSOL3G.NPWOW(k), 3); });
+  }
+  file_line("   VELIM=" + base::fmt_F(data::CSETUP.VELIM, 10, 2) + "  IVCHK=" + base::fmt_I(e.IVCHK, 4) +
+            "    NSOL=" + base::fmt_I(data::CSOL5L.NSOL, 4) + " MTWO=" + base::fmt_I(data::CUNTHM.MTWO, 3) +
+            " NCHEM=" + base::fmt_I(data::CSERVS.ICMODE, 3) + " NOVA=" + base::fmt_I(e.NOVA, 3) +
+            " NOOR=" + base::fmt_I(e.NOOR, 3));
+}
+
+// Exit trace: the scheme count, the outcome and the solid configuration.
+void exit_trace(int nfin, int nktot) {
+  file_line("   LEAVING PHASEX, IPRECI=" + base::fmt_I(data::CENGIN.IPRECI, 4) + "  NFIN=" + base::fmt_I(nfin, 5));
+  listing("     NPWOW:", nktot, 20, [&](int k) { return base::fmt_I(data::CSOL3G.NPWOW(k), 3); });
+}
+
 void PHASEX(int MODE, int& NFIN) {
   auto& e = data::CENGIN;
   const auto& st = data::CSETUP;
@@ -741,6 +783,7 @@ void PHASEX(int MODE, int& NFIN) {
     }
     if (e.SLDTOT == 0.0) e.SLDTOT = s0;
   }
+  if (phases::trace_on(4)) entry_trace(nktot);
   const int entry_preci = e.IPRECI;
   ++e.IPRECI;
   if (e.IPRECI == 1) phases::put(e.VELHIS, 1, st.VELIM);
@@ -800,6 +843,7 @@ void PHASEX(int MODE, int& NFIN) {
     }
   }
   e.IPHSTA = std::max(e.IPHSTA, 0);
+  if (phases::trace_on(5)) exit_trace(NFIN, nktot);
 }
 
 }  // namespace elec

@@ -90,7 +90,9 @@ Tendency tendency(int k, State& st) {
                          kLn10 * ((row(4, k) / 1.9872) * ((r - 1.0) / kLn10 - std::log10(r)) -
                                   (row(3, k) / 4.5757) * (1.0 / T - 0.0033540164346805303));
       out.lnk_reported = lnk;
-      lnk_used = (st.point ? iact == 1 : iact <= 1) ? lnk - row(5, k) * kScale : lnk;
+      // Both forms move to the mole-fraction scale under activity-model types 0 and 1, so that a
+      // type-0 model never compares a molality-scale K with mole-fraction activities.
+      lnk_used = iact <= 1 ? lnk - row(5, k) * kScale : lnk;
     } else {
       if (!st.gibbs_done) {
         st.gibbs.assign(static_cast<std::size_t>(std::max(nu, 1)), 0.0);

@@ -19,8 +19,7 @@ struct State {
   base::ArrayRef<const double, 1> xln, gln;
   std::vector<double> lnk_table, gibbs;
   bool lnk_done = false, gibbs_done = false;
-  // The point's tendencies convert the van 't Hoff form's K to the mole-fraction scale only
-  // under activity-model type 1; the pre-scaling tendencies under types 0 and 1.
+  // The tendencies at the end of a point (rather than the pre-scaling ones).
   bool point = false;
 
   // ln x + ln gamma of species s.

@@ -34,7 +34,7 @@ class NonaqueousFixture : public EosFixture {
     CSOL2F.AMWSPE(4) = 58.1222;
     CSOL3L.N(1) = 0;
     for (const char* n : {"T", "PT", "V", "TOTO", "VOL", "VOLVAP", "ENTHALPY", "ENTHAV", "ENTHAL2", "YH2O",
-                          "YC4H10", "LYC4H10", "AYC4H10VAP", "C4H10AQ", "LC4H10AQ", "AC4H10AQ", "LIQMOL"})
+                          "YC4H10", "LYC4H10", "AYC4H10", "C4H10AQ", "LC4H10AQ", "AC4H10AQ", "LIQMOL"})
       var(n, -7.0);
     var("ZCOMP", 1.0);
     CSETUP.NTPTR = elec::IVQT("T");

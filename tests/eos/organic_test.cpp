@@ -48,7 +48,7 @@ TEST_F(Organic, PureButaneHalfVapourSitsAtItsVapourPressure) {
   EXPECT_DOUBLE_EQ(value("C4H10AQ"), 1.0);
   EXPECT_DOUBLE_EQ(value("LIQMOL"), 1.0);
   // At the vapour pressure the two phases have the same fugacity coefficient.
-  EXPECT_NEAR(value("AYC4H10VAP"), value("AC4H10AQ"), 1e-3);
+  EXPECT_NEAR(value("AYC4H10"), value("AC4H10AQ"), 1e-3);
   EXPECT_GT(value("VOLVAP"), 0.0);
 }
 

@@ -334,3 +334,41 @@ TEST_F(Phasex, PrecipitateTableWithThePrintSwitchOn) {
 }
 
 }  // namespace
+
+namespace phases_phasex_test {
+
+// The entry and exit traces at trace level 5 with the message file on: the switches on entry,
+// the scheme history once a scheme is recorded, the outcome and the solid configuration.
+TEST_F(Phasex, EntryAndExitTracesAtTraceLevelFive) {
+  const int k = solid("NACLPPT", 0.0, false, -2.0);
+  lay_out();
+  data::CSERVS.ITRACE = 5;
+  auto has = [](const std::vector<std::string>& lines, const std::string& start) {
+    for (const auto& l : lines)
+      if (l.rfind(start, 0) == 0) return true;
+    return false;
+  };
+  const auto first = phasetest::message_lines([] {
+    int nfin = 0;
+    elec::PHASEX(0, nfin);
+  });
+  EXPECT_TRUE(has(first, "  ENTERING PHASEX"));
+  EXPECT_TRUE(has(first, "   VELIM=      0.00  IVCHK="));
+  EXPECT_FALSE(has(first, "  IPRECI="));  // no history before the first scheme
+  EXPECT_TRUE(has(first, "   LEAVING PHASEX, IPRECI=   2  NFIN=    1"));
+  EXPECT_TRUE(has(first, "     NPWOW:"));
+  ASSERT_EQ(data::CSOL3G.NPWOW(k), 1);
+  // The next call lists the two recorded schemes.
+  const auto second = phasetest::message_lines([] {
+    int nfin = 0;
+    elec::PHASEX(2, nfin);
+  });
+  EXPECT_TRUE(has(second, "  IPRECI=   1   VELHIS:   0."));
+  EXPECT_TRUE(has(second, "  IPRECI=   2   VELHIS:"));
+  EXPECT_TRUE(has(second, "    NEXHIS:"));
+  EXPECT_TRUE(has(second, "    VEXHIS:"));
+  EXPECT_TRUE(has(second, "  CURRENT"));
+  data::CSERVS.ITRACE = 0;
+}
+
+}  // namespace phases_phasex_test

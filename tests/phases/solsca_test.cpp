@@ -1,6 +1,6 @@
 // Scaling tendencies at the end of a point: a saturated solution gives 1 (a ratio, not its
-// logarithm), the van 't Hoff form is moved to the mole-fraction scale only under activity
-// model 1, the clamps are strict, and without liquid, a "T" variable or a switched-on
+// logarithm), the van 't Hoff form is moved to the mole-fraction scale under activity models
+// 0 and 1 (not 2), the clamps are strict, and without liquid, a "T" variable or a switched-on
 // participant the tendency is 0.
 #include <gtest/gtest.h>
 
@@ -45,8 +45,12 @@ TEST_F(Solsca, SaturatedSolutionGivesOneUnderEitherScale) {
   // Activity model 1: the molal K moves to the mole-fraction scale.
   ln_iap(kLnK - 2.0 * kScale);
   EXPECT_NEAR(tendency(), 1.0, 1e-12);
-  // Activity model 0 keeps the form's K as it is.
+  // Activity model 0 converts the van 't Hoff form's K in the same way (the mole-fraction
+  // activities are compared with a mole-fraction-scale K).
   CSOL127.IACTMOD = 0;
+  EXPECT_NEAR(tendency(), 1.0, 1e-12);
+  // Activity model 2 keeps the form's K as it is.
+  CSOL127.IACTMOD = 2;
   ln_iap(kLnK);
   EXPECT_NEAR(tendency(), 1.0, 1e-12);
   // Tenfold supersaturated: the ratio 10, not its logarithm.
@@ -55,7 +59,7 @@ TEST_F(Solsca, SaturatedSolutionGivesOneUnderEitherScale) {
 }
 
 TEST_F(Solsca, ClampsAreStrict) {
-  CSOL127.IACTMOD = 0;
+  CSOL127.IACTMOD = 2;
   struct Case {
     double u, expected;
   };

@@ -74,23 +74,26 @@ class Road : public ::testing::Test {
   // Solves function 2 at TC (C) from the start pressure P0 (atm) with WATER mol of water and
   // SALT mol of NaCl; false (the test then skips) when a routine beneath is not built yet.
   bool bubble(double tc, double p0, double water, double salt) {
+    return bubble_of(tc, p0, {{"H2OIN", water}, {"NACLIN", salt}});
+  }
+  // The same with the inflows by input-species name.
+  bool bubble_of(double tc, double p0, const std::map<std::string, double>& feed) {
     fin_.assign(300, 0.0);
     for (int i = 1; i <= ni_; ++i) {
-      const auto n = in_[static_cast<std::size_t>(i - 1)].trimmed();
-      if (n == "H2OIN") fin_[static_cast<std::size_t>(i - 1)] = water;
-      if (n == "NACLIN") fin_[static_cast<std::size_t>(i - 1)] = salt;
+      const auto it = feed.find(std::string(in_[static_cast<std::size_t>(i - 1)].trimmed()));
+      if (it != feed.end()) fin_[static_cast<std::size_t>(i - 1)] = it->second;
     }
     stream_.assign(1330, 0.0);
     y_.assign(610, 0.0);
     act_.assign(300, 0.0);
     g_.assign(300, 0.0);
-    std::vector<double> scale(300);
+    scale_.assign(300, 0.0);
     std::vector<int> isol(300, 1);
     double s1 = 0.0, s2 = 0.0;
     ierr_ = -1;
     try {
       elec::EQCALC(2, 0, tc, p0, {fin_.data(), 300}, s1, s2, 0.0, {isol.data(), 300}, {stream_.data(), 1330},
-                   {y_.data(), 610}, {act_.data(), 300}, {scale.data(), 300}, {g_.data(), 300}, ierr_);
+                   {y_.data(), 610}, {act_.data(), 300}, {scale_.data(), 300}, {g_.data(), 300}, ierr_);
     } catch (const base::FatalStop& e) {
       if (e.text().find("not built yet") != std::string::npos) {
         stopped_ = e.text();
@@ -147,7 +150,7 @@ class Road : public ::testing::Test {
   std::filesystem::path dir_, old_;
   int ni_ = 0, nu_ = 0, n3_ = 0, ierr_ = -1;
   std::vector<base::C16> in_, sp_;
-  std::vector<double> fin_, stream_, y_, act_, g_;
+  std::vector<double> fin_, stream_, y_, act_, g_, scale_;
   std::string stopped_;
 };
 
@@ -241,6 +244,28 @@ TEST_F(Road, MixedSolventDiluteSodiumChloride) {
     const double aw = xw * std::exp(lng[0]);
     EXPECT_NEAR(korval("PT") * std::exp(ln_k("KH2OVAP")) / aw, 1.0, 1e-6);
     EXPECT_NEAR(aw, 1.0 - 0.018015 * 2.0 * 0.01 * 0.968, 2e-5);  // osmotic coefficient 0.968
+  }
+}
+
+// The scaling tendency that every point returns: halite on the Pitzer halite model at 25 C is
+// saturated at its measured solubility, 6.15 mol/kg (Robinson and Stokes; 1.00 within 3 %); the
+// returned value is the ratio the solved state gives, the product of the ions' mole-fraction
+// activities over the mole-fraction-scale K (solid flagged out, as the regression program asks).
+TEST_F(Road, HaliteTendencyAtTheEndOfAPoint) {
+  load("h2o-nacl-halite");
+  struct Point {
+    double m, ratio, tol;
+  };
+  for (const Point& p : {Point{6.15, 1.00, 0.03}}) {
+    SCOPED_TRACE(std::to_string(p.m) + " mol/kg");
+    SOLVE_OR_SKIP(bubble(25.0, 1.0, kWaterPerKg, p.m));
+    EXPECT_EQ(ierr_, 0);
+    ASSERT_EQ(CSOL24B.SCLNAM(1), "NACLPPT");
+    const double t = scale_[0];
+    EXPECT_NEAR(t, p.ratio, p.tol);
+    const double ln_iap = korval("LNAION") + korval("ANAION") + korval("LCLION") + korval("ACLION");
+    EXPECT_NEAR(t, std::exp(ln_iap - ln_k("KNACLPPT")), 1e-6 * t);
+    RecordProperty("tendency_" + std::to_string(p.m), std::to_string(t));
   }
 }
 
