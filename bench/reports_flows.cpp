@@ -1,9 +1,11 @@
 // The molecular flows of a solved point (FCONV, SCFLOW, MOLLIQ) on hand-set brines of the
-// shipped models, and LNKOUT over 2000 single-valued variables.
+// shipped models and on a liquid of 40 inflows over 15 materials, and LNKOUT over 2000
+// single-valued variables.
 #include <benchmark/benchmark.h>
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/array.hpp"
@@ -75,6 +77,60 @@ void BM_FlowsKClNaCl(benchmark::State& state) {
             {{"H2O", 55.508}, {"HION", 1e-7}, {"OHION", 1e-7}, {"NAION", 1.0}, {"KION", 0.5}, {"CLION", 1.5}});
 }
 BENCHMARK(BM_FlowsKClNaCl);
+
+// A liquid of 60 neutral aqueous species over 15 materials, written as 40 inflows: water,
+// one inflow per further material and 26 inflows of two materials each.
+void BM_MolliqFortyInflowsFifteenMaterials(benchmark::State& state) {
+  data::fresh_state();
+  elec::ALLELEC(0);
+  data::CSERVS.ICMODE = 8;
+  constexpr int kSpecies = 60, kInflows = 40, kMaterials = 15;
+  auto& a = data::CSOL2A;
+  auto& m = data::CSOL5H;
+  a.NU = kSpecies;
+  a.NI = kInflows;
+  data::CSOLRD.NMATL = kMaterials;
+  for (int k = 1; k <= kMaterials; ++k) m.MATLST(k) = k;
+  // Species 1 is water (materials 1 and 2); species i > 1 holds materials m1 and m2 of 3..15.
+  auto composition = [](int i, int slot) -> std::pair<int, double> {
+    if (i == 1) return slot == 1 ? std::pair{1, 2.0} : std::pair{2, 1.0};
+    const int m1 = 3 + i % 13, m2 = 3 + (i * 5) % 13;
+    if (slot == 1) return {m1, 1.0};
+    return m2 != m1 ? std::pair{m2, 0.5} : std::pair{0, 0.0};
+  };
+  for (int i = 1; i <= kSpecies; ++i) {
+    for (int slot = 1; slot <= 2; ++slot) {
+      const auto [code, amt] = composition(i, slot);
+      a.NCOMP(slot, i) = code;
+      a.CROMP(slot, i) = amt;
+    }
+    data::CSOL2E.IAQ(i) = i > 1 ? 1 : 0;
+  }
+  for (int j = 1; j <= kInflows; ++j) {
+    if (j == 1 || j > 14) {
+      const int i = j == 1 ? 1 : j - 13;
+      for (int slot = 1; slot <= 2; ++slot) {
+        a.NICOMP(slot, j) = a.NCOMP(slot, i);
+        a.CIROMP(slot, j) = a.CROMP(slot, i);
+      }
+    } else {
+      a.NICOMP(1, j) = j + 1;
+      a.CIROMP(1, j) = 1.0;
+    }
+  }
+  m.NSPIN(1) = 1;
+  ++data::CENGIN.LAYSTP;
+  base::Array<double, 1> spamt(data::PROBQO.MAXSPE), xin(data::PROBQO.MAXINP);
+  spamt(1) = 55.508;
+  for (int i = 2; i <= kSpecies; ++i) spamt(i) = 0.01 * i;
+  for (auto _ : state) {
+    elec::MOLLIQ(spamt.ref(), xin.ref());
+    benchmark::DoNotOptimize(xin.data());
+  }
+  if (data::CENGIN.NERR != 0) state.SkipWithError("the liquid was not expressed as inflows");
+  data::fresh_state();
+}
+BENCHMARK(BM_MolliqFortyInflowsFifteenMaterials);
 
 void BM_LnkoutTwoThousandVariables(benchmark::State& state) {
   data::fresh_state();

@@ -88,7 +88,6 @@ void EQINIT(std::string_view NAME, int& NI, base::ArrayRef<base::C16, 1> INNAM, 
 
   READDB(0, ierr);
   if (ierr != 0) return;
-  ++data::CENGIN.LAYSTP;
 
   const auto& a = data::CSOL2A;
   const int ni = a.NI, nu = a.NU;

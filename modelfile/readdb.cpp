@@ -575,6 +575,9 @@ void READDB(int MODE, int& IERR) {
     if (data::CSOL127.MSEFRAME == 1) elec::HREFAQ();
     elec::FIREW(unit);
     g_loaded = true;
+    // A new model: every list built from the previous layout (the flow map first) is stale.
+    ++data::CENGIN.LAYSTP;
+    if (data::CTRA2A.MAPFLO.allocated()) data::CTRA2A.MAPFLO.fill(0);
   } catch (const DbsError& e) {
     g_failure = e.what();
     IERR = 1;

@@ -5,13 +5,13 @@
 namespace elec {
 
 __attribute__((weak)) void SPPUT1(int, int) { FTNSTOP("SPPUT1:  not built yet"); }
+__attribute__((weak)) void ECOUT1(int) { FTNSTOP("ECOUT1:  not built yet"); }
 
 __attribute__((weak)) void DYPROF(int, base::ArrayRef<double, 1>) { FTNSTOP("DYPROF:  not built yet"); }
 __attribute__((weak)) void DYPROF1(int, base::ArrayRef<double, 1>, base::ArrayRef<double, 1>) {
   FTNSTOP("DYPROF1:  not built yet");
 }
 __attribute__((weak)) void DYHIST() { FTNSTOP("DYHIST:  not built yet"); }
-__attribute__((weak)) void ELHEAD() { FTNSTOP("ELHEAD:  not built yet"); }
 
 __attribute__((weak)) void VARPRI(int) { FTNSTOP("VARPRI:  not built yet"); }
 

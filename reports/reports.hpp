@@ -13,6 +13,13 @@ namespace elec {
 
 // Intermediate print of the solver's state at iteration ITER (selection ISEL).
 void SPPUT1(int ITER, int ISEL);
+// Final values of the variables of the print list (CSOL8A.PRSEL), to the terminal unit and the
+// message file while their switches are positive.
+void PRPRIN();
+// Every named variable with its kind, value slot and value: to the console for unit 6, else
+// to the unit (VARPRI) or to the message file whatever the unit's number (VARPRIX).
+void VARPRI(int IUNIT);
+void VARPRIX(int IUNIT);
 
 // Builds the solver layout lists of CENGIN (NINVAR, IVAPL, IORGL, the solid list, IPHCOD,
 // INFROW, IHYDIN, IVARSP) from the layout when CENGIN.LAYSTP differs from the stamp of their
@@ -36,8 +43,17 @@ void SCFIND(int I, int J, int& IVAL);
 // The liquid of species amounts SPAMT(1..NU) as inflow amounts XIN(1..NI) with the same
 // material totals.
 void MOLLIQ(base::ArrayRef<double, 1> SPAMT, base::ArrayRef<double, 1> XIN);
-// The report banner (not built yet: stand-in in reports/pending.cpp).
+// The report banner: engine name and version, the run's title lines, the model's description
+// lines under the option "MODT", and the summary heading; a page feed before the first case.
 void ELHEAD();
+// Title lines 1..N of the console heading store (CENGIN.TITLIN) to the console.
+void WRLINE1(int N);
+
+// The stream report's lists (CENGIN.LST..., counts NLS...), row counters (NINF1, NINF2,
+// NSLDROW, NSLDEND) and single values (CENGIN.R...) of the solved point, then ECOUT1(IARG).
+void ECOUT(int IARG);
+// Prints the main results report from what ECOUT prepared.
+void ECOUT1(int IARG);
 
 // Output kinds of the report (CSOL4A.A10): for the k-th variable with exactly one value, 2 when
 // the solver solves for it at this point (CSOL4A.A15 = 1), else 1. Nothing in call modes 4, 5.

@@ -1,0 +1,7 @@
+// Double of ECOUT1: counts the calls and keeps the argument.
+#pragma once
+
+namespace report_double {
+extern int calls;
+extern int last_arg;
+}  // namespace report_double
