@@ -13,6 +13,5 @@ __attribute__((weak)) void DYPROF1(int, base::ArrayRef<double, 1>, base::ArrayRe
 }
 __attribute__((weak)) void DYHIST() { FTNSTOP("DYHIST:  not built yet"); }
 
-__attribute__((weak)) void VARPRI(int) { FTNSTOP("VARPRI:  not built yet"); }
 
 }  // namespace elec

@@ -85,8 +85,4 @@ void DYPROF(int IFLAG, base::ArrayRef<double, 1> VALUES);
 void DYPROF1(int IFLAG, base::ArrayRef<double, 1> DEST, base::ArrayRef<double, 1> SRC);
 void DYHIST();
 
-// Lists every model variable with its table entries and value on the console (ISEL selects the
-// listing; the vapour fill passes 16).
-void VARPRI(int ISEL);
-
 }  // namespace elec
