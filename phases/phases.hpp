@@ -146,6 +146,9 @@ void SOLCAL();
 void GETPHS(int& NPH, base::ArrayRef<int, 1> IPHS);
 // Exchanges the first and the second liquid.
 void SWAPPHAS();
+// Vapour-only state of the inflows AMOUNTS (one per input species, may be scaled) at TC (C) and
+// PA (atm), written into the model variables; H the molar vapour enthalpy. CODE only traced.
+void VAPEQ(int& CODE, double& TC, double& PA, base::ArrayRef<double, 1> AMOUNTS, double& H);
 
 // The two-liquid analysis of a liquid feed in the species of the mixed-solvent model.
 // CHK2LIQ1: IOPT 3 reads X(1..NU) as species amounts (aqueous and vapour); MODE 0 fixes T (K)
