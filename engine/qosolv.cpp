@@ -251,6 +251,24 @@ void abort_listing() {
   }
 }
 
+// A progress announcement of the solve (not with the NOTR switch): CONSOLE to the console,
+// FILE_LINES to the message file.
+void announce(const std::string& console, const std::vector<std::string>& file_lines) {
+  if (data::CENGIN.NOTR != 0) return;
+  message_lines(file_lines);
+  if (data::CSERVS.IPRTRM != 0) elec::WRLINE(console);
+}
+
+void include_vapour_fugacity() {
+  data::CENGIN.IVFUGS = 1;
+  announce("\r\n* Include Vapor Fugacity", {"", "  * INCLUDE VAPOR FUGACITY"});
+}
+
+void include_excess_enthalpy() {
+  data::CENGIN.IEXSW = 1;
+  announce("\r\n* Include Excess Enthalpy", {"", "  * INCLUDE EXCESS ENTHALPY"});
+}
+
 class Solver {
  public:
   void run();
@@ -702,7 +720,7 @@ End Solver::newton() {
   const auto& cls = data::CSOL2E;
   for (;;) {
     // 1-3.
-    if (e_.IVFUGS == 0 && (e_.RNORM1 < 0.1 || c.ITER >= 5)) e_.IVFUGS = 1;
+    if (e_.IVFUGS == 0 && (e_.RNORM1 < 0.1 || c.ITER >= 5)) include_vapour_fugacity();
     ++iterations_;
     if ((e_.IABORT & 1) != 0) {
       e_.NERR = 54;
@@ -779,6 +797,11 @@ End Solver::newton() {
         }
       }
       ++solid_changes_;
+      {
+        char line[80];
+        std::snprintf(line, sizeof line, "  ******* Number of Solid changes=%3d  iteration=%3d", nchg, solid_changes_);
+        announce(line, {line});
+      }
       c.ITER = 1;
       e_.RNORM0 = e_.RNORM1 = 1e30;
       e_.IVFUGS = 1;
@@ -803,7 +826,7 @@ End Solver::newton() {
     // 10.
     if (code == 4) {
       if (e_.IEX != 0 && e_.IEXSW == 0 && (c.ITER > 5 || e_.RNORM1 <= 1e-4)) {
-        e_.IEXSW = 1;
+        include_excess_enthalpy();
         elec::SPFNEV();
       }
       continue;
@@ -818,7 +841,7 @@ End Solver::newton() {
       return End::Failed;
     }
     if (e_.IEX != 0 && e_.IEXSW == 0) {
-      e_.IEXSW = 1;
+      include_excess_enthalpy();
       continue;
     }
     if (c.JBOUND >= 1) {
@@ -826,7 +849,7 @@ End Solver::newton() {
       continue;
     }
     if (e_.IVFUGS == 0) {
-      e_.IVFUGS = 1;
+      include_vapour_fugacity();
       elec::SPFNEV();
       elec::SPDEFN(2);
       if (s_.NVPTR > 0 && value(s_.NVPTR) > 0.0) continue;
@@ -1076,6 +1099,13 @@ End Solver::finish_checks(bool& restarted) {
       if (value(s_.NTOPT) > 0.0) {
         e_.SELIM = e_.LQ2STA = 0.0;
         data::CSOL36.NSEIG.fill(0);
+      }
+      if (e_.NOTR == 0) {
+        if (data::CSERVS.IPROUE == 1)
+          message_lines({"", "", "    LIQUID INCLUSION ANALYSIS SUGGESTS THAT THE SECOND LIQUID PHASE",
+                         "    MAY EXIST.  IT WILL BE INCLUDED."});
+        if (data::CSERVS.IPRTRM == 1)
+          elec::WRLINE("\tLiquid inclusion analysis suggests that the second liquid phase may exist.  It will be included.");
       }
       restart_iterations(false);
       restarted = true;  // the iterations go on and finish the point themselves

@@ -91,6 +91,18 @@ class Ladder : public ::testing::Test {
     ASSERT_TRUE(shipped::read("h2o-nacl-halite.dbs"));
     SetUpSwitches();
   }
+  // Runs the solve with the message file on; its lines, one per line.
+  static std::string solve_with_message_file() {
+    CSERVS.IPROUE = 1;
+    CSERVS.IOUEUN = 16;
+    capture::lines().clear();
+    elec::SET_FILEFCALL(&capture::collect);
+    elec::QOSOLV();
+    elec::SET_FILEFCALL(nullptr);
+    std::string all;
+    for (const auto& l : capture::lines()) all += l + "\n";
+    return all;
+  }
   static PhaseSet now() { return {CSETUP.VELIM, CENGIN.SELIM, CENGIN.ISOLMK, CENGIN.IGMREQ}; }
 };
 
@@ -257,14 +269,7 @@ TEST_F(Ladder, AbortListingShowsZeroForAVariableWithoutValueSlotThroughDoubles) 
   CENGIN.NALSLD = -1;
   CSOL3L.KV(8, var("ZCOMP")) = 0;
   CSOL3L.AV(var("PH")) = 7.5;
-  CSERVS.IPROUE = 1;
-  CSERVS.IOUEUN = 16;
-  capture::lines().clear();
-  elec::SET_FILEFCALL(&capture::collect);
-  elec::QOSOLV();
-  elec::SET_FILEFCALL(nullptr);
-  std::string all;
-  for (const auto& l : capture::lines()) all += l + "\n";
+  const std::string all = solve_with_message_file();
   EXPECT_NE(all.find(" * THE SYSTEM STATE AT ABORT WAS:"), std::string::npos) << all;
   // Name in 16 characters, four blanks, the value as E12.5.
   EXPECT_NE(all.find(" ZCOMP" + std::string(11 + 4 + 1, ' ') + "0.00000E+00"), std::string::npos) << all;
@@ -387,6 +392,32 @@ TEST_F(Ladder, AllVapourSetUpFinishesWithTheVapourOnlyStateThroughDoubles) {
   EXPECT_EQ(CSOL3L.ITER, 0);
   for (int i = 1; i <= 5; ++i) EXPECT_EQ(CSOL3Q.AVLAST(i), CSOL3L.AV(i)) << i;
   EXPECT_EQ(CSOL3Q.AVLAST(6), -1.0);
+}
+
+// With the message file on, the inclusions of the excess enthalpy and of the vapour fugacities
+// near convergence are announced, and the solve's start, end and run time are dated; the
+// NOTR switch silences them all.
+TEST_F(Ladder, ProgressAnnouncementsInTheMessageFileUnlessNotrThroughDoubles) {
+  for (int notr : {0, 1}) {
+    SCOPED_TRACE(notr);
+    data::fresh_state();
+    ASSERT_TRUE(shipped::read("h2o-nacl.dbs"));
+    SetUpSwitches();
+    CSERVS.ICMODE = 2;  // no result reports
+    CENGIN.NALSLD = -1;
+    CENGIN.IEX = 1;
+    CENGIN.NOTR = notr;
+    doubles::newton_status = 0;
+    doubles::step_code = 0;  // converged at once
+    doubles::setup = [] { CENGIN.IVFUGS = 0; };  // the vapour taken as ideal so far
+    const std::string all = solve_with_message_file();
+    const bool shown = notr == 0;
+    EXPECT_EQ(all.find("\n  * INCLUDE EXCESS ENTHALPY\n") != std::string::npos, shown) << all;
+    EXPECT_EQ(all.find("\n  * INCLUDE VAPOR FUGACITY\n") != std::string::npos, shown) << all;
+    EXPECT_EQ(all.find("  Start Date: ") != std::string::npos, shown) << all;
+    EXPECT_EQ(all.find("  Run time: ") != std::string::npos, shown) << all;
+    if (shown) EXPECT_LT(all.find("EXCESS ENTHALPY"), all.find("VAPOR FUGACITY")) << all;
+  }
 }
 
 }  // namespace
