@@ -919,7 +919,7 @@ End Solver::converged_steps() {
       const auto& a = data::CSOL2A;
       std::vector<double> x(static_cast<std::size_t>(std::max(a.NI, 1)), 0.0);
       const base::ArrayRef<double, 1> xr(x.data(), a.NI);
-      if (after > before && s_.NVPTR > 0 && after > e_.NPHLIM) {
+      if (after > before && phases[1] == 1 && after > e_.NPHLIM) {  // a phase appeared, the vapour is there
         int ok = 1;
         elec::VAPMOL(0, ok, xr);
         if (ok == 0) {
