@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/array.hpp"
@@ -53,6 +54,9 @@ void report_lines(const std::vector<std::string>& lines);
 int iteration_cap(int max_species);
 // Seconds from start to now (seconds of the day), across midnight.
 double elapsed_seconds(double start, double now);
+// K of the reaction named REACTION in the condensation test: exp of its ln K, taken no lower
+// than -250; 0 when the model has no such reaction.
+double vapour_k(std::string_view reaction);
 
 // Retry ladder of one solve: which phase set the next try takes when a try fails. Steps:
 // 1 second liquid out, 2 vapour out, 3 phase checks in the iterations, 4 Gibbs-minimiser

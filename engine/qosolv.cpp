@@ -15,7 +15,9 @@
 #include "data/records.hpp"
 #include "engine/engine.hpp"
 #include "eos/eos.hpp"
+#include "functions/functions.hpp"
 #include "phases/phases.hpp"
+#include "reports/reports.hpp"
 #include "services/files.hpp"
 #include "services/host.hpp"
 #include "services/messages.hpp"
@@ -25,6 +27,7 @@
 #include "services/unitconv.hpp"
 #include "setup/setup.hpp"
 #include "solver/solver.hpp"
+#include "thermo/kvalues.hpp"
 #include "thermo/vars.hpp"
 
 namespace engine {
@@ -36,6 +39,13 @@ int iteration_cap(int max_species) {
 double elapsed_seconds(double start, double now) {
   const double d = now - start;
   return d < 0.0 ? d + 86400.0 : d;
+}
+
+double vapour_k(std::string_view reaction) {
+  const auto& names = data::CSOL2J.AKNAME;
+  for (int k = 1; k <= data::CSOL2A.NK && k <= names.size(); ++k)
+    if (base::eq_padded(names(k).view(), reaction)) return std::exp(std::max(data::CSOL2B.AKV(k), -250.0));
+  return 0.0;
 }
 
 void RetryLadder::clear() { used_.fill(0); }
@@ -217,7 +227,9 @@ bool env_yes(const char* name) {
   return v[0] == 'Y';
 }
 
-enum class End { Converged, Failed, NewPass, Stop, Checks };
+// How a stage ends: converged (finishing steps next), converged and finished already, the try
+// failed, a new pass, stop at once, end through the exit checks, iterate on.
+enum class End { Converged, Finished, Failed, NewPass, Stop, Checks, Restart };
 
 bool var_fixed_named(int v) {
   const auto& kv = data::CSOL3L.KV;
@@ -237,6 +249,24 @@ void abort_listing() {
     elec::WRLINE("\r\n * THE SYSTEM STATE AT ABORT WAS:");
     for (std::size_t k = 3; k < lines.size(); ++k) elec::WRLINE(lines[k]);
   }
+}
+
+// A progress announcement of the solve (not with the NOTR switch): CONSOLE to the console,
+// FILE_LINES to the message file.
+void announce(const std::string& console, const std::vector<std::string>& file_lines) {
+  if (data::CENGIN.NOTR != 0) return;
+  message_lines(file_lines);
+  if (data::CSERVS.IPRTRM != 0) elec::WRLINE(console);
+}
+
+void include_vapour_fugacity() {
+  data::CENGIN.IVFUGS = 1;
+  announce("\r\n* Include Vapor Fugacity", {"", "  * INCLUDE VAPOR FUGACITY"});
+}
+
+void include_excess_enthalpy() {
+  data::CENGIN.IEXSW = 1;
+  announce("\r\n* Include Excess Enthalpy", {"", "  * INCLUDE EXCESS ENTHALPY"});
 }
 
 class Solver {
@@ -268,8 +298,30 @@ class Solver {
   void eliminate_equations();
   End newton();
   void restart_iterations(bool clear_pcod8);
+  // Residuals, the heat capacities, then the residuals with the definition equations.
+  void evaluate_with_heat_capacities() {
+    elec::SPFNEV();
+    elec::SCPCALC();
+    elec::SPFNEV();
+    e_.IDFLIM = 1;
+    elec::SPDEFN(2);
+    e_.IDFLIM = 0;
+  }
+  static bool sensitivities_requested() {
+    const auto& req = data::CSOL4A.NSEN;
+    for (int k = 1; k <= req.size(); ++k)
+      if (req(k) > 0) return true;
+    const auto& ictrl = data::CSOL3N.ICTRL;
+    return ictrl.size() >= 48 && ictrl(48) != 0;
+  }
   End converged_steps();
-  End finish();
+  End finish(int from_step = 1);
+  End finish_checks(bool& restarted);
+  void save_solution();
+  void reports();
+  End all_vapour_mode();
+  bool no_liquid_shortcut(End& r);
+  bool condensation_test();
   End vapour_only();
   End liquid2_only();
   void exit_checks();
@@ -394,6 +446,11 @@ End Solver::prepare_and_iterate() {
   // 1-2. Target volume of a fixed volume; the phase set the set-up chose.
   if (var_fixed_named(s_.NVOLPT) && !var_fixed_named(s_.NVPTR)) e_.VOLTGT = 0.0;
   if (c.NINIT == 0) ladder_.record_setup_phase_set();
+  // 3. The set-up found the system all vapour: the vapour-only state, no Newton iterations.
+  run_marker_ = e_.ELECMD;
+  if (e_.IALLVAP != 0) return all_vapour_mode();
+  // 4. No liquid to speak of.
+  if (End r = End::Failed; no_liquid_shortcut(r)) return r;
   // 5. Phase markers from the start values; lagged activity coefficients restart.
   if (s_.NVPTR > 0 && std::abs(value(s_.NVPTR)) > 1e-30) {
     data::CSOL3G.NVEIG.fill(0);
@@ -407,6 +464,8 @@ End Solver::prepare_and_iterate() {
   e_.LAGLST = 0;
   e_.LAGSW = -5;
   data::CUNTHM.KREFRESH = 1;
+  // 6. Nothing condenses: the aqueous check may drop the liquid.
+  if (condensation_test()) return vapour_only();
   // 7. Excess enthalpy from the start.
   e_.IEXSW = 0;
   if (e_.IEX != 0 && ((s_.NENPTR > 0 && var_fixed_named(s_.NENPTR)) || c.IFLASH >= 5)) {
@@ -432,6 +491,126 @@ End Solver::prepare_and_iterate() {
     subsystem_bounds();
   }
   return newton();
+}
+
+End Solver::all_vapour_mode() {
+  e_.IVFUGS = 1;
+  const auto& a = data::CSOL2A;
+  // The inflows go in as a copy: the vapour-only state may scale its amounts.
+  std::vector<double> amounts(static_cast<std::size_t>(std::max(a.NI, 1)), 0.0);
+  for (int j = 1; j <= a.NI; ++j) amounts[static_cast<std::size_t>(j - 1)] = data::CSOL3E.VALI(j);
+  int code = 1;
+  double tc = value(s_.NTPTR) - 273.15, pa = value(s_.NPTPTR), h = 0.0;
+  elec::VAPEQ(code, tc, pa, base::ArrayRef<double, 1>(amounts.data(), a.NI), h);
+  run_marker_ = 1.0;
+  return finish(2);
+}
+
+// The no-liquid shortcut; true when it decided the point (R holds how it ends).
+bool Solver::no_liquid_shortcut(End& r) {
+  const int msesw = data::CSOL127.MSESW;
+  if (!((msesw == 0 && e_.ISNGAQ == 1) || msesw == 1)) return false;
+  if (s_.NVPTR <= 0 || s_.NLIQPT <= 0 || data::CSOL3L.KV(5, s_.NLIQPT) != 1) return false;
+  if (!(data::CSOL3L.KV(5, s_.NVPTR) == 1 || msesw == 1)) return false;
+  // 1. Total inflow and liquid.
+  const auto& a = data::CSOL2A;
+  double total = 0.0;
+  for (int j = 1; j <= a.NI; ++j) total += value(elec::vars::of(e_.INFVAR, j));
+  const bool toto = e_.TWOLIQ != 0 && s_.NTOPT > 0;
+  const double liquid = value(s_.NLIQPT) + (toto ? value(s_.NTOPT) : 0.0);
+  if (!(total > 0.0) || liquid / total > 1e-8) return false;
+  // 2. The liquid goes; a vapour of nothing goes too.
+  elec::vars::set(s_.NLIQPT, 0.0);
+  if (toto) elec::vars::set(s_.NTOPT, 0.0);
+  if (value(s_.NVPTR) / total < static_cast<double>(1e-16f)) {
+    elec::vars::set(s_.NVPTR, 0.0);
+    s_.VELIM = 1.0;
+  }
+  elec::QOSETU();
+  int iv = 0;
+  elec::vars::by_name("NFUGA", iv);
+  elec::vars::set(iv, e_.VAPMOD);
+  run_marker_ = 1.0;
+  // 3. Enthalpy given: a secant search on "T" (IFLASH 6) or "PT" (IFLASH 5).
+  const int flash = data::CTRA2A.IFLASH;
+  if ((flash == 5 || flash == 6) && s_.NFEPTR > 0) {
+    const int x_var = flash == 6 ? s_.NTPTR : s_.NPTPTR;
+    double x = value(x_var), xold = 0.0, fold = 0.0;
+    const double target = value(s_.NFEPTR);
+    const double tol = static_cast<double>(0.001f) * 0.5 * total;
+    for (int k = 1; k <= 21; ++k) {
+      elec::SPFNEV();
+      const double f = value(s_.NESPT) + value(s_.NEVPTR);
+      int go = 0;
+      elec::CONVG(k, target, x, f, xold, fold, 50.0, tol, go);
+      if ((flash == 6 && x <= 150.0) || (flash == 5 && x <= 0.0)) return false;  // abandoned
+      elec::vars::set(x_var, x);
+      if (go == 0) break;
+    }
+  }
+  // 4. The state without liquid.
+  elec::REMH2O();
+  evaluate_with_heat_capacities();
+  elec::vars::set(s_.NENPTR, elec::USER20(31));
+  elec::vars::set(s_.NVOLPT, elec::USER20(41));
+  // 5. All vapour, or a balanced state.
+  if (msesw == 1) {
+    std::vector<double> x(static_cast<std::size_t>(std::max(a.NI, 1)), 0.0);
+    int ok = 1;
+    elec::VAPMOL(0, ok, base::ArrayRef<double, 1>(x.data(), a.NI));
+    if (ok == 0) {
+      r = vapour_only();
+      return true;
+    }
+  }
+  double err = 0.0;
+  elec::CKMASS(err);
+  if (std::abs(err) < 1e-4) {
+    r = finish(5);
+    return true;
+  }
+  return false;
+}
+
+// The condensation test: true when the aqueous check dropped the liquid.
+bool Solver::condensation_test() {
+  const int flash = data::CTRA2A.IFLASH;
+  if (e_.ISNGAQ != 0 || s_.NLIQPT <= 0 || value(s_.NLIQPT) > 0.0) return false;
+  if (!(flash <= 0 || flash == 5 || flash == 6) || e_.TWOLIQ != 0 || var_fixed_named(s_.NLIQPT)) return false;
+  // 1. The vapour the inflows allow.
+  const auto& a = data::CSOL2A;
+  const double v_before = value(s_.NVPTR);
+  elec::QOSETU();
+  std::vector<double> y(static_cast<std::size_t>(std::max(a.NI, 1)), 0.0);
+  int ok = 0;
+  elec::VAPMOL(0, ok, base::ArrayRef<double, 1>(y.data(), a.NI));
+  if (ok > 0) return false;
+  // 2-3. Sum of K y P over the input species that have a vapour species.
+  const double P = value(s_.NPTPTR);
+  elec::QOKCALC(a.NK, value(s_.NTPTR), P);
+  double sum = 0.0;
+  for (double v : y) sum += v;
+  if (sum <= 0.0) sum = 1.0;
+  double S = 0.0;
+  for (int sp = 2; sp <= a.NP + 1; ++sp) {  // the vapour species follow water
+    const int j = data::CSOL5H.NSPIN(sp);
+    if (j < 1 || j > a.NI) continue;
+    S += engine::vapour_k(std::string("K") + std::string(data::CSOL2J.VNAME(sp).trimmed())) *
+         (y[static_cast<std::size_t>(j - 1)] / sum) * P;
+  }
+  // 4. The aqueous check decides.
+  const double limit = data::CSOL127.MSESW == 1 ? 0.5 : 0.01;
+  if (S < limit && s_.NVPTR > 0 && data::CSOL3L.KV(8, s_.NVPTR) > 0 && e_.NOVA == 0) {
+    int res = 1, aux = 0;
+    elec::AQPCHK(res, aux);
+    if (res == 0) {
+      e_.NOAQ = 1;
+      run_marker_ = 1.0;
+      return true;
+    }
+  }
+  elec::vars::set(s_.NVPTR, v_before);
+  return false;
 }
 
 void Solver::eliminate_equations() {
@@ -541,7 +720,7 @@ End Solver::newton() {
   const auto& cls = data::CSOL2E;
   for (;;) {
     // 1-3.
-    if (e_.IVFUGS == 0 && (e_.RNORM1 < 0.1 || c.ITER >= 5)) e_.IVFUGS = 1;
+    if (e_.IVFUGS == 0 && (e_.RNORM1 < 0.1 || c.ITER >= 5)) include_vapour_fugacity();
     ++iterations_;
     if ((e_.IABORT & 1) != 0) {
       e_.NERR = 54;
@@ -618,6 +797,11 @@ End Solver::newton() {
         }
       }
       ++solid_changes_;
+      {
+        char line[80];
+        std::snprintf(line, sizeof line, "  ******* Number of Solid changes=%3d  iteration=%3d", nchg, solid_changes_);
+        announce(line, {line});
+      }
       c.ITER = 1;
       e_.RNORM0 = e_.RNORM1 = 1e30;
       e_.IVFUGS = 1;
@@ -642,7 +826,7 @@ End Solver::newton() {
     // 10.
     if (code == 4) {
       if (e_.IEX != 0 && e_.IEXSW == 0 && (c.ITER > 5 || e_.RNORM1 <= 1e-4)) {
-        e_.IEXSW = 1;
+        include_excess_enthalpy();
         elec::SPFNEV();
       }
       continue;
@@ -657,7 +841,7 @@ End Solver::newton() {
       return End::Failed;
     }
     if (e_.IEX != 0 && e_.IEXSW == 0) {
-      e_.IEXSW = 1;
+      include_excess_enthalpy();
       continue;
     }
     if (c.JBOUND >= 1) {
@@ -665,22 +849,22 @@ End Solver::newton() {
       continue;
     }
     if (e_.IVFUGS == 0) {
-      e_.IVFUGS = 1;
+      include_vapour_fugacity();
       elec::SPFNEV();
       elec::SPDEFN(2);
       if (s_.NVPTR > 0 && value(s_.NVPTR) > 0.0) continue;
     }
     const End r = converged_steps();
-    if (r == End::Checks) continue;  // the iterations were restarted
+    if (r == End::Restart) continue;
     if (r == End::Failed && e_.NERR == 0) e_.NERR = 1;
     if (r == End::Converged) return finish();
+    if (r == End::Finished) return End::Converged;
     return r;
   }
 }
 
-// Checks after convergence; End::Converged goes on to the finishing steps. A restart of the
-// iterations is signalled by running it here and returning End::Checks never: the caller
-// loops on (see newton()).
+// Checks after convergence; End::Converged goes on to the finishing steps, End::Restart
+// iterates on (the restart has been made), End::Finished: a shortcut finished the point.
 End Solver::converged_steps() {
   auto& c = data::CSOL3L;
   trace_line("QOSOLV, CONVERGED");
@@ -723,8 +907,36 @@ End Solver::converged_steps() {
     e_.IPHCST = 1;
   } else {
     int nchg = 0;
+    std::array<int, 4> phases{};
+    int before = 0, after = 0;
+    const bool single = e_.ISNGAQ != 0;
+    if (single) elec::GETPHS(before, base::ArrayRef<int, 1>(phases.data(), 4));
     elec::PHASEX(0, nchg);
     if (e_.NERR == 54) return End::Stop;
+    if (single) {
+      // A single aqueous species: a phase beyond the phase limit may take the whole inflow.
+      elec::GETPHS(after, base::ArrayRef<int, 1>(phases.data(), 4));
+      const auto& a = data::CSOL2A;
+      std::vector<double> x(static_cast<std::size_t>(std::max(a.NI, 1)), 0.0);
+      const base::ArrayRef<double, 1> xr(x.data(), a.NI);
+      if (after > before && phases[1] == 1 && after > e_.NPHLIM) {  // a phase appeared, the vapour is there
+        int ok = 1;
+        elec::VAPMOL(0, ok, xr);
+        if (ok == 0) {
+          const End r = vapour_only();
+          return r == End::Converged ? End::Finished : r;
+        }
+      }
+      if (nchg > 0 && after + nchg > e_.NPHLIM) {
+        int ier = 1;
+        elec::SSLDMOL(0, ier, xr);
+        if (ier == 0) {
+          evaluate_with_heat_capacities();
+          const End r = finish();
+          return r == End::Converged ? End::Finished : r;
+        }
+      }
+    }
   }
   // 11.3
   c.JBOUND = -1;
@@ -740,7 +952,7 @@ End Solver::converged_steps() {
   }
   if (e_.IPHCST != 1) {
     restart_iterations(false);
-    return End::Checks;  // the caller treats Checks from here as "iterate on"
+    return End::Restart;
   }
   // Fixed-volume case: one step of the volume search.
   if (data::CTRA2A.IFLASH == 99 && s_.NXCHG == 1 && e_.VOLTGT > 0.0 && s_.NVPTR > 0) {
@@ -753,9 +965,15 @@ End Solver::converged_steps() {
       elec::vars::set(s_.NVPTR, vap);
       data::CSOL3H.FIXVAL(s_.NVPTR) = vap;
       restart_iterations(false);
-      return End::Checks;
+      return End::Restart;
     }
     if (ret == 66) e_.NERR = 66;
+  }
+  // 17. The liquids in their order.
+  if (e_.TWOLIQ != 0) {
+    int swap = 0;
+    elec::CKOIL(swap);
+    if (swap == 2 && data::CSERVS.IPROUE == 1) message_lines({"     ============== SWAP Liq-1 and Liq-2 ==========="});
   }
   // 18. Heat capacities, removal of marked species, definitions.
   elec::SCPCALC();
@@ -763,15 +981,22 @@ End Solver::converged_steps() {
   e_.IDFLIM = 1;
   elec::SPDEFN(2);
   e_.IDFLIM = 0;
+  // 19. Sensitivities.
+  if (sensitivities_requested()) {
+    elec::SPSEN2();
+    elec::REMH2O();
+    if (e_.NERR >= 21) return End::Checks;
+  }
   // 21.
   if (data::CSOL127.MSESW <= 0 && s_.NIPTR > 0 && value(s_.NIPTR) >= 39.0)
     elec::ERRPRS(5, 0, 0, value(s_.NIPTR), 0.0, " ", " ");
   return End::Converged;
 }
 
-End Solver::finish() {
+End Solver::finish(int from_step) {
   const auto& a = data::CSOL2A;
   const double T = value(s_.NTPTR), P = value(s_.NPTPTR);
+  if (from_step > 1) skip_vapour_eos_ = true;
   // 1. Equation of state of the vapour.
   const bool eos = !skip_vapour_eos_;
   skip_vapour_eos_ = false;
@@ -792,6 +1017,57 @@ End Solver::finish() {
     }
     if (ierr != 0) elec::ERRPRS(33, 0, 0, 0.0, 0.0, " ", " ");
   }
+  // 2. The solution is the start of the next case.
+  if (from_step <= 2) save_solution();
+  if (from_step <= 4) {
+    bool restarted = false;
+    const End r = finish_checks(restarted);
+    if (r != End::Converged || restarted) return r;
+  }
+  // 5.
+  if (data::CSOL127.MSESW == 1 && e_.TWOLIQ != 0) elec::DIFF2LIQ();
+  if (e_.IHEXCL != 0) elec::vars::set(s_.NPHPT, 1e30);
+  // 6.
+  e_.ISETUP = 0;
+  data::CSOL3L.ITER = 1;
+  elec::LNKOUT();
+  reports();
+  e_.RNORM0 = e_.RNORM1 = 1e30;
+  e_.IVAPSV = 0;
+  e_.NVCHK = e_.NOCHK = 0;
+  trace_line("QOSOLV, LEAVING");
+  return End::Converged;
+}
+
+// The saved solution: the first section of the value vector, the start of the next case.
+void Solver::save_solution() {
+  const auto& av = data::CSOL3L.AV;
+  auto& saved = data::CSOL3Q.AVLAST;
+  if (!av.allocated() || !saved.allocated()) return;
+  const int n = std::min<int>({data::CSOL3M.NADIR(1, 2), static_cast<int>(av.size()), static_cast<int>(saved.size())});
+  for (int i = 1; i <= n; ++i) saved(i) = av(i);
+}
+
+// After a converged point, the reports: the results of the point while a print switch is on,
+// the solubility table whenever its option is set.
+void Solver::reports() {
+  const int mode = e_.NCHEM;
+  if (mode != 2 && mode != 7 && (data::CSERVS.IPROUE != 0 || data::CSERVS.IPRTRM != 0)) {
+    if (run_marker_ != 0.0) {
+      elec::ECOUT(0);
+      if (mode == 0 || mode == 1 || mode == 3) elec::ENDPRI();
+    }
+    if (e_.MOLE != 0) {
+      elec::MFLOWS();
+      elec::MPRINT();
+    }
+  }
+  if (e_.SOLI != 0) elec::SOLCAL();
+}
+
+// Finishing steps 3 and 4: checks that fail the try, and the second-liquid check (which may
+// restart the iterations: RESTARTED is then set and the result is that of the iterations).
+End Solver::finish_checks(bool& restarted) {
   // 3. Checks that fail the try.
   if (s_.NVPTR > 0 && value(s_.NVPTR) < 0.0) {
     elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
@@ -824,20 +1100,18 @@ End Solver::finish() {
         e_.SELIM = e_.LQ2STA = 0.0;
         data::CSOL36.NSEIG.fill(0);
       }
+      if (e_.NOTR == 0) {
+        if (data::CSERVS.IPROUE == 1)
+          message_lines({"", "", "    LIQUID INCLUSION ANALYSIS SUGGESTS THAT THE SECOND LIQUID PHASE",
+                         "    MAY EXIST.  IT WILL BE INCLUDED."});
+        if (data::CSERVS.IPRTRM == 1)
+          elec::WRLINE("\tLiquid inclusion analysis suggests that the second liquid phase may exist.  It will be included.");
+      }
       restart_iterations(false);
-      const End r = newton();
-      return r;
+      restarted = true;  // the iterations go on and finish the point themselves
+      return newton();
     }
   }
-  // 5.
-  if (e_.IHEXCL != 0) elec::vars::set(s_.NPHPT, 1e30);
-  // 6.
-  e_.ISETUP = 0;
-  data::CSOL3L.ITER = 1;
-  e_.RNORM0 = e_.RNORM1 = 1e30;
-  e_.IVAPSV = 0;
-  e_.NVCHK = e_.NOCHK = 0;
-  trace_line("QOSOLV, LEAVING");
   return End::Converged;
 }
 

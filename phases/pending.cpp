@@ -6,4 +6,6 @@ namespace elec {
 
 
 
+// Called by the solver loop of a point.
+
 }  // namespace elec

@@ -14,4 +14,8 @@ __attribute__((weak)) void DYPROF1(int, base::ArrayRef<double, 1>, base::ArrayRe
 __attribute__((weak)) void DYHIST() { FTNSTOP("DYHIST:  not built yet"); }
 
 
+// Called by the solver loop of a point after a converged point, while a print switch is on.
+__attribute__((weak)) void ENDPRI() { FTNSTOP("ENDPRI:  not built yet"); }
+__attribute__((weak)) void MPRINT() { FTNSTOP("MPRINT:  not built yet"); }
+
 }  // namespace elec

@@ -58,6 +58,10 @@ void ECOUT1(int IARG);
 // Output kinds of the report (CSOL4A.A10): for the k-th variable with exactly one value, 2 when
 // the solver solves for it at this point (CSOL4A.A15 = 1), else 1. Nothing in call modes 4, 5.
 void LNKOUT();
+// Rewrites the name = value lines of the stand-alone result file.
+void ENDPRI();
+// Summary of results and the molecular-flow table.
+void MPRINT();
 // Variable I for the stream report: NAME(1:16), its value with the report's corrections (ln
 // of the water mole fraction added to a first-liquid activity coefficient, the second-liquid
 // log mole fraction to a type-29 one, a log K moved to the other concentration scale), KIND

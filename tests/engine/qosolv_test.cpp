@@ -10,12 +10,14 @@
 #include "data/allocation.hpp"
 #include "data/records.hpp"
 #include "engine/engine.hpp"
+#include "engine/flows_doubles.hpp"
 #include "engine/solve_doubles.hpp"
 #include "modelfile/fixture.hpp"
 #include "services/names.hpp"
 #include "services/streams.hpp"
 #include "setup/line_capture.hpp"
 #include "setup/setup.hpp"
+#include "thermo/kvalues.hpp"
 #include "thermo/vars.hpp"
 #include "tools/shipped_model.hpp"
 
@@ -60,6 +62,7 @@ class Ladder : public ::testing::Test {
     CENGIN.ELECMD = 1.0;
     CENGIN.ISETUP = 1;
     CTRA2A.NINIT = 0;
+    CTRA2A.IFLASH = 1;  // temperature and vapour given, as a bubble point: no condensation test
     CSOL2A.MAXRETR = 7;
     doubles::reset();
   }
@@ -87,6 +90,18 @@ class Ladder : public ::testing::Test {
     data::fresh_state();
     ASSERT_TRUE(shipped::read("h2o-nacl-halite.dbs"));
     SetUpSwitches();
+  }
+  // Runs the solve with the message file on; its lines, one per line.
+  static std::string solve_with_message_file() {
+    CSERVS.IPROUE = 1;
+    CSERVS.IOUEUN = 16;
+    capture::lines().clear();
+    elec::SET_FILEFCALL(&capture::collect);
+    elec::QOSOLV();
+    elec::SET_FILEFCALL(nullptr);
+    std::string all;
+    for (const auto& l : capture::lines()) all += l + "\n";
+    return all;
   }
   static PhaseSet now() { return {CSETUP.VELIM, CENGIN.SELIM, CENGIN.ISOLMK, CENGIN.IGMREQ}; }
 };
@@ -254,19 +269,155 @@ TEST_F(Ladder, AbortListingShowsZeroForAVariableWithoutValueSlotThroughDoubles) 
   CENGIN.NALSLD = -1;
   CSOL3L.KV(8, var("ZCOMP")) = 0;
   CSOL3L.AV(var("PH")) = 7.5;
-  CSERVS.IPROUE = 1;
-  CSERVS.IOUEUN = 16;
-  capture::lines().clear();
-  elec::SET_FILEFCALL(&capture::collect);
-  elec::QOSOLV();
-  elec::SET_FILEFCALL(nullptr);
-  std::string all;
-  for (const auto& l : capture::lines()) all += l + "\n";
+  const std::string all = solve_with_message_file();
   EXPECT_NE(all.find(" * THE SYSTEM STATE AT ABORT WAS:"), std::string::npos) << all;
   // Name in 16 characters, four blanks, the value as E12.5.
   EXPECT_NE(all.find(" ZCOMP" + std::string(11 + 4 + 1, ' ') + "0.00000E+00"), std::string::npos) << all;
   EXPECT_NE(all.find(" PH" + std::string(14 + 4 + 1, ' ') + "0.75000E+01"), std::string::npos) << all;
   EXPECT_NE(all.find("  Run time: "), std::string::npos) << all;
+}
+
+// A liquid share of the inflow of at most 1e-8 takes the no-liquid shortcut ("LIQMOL" 0, and
+// "V" with it when the vapour holds nothing); 1.1e-8 is solved as it stands.
+TEST_F(Ladder, NoLiquidShortcutAtALiquidShareOf1e8ButNot11e9ThroughDoubles) {
+  struct Case {
+    double share;
+    bool shortcut;
+  };
+  for (const Case c : {Case{1e-8, true}, Case{1.1e-8, false}}) {
+    SCOPED_TRACE(c.share);
+    data::fresh_state();
+    ASSERT_TRUE(shipped::read("h2o-nacl.dbs"));
+    SetUpSwitches();
+    CENGIN.NALSLD = -1;
+    const double share = c.share;
+    doubles::setup = [share] {
+      CENGIN.ISNGAQ = 1;  // the set-up's start left one aqueous species
+      CSOL3L.KV(5, CSETUP.NVPTR) = 1;
+      CSOL3L.KV(5, CSETUP.NLIQPT) = 1;
+      for (int j = 1; j <= CSOL2A.NI; ++j) elec::vars::set(elec::vars::of(CENGIN.INFVAR, j), j == 1 ? 1.0 : 0.0);
+      elec::vars::set(CSETUP.NLIQPT, share);
+      elec::vars::set(CSETUP.NVPTR, 0.0);
+      CSETUP.VELIM = 0.0;
+    };
+    elec::QOSOLV();
+    ASSERT_GE(doubles::tries.size(), 1u);
+    if (c.shortcut) {
+      EXPECT_EQ(elec::vars::value(CSETUP.NLIQPT), 0.0);
+      EXPECT_EQ(CSETUP.VELIM, 1.0);
+    } else {
+      EXPECT_EQ(elec::vars::value(CSETUP.NLIQPT), share);
+    }
+  }
+}
+
+// The condensation test: K y P summed over the vapour species; below 0.01 the aqueous check
+// decides, and when it drops the liquid the point is all vapour without Newton iterations.
+TEST_F(Ladder, CondensationTestAsksTheAqueousCheckBelowOneHundredthThroughDoubles) {
+  struct Case {
+    double s;
+    int aqueous_kept;
+    int checks;
+    int nerr;
+  };
+  for (const Case c : {Case{0.009, 0, 1, 0}, Case{0.009, 1, 1, 1}, Case{0.02, 0, 0, 1}}) {
+    SCOPED_TRACE(c.s);
+    data::fresh_state();
+    ASSERT_TRUE(shipped::read("h2o-nacl.dbs"));
+    SetUpSwitches();
+    CENGIN.NALSLD = -1;
+    CTRA2A.IFLASH = 0;
+    CSOL3L.KV(5, var("V")) = 2;  // one failure exhausts the retries
+    doubles::aqueous_kept = c.aqueous_kept;
+    flows_doubles::reset();
+    flows_doubles::vapmol_supply = 1.0;  // the water inflow can all be vapour
+    const double T = 298.15;
+    // K of the water vapour at the pressure of the case: S = K P.
+    elec::QOKCALC(CSOL2A.NK, T, 0.01);
+    const double k = engine::vapour_k("KH2OVAP");
+    ASSERT_GT(k, 1.0);
+    const double P = c.s / k;
+    doubles::setup = [T, P] {
+      elec::vars::set(CSETUP.NTPTR, T);
+      elec::vars::set(CSETUP.NPTPTR, P);
+      elec::vars::set(CSETUP.NLIQPT, 0.0);
+      elec::vars::set(CSETUP.NVPTR, 0.5);
+    };
+    elec::QOSOLV();
+    EXPECT_EQ(doubles::aqpchk_calls, c.checks * static_cast<int>(doubles::tries.size()));
+    EXPECT_EQ(CENGIN.NERR, c.nerr);
+    if (c.nerr == 0) {
+      EXPECT_EQ(CENGIN.NOAQ, 1);
+      EXPECT_EQ(flows_doubles::vapfil_calls, 1);
+      EXPECT_EQ(CSOL3L.ITER, 0);  // no Newton iteration
+    } else {
+      EXPECT_EQ(elec::vars::value(CSETUP.NVPTR), 0.5);  // "V" back as it was
+    }
+  }
+}
+
+TEST_F(Ladder, VapourKOfTheCondensationTestTakesLnKNoLowerThanMinus250) {
+  int k = 0;
+  for (int i = 1; i <= CSOL2A.NK; ++i)
+    if (CSOL2J.AKNAME(i).trimmed() == "KH2OVAP") k = i;
+  ASSERT_GT(k, 0);
+  struct Case {
+    double lnk, want;
+  };
+  for (const Case c : {Case{-400.0, std::exp(-250.0)}, Case{-250.0, std::exp(-250.0)}, Case{3.5, std::exp(3.5)}}) {
+    CSOL2B.AKV(k) = c.lnk;
+    EXPECT_EQ(engine::vapour_k("KH2OVAP"), c.want) << c.lnk;
+  }
+  EXPECT_EQ(engine::vapour_k("KNOSUCH"), 0.0);
+}
+
+// The set-up found the system all vapour: the vapour-only state at the case's temperature and
+// pressure, no Newton iteration, and the solution saved as the start of the next case.
+TEST_F(Ladder, AllVapourSetUpFinishesWithTheVapourOnlyStateThroughDoubles) {
+  CENGIN.NALSLD = -1;
+  doubles::setup = [] {
+    CENGIN.IALLVAP = 1;
+    elec::vars::set(CSETUP.NTPTR, 400.0);
+    elec::vars::set(CSETUP.NPTPTR, 2.0);
+    CSOL3M.NADIR(1, 1) = 1;  // a first section (the unknowns) of five values
+    CSOL3M.NADIR(1, 2) = 5;
+  };
+  CSOL3Q.AVLAST.fill(-1.0);
+  elec::QOSOLV();
+  EXPECT_EQ(doubles::tries.size(), 1u);
+  EXPECT_EQ(CENGIN.NERR, 0);
+  EXPECT_EQ(doubles::vapeq_calls, 1);
+  EXPECT_NEAR(doubles::vapeq_tc, 400.0 - 273.15, 1e-12);
+  EXPECT_EQ(doubles::vapeq_pa, 2.0);
+  EXPECT_EQ(CSOL3L.ITER, 0);
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(CSOL3Q.AVLAST(i), CSOL3L.AV(i)) << i;
+  EXPECT_EQ(CSOL3Q.AVLAST(6), -1.0);
+}
+
+// With the message file on, the inclusions of the excess enthalpy and of the vapour fugacities
+// near convergence are announced, and the solve's start, end and run time are dated; the
+// NOTR switch silences them all.
+TEST_F(Ladder, ProgressAnnouncementsInTheMessageFileUnlessNotrThroughDoubles) {
+  for (int notr : {0, 1}) {
+    SCOPED_TRACE(notr);
+    data::fresh_state();
+    ASSERT_TRUE(shipped::read("h2o-nacl.dbs"));
+    SetUpSwitches();
+    CSERVS.ICMODE = 2;  // no result reports
+    CENGIN.NALSLD = -1;
+    CENGIN.IEX = 1;
+    CENGIN.NOTR = notr;
+    doubles::newton_status = 0;
+    doubles::step_code = 0;  // converged at once
+    doubles::setup = [] { CENGIN.IVFUGS = 0; };  // the vapour taken as ideal so far
+    const std::string all = solve_with_message_file();
+    const bool shown = notr == 0;
+    EXPECT_EQ(all.find("\n  * INCLUDE EXCESS ENTHALPY\n") != std::string::npos, shown) << all;
+    EXPECT_EQ(all.find("\n  * INCLUDE VAPOR FUGACITY\n") != std::string::npos, shown) << all;
+    EXPECT_EQ(all.find("  Start Date: ") != std::string::npos, shown) << all;
+    EXPECT_EQ(all.find("  Run time: ") != std::string::npos, shown) << all;
+    if (shown) EXPECT_LT(all.find("EXCESS ENTHALPY"), all.find("VAPOR FUGACITY")) << all;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Test doubles for the solver-loop tests: the set-up executive records the phase set each try
-// starts with; the Newton step leaves the status the test asks for; the bound, pointer and
-// elimination helpers of the Newton system do nothing.
+// starts with; the Newton step leaves the status the test asks for; the bound and pointer
+// helpers of the Newton system do nothing; the aqueous check and the vapour-only state record
+// their calls.
 #include "engine/solve_doubles.hpp"
 
 #include "data/records.hpp"
@@ -14,8 +15,16 @@ std::function<void()> setup;
 int newton_status = 1;
 int step_code = 1;
 std::vector<TryStart> tries;
+int aqueous_kept = 1;
+int aqpchk_calls = 0;
+int vapeq_calls = 0;
+double vapeq_tc = 0.0, vapeq_pa = 0.0;
 
 void reset() {
+  aqueous_kept = 1;
+  aqpchk_calls = 0;
+  vapeq_calls = 0;
+  vapeq_tc = vapeq_pa = 0.0;
   setup = nullptr;
   newton_status = 1;
   step_code = 1;
@@ -41,8 +50,18 @@ void SPEXC3(int&, int&, double&, double&, int& IRES) { IRES = doubles::step_code
 void SPBND() {}
 void SVBND() {}
 void SSBND() {}
-void LAP7() {}
 void SPPPT() {}
+void AQPCHK(int& IRES, int& IAUX) {
+  ++doubles::aqpchk_calls;
+  IRES = doubles::aqueous_kept;
+  IAUX = 0;
+}
+void VAPEQ(int&, double& TC, double& PA, base::ArrayRef<double, 1>, double& H) {
+  ++doubles::vapeq_calls;
+  doubles::vapeq_tc = TC;
+  doubles::vapeq_pa = PA;
+  H = 0.0;
+}
 // The phase check changes nothing.
 void PHASEX(int, int& NCHG) { NCHG = 0; }
 

@@ -18,6 +18,12 @@ extern int newton_status;
 // Code that the damped step SPEXC3 returns (1, the iteration limit, by default).
 extern int step_code;
 extern std::vector<TryStart> tries;
+// The aqueous check AQPCHK: its IRES (1 keeps the aqueous phase, 0 drops it) and its calls.
+extern int aqueous_kept;
+extern int aqpchk_calls;
+// The vapour-only state VAPEQ: its calls and the temperature (C) and pressure (atm) it got.
+extern int vapeq_calls;
+extern double vapeq_tc, vapeq_pa;
 void reset();
 
 }  // namespace doubles

@@ -269,4 +269,19 @@ TEST_F(Road, HaliteTendencyAtTheEndOfAPoint) {
   }
 }
 
+// One solve of the point (IFLASH 1, 55.508 mol water, 1 mol NaCl, 25 C) converges in its first
+// try: the retry ladder is never entered.
+TEST_F(Road, IdealSodiumChlorideAtTwentyFiveConvergesInTheFirstTry) {
+  load("h2o-nacl");
+  CENGIN.IRTRMK = 0;
+  SOLVE_OR_SKIP(bubble(25.0, 1.0, kWaterPerKg, 1.0));
+  EXPECT_EQ(CENGIN.NERR, 0);
+  EXPECT_EQ(CENGIN.IRTRMK, 0);
+  EXPECT_EQ(CTRA2A.IFLASH, 1);
+  // IAPWS: 3.1699 kPa at 25 C; pKw/2 of the model's KH2O 6.9975.
+  EXPECT_NEAR(korval("PT") * 101.325 / 3.1699, 1.0, 0.003);
+  EXPECT_NEAR(korval("PH"), 6.9975, 1e-4);
+  evaluator_residuals();
+}
+
 }  // namespace
