@@ -192,6 +192,44 @@ double absent_log(int i, bool with_ion_vap) {
   return listed ? kAbsentLog : 0.0;
 }
 
+// The activity sums "SSE3", "SSE4", "SSE5", "SSE6", "SSE10" (in this order) that the model
+// defines by constants alone: a define equation of the variable whose right side holds only
+// constant terms, and their sum (the last such definition of a variable holds).
+struct ActivitySums {
+  bool defined[5] = {false, false, false, false, false};
+  double value[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
+};
+
+ActivitySums constant_activity_sums() {
+  ActivitySums out;
+  const auto& s = data::CSETUP;
+  const int vars5[5] = {s.NSE3PT, s.NSE4PT, s.NSE5PT, s.NSE6PT, s.NSE10P};
+  if (std::all_of(std::begin(vars5), std::end(vars5), [](int v) { return v <= 0; })) return out;
+  const auto& l = data::CSOL3L;
+  const auto& x = data::CSOL99;
+  if (!l.KE.allocated() || !x.EXEQPT.allocated()) return out;
+  const int neq = std::min<int>({l.N(2), static_cast<int>(l.KE.extent(2)), static_cast<int>(x.EXEQPT.size()) - 1});
+  const int nterm = std::min<int>({static_cast<int>(x.EXTRM1.size()), static_cast<int>(x.EXTRM2.size()),
+                                   static_cast<int>(x.EXTRMC.size())});
+  for (int e = 1; e <= neq; ++e) {
+    if (l.KE(1, e) != 2) continue;
+    const int first = x.EXEQPT(e), end = x.EXEQPT(e + 1);
+    if (first < 1 || end - 1 > nterm || first >= end || x.EXTRM1(first) != 2) continue;
+    const int v = static_cast<int>(std::lround(x.EXTRMC(first)));
+    const int k = static_cast<int>(std::find(std::begin(vars5), std::end(vars5), v) - std::begin(vars5));
+    if (v <= 0 || k >= 5) continue;
+    double sum = 0.0;
+    bool constant = true;
+    for (int t = first + 1; t < end && constant; ++t) {
+      constant = x.EXTRM1(t) == 3;
+      sum += x.EXTRM2(t) * x.EXTRMC(t);
+    }
+    out.defined[k] = constant;
+    out.value[k] = constant ? sum : 0.0;
+  }
+  return out;
+}
+
 }  // namespace
 
 void EQPSET1(double TK, double P, double N, double* W) {
@@ -260,11 +298,19 @@ void EQPSET2(double TK, double P) {
     USER7(t, zr, I, nc);
     USER8(t, zr, I, nc);
   }
-  if (s.NSE3PT > 0) vars::set(s.NSE3PT, USER20(23));
-  if (s.NSE4PT > 0) vars::set(s.NSE4PT, USER20(24));
-  if (s.NSE6PT > 0) vars::set(s.NSE6PT, USER20(25));
-  if (s.NSE10P > 0) vars::set(s.NSE10P, USER20(26));
-  if (s.NSE5PT > 0) vars::set(s.NSE5PT, USER23(TK, I, 1));
+  // The activity sums take the model's own definition where it is a constant (an ideal model
+  // defines its Debye-Hueckel and neutral sums as 0); the others are refreshed through the
+  // built-in functions that define them.
+  const ActivitySums fixed = constant_activity_sums();
+  auto refresh = [&](int v, int k, auto built_in) {
+    if (v <= 0) return;
+    vars::set(v, fixed.defined[k] ? fixed.value[k] : built_in());
+  };
+  refresh(s.NSE3PT, 0, [] { return USER20(23); });
+  refresh(s.NSE4PT, 1, [] { return USER20(24); });
+  refresh(s.NSE6PT, 3, [] { return USER20(25); });
+  refresh(s.NSE10P, 4, [] { return USER20(26); });
+  refresh(s.NSE5PT, 2, [&] { return USER23(TK, I, 1); });
 }
 
 void EQPSET3(int& IERR) {

@@ -10,6 +10,7 @@
 #include "eos/eos.hpp"
 #include "functions/functions.hpp"
 #include "functions/guards.hpp"
+#include "modelfile/readdb.hpp"
 #include "functions/species.hpp"
 #include "kinetics/kinetics.hpp"
 #include "numerics/kernels.hpp"
@@ -89,7 +90,7 @@ double volumetric(int code) {
   const double h2o = val(st.NH2PTR), liq = val(st.NLIQPT);
   switch (code) {
     case 36: {
-      if (imod != 1 || data::CENGIN.MSEPSW != 1) {
+      if (imod != 1 || modelfile::control_item(123) != 1) {
         if (P == 0.0) return 0.0;
         return val(st.NZCPT) * val(st.NVPTR) * 0.08206 * T / P;
       }
@@ -411,7 +412,7 @@ double USER20(int CODE) {
       return ph_rule(v, val(gv), species::lnx2(1), species::lng2(1), h3o);
     }
     case 61:
-      if (data::CSOL127.MSEFRAME != 1 || !(val(st.NTOPT) > 0.0) || c.MSEPSW != 0) return 0.0;
+      if (data::CSOL127.MSEFRAME != 1 || !(val(st.NTOPT) > 0.0) || modelfile::control_item(123) != 0) return 0.0;
       for (int i = 1; i <= nu; ++i)
         if (e.IION(i) > 0 && species::value2_var(i) > 0) s += species::x2(i) * z(i) * z(i);
       return 0.5 * s;

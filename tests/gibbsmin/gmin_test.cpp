@@ -99,6 +99,23 @@ TEST_F(ShippedGmin, OneMolalSodiumChlorideIsAtEquilibriumWithTheMaterialsOfTheFe
   // The salt is 1 mol/kg; the ion pair takes a share near the hand state's.
   EXPECT_NEAR((n[na] + n[pair]) / water * 55.508250191225926, 1.0, 3e-6);
   EXPECT_GT(CENGIN.SPXINI(pair), 0.0);
+  // The molalities are those of the hand state on the model's own K values at 25 C and 1 atm
+  // (pKw and the ion pair's K near the published ones the closed-form state takes).
+  shipped::evaluate(298.15, 1.0);
+  evaltest::HandConditions hc = evaltest::hand_conditions_25c();
+  hc.ln_k_water = shipped::ln_k("KH2O");
+  hc.ln_k_nacl = shipped::ln_k("KNACLAQ");
+  const auto hs = evaltest::hand_state(hc, 1.0);
+  EXPECT_NEAR(water, hs.at("LIQMOL") * hs.at("H2O"), 1e-4 * water);
+  for (const char* name : {"HION", "OHION", "NAION", "CLION", "NACLAQ"}) {
+    const double want = hs.at(name) / hs.at("H2O") * 55.508250191225926;
+    const double closed = s.at(name) / s.at("H2O") * 55.508250191225926;
+    EXPECT_NEAR(CENGIN.SPXINI(elec::LOOKUPVNAME(name)) / want, 1.0, 1e-4) << name;
+    // The closed-form state (pKw 13.995 exactly; the model's is 13.99456): the salt's species
+    // within 1e-4, the water ions within the pKw difference (5.1e-4).
+    EXPECT_NEAR(CENGIN.SPXINI(elec::LOOKUPVNAME(name)) / closed, 1.0, name[0] == 'H' || name[0] == 'O' ? 6e-4 : 1e-4)
+        << name;
+  }
   EXPECT_FALSE(GMINCALC.GX.allocated());
   EXPECT_FALSE(GMINCALC.GFEED.allocated());
 }
@@ -113,9 +130,8 @@ TEST_F(ShippedGmin, PureWaterDissociatesToTheModelsIonProduct) {
   ASSERT_EQ(r.ierr, 0);
   const double m = std::exp(ln_kw / 2.0);
   EXPECT_NEAR(m, 1.0058e-7, 0.001e-7);
-  // Within the property service's ion activity coefficients at I = 1e-7 (Debye-Hueckel,
-  // ln gamma about -3.7e-4): 1e-3.
-  EXPECT_NEAR(CENGIN.SPXINI(elec::LOOKUPVNAME("HION")) / m, 1.0, 1e-3);
+  // The ideal model's coefficients: the ion product itself.
+  EXPECT_NEAR(CENGIN.SPXINI(elec::LOOKUPVNAME("HION")) / m, 1.0, 1e-5);
   EXPECT_NEAR(CENGIN.SPXINI(elec::LOOKUPVNAME("OHION")) / CENGIN.SPXINI(elec::LOOKUPVNAME("HION")), 1.0, 1e-9);
   for (const char* n : {"NAION", "CLION", "NACLAQ"}) EXPECT_EQ(CENGIN.SPXINI(elec::LOOKUPVNAME(n)), 0.0) << n;
   (void)c;
