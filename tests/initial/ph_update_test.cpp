@@ -158,7 +158,7 @@ class PhUpdate : public ::testing::Test {
     return ierr;
   }
   // pH of the estimate: its hydrogen-ion molality and the activity coefficient it was solved
-  // with (the solution's Debye-Hueckel term).
+  // with (the model's own).
   static double ph() {
     using namespace data;
     const int h = elec::LOOKUPVNAME("HION");
@@ -169,9 +169,9 @@ class PhUpdate : public ::testing::Test {
 };
 
 // pH 3 by an acid stream: the stream's share is the acid that makes the hydrogen-ion activity
-// 1e-3 (complete dissociation; at 1e-3 mol/kg the activity coefficient is that of the
-// Debye-Hueckel limiting law, ln g = -1.175 sqrt(I)), less the 1e-5 mol already fed; the
-// inflows at entry come back unchanged.
+// 1e-3 (complete dissociation; the ideal model's own molal activity coefficient, 1 up to the
+// mole-fraction conversion), less the 1e-5 mol already fed; the inflows at entry come back
+// unchanged.
 TEST_F(PhUpdate, AdjustingStreamReachesTheTargetPh) {
   using namespace data;
   CTRA2A.IVOLUM = 6;
@@ -179,7 +179,7 @@ TEST_F(PhUpdate, AdjustingStreamReachesTheTargetPh) {
   CENGIN.ADJVEC(hcl) = 1.0;
   CTRA2A.FRACVL = 0.0;
   EXPECT_EQ(solve(), 0);
-  EXPECT_NEAR(std::log(hion_gamma()), -1.175 * std::sqrt(1e-3), 0.003);
+  EXPECT_NEAR(std::log(hion_gamma()), 0.0, 1e-4);
   EXPECT_NEAR(CTRA2A.FRACVL, 1e-3 / hion_gamma() - 1e-5, 1e-3 * 2.5e-4);
   EXPECT_NEAR(ph(), 3.0, 1e-4);
   EXPECT_EQ(CSOL3E.VALI(hcl), 1e-5);
