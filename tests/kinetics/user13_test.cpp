@@ -3,11 +3,13 @@
 // conversion; and the values that cannot be formed (never NaN).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "base/runtime.hpp"
 #include "data/records.hpp"
 #include "kinetic_fixture.hpp"
+#include "functions/functions.hpp"
 #include "kinetics/kinetics.hpp"
 
 namespace {
@@ -185,6 +187,15 @@ TEST_F(User13, KeqVariablesFollowANewLayout) {
   data::CSETUP.NVLQPT = kintest::var("VOLLIQ");
   elec::USER13(1, 7, 1);
   EXPECT_NEAR(kfor(7), 6.0, 1e-12);
+}
+
+// A model term of built-in function 13 (mode 1, reaction 7, the general law) is the rate the
+// function gives directly: KEQ7 = 100 forward, a fixed reverse constant 2.
+TEST_F(User13, FunctionThirteenThroughTheTermEvaluator) {
+  for (int r = 1; r <= 6; ++r) data::CSOL5F.KINPAR(r, 7) = std::array<double, 6>{0, 0, -1, 0, 0, 2}[r - 1];
+  functest::make_terms({{13.0, {{1, 1.0}, {1, 7.0}, {1, 1.0}}}});
+  EXPECT_NEAR(elec::USVAL(1), 198.0, 1e-9);
+  EXPECT_DOUBLE_EQ(elec::USVAL(1), elec::USER13(1, 7, 1));
 }
 
 }  // namespace
