@@ -37,6 +37,17 @@ enum Key { KT = 1, KZ = 2, KPT = 3, KV = 4, KI = 5, KPH = 6, KENTH = 7, KFENTHX 
 // Which way the estimate stage ended.
 enum class Outcome { Load, End, Restart };
 
+// True when the call lets solid species s form: no restriction (allowed-solid count 0), or s is
+// named on the allowed list of a positive count.
+bool allowed_solid(int s) {
+  const int n = data::CENGIN.NALSLD;
+  if (n == 0) return true;
+  const auto& list = data::CSOL11B.A1;
+  for (int k = 1; k <= n && list.allocated() && k <= list.size(); ++k)
+    if (list(k) == data::CSOL2J.VNAME(s)) return true;
+  return false;
+}
+
 std::string_view trimmed(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   return s;
@@ -476,6 +487,16 @@ Outcome Tralap::estimate() {
     if (e_.NOAQ > 0)
       for (int s = 1; s <= a_.NU; ++s)
         if (s == 1 || cls_.IAQ(s) > 0 || cls_.IION(s) > 0) {
+          data::CSOL5H.IELIM(s) = 0;
+          data::CSOL3G.NELIM3G(s) = 0;
+        }
+    // A solid that the call flags out (every solid when the allowed-solid count is negative,
+    // one not on the allowed list when it is positive) takes no part, and its dissolution block
+    // goes with it: the phase check that would remove it does not run for such a call, and the
+    // solve must not hold it at a negative amount.
+    if (e_.NALSLD != 0)
+      for (int s = 1; s <= a_.NU; ++s)
+        if ((cls_.IPPT(s) > 0 || cls_.IDOT(s) > 0) && !allowed_solid(s)) {
           data::CSOL5H.IELIM(s) = 0;
           data::CSOL3G.NELIM3G(s) = 0;
         }

@@ -143,7 +143,7 @@ TEST_F(RoadFlows, FeedTemperatureAndBubblePressureOfEachShippedModel) {
 // Not run yet: with every solid flagged out, the solve of this model still holds halite, at a
 // negative amount, beside a liquid saturated with it (6.15 mol NACLIN in the liquid column,
 // -5.15 in the solid column, 0.0235 atm).
-TEST_F(RoadFlows, DISABLED_HaliteModelBelowSaturationHasNoSolid) {
+TEST_F(RoadFlows, HaliteModelBelowSaturationHasNoSolid) {
   load("h2o-nacl-halite");
   bubble();
   expect_flows(0.03025);
