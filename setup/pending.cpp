@@ -3,6 +3,5 @@
 #include "setup/setup.hpp"
 
 namespace elec {
-__attribute__((weak)) void LAPPL() { FTNSTOP("LAPPL:  not built yet"); }
 __attribute__((weak)) void FLLAP(int& /*NZTAB*/) { FTNSTOP("FLLAP:  not built yet"); }
 }  // namespace elec

@@ -1,0 +1,252 @@
+// The case set-up of the stand-alone modes (LAPPL) on the shipped water + sodium chloride model
+// (ideal activity model): the run input comes from a stream on unit 5, the generated
+// equation-model input is read back from unit 7 and, for the round trip, by the equation-model
+// section reader (SPIN).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/runtime.hpp"
+#include "base/units.hpp"
+#include "data/allocation.hpp"
+#include "data/records.hpp"
+#include "estimate_doubles.hpp"
+#include "line_capture.hpp"
+#include "modelfile/fixture.hpp"
+#include "services/names.hpp"
+#include "services/streams.hpp"
+#include "services/unitconv.hpp"
+#include "setup/setup.hpp"
+#include "tools/example_models.hpp"
+#include "tools/model_builder.hpp"
+#include "unit_records.hpp"
+
+namespace setup_lappl_test {
+
+using namespace data;
+
+class CaseSetUpThroughEstimatorDouble : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixture::allocate_engine_storage();
+    const auto models = tools::shipped_models(tools::load_published(ELEC_SHARED_DATA_DIR));
+    ASSERT_EQ(fixture::read_spec(dir, tools::build_model(models[0])), 0) << modelfile::read_failure();
+    elec::UNTINE();
+    base::units().close(7);
+    CENGIN.ISETUP = 1;
+    CENGIN.XINIT = 1.0;
+    CENGIN.ELECMD = 1.0;
+    CENGIN.IVAPSV = 0;
+    CENGIN.NERR = 0;
+    CSERVS.ICMODE = 1;
+    doubles::reset();
+    // The given estimate: water, the salt 90 % dissociated, neutral water ions, the vapour's
+    // partial pressure.
+    doubles::upper = [this](double&, double&, double& bres) {
+      bres = 0.0;
+      for (int s = 1; s <= CSOL2A.NU; ++s) CSOL3E.BSTVAL(s) = given[static_cast<std::size_t>(s - 1)];
+    };
+  }
+  void TearDown() override {
+    base::units().close(5);
+    base::units().close(7);
+    doubles::reset();
+    elec::SET_FILEFCALL(nullptr);
+    data::fresh_state();
+  }
+  void run(const std::string& text) {
+    base::units().close(5);
+    in.str(text);
+    in.clear();
+    base::units().attach(5, &in);
+    elec::REWIND(5);
+    CENGIN.IRUNUN = 5;
+    elec::LAPPL();
+  }
+  std::vector<std::string> unit7() { return unit_records::read(7); }
+  // The record of NAME ("T=" or "*LNACLAQ" style prefix), empty when there is none.
+  std::string find(const std::string& prefix) {
+    for (const auto& r : unit7())
+      if (r.rfind(prefix, 0) == 0) return r;
+    return "";
+  }
+  double value_of(const std::string& prefix) {
+    const std::string r = find(prefix);
+    const std::size_t eq = r.find('=');
+    return eq == std::string::npos ? NAN : std::stod(r.substr(eq + 1, 12));
+  }
+  int var(const std::string& n) { return elec::LOOKUPNAMEV(n); }
+
+  // Species order H2O, H2OVAP, HION, OHION, NAION, CLION, NACLAQ.
+  std::vector<double> given = {55.508, 0.0313, 1e-7, 1e-7, 0.9, 0.9, 0.1};
+  fixture::TempDir dir;
+  std::stringstream in;
+};
+
+const char* const kCase = "TITLE sodium chloride\nTEMP 25\nPRES 1\nH2OIN 55.508\nNACLIN 1.0\nEND\n";
+
+TEST_F(CaseSetUpThroughEstimatorDouble, FirstCaseRecordsInTheirOrder) {
+  run(kCase);
+  const auto r = unit7();
+  ASSERT_FALSE(r.empty());
+  std::string all;
+  for (const auto& l : r) all += l + "\n";
+  SCOPED_TRACE(all);
+  EXPECT_EQ(r.front(), "TITLE sodium chloride");
+  EXPECT_EQ(r[1], "ERROR 1.0E-10");
+  EXPECT_EQ(r[2], "ITERATIONS  50");
+  EXPECT_EQ(r[3], "LINKOUT FNAME");
+  EXPECT_EQ(r[4].substr(0, 6), "UNITS ");
+  // Fixed case values carry no mark.
+  EXPECT_EQ(find("T="), "T= 2.98150E+02");
+  EXPECT_EQ(find("FNACLY"), "FNACLY          = 1.00000E+00");
+  EXPECT_EQ(find("FH2OY"), "FH2OY           = 5.55080E+01");
+  EXPECT_EQ(find("PT="), "PT= 1.00000E+00");
+  // The species records: logarithms of the liquid species with " U".
+  for (const char* n : {"*LH2O ", "*LNAION", "*LCLION", "*LNACLAQ", "*LHION", "*LOHION", "*LYH2O"}) {
+    const std::string rec = find(n);
+    ASSERT_FALSE(rec.empty()) << n;
+    EXPECT_EQ(rec.substr(rec.size() - 2), " U") << rec;
+    EXPECT_TRUE(std::isfinite(value_of(n))) << rec;
+  }
+  // Start values from the estimate: ln(x/L) for water, ln(x b/L) for the solutes, with b the
+  // kilograms of water and L the liquid total; the one vapour species is all of the vapour.
+  const double b = 55.508 / 55.508250191225926;
+  const double L = 55.508 + b * (1e-7 + 1e-7 + 0.9 + 0.9 + 0.1);
+  EXPECT_NEAR(value_of("*LH2O "), std::log(55.508 / L), 1e-5);
+  EXPECT_NEAR(value_of("*LNACLAQ"), std::log(0.1 * b / L), 1e-5);
+  EXPECT_NEAR(value_of("*LNAION"), std::log(0.9 * b / L), 1e-5);
+  EXPECT_EQ(find("*LYH2O"), "*LYH2O           = 0.00000E+00 U");
+  EXPECT_NEAR(value_of("*LIQMOL="), L, 1e-4);
+  // The pH estimate from the hydrogen-ion estimate.
+  EXPECT_EQ(find("*PH="), "*PH= 7.00000E+00 U");
+  // The estimates are left scaled by the liquid total.
+  EXPECT_NEAR(CSOL3E.BSTVAL(1), 55.508 / L, 1e-12);
+  EXPECT_EQ(find("*ENTHALPY="), "*ENTHALPY=0.0 U");
+  EXPECT_EQ(find("NFUGA="), "NFUGA=4.0");
+  EXPECT_EQ(r.back(), "END");
+}
+
+TEST_F(CaseSetUpThroughEstimatorDouble, ASpeciesWithoutEstimateStartsAtTheLogFloor) {
+  given[6] = 0.0;
+  run(kCase);
+  EXPECT_EQ(find("*LNACLAQ"), "*LNACLAQ         =-3.00000E+02 U");
+  // Without a hydrogen-ion estimate the pH record carries 7.
+  given[6] = 0.1;
+  given[2] = 0.0;
+  base::units().close(7);
+  CENGIN.ISETUP = 1;
+  run(kCase);
+  EXPECT_EQ(find("*PH="), "*PH= 7.00000E+00 U");
+}
+
+TEST_F(CaseSetUpThroughEstimatorDouble, FreedPressureGetsBoundsAndCelsiusTemperatureIsKelvin) {
+  run("TEMP 25\nPRES 1 FREE\nH2OIN 55.508\nNACLIN 1.0\nEND\n");
+  EXPECT_EQ(find("PT="), "PT= 1.00000E+00 U LB=0.0 UB=1.0E+25");
+  EXPECT_EQ(find("T="), "T= 2.98150E+02");
+}
+
+TEST_F(CaseSetUpThroughEstimatorDouble, PressureZeroOrMissingIsOneAtmosphere) {
+  for (const char* p : {"PRES 0\n", ""}) {
+    base::units().close(7);
+    CENGIN.ISETUP = 1;
+    run(std::string("TEMP 50\n") + p + "H2OIN 55.508\nNACLIN 0.5\nEND\n");
+    EXPECT_EQ(find("PT="), "PT= 1.00000E+00") << p;
+    EXPECT_EQ(find("T="), "T= 3.23150E+02") << p;
+  }
+}
+
+TEST_F(CaseSetUpThroughEstimatorDouble, NoAqueousPhaseGivesPhZeroAndTheLeftOutSpeciesAtTheFloor) {
+  CENGIN.NOAQ = 1;
+  run(kCase);
+  EXPECT_EQ(find("*PH="), "*PH= 0.00000E+00 U");
+  // Out of the system: the species record carries the log floor and the variable is marked.
+  EXPECT_EQ(find("*LNAION"), "*LNAION          =-3.00000E+02 U");
+  EXPECT_EQ(CENGIN.IXCLMK(var("LNAION")), 1);
+  EXPECT_EQ(unit7().back(), "END");
+}
+
+TEST_F(CaseSetUpThroughEstimatorDouble, NoInitialisationWritesNothing) {
+  CENGIN.XINIT = 0.0;
+  run(kCase);
+  EXPECT_TRUE(unit7().empty());
+  // The case section stays unread.
+  std::string next;
+  std::getline(in, next);
+  EXPECT_EQ(next, "TITLE sodium chloride");
+}
+
+TEST_F(CaseSetUpThroughEstimatorDouble, ALaterPassWithoutEndStops) {
+  run(kCase);
+  CENGIN.ISETUP = 0;
+  EXPECT_THROW(run("TEMP 30\n"), base::FatalStop);
+}
+
+TEST_F(CaseSetUpThroughEstimatorDouble, ALaterPassReplacesTheGeneratedInput) {
+  run(kCase);
+  CENGIN.ISETUP = 0;
+  run("TEMP 30\nPRES 1\nH2OIN 55.508\nNACLIN 1.0\nEND\n");
+  const auto r = unit7();
+  EXPECT_EQ(std::count(r.begin(), r.end(), std::string("END")), 1);
+  EXPECT_EQ(find("T="), "T= 3.03150E+02");
+}
+
+TEST_F(CaseSetUpThroughEstimatorDouble, IncrementCasesFollowTheFirstCase) {
+  run("TEMP 25 INCR 5 REPE 3\nPRES 1\nH2OIN 55.508\nNACLIN 1.0\nEND\n");
+  const auto r = unit7();
+  std::vector<std::string> t;
+  for (const auto& l : r)
+    if (l.rfind("*T ", 0) == 0) t.push_back(l);
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_EQ(t[0], "*T               = 3.03150E+02");
+  EXPECT_EQ(t[2], "*T               = 3.13150E+02");
+  EXPECT_EQ(std::count(r.begin(), r.end(), std::string("END")), 4);
+}
+
+TEST_F(CaseSetUpThroughEstimatorDouble, LaterCasesAreTranslatedAfterTheFirst) {
+  run("TEMP 25\nPRES 1 FREE\nH2OIN 55.508\nNACLIN 1.0\nEND\nPRES 1 FIX\nTEMP 50 FREE\nEND\n");
+  const auto r = unit7();
+  EXPECT_EQ(std::count(r.begin(), r.end(), std::string("END")), 2);
+  EXPECT_EQ(r.back(), "END");
+  EXPECT_NE(std::find(r.begin(), r.end(), "*T               = 3.23150E+02 U"), r.end());
+}
+
+TEST_F(CaseSetUpThroughEstimatorDouble, LumpedInputIsReplacedByItsMembers) {
+  // The input species NACLIN taken as a lumped input "NACL" of 0.5 water per unit: the case's
+  // 10 units add 5 to the water's own 1 and leave the lumped input itself at 0.
+  auto& m = CSOL129;
+  m.NMIX = 1;
+  m.MIXNAM(1) = "NACL";
+  m.MIXCNT(1) = 1;
+  m.MIXINS(1, 1) = 1;
+  m.MIXFRC(1, 1) = 0.5;
+  run("TEMP 25\nPRES 1\nH2OIN 1\nNACLIN 10\nEND\n");
+  EXPECT_EQ(find("FH2OY"), "FH2OY           = 6.00000E+00");
+  EXPECT_EQ(find("FNACLY"), "FNACLY          = 0.00000E+00");
+}
+
+TEST_F(CaseSetUpThroughEstimatorDouble, RoundTripThroughTheSectionReader) {
+  run("TEMP 25\nPRES 1 FREE\nH2OIN 55.508\nNACLIN 1.0\nEND\n");
+  // The section reader reads the generated input from unit 7.
+  CENGIN.ELECMD = 1.0;
+  CENGIN.IFSTPT = 1;
+  for (int v = 1; v <= CSOL3L.N(1); ++v) CSOL3L.KV(7, v) = std::max(CSOL3L.KV(7, v), 1);
+  int nztab = 0;
+  elec::SPIN(nztab);
+  const int t = var("T"), pt = var("PT"), ly = var("LNACLAQ"), fn = var("FNACLY");
+  ASSERT_GT(t, 0);
+  EXPECT_EQ(CSOL3L.KV(5, pt), 1);  // freed pressure: an unknown
+  EXPECT_EQ(CSOL3L.KV(5, ly), 1);  // species logarithms: unknowns
+  EXPECT_DOUBLE_EQ(CSOL3E.XVARINI(t), 298.15);
+  EXPECT_DOUBLE_EQ(CSOL3E.XVARINI(fn), 1.0);
+  EXPECT_DOUBLE_EQ(CSOL3E.XVARINI(pt), 1.0);
+  EXPECT_DOUBLE_EQ(CENGIN.XLBVAL(pt), 0.0);
+  EXPECT_DOUBLE_EQ(CENGIN.XUBVAL(pt), 1e25);
+  EXPECT_LT(CSOL3E.XVARINI(ly), 0.0);
+}
+
+}  // namespace setup_lappl_test
