@@ -10,4 +10,9 @@ namespace elec::case_steps {
 // stops the run ("lappl:  ").
 void translate_later_cases();
 
+// The run input copy after the case set-up: unit 8 rewound, the records of unit 7 up to and
+// including the first one that begins with "END" (or all of them) written to unit 8 (opened as
+// a scratch unit when it is not open, so that no record is lost), unit 7 rewound.
+void copy_generated_input();
+
 }  // namespace elec::case_steps

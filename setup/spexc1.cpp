@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/fstring.hpp"
+#include "base/units.hpp"
 #include "data/records.hpp"
 #include "engine/engine.hpp"
 #include "modelfile/readdb.hpp"
@@ -22,6 +23,7 @@
 #include "services/strings.hpp"
 #include "services/text.hpp"
 #include "setup/case_io.hpp"
+#include "setup/case_steps.hpp"
 #include "setup/setup.hpp"
 #include "thermo/vars.hpp"
 
@@ -320,6 +322,27 @@ void renumber_terms() {
 
 }  // namespace
 
+namespace elec::case_steps {
+
+void copy_generated_input() {
+  auto& u = base::units();
+  if (u.is_open(8)) REWIND(8);
+  if (!u.is_open(7)) return;
+  REWIND(7);
+  for (;;) {
+    std::string line(80, ' ');
+    int eof = 0;
+    IOSBUF(1, 7, 80, line, eof);
+    if (eof != 0) break;
+    caseio::write_record(8, line);
+    if (line.substr(0, 3) == "END") break;
+  }
+  // Rewound with its end-of-file mark cleared: the section reader reads it from the start.
+  REWIND(7);
+}
+
+}  // namespace elec::case_steps
+
 namespace elec {
 
 void SPEXC1(int& IFLAG) {
@@ -349,6 +372,7 @@ void SPEXC1(int& IFLAG) {
   if (setup || e.REPINIT != 0.0) {
     SPEXIN();
     if (!host) LAPPL();
+    if (!host && setup) case_steps::copy_generated_input();
   }
   // 7.
   if (!host && e.ICASE <= 1) SPIN(e.NZTAB);

@@ -1,5 +1,5 @@
 // The water-analysis balance LABAL on the writer's water + sodium chloride model (species H2O,
-// H2OVAP, HION, OHION, NAION, CLION, NACLAQ). The report banner is a test double.
+// H2OVAP, HION, OHION, NAION, CLION, NACLAQ). The report banner is the real one.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,7 +37,7 @@ class Labal : public ::testing::Test {
   int na = 0, cl = 0;
 };
 
-TEST_F(Labal, WithBannerDoubleProratedAnionsBalanceTheSodium) {
+TEST_F(Labal, ProratedAnionsBalanceTheSodium) {
   CENGIN.ANLVAL(na) = 0.2;
   CENGIN.ANLVAL(cl) = 0.1;
   CENGIN.IBALIO(1) = 0;
@@ -53,7 +53,22 @@ TEST_F(Labal, WithBannerDoubleProratedAnionsBalanceTheSodium) {
   EXPECT_NE(t.find("- PRORATE ALL ANIONS"), std::string::npos);
 }
 
-TEST_F(Labal, WithBannerDoubleLargestCationBalancesExcessAnions) {
+TEST_F(Labal, DivalentCationIsBalancedByTwiceItsAmountOfAnions) {
+  // The sodium ion of the fixture made divalent: 0.1 mol/kg carries 0.2 equivalents.
+  CSOL2F.ZERM(na) = 2.0;
+  CENGIN.ANLVAL(na) = 0.1;
+  CENGIN.ANLVAL(cl) = 0.1;
+  CENGIN.IBALIO(1) = 0;
+  CENGIN.IBALIO(2) = -1;
+  elec::LABAL();
+  EXPECT_DOUBLE_EQ(CENGIN.ANLVAL(na), 0.1);
+  EXPECT_DOUBLE_EQ(CENGIN.ANLVAL(cl), 0.2);
+  const std::string t = capture::text();
+  EXPECT_NE(t.find("  NAION             +2."), std::string::npos) << t;
+  EXPECT_NE(t.find("  CLION             -1."), std::string::npos) << t;
+}
+
+TEST_F(Labal, LargestCationBalancesExcessAnions) {
   CENGIN.ANLVAL(na) = 0.1;
   CENGIN.ANLVAL(cl) = 0.3;
   CENGIN.IBALIO(1) = 0;
@@ -63,7 +78,7 @@ TEST_F(Labal, WithBannerDoubleLargestCationBalancesExcessAnions) {
   EXPECT_DOUBLE_EQ(CENGIN.ANLVAL(cl), 0.3);
 }
 
-TEST_F(Labal, WithBannerDoubleWrongSignCriterionStops) {
+TEST_F(Labal, WrongSignCriterionStops) {
   // An anion named to add positive charge takes the deficit away from itself.
   CENGIN.ANLVAL(na) = 0.1;
   CENGIN.ANLVAL(cl) = 0.01;
@@ -75,7 +90,7 @@ TEST_F(Labal, WithBannerDoubleWrongSignCriterionStops) {
 }
 
 // The brine analysis of the case section: 1000 ppm sodium and 1542 ppm chloride.
-TEST_F(Labal, WithBannerDoubleBrineAnalysisRaisesTheChloride) {
+TEST_F(Labal, BrineAnalysisRaisesTheChloride) {
   CSOL2F.AMWSPE(na) = 22.98977;
   CSOL2F.AMWSPE(cl) = 35.453;
   for (std::string l : {"LAB NAION 1000 PPM", "LAB CLION 1542 PPM"}) {
@@ -93,7 +108,7 @@ TEST_F(Labal, WithBannerDoubleBrineAnalysisRaisesTheChloride) {
 
 // Prorating over a sign without any analysed ion has no share to give: nothing is added and
 // no value becomes NaN.
-TEST_F(Labal, WithBannerDoubleProratingWithoutIonsOfThatSignAddsNothing) {
+TEST_F(Labal, ProratingWithoutIonsOfThatSignAddsNothing) {
   CENGIN.ANLVAL(na) = 0.2;
   CENGIN.IBALIO(2) = -1;
   elec::LABAL();

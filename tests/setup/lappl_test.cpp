@@ -20,6 +20,7 @@
 #include "services/names.hpp"
 #include "services/streams.hpp"
 #include "services/unitconv.hpp"
+#include "setup/case_steps.hpp"
 #include "setup/setup.hpp"
 #include "tools/example_models.hpp"
 #include "tools/model_builder.hpp"
@@ -213,6 +214,19 @@ TEST_F(CaseSetUpThroughEstimatorDouble, LaterCasesAreTranslatedAfterTheFirst) {
   EXPECT_EQ(std::count(r.begin(), r.end(), std::string("END")), 2);
   EXPECT_EQ(r.back(), "END");
   EXPECT_NE(std::find(r.begin(), r.end(), "*T               = 3.23150E+02 U"), r.end());
+}
+
+TEST_F(CaseSetUpThroughEstimatorDouble, TheCopyToUnitEightEndsAtTheFirstEnd) {
+  base::units().close(8);
+  run("TEMP 25\nPRES 1 FREE\nH2OIN 55.508\nNACLIN 1.0\nEND\nPRES 1 FIX\nTEMP 50 FREE\nEND\n");
+  elec::case_steps::copy_generated_input();
+  const auto seven = unit7();
+  const auto eight = unit_records::read(8);
+  base::units().close(8);
+  const auto first_end = std::find(seven.begin(), seven.end(), std::string("END"));
+  ASSERT_NE(first_end, seven.end());
+  EXPECT_EQ(eight, std::vector<std::string>(seven.begin(), first_end + 1));
+  EXPECT_LT(eight.size(), seven.size());
 }
 
 TEST_F(CaseSetUpThroughEstimatorDouble, LumpedInputIsReplacedByItsMembers) {
