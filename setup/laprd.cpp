@@ -9,6 +9,7 @@
 
 #include "base/format.hpp"
 #include "data/records.hpp"
+#include "modelfile/readdb.hpp"
 #include "services/fatal.hpp"
 #include "services/names.hpp"
 #include "services/streams.hpp"
@@ -290,6 +291,10 @@ struct Reader {
       e.XTRFIX(e.NXTRA) = free ? 0 : 1;
       return;
     }
+    // Step 8: the second-liquid amount of an input species (runs with "TWOLIQ"), given as the
+    // third word when the species' base name is one of the model's bracketed names (the
+    // CSOL2K.ORGNAM list of control item 15: "[NAME]" gives NAME).
+    if (e.TWOLIQ != 0 && entry >= 2 && entry <= NI + 1) second_liquid(entry - 1, w);
     // Step 10: the value text.
     given[entry] = 1;
     int q = 0;
@@ -313,6 +318,32 @@ struct Reader {
       return;
     }
     valtxt(entry) = std::string_view(line).substr(q - 1, std::min(end - q + 1, 16));
+  }
+
+  void second_liquid(int i, const base::Array<C16, 1>& w) {
+    auto& e = data::CENGIN;
+    std::array<char, 16> base;
+    base.fill(' ');
+    int at = 1;
+    elec::MOVEX(base, at, data::CSOL2J.SPNAME(i).view(), 1, 16);
+    const std::string stem(std::string_view(base.data(), static_cast<std::size_t>(std::max(at - 1, 0))));
+    const auto& names = data::CSOL2K.ORGNAM;
+    const int n = std::min<int>(modelfile::control_item(15), static_cast<int>(names.size()));
+    for (int k = 1; k <= n; ++k) {
+      const int last = names(k).len_trim();
+      if (last < 2) continue;
+      if (std::string(names(k).view().substr(1, static_cast<std::size_t>(last - 2))) != stem) continue;
+      const std::string_view w3 = w(3).view();
+      if (starts(w3, "FIX") || starts(w3, "FREE")) return;
+      double v = 0.0;
+      if (!real_of(w(3), v)) return;
+      if (!e.TWOLAM.allocated() || e.TWOLAM.size() < data::CSOL2A.NI) {
+        e.TWOLAM.reset();
+        e.TWOLAM.allocate(std::max<int>(data::PROBQO.MAXINP, data::CSOL2A.NI));
+      }
+      e.TWOLAM(i) = v;
+      return;
+    }
   }
 
   void completeness() {

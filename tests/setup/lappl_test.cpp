@@ -17,6 +17,7 @@
 #include "estimate_doubles.hpp"
 #include "line_capture.hpp"
 #include "modelfile/fixture.hpp"
+#include "modelfile/readdb.hpp"
 #include "services/names.hpp"
 #include "services/streams.hpp"
 #include "services/unitconv.hpp"
@@ -227,6 +228,24 @@ TEST_F(CaseSetUpThroughEstimatorDouble, TheCopyToUnitEightEndsAtTheFirstEnd) {
   ASSERT_NE(first_end, seven.end());
   EXPECT_EQ(eight, std::vector<std::string>(seven.begin(), first_end + 1));
   EXPECT_LT(eight.size(), seven.size());
+}
+
+TEST_F(CaseSetUpThroughEstimatorDouble, SecondLiquidAmountsFromTheBracketedNames) {
+  // "TWOLIQ" with the bracketed name "[NACL]": the third word of the NACLIN line is its
+  // second-liquid amount, which the aqueous species of the same stem (NACLAQ) takes.
+  CENGIN.TWOLIQ = 1;
+  CSOL2K.ORGNAM(1) = "[NACL]";
+  auto& item = modelfile::control_block().item;
+  const int saved = item[15];
+  item[15] = 1;
+  run("TEMP 25\nPRES 1\nH2OIN 55.508\nNACLIN 1.0 0.3\nEND\n");
+  item[15] = saved;
+  EXPECT_DOUBLE_EQ(CENGIN.TWOLAM(2), 0.3);
+  EXPECT_EQ(find("*TOTO="), "*TOTO= 3.00000E-01 U");
+  EXPECT_DOUBLE_EQ(CENGIN.ORGSPC(elec::LOOKUPVNAME("NACLAQ")), 0.3);
+  // No water in the second liquid: its record carries the log floor.
+  EXPECT_EQ(find("*LXH2OO="), "*LXH2OO=-3.00000E+02 U");
+  EXPECT_EQ(find("FNACLY"), "FNACLY          = 1.00000E+00");
 }
 
 TEST_F(CaseSetUpThroughEstimatorDouble, LumpedInputIsReplacedByItsMembers) {
