@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/format.hpp"
 #include "base/fstring.hpp"
 #include "data/records.hpp"
 #include "engine/engine.hpp"
@@ -327,12 +328,190 @@ void define_classes(const std::vector<int>& first) {
     }
 }
 
+
+// ---------------------------------------------------------------- layout listing
+
+using base::fmt_I;
+
+// Integers in rows of PER values of width W, the first row after HEAD.
+void int_rows(std::vector<std::string>& out, const std::string& head, const std::vector<int>& v, int per, int w) {
+  std::string line = head;
+  int n = 0;
+  for (const int x : v) {
+    line += fmt_I(x, w);
+    if (++n % per == 0) {
+      out.push_back(line);
+      line = std::string(head.size(), ' ');
+    }
+  }
+  if (n % per != 0 || n == 0) out.push_back(line);
+}
+
+template <typename A>
+std::vector<int> first_n(const A& a, int n) {
+  std::vector<int> v;
+  for (int k = 1; k <= n && k <= a.size(); ++k) v.push_back(a(k));
+  return v;
+}
+
+// The whole layout, section by section, to the message stream (trace level above 5).
+void layout_listing() {
+  const auto& s = data::CSERVS;
+  if (s.ITRACE <= 5 || s.IPROUE == 0) return;
+  const auto& a = data::CSOL2A;
+  const auto& l = data::CSOL3L;
+  const auto& c = data::CSOL5C;
+  const auto& b = data::CSOL5B;
+  const auto& d = data::CSOL5D;
+  const auto& e = data::CENGIN;
+  const auto& u = data::CSETUP;
+  const auto& m = data::CSOL3M;
+  const auto& h = data::CSOL3H;
+  const int nvar = l.N(1), neq = l.N(2);
+  std::vector<std::string> out;
+  // Header.
+  out.push_back("1");
+  out.push_back("   NCHEM =" + fmt_I(s.ICMODE, 4) + "   NRGDEP=" + fmt_I(e.NRGDEP, 4) + "   NTWOL=" + fmt_I(u.NTWOL, 4) +
+                "   IADV=" + fmt_I(e.IADV, 6) + "   IADL=" + fmt_I(e.IADL, 6) + "   NU =" + fmt_I(a.NU, 5));
+  out.push_back("   VNAME:");
+  for (int j = 1; j <= a.NU; ++j) out.push_back(fmt_I(j, 8) + "  " + data::CSOL2J.VNAME(j).str());
+  // Variables.
+  out.push_back("   N(1) =" + fmt_I(nvar, 6));
+  out.push_back("     I  NAME          KV5   KV8  NUNK  NWHA NIRUP NFREE  NFIX");
+  const auto at = [](const auto& arr, int i) { return i >= 1 && i <= arr.size() ? arr(i) : 0; };
+  for (int i = 1; i <= nvar; ++i)
+    out.push_back(fmt_I(i, 6) + "  " + std::string(data::CSOL3B.NAMEV(i).view().substr(0, 12)) + fmt_I(l.KV(5, i), 6) +
+                  fmt_I(l.KV(8, i), 6) + fmt_I(at(c.NUNK, i), 6) + fmt_I(at(c.NWHA, i), 6) + fmt_I(at(c.NIRUP, i), 6) +
+                  fmt_I(at(h.NFREE, i), 6) + fmt_I(at(h.NFIX, i), 6));
+  // Define equations.
+  int_rows(out, "  NDEFIN:", first_n(c.NDEFIN, neq), 20, 4);
+  int_rows(out, "  NDEFTY:", first_n(c.NDEFTY, neq), 20, 4);
+  int_rows(out, "  NDEFAV:", first_n(c.NDEFAV, neq), 12, 6);
+  int_rows(out, "  NDEFRE:", first_n(c.NDEFRE, neq), 12, 6);
+  // Directories.
+  out.push_back("   TYPE  NADIR(1)  NADIR(2)   NDIR(1)   NDIR(2)");
+  for (const int t : {1, 2, 11, 12, 13, 46})
+    out.push_back(fmt_I(t, 7) + fmt_I(m.NADIR(t, 1), 10) + fmt_I(m.NADIR(t, 2), 10) +
+                  (t <= m.NDIR.extent(1) ? fmt_I(m.NDIR(t, 1), 10) + fmt_I(m.NDIR(t, 2), 10) : std::string()));
+  // Blocks.
+  const int ntot = a.NK + e.NQBAL + e.NRGDEP + u.NTWOL + a.NKINADD + 9;
+  out.push_back("   NK=" + fmt_I(a.NK, 5) + "   NQBAL=" + fmt_I(e.NQBAL, 5) + "   NTOT=" + fmt_I(ntot, 5));
+  int_rows(out, "   NALG:", first_n(c.NALG, ntot), 4, 8);
+  // Solids.
+  const auto& so = data::CSOL5E;
+  if (data::CSOL5L.NSOL != 0) {
+    out.push_back("   NSOL=" + fmt_I(data::CSOL5L.NSOL, 5));
+    for (int k = 1; k <= data::CSOL5L.NSOL; ++k)
+      out.push_back("   " + data::CSOL5L.SOLNAM(k).str() + fmt_I(so.NSOLPT(k), 6) + fmt_I(so.NSEPT(k), 6) +
+                    fmt_I(so.NSOLTY(k), 6) + fmt_I(so.NINPPT(k), 6) + fmt_I(so.NINSOL(k), 6) + fmt_I(so.NSFYPT(k), 6) +
+                    fmt_I(so.NSOLVN(k), 6) + base::fmt_G(so.ZSOL(k), 12, 4));
+  }
+  // Components.
+  out.push_back("   NCOMS=" + fmt_I(e.NCOMS, 5));
+  for (int k = 1; k <= e.NCOMS; ++k) out.push_back(fmt_I(k, 8) + fmt_I(b.NCOMPT(k), 6) + fmt_I(b.NLEPT(k), 6));
+  // Inflows.
+  out.push_back("   NCIN=" + fmt_I(e.NCIN, 5));
+  out.push_back("       I NINPTR NFXPTR NFYPTR NFZPTR  NINSP NYINPT NSINPT");
+  for (int i = 1; i <= e.NCIN; ++i)
+    out.push_back(fmt_I(i, 8) + fmt_I(b.NINPTR(i), 7) + fmt_I(b.NFXPTR(i), 7) + fmt_I(b.NFYPTR(i), 7) +
+                  fmt_I(b.NFZPTR(i), 7) + fmt_I(data::CSOL5H.NINSP(i), 7) + fmt_I(b.NYINPT(i), 7) + fmt_I(b.NSINPT(i), 7));
+  // OUT variables.
+  if (e.NCOUT != 0) {
+    out.push_back("   NCOUT=" + fmt_I(e.NCOUT, 5));
+    for (int k = 1; k <= e.NCOUT; ++k) {
+      const int o = b.NOUTPT(k);
+      const std::string name = o >= 1 && o <= nvar ? std::string(data::CSOL3B.NAMEV(o).view()) : std::string(16, ' ');
+      out.push_back(fmt_I(o, 8) + "  " + name + fmt_I(b.NDEFPT(k), 6) + fmt_I(at(c.NIRUP, o), 6));
+    }
+  }
+  // Vapour.
+  const auto& g = data::CSOL5G;
+  if (g.NVAP != 0) {
+    out.push_back("   NVAP=" + fmt_I(g.NVAP, 5));
+    for (int k = 1; k <= g.NVAP; ++k) out.push_back(fmt_I(k, 8) + fmt_I(g.NVAPPT(k), 6) + fmt_I(g.NVEPT(k), 6));
+    int_rows(out, "   NKVAP=" + fmt_I(e.NKVAP, 5), first_n(g.KVAPL, e.NKVAP), 10, 6);
+  }
+  // Second liquid.
+  if (e.NXLIQ != 0) {
+    out.push_back("   NXLIQ=" + fmt_I(e.NXLIQ, 5));
+    for (int k = 1; k <= e.NXLIQ; ++k)
+      out.push_back(fmt_I(k, 8) + fmt_I(b.NXLIPT(k), 6) + fmt_I(b.NXEPT(k), 6) + fmt_I(b.NXVNPT(k), 6) +
+                    fmt_I(b.NXAPTR(k), 6));
+    std::vector<int> pairs;
+    for (int j = 1; j <= a.NU && j <= b.NVNXPT.size(); ++j) pairs.push_back(j), pairs.push_back(b.NVNXPT(j));
+    int_rows(out, "   NVNXPT:", pairs, 12, 6);
+  }
+  // Special variables.
+  const std::pair<const char*, int> specials[] = {
+      {"NTPTR ", u.NTPTR},  {"NPTPTR", u.NPTPTR}, {"NLPTPT", u.NLPTPT}, {"NVPTR ", u.NVPTR},  {"NVOLPT", u.NVOLPT},
+      {"NDLPTR", u.NDLPTR}, {"NDL2PT", u.NDL2PT}, {"NLIQPT", u.NLIQPT}, {"NTOPT ", u.NTOPT},  {"NENPTR", u.NENPTR},
+      {"NFEPTR", u.NFEPTR}, {"NFEXPT", u.NFEXPT}, {"NQTPTR", u.NQTPTR}, {"NSMPTR", u.NSMPTR}, {"NH2PTR", u.NH2PTR},
+      {"NIPTR ", u.NIPTR},  {"NTSPTR", u.NTSPTR}, {"NFRPTR", u.NFRPTR}, {"NPHPT ", u.NPHPT},  {"NZCPT ", u.NZCPT},
+      {"NAQIPT", u.NAQIPT}, {"NEXCPT", u.NEXCPT}, {"NLI2PT", u.NLI2PT}};
+  std::string line;
+  int n = 0;
+  for (const auto& [name, v] : specials) {
+    line += std::string("      ") + name + "=" + fmt_I(v, 5);
+    if (++n % 4 == 0) out.push_back(line), line.clear();
+  }
+  if (!line.empty()) out.push_back(line);
+  // Media.
+  if (e.NXMED > 1) int_rows(out, "   NSMVPT:", first_n(e.NSMVPT, e.NXMED), 10, 6);
+  // Species.
+  out.push_back("     I  NAME        IELIM NVLOC NVTYP NALOC NBLOC NV2LO NACLO NSPIN     HYDRA  NPRE");
+  for (int j = 1; j <= a.NU; ++j)
+    out.push_back(fmt_I(j, 6) + "  " + std::string(data::CSOL2J.VNAME(j).view().substr(0, 11)) +
+                  fmt_I(data::CSOL5H.IELIM(j), 6) + fmt_I(d.NVLOC(j), 6) + fmt_I(d.NVTYP(j), 6) + fmt_I(d.NALOC(j), 6) +
+                  fmt_I(d.NBLOC(j), 6) + fmt_I(d.NV2LOC(j), 6) + fmt_I(d.NACLOC(j), 6) +
+                  fmt_I(data::CSOL5H.NSPIN(j), 6) + base::fmt_F(data::CSOL5H.HYDRA(j), 10, 3) +
+                  fmt_I(data::CSOL5H.NPRE(j), 6));
+  // Reactions.
+  const auto& p = data::CSOL5P;
+  out.push_back("       K-VALUE          NKLOC  NKVLOC");
+  for (int k = 1; k <= a.NK; ++k) {
+    const int kv = p.NKVLOC(k);
+    const std::string name = kv >= 1 && kv <= nvar ? std::string(data::CSOL3B.NAMEV(kv).view()) : std::string(16, ' ');
+    out.push_back("       " + name + fmt_I(p.NKLOC(k), 7) + fmt_I(kv, 8));
+  }
+  if (u.NTWOL > 0) {
+    std::vector<int> v;
+    for (int k = a.NK + 1; k <= a.NK + u.NTWOL && k <= p.NKVLOC.size(); ++k) v.push_back(p.NKVLOC(k));
+    int_rows(out, "   NKVLOC:", v, 10, 6);
+  }
+  // Equation species.
+  const auto& q = data::CSOL5H.NEQSPE;
+  for (int i = 1; i <= a.NK + 1 + u.NTWOL && i <= q.extent(1); ++i) {
+    std::vector<int> v;
+    for (int j = 1; j <= 10 && j <= q.extent(2); ++j) v.push_back(q(i, j));
+    int_rows(out, "  NEQSPE" + fmt_I(i, 4) + ":", v, 10, 5);
+  }
+  const auto& ms = data::CSOL5H.NMASPE;
+  for (int i = 1; i <= e.NQBAL && i <= ms.extent(1); ++i) {
+    std::vector<int> v;
+    for (int j = 1; j <= 15 && j <= ms.extent(2); ++j) v.push_back(ms(i, j));
+    int_rows(out, "  NMASPE" + fmt_I(i, 4) + ":", v, 15, 5);
+  }
+  // Parameters (call mode 3).
+  if (s.ICMODE == 3)
+    for (int k = 1; k <= e.NPNAM && k <= e.PNAMLOC.size(); ++k)
+      out.push_back("       NPNAM =" + fmt_I(k, 4) + "  P" + std::to_string(k) + fmt_I(e.PNAMLOC(k), 6));
+  // Kinetics.
+  if (e.NREAC != 0) out.push_back("  NREAC =" + fmt_I(e.NREAC, 5));
+  auto& sv = data::CSERVS;
+  const int console = sv.IPRTRM;
+  sv.IPRTRM = 0;
+  engine::report_lines(out);
+  sv.IPRTRM = console;
+}
 }  // namespace
 
 namespace elec {
 
 void QOSET1(int& MODE) {
-  if (MODE > 0) return;
+  if (MODE > 0) {
+    layout_listing();
+    return;
+  }
   solid_species();
   order_solids();
   exchange_species();
@@ -365,6 +544,7 @@ void QOSET1(int& MODE) {
       }
   }
   define_classes(first);
+  layout_listing();
 }
 
 }  // namespace elec
