@@ -24,6 +24,7 @@
 #include "services/text.hpp"
 #include "services/unitconv.hpp"
 #include "setup/case_io.hpp"
+#include "setup/case_marks.hpp"
 #include "setup/case_steps.hpp"
 #include "setup/setup.hpp"
 #include "thermo/kvalues.hpp"
@@ -84,9 +85,9 @@ void special(std::string_view name, double v, bool unknown) {
   write_record(kUnit7, base::format("(A,A,A,1P,E12.5)", {"*", std::string(name), "=", v}) + (unknown ? " U" : ""));
 }
 
-bool is_fixed(int v) { return v >= 1 && v <= data::CSOL3H.NFIX.size() && data::CSOL3H.NFIX(v) != 0; }
-bool is_free(int v) { return v >= 1 && v <= data::CSOL3H.NFREE.size() && data::CSOL3H.NFREE(v) != 0; }
-double fixed_value(int v) { return v >= 1 && v <= data::CSOL3H.FIXVAL.size() ? data::CSOL3H.FIXVAL(v) : 0.0; }
+using elec::case_marks::fixed_value;
+using elec::case_marks::is_free;
+bool is_fixed(int v) { return elec::case_marks::fixed(v); }
 
 template <typename T>
 void ensure(base::Array<T, 1>& v, int n) {

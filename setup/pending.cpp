@@ -3,5 +3,4 @@
 #include "setup/setup.hpp"
 
 namespace elec {
-__attribute__((weak)) void FLLAP(int& /*NZTAB*/) { FTNSTOP("FLLAP:  not built yet"); }
 }  // namespace elec
