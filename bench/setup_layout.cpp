@@ -2,7 +2,8 @@
 // pass (ISETU 1), and the species tables of the set-up pass (SPEXIN); the equation generation
 // GENEQA1 on the shipped models (a point with water: the model's reactions stay) and on a
 // writer-built water + ammonia + carbon dioxide model, also with 50 further carbon species,
-// switched to the mixed-solvent framework (a water-free point: the reactions are generated). Each model is
+// switched to the mixed-solvent framework (a water-free point: the reactions are generated); the
+// layout of a writer-built 300-species model. Each model is
 // written by the model writer and read once; the step then runs on the loaded model in every
 // iteration.
 #include <benchmark/benchmark.h>
@@ -131,5 +132,27 @@ void BM_Geneqa1Generate(benchmark::State& state) {
   state.counters["species"] = data::CSOL2A.NU;
 }
 BENCHMARK(BM_Geneqa1Generate)->Arg(0)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+// The layout of a writer-built model of 300 species (water, ammonia and carbon dioxide with
+// 290 further carbon species and their reactions): full layout and renumbering; the counters
+// give the species, named variables and equation blocks.
+void BM_QosetuLarge(benchmark::State& state) {
+  if (!load_model(tools::water_ammonia_carbon_dioxide(290))) {
+    state.SkipWithError("model not loaded");
+    return;
+  }
+  const bool renumber = state.range(0) != 0;
+  data::CSETUP.ISETU = 0;
+  elec::QOSETU();
+  for (auto _ : state) {
+    data::CSETUP.ISETU = renumber ? 1 : 0;
+    elec::QOSETU();
+    benchmark::DoNotOptimize(data::CSOL5C.NALG(1));
+  }
+  state.counters["species"] = data::CSOL2A.NU;
+  state.counters["variables"] = data::CSOL3L.N(1);
+  state.counters["equations"] = data::CSOL3L.N(2);
+}
+BENCHMARK(BM_QosetuLarge)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

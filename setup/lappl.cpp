@@ -445,7 +445,9 @@ void Lappl::species_records() {
       buf[0] = 'L';
       at = 2;
       elec::MOVQOR(buf, at, sname, 1, 16);
-      if (x > 0.0) ev = std::log(s == 1 ? x / L : x * b / L);
+      // Without a water estimate the solutes' factor b is 0: they keep the log floor.
+      const double q = s == 1 ? x / L : x * b / L;
+      if (q > 0.0) ev = std::log(q);
     } else if (s > a_.NP + 1 && cls_.ISOL(s) > 0) {
       buf[0] = 'L';
       at = 2;

@@ -146,6 +146,38 @@ TEST_F(CaseSetUpThroughEstimatorDouble, ASpeciesWithoutEstimateStartsAtTheLogFlo
   EXPECT_EQ(find("*PH="), "*PH= 7.00000E+00 U");
 }
 
+TEST_F(CaseSetUpThroughEstimatorDouble, NoWaterEstimateGivesTheSolutesTheLogFloor) {
+  // Water 0 in the estimate: the solutes' factor (kilograms of water) is 0, whose logarithm
+  // would be minus infinity.
+  given[0] = 0.0;
+  run(kCase);
+  EXPECT_EQ(find("*LNAION"), "*LNAION          =-3.00000E+02 U");
+  EXPECT_EQ(find("*LH2O "), "*LH2O            =-3.00000E+02 U");
+}
+
+TEST_F(CaseSetUpThroughEstimatorDouble, NoInflowAtAllGivesNoUndefinedValue) {
+  run("TEMP 25\nPRES 1\nH2OIN 0\nNACLIN 0\nEND\n");
+  EXPECT_EQ(CENGIN.WATFRC, 0.0);
+  EXPECT_EQ(CENGIN.ISNGAQ, 0);
+  for (const auto& r : unit7()) {
+    EXPECT_EQ(r.find("nan"), std::string::npos) << r;
+    EXPECT_EQ(r.find("NAN"), std::string::npos) << r;
+    EXPECT_EQ(r.find("Inf"), std::string::npos) << r;
+    EXPECT_EQ(r.find("INF"), std::string::npos) << r;
+  }
+}
+
+TEST_F(CaseSetUpThroughEstimatorDouble, SecondLiquidNameWithoutRoomForItsEndingGetsNoRecord) {
+  // Species 7 given a second-liquid variable and a 14-character name: "LX" + name + "O" does
+  // not fit 16 characters, so no record is written for it.
+  CENGIN.TWOLIQ = 1;
+  CSOL5D.NBLOC(7) = var("LNACLAQ");
+  CSOL2J.VNAME(7) = "ABCDEFGHIJKLAQ";
+  run(kCase);
+  for (const auto& r : unit7()) EXPECT_NE(r.rfind("*LXABCDEFGHIJ", 0), 0u) << r;
+  EXPECT_EQ(unit7().back(), "END");
+}
+
 TEST_F(CaseSetUpThroughEstimatorDouble, FreedPressureGetsBoundsAndCelsiusTemperatureIsKelvin) {
   run("TEMP 25\nPRES 1 FREE\nH2OIN 55.508\nNACLIN 1.0\nEND\n");
   EXPECT_EQ(find("PT="), "PT= 1.00000E+00 U LB=0.0 UB=1.0E+25");
