@@ -133,11 +133,33 @@ void BM_Geneqa1Generate(benchmark::State& state) {
 }
 BENCHMARK(BM_Geneqa1Generate)->Arg(0)->Arg(50)->Unit(benchmark::kMicrosecond);
 
-// The layout of a writer-built model of 300 species (water, ammonia and carbon dioxide with
-// 290 further carbon species and their reactions): full layout and renumbering; the counters
-// give the species, named variables and equation blocks.
+// The layout of the writer-built 300-species model: full layout and renumbering; the counters
+// give the species, named variables and equations.
+// Water, ammonia and carbon dioxide with 288 further neutral carbon species (300 species), each
+// formed by its own reaction from carbon dioxide, ammonia and water.
+tools::ChemModel three_hundred_species() {
+  constexpr int kC = 6, kN = 7, kO = 8, kH = 1;
+  tools::ChemModel m = tools::water_ammonia_carbon_dioxide(0);
+  m.name = "nh3co2x300";
+  for (int i = 1; static_cast<int>(m.species.size()) < 300; ++i) {
+    const int a = 1 + i % 3, d = i % 2, x = i % 4;
+    char name[17];
+    std::snprintf(name, sizeof name, "Y%03dAQ", i);
+    std::vector<std::pair<int, double>> comp = {{kC, static_cast<double>(a)}, {kO, 2.0 * a + x}};
+    if (d > 0) comp.push_back({kN, static_cast<double>(d)});
+    if (3 * d + 2 * x > 0) comp.push_back({kH, static_cast<double>(3 * d + 2 * x)});
+    m.species.push_back({name, 0, comp});
+    tools::ChemReaction r{std::string("K") + name, {{name, 1.0}}, {{"CO2AQ", static_cast<double>(a)}}, {}, {}};
+    r.log10k[0] = -2.0 - 0.001 * i;
+    if (d > 0) r.right.push_back({"NH3AQ", static_cast<double>(d)});
+    if (x > 0) r.right.push_back({"H2O", static_cast<double>(x)});
+    m.reactions.push_back(r);
+  }
+  return m;
+}
+
 void BM_QosetuLarge(benchmark::State& state) {
-  if (!load_model(tools::water_ammonia_carbon_dioxide(290))) {
+  if (!load_model(three_hundred_species())) {
     state.SkipWithError("model not loaded");
     return;
   }
