@@ -36,7 +36,7 @@ class CaseSetUpThroughEstimatorDouble : public ::testing::Test {
   void SetUp() override {
     fixture::allocate_engine_storage();
     const auto models = tools::shipped_models(tools::load_published(ELEC_SHARED_DATA_DIR));
-    ASSERT_EQ(fixture::read_spec(dir, tools::build_model(models[0])), 0) << modelfile::read_failure();
+    ASSERT_EQ(fixture::read_spec(dir, tools::build_model(models[model_index()])), 0) << modelfile::read_failure();
     elec::UNTINE();
     base::units().close(7);
     CENGIN.ISETUP = 1;
@@ -60,6 +60,8 @@ class CaseSetUpThroughEstimatorDouble : public ::testing::Test {
     elec::SET_FILEFCALL(nullptr);
     data::fresh_state();
   }
+  // The shipped model the case is set up for (0: water + sodium chloride, ideal).
+  virtual std::size_t model_index() const { return 0; }
   void run(const std::string& text) {
     base::units().close(5);
     in.str(text);
@@ -312,6 +314,22 @@ TEST_F(CaseSetUpThroughEstimatorDouble, RoundTripThroughTheSectionReader) {
   EXPECT_DOUBLE_EQ(CENGIN.XLBVAL(pt), 0.0);
   EXPECT_DOUBLE_EQ(CENGIN.XUBVAL(pt), 1e25);
   EXPECT_LT(CSOL3E.XVARINI(ly), 0.0);
+}
+
+// The halite model (species H2O, H2OVAP, HION, OHION, NAION, CLION, NACLPPT; no ion pair).
+class HaliteCaseThroughEstimatorDouble : public CaseSetUpThroughEstimatorDouble {
+ protected:
+  std::size_t model_index() const override { return 3; }
+};
+
+TEST_F(HaliteCaseThroughEstimatorDouble, SolidGivenAsAFractionOfWhatTheInflowAllows) {
+  // Half of the halite that two moles of salt can form: one mole.
+  ASSERT_GT(elec::LOOKUPVNAME("NACLPPT"), 0);
+  given.assign(static_cast<std::size_t>(CSOL2A.NU), 0.0);
+  given[0] = 55.508;
+  run("TEMP 25\nPRES 1\nH2OIN 55.508\nNACLIN 2.0\nNACLPPT 0.5 FRAC\nEND\n");
+  EXPECT_EQ(find("*NACLPPT"), "*NACLPPT         = 1.00000E+00 U");
+  EXPECT_EQ(unit7().back(), "END");
 }
 
 }  // namespace setup_lappl_test
