@@ -228,7 +228,11 @@ void CHKEQN(int NUREMV, int& NAREMV, base::ArrayRef<int, 1> NALGRM) {
   }
 
   // 6. Column order: species (H2AQ, O2AQ last), then the balances that stand for themselves,
-  // then the overall and charge columns.
+  // then the overall and charge columns. A column left out of the order is never pivoted and
+  // so always reads as dependent: the hydrogen balance (electroneutrality stands for it) and,
+  // under the overall balance, the oxygen balance (the overall column stands for it). Without
+  // the overall balance the oxygen balance is a model balance like any other and is tested;
+  // leaving it out there would drop it whenever the check runs, one equation short of square.
   std::vector<int> order;
   int h2 = 0, o2 = 0;
   for (int j = 1; j <= ns; ++j) {
@@ -248,7 +252,7 @@ void CHKEQN(int NUREMV, int& NAREMV, base::ArrayRef<int, 1> NALGRM) {
     bool in_list = false;
     for (int i = 1; merge.allocated() && i <= merge.size() && merge(i) != 0; ++i)
       if (merge(i) == mat) in_list = true;
-    if (!leads && (mat == a.MBCH || mat == a.MBCO || in_list)) continue;
+    if (!leads && (mat == a.MBCH || (neut == 1 && mat == a.MBCO) || in_list)) continue;
     order.push_back(ns + b);
   }
   order.push_back(ns + nb + 1);

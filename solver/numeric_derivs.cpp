@@ -209,6 +209,10 @@ void species_entries(int s, int c, bool first_column) {
   species_rate_entries(s, c);
 }
 
+}  // namespace
+
+namespace solver {
+
 // The entries of the second-liquid distribution rows in column cx of the temperature (table
 // columns 2 and 4) or the pressure (3 and 5): from the first term position t0 (after the position
 // marker without an aqueous phase), a neutral species takes two terms, an ion four.
@@ -233,6 +237,12 @@ void second_liquid_state_entries(int cx, int aq, int org) {
     jac_add(r, cx, dj);
   }
 }
+
+}  // namespace solver
+
+namespace {
+
+using solver::second_liquid_state_entries;
 
 // Stage 4: the compressibility factor of the vapour by its component amounts.
 double compressibility(Saved& w, int nvap, double T, double P) {

@@ -85,6 +85,110 @@ TEST_F(Shipped, AlglisOnAnUntouchedSystemGivesIdentityMapsAndNames) {
   EXPECT_EQ(CENGIN.NERR, 0);
 }
 
+int species(const std::string& name) {
+  for (int j = 1; j <= CSOL2A.NU; ++j)
+    if (CSOL2J.VNAME(j).trimmed() == name) return j;
+  return 0;
+}
+int alg_of_slot(int slot) { return CSOL5C.NALG(slot); }
+
+// Sodium chloride taken out of the water + sodium chloride model: its three species leave, the
+// ion pair's reaction goes with them (NELIM), and the dependence check must take out exactly the
+// sodium and chlorine balances. The oxygen balance still fixes the water amount and must stay:
+// dropping it too leaves 9 equations for 10 unknowns.
+TEST_F(Shipped, SodiumChlorideOutTakesItsTwoBalancesAndKeepsTheOxygenBalance) {
+  load(evaltest::hand_state_pure_water());
+  const int nk = CSOL2A.NK, nq = CENGIN.NQBAL;
+  ASSERT_EQ(nq, 3);
+  for (const char* s : {"NAION", "CLION", "NACLAQ"}) {
+    ASSERT_GT(species(s), 0) << s;
+    CSOL5H.IELIM(species(s)) = 0;
+  }
+  ASSERT_EQ(CSOL66.MBCODE(1), CSOL2A.MBCO) << "the first balance is the oxygen balance";
+  ASSERT_EQ(CSOL2A.NKA, 3);
+  const int knacl = 3;  // KH2OVAP, KH2O, KNACLAQ
+  ASSERT_EQ(std::string(CSOL3B.NAMEV(CSOL5P.NKVLOC(knacl)).trimmed()), "KNACLAQ");
+  CSPEV.NELIM(alg_of_slot(knacl + 1)) = 1;
+  ALGLIS(0);
+  EXPECT_EQ(CENGIN.NERR, 0);
+  EXPECT_EQ(CENGIN.NAREMV, 3);
+  auto kept_row = [&](int slot) { return CSOL64.NALREV(alg_of_slot(slot)) > 0; };
+  EXPECT_TRUE(kept_row(nk + 2)) << "oxygen balance " << CSOL5C.A13(alg_of_slot(nk + 2)).trimmed();
+  EXPECT_FALSE(kept_row(nk + 3));
+  EXPECT_FALSE(kept_row(nk + 4));
+  EXPECT_TRUE(kept_row(1)) << "electroneutrality";
+  EXPECT_FALSE(kept_row(knacl + 1));
+  // Square: as many equations as unknowns are kept.
+  const int rows = 13;
+  int equations = 0, unknowns = 0;
+  for (int a = 1; a <= rows; ++a) equations += CSOL64.NALREV(a) > 0 ? 1 : 0;
+  for (int u = 1; u <= rows; ++u) unknowns += CSOL64.NUNREV(u) > 0 ? 1 : 0;
+  EXPECT_EQ(equations, 10);
+  EXPECT_EQ(unknowns, 10);
+  for (const char* v : {"LNAION", "LCLION", "LNACLAQ"}) EXPECT_EQ(CSOL64.NUNREV(CSOL5C.NUNK(var(v))), 0) << v;
+  // Called directly the check raises the count by the two balances only.
+  base::Array<int, 1> flags;
+  flags.allocate(PROBQO.MAXUNK);
+  flags.fill(0);
+  flags(alg_of_slot(knacl + 1)) = 1;
+  int naremv = 1;
+  CHKEQN(3, naremv, flags.ref());
+  EXPECT_EQ(naremv, 3);
+  EXPECT_EQ(flags(alg_of_slot(nk + 2)), 0);
+  EXPECT_EQ(flags(alg_of_slot(nk + 3)), 1);
+  EXPECT_EQ(flags(alg_of_slot(nk + 4)), 1);
+  EXPECT_EQ(flags(alg_of_slot(1)), 0);
+}
+
+// The check also clears a flag on a balance that it finds independent, and finds a charge
+// column without ions dependent.
+TEST_F(Shipped, DependenceCheckClearsAnIndependentBalanceAndDropsElectroneutralityWithoutIons) {
+  load(evaltest::hand_state_pure_water());
+  const int nk = CSOL2A.NK;
+  base::Array<int, 1> flags;
+  flags.allocate(PROBQO.MAXUNK);
+  flags.fill(0);
+  flags(alg_of_slot(nk + 2)) = 1;  // the oxygen balance flagged by mistake
+  int naremv = 1;
+  CHKEQN(5, naremv, flags.ref());
+  EXPECT_EQ(flags(alg_of_slot(nk + 2)), 0);
+  EXPECT_EQ(naremv, 0);
+  // Every charged species out: electroneutrality is found dependent and leaves.
+  for (const char* s : {"HION", "OHION", "NAION", "CLION"}) CSOL5H.IELIM(species(s)) = 0;
+  flags.fill(0);
+  naremv = 0;
+  CHKEQN(0, naremv, flags.ref());
+  EXPECT_EQ(flags(alg_of_slot(1)), 1);
+  EXPECT_EQ(naremv, 1);
+}
+
+// REDEQN: with fewer unknowns than equations kept it marks the last balance for the next
+// renumbering; it does nothing with its switch off, when the counts agree, or while a
+// redox-marked reaction stays in the system.
+TEST_F(Shipped, RedeqnMarksTheLastBalanceOnlyWhenUnknownsRunShort) {
+  load(evaltest::hand_state_pure_water());
+  const int nk = CSOL2A.NK, nq = CENGIN.NQBAL;
+  const int last = alg_of_slot(nk + nq + 1);
+  for (const char* s : {"NAION", "CLION", "NACLAQ"}) CSOL5H.IELIM(species(s)) = 0;
+  // The ion pair's reaction stays: 3 unknowns out, 2 balances found dependent.
+  CENGIN.IREDEQ = 0;
+  REDEQN();
+  EXPECT_EQ(CSPEV.NELIM(last), 0);
+  CENGIN.IREDEQ = 1;
+  CSOL92.IRDXFL(2) = 1;
+  REDEQN();
+  EXPECT_EQ(CSPEV.NELIM(last), 0) << "a redox-marked reaction in the system keeps every balance";
+  CSOL92.IRDXFL(2) = 0;
+  REDEQN();
+  EXPECT_EQ(CSPEV.NELIM(last), 1);
+  // With the reaction out as well the counts agree and nothing is marked.
+  CSPEV.NELIM(last) = 0;
+  CSPEV.NELIM(alg_of_slot(3 + 1)) = 1;
+  REDEQN();
+  EXPECT_EQ(CSPEV.NELIM(last), 0);
+  EXPECT_EQ(CENGIN.NAREMV, 3);
+}
+
 TEST(Namealg, LabelsCarryReactionNumbersAndMaterialCodes) {
   fixture::allocate_engine_storage();
   CSOL2A.NK = 12;
@@ -329,6 +433,68 @@ TEST_F(Shipped, SpecialPointersZeroAreNeverUsedAsIndices) {
   auto& l = CSOL3L;
   for (int i = 0; i < CSOL3M.NADIR(11, 2); ++i) EXPECT_TRUE(std::isfinite(l.AV(CSOL3M.NADIR(11, 1) + i))) << i;
   EXPECT_TRUE(std::isfinite(CENGIN.TDSUM));
+}
+
+// The temperature entries of a second-liquid distribution row: without an aqueous phase the
+// terms start after the position marker (code 11); a row without the marker gets no entry (its
+// first term would lie past the term positions), and neither does a column or row 0.
+TEST(ReducedSystem, DistributionRowTemperatureEntriesStartAfterTheMarkerAndNeedOne) {
+  fixture::allocate_engine_storage();
+  CSOL2A.NK = 0;
+  CENGIN.NQBAL = 0;
+  CENGIN.NRGDEP = 0;
+  CSETUP.NTWOL = 1;
+  CSOL5C.NALG(9) = 1;  // the one distribution slot
+  CSOL64.NALREV(1) = 1;
+  auto& tp = CSOL85.DTPTAB;
+  if (!tp.allocated()) tp.allocate(PROBQO.MAXSPE, 5);
+  tp.fill(0.0);
+  const int neutral = 2, organic = 3, anion = 4;
+  tp(neutral, 2) = 0.3;
+  tp(organic, 4) = 0.5;
+  tp(anion, 2) = 0.25;
+  CSOL2E.IION(neutral) = 0;
+  auto put_terms = [](std::initializer_list<std::pair<int, int>> terms) {
+    for (int t = 1; t <= 12; ++t) CSOL96.NEQSPA(t, 1) = CSOL96.NEQSPB(t, 1) = 0;
+    int t = 1;
+    for (const auto& [code, sp] : terms) {
+      CSOL96.NEQSPA(t, 1) = code;
+      CSOL96.NEQSPB(t, 1) = sp;
+      ++t;
+    }
+  };
+  struct Case {
+    const char* what;
+    int noaq, cx, row;
+    std::initializer_list<std::pair<int, int>> terms;
+    double expected;
+  };
+  const Case cases[] = {
+      {"aqueous phase: from the first term", 0, 2, 1, {{1, neutral}, {8, organic}}, -0.3 + 0.5},
+      {"no aqueous phase: after the marker", 1, 2, 1, {{2, anion}, {11, 0}, {1, neutral}, {8, organic}}, -0.3 + 0.5},
+      {"no aqueous phase and no marker: no entry", 1, 2, 1, {{8, organic}, {1, neutral}}, 0.0},
+      {"column 0", 0, 0, 1, {{1, neutral}, {8, organic}}, 0.0},
+      {"row 0", 0, 2, 0, {{1, neutral}, {8, organic}}, 0.0},
+  };
+  for (const auto& c : cases) {
+    put_terms(c.terms);
+    CENGIN.NOAQ = c.noaq;
+    CSOL64.NALREV(1) = c.row;
+    solver::jac_set(1, 2, 0.0);
+    solver::jac_set(1, 1, 0.0);
+    solver::second_liquid_state_entries(c.cx, 2, 4);
+    EXPECT_NEAR(solver::jac_get(1, 2), c.expected, 1e-15) << c.what;
+    EXPECT_EQ(solver::jac_get(1, 1), 0.0) << c.what;
+  }
+  // An ion takes four terms: its own, the counter-ion's and two in the second liquid.
+  CSOL2E.IION(anion) = 1;
+  put_terms({{1, anion}, {1, neutral}, {8, organic}, {8, organic}});
+  CENGIN.NOAQ = 0;
+  CSOL64.NALREV(1) = 1;
+  solver::jac_set(1, 2, 0.0);
+  solver::second_liquid_state_entries(2, 2, 4);
+  EXPECT_NEAR(solver::jac_get(1, 2), -0.25 - 0.3 + 0.5 + 0.5, 1e-15);
+  data::fresh_state();
 }
 
 TEST(ReducedSystem, EntriesWithARowOrColumnZeroAreNeverTouched) {
