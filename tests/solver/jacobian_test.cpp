@@ -162,6 +162,60 @@ TEST_F(Shipped, DependenceCheckClearsAnIndependentBalanceAndDropsElectroneutrali
   EXPECT_EQ(naremv, 1);
 }
 
+// The ratio balance that follows the model's own balances: with an unknown removed beyond the
+// equations, the last balance goes when no species of positive coefficient in the ratio lists
+// takes part; a species that takes part keeps it (the surplus unknown then costs a preferred
+// balance or electroneutrality instead).
+TEST_F(Shipped, LastBalanceGoesWhenNoSpeciesOfTheRatioListsTakesPart) {
+  load(evaltest::hand_state_pure_water());
+  const int nk = CSOL2A.NK, nq = CENGIN.NQBAL;
+  const int last = alg_of_slot(nk + 1 + nq);
+  auto& t = CSOL106;
+  t.HTRMIDX = t.HTRMCFA = t.HTRMCFB = -1;  // dense lists
+  for (auto* a : {&t.TRMCFA, &t.TRMCFB}) {
+    a->reset();
+    a->allocate(2);
+  }
+  t.TRMIDX.reset();
+  t.TRMIDX.allocate(2);
+  t.TRMPTR.reset();
+  t.TRMPTR.allocate(2);
+  t.TRMPTR(1) = 1;
+  t.TRMPTR(2) = 3;
+  const int saved_item = modelfile::control_block().item[43];
+  modelfile::control_block().item[43] = 1;
+  const int nacl_in = LOOKUPSPNAME("NACLIN");
+  struct Case {
+    const char* what;
+    const char* species;  // of the positive entry
+    double coef;          // of that entry
+    bool last_kept;
+  };
+  const Case cases[] = {
+      {"its species out of the system", "NAION", 1.0, false},
+      {"its species in the system", "CLION", 1.0, true},
+      {"a species in the system with coefficient 0", "CLION", 0.0, false},
+  };
+  for (const auto& c : cases) {
+    for (int j = 1; j <= CSOL2A.NU; ++j) CSOL5H.IELIM(j) = 1;
+    CSOL5H.IELIM(species("NAION")) = 0;  // one unknown out, no equation with it
+    t.TRMIDX(1) = species(c.species);
+    t.TRMCFA(1) = c.coef;
+    t.TRMIDX(2) = nacl_in;
+    t.TRMCFA(2) = -1.0;  // an inflow entry never holds the balance
+    ALGLIS(0);
+    EXPECT_EQ(CSOL64.NALREV(last) > 0, c.last_kept) << c.what;
+    EXPECT_EQ(CENGIN.NAREMV, 1) << c.what;
+    EXPECT_EQ(CENGIN.NERR, 0) << c.what;
+  }
+  // Without ratio balances the rule does not apply.
+  modelfile::control_block().item[43] = 0;
+  t.TRMIDX(1) = species("NAION");
+  ALGLIS(0);
+  EXPECT_GT(CSOL64.NALREV(last), 0);
+  modelfile::control_block().item[43] = saved_item;
+}
+
 // REDEQN: with fewer unknowns than equations kept it marks the last balance for the next
 // renumbering; it does nothing with its switch off, when the counts agree, or while a
 // redox-marked reaction stays in the system.
