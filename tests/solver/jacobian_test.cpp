@@ -389,6 +389,23 @@ TEST_F(Shipped, NumericalDerivativesThroughFunctionDoublesLeaveTheStateAsFound) 
     EXPECT_TRUE(std::equal(w4.begin(), w4.end(), CSOL87.A2.begin()));
     EXPECT_EQ(CENGIN.TDSUM, tdsum);
   }
+  // The perturbation Jacobians and the temperature derivative leave the same state as found.
+  struct Step {
+    const char* name;
+    void (*run)();
+  };
+  const Step steps[] = {
+      {"SPPERT", [] { int n = 0; SPPERT(n); }},
+      {"SPPERD", [] { SPPERD(); }},
+      {"DERIVT", [] { CENGIN.IEXENT = 1; DERIVT(); CENGIN.IEXENT = 0; }},
+  };
+  for (const auto& st : steps) {
+    st.run();
+    EXPECT_EQ(snapshot(), av) << st.name;
+    for (int e = 1; e <= l.N(2); ++e) EXPECT_EQ(CSPEV.NREMOV(e), 0) << st.name << " " << e;
+    EXPECT_TRUE(std::equal(w2.begin(), w2.end(), CSOL84.A1.begin())) << st.name;
+    EXPECT_TRUE(std::equal(w4.begin(), w4.end(), CSOL87.A2.begin())) << st.name;
+  }
 }
 
 TEST_F(Shipped, VolumeRowEntriesOfTheVapour) {
@@ -489,15 +506,21 @@ TEST_F(Shipped, SpecialPointersZeroAreNeverUsedAsIndices) {
   EXPECT_TRUE(std::isfinite(CENGIN.TDSUM));
 }
 
+// Fresh engine storage with a layout of no reactions, NQ balances and NT distribution
+// equations; the caller places the slots it needs.
+void bare_layout(int nq, int nt) {
+  fixture::allocate_engine_storage();
+  CSOL2A.NK = 0;
+  CENGIN.NQBAL = nq;
+  CENGIN.NRGDEP = 0;
+  CSETUP.NTWOL = nt;
+}
+
 // The temperature entries of a second-liquid distribution row: without an aqueous phase the
 // terms start after the position marker (code 11); a row without the marker gets no entry (its
 // first term would lie past the term positions), and neither does a column or row 0.
 TEST(ReducedSystem, DistributionRowTemperatureEntriesStartAfterTheMarkerAndNeedOne) {
-  fixture::allocate_engine_storage();
-  CSOL2A.NK = 0;
-  CENGIN.NQBAL = 0;
-  CENGIN.NRGDEP = 0;
-  CSETUP.NTWOL = 1;
+  bare_layout(0, 1);
   CSOL5C.NALG(9) = 1;  // the one distribution slot
   CSOL64.NALREV(1) = 1;
   auto& tp = CSOL85.DTPTAB;
@@ -548,6 +571,68 @@ TEST(ReducedSystem, DistributionRowTemperatureEntriesStartAfterTheMarkerAndNeedO
   solver::jac_set(1, 2, 0.0);
   solver::second_liquid_state_entries(2, 2, 4);
   EXPECT_NEAR(solver::jac_get(1, 2), -0.25 - 0.3 + 0.5 + 0.5, 1e-15);
+  data::fresh_state();
+}
+
+// The rate entries of a species column: each balance takes the pairs (a, r) of its kinetic list
+// times the rate derivative of r, and the entries (b, g, h) of its biological list times the
+// second rate derivative at (g - 1) M + h; an added kinetic equation subtracts its coefficient
+// times the rate derivative.
+TEST(ReducedSystem, KineticEntriesFollowEachBalancesCoefficientLists) {
+  bare_layout(2, 0);
+  CSOL2A.NKINADD = 1;
+  CENGIN.NREAC = 2;
+  CSOL5C.NALG(2) = 1;  // balance 1
+  CSOL5C.NALG(3) = 2;  // balance 2
+  CSOL5C.NALG(2 + 8 + 1) = 3;  // the added kinetic equation
+  for (int a = 1; a <= 3; ++a) CSOL64.NALREV(a) = a;
+  const int s = 2, c = 4;
+  auto fresh1 = [](auto& t, int n) { t.reset(); t.allocate(n); t.fill({}); };
+  auto& d = CSOL85;
+  d.DRATE.reset();
+  d.DRATE.allocate(2, 3);
+  d.DRATE.fill(0.0);
+  d.DRATE(1, s) = 0.5;
+  d.DRATE(2, s) = -2.0;
+  auto& k = CSOL91;
+  fresh1(k.CRBPTR, 3);
+  fresh1(k.CRBIDX, 3);
+  fresh1(k.CRBVAL, 3);
+  k.CRBPTR(1) = 1;  // balance 1: (3, reaction 1), (1, reaction 2); balance 2: (-1, reaction 1)
+  k.CRBPTR(2) = 3;
+  k.CRBPTR(3) = 4;
+  k.CRBIDX(1) = 1, k.CRBVAL(1) = 3.0;
+  k.CRBIDX(2) = 2, k.CRBVAL(2) = 1.0;
+  k.CRBIDX(3) = 1, k.CRBVAL(3) = -1.0;
+  CSOL5F.KINMAT.reset();
+  CSOL5F.KINMAT.allocate(1, 2);
+  CSOL5F.KINMAT(1, 1) = 4.0;
+  CSOL5F.KINMAT(1, 2) = 0.0;
+  // The biological list of balance 2: (b 0.5, class 2, entry 3) with 4 entries per class.
+  auto& bext = CSOL54.NBEXPT;
+  bext.reset();
+  bext.allocate(8, 4);
+  fresh1(k.CRAPTR, 3);
+  fresh1(k.CRAIX1, 1);
+  fresh1(k.CRAIX2, 1);
+  fresh1(k.CRAVAL, 1);
+  k.CRAPTR(1) = 1, k.CRAPTR(2) = 1, k.CRAPTR(3) = 2;
+  k.CRAIX1(1) = 2, k.CRAIX2(1) = 3, k.CRAVAL(1) = 0.5;
+  d.DRATE2.reset();
+  d.DRATE2.allocate(32, 3);
+  d.DRATE2.fill(0.0);
+  d.DRATE2((2 - 1) * 4 + 3, s) = 6.0;
+  for (int r = 1; r <= 3; ++r) solver::jac_set(r, c, 0.0);
+  solver::species_kinetic_entries(s, c, true);
+  EXPECT_DOUBLE_EQ(solver::jac_get(1, c), 3.0 * 0.5 + 1.0 * -2.0);
+  EXPECT_DOUBLE_EQ(solver::jac_get(2, c), -1.0 * 0.5 + 0.5 * 6.0);
+  EXPECT_DOUBLE_EQ(solver::jac_get(3, c), -4.0 * 0.5);
+  // The kinetic pass takes the first list only; a column 0 takes nothing.
+  for (int r = 1; r <= 3; ++r) solver::jac_set(r, c, 0.0);
+  solver::species_kinetic_entries(s, c, false);
+  EXPECT_DOUBLE_EQ(solver::jac_get(2, c), -0.5);
+  solver::species_kinetic_entries(s, 0, true);
+  EXPECT_DOUBLE_EQ(solver::jac_get(2, c), -0.5);
   data::fresh_state();
 }
 
