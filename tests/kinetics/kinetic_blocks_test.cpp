@@ -48,19 +48,17 @@ TEST_F(KineticBlocks, EntryWithoutAmountOrTimeStepTakesItsAqueousSpeciesOut) {
   struct Case {
     const char* what;
     double kin, dt;
-    int eliminated_before;  // NELIM of the first entry's block on entry
     bool aqueous_out;
   };
   const Case cases[] = {
-      {"no amount, no time step", 0.0, 0.0, 0, true},
-      {"a negative amount counts as none", -1.0, 0.0, 0, true},
-      {"an amount", 0.5, 0.0, 0, false},
-      {"a time step", 0.0, 2.0, 0, false},
+      {"no amount, no time step", 0.0, 0.0, true},
+      {"a negative amount counts as none", -1.0, 0.0, true},
+      {"an amount", 0.5, 0.0, false},
+      {"a time step", 0.0, 2.0, false},
   };
   for (const auto& c : cases) {
     data::CSOL5H.IELIM.fill(1);
     data::CSPEV.A1.fill(0);
-    data::CSPEV.A1(7) = c.eliminated_before;
     kintest::set("KIN1", c.kin);
     kintest::set("LAAQ", -2.0);
     data::CENGIN.DT = c.dt;
