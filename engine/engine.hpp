@@ -57,6 +57,11 @@ double elapsed_seconds(double start, double now);
 // K of the reaction named REACTION in the condensation test: exp of its ln K, taken no lower
 // than -250; 0 when the model has no such reaction.
 double vapour_k(std::string_view reaction);
+// The kinetic blocks of a try (after the material balances): an added kinetic entry whose
+// species is an ion or a neutral aqueous species, with its "KIN" amount and the case's time step
+// both 0 or less and its block kept, excludes the species (its log amount to -300); the block
+// stays only while its species takes part.
+void kinetic_blocks();
 
 // Retry ladder of one solve: which phase set the next try takes when a try fails. Steps:
 // 1 second liquid out, 2 vapour out, 3 phase checks in the iterations, 4 Gibbs-minimiser

@@ -48,6 +48,29 @@ double vapour_k(std::string_view reaction) {
   return 0.0;
 }
 
+void kinetic_blocks() {
+  const auto& a = data::CSOL2A;
+  const auto& cls = data::CSOL2E;
+  const auto& f = data::CSOL5F;
+  auto& el = data::CSOL5H.IELIM;
+  auto& ne = data::CSPEV.A1;  // per ALG number: 1 = the block is left out of this try
+  const int first = a.NK + data::CENGIN.NQBAL + data::CENGIN.NRGDEP + data::CSETUP.NTWOL + 8;
+  auto entry = [](const auto& t, int i) { return t.allocated() && i >= 1 && i <= t.size() ? t(i) : 0; };
+  for (int k = 1; k <= a.NKINADD; ++k) {
+    const int s = entry(f.KINADL, k);
+    if (s < 1 || s > a.NU || s > el.size()) continue;
+    if (entry(cls.IION, s) < 1 && entry(cls.IAQ, s) < 1) continue;
+    const int g = entry(data::CSOL5C.NALG, first + k);
+    const bool kept = g >= 1 && g <= ne.size() && ne(g) == 0;
+    // An entry without amount and without a time step has nothing to form its species from.
+    if (elec::vars::value(entry(f.NKINPT, k)) <= 0.0 && data::CENGIN.DT <= 0.0 && kept) {
+      el(s) = 0;
+      elec::vars::set(entry(data::CSOL5D.NALOC, s), -300.0);
+    }
+    if (g >= 1 && g <= ne.size()) ne(g) = el(s) == 1 ? 0 : 1;
+  }
+}
+
 void RetryLadder::clear() { used_.fill(0); }
 
 void RetryLadder::record_setup_phase_set() {
@@ -661,6 +684,7 @@ void Solver::eliminate_equations() {
       if (ms(k, m) <= a.NU && el(ms(k, m)) == 1) any = true;
     if (!any) eliminate_block(nk + 1 + k);
   }
+  engine::kinetic_blocks();
   elec::REDEQN();
 }
 

@@ -6,6 +6,8 @@
 
 #include <initializer_list>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/array.hpp"
 #include "base/format.hpp"
@@ -80,6 +82,8 @@ class ReactorTrace {
   bool on() const { return on_; }
   // One or more records of the values formatted by FMT, to the message file.
   void line(std::string_view fmt, std::initializer_list<base::Arg> args) const;
+  // Labelled values, four to a record (each label followed by the value in E12.4).
+  void values(const std::vector<std::pair<const char*, double>>& items) const;
 
  private:
   int saved_;

@@ -42,6 +42,90 @@ void ReactorTrace::line(std::string_view fmt, std::initializer_list<base::Arg> a
   phases::write_lines(lines);
 }
 
+void ReactorTrace::values(const std::vector<std::pair<const char*, double>>& items) const {
+  if (!on_) return;
+  const std::size_t n = items.size();
+  for (std::size_t i = 0; i < n; i += 4) {
+    const auto& a = items[i];
+    const auto& b = items[std::min(i + 1, n - 1)];
+    const auto& c = items[std::min(i + 2, n - 1)];
+    const auto& d = items[std::min(i + 3, n - 1)];
+    switch (std::min<std::size_t>(4, n - i)) {
+      case 1: line("(A,1PE12.4)", {a.first, a.second}); break;
+      case 2: line("(A,1PE12.4,A,E12.4)", {a.first, a.second, b.first, b.second}); break;
+      case 3: line("(A,1PE12.4,A,E12.4,A,E12.4)", {a.first, a.second, b.first, b.second, c.first, c.second}); break;
+      default:
+        line("(A,1PE12.4,A,E12.4,A,E12.4,A,E12.4)",
+             {a.first, a.second, b.first, b.second, c.first, c.second, d.first, d.second});
+    }
+  }
+}
+
+void trace_substrate(const ReactorTrace& tr, int k, bool steady, double subsin, double ch_or_subsm, double beta,
+                     base::ArrayRef<double, 1> CI, base::ArrayRef<double, 2> FINHI) {
+  if (!tr.on()) return;
+  const auto& b = data::CBLK40;
+  auto v = [k](const base::Array<double, 1>& t) { return at(t, k); };
+  // Factors in the order of the parameter record; the time-step model prints the first 15.
+  const std::vector<std::pair<const char*, double>> eps = {
+      {"  EPS1=", v(b.EPS1M)},   {"  EPS2=", v(b.EPS2M)},   {"  EPS3=", v(b.EPS3M)},   {"  EPS4=", v(b.EPS4M)},
+      {"  EPS5=", v(b.EPS5M)},   {"  EPS6=", v(b.EPS6M)},   {"  EPS7=", v(b.EPS7M)},   {"  EPS8=", v(b.EPS8M)},
+      {"  EPS9=", v(b.EPS9M)},   {"  EPS13=", v(b.EPS13M)}, {"  EPS15=", v(b.EPS15M)}, {"  EPS17=", v(b.EPS17M)},
+      {"  EPS18=", v(b.EPS18M)}, {"  EPS20=", v(b.EPS20M)}, {"  EPS21=", v(b.EPS21M)}, {"  EPS23=", v(b.EPS23M)},
+      {"  EPS24=", v(b.EPS24M)}, {"  EPS25=", v(b.EPS25M)}, {"  EPS26=", v(b.EPS26M)}, {"  EPS27=", v(b.EPS27M)},
+      {"  EPS28=", v(b.EPS28M)}, {"  EPS29=", v(b.EPS29M)}};
+  if (steady) {
+    tr.line("(A,I4)", {" - Substrate", k});
+    std::vector<std::pair<const char*, double>> items = {
+        {"  RNUH=", v(b.RNUHM)}, {"  YG=", v(b.YGM)},         {"  BH=", v(b.BHM)},        {"  RKS=", v(b.RKSM)},
+        {"  RKOH=", v(b.RKOHM)}, {"  RKCO2=", v(b.RKCO2M)},   {"  RNFERM=", v(b.RNFERMM)}, {"  RKINH=", v(b.RKINHM)},
+        {"  RNG=", v(b.RNGM)},   {"  RKNO=", v(b.RKNOM)},     {"  RNH=", v(b.RNHM)},      {"  RKNO2=", v(b.RKNO2M)}};
+    items.insert(items.end(), eps.begin(), eps.end());
+    items.push_back({"  SUBSIN=", subsin});
+    items.push_back({"  CH=", ch_or_subsm});
+    tr.values(items);
+  } else {
+    tr.line("(A,I4,A,1PE12.4,A,E12.4)", {"  SUBSTR", k, ":   SUBSIN=", subsin, "  SUBSM=", ch_or_subsm});
+    std::vector<std::pair<const char*, double>> items = {
+        {"  YG=", v(b.YGM)},     {"  RNUH=", v(b.RNUHM)},   {"  BH=", v(b.BHM)},          {"  CODSUB=", v(b.CODSUBM)},
+        {"  RNG=", v(b.RNGM)},   {"  RKS=", v(b.RKSM)},     {"  RKOH=", v(b.RKOHM)},      {"  RKNO=", v(b.RKNOM)},
+        {"  RKCO2=", v(b.RKCO2M)}, {"  RNFERM=", v(b.RNFERMM)}, {"  RKINH=", v(b.RKINHM)}};
+    items.insert(items.end(), eps.begin(), eps.begin() + 15);
+    items.push_back({"  BETA=", beta});
+    tr.values(items);
+  }
+  // The inhibitors of reaction k: the entries of its table up to the first without a slot.
+  const auto& inhc = data::CSOL52.BIOINK;
+  const auto& ktox = data::CSOL52.BIOINV;
+  const int nj = static_cast<int>(inhc.allocated() ? inhc.extent(1) : 0);
+  for (int j = 1; j <= nj; ++j) {
+    const int slot = at(inhc, j, 1, k);
+    if (slot < 1) break;
+    const double conc = slot <= CI.size() ? CI(slot) : 0.0;
+    tr.line("(A,I5,A,1PE12.4,A,E12.4,A,E12.4,A,E12.4)",
+            {"    INHIB SPECIES", at(inhc, j, 2, k), " CONC=", conc, " KTOX=", at(ktox, j, 1, k), " NEXP=", at(ktox, j, 2, k),
+             " MEXP=", at(ktox, j, 3, k)});
+  }
+  const bool fin = k >= 1 && k <= FINHI.extent(2) && FINHI.extent(1) >= 2;
+  tr.line("(A,1PE12.4,A,E12.4)", {"    INHIB TERMS: FINHI(1)=", fin ? FINHI(1, k) : 1.0, "  FINHI(2)=", fin ? FINHI(2, k) : 1.0});
+}
+
+void trace_autotroph(const ReactorTrace& tr, int m, bool steady, double xavin, double xadin) {
+  if (!tr.on()) return;
+  const auto& b = data::CBLK40;
+  auto v = [m](const base::Array<double, 1>& t) { return at(t, m); };
+  tr.line("(A,I4,/,A,I5,A,1PE12.4,A,I5,A,E12.4)",
+          {" - Autotrophic Equation", m, "   IXAVINM=", at(b.IXAVINM, m), "  XAVINM=", xavin, "  IXADINM=", at(b.IXADINM, m),
+           "  XADINM=", xadin});
+  std::vector<std::pair<const char*, double>> items = {
+      {"  RNUA=", v(b.RNUAM)},   {"  YA=", v(b.YAM)},       {"  RKOA=", v(b.RKOAM)},   {"  BA=", v(b.BAM)},
+      {"  RKNH=", v(b.RKNHM)},   {"  EPS10=", v(b.EPS10M)}, {"  EPS11=", v(b.EPS11M)}, {"  EPS12=", v(b.EPS12M)},
+      {"  EPS14=", v(b.EPS14M)}, {"  EPS16=", v(b.EPS16M)}, {"  EPS19=", v(b.EPS19M)}, {"  EPS22=", v(b.EPS22M)},
+      {"  EPS30=", v(b.EPS30M)}, {"  EPS31=", v(b.EPS31M)}};
+  if (steady) items.push_back({"    AMWSPE=", at(data::CSOL2F.AMWSPE, at(b.IXAVM, m))});
+  tr.values(items);
+}
+
 int bio_nsub() { return std::max(0, data::CSOLRD.IBIOT1); }
 int bio_ntot() { return std::max(bio_nsub(), data::CSOLRD.IBIOT2); }
 
@@ -356,6 +440,9 @@ void BIORM1(int ITYP, base::ArrayRef<double, 1> X, base::ArrayRef<double, 2> RAT
   tr.line("(A,1PE12.4,A,E12.4,A,E12.4,A,E12.4,/,A,E12.4,A,E12.4,/,A,E12.4,A,E12.4,A,I4)",
           {"   TK=", TK, "  PH=", PH, "  TAU=", TAU, "  FLOWAQ=", FLOWAQ, "   SNHIN=", SNHIN, "  SUMN=", sum.sumnh,
            "   XHVIN=", XHVIN, "  XHDIN=", XHDIN, "  NINHMX", modelfile::control_item(38)});
+  for (int k = 1; k <= nsub; ++k)
+    if (w.SUBSINM(k) > 0.0 || k == e.IACET) trace_substrate(tr, k, true, w.SUBSINM(k), w.CHM(k), 0.0, vec(ci), finhi.ref());
+  for (int m = 1; m <= naut; ++m) trace_autotroph(tr, m, true, w.XAVINM(m), w.XADINM(m));
   if (data::CSERVS.IPROUE != 0) QOCPUTX("BIORM1, BEGIN OXYGEN LOOP       ", data::CSERVS.IOUEUN);
 
   const double SNHSWI = SNH / (0.2 + SNH);

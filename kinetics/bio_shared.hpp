@@ -37,6 +37,16 @@ class OxygenLoop {
   double doxsat_, oxmtc_, reacvol_;
   double min_ = 0.0, max_, prev_do_ = 0.0, prev_docal_ = 0.0;
 };
+// Trace blocks of the reactor parameters (written under debug switch 105 only, through TR):
+// substrate k's parameters (the steady-state form with all 22 reaction factors, its inflow
+// SUBSIN and CH; the time-step form with 15 factors between SUBSIN, SUBSM and BETA), its
+// inhibitors with their concentrations CI (by inhibitor slot) and the inhibition terms FINHI;
+// autotrophic reaction m with its inflow biomass and debris, rate parameters, nine factors and,
+// in the steady-state form, the molar mass of its biomass species.
+class ReactorTrace;
+void trace_substrate(const ReactorTrace& tr, int k, bool steady, double subsin, double ch_or_subsm, double beta,
+                     base::ArrayRef<double, 1> CI, base::ArrayRef<double, 2> FINHI);
+void trace_autotroph(const ReactorTrace& tr, int m, bool steady, double xavin, double xadin);
 // The final dissolved oxygen into the variable "DISOXY" when the model has it.
 void write_back_do(double DO);
 

@@ -127,6 +127,10 @@ void BIOTM1(int ITYP, base::ArrayRef<double, 1> X, base::ArrayRef<double, 2> RAT
         if (l != i) s += coefficient(l, code, true) / ci_own * X(l) * at(amwin, i) / VOLREAC;
     subsm[static_cast<std::size_t>(k)] = s;
   }
+  for (int k = 1; k <= nsub; ++k)
+    if (subsm[static_cast<std::size_t>(k)] > 0.0 || k == e.IACET)
+      trace_substrate(tr, k, false, w.SUBSINM(k), subsm[static_cast<std::size_t>(k)], w.BETAM(k), vec(ci), finhi.ref());
+  for (int m = 1; m <= naut; ++m) trace_autotroph(tr, m, false, at(w.XAVINM, m), at(w.XADINM, m));
   const double SNHSWI = SNH / (0.1 + SNH);
   double OXHET = 0.0;
   phosphorus_switch(nsub, SP, vec(pswi));

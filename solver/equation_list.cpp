@@ -5,7 +5,8 @@
 // Storage used (module data): the slot list CSOL5C.NALG, NELIM (CSPEV), the maps NALREV and
 // NUNREV (CSOL64), NAREMV (CENGIN), the equation names CSOL5C.A13 with their count NALGNM, the
 // balance material codes MBCODE (CSOL66), the merge groups MRGLST (CSOL5I), the reaction tables
-// NEQSPA/NEQSPB (CSOL96) and KRSPEC/CREACT with NLEFT.
+// NEQSPA/NEQSPB (CSOL96) and KRSPEC/CREACT with NLEFT, the ratio-balance lists TRMPTR, TRMIDX
+// and TRMCFA (CSOL106).
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -16,6 +17,7 @@
 #include "data/records.hpp"
 #include "modelfile/readdb.hpp"
 #include "numerics/dense_solvers.hpp"
+#include "numerics/matrix_store.hpp"
 #include "services/names.hpp"
 #include "solver/solver.hpp"
 #include "solver/solver_util.hpp"
@@ -228,7 +230,11 @@ void CHKEQN(int NUREMV, int& NAREMV, base::ArrayRef<int, 1> NALGRM) {
   }
 
   // 6. Column order: species (H2AQ, O2AQ last), then the balances that stand for themselves,
-  // then the overall and charge columns.
+  // then the overall and charge columns. A column left out of the order is never pivoted and
+  // so always reads as dependent: the hydrogen balance (electroneutrality stands for it) and,
+  // under the overall balance, the oxygen balance (the overall column stands for it). Without
+  // the overall balance the oxygen balance is a model balance like any other and is tested;
+  // leaving it out there would drop it whenever the check runs, one equation short of square.
   std::vector<int> order;
   int h2 = 0, o2 = 0;
   for (int j = 1; j <= ns; ++j) {
@@ -248,7 +254,7 @@ void CHKEQN(int NUREMV, int& NAREMV, base::ArrayRef<int, 1> NALGRM) {
     bool in_list = false;
     for (int i = 1; merge.allocated() && i <= merge.size() && merge(i) != 0; ++i)
       if (merge(i) == mat) in_list = true;
-    if (!leads && (mat == a.MBCH || mat == a.MBCO || in_list)) continue;
+    if (!leads && (mat == a.MBCH || (neut == 1 && mat == a.MBCO) || in_list)) continue;
     order.push_back(ns + b);
   }
   order.push_back(ns + nb + 1);
@@ -394,8 +400,25 @@ void ALGLIS(int IPRINT) {
       nuremv += 2;
     }
   }
-  // 9. The model carries no added balance rows, so the last balance is never taken out for an
-  // extra unknown here.
+  // 9. The ratio balances follow the model's own balances, each a list of species (coefficient
+  // at least 0) and input species (below 0). When unknowns were removed beyond the equations and
+  // no species of positive coefficient in those lists takes part, the last balance has nothing
+  // left to hold and goes.
+  if (const int k = std::max(0, control_item(43)); nuremv > naremv && k > 0) {
+    const int last_alg = solver::slot_alg(nk + 1 + nq);
+    auto& t = data::CSOL106;
+    if (last_alg >= 1 && !eq_flagged(last_alg) && t.TRMPTR.allocated() && k + 1 <= t.TRMPTR.size()) {
+      int last = t.TRMPTR(k + 1) - 1;
+      // In the dense form the entries must lie in the stored vectors.
+      if (t.HTRMIDX < 0) last = std::min<int>(last, t.TRMIDX.allocated() ? static_cast<int>(t.TRMIDX.size()) : 0);
+      if (t.HTRMCFA < 0) last = std::min<int>(last, t.TRMCFA.allocated() ? static_cast<int>(t.TRMCFA.size()) : 0);
+      bool held = false;
+      for (int m = 1; m <= last && !held; ++m)
+        held = F_RMATRIXGETVALUE_1(t.HTRMCFA, t.TRMCFA, m) > 0.0 &&
+               at(data::CSOL5H.IELIM, F_IMATRIXGETVALUE_1(t.HTRMIDX, t.TRMIDX, m)) == 1;
+      if (!held) flag_eq(last_alg);
+    }
+  }
   // 10. One unknown too many: a preferred balance (those the model reader found water in) or
   // electroneutrality goes.
   if (neut < 1 && redox < 1 && nuremv - naremv == 1) {

@@ -8,7 +8,8 @@
 // (activity-coefficient row, species); DRXTRM, DRATE, DRATE2, DRATET, DVLIQ, DVLIQ2, DX2TAB and
 // the temperature-pressure table DTPTAB), the compressibility derivatives CSOL5G.DZDN, the saved
 // values CSOL3P.SVALS, the built-in functions' work vectors CSOL84.A1 and CSOL87.A2, the skip
-// marks NREMOV with their initial values NDEFIN and the define kinds NDEFTY.
+// marks NREMOV with their initial values NDEFIN and the define kinds NDEFTY, the balances'
+// kinetic and biological coefficient lists of CSOL91.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -120,30 +121,58 @@ void species_quotients(int s, double h) {
   }
 }
 
-// The rate terms' entries in column c of the rate derivatives d(r) (r = 1..NREAC): the material
-// balances take each kinetic reaction's balance coefficient times d(r), the added kinetic
-// equations subtract their rate coefficient times d(r).
+// The rate terms' entries in column c of the rate derivatives d(r) (r = 1..NREAC): each material
+// balance takes the pairs (a, r) of its kinetic coefficient list (CRBPTR/CRBIDX/CRBVAL), a times
+// d(r); the added kinetic equations subtract their rate coefficient times d(r).
 template <class D>
 void rate_entries(int c, D d, bool added_equations) {
   const int R = data::CENGIN.NREAC;
   if (c <= 0 || R < 1) return;
   const auto& f = data::CSOL5F;
+  const auto& k = data::CSOL91;
   for (int j = 1; j <= nq(); ++j) {
     const int r = slot_row(nk() + 1 + j);
-    if (r <= 0) continue;
-    for (int k = 1; k <= R; ++k) jac_add(r, c, table2(f.KINMBM, j, k) * d(k));
+    if (r <= 0 || j + 1 > k.CRBPTR.size()) continue;
+    for (int m = std::max(1, k.CRBPTR(j)); m < k.CRBPTR(j + 1); ++m) {
+      const int e = table_at(k.CRBIDX, m);
+      if (e >= 1 && e <= R) jac_add(r, c, table_at(k.CRBVAL, m) * d(e));
+    }
   }
   if (!added_equations) return;
   const int first = nk() + nq() + data::CENGIN.NRGDEP + data::CSETUP.NTWOL + 8;
   for (int i = 1; i <= data::CSOL2A.NKINADD; ++i) {
     const int r = slot_row(first + i);
     if (r <= 0) continue;
-    for (int k = 1; k <= R; ++k) jac_add(r, c, -table2(f.KINMAT, i, k) * d(k));
+    for (int e = 1; e <= R; ++e) jac_add(r, c, -table2(f.KINMAT, i, e) * d(e));
   }
 }
-void species_rate_entries(int s, int c) {
+
+}  // namespace
+
+namespace solver {
+
+void species_kinetic_entries(int s, int c, bool second_list) {
   rate_entries(c, [s](int k) { return table2(data::CSOL85.DRATE, k, s); }, true);
+  if (!second_list || c <= 0) return;
+  // The entries (b, g, h) of each balance's second list address the second rate-derivative
+  // table at (g - 1) M + h, M the entries per class of the biological extent variables.
+  const auto& k = data::CSOL91;
+  const auto& bext = data::CSOL54.NBEXPT;
+  const int M = bext.allocated() ? static_cast<int>(bext.extent(2)) : 0;
+  for (int j = 1; j <= nq(); ++j) {
+    const int r = slot_row(nk() + 1 + j);
+    if (r <= 0 || j + 1 > k.CRAPTR.size()) continue;
+    for (int m = std::max(1, k.CRAPTR(j)); m < k.CRAPTR(j + 1); ++m) {
+      const int g = table_at(k.CRAIX1, m), h = table_at(k.CRAIX2, m);
+      if (g < 1 || h < 1 || h > M) continue;
+      jac_add(r, c, table_at(k.CRAVAL, m) * table2(data::CSOL85.DRATE2, (g - 1) * M + h, s));
+    }
+  }
 }
+
+}  // namespace solver
+
+namespace {
 
 // Chain-rule entries of the column of species s (c its column).
 void species_entries(int s, int c, bool first_column) {
@@ -206,8 +235,12 @@ void species_entries(int s, int c, bool first_column) {
   if (const int r = volume_row(); volume_present() && r > 0 && c > 0)
     jac_add(r, c, -val(st.NLIQPT) * table_at(data::CSOL85.DVLIQ, s));
   // 2, 6. Rate terms (entries add, so their place in the order does not matter).
-  species_rate_entries(s, c);
+  solver::species_kinetic_entries(s, c, true);
 }
+
+}  // namespace
+
+namespace solver {
 
 // The entries of the second-liquid distribution rows in column cx of the temperature (table
 // columns 2 and 4) or the pressure (3 and 5): from the first term position t0 (after the position
@@ -233,6 +266,12 @@ void second_liquid_state_entries(int cx, int aq, int org) {
     jac_add(r, cx, dj);
   }
 }
+
+}  // namespace solver
+
+namespace {
+
+using solver::second_liquid_state_entries;
 
 // Stage 4: the compressibility factor of the vapour by its component amounts.
 double compressibility(Saved& w, int nvap, double T, double P) {
@@ -353,7 +392,7 @@ void SPNUMR(int INUMER) {
       for (int m = 1; m <= nvar; ++m)
         if (nwha(m) == 21) put2(d.DRATE, nirup(m), s, (val(m) - saved_value(m)) / h);
       l.AV(l.KV(8, v)) = saved_value(v);
-      species_rate_entries(s, c);
+      solver::species_kinetic_entries(s, c, false);
     }
   }
   restore_all();

@@ -115,6 +115,17 @@ Pairing species_pairing(int a);
 Pairing vapour_pairing(int a);
 Pairing second_liquid_pairing(int a);
 
+// The numerical derivatives' entries of the second-liquid distribution rows in the column cx of
+// the temperature (table columns aq = 2, org = 4 of the temperature-pressure table) or of the
+// pressure (3 and 5). Without an aqueous phase the terms start after the position marker
+// (code 11); a row without that marker gets no entry, nor does a row or column 0.
+void second_liquid_state_entries(int cx, int aq, int org);
+// The numerical derivatives' rate entries in the column c of species s: each material balance
+// takes the pairs (a, r) of its kinetic coefficient list times the rate derivative of r, and
+// with SECOND_LIST the entries (b, g, h) of its biological list times the second rate derivative;
+// the added kinetic equations subtract their rate coefficients times the rate derivatives.
+void species_kinetic_entries(int s, int c, bool second_list);
+
 // The refresh code of the numerical Jacobian entries at iteration iter: 0 refreshes them, any
 // other value reuses those of the previous evaluation. nfreq the refresh period (positive),
 // nkinr the rate-controlled reactions, ionic_strength the value of "I" (negative when none).

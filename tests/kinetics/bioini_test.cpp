@@ -13,6 +13,7 @@
 #include "kinetic_fixture.hpp"
 #include "kinetics/kinetics.hpp"
 #include "services/streams.hpp"
+#include "trace_lines.hpp"
 
 namespace {
 
@@ -204,28 +205,15 @@ TEST_F(Bioreactor, BiologicalModeReadsTheTableBuiltAtTheFirstTermThroughDouble) 
 
 }  // namespace
 
-namespace kinetics_bioini_test {
-
-std::vector<std::string>& trace_lines() {
-  static std::vector<std::string> l;
-  return l;
-}
-int collect(int& kind, int&, const char* text, int len, int&) {
-  if (kind == 2) trace_lines().emplace_back(text, static_cast<std::size_t>(len));
-  return 1;
-}
-
-}  // namespace kinetics_bioini_test
-
 TEST_F(Bioreactor, TracesTheInflowsRatesAndEliminationsThroughDouble) {
-  using kinetics_bioini_test::trace_lines;
+  using kintest::trace_lines;
   auto& e = data::CENGIN;
   e.REACVOL = 2.0;
   e.FLOWVOL = 5.0;
   bioreactor_double::rates = {{1.0, 0.5, 0, 0, 0.25, 0, 0, 0}, {1.0, 0, 0, 0, 0, 0, 0, 0}};
   if (!data::CTRA2K.LINBUF.allocated()) data::recreate_block("CTRA2K");
   trace_lines().clear();
-  elec::SET_FILEFCALL(&kinetics_bioini_test::collect);
+  elec::SET_FILEFCALL(&kintest::collect_trace);
   data::CSERVS.IPROUE = 1;
   data::CSERVS.ITRACE = 4;
   elec::BIOINI(x_.ref());

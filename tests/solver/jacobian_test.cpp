@@ -85,6 +85,164 @@ TEST_F(Shipped, AlglisOnAnUntouchedSystemGivesIdentityMapsAndNames) {
   EXPECT_EQ(CENGIN.NERR, 0);
 }
 
+int species(const std::string& name) {
+  for (int j = 1; j <= CSOL2A.NU; ++j)
+    if (CSOL2J.VNAME(j).trimmed() == name) return j;
+  return 0;
+}
+int alg_of_slot(int slot) { return CSOL5C.NALG(slot); }
+
+// Sodium chloride taken out of the water + sodium chloride model: its three species leave, the
+// ion pair's reaction goes with them (NELIM), and the dependence check must take out exactly the
+// sodium and chlorine balances. The oxygen balance still fixes the water amount and must stay:
+// dropping it too leaves 9 equations for 10 unknowns.
+TEST_F(Shipped, SodiumChlorideOutTakesItsTwoBalancesAndKeepsTheOxygenBalance) {
+  load(evaltest::hand_state_pure_water());
+  const int nk = CSOL2A.NK, nq = CENGIN.NQBAL;
+  ASSERT_EQ(nq, 3);
+  for (const char* s : {"NAION", "CLION", "NACLAQ"}) {
+    ASSERT_GT(species(s), 0) << s;
+    CSOL5H.IELIM(species(s)) = 0;
+  }
+  ASSERT_EQ(CSOL66.MBCODE(1), CSOL2A.MBCO) << "the first balance is the oxygen balance";
+  ASSERT_EQ(CSOL2A.NKA, 3);
+  const int knacl = 3;  // KH2OVAP, KH2O, KNACLAQ
+  ASSERT_EQ(std::string(CSOL3B.NAMEV(CSOL5P.NKVLOC(knacl)).trimmed()), "KNACLAQ");
+  CSPEV.NELIM(alg_of_slot(knacl + 1)) = 1;
+  ALGLIS(0);
+  EXPECT_EQ(CENGIN.NERR, 0);
+  EXPECT_EQ(CENGIN.NAREMV, 3);
+  auto kept_row = [&](int slot) { return CSOL64.NALREV(alg_of_slot(slot)) > 0; };
+  EXPECT_TRUE(kept_row(nk + 2)) << "oxygen balance " << CSOL5C.A13(alg_of_slot(nk + 2)).trimmed();
+  EXPECT_FALSE(kept_row(nk + 3));
+  EXPECT_FALSE(kept_row(nk + 4));
+  EXPECT_TRUE(kept_row(1)) << "electroneutrality";
+  EXPECT_FALSE(kept_row(knacl + 1));
+  // Square: as many equations as unknowns are kept.
+  const int rows = 13;
+  int equations = 0, unknowns = 0;
+  for (int a = 1; a <= rows; ++a) equations += CSOL64.NALREV(a) > 0 ? 1 : 0;
+  for (int u = 1; u <= rows; ++u) unknowns += CSOL64.NUNREV(u) > 0 ? 1 : 0;
+  EXPECT_EQ(equations, 10);
+  EXPECT_EQ(unknowns, 10);
+  for (const char* v : {"LNAION", "LCLION", "LNACLAQ"}) EXPECT_EQ(CSOL64.NUNREV(CSOL5C.NUNK(var(v))), 0) << v;
+  // Called directly the check raises the count by the two balances only.
+  base::Array<int, 1> flags;
+  flags.allocate(PROBQO.MAXUNK);
+  flags.fill(0);
+  flags(alg_of_slot(knacl + 1)) = 1;
+  int naremv = 1;
+  CHKEQN(3, naremv, flags.ref());
+  EXPECT_EQ(naremv, 3);
+  EXPECT_EQ(flags(alg_of_slot(nk + 2)), 0);
+  EXPECT_EQ(flags(alg_of_slot(nk + 3)), 1);
+  EXPECT_EQ(flags(alg_of_slot(nk + 4)), 1);
+  EXPECT_EQ(flags(alg_of_slot(1)), 0);
+}
+
+// The check also clears a flag on a balance that it finds independent, and finds a charge
+// column without ions dependent.
+TEST_F(Shipped, DependenceCheckClearsAnIndependentBalanceAndDropsElectroneutralityWithoutIons) {
+  load(evaltest::hand_state_pure_water());
+  const int nk = CSOL2A.NK;
+  base::Array<int, 1> flags;
+  flags.allocate(PROBQO.MAXUNK);
+  flags.fill(0);
+  flags(alg_of_slot(nk + 2)) = 1;  // the oxygen balance flagged by mistake
+  int naremv = 1;
+  CHKEQN(5, naremv, flags.ref());
+  EXPECT_EQ(flags(alg_of_slot(nk + 2)), 0);
+  EXPECT_EQ(naremv, 0);
+  // Every charged species out: electroneutrality is found dependent and leaves.
+  for (const char* s : {"HION", "OHION", "NAION", "CLION"}) CSOL5H.IELIM(species(s)) = 0;
+  flags.fill(0);
+  naremv = 0;
+  CHKEQN(0, naremv, flags.ref());
+  EXPECT_EQ(flags(alg_of_slot(1)), 1);
+  EXPECT_EQ(naremv, 1);
+}
+
+// The ratio balance that follows the model's own balances: with an unknown removed beyond the
+// equations, the last balance goes when no species of positive coefficient in the ratio lists
+// takes part; a species that takes part keeps it (the surplus unknown then costs a preferred
+// balance or electroneutrality instead).
+TEST_F(Shipped, LastBalanceGoesWhenNoSpeciesOfTheRatioListsTakesPart) {
+  load(evaltest::hand_state_pure_water());
+  const int nk = CSOL2A.NK, nq = CENGIN.NQBAL;
+  const int last = alg_of_slot(nk + 1 + nq);
+  auto& t = CSOL106;
+  t.HTRMIDX = t.HTRMCFA = t.HTRMCFB = -1;  // dense lists
+  for (auto* a : {&t.TRMCFA, &t.TRMCFB}) {
+    a->reset();
+    a->allocate(2);
+  }
+  t.TRMIDX.reset();
+  t.TRMIDX.allocate(2);
+  t.TRMPTR.reset();
+  t.TRMPTR.allocate(2);
+  t.TRMPTR(1) = 1;
+  t.TRMPTR(2) = 3;
+  const int saved_item = modelfile::control_block().item[43];
+  modelfile::control_block().item[43] = 1;
+  const int nacl_in = LOOKUPSPNAME("NACLIN");
+  struct Case {
+    const char* what;
+    const char* species;  // of the positive entry
+    double coef;          // of that entry
+    bool last_kept;
+  };
+  const Case cases[] = {
+      {"its species out of the system", "NAION", 1.0, false},
+      {"its species in the system", "CLION", 1.0, true},
+      {"a species in the system with coefficient 0", "CLION", 0.0, false},
+  };
+  for (const auto& c : cases) {
+    for (int j = 1; j <= CSOL2A.NU; ++j) CSOL5H.IELIM(j) = 1;
+    CSOL5H.IELIM(species("NAION")) = 0;  // one unknown out, no equation with it
+    t.TRMIDX(1) = species(c.species);
+    t.TRMCFA(1) = c.coef;
+    t.TRMIDX(2) = nacl_in;
+    t.TRMCFA(2) = -1.0;  // an inflow entry never holds the balance
+    ALGLIS(0);
+    EXPECT_EQ(CSOL64.NALREV(last) > 0, c.last_kept) << c.what;
+    EXPECT_EQ(CENGIN.NAREMV, 1) << c.what;
+    EXPECT_EQ(CENGIN.NERR, 0) << c.what;
+  }
+  // Without ratio balances the rule does not apply.
+  modelfile::control_block().item[43] = 0;
+  t.TRMIDX(1) = species("NAION");
+  ALGLIS(0);
+  EXPECT_GT(CSOL64.NALREV(last), 0);
+  modelfile::control_block().item[43] = saved_item;
+}
+
+// REDEQN: with fewer unknowns than equations kept it marks the last balance for the next
+// renumbering; it does nothing with its switch off, when the counts agree, or while a
+// redox-marked reaction stays in the system.
+TEST_F(Shipped, RedeqnMarksTheLastBalanceOnlyWhenUnknownsRunShort) {
+  load(evaltest::hand_state_pure_water());
+  const int nk = CSOL2A.NK, nq = CENGIN.NQBAL;
+  const int last = alg_of_slot(nk + nq + 1);
+  for (const char* s : {"NAION", "CLION", "NACLAQ"}) CSOL5H.IELIM(species(s)) = 0;
+  // The ion pair's reaction stays: 3 unknowns out, 2 balances found dependent.
+  CENGIN.IREDEQ = 0;
+  REDEQN();
+  EXPECT_EQ(CSPEV.NELIM(last), 0);
+  CENGIN.IREDEQ = 1;
+  CSOL92.IRDXFL(2) = 1;
+  REDEQN();
+  EXPECT_EQ(CSPEV.NELIM(last), 0) << "a redox-marked reaction in the system keeps every balance";
+  CSOL92.IRDXFL(2) = 0;
+  REDEQN();
+  EXPECT_EQ(CSPEV.NELIM(last), 1);
+  // With the reaction out as well the counts agree and nothing is marked.
+  CSPEV.NELIM(last) = 0;
+  CSPEV.NELIM(alg_of_slot(3 + 1)) = 1;
+  REDEQN();
+  EXPECT_EQ(CSPEV.NELIM(last), 0);
+  EXPECT_EQ(CENGIN.NAREMV, 3);
+}
+
 TEST(Namealg, LabelsCarryReactionNumbersAndMaterialCodes) {
   fixture::allocate_engine_storage();
   CSOL2A.NK = 12;
@@ -231,6 +389,23 @@ TEST_F(Shipped, NumericalDerivativesThroughFunctionDoublesLeaveTheStateAsFound) 
     EXPECT_TRUE(std::equal(w4.begin(), w4.end(), CSOL87.A2.begin()));
     EXPECT_EQ(CENGIN.TDSUM, tdsum);
   }
+  // The perturbation Jacobians and the temperature derivative leave the same state as found.
+  struct Step {
+    const char* name;
+    void (*run)();
+  };
+  const Step steps[] = {
+      {"SPPERT", [] { int n = 0; SPPERT(n); }},
+      {"SPPERD", [] { SPPERD(); }},
+      {"DERIVT", [] { CENGIN.IEXENT = 1; DERIVT(); CENGIN.IEXENT = 0; }},
+  };
+  for (const auto& st : steps) {
+    st.run();
+    EXPECT_EQ(snapshot(), av) << st.name;
+    for (int e = 1; e <= l.N(2); ++e) EXPECT_EQ(CSPEV.NREMOV(e), 0) << st.name << " " << e;
+    EXPECT_TRUE(std::equal(w2.begin(), w2.end(), CSOL84.A1.begin())) << st.name;
+    EXPECT_TRUE(std::equal(w4.begin(), w4.end(), CSOL87.A2.begin())) << st.name;
+  }
 }
 
 TEST_F(Shipped, VolumeRowEntriesOfTheVapour) {
@@ -329,6 +504,136 @@ TEST_F(Shipped, SpecialPointersZeroAreNeverUsedAsIndices) {
   auto& l = CSOL3L;
   for (int i = 0; i < CSOL3M.NADIR(11, 2); ++i) EXPECT_TRUE(std::isfinite(l.AV(CSOL3M.NADIR(11, 1) + i))) << i;
   EXPECT_TRUE(std::isfinite(CENGIN.TDSUM));
+}
+
+// Fresh engine storage with a layout of no reactions, NQ balances and NT distribution
+// equations; the caller places the slots it needs.
+void bare_layout(int nq, int nt) {
+  fixture::allocate_engine_storage();
+  CSOL2A.NK = 0;
+  CENGIN.NQBAL = nq;
+  CENGIN.NRGDEP = 0;
+  CSETUP.NTWOL = nt;
+}
+
+// The temperature entries of a second-liquid distribution row: without an aqueous phase the
+// terms start after the position marker (code 11); a row without the marker gets no entry (its
+// first term would lie past the term positions), and neither does a column or row 0.
+TEST(ReducedSystem, DistributionRowTemperatureEntriesStartAfterTheMarkerAndNeedOne) {
+  bare_layout(0, 1);
+  CSOL5C.NALG(9) = 1;  // the one distribution slot
+  CSOL64.NALREV(1) = 1;
+  auto& tp = CSOL85.DTPTAB;
+  if (!tp.allocated()) tp.allocate(PROBQO.MAXSPE, 5);
+  tp.fill(0.0);
+  const int neutral = 2, organic = 3, anion = 4;
+  tp(neutral, 2) = 0.3;
+  tp(organic, 4) = 0.5;
+  tp(anion, 2) = 0.25;
+  CSOL2E.IION(neutral) = 0;
+  auto put_terms = [](std::initializer_list<std::pair<int, int>> terms) {
+    for (int t = 1; t <= 12; ++t) CSOL96.NEQSPA(t, 1) = CSOL96.NEQSPB(t, 1) = 0;
+    int t = 1;
+    for (const auto& [code, sp] : terms) {
+      CSOL96.NEQSPA(t, 1) = code;
+      CSOL96.NEQSPB(t, 1) = sp;
+      ++t;
+    }
+  };
+  struct Case {
+    const char* what;
+    int noaq, cx, row;
+    std::initializer_list<std::pair<int, int>> terms;
+    double expected;
+  };
+  const Case cases[] = {
+      {"aqueous phase: from the first term", 0, 2, 1, {{1, neutral}, {8, organic}}, -0.3 + 0.5},
+      {"no aqueous phase: after the marker", 1, 2, 1, {{2, anion}, {11, 0}, {1, neutral}, {8, organic}}, -0.3 + 0.5},
+      {"no aqueous phase and no marker: no entry", 1, 2, 1, {{8, organic}, {1, neutral}}, 0.0},
+      {"column 0", 0, 0, 1, {{1, neutral}, {8, organic}}, 0.0},
+      {"row 0", 0, 2, 0, {{1, neutral}, {8, organic}}, 0.0},
+  };
+  for (const auto& c : cases) {
+    put_terms(c.terms);
+    CENGIN.NOAQ = c.noaq;
+    CSOL64.NALREV(1) = c.row;
+    solver::jac_set(1, 2, 0.0);
+    solver::jac_set(1, 1, 0.0);
+    solver::second_liquid_state_entries(c.cx, 2, 4);
+    EXPECT_NEAR(solver::jac_get(1, 2), c.expected, 1e-15) << c.what;
+    EXPECT_EQ(solver::jac_get(1, 1), 0.0) << c.what;
+  }
+  // An ion takes four terms: its own, the counter-ion's and two in the second liquid.
+  CSOL2E.IION(anion) = 1;
+  put_terms({{1, anion}, {1, neutral}, {8, organic}, {8, organic}});
+  CENGIN.NOAQ = 0;
+  CSOL64.NALREV(1) = 1;
+  solver::jac_set(1, 2, 0.0);
+  solver::second_liquid_state_entries(2, 2, 4);
+  EXPECT_NEAR(solver::jac_get(1, 2), -0.25 - 0.3 + 0.5 + 0.5, 1e-15);
+  data::fresh_state();
+}
+
+// The rate entries of a species column: each balance takes the pairs (a, r) of its kinetic list
+// times the rate derivative of r, and the entries (b, g, h) of its biological list times the
+// second rate derivative at (g - 1) M + h; an added kinetic equation subtracts its coefficient
+// times the rate derivative.
+TEST(ReducedSystem, KineticEntriesFollowEachBalancesCoefficientLists) {
+  bare_layout(2, 0);
+  CSOL2A.NKINADD = 1;
+  CENGIN.NREAC = 2;
+  CSOL5C.NALG(2) = 1;  // balance 1
+  CSOL5C.NALG(3) = 2;  // balance 2
+  CSOL5C.NALG(2 + 8 + 1) = 3;  // the added kinetic equation
+  for (int a = 1; a <= 3; ++a) CSOL64.NALREV(a) = a;
+  const int s = 2, c = 4;
+  auto fresh1 = [](auto& t, int n) { t.reset(); t.allocate(n); t.fill({}); };
+  auto& d = CSOL85;
+  d.DRATE.reset();
+  d.DRATE.allocate(2, 3);
+  d.DRATE.fill(0.0);
+  d.DRATE(1, s) = 0.5;
+  d.DRATE(2, s) = -2.0;
+  auto& k = CSOL91;
+  fresh1(k.CRBPTR, 3);
+  fresh1(k.CRBIDX, 3);
+  fresh1(k.CRBVAL, 3);
+  k.CRBPTR(1) = 1;  // balance 1: (3, reaction 1), (1, reaction 2); balance 2: (-1, reaction 1)
+  k.CRBPTR(2) = 3;
+  k.CRBPTR(3) = 4;
+  k.CRBIDX(1) = 1, k.CRBVAL(1) = 3.0;
+  k.CRBIDX(2) = 2, k.CRBVAL(2) = 1.0;
+  k.CRBIDX(3) = 1, k.CRBVAL(3) = -1.0;
+  CSOL5F.KINMAT.reset();
+  CSOL5F.KINMAT.allocate(1, 2);
+  CSOL5F.KINMAT(1, 1) = 4.0;
+  CSOL5F.KINMAT(1, 2) = 0.0;
+  // The biological list of balance 2: (b 0.5, class 2, entry 3) with 4 entries per class.
+  auto& bext = CSOL54.NBEXPT;
+  bext.reset();
+  bext.allocate(8, 4);
+  fresh1(k.CRAPTR, 3);
+  fresh1(k.CRAIX1, 1);
+  fresh1(k.CRAIX2, 1);
+  fresh1(k.CRAVAL, 1);
+  k.CRAPTR(1) = 1, k.CRAPTR(2) = 1, k.CRAPTR(3) = 2;
+  k.CRAIX1(1) = 2, k.CRAIX2(1) = 3, k.CRAVAL(1) = 0.5;
+  d.DRATE2.reset();
+  d.DRATE2.allocate(32, 3);
+  d.DRATE2.fill(0.0);
+  d.DRATE2((2 - 1) * 4 + 3, s) = 6.0;
+  for (int r = 1; r <= 3; ++r) solver::jac_set(r, c, 0.0);
+  solver::species_kinetic_entries(s, c, true);
+  EXPECT_DOUBLE_EQ(solver::jac_get(1, c), 3.0 * 0.5 + 1.0 * -2.0);
+  EXPECT_DOUBLE_EQ(solver::jac_get(2, c), -1.0 * 0.5 + 0.5 * 6.0);
+  EXPECT_DOUBLE_EQ(solver::jac_get(3, c), -4.0 * 0.5);
+  // The kinetic pass takes the first list only; a column 0 takes nothing.
+  for (int r = 1; r <= 3; ++r) solver::jac_set(r, c, 0.0);
+  solver::species_kinetic_entries(s, c, false);
+  EXPECT_DOUBLE_EQ(solver::jac_get(2, c), -0.5);
+  solver::species_kinetic_entries(s, 0, true);
+  EXPECT_DOUBLE_EQ(solver::jac_get(2, c), -0.5);
+  data::fresh_state();
 }
 
 TEST(ReducedSystem, EntriesWithARowOrColumnZeroAreNeverTouched) {
