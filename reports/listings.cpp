@@ -88,6 +88,7 @@ void VARPRIX(int IUNIT) { dump(IUNIT, IUNIT != base::kConsoleOut); }
 void SPPUT1(int ITER, int MODE) {
   const auto& sw = data::CSERVS;
   const bool file = sw.IPROUE != 0, console = sw.IPRTRM != 0;
+  if (!file && !console) return;
   const int n = named_variables();
   int m = 0;
   for (int i = 1; i <= n; ++i) m = std::max(m, kv(6, i));

@@ -211,6 +211,34 @@ TEST_F(ReportText, SecondLiquidOnlyRowConvertsWithItsOwnSpecies) {
   EXPECT_TRUE(found);
 }
 
+TEST_F(ReportText, StreamTableUnitWordsFollowTheAmountAndTimeUnits) {
+  struct Case {
+    int amount, time;
+    std::string rate, totals;
+  };
+  const std::vector<Case> cases = {{1, 3, "GMOLES/HR ", "GMOLES/HR "}, {2, 1, "LBMOLS/SEC", "LBMOLS/SEC"},
+                                   {3, 4, "GRAMS /DAY", "GRAMS /DAY"}, {4, 2, "POUNDS/MIN", "POUNDS/MIN"},
+                                   {5, 3, "MOLE FRAC ", "GMMOLS/HR "}};
+  CSERVS.IPRTRM = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.amount);
+    watch(16);
+    CSOL4A.IUNITO(3) = c.amount;
+    CSOL4A.IUNITO(5) = c.time;
+    functest::write_state(brine());
+    elec::ECOUT(0);
+    const Records r = records(16);
+    std::size_t at = 0;
+    while (at < r.size() && !r[at].starts_with("     SPECIES")) ++at;
+    ASSERT_LT(at + 2, r.size());
+    const std::string units = std::string(17, ' ') + c.rate + " " + c.rate + " " + c.rate + " " + std::string(11, ' ') + c.rate;
+    EXPECT_EQ(r[at + 2], base::trim_right(units));  // records keep no trailing blanks
+    bool totals = false;
+    for (const std::string& l : r) totals = totals || l.starts_with(" " + c.totals + "     ");
+    EXPECT_TRUE(totals);
+  }
+}
+
 TEST_F(ReportText, RowsWithoutTheirSpeciesStopTheReportEvenWhenSilent) {
   struct Case {
     const char* inflow;
