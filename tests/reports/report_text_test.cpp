@@ -4,6 +4,7 @@
 // run-input rewrite with the final values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -321,6 +322,7 @@ TEST_F(ReportText, FlowSummaryShowsTheColumnsThatHoldAnything) {
 
 TEST_F(ReportText, ResultsListingShowsUnknownsWithoutKindWords) {
   CSERVS.IPRTRM = 0;
+  CSOL3L.KV(8, elec::IVQT("PH")) = 0;  // no value slot: listed as 0
   elec::SPPUT1(1, 2);
   const Records r = records(16);
   ASSERT_GE(r.size(), 8u);
@@ -334,6 +336,7 @@ TEST_F(ReportText, ResultsListingShowsUnknownsWithoutKindWords) {
     t = t || l.starts_with("      T  ");
   }
   EXPECT_TRUE(liqmol);  // an unknown
+  EXPECT_NE(std::find(r.begin(), r.end(), std::string(6, ' ') + "PH" + std::string(19, ' ') + "0.000000E+00"), r.end());
   EXPECT_FALSE(t);      // fixed, and no equation of type 2 names it
 }
 
