@@ -240,6 +240,29 @@ TEST_F(ReportText, StreamTableUnitWordsFollowTheAmountAndTimeUnits) {
   }
 }
 
+TEST_F(ReportText, BiologicalSectionWritesEachRateRowAsAnEquation) {
+  auto& b = CSOL53;
+  fresh(b.BIOTBA, 25, 1, 1);
+  fresh(b.BIOTBB, 25, 4, 1);
+  fresh(b.BIOTBC, 25, 3, 1);
+  fresh(b.NBIOPT, 25, 1);
+  fresh(CSOL54.NBRAPT, 8, 1);
+  fresh(CSOL54.NBEXPT, 8, 1);
+  CSOLRD.IBIOT1 = 1;
+  b.NBIOPT(1, 1) = elec::LOOKUPVNAME("NACLAQ");
+  b.NBIOPT(2, 1) = elec::LOOKUPVNAME("NAION");
+  b.NBIOPT(3, 1) = elec::LOOKUPVNAME("CLION");
+  b.BIOTBA(1, 1, 1) = -1.0;
+  b.BIOTBA(2, 1, 1) = 1.0;
+  b.BIOTBA(3, 1, 1) = 2.5;
+  CSOL54.NBRAPT(1, 1) = elec::IVQT("LIQMOL");  // synthesis; the other rate rows have no rate
+  CSERVS.IPRTRM = 0;
+  elec::BIOPRI();
+  EXPECT_EQ(records(16), (Records{"", "", "", " Biochemical Reaction  1", "   Synthesis:       NACLAQ",
+                                  std::string(18, ' ') + " =  NAION + 2.5 CLION",
+                                  "       Rate   =  5.74080E+01 gmoles/liter-hr"}));
+}
+
 TEST_F(ReportText, RowsWithoutTheirSpeciesStopTheReportEvenWhenSilent) {
   struct Case {
     const char* inflow;
