@@ -1,8 +1,9 @@
 // The molecular flows of a solved point (FCONV, SCFLOW, MOLLIQ) on hand-set brines of the
 // shipped models and on a liquid of 40 inflows over 15 materials, and LNKOUT over 2000
-// single-valued variables.
+// single-valued variables, and the stream report of 300 species.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "modelfile/readdb.hpp"
 #include "reports/reports.hpp"
 #include "services/names.hpp"
+#include "services/unitconv.hpp"
 #include "setup/setup.hpp"
 
 namespace {
@@ -151,5 +153,56 @@ void BM_LnkoutTwoThousandVariables(benchmark::State& state) {
   data::fresh_state();
 }
 BENCHMARK(BM_LnkoutTwoThousandVariables);
+
+// The stream report of a liquid of 300 species, each with its own inflow: ECOUT classifies
+// and lines up the lists, ECOUT1 formats the whole report (message-file switch on, no unit
+// open, so the lines are formatted and handed over but not written).
+void BM_ReportThreeHundredSpecies(benchmark::State& state) {
+  data::fresh_state();
+  elec::ALLELEC(0);
+  elec::UNTINE();
+  constexpr int kSpecies = 299;
+  auto& a = data::CSOL2A;
+  auto& j = data::CSOL2J;
+  auto& c = data::CSOL2E;
+  a.NU = a.NI = kSpecies + 1;
+  j.VNAME(1) = "H2O";
+  j.SPNAME(1) = "H2OIN";
+  c.IIN(1) = 4;
+  auto& l = data::CSOL3L;
+  l.N(1) = 2 * (kSpecies + 1) + 1;
+  int v = 0;
+  auto var = [&](const std::string& name, double value, bool unknown) {
+    ++v;
+    data::CSOL3B.NAMEV(v) = name;
+    l.KV(5, v) = unknown ? 1 : 2;
+    l.KV(7, v) = 1;
+    l.KV(8, v) = v;
+    l.AV(v) = value;
+    data::CSOL4A.A15(v) = unknown ? 1 : 0;
+  };
+  var("LIQMOL", 60.0, true);
+  var("H2O", 0.9, true);
+  var("H2OIN", 55.5, false);
+  for (int k = 1; k <= kSpecies; ++k) {
+    char stem[8];
+    std::snprintf(stem, sizeof stem, "SP%03d", k);
+    j.VNAME(k + 1) = std::string(stem) + "AQ";
+    j.SPNAME(k + 1) = std::string(stem) + "IN";
+    c.IAQ(k + 1) = 6;
+    c.IIN(k + 1) = 6;
+    var("L" + std::string(stem) + "AQ", -8.0, true);
+    var(std::string(stem) + "IN", 1e-3, false);
+  }
+  data::CSERVS.IPROUE = 1;
+  data::CSERVS.IPRTRM = 0;
+  data::CSERVS.IOUEUN = 0;
+  for (auto _ : state) {
+    elec::ECOUT(0);
+    benchmark::DoNotOptimize(data::CENGIN.NLSAQ);
+  }
+  data::fresh_state();
+}
+BENCHMARK(BM_ReportThreeHundredSpecies)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 // molecular (inflow) basis and a column of properties per phase, from the model variables
 // that the flow map names.
 #include <algorithm>
+#include <utility>
 
 #include "base/array.hpp"
 #include "data/records.hpp"
@@ -18,9 +19,17 @@ void MFLOWS() {
   const auto& s = data::CSETUP;
   const int ni = std::max(data::CSOL2A.NI, 0);
   const int nu = std::max(data::CSOL2A.NU, 0);
-  base::Array<double, 1> w, x;
-  w.allocate(std::max({data::PROBQO.MAXSPE, nu, 1}));
-  x.allocate(std::max({data::PROBQO.MAXINP, ni, 1}));
+  // Work vectors of species and inflow amounts: kept from point to point (created again only
+  // when the sizes change) and cleared at every call.
+  static base::Array<double, 1> w, x;
+  for (auto [a, n] : {std::pair{&w, std::max({data::PROBQO.MAXSPE, nu, 1})},
+                      std::pair{&x, std::max({data::PROBQO.MAXINP, ni, 1})}}) {
+    if (!a->allocated() || a->size() != n) {
+      a->reset();
+      a->allocate(n);
+    }
+    std::fill(a->data(), a->data() + a->size(), 0.0);
+  }
 
   t.IOFF = data::PROBQO.MAXINP;
   FLOMAP();

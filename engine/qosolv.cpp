@@ -274,6 +274,49 @@ void abort_listing() {
   }
 }
 
+// Result prints of a converged point: the solver's results listing (with a run marker only
+// under the SUPP switch) and the final values of the run input's print list.
+void result_prints(double run_marker) {
+  if (run_marker == 0.0 || data::CENGIN.SUPP != 0) elec::SPPUT1(1, 2);
+  if (data::CENGIN.NPRSEL >= 1) elec::PRPRIN();
+}
+
+// The variable dumps: at convergence to the message file (with a run marker, always in call
+// mode 3); before a retry to the console and the message file under their switches.
+void converged_dump(double run_marker) {
+  if (data::CSERVS.ITRACE < 2) return;
+  if (run_marker != 0.0 || data::CENGIN.NCHEM == 3) elec::VARPRIX(data::CSERVS.IOUEUN);
+}
+
+// Before a retry: the variable dumps (trace level 2 or more) and the retry and species
+// activities (trace level 4 or more).
+void retry_listings() {
+  const auto& sw = data::CSERVS;
+  if (sw.ITRACE >= 2) {
+    if (sw.IPRTRM != 0) elec::VARPRI(6);
+    if (sw.IPROUE != 0) elec::VARPRIX(sw.IOUEUN);
+  }
+  if (sw.ITRACE < 4) return;
+  const auto& f = data::CSOL3F;
+  auto table = [&](const base::Array<double, 1>& t, int n, const char* console_head, const char* file_head,
+                   const char* columns) {
+    std::vector<std::string> rows, lines = {"", file_head, "", columns};
+    for (int i = 1; i <= std::min<int>(n, t.allocated() ? static_cast<int>(t.size()) : 0); ++i) {
+      rows.push_back(" " + base::fmt_I(i, 4) + base::fmt_E(t(i), 14, 5));
+      lines.push_back(" " + base::fmt_I(i, 4) + base::fmt_E(t(i), 14, 5, 1));
+    }
+    if (sw.IPRTRM != 0) {
+      elec::WRLINE(console_head);
+      elec::WRLINE("\r\n");
+      elec::WRLINE(columns);
+      for (const std::string& r : rows) elec::WRLINE(r);
+    }
+    message_lines(lines);
+  };
+  table(f.ACV, data::CSOL2A.NK, "\r\n  **  Retry Activities", "  **  RETRY ACTIVITIES", "    I      ACV");
+  table(f.ACTIV, data::CSOL2A.NU, "\r\n  **  Species Activities", "  **  SPECIES ACTIVITIES", "    I      ACTIV");
+}
+
 // A progress announcement of the solve (not with the NOTR switch): CONSOLE to the console,
 // FILE_LINES to the message file.
 void announce(const std::string& console, const std::vector<std::string>& file_lines) {
@@ -461,6 +504,7 @@ End Solver::try_loop() {
       abort_listing();
       return End::Checks;
     }
+    retry_listings();
   }
 }
 
@@ -892,6 +936,7 @@ End Solver::newton() {
 End Solver::converged_steps() {
   auto& c = data::CSOL3L;
   trace_line("QOSOLV, CONVERGED");
+  converged_dump(run_marker_);
   c.JBOUND = -1;
   if (e_.IPHCST != 2) e_.IPHCST = 1;
   // 11.1 The liquid has vanished: all vapour.
@@ -1011,6 +1056,8 @@ End Solver::converged_steps() {
     elec::REMH2O();
     if (e_.NERR >= 21) return End::Checks;
   }
+  // 20. The result prints.
+  result_prints(run_marker_);
   // 21.
   if (data::CSOL127.MSESW <= 0 && s_.NIPTR > 0 && value(s_.NIPTR) >= 39.0)
     elec::ERRPRS(5, 0, 0, value(s_.NIPTR), 0.0, " ", " ");
@@ -1156,7 +1203,10 @@ End Solver::vapour_only() {
       return End::NewPass;
     }
   }
-  if (mode != 2 && mode != 6 && mode != 7 && mode != 8) elec::ERRPRS(1, 0, 0, 0.0, 0.0, " ", " ");
+  if (mode != 2 && mode != 6 && mode != 7 && mode != 8) {
+    elec::ERRPRS(1, 0, 0, 0.0, 0.0, " ", " ");
+    if (e_.NPRSEL >= 1) elec::PRPRIN();
+  }
   if (e_.TWOLIQ != 0 && e_.NOAQ != 0 && data::CSOL127.MSESW != 1) return liquid2_only();
   return finish();
 }

@@ -379,6 +379,8 @@ void zero(List l, int upto) { scale(l, upto, 0.0); }
 
 namespace elec {
 
+void (*ECOUT_PRINTER)(int) = ECOUT1;
+
 void ECOUT(int IARG) {
   auto& e = CENGIN;
   reset();
@@ -461,7 +463,7 @@ void ECOUT(int IARG) {
   for (double* r : {&e.RDENMAS, &e.RDENMAS2}) *r = UNTCNV(*r, 2, 6, 0, 0);
   for (double* r : {&e.RVOLLIQ, &e.RVOLLIQ2, &e.RVOLVAP, &e.RVOLSOL}) *r = UNTCNV(*r, 2, 8, 0, 0);
 
-  ECOUT1(IARG);
+  ECOUT_PRINTER(IARG);
 }
 
 }  // namespace elec

@@ -10,6 +10,8 @@
 #include "data/records.hpp"
 #include "reports/report_lines.hpp"
 #include "reports/reports.hpp"
+#include "services/text.hpp"
+#include "services/strings.hpp"
 #include "thermo/vars.hpp"
 
 namespace {
@@ -80,5 +82,94 @@ void PRPRIN() {
 void VARPRI(int IUNIT) { dump(IUNIT, false); }
 
 void VARPRIX(int IUNIT) { dump(IUNIT, IUNIT != base::kConsoleOut); }
+
+// The solver's variable listing: input summary (mode 1), results (2), the values at the end of
+// Newton iteration ITER (3 and 4), after the fugacity coefficients of the vapour species.
+void SPPUT1(int ITER, int MODE) {
+  const auto& sw = data::CSERVS;
+  const bool file = sw.IPROUE != 0, console = sw.IPRTRM != 0;
+  if (!file && !console) return;
+  const int n = named_variables();
+  int m = 0;
+  for (int i = 1; i <= n; ++i) m = std::max(m, kv(6, i));
+  std::vector<std::string> lines;  // message-file lines; console lines go at once
+  auto con = [&](std::string_view t) {
+    if (console) report::to_console(t);
+  };
+  auto both = [&](const std::string& l) {
+    lines.push_back(l);
+    con(l);
+  };
+  if (MODE == 3 || MODE == 4) both(base::format("('1',' THE VALUES OF UNKNOWNS AT END OF ITERATION ',I3)", {ITER}));
+  // The fugacity-coefficient section lists the vapour species with stored coefficients: no
+  // model of this engine stores any (their count stays 0), so the section is never written.
+  if (MODE == 2) {
+    for (const std::string& l : base::format_records("('1',/,/,' RESULTS/VARIABLES',/,1X,17('-'))", {})) lines.push_back(l);
+    con("1\r\n Results/Variables");
+  } else if (MODE == 1) {
+    for (const std::string& l : base::format_records("(/,/,' INPUT SUMMARY/VARIABLES',/,1X,23('-'))", {})) lines.push_back(l);
+    con("\r\n\r\n Input Summary/Variables");
+  }
+  for (const std::string& l : base::format_records("(1X,/)", {})) lines.push_back(l);
+  con("");
+  const bool odd = MODE == 1 || MODE == 3;
+  const std::string kind_head = odd ? "INPUT/GUESS " : "", type_head = odd ? "TYPE" : "";
+  if (m == 1) both(base::format("(6X,'NAME OF VARIABLE  SUBSCRIPT',4X,A12,2X,A4)", {kind_head, type_head}));
+  else both(base::format("(6X,'NAME OF VARIABLE',5X,A12,2X,A4)", {kind_head, type_head}));
+  if (MODE != 2) both(m == 1 ? base::format("(27X,'(1)',11X,'VALUE')") : base::format("(30X,'VALUE')"));
+  for (const std::string& l : base::format_records("(1X,/,/)", {})) lines.push_back(l);
+  con("\r\n\r\n");
+  auto flush = [&]() {
+    if (file) report::to_file(lines);
+    lines.clear();
+  };
+  if (m == 0 || m == 1) {
+    // Value slots of the first variable of each type-2 equation.
+    std::vector<int> slots;
+    const auto& l = data::CSOL3L;
+    const int ne = l.N.allocated() ? std::max(l.N(2), 0) : 0;
+    const auto& term = data::CSOL3M.NTERM;
+    int at = 1;
+    for (int q = 1; q <= ne && l.KE.allocated() && q <= l.KE.extent(2); ++q) {
+      if (l.KE(1, q) == 2 && l.KE(5, q) >= 1 && term.allocated() && at <= term.extent(1)) {
+        const int v = term(at, 2);
+        if (v >= 1 && v <= n) slots.push_back(kv(8, v));
+      }
+      at += std::max(l.KE(5, q), 0);
+    }
+    const char* const words[11] = {"UNKNOWN", "INPUT", "", "", "", "", "", "", "", "", "INPUT/GUESS"};
+    for (int i = 1; i <= n; ++i) {
+      const bool selected = MODE == 3 || kv(5, i) == 1 ||
+                            (kv(8, i) > 0 && std::find(slots.begin(), slots.end(), kv(8, i)) != slots.end());
+      if (!selected) continue;
+      const int k5 = kv(5, i);
+      const std::string word = (MODE == 2 || MODE == 4 || k5 < 1 || k5 > 11) ? "" : words[k5 - 1];
+      const int nval = std::max(kv(7, i), 1);
+      for (int k = 1; k <= nval; ++k) {
+        const std::string_view name = k == 1 ? data::CSOL3B.NAMEV(i).view() : std::string_view();
+        const std::string w = k == 1 ? word : "";
+        const auto& av = data::CSOL3L.AV;
+        const int pos = kv(8, i) + k - 1;
+        const double v = kv(8, i) > 0 && av.allocated() && pos <= av.size() ? av(pos) : 0.0;
+        if (m == 0) {
+          both(base::format("(6X,A16,2X,E15.6,2X,A12)", {name, v, w}));
+          continue;
+        }
+        base::FString<4> digits;
+        int ierr = 0;
+        ENDO(k % 1000, digits.span(), 4, ierr);
+        if (ierr != 0) {
+          flush();
+          return;
+        }
+        const std::string sub = kv(7, i) > 1 ? std::string(digits.view().substr(1, 3)) : "";
+        both(base::format("(6X,A16,6X,A3,3X,E15.6,2X,A12)", {name, sub, v, w}));
+      }
+    }
+  }
+  for (const std::string& l : base::format_records("(1X,/)", {})) lines.push_back(l);
+  con("");
+  flush();
+}
 
 }  // namespace elec

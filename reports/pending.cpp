@@ -4,8 +4,6 @@
 
 namespace elec {
 
-__attribute__((weak)) void SPPUT1(int, int) { FTNSTOP("SPPUT1:  not built yet"); }
-__attribute__((weak)) void ECOUT1(int) { FTNSTOP("ECOUT1:  not built yet"); }
 
 __attribute__((weak)) void DYPROF(int, base::ArrayRef<double, 1>) { FTNSTOP("DYPROF:  not built yet"); }
 __attribute__((weak)) void DYPROF1(int, base::ArrayRef<double, 1>, base::ArrayRef<double, 1>) {
@@ -14,8 +12,5 @@ __attribute__((weak)) void DYPROF1(int, base::ArrayRef<double, 1>, base::ArrayRe
 __attribute__((weak)) void DYHIST() { FTNSTOP("DYHIST:  not built yet"); }
 
 
-// Called by the solver loop of a point after a converged point, while a print switch is on.
-__attribute__((weak)) void ENDPRI() { FTNSTOP("ENDPRI:  not built yet"); }
-__attribute__((weak)) void MPRINT() { FTNSTOP("MPRINT:  not built yet"); }
 
 }  // namespace elec

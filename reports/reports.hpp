@@ -5,6 +5,8 @@
 #pragma once
 
 #include <span>
+#include <string>
+#include <vector>
 
 #include "base/array.hpp"
 #include "base/fstring.hpp"
@@ -52,14 +54,37 @@ void WRLINE1(int N);
 // The stream report's lists (CENGIN.LST..., counts NLS...), row counters (NINF1, NINF2,
 // NSLDROW, NSLDEND) and single values (CENGIN.R...) of the solved point, then ECOUT1(IARG).
 void ECOUT(int IARG);
-// Prints the main results report from what ECOUT prepared.
+// Prints the main results report from what ECOUT prepared: banner, summary lines, kinetics and
+// biological sections, stream table, activity tables and diffusivity tables. IARG positive
+// with the Meridox host skips all but the stream table.
 void ECOUT1(int IARG);
+// The printer that ECOUT hands the prepared lists to: ECOUT1 unless a test puts its own.
+extern void (*ECOUT_PRINTER)(int);
+// The kinetics section of the results report, through the report line store.
+void KINPRI();
+// The biochemical-reaction section of the results report.
+void BIOPRI();
+// The activity-coefficient and K-value tables, through the report line store, to the message
+// file.
+void PRTACT();
 
 // Output kinds of the report (CSOL4A.A10): for the k-th variable with exactly one value, 2 when
 // the solver solves for it at this point (CSOL4A.A15 = 1), else 1. Nothing in call modes 4, 5.
 void LNKOUT();
-// Rewrites the name = value lines of the stand-alone result file.
+// Rewrites the NAME = value U lines of the run input (unit 8) with the final values
+// of the variables, then writes the plot record unless the call mode is 8.
 void ENDPRI();
+// The plot records of unit 14 ("<model>.plt"): the header at the first point of a run, then
+// one values record per point.
+void ECSPLT();
+// A new run of plot records: the next ECSPLT writes the header again.
+void ECSPLT_RESET();
+// NAME = the name of variable I when it is plottable, else blanks.
+void GRASAN(std::span<char> NAME, int I);
+// Scaling-plot columns: MODE 1 builds their names (NSC out), MODE 2 their values.
+void SCLPLT(int MODE, int NUMAX, int& NSC, std::vector<std::string>& NAMES, std::vector<double>& VALS);
+// Blanks characters I1 to I2 of STR.
+void BLFILL(std::span<char> STR, int I1, int I2);
 // Summary of results and the molecular-flow table.
 void MPRINT();
 // Variable I for the stream report: NAME(1:16), its value with the report's corrections (ln

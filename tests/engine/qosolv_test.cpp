@@ -420,4 +420,54 @@ TEST_F(Ladder, ProgressAnnouncementsInTheMessageFileUnlessNotrThroughDoubles) {
   }
 }
 
+// The listings of the loop: the results listing and the print list after a converged point,
+// the variable dump and the retry and species activities before a retry.
+TEST_F(Ladder, ConvergedPointListsResultsUnderSuppAndThePrintListThroughDoubles) {
+  for (int supp : {0, 1}) {
+    SCOPED_TRACE(supp);
+    data::fresh_state();
+    ASSERT_TRUE(shipped::read("h2o-nacl.dbs"));
+    SetUpSwitches();
+    CSERVS.ICMODE = 2;  // no result report of the point
+    CENGIN.NALSLD = -1;
+    CENGIN.NOTR = 1;
+    CENGIN.SUPP = supp;
+    CENGIN.NPRSEL = 1;
+    CSOL8A.PRSEL(1) = var("T");
+    CSOL3L.KV(5, var("V")) = 2;
+    doubles::newton_status = 0;
+    doubles::step_code = 0;  // converged at once
+    const std::string all = solve_with_message_file();
+    EXPECT_EQ(all.find(" RESULTS/VARIABLES\n") != std::string::npos, supp == 1) << all;
+    EXPECT_NE(all.find("FINAL  VARIABLE  VALUES"), std::string::npos) << all;
+    EXPECT_NE(all.find("\n    T               "), std::string::npos) << all;
+  }
+}
+
+TEST_F(Ladder, RetryListsVariablesAndActivitiesByTraceLevelThroughDoubles) {
+  struct Case {
+    int trace;
+    bool dump, activities;
+  };
+  for (const Case c : {Case{1, false, false}, Case{2, true, false}, Case{4, true, true}}) {
+    SCOPED_TRACE(c.trace);
+    data::fresh_state();
+    ASSERT_TRUE(shipped::read("h2o-nacl.dbs"));
+    SetUpSwitches();
+    CSERVS.ICMODE = 2;
+    CENGIN.NALSLD = -1;
+    CENGIN.NOTR = 1;
+    CSOL3L.KV(5, var("V")) = 2;
+    CSERVS.ITRACE = c.trace;
+    CSOL3F.ACV(1) = 0.25;
+    const std::string all = solve_with_message_file();  // the Newton double fails every try
+    EXPECT_GE(doubles::tries.size(), 2u);
+    EXPECT_EQ(all.find("KV(5,I)   KV(8,I)     VALUE") != std::string::npos, c.dump) << all;
+    EXPECT_EQ(all.find("\n  **  RETRY ACTIVITIES\n\n    I      ACV\n    1   2.50000E-01\n") != std::string::npos,
+              c.activities)
+        << all;
+    EXPECT_EQ(all.find("\n  **  SPECIES ACTIVITIES\n\n    I      ACTIV\n") != std::string::npos, c.activities);
+  }
+}
+
 }  // namespace

@@ -39,10 +39,14 @@ class EcoutThroughPrintDouble : public ::testing::Test {
     fixture::allocate_engine_storage();
     elec::UNTINE();
     report_double::calls = 0;
+    elec::ECOUT_PRINTER = report_double::print;
     CTRA2A.TEMK = 300.0;
     CTRA2A.PATM = 2.0;
   }
-  void TearDown() override { data::fresh_state(); }
+  void TearDown() override {
+    elec::ECOUT_PRINTER = elec::ECOUT1;
+    data::fresh_state();
+  }
   void set(const std::vector<Var>& vars) {
     auto& l = CSOL3L;
     l.N(1) = static_cast<int>(vars.size());

@@ -4,4 +4,5 @@
 namespace report_double {
 extern int calls;
 extern int last_arg;
+void print(int IARG);
 }  // namespace report_double

@@ -1,0 +1,228 @@
+// Plot records of a stand-alone run on unit 14: a header of two records at the first point
+// (the plotted quantities), then one values record per converged point. Unit 14 is the file
+// "<model>.plt" in the working directory, created at the first header.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/units.hpp"
+#include "data/records.hpp"
+#include "driver/engine_api.hpp"
+#include "reports/reports.hpp"
+#include "services/names.hpp"
+#include "services/strings.hpp"
+#include "services/system.hpp"
+#include "thermo/vars.hpp"
+
+namespace {
+
+constexpr int kPlotUnit = 14;
+constexpr double kLogFloor = -300.0;
+
+int nvars() {
+  const auto& n = data::CSOL3L.N;
+  return n.allocated() ? std::max(n(1), 0) : 0;
+}
+int type_code(int i) { return elec::vars::of(data::CSOL5C.NWHA, i); }
+std::string name_of(int i) { return std::string(base::trim_right(data::CSOL3B.NAMEV(i).view())); }
+int slot(int i) {
+  const auto& kv = data::CSOL3L.KV;
+  return kv.allocated() && i >= 1 && i <= kv.extent(2) ? kv(8, i) : 0;
+}
+
+// The plot state of the run: the first-record flag, the record counter, the selection and the
+// scaling columns (kept from the header to the last point). The plot-off flag is set by nothing.
+struct Plot {
+  int first = 0, count = 0;
+  bool off = false;
+  std::vector<int> sel;
+  std::vector<std::string> scl_names;
+  std::vector<int> scl_vars;
+};
+Plot& plot() {
+  static Plot p;
+  return p;
+}
+
+std::string real(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.7G", static_cast<double>(static_cast<float>(v)));
+  return b;
+}
+
+void record(const std::vector<std::string>& items) {
+  std::string l;
+  for (const std::string& it : items) l += " " + it;
+  base::units().write(kPlotUnit, l);
+}
+
+// Opens unit 14 on "<model>.plt" in the working directory (the model name without any folder).
+void open_plot_unit() {
+  auto& u = base::units();
+  if (u.is_open(kPlotUnit)) return;
+  std::string model(base::trim_right(data::CSOLRD.DBSFIL.view()));
+  model = std::filesystem::path(model).filename().string();
+  if (const std::size_t dot = model.rfind('.'); dot != std::string::npos && dot > 0) model.resize(dot);
+  if (model.empty()) model = "elec";
+  u.open(kPlotUnit, model + ".plt", base::OpenStatus::Replace);
+}
+
+// Sets the variables of type code T to V.
+void set_type(int t, double v) {
+  for (int i = 1; i <= nvars(); ++i)
+    if (type_code(i) == t && slot(i) > 0) elec::vars::set(i, v);
+}
+
+}  // namespace
+
+namespace elec {
+
+void GRASAN(std::span<char> NAME, int I) {
+  std::fill(NAME.begin(), NAME.end(), ' ');
+  if (I < 1 || I > nvars()) return;
+  const int t = type_code(I);
+  for (int bad : {1, 13, 15, 19, 25, 28, 32, 33, 34})
+    if (t == bad) return;
+  const std::string n = name_of(I);
+  for (const char* x : {"Z", "N", "M", "FRAC", "NFUGA", "ENGA", "EPLUS", "QTFR", "AQSUM", "IONSUM", "LIQSUM", "ENEGA",
+                        "AH21", "AWTEMP", "FH2OO", "FRH2O", "AQINCL", "AQEXCL", "LH2O", "SCSUM", "SOLM1", "LIQMO1"})
+    if (n == x) return;
+  if (n.starts_with("SSE") || n.starts_with("FENTH")) return;
+  if (n.size() <= 3 && n.size() >= 2 && n[0] == 'P' && n[1] >= '0' && n[1] <= '9') return;
+  const std::string_view full = data::CSOL3B.NAMEV(I).view();
+  std::copy_n(full.begin(), std::min(full.size(), NAME.size()), NAME.begin());
+}
+
+void SCLPLT(int MODE, int /*NUMAX*/, int& NSC, std::vector<std::string>& NAMES, std::vector<double>& VALS) {
+  auto& p = plot();
+  if (MODE == 1) {
+    NAMES.clear();
+    p.scl_vars.clear();
+    auto add = [&](const std::string& n, int v) {
+      NAMES.push_back(n);
+      p.scl_vars.push_back(v);
+    };
+    int it = 0, ip = 0;
+    vars::by_name("T", it);
+    vars::by_name("PT", ip);
+    if (it > 0) add("TF", it);
+    if (ip > 0) add("PSIA", ip);
+    for (const char* prefix : {"C_", "S_"})
+      for (int i = 1; i <= nvars(); ++i)
+        if (type_code(i) == 8 || type_code(i) == 9) add(prefix + name_of(i).substr(0, 13), i);
+    NSC = static_cast<int>(NAMES.size());
+    return;
+  }
+  VALS.assign(static_cast<std::size_t>(std::max(NSC, 0)), 0.0);
+  const double volliq = vars::by_name("VOLLIQ");
+  const auto& mw = data::CSOL2F.AMWSPE;
+  const auto& tend = data::CENGIN.SCLTND;
+  auto species = [](int v) { return vars::of(data::CENGIN.IVARSP, v); };
+  for (int k = 0; k < NSC && k < static_cast<int>(NAMES.size()); ++k) {
+    const int v = k < static_cast<int>(p.scl_vars.size()) ? p.scl_vars[static_cast<std::size_t>(k)] : 0;
+    if (v <= 0) continue;
+    const std::string& n = NAMES[static_cast<std::size_t>(k)];
+    const int s = species(v);
+    double& out = VALS[static_cast<std::size_t>(k)];
+    if (n.starts_with("C_")) {
+      const double m = mw.allocated() && s >= 1 && s <= mw.size() ? mw(s) : 0.0;
+      out = volliq != 0.0 ? 1000.0 * vars::value(v) * m / volliq : 0.0;
+    } else if (n == "TF") {
+      out = (vars::value(v) - 273.15) * 1.8 + 32.0;
+    } else if (n == "PSIA") {
+      out = vars::value(v) * 14.6959;
+    } else if (n.starts_with("S_")) {
+      out = tend.allocated() && s >= 1 && s <= tend.size() ? tend(s) : 0.0;
+    }
+  }
+  for (int k = 0; k < NSC && k < static_cast<int>(NAMES.size()); ++k) {
+    const std::string& n = NAMES[static_cast<std::size_t>(k)];
+    if (!n.starts_with("S_")) continue;
+    for (int j = 0; j < NSC && j < static_cast<int>(NAMES.size()); ++j)
+      if (NAMES[static_cast<std::size_t>(j)] == "C_" + n.substr(2) && VALS[static_cast<std::size_t>(j)] > 1e-25)
+        VALS[static_cast<std::size_t>(k)] = std::max(VALS[static_cast<std::size_t>(k)], 1.0);
+  }
+}
+
+void BLFILL(std::span<char> STR, int I1, int I2) {
+  for (int k = std::max(I1, 1); k <= I2 && k <= static_cast<int>(STR.size()); ++k) STR[static_cast<std::size_t>(k - 1)] = ' ';
+}
+
+void ECSPLT_RESET() { plot() = Plot{}; }
+
+void ECSPLT() {
+  const auto& e = data::CENGIN;
+  auto& p = plot();
+  if (p.off) return;
+  const bool scaling = e.SCAL != 0;
+  if (p.first == 0) p = Plot{};
+  // Absent phases.
+  int iv = 0;
+  if (vars::by_name("V", iv) <= 0.0 && iv > 0) {
+    vars::set(iv, 0.0);
+    set_type(15, kLogFloor);
+    set_type(16, 0.0);
+  }
+  int it = 0;
+  if (data::CUNTHM.MTWO > 0 && vars::by_name("TOTO", it) <= 0.0 && it > 0) {
+    vars::set(it, 0.0);
+    set_type(25, kLogFloor);
+    set_type(26, 0.0);
+  }
+  int nsc = 0;
+  std::vector<double> vals;
+  if (p.first == 0) {
+    p.first = 1;
+    p.count = 0;
+    base::FString<10> date;
+    base::FString<8> time;
+    QODATE(date.span());
+    QOTIME(time.span());
+    const std::size_t room = static_cast<std::size_t>(std::max(300, 10 * data::PROBQO.MAXSPE));
+    std::vector<std::string> names;
+    for (int i = 1; i <= nvars() && p.sel.size() < room; ++i) {
+      if (slot(i) <= 0) continue;
+      base::C16 n;
+      GRASAN(n.span(), i);
+      if (base::trim_right(n.view()).empty()) continue;
+      p.sel.push_back(i);
+      names.emplace_back(base::trim_right(n.view()));
+    }
+    const int nsel = static_cast<int>(p.sel.size());
+    if (scaling) SCLPLT(1, data::PROBQO.MAXSPE, nsc, p.scl_names, vals);
+    open_plot_unit();
+    record({std::to_string(nsel + nsc), std::string(date.view().substr(0, 9)), std::string(time.view()),
+            scaling ? "SCAL" : "ELEC"});
+    std::vector<std::string> header = names;
+    for (const std::string& n : p.scl_names) header.push_back(n);
+    record(header);
+  }
+  nsc = static_cast<int>(p.scl_names.size());
+  if (e.NERR == 14 || e.NERR == 15)
+    for (int i : p.sel) {
+      const std::string n = name_of(i);
+      if (n == "H2O" || n == "LIQMOL" || n == "LIQMAS" || n == "LIQSUM" || n == "ENTHAL") vars::set(i, 0.0);
+    }
+  ++p.count;
+  std::vector<std::string> items = {std::to_string(p.count), "1"};
+  if (!scaling) {
+    for (int i : p.sel) {
+      const double v = std::min(vars::value(i), 1e35);
+      vars::set(i, v);
+      items.push_back(real(v));
+    }
+  } else {
+    SCLPLT(2, data::PROBQO.MAXSPE, nsc, p.scl_names, vals);
+    for (int i : p.sel) items.push_back(real(vars::value(i)));
+    for (double v : vals) items.push_back(real(v));
+  }
+  open_plot_unit();
+  record(items);
+  INITIALIZENAMEV();
+}
+
+}  // namespace elec

@@ -1,0 +1,454 @@
+// The printed reports of a hand-set solved point of the shipped sodium chloride model, with
+// both print switches on: the main results report (summary lines, stream table, activity
+// tables) on the message file and the console, the flow summary, the solver listing, and the
+// run-input rewrite with the final values.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/allocation.hpp"
+#include "data/records.hpp"
+#include "functions/shipped.hpp"
+#include "reports/reports.hpp"
+#include "services/fixture.hpp"
+#include "services/names.hpp"
+#include "services/unitconv.hpp"
+#include "base/format.hpp"
+#include "base/units.hpp"
+#include "base/runtime.hpp"
+#include "services/fatal.hpp"
+#include "thermo/vars.hpp"
+#include <sstream>
+
+namespace reports_report_text_test {
+
+using Records = std::vector<std::string>;
+using namespace data;
+
+constexpr double kWater = 55.508;
+
+// Brine of 0.9 mol Na+ and Cl-, 0.1 mol NaCl(aq) in 55.508 mol water at 25 C, no vapour.
+std::map<std::string, double> brine() {
+  const std::map<std::string, double> amounts = {{"H2O", kWater}, {"HION", 1e-7},  {"OHION", 1e-7},
+                                                 {"NAION", 0.9},  {"CLION", 0.9}, {"NACLAQ", 0.1}};
+  double total = 0.0;
+  for (const auto& [n, v] : amounts) total += v;
+  std::map<std::string, double> s;
+  for (const auto& [n, v] : amounts) {
+    s[n] = v / total;
+    s["L" + n] = std::log(v / total);
+  }
+  s["LIQMOL"] = total;
+  s["T"] = 298.15;
+  s["PT"] = 0.0302;
+  s["PH"] = 7.0;
+  s["I"] = 0.9;
+  s["H2OIN"] = kWater;
+  s["NACLIN"] = 1.0;
+  s["LYH2O"] = 0.0;
+  s["ENTHAL"] = -1.5e4;
+  s["VOLLIQ"] = 1.02;
+  s["AH2O"] = std::log(0.98);
+  s["ANAION"] = std::log(0.7);
+  s["ACLION"] = std::log(0.7);
+  s["KNACLAQ"] = std::log(2.5);
+  return s;
+}
+
+class ReportText : public ServicesTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(functest::load_shipped(dir_, "h2o-nacl"));
+    ServicesTest::SetUp();
+    watch(16);
+    elec::UNTINE();
+    functest::write_state(brine());
+    auto& l = CSOL3L;
+    for (int i = 1; i <= l.N(1); ++i) {
+      CSOL4A.A15(i) = l.KV(5, i) == 1 ? 1 : 0;
+      // Type codes of the log activity coefficients and log K values, as the layout sets them.
+      const std::string n(CSOL3B.NAMEV(i).trimmed());
+      if (n == "AH2O" || n == "ANAION" || n == "ACLION" || n == "AHION" || n == "AOHION" || n == "ANACLAQ")
+        CSOL5C.NWHA(i) = 2;
+      if (n == "KNACLAQ" || n == "KH2O") CSOL5C.NWHA(i) = 3;
+    }
+    CSERVS.IPROUE = 1;
+    CSERVS.IPRTRM = 1;
+    CENGIN.ICASE = 1;
+  }
+  void TearDown() override {
+    ServicesTest::TearDown();
+    data::fresh_state();
+  }
+  fixture::TempDir dir_;
+};
+
+TEST_F(ReportText, MainResultsReportOfABrine) {
+  elec::ECOUT(0);
+  // The stream-table rows, the same on both streams (the console's one blank in front).
+  const Records rows = {
+      " H2O             5.5508E+01            5.5508E+01",
+      " NACL            1.0000E+00            1.0000E-01 1.0000E-01",
+      " CLION                                 9.0000E-01 9.0000E-01",
+      " HION                                  1.0000E-07 1.0000E-07",
+      " NAION                                 9.0000E-01 9.0000E-01",
+      " OHION                                 1.0000E-07 1.0000E-07",
+  };
+  auto with_rows = [&](Records head, const Records& after, const std::string& lead) {
+    for (const std::string& r : rows) head.push_back(lead + r);
+    head.insert(head.end(), after.begin(), after.end());
+    return head;
+  };
+  const Records file = with_rows({
+      "\r",
+      " QOR KALVETRONIX........VERSION 1.0 (12-Dec-2026)",
+      "",
+      "",
+      "                      KALVETRONIX SUMMARY OF RESULTS",
+      "                      ==============================",
+      "",
+      "",
+      " TEMPERATURE:         25.0000     DEG CENTIGRADE",
+      " PRESSURE:           3.020000E-02 ATMOSPHERES",
+      " IONIC STRENGTH:     0.900000     MOLALITY",
+      " TOTAL ENTHALPY:    -1.500000E+04 CALS  /HR",
+      " ENTHALPY:          -1.500000E+04 CALS  /HR      (LIQUID-1)",
+      " VOLUME:               1.0200     LITERS/HR      (LIQUID-1)",
+      " PH:                  7.00000                    (LIQUID-1)",
+      "",
+      "",
+      "",
+      "     SPECIES       INFLOWS                    OUTFLOWS",
+      "       NAME                     VAPOR   LIQUID-1   MOLALITY     SOLID",
+      "                 GMOLES/HR  GMOLES/HR  GMOLES/HR             GMOLES/HR",
+      " =======================================================================",
+      }, {
+      "",
+      "   TOTALS",
+      " GMOLES/HR       5.6508E+01 0.0000E+00 5.7408E+01            0.0000E+00",
+      "\f",
+      "",
+      "              ==== Mole Fraction Based ======= ==== Molality Based ============",
+      "",
+      "",
+      "                         Liquid-1 Phase",
+      "",
+      " Species       Activity   Mole       K-Value    Activity   Molality   K-Value",
+      " Name          Coeff      Fraction              Coeff",
+      " ------------- ---------- ---------- ---------- ---------- ---------- ----------",
+      " H2O           9.8000E-01 9.6690E-01 1.0000E+00 9.4757E-01 5.5508E+01 3.0812E+03",
+      " HION          1.0000E+00 1.7419E-09            9.6690E-01 1.0000E-07",
+      " OHION         1.0000E+00 1.7419E-09            9.6690E-01 1.0000E-07",
+      " NAION         7.0000E-01 1.5677E-02            6.7683E-01 9.0000E-01",
+      " CLION         7.0000E-01 1.5677E-02            6.7683E-01 9.0000E-01",
+      " NACLAQ        1.0000E+00 1.7419E-03 2.5000E+00 9.6690E-01 1.0000E-01 1.3877E+02",
+      "\f",
+  }, "");
+  const Records console = with_rows({
+      " \f",
+      " QOR KALVETRONIX........VERSION 1.0 (12-Dec-2026)",
+      "  ",
+      "  ",
+      " Kalvetronix Summary of Results",
+      "  Temperature:         25.0000     DEG CENTIGRADE",
+      "  Pressure:           3.020000E-02 ATMOSPHERES",
+      "  IONIC STRENGTH:     0.900000     MOLALITY",
+      "  TOTAL ENTHALPY:    -1.500000E+04 CALS  /HR",
+      "  ENTHALPY:          -1.500000E+04 CALS  /HR      (LIQUID-1)",
+      "  VOLUME:               1.0200     LITERS/HR      (LIQUID-1)",
+      "  PH:                  7.00000                    (LIQUID-1)",
+      "  ",
+      "  ",
+      "     Species       Inflows                    Outflows",
+      "        Name                     Vapor    Liquid-1  MOLALITY     Solid",
+      "                  GMOLES/HR  GMOLES/HR  GMOLES/HR             GMOLES/HR",
+      }, {
+      "  ",
+      "    TOTALS",
+      "  GMOLES/HR       5.6508E+01 0.0000E+00 5.7408E+01            0.0000E+00",
+  }, " ");
+  EXPECT_EQ(records(16), file);
+  EXPECT_EQ(records(6), console);
+}
+
+
+// Rows of the stream table set by hand (list, position, name, value).
+void put(base::Array<base::C16, 1>& names, base::Array<int, 1>& lens, base::Array<double, 1>& values, int k,
+         const std::string& name, double v) {
+  names(k) = name;
+  lens(k) = static_cast<int>(name.size());
+  values(k) = v;
+}
+
+TEST_F(ReportText, SecondLiquidOnlyRowConvertsWithItsOwnSpecies) {
+  // Grams: the second-liquid amount of NaCl(aq) takes NaCl's molar mass, not water's.
+  CSOL4A.IUNITO(3) = 3;
+  auto& e = CENGIN;
+  e.TWOLIQ = 1;
+  put(e.LSTINN, e.LSTINL, e.LSTINV, 1, "H2OIN", kWater);
+  put(e.LSTAQN, e.LSTAQL, e.LSTAQV, 1, "H2O", kWater);
+  put(e.LSTAQN, e.LSTAQL, e.LSTAQV, 2, "NACLAQ", 0.0);
+  put(e.LSTORGN, e.LSTORGL, e.LSTORGV, 2, "NACLAQO", 0.5);
+  e.NLSIN = 1;
+  e.NLSAQ = 2;
+  e.NLSORG = 2;
+  e.NINF1 = 1;
+  e.NINF2 = 2;
+  CSERVS.IPRTRM = 0;
+  elec::ECOUT1(0);
+  const double grams = 0.5 * CSOL2F.AMWSPE(elec::LOOKUPVNAME("NACLAQ"));
+  bool found = false;
+  for (const std::string& l : records(16))
+    if (l.starts_with(" NACL ")) {
+      found = true;
+      EXPECT_EQ(l.substr(16 + 33, 11), base::fmt_E(grams, 11, 4, 1)) << l;
+    }
+  EXPECT_TRUE(found);
+}
+
+TEST_F(ReportText, StreamTableUnitWordsFollowTheAmountAndTimeUnits) {
+  struct Case {
+    int amount, time;
+    std::string rate, totals;
+  };
+  const std::vector<Case> cases = {{1, 3, "GMOLES/HR ", "GMOLES/HR "}, {2, 1, "LBMOLS/SEC", "LBMOLS/SEC"},
+                                   {3, 4, "GRAMS /DAY", "GRAMS /DAY"}, {4, 2, "POUNDS/MIN", "POUNDS/MIN"},
+                                   {5, 3, "MOLE FRAC ", "GMMOLS/HR "}};
+  CSERVS.IPRTRM = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.amount);
+    watch(16);
+    CSOL4A.IUNITO(3) = c.amount;
+    CSOL4A.IUNITO(5) = c.time;
+    functest::write_state(brine());
+    elec::ECOUT(0);
+    const Records r = records(16);
+    std::size_t at = 0;
+    while (at < r.size() && !r[at].starts_with("     SPECIES")) ++at;
+    ASSERT_LT(at + 2, r.size());
+    const std::string units = std::string(17, ' ') + c.rate + " " + c.rate + " " + c.rate + " " + std::string(11, ' ') + c.rate;
+    EXPECT_EQ(r[at + 2], base::trim_right(units));  // records keep no trailing blanks
+    bool totals = false;
+    for (const std::string& l : r) totals = totals || l.starts_with(" " + c.totals + "     ");
+    EXPECT_TRUE(totals);
+  }
+}
+
+TEST_F(ReportText, BiologicalSectionWritesEachRateRowAsAnEquation) {
+  auto& b = CSOL53;
+  fresh(b.BIOTBA, 25, 1, 1);
+  fresh(b.BIOTBB, 25, 4, 1);
+  fresh(b.BIOTBC, 25, 3, 1);
+  fresh(b.NBIOPT, 25, 1);
+  fresh(CSOL54.NBRAPT, 8, 1);
+  fresh(CSOL54.NBEXPT, 8, 1);
+  CSOLRD.IBIOT1 = 1;
+  b.NBIOPT(1, 1) = elec::LOOKUPVNAME("NACLAQ");
+  b.NBIOPT(2, 1) = elec::LOOKUPVNAME("NAION");
+  b.NBIOPT(3, 1) = elec::LOOKUPVNAME("CLION");
+  b.BIOTBA(1, 1, 1) = -1.0;
+  b.BIOTBA(2, 1, 1) = 1.0;
+  b.BIOTBA(3, 1, 1) = 2.5;
+  CSOL54.NBRAPT(1, 1) = elec::IVQT("LIQMOL");  // synthesis; the other rate rows have no rate
+  CSERVS.IPRTRM = 0;
+  elec::BIOPRI();
+  EXPECT_EQ(records(16), (Records{"", "", "", " Biochemical Reaction  1", "   Synthesis:       NACLAQ",
+                                  std::string(18, ' ') + " =  NAION + 2.5 CLION",
+                                  "       Rate   =  5.74080E+01 gmoles/liter-hr"}));
+}
+
+TEST_F(ReportText, RowsWithoutTheirSpeciesStopTheReportEvenWhenSilent) {
+  struct Case {
+    const char* inflow;
+    const char* stop;
+  };
+  for (const Case c : {Case{"KCLIN", "ECOUT1 STOP 1"}, Case{"", "ECOUT1 STOP 2"}}) {
+    auto& e = CENGIN;
+    CSERVS.IPROUE = CSERVS.IPRTRM = 0;
+    e.NLSIN = e.NLSAQ = 0;
+    put(e.LSTINN, e.LSTINL, e.LSTINV, 1, "", 0.0);
+    put(e.LSTAQN, e.LSTAQL, e.LSTAQV, 1, "", 0.0);
+    if (*c.inflow) {
+      put(e.LSTINN, e.LSTINL, e.LSTINV, 1, c.inflow, 1.0);
+      e.NLSIN = 1;
+    } else {
+      put(e.LSTINN, e.LSTINL, e.LSTINV, 1, "H2OIN", kWater);
+      put(e.LSTAQN, e.LSTAQL, e.LSTAQV, 1, "H2O", kWater);
+      put(e.LSTAQN, e.LSTAQL, e.LSTAQV, 2, "KCLAQ", 1.0);
+      e.NLSIN = 1;
+      e.NLSAQ = 2;
+    }
+    e.NINF1 = 1;
+    e.NINF2 = 2;
+    try {
+      elec::ECOUT1(0);
+      ADD_FAILURE() << "no stop for " << c.stop;
+    } catch (const base::FatalStop& s) {
+      EXPECT_NE(std::string(s.what()).find(c.stop), std::string::npos) << s.what();
+    }
+    EXPECT_TRUE(records(16).empty());
+  }
+}
+
+TEST_F(ReportText, MixedSolventFourthColumnIsTheLiquidShare) {
+  data::CSOL127.MSEFRAME = 1;
+  CSERVS.IPRTRM = 0;
+  elec::ECOUT(0);
+  double sum = 0.0;
+  bool heading = false;
+  for (const std::string& l : records(16)) {
+    heading = heading || l.find("MOL-FRAC") != std::string::npos;
+    if (l.size() >= 60 && l[1] != ' ' && l.find("E") != std::string::npos && !l.starts_with(" GMOLES") &&
+        l.find("====") == std::string::npos && l.substr(49, 11) != std::string(11, ' ') && l.substr(0, 3) != "   ")
+      sum += std::stod(l.substr(49, 11));
+  }
+  EXPECT_TRUE(heading);
+  EXPECT_NEAR(sum, 1.0, 1e-3);
+}
+
+TEST_F(ReportText, FlowSummaryShowsTheColumnsThatHoldAnything) {
+  elec::FLOMAP();
+  auto& f = CTRA2A;
+  const int off = f.IOFF;
+  ASSERT_GT(off, CSOL2A.NI);
+  const int w = elec::LOOKUPSPNAME("H2OIN"), n = elec::LOOKUPSPNAME("NACLIN");
+  f.FLOWS(w, 1) = kWater;
+  f.FLOWS(n, 1) = 1.0;
+  f.FLOWS(w, 2) = 0.5;
+  f.FLOWS(off + 1, 1) = kWater + 1.0;
+  f.FLOWS(off + 1, 2) = 0.5;
+  elec::MPRINT();
+  const std::string x14(14, ' ');
+  EXPECT_EQ(records(16), (Records{"",
+                                  std::string(22, ' ') + "KALVETRONIX SUMMARY OF RESULTS" + std::string(14, ' ') + "PAGE 3",
+                                  std::string(22, ' ') + "==============================",
+                                  "",
+                                  "",
+                                  std::string(22, ' ') + "        MOLECULAR FLOWS",
+                                  "",
+                                  x14 + "     LIQUID       VAPOR",
+                                  x14 + "  GMOLES/HR    GMOLES/HR",
+                                  x14 + " ============ ============",
+                                  " H2O           5.55080E+01  5.00000E-01",
+                                  " NACL          1.00000E+00",
+                                  "",
+                                  "   TOTALS",
+                                  " GMOLES/HR     5.65080E+01  5.00000E-01",
+                                  "1"}));
+}
+
+TEST_F(ReportText, ResultsListingShowsUnknownsWithoutKindWords) {
+  CSERVS.IPRTRM = 0;
+  CSOL3L.KV(8, elec::IVQT("PH")) = 0;  // no value slot: listed as 0
+  elec::SPPUT1(1, 2);
+  const Records r = records(16);
+  ASSERT_GE(r.size(), 8u);
+  EXPECT_EQ(r[0], "1");
+  EXPECT_EQ(r[2], " RESULTS/VARIABLES");
+  EXPECT_EQ(r[3], " -----------------");
+  EXPECT_EQ(r[6], "      NAME OF VARIABLE");
+  bool liqmol = false, t = false;
+  for (const std::string& l : r) {
+    liqmol = liqmol || l.starts_with("      LIQMOL            ");
+    t = t || l.starts_with("      T  ");
+  }
+  EXPECT_TRUE(liqmol);  // an unknown
+  EXPECT_NE(std::find(r.begin(), r.end(), std::string(6, ' ') + "PH" + std::string(19, ' ') + "0.000000E+00"), r.end());
+  EXPECT_FALSE(t);      // fixed, and no equation of type 2 names it
+}
+
+TEST_F(ReportText, KineticsSectionWritesTheEquationAndWrapsALongOne) {
+  auto& k = CSOL5F;
+  fresh(k.NSTOIC, 20, 2);
+  fresh(k.CSTOIC, 20, 2);
+  CSOLRD.NKINR = 2;
+  const int naclaq = elec::LOOKUPVNAME("NACLAQ"), na = elec::LOOKUPVNAME("NAION"), cl = elec::LOOKUPVNAME("CLION");
+  k.NSTOIC(1, 1) = naclaq;
+  k.CSTOIC(1, 1) = -1.0;
+  k.NSTOIC(2, 1) = na;
+  k.CSTOIC(2, 1) = 1.0;
+  k.NSTOIC(3, 1) = cl;
+  k.CSTOIC(3, 1) = 2.5;
+  // Twelve product terms: the text is far longer than one line.
+  k.NSTOIC(1, 2) = naclaq;
+  k.CSTOIC(1, 2) = -1.0;
+  for (int i = 2; i <= 13; ++i) {
+    k.NSTOIC(i, 2) = i % 2 ? cl : na;
+    k.CSTOIC(i, 2) = 1.0;
+  }
+  CSERVS.IPRTRM = 0;
+  elec::KINPRI();
+  const Records r = records(16);
+  ASSERT_GE(r.size(), 5u);
+  // Message-file records keep no trailing blanks.
+  EXPECT_EQ(r[0], "");
+  EXPECT_EQ(r[1], "BLOCK:");
+  EXPECT_EQ(r[2], "   REACTION: 1  NACLAQ = NAION + 2.5 CLION");
+  EXPECT_EQ(r[3], "   REACTION: 2  NACLAQ");
+  // The products follow from the "=" on, wrapped before a "+" within 60 characters.
+  ASSERT_GE(r.size(), 6u);
+  std::string rest;
+  for (std::size_t q = 4; q < r.size(); ++q) {
+    EXPECT_TRUE(r[q].starts_with(std::string(16, ' ') + (q == 4 ? "= " : "+ "))) << r[q];
+    EXPECT_LE(r[q].size(), 16u + 60u);
+    rest += r[q].substr(16) + " ";
+  }
+  EXPECT_EQ(rest, "= NAION + CLION + NAION + CLION + NAION + CLION + NAION + CLION + NAION + CLION + NAION + CLION ");
+}
+
+TEST_F(ReportText, PlotRecordsHeaderOnceThenCountedValues) {
+  std::stringstream& plot = watch(14);
+  elec::ECSPLT_RESET();
+  int it = 0;
+  elec::vars::by_name("VOLLIQ", it);
+  elec::vars::set(it, 1e40);
+  elec::ECSPLT();
+  elec::ECSPLT();
+  std::vector<std::string> lines;
+  std::istringstream in(plot.str());
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_TRUE(lines[0].ends_with(" ELEC")) << lines[0];
+  EXPECT_NE(lines[1].find(" LIQMOL"), std::string::npos);
+  EXPECT_EQ(lines[1].find(" FRAC "), std::string::npos);  // not plottable
+  EXPECT_TRUE(lines[2].starts_with(" 1 1 "));
+  EXPECT_TRUE(lines[3].starts_with(" 2 1 "));
+  EXPECT_EQ(elec::vars::value(it), 1e35);
+  elec::ECSPLT_RESET();
+}
+
+class RunInputRewrite : public ReportText {};
+
+TEST_F(RunInputRewrite, NameValueLinesGetTheirFinalValues) {
+  const std::string path = dir_.file("run.inp");
+  const std::string long_tail(90, 'X');
+  {
+    std::ofstream out(path);
+    out << "TITLE LINE\n"
+        << "LIQMOL = 1.0 U MOL\n"
+        << "*  PH=3 U\n"
+        << "T = 300 UNITS\n"
+        << "FRAC = 2\n"
+        << "H2OIN = 5 U " << long_tail << "\n"
+        << std::string(70, ' ') << "VOLLIQ= 1 U\n";
+  }
+  functest::write_state({{"LIQMOL", 57.408}, {"PH", -0.0034}, {"H2OIN", 2.5e123}, {"VOLLIQ", 2.0}});
+  ASSERT_EQ(base::units().open(8, path, base::OpenStatus::Old), 0);
+  elec::ENDPRI();
+  base::units().close(8);
+  std::ifstream in(path);
+  std::vector<std::string> got;
+  for (std::string l; std::getline(in, l);) got.push_back(l);
+  EXPECT_EQ(got, (std::vector<std::string>{"TITLE LINE", "LIQMOL = 5.74080E+01 U MOL", "*  PH=-3.40000E-03 U",
+                                           "T = 300 UNITS", "FRAC = 2", "H2OIN = 2.50000+123 U " + long_tail,
+                                           std::string(70, ' ') + "VOLLIQ= 1 U"}));
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+}  // namespace reports_report_text_test
