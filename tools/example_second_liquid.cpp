@@ -48,6 +48,11 @@ ChemModel hexane_water(const std::string& name, ActivityOption activity) {
   };
   m.critical = {{647.096, 220.64 / 1.01325, 0.3443, 0.05595}, {507.6, 30.25 / 1.01325, 0.301, 0.371}};
   m.second_liquid.present = true;
+  m.second_liquid.notes = {
+      "PUBLISHED AT 25 C: N-HEXANE IN WATER 9.5 MG/KG (X 1.986E-6; MCAULIFFE, J. PHYS. CHEM. 70, 1267, 1966),",
+      "WATER IN N-HEXANE 94 MG/KG (X 4.49E-4; POLAK AND LU, CAN. J. CHEM. 51, 4018, 1973),",
+      "N-HEXANE VAPOUR PRESSURE 20.2 KPA; KC6H14VAP = 1.102E-4 MOL/KG / 0.19936 ATM (LOG10 K -3.2573);",
+      "CRITICAL DATA 507.6 K, 30.25 BAR, OMEGA 0.301 (POLING, PRAUSNITZ AND O'CONNELL 2001)."};
   if (activity == ActivityOption::MixedSolvent) {
     m.uniquac = {{"C6H14AQ", 4.4998, 3.856}};
     m.second_liquid.solubility = {{"C6H14AQ", kHexaneInWater, kWaterInHexane}};

@@ -184,6 +184,7 @@ std::string second_liquid_listing(const ChemModel& m, const std::vector<SpeciesC
     out += "  " + std::to_string(j + 1) + "  " + sp.name + " <-> " + x_name(sp) +
            (mixed(m) ? "\n" : "   (K OF " + m.reactions[j].name + ")\n");
   }
+  for (const std::string& n : m.second_liquid.notes) out += "  " + n + "\n";
   for (const MutualSolubility& e : m.second_liquid.solubility) {
     char buf[160];
     std::snprintf(buf, sizeof buf, "  MUTUAL SOLUBILITY %-16s %.6g MOL PER MOL WATER, WATER CARRIED %.6g MOL PER MOL\n",

@@ -44,6 +44,8 @@ struct MutualSolubility {
 struct SecondLiquid {
   bool present = false;
   std::vector<MutualSolubility> solubility;  // mixed-solvent option only
+  // Lines of the listing on the data of the second liquid and their sources.
+  std::vector<std::string> notes;
 };
 
 // What the generator's builder lends the block.

@@ -48,6 +48,10 @@ TEST_F(SecondLiquidExample, CommittedFilesAreCurrent) {
     const std::string base = std::string(ELEC_SOURCE_DIR) + "/examples/" + m.name;
     EXPECT_EQ(file_text(base + ".dbs"), write_model(build_model(m)).text()) << "run modelgen examples";
     EXPECT_EQ(file_text(base + ".lst"), listing(m, generate(m))) << "run modelgen examples";
+    // The listing names the sources of the published mutual solubilities.
+    const std::string l = listing(m, generate(m));
+    EXPECT_NE(l.find("MCAULIFFE"), std::string::npos);
+    EXPECT_NE(l.find("POLAK AND LU"), std::string::npos);
   }
 }
 
