@@ -1,15 +1,34 @@
 // Time of one Gibbs-energy minimisation from the inflows on the shipped water + sodium chloride
-// model (1 mol/kg at 25 C and 1 atm, no vapour).
+// model (1 mol/kg at 25 C and 1 atm, no vapour), and on a 60-species model: the writer-built
+// water + ammonia + carbon dioxide model with 48 further carbon species (1 mol each of ammonia
+// and carbon dioxide in 55.5 mol of water at 25 C and 1 atm, no vapour).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "data/records.hpp"
 #include "gibbsmin/gibbsmin.hpp"
 #include "services/names.hpp"
 #include "shipped_model.hpp"
+#include "tools/dbs_writer.hpp"
+#include "tools/example_models.hpp"
+#include "tools/model_builder.hpp"
 
 namespace {
+
+// GMIN in every iteration at 25 C and 1 atm, no vapour and no second liquid; its last code.
+int run_gmin(benchmark::State& state, std::vector<double>& feed) {
+  int ierr = 0;
+  for (auto _ : state) {
+    double tc = 25.0, p = 1.0, aq = 0, vap = 0, org = 0;
+    elec::GMIN(1, tc, p, 0, 0.0, static_cast<int>(feed.size()),
+               base::ArrayRef<double, 1>(feed.data(), static_cast<long>(feed.size())), 1, 1, 0, aq, vap, org, ierr);
+  }
+  return ierr;
+}
 
 void BM_GminShippedNacl(benchmark::State& state) {
   if (!benchmodel::read_shipped("h2o-nacl.dbs")) {
@@ -19,14 +38,32 @@ void BM_GminShippedNacl(benchmark::State& state) {
   std::vector<double> feed(static_cast<std::size_t>(data::CSOL2A.NI), 0.0);
   feed[static_cast<std::size_t>(elec::LOOKUPSPNAME("H2OIN") - 1)] = 55.508250191225926;
   feed[static_cast<std::size_t>(elec::LOOKUPSPNAME("NACLIN") - 1)] = 1.0;
-  int ierr = 0;
-  for (auto _ : state) {
-    double tc = 25.0, p = 1.0, aq = 0, vap = 0, org = 0;
-    elec::GMIN(1, tc, p, 0, 0.0, static_cast<int>(feed.size()),
-               base::ArrayRef<double, 1>(feed.data(), static_cast<long>(feed.size())), 1, 1, 0, aq, vap, org, ierr);
-  }
+  const int ierr = run_gmin(state, feed);
   state.counters["ierr"] = ierr;
 }
 BENCHMARK(BM_GminShippedNacl)->Unit(benchmark::kMillisecond);
+
+void BM_GminSixtySpecies(benchmark::State& state) {
+  const std::string path = "/tmp/elec_bench_gibbsmin_60.dbs";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << tools::write_model(tools::build_model(tools::water_ammonia_carbon_dioxide(48))).text();
+  }
+  const bool read = benchmodel::read_model_file(path);
+  std::remove(path.c_str());
+  if (!read || data::CSOL2A.NU != 60) {
+    state.SkipWithError("the 60-species model was not read");
+    return;
+  }
+  std::vector<double> feed(static_cast<std::size_t>(data::CSOL2A.NI), 0.0);
+  feed[static_cast<std::size_t>(elec::LOOKUPSPNAME("H2OIN") - 1)] = 55.508250191225926;
+  feed[static_cast<std::size_t>(elec::LOOKUPSPNAME("NH3IN") - 1)] = 1.0;
+  feed[static_cast<std::size_t>(elec::LOOKUPSPNAME("CO2IN") - 1)] = 1.0;
+  const int ierr = run_gmin(state, feed);
+  state.counters["ierr"] = ierr;
+  state.counters["species"] = data::CSOL2A.NU;
+  state.counters["iterations"] = data::GMINSIZ.NGITER;
+}
+BENCHMARK(BM_GminSixtySpecies)->Unit(benchmark::kMillisecond);
 
 }  // namespace

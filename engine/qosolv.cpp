@@ -17,6 +17,7 @@
 #include "eos/eos.hpp"
 #include "functions/functions.hpp"
 #include "phases/phases.hpp"
+#include "phases/two_liquid.hpp"
 #include "reports/reports.hpp"
 #include "services/files.hpp"
 #include "services/host.hpp"
@@ -352,7 +353,7 @@ class Solver {
   int nova_entry_ = 0;
   int jacset_ = 4;
   bool vapour_only_restart_ = false, liquid2_only_restart_ = false, vapour_eos_restart_ = false,
-       liquid2_restart_ = false;
+       liquid2_restart_ = false, phases_swapped_ = false;
   int volume_steps_ = 0;
   bool skip_vapour_eos_ = false;
 
@@ -391,6 +392,12 @@ class Solver {
   End vapour_only();
   End liquid2_only();
   void exit_checks();
+  // A mole fraction from its log variable: exp(value), 0 at the log floor or without variable.
+  static double fraction_of(int log_var) {
+    if (log_var <= 0) return 0.0;
+    const double v = value(log_var);
+    return v > -299.0 ? std::exp(std::min(v, 300.0)) : 0.0;
+  }
   int nalg_at(int p) const {
     const auto& a = data::CSOL5C.NALG;
     return (p >= 1 && p <= a.size()) ? a(p) : 0;
@@ -527,6 +534,8 @@ End Solver::prepare_and_iterate() {
     data::CSOL36.NSEIG.fill(0);
     e_.SELIM = 0.0;
   }
+  // The mixed-solvent model's two liquids: the two-liquid equations re-pointed.
+  if (data::CSOL127.MSESW == 1 && e_.TWOLIQ != 0) elec::LLEQNS();
   if (data::CSOL108.A1.allocated()) data::CSOL108.A1.fill(0.0);
   e_.LAGLST = 0;
   e_.LAGSW = -5;
@@ -1038,6 +1047,27 @@ End Solver::converged_steps() {
     }
     if (ret == 66) e_.NERR = 66;
   }
+  // 16. Phase swap, once per call, of the mixed-solvent model's two liquids: the first liquid
+  // is the one that holds the key species of the second liquid less, or else the more water.
+  if (!phases_swapped_ && data::CSOL127.MSESW == 1 && e_.TWOLIQ != 0 && data::CUNTHM.IMODSW == 0 &&
+      s_.NLIQPT > 0 && s_.NTOPT > 0 && value(s_.NLIQPT) > 0.0 && value(s_.NTOPT) > 0.0) {
+    // The mole fractions from the unknowns themselves, the logarithms the Newton step solved.
+    const auto& d = data::CSOL5D;
+    bool swap = false;
+    if (const int key = data::CSOL2J.KEY2ND; key > 0) {
+      swap = fraction_of(elec::vars::of(d.NALOC, key)) > fraction_of(elec::vars::of(d.NBLOC, key));
+    } else {
+      const double w1 = fraction_of(elec::vars::of(d.NALOC, 1)), w2 = fraction_of(elec::vars::of(d.NBLOC, 1));
+      swap = w2 > w1 || (w1 < 0.05 && w2 < 0.05 && elec::vars::by_name("DENMAS2") > elec::vars::by_name("DENMAS"));
+      if (swap && data::CSERVS.IPROUE == 1) message_lines({"     ============== SWAP PHASES ==========="});
+    }
+    if (swap) {
+      phases_swapped_ = true;
+      elec::SWAPPHAS();
+      restart_iterations(false);
+      return End::Restart;
+    }
+  }
   // 17. The liquids in their order.
   if (e_.TWOLIQ != 0) {
     int swap = 0;
@@ -1071,6 +1101,7 @@ End Solver::finish(int from_step) {
   // 1. Equation of state of the vapour.
   const bool eos = !skip_vapour_eos_;
   skip_vapour_eos_ = false;
+  int vapour_code = 0;
   if (eos && s_.NVPTR > 0 && value(s_.NVPTR) > 0.0 && a.NP > 0) {
     std::vector<double> y(static_cast<std::size_t>(a.NP), 0.0), phi(static_cast<std::size_t>(a.NP), 0.0);
     for (int s = 2; s <= a.NP + 1; ++s) y[static_cast<std::size_t>(s - 2)] = value(elec::vars::of(data::CSOL5D.NVLOC, s));
@@ -1087,6 +1118,28 @@ End Solver::finish(int from_step) {
       return End::NewPass;
     }
     if (ierr != 0) elec::ERRPRS(33, 0, 0, 0.0, 0.0, " ", " ");
+    vapour_code = ierr;
+  }
+  // 1b. Equation of state of the second liquid (not the mixed-solvent model's), unless the
+  // vapour's gave a code: a second liquid of more than 0.7 water is no equation-of-state liquid,
+  // so the point is solved again once without it.
+  if (eos && vapour_code == 0 && e_.TWOLIQ != 0 && data::CSOL127.MSESW != 1 && s_.NTOPT > 0 &&
+      value(s_.NTOPT) > 0.0 && a.NP > 0) {
+    std::vector<double> x(static_cast<std::size_t>(a.NP), 0.0), phi(static_cast<std::size_t>(a.NP), 0.0);
+    for (int k = 1; k <= a.NP; ++k) {
+      const int twin = elec::phases::liquid_counterpart(k + 1);
+      x[static_cast<std::size_t>(k - 1)] = twin > 0 ? fraction_of(elec::vars::of(data::CSOL5D.NBLOC, twin)) : 0.0;
+    }
+    if (x[0] > 0.7 && !liquid2_restart_) {
+      liquid2_restart_ = true;
+      e_.SELIM = 1.0;
+      e_.LQ2STA = -1.0;
+      return End::NewPass;
+    }
+    double z = 0.0, hdep = 0.0, sdep = 0.0;
+    int ierr = 0;
+    elec::SRKF(T, P, x.data(), 1, 2, phi.data(), z, hdep, sdep, ierr);
+    if (ierr != 0) elec::ERRPRS(37, 0, 0, 0.0, 0.0, " ", " ");
   }
   // 2. The solution is the start of the next case.
   if (from_step <= 2) save_solution();

@@ -25,6 +25,16 @@ int activity_of(int iv) {
   return IVQT("A" + n);
 }
 
+// The second-liquid activity term of a species: "A" + the name of its second-liquid value
+// variable without the leading "X" ("XH2OO" -> "AH2OO", "XC6H14AQO" -> "AC6H14AQO").
+int second_activity_of(int iv) {
+  const auto& names = data::CSOL3B.NAMEV;
+  if (iv < 1 || !names.allocated() || iv > names.size()) return 0;
+  const std::string n = trimmed(names(iv).view());
+  if (n.size() < 2 || n[0] != 'X') return 0;
+  return IVQT("A" + n.substr(1));
+}
+
 void locate() {
   auto& c = data::CENGIN;
   const int nu = data::CSOL2A.NU;
@@ -35,7 +45,7 @@ void locate() {
   }
   for (int s = 1; s <= nu; ++s) {
     c.SPAVAR(s) = activity_of(value_var(s));
-    c.SPAVAR2(s) = activity_of(value2_var(s));
+    c.SPAVAR2(s) = second_activity_of(value2_var(s));
   }
   c.SPASTP = c.LAYSTP;
 }

@@ -10,6 +10,7 @@
 #include "eos/eos.hpp"
 #include "functions/functions.hpp"
 #include "functions/guards.hpp"
+#include "phases/two_liquid.hpp"
 #include "solver/solver.hpp"
 #include "thermo/debye.hpp"
 #include "thermo/hkf.hpp"
@@ -302,8 +303,13 @@ double USER5(double T, int ICODE, int I) {
         std::array<double, 64> x{};
         const auto& x2 = u.X2FRAC;
         const int n = std::min<int>(np, 64);
-        for (int k = 1; k <= n; ++k)
-          x[static_cast<std::size_t>(k - 1)] = (x2.allocated() && k + 1 <= x2.size()) ? x2(k + 1) : 0.0;
+        // Vapour-phase species k's share of the second liquid is that of its liquid twin:
+        // water for k = 1, the stem + "AQ" species for the others (species k + 1 is the
+        // vapour species itself and has no second-liquid entry).
+        for (int k = 1; k <= n; ++k) {
+          const int s = phases::liquid_counterpart(k + 1);
+          x[static_cast<std::size_t>(k - 1)] = (x2.allocated() && s >= 1 && s <= x2.size()) ? x2(s) : 0.0;
+        }
         double z = 0.0, hdep = 0.0, sdep = 0.0;
         int ierr = 0;
         SRKF(T, P, x.data(), 1, 2,

@@ -1,5 +1,6 @@
 #include "modelfile/readdb.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <new>
@@ -571,6 +572,12 @@ void READDB(int MODE, int& IERR) {
           in.fail("a line after the last section (the variable names): a count or a section of the file is damaged");
     }
     finish_read(cx);
+    // The second liquid of the model: control item 15 counts its equilibria (the extended
+    // equation columns NK + 1 .. NK + item 15), item 97 the rows of its mutual-solubility
+    // table (a table of the mixed-solvent section only).
+    data::CSETUP.NTWOL = std::max(0, control_item(15));
+    data::CUNTHM.MTWO = control_item(15) > 0 ? 1 : 0;
+    data::CENGIN.NSOLUB = data::CSOL127.MSEFRAME == 1 && control_item(75) > 0 ? std::max(0, control_item(97)) : 0;
     // The reference enthalpies of the mixed-solvent special species at their matching points.
     if (data::CSOL127.MSEFRAME == 1) elec::HREFAQ();
     elec::FIREW(unit);

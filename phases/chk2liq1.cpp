@@ -120,6 +120,18 @@ TwoLiquidSet two_liquid_set(const std::vector<double>& FEED, const std::vector<d
   return s;
 }
 
+// The model species that is the liquid counterpart of vapour-phase species I: its name up to
+// "VAP " followed by "AQ" ("H2OAQ" is water, "H2O"); 0 when there is none.
+int liquid_counterpart(int i) {
+  const std::string_view name = data::CSOL2J.VNAME(i).view();
+  const std::size_t p = name.find("VAP ");
+  if (p == std::string_view::npos) return 0;
+  std::string base(name.substr(0, p));
+  base += "AQ";
+  if (base == "H2OAQ") base = "H2O";
+  return LOOKUPVNAME(base);
+}
+
 }  // namespace phases
 
 namespace {
@@ -145,18 +157,6 @@ void schedule(int i, double& alpha, double& beta) {
     }
   alpha = 0.75f;
   beta = 0.95f;
-}
-
-// The model species that is the liquid counterpart of vapour-phase species I: its name up to
-// "VAP " followed by "AQ" ("H2OAQ" is water, "H2O"); 0 when there is none.
-int liquid_counterpart(int i) {
-  const std::string_view name = data::CSOL2J.VNAME(i).view();
-  const std::size_t p = name.find("VAP ");
-  if (p == std::string_view::npos) return 0;
-  std::string base(name.substr(0, p));
-  base += "AQ";
-  if (base == "H2OAQ") base = "H2O";
-  return LOOKUPVNAME(base);
 }
 
 bool abort_requested() { return (data::CENGIN.IABORT & 1) != 0; }
@@ -235,7 +235,7 @@ Analysis::Start Analysis::set_up() {
   // Vapour condensed into the liquid: 5 % of each vapour species with a liquid counterpart.
   if (mode_ != 1 && mode_ != 2 && vap_total_ > 0.0)
     for (int v = 1; v <= np_ && v + 1 <= nu_; ++v) {
-      const int c = liquid_counterpart(v + 1);
+      const int c = phases::liquid_counterpart(v + 1);
       if (c < 1) continue;
       Z(c) += (1.0 - 0.95) * Z(v + 1);
       Z(v + 1) *= 0.95;
@@ -278,7 +278,7 @@ Analysis::Start Analysis::set_up() {
   vmap_.assign(static_cast<std::size_t>(std::max(np_, 1)), 0);
   kvap_.assign(static_cast<std::size_t>(std::max(np_, 1)), 0.0);
   for (int v = 1; v <= np_ && v + 1 <= nu_; ++v) {
-    const int c = liquid_counterpart(v + 1);
+    const int c = phases::liquid_counterpart(v + 1);
     vmap_[static_cast<std::size_t>(v - 1)] = c > 0 ? data::CMSE16.IMSEB(c) : 0;
     int idx = 0;
     KORVAL("K" + std::string(data::CSOL2J.VNAME(v + 1).trimmed()), kvap_[static_cast<std::size_t>(v - 1)], idx);
@@ -702,7 +702,7 @@ void Analysis::results() {
     double vap = 0.0;
     if (Vt > 0.0)
       for (int v = 1; v <= np_ && v + 1 <= nu_; ++v)
-        if (liquid_counterpart(v + 1) == i) vap = X_(v + 1);
+        if (phases::liquid_counterpart(v + 1) == i) vap = X_(v + 1);
     phases::add_lines(lines, "(I5,1X,A,3G18.6)", {i, base::fmt_A(data::CSOL2J.VNAME(i).view(), 16), X_(i), X_(nu_ + i), vap});
   }
   phases::add_lines(lines, "(/,A,G14.6)", {"  AQUEOUS MOLES= ", saq * scale});

@@ -293,11 +293,9 @@ void PHASE1(int MODE, int N, double TC, double PATM, base::ArrayRef<double, 1> V
   } else if (L / F < 1e-12 && std::abs(Sy - 1.0) < 1e-4 && Sx <= 1.0) {
     INOORG = 1;
     all_vapour();
-  } else if (std::abs(Sy - 1.0) < fl(0.001f) && std::abs(Sx - 1.0) < fl(0.001f) && V > 0.0 && L > 0.0) {
-    VAP = V;
-    ORG = L;
-    put(w.y, Sy, w.x, Sx);
   } else {
+    // Two phases, or no answer yet: the substitution settles the K values to 1e-4 only, so
+    // the Newton stage takes the split from there to equal fugacities.
     done = false;
     normalise(w.y);
     normalise(w.x);

@@ -56,4 +56,9 @@ void load_two_liquid_split(base::ArrayRef<double, 1> X, double O);
 // and the solver's marker list ISLVMK emptied.
 void admit_second_liquid();
 
+// The model species that is the liquid counterpart of vapour-phase species I (a model species
+// number, 2 .. NP + 1): its name up to "VAP" followed by "AQ", water for "H2OVAP"; 0 when the
+// model has none.
+int liquid_counterpart(int I);
+
 }  // namespace elec::phases

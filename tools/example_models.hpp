@@ -47,6 +47,16 @@ ChemModel water_nacl_mse(const PublishedData& d);
 // critical data, n-butane's aqueous species and its input species; written by modelgen beside
 // the shipped models.
 ChemModel water_free_butane();
+// The second-liquid example (tools/example_second_liquid.cpp): water and n-hexane with their
+// vapours, n-hexane's aqueous species and the hexane-rich second liquid; h2o-hexane with the
+// equation-of-state second liquid, h2o-hexane-mse with the mixed-solvent model and its
+// mutual-solubility table. Both written by modelgen beside the shipped models.
+ChemModel water_hexane();
+ChemModel water_hexane_mse();
+// Published mutual solubilities at 25 C: n-hexane in water (mol per mol of water, McAuliffe
+// 1966) and water in n-hexane (mol per mol of n-hexane, Polak and Lu 1973).
+inline constexpr double kHexaneInWater = 1.986e-6;
+inline constexpr double kWaterInHexane = 4.5e-4;
 
 // A fixture model, not shipped: water, ammonia and carbon dioxide with their vapours, the
 // ions of water, ammonium, bicarbonate, carbonate and carbamate, and `extra` further carbon

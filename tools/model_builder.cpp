@@ -63,19 +63,20 @@ std::vector<std::string> text_words(const std::string& text) {
 constexpr int kArgs[33] = {0, 2, 4, 4, 4, 3, 4, 4, 4, 1, 1, 1, 2, 3, 3, 1, 1,
                            2, 1, 1, 1, 2, 0, 3, 1, 1, 3, 1, 1, 0, 1, 1, 1};
 
-struct Builder {
+struct Builder : SystemBuilder {
+  Builder(const ChemModel& model, std::vector<SpeciesClass> classes) : m(model), cls(std::move(classes)) {}
   const ChemModel& m;
   std::vector<SpeciesClass> cls;
   GeneratedSystem g;
 
-  int add_variable(const std::string& name, int state) {
+  int add_variable(const std::string& name, int state) override {
     if (name.size() > 16) fail(m, "variable name " + name + " is longer than 16 characters");
     if (g.variable(name) != 0) fail(m, "variable name " + name + " is generated twice");
     g.variables.push_back(name);
     g.state.push_back(state);
     return static_cast<int>(g.variables.size());
   }
-  int var(const std::string& name) const {
+  int var(const std::string& name) const override {
     const int v = g.variable(name);
     if (v == 0) throw std::logic_error("generator: no variable " + name);
     return v;
@@ -89,7 +90,7 @@ struct Builder {
 
   // The variable list of an equation: the variables of its terms in order, each once, then
   // the implicit ones.
-  void add(EquationType type, std::string label, std::vector<Term> terms, std::vector<int> implicit = {}) {
+  void add(EquationType type, std::string label, std::vector<Term> terms, std::vector<int> implicit = {}) override {
     Equation e{type, std::move(label), std::move(terms), {}};
     auto push = [&](int v) {
       if (v > 0 && std::find(e.variables.begin(), e.variables.end(), v) == e.variables.end()) e.variables.push_back(v);
@@ -316,6 +317,7 @@ struct Builder {
       add_variable("F" + input_stem(in) + "Y", 2);
     }
     for (const ChemReaction& r : m.reactions) add_variable(r.name, 2);
+    second_liquid_variables(m, cls, *this);
   }
 
   void equations() {
@@ -327,6 +329,7 @@ struct Builder {
       if (!cls[i].solid)
         add(EquationType::Define, "value of " + m.species[i].name,
             {variable(var(vname(i))), text("EXP(L" + vname(i) + ")")});
+    second_liquid_values(m, cls, *this);
     // 2. The expensive defines.
     const Arg t = avar("T");
     add(EquationType::Define, "log pressure", {variable(var("LPT")), function(18, {avar("PT")})});
@@ -366,6 +369,7 @@ struct Builder {
       add(EquationType::Algebraic, "reaction " + r.name, {constant(0.0), function(25, {aconst(static_cast<double>(k + 1))})},
           implicit);
     }
+    second_liquid_equilibria(m, cls, *this);
     {
       std::vector<int> implicit;
       for (std::size_t i = 0; i < nu; ++i)
@@ -386,6 +390,7 @@ struct Builder {
         if (cls[i].vapour) e.push_back(variable(var(vname(i))));
       add(EquationType::Algebraic, "vapour sum", e);
     }
+    second_liquid_sum(m, cls, *this);
     {
       std::vector<Term> e = {constant(1.0)};
       for (std::size_t i = 0; i < nu; ++i)
@@ -407,6 +412,7 @@ struct Builder {
           }
       if (liquid) implicit.push_back(var("LIQMOL"));
       if (vapour) implicit.push_back(var("V"));
+      for (int v : second_liquid_balance_variables(m, cls, *this, el.code)) implicit.push_back(v);
       for (const ChemInput& in : m.inputs)
         for (const auto& [c, a] : in.composition)
           if (c == el.code && a != 0.0) implicit.push_back(var(in.name));
@@ -444,6 +450,7 @@ struct Builder {
         add(EquationType::Define, "activity of " + m.species[i].name,
             {variable(var(a)), function(24, {aconst(static_cast<double>(i + 1))})});
     }
+    second_liquid_activities(m, cls, *this);
     // 6. K values.
     for (std::size_t k = 0; k < m.reactions.size(); ++k)
       add(EquationType::Define, "K of " + m.reactions[k].name,
@@ -498,7 +505,7 @@ std::vector<SpeciesClass> species_classes(const ChemModel& m) {
 }
 
 GeneratedSystem generate(const ChemModel& m) {
-  Builder b{m, species_classes(m), {}};
+  Builder b{m, species_classes(m)};
   b.check_description();
   b.variables();
   b.equations();
@@ -610,6 +617,16 @@ void add_mixed_solvent(const ChemModel& m, const std::vector<SpeciesClass>& cls,
   std::copy(dielectric, dielectric + 3, x.mser4.begin());
 }
 
+void append_term_column(ModelSpec& s, std::vector<int> code, std::vector<int> num, std::vector<double> cof) {
+  const std::size_t w = static_cast<std::size_t>(s.reaction_width + 2);
+  code.resize(w, 0);
+  num.resize(w, 0);
+  cof.resize(w, 0.0);
+  s.neqspa.insert(s.neqspa.end(), code.begin(), code.end());
+  s.neqspb.insert(s.neqspb.end(), num.begin(), num.end());
+  s.ceqsp.insert(s.ceqsp.end(), cof.begin(), cof.end());
+}
+
 ModelSpec build_model(const ChemModel& m) {
   const GeneratedSystem g = generate(m);
   const std::vector<SpeciesClass> cls = species_classes(m);
@@ -634,7 +651,6 @@ ModelSpec build_model(const ChemModel& m) {
       if (m.species[i].name == n) return static_cast<int>(i) + 1;
     return 0;
   };
-  const int nw = s.reaction_width;  // 10
   for (const ChemReaction& r : m.reactions) {
     // K form 1 takes the fitted coefficients; form 0 the standard states (control item 78).
     Reaction rx{r.name, r.source == KSource::Fitted ? 1.0 : 0.0, r.log10k, {}};
@@ -667,12 +683,7 @@ ModelSpec build_model(const ChemModel& m) {
     code.push_back(10);
     num.push_back(0);
     cof.push_back(-1.0);
-    code.resize(static_cast<std::size_t>(nw + 2), 0);
-    num.resize(static_cast<std::size_t>(nw + 2), 0);
-    cof.resize(static_cast<std::size_t>(nw + 2), 0.0);
-    s.neqspa.insert(s.neqspa.end(), code.begin(), code.end());
-    s.neqspb.insert(s.neqspb.end(), num.begin(), num.end());
-    s.ceqsp.insert(s.ceqsp.end(), cof.begin(), cof.end());
+    append_term_column(s, std::move(code), std::move(num), std::move(cof));
   }
   for (const ChemElement& e : m.elements) s.elements.push_back(Element{e.code, e.name, e.molar_mass, 0.0});
   for (std::size_t i = 0; i < m.species.size(); ++i)
@@ -779,6 +790,7 @@ ModelSpec build_model(const ChemModel& m) {
     }
   }
   if (m.activity == ActivityOption::MixedSolvent) add_mixed_solvent(m, cls, s);
+  second_liquid_tables(m, cls, s);
   s.equations = serialise(g);
   return s;
 }
@@ -849,6 +861,10 @@ std::string listing(const ChemModel& m, const GeneratedSystem& g) {
     }
   }
   line("");
+  if (const std::string block = second_liquid_listing(m, species_classes(m)); !block.empty()) {
+    out += block;
+    line("");
+  }
   line("   N(1) =" + base::fmt_I(static_cast<long long>(g.variables.size()), 5) + "   VARIABLES (KV(5): 1 UNKNOWN, 2 FIXED)");
   for (std::size_t i = 0; i < g.variables.size(); ++i)
     line(base::fmt_I(static_cast<long long>(i + 1), 6) + "  " + padded_right(g.variables[i], 16) +

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tools/dbs_writer.hpp"
+#include "tools/second_liquid.hpp"
 
 namespace tools {
 
@@ -127,6 +128,8 @@ struct ChemModel {
   // The heat-capacity variables "CP" and "CPAQ" and the excess-enthalpy variable "EXCESS":
   // fixed, with no equation; the engine's heat-capacity step writes them.
   bool heat_capacity = false;
+  // The second liquid (tools/second_liquid.hpp).
+  SecondLiquid second_liquid;
 };
 
 // Species classes as the engine's `LAP10` derives them from the names. It runs `LAP10` on the
@@ -175,6 +178,9 @@ int function_arguments(int f);
 GeneratedSystem generate(const ChemModel& m);
 // The file's equation-system tables.
 EquationSystem serialise(const GeneratedSystem& g);
+// Appends one column of the equation-term tables (codes, species numbers, coefficients),
+// padded with zeros to the reaction width + 2.
+void append_term_column(ModelSpec& s, std::vector<int> code, std::vector<int> num, std::vector<double> cof);
 // The whole model file description.
 ModelSpec build_model(const ChemModel& m);
 // A readable listing of the variables and equations.

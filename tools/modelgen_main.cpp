@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
     std::vector<tools::ChemModel> models = tools::shipped_models(data);
     models.push_back(tools::water_free_butane());
     models.push_back(tools::water_nacl_mse(data));
+    models.push_back(tools::water_hexane());
+    models.push_back(tools::water_hexane_mse());
     for (const tools::ChemModel& m : models) {
       for (const auto& [ext, text] :
            {std::pair{std::string(".dbs"), tools::write_model(tools::build_model(m)).text()},

@@ -9,7 +9,13 @@
 #include "orgck_chain_doubles.hpp"
 #include "vapour_fixture.hpp"
 #include "phases/phases.hpp"
+#include "data/allocation.hpp"
+#include "phases/example_model.hpp"
+#include "services/names.hpp"
+#include "setup/setup.hpp"
+#include "thermo/kvalues.hpp"
 #include "thermo/vars.hpp"
+#include "tools/example_models.hpp"
 
 namespace {
 
@@ -218,3 +224,61 @@ TEST_F(SecondLiquid, TraceWithThePrintSwitchOn) {
 }
 
 }  // namespace
+
+namespace phases_orgck_test {
+
+// The same test on the generated water + n-hexane model (examples/h2o-hexane.dbs) with its own
+// K values at 25 C: twice hexane's published aqueous solubility forms the second liquid, half
+// of it does not.
+class GeneratedHexane : public ::testing::Test {
+ protected:
+  void TearDown() override { data::fresh_state(); }
+  void read_example() {
+    phasetest::read_example(dir_, "h2o-hexane.dbs");
+    elec::LAP6();
+    for (int i = 1; i <= data::CSOL2A.NU; ++i) data::CSOL5N.ISPONO(i) = data::CSOL5H.ISPON(i) = 1;
+    data::CENGIN.ISRKON = 1;
+    data::CUNTHM.KREFRESH = 1;
+    elec::QOKCALC(data::CSOL2A.NK, 298.15, 1.0);
+    for (int k = 1; k <= data::CSOL2A.NK; ++k) set(std::string(data::CSOL2J.AKNAMEO(k).trimmed()), data::CSOL2B.AKV(k));
+    set("T", 298.15);
+    set("PT", 1.0);
+    set("LIQMOL", 55.5);
+    set("H2O", 1.0);
+    set("LH2O", 0.0);
+    set("H2OIN", 55.5);
+  }
+  static void set(const std::string& n, double v) {
+    const int iv = elec::LOOKUPNAMEV(n);
+    ASSERT_GT(iv, 0) << n;
+    data::CSOL3L.AV(iv) = v;
+  }
+  static double get(const std::string& n) { return data::CSOL3L.AV(elec::LOOKUPNAMEV(n)); }
+  fixture::TempDir dir_;
+};
+
+TEST_F(GeneratedHexane, SecondLiquidAboveThePublishedSolubilityOnly) {
+  for (const double share : {2.0, 0.5}) {
+    SCOPED_TRACE(share);
+    read_example();
+    // The model's K: hexane's published solubility (x 1.986e-6) under its vapour pressure.
+    const double x = share * tools::kHexaneInWater;
+    set("C6H14AQ", x);
+    set("LC6H14AQ", std::log(x));
+    set("XC6H14AQO", 0.25);
+    int found = -1;
+    elec::ORGCK(1, found);
+    if (share > 1.0) {
+      EXPECT_EQ(found, 1);
+      EXPECT_GT(get("XC6H14AQO"), 0.9);
+      EXPECT_GT(get("XH2OO"), 0.0);
+      EXPECT_LT(get("XH2OO"), 0.1);
+    } else {
+      EXPECT_EQ(found, 0);
+      EXPECT_DOUBLE_EQ(get("XC6H14AQO"), 0.25);
+    }
+    TearDown();
+  }
+}
+
+}  // namespace phases_orgck_test

@@ -57,8 +57,8 @@ TEST_F(Flash, PureWaterEitherSideOfItsVapourPressure) {
 
 // Carbon dioxide and n-heptane at 100 C and 20 atm split into a vapour rich in carbon dioxide and
 // a heptane-rich liquid: the amounts add up to the feed, each phase's fractions to 1, and the
-// fugacities of each species are equal in the two phases within the substitution stage's K
-// tolerance (1e-4; the split settles there without the Newton stage).
+// fugacities of each species are equal in the two phases to 1e-6: the Newton stage finishes
+// what the substitution stage settles to its K tolerance of 1e-4.
 TEST_F(Flash, BinarySplitHasEqualFugacities) {
   species({eos_test::kCO2, eos_test::kHeptane});
   const std::vector<double> feed = {0.6, 0.4};
@@ -80,7 +80,7 @@ TEST_F(Flash, BinarySplitHasEqualFugacities) {
   elec::SRKF(373.15, 20.0, r.x.data(), 1, 2, phil.data(), z, h, s, ierr);
   EXPECT_EQ(ierr, 0);
   for (int i = 0; i < 2; ++i)
-    EXPECT_NEAR(std::log(phiv[i] * r.y[i]), std::log(phil[i] * r.x[i]), 1.5e-4) << i;
+    EXPECT_NEAR(std::log(phiv[i] * r.y[i]), std::log(phil[i] * r.x[i]), 1e-6) << i;
   // The flash leaves the coefficients of its last evaluation where its callers read them.
   EXPECT_NEAR(data::CENGIN.SRKY(1), phiv[0], 1e-4 * phiv[0]);
   EXPECT_NEAR(data::CENGIN.SRKX(2), phil[1], 1e-4 * phil[1]);
@@ -89,7 +89,7 @@ TEST_F(Flash, BinarySplitHasEqualFugacities) {
   int iv = 0, il = 0;
   elec::PHASE2(2, 373.15, 20.0, feed.data(), r.org, r.vap, r.y.data(), r.x.data(), pv.data(), pl.data(), res.data(), iv,
                il);
-  for (std::size_t k = 0; k < res.size(); ++k) EXPECT_NEAR(res[k], 0.0, k < 2 ? 1.5e-4 : 1e-7) << k;
+  for (std::size_t k = 0; k < res.size(); ++k) EXPECT_NEAR(res[k], 0.0, k < 2 ? 1e-6 : 1e-7) << k;
 }
 
 // One-phase answers: the vapour switched off, a liquid of mostly water (no organic liquid when

@@ -9,7 +9,8 @@ State& state() {
   static State s;
   return s;
 }
-void reset(double A) { state() = State{A, {}, false, 0.0, 0}; }
+void reset(double A) { state() = State{A, {}, false, 0.0, 0, A}; }
+void reset(double A, double B) { state() = State{A, {}, false, 0.0, 0, B}; }
 
 }  // namespace amset_double
 
@@ -27,8 +28,9 @@ void AMSET(double, double, base::ArrayRef<double, 1> X, base::ArrayRef<double, 1
   for (int k = 1; k <= n; ++k)
     if (group(k) == 1) x1 += X(k);
   for (int k = 1; k <= n; ++k) {
-    const double other = group(k) == 1 ? 1.0 - x1 : x1;
-    LNG(k) = s.fixed ? s.fixed_value : s.A * other * other;
+    const double x0 = 1.0 - x1;
+    const double lng = group(k) == 1 ? x0 * x0 * (s.B + 2.0 * (s.A - s.B) * x1) : x1 * x1 * (s.A + 2.0 * (s.B - s.A) * x0);
+    LNG(k) = s.fixed ? s.fixed_value : lng;
     LNGRAW(k) = LNG(k);
   }
 }

@@ -1,0 +1,68 @@
+// The second-liquid example: water and n-hexane, whose liquids are almost immiscible. The
+// hexane-rich liquid is the second liquid of the model; n-hexane also has its vapour and its
+// aqueous species. Two variants share the description: the equation-of-state second liquid
+// (ideal aqueous activities, ln phi of the cubic equation of state in the second liquid) and
+// the mixed-solvent one, which carries the mutual-solubility table.
+//
+// Published data at 25 C:
+// - n-hexane in water: 9.5 mg per kg of water (McAuliffe, J. Phys. Chem. 70, 1267 (1966)),
+//   1.102e-4 mol/kg, mole fraction 1.99e-6;
+// - water in n-hexane: 94 mg per kg of n-hexane (Polak and Lu, Can. J. Chem. 51, 4018 (1973)),
+//   mole fraction 4.5e-4, 4.5e-4 mol of water per mol of n-hexane;
+// - vapour pressure of n-hexane: 20.2 kPa (0.19936 atm);
+// - critical data of n-hexane: 507.6 K, 30.25 bar, acentric factor 0.301, 0.371 L/mol (Poling,
+//   Prausnitz and O'Connell, The Properties of Gases and Liquids, 5th ed., 2001);
+// - UNIQUAC size of n-hexane from its groups (2 CH3 + 4 CH2): r 4.4998, q 3.856.
+// KC6H14VAP: C6H14VAP = C6H14AQ with K = m / (y P) of the saturated solution under the pure
+// hexane's vapour: 1.102e-4 / 0.19936 = 5.530e-4 mol/(kg atm), log10 K = -3.2573, held at every
+// temperature.
+#include "tools/example_models.hpp"
+
+namespace tools {
+
+namespace {
+
+ChemModel hexane_water(const std::string& name, ActivityOption activity) {
+  constexpr int kH = 1, kC = 6, kO = 8;
+  ChemModel m;
+  m.name = name;
+  m.title = "WATER AND N-HEXANE, VAPOUR AND SECOND LIQUID";
+  m.activity = activity;
+  m.species = {
+      {"H2O", 0, {{kH, 2.0}, {kO, 1.0}}},
+      {"H2OVAP", 0, {{kH, 2.0}, {kO, 1.0}}},
+      {"C6H14VAP", 0, {{kC, 6.0}, {kH, 14.0}}},
+      {"HION", 1, {{kH, 1.0}}},
+      {"OHION", -1, {{kO, 1.0}, {kH, 1.0}}},
+      {"C6H14AQ", 0, {{kC, 6.0}, {kH, 14.0}}},
+  };
+  m.inputs = {{"H2OIN", {{kH, 2.0}, {kO, 1.0}}}, {"C6H14IN", {{kC, 6.0}, {kH, 14.0}}}};
+  m.elements = {{kH, "H", 1.00794}, {kO, "O", 15.9994}, {kC, "C", 12.0107}};
+  auto k = [](double v) { return std::array<double, 7>{v, 0, 0, 0, 0, 0, 0}; };
+  // The vapour reactions come first: second-liquid equation m takes the K of reaction m.
+  m.reactions = {
+      {"KH2OVAP", {{"H2OVAP", 1.0}}, {{"H2O", 1.0}}, kWaterVapourFit, KSource::Fitted},
+      {"KC6H14VAP", {{"C6H14VAP", 1.0}}, {{"C6H14AQ", 1.0}}, k(-3.2573), KSource::Fitted},
+      // pKw 13.995 at 25 C (Marshall and Franck 1981), held at every temperature.
+      {"KH2O", {{"H2O", 1.0}}, {{"HION", 1.0}, {"OHION", 1.0}}, k(-13.995), KSource::Fitted},
+  };
+  m.critical = {{647.096, 220.64 / 1.01325, 0.3443, 0.05595}, {507.6, 30.25 / 1.01325, 0.301, 0.371}};
+  m.second_liquid.present = true;
+  m.second_liquid.notes = {
+      "PUBLISHED AT 25 C: N-HEXANE IN WATER 9.5 MG/KG (X 1.986E-6; MCAULIFFE, J. PHYS. CHEM. 70, 1267, 1966),",
+      "WATER IN N-HEXANE 94 MG/KG (X 4.49E-4; POLAK AND LU, CAN. J. CHEM. 51, 4018, 1973),",
+      "N-HEXANE VAPOUR PRESSURE 20.2 KPA; KC6H14VAP = 1.102E-4 MOL/KG / 0.19936 ATM (LOG10 K -3.2573);",
+      "CRITICAL DATA 507.6 K, 30.25 BAR, OMEGA 0.301 (POLING, PRAUSNITZ AND O'CONNELL 2001)."};
+  if (activity == ActivityOption::MixedSolvent) {
+    m.uniquac = {{"C6H14AQ", 4.4998, 3.856}};
+    m.second_liquid.solubility = {{"C6H14AQ", kHexaneInWater, kWaterInHexane}};
+  }
+  return m;
+}
+
+}  // namespace
+
+ChemModel water_hexane() { return hexane_water("h2o-hexane", ActivityOption::Ideal); }
+ChemModel water_hexane_mse() { return hexane_water("h2o-hexane-mse", ActivityOption::MixedSolvent); }
+
+}  // namespace tools
