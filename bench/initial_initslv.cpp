@@ -1,7 +1,8 @@
-// The initialisation solver at the bubble point of the shipped model h2o-nacl-pitzer (1 mol/kg
-// NaCl, 25 C, the vapour fixed at 1e-10 of the inflow, the pressure computed) from 100 atm. The
-// call is the sub-solver call (MODE 3), which runs the same activity cycles, Newton iterations
-// and pressure updates as a set-up's call without asking the pre-scaling switch.
+// The initialisation solver, alone and behind the phase-amount estimator, at the bubble point
+// of the shipped model h2o-nacl-pitzer (1 mol/kg NaCl, 25 C, the vapour fixed at 1e-10 of the
+// inflow, the pressure computed) from 100 atm. The solver alone is called as the sub-solver
+// (MODE 3), which runs the same activity cycles, Newton iterations and pressure updates as a
+// set-up's call without asking the pre-scaling switch.
 #include <benchmark/benchmark.h>
 
 #include "data/allocation.hpp"
@@ -51,6 +52,25 @@ void BM_InitslvBubblePointPitzer(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_InitslvBubblePointPitzer)->Unit(benchmark::kMillisecond);
+
+// The phase-amount estimator with the initialisation solver behind it, as the set-up runs it
+// for a point of the shipped models: the same bubble point from 100 atm.
+void BM_UpperWithInitslvBubblePointPitzer(benchmark::State& state) {
+  if (!load_point()) {
+    state.SkipWithError("model not read");
+    return;
+  }
+  for (auto _ : state) {
+    double patm = 100.0, tk = 298.15, resid = 0.0;
+    data::CSETUP.VELIM = 0.0;
+    data::CTRA2A.NINIT = 0;
+    data::CENGIN.IERRMD = 0;
+    elec::UPPER(patm, tk, resid);
+    benchmark::DoNotOptimize(patm);
+  }
+  state.counters["patm"] = data::CTRA2A.BSTSAV(data::PROBQO.MAXSPE + 2);
+}
+BENCHMARK(BM_UpperWithInitslvBubblePointPitzer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

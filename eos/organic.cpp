@@ -12,6 +12,7 @@
 #include "data/records.hpp"
 #include "engine/engine.hpp"
 #include "eos/eos.hpp"
+#include "eos/target_search.hpp"
 #include "functions/functions.hpp"
 #include "phases/phase_vars.hpp"
 #include "phases/phases.hpp"
@@ -161,12 +162,16 @@ void ORGANIC(int FLAG, double TIN, double PIN, int MODE, int N, base::ArrayRef<c
   int vol_updates = 0;
 
   for (;;) {  // the search, restarted by the volume loop of mode 9
-    int limit = 75, steps = 0;
-    bool bisect = false, first = true;
-    double lo = t_search ? 200.0 : 1e-20, hi = t_search ? 2000.0 : 1000.0;
-    double prev_x = 0.0, prev_v = 0.0;
+    eos_search::TargetSearch search;
+    search.lim.p_cut = fl(0.1f);
+    search.t_search = t_search;
+    search.limit = 75;
+    search.lo = t_search ? 200.0 : 1e-20;
+    search.hi = t_search ? 2000.0 : 1000.0;
+    const double& lo = search.lo;
+    const double& hi = search.hi;
     for (;;) {
-      ++steps;
+      ++search.steps;
       TOUT = TK - 273.15;
       const double TF = TOUT * 1.8 + 32.0;
       POUT = P;
@@ -232,48 +237,10 @@ void ORGANIC(int FLAG, double TIN, double PIN, int MODE, int N, base::ArrayRef<c
         break;
       }
       double next = 0.0;
-      bool bisection_step = false;
-      if (first) {
-        next = t_search ? TK + D : P + 0.05 * D;
-        if (p_search && next <= 0.0) next = P / 2.0;
-        first = false;
-      } else {
-        const double s = std::fabs(prev_x - here) > 1e-8 ? (prev_v - v) / (prev_x - here) : 0.0;
-        const bool upper = D >= 0.0 ? r < 0.0 : r >= 0.0;
-        (upper ? hi : lo) = here;
-        if (std::fabs(s) < 1e-15 && !bisect) {
-          if (t_search) {
-            hi = std::max(here + 100.0, hi);
-            lo = std::max(150.0, std::min(here - 100.0, lo));
-          } else {
-            hi = std::min(1000.0, std::max(here + 50.0, hi));
-            lo = std::max(1e-10, std::min(here - 50.0, lo));
-          }
-          if (steps > 30) limit = steps + 30;
-          bisect = true;
-        }
-        if (bisect) {
-          next = (lo + hi) / 2.0;
-          bisection_step = true;
-        } else {
-          next = (G - (v - s * here)) / s;
-          if (next <= lo) next = 0.75 * lo + 0.25 * hi;
-          else if (next >= hi) next = 0.25 * lo + 0.75 * hi;
-          const double cut = t_search ? 20.0 : std::max(fl(0.1f) * P, 5.0);
-          next = std::clamp(next, here - cut, here + cut);
-        }
+      if (!search.step(here, v, r, G, D, next)) {
+        IERR = 1;
+        break;
       }
-      if (p_search) next = std::max(next, 1e-16);
-      if (steps >= limit) {
-        if (bisection_step) {
-          IERR = 1;
-          break;
-        }
-        bisect = true;
-        limit = steps + 30;
-      }
-      prev_x = here;
-      prev_v = v;
       (t_search ? TK : P) = next;
     }
 

@@ -38,6 +38,16 @@ bool computed_var(int v);
 // "PT" or "T" computed.
 bool p_or_t_computed();
 
+// Complex species among the unknowns: HAS_COMPLEX tells whether there is one, and each gets in
+// ISITE its site number, the first constant argument of the built-in function 28 term that
+// follows a term of its activity variable ("A" and the first 15 characters of its name) in the
+// model's term list (the last such pair decides; the list is never read past its end).
+void complex_sites(bool& has_complex);
+// The species vector before the secant of a temperature update: zeroed, then each vapour-phase
+// species named by a reaction (the reaction's name without its first character) takes its own
+// saved estimate.
+void vapour_species_entries();
+
 // Step-size controls of the damped Newton iteration.
 struct StepLimits {
   double rlim, amtlo, amtup, logrel;

@@ -346,30 +346,6 @@ void vapour_partners() {
   }
 }
 
-void complex_sites(bool& has_complex) {
-  auto& g = data::CENGIN;
-  auto& w = data::CSOL139;
-  has_complex = false;
-  for (int W = 1; W <= g.NUNKIN; ++W)
-    if (complex_species(w.IUNSP(W))) has_complex = true;
-  if (!has_complex) return;
-  const auto& x = data::CSOL99;
-  const int nterms = static_cast<int>(std::min({x.EXTRM1.size(), x.EXTRMC.size(), x.EXTRM3.size()}));
-  for (int W = 1; W <= g.NUNKIN; ++W) {
-    const int s = w.IUNSP(W);
-    if (!complex_species(s)) continue;
-    const int v = LOOKUPNAMEV("A" + std::string(data::CSOL2J.VNAME(s).view().substr(0, 15)));
-    if (v < 1) continue;
-    // A variable term followed by a term of built-in function 28: its first constant argument.
-    for (int t = 1; t + 1 <= nterms; ++t) {
-      if (x.EXTRM1(t) != 2 || std::lround(x.EXTRMC(t)) != v) continue;
-      if (x.EXTRM1(t + 1) != 1 || std::lround(x.EXTRMC(t + 1)) != 28) continue;
-      const int at = x.EXTRM3(t + 1);
-      if (at >= 1 && at <= x.EXARGV.size()) w.ISITE(s) = static_cast<int>(x.EXARGV(at));
-    }
-  }
-}
-
 void select_reactions() {
   const auto& a = data::CSOL2A;
   auto& g = data::CENGIN;
@@ -575,6 +551,30 @@ void refresh_k(int nk, double tk, double p) {
 }
 
 }  // namespace
+
+void complex_sites(bool& has_complex) {
+  auto& g = data::CENGIN;
+  auto& w = data::CSOL139;
+  has_complex = false;
+  for (int W = 1; W <= g.NUNKIN; ++W)
+    if (complex_species(w.IUNSP(W))) has_complex = true;
+  if (!has_complex) return;
+  const auto& x = data::CSOL99;
+  const int nterms = static_cast<int>(std::min({x.EXTRM1.size(), x.EXTRMC.size(), x.EXTRM3.size()}));
+  for (int W = 1; W <= g.NUNKIN; ++W) {
+    const int s = w.IUNSP(W);
+    if (!complex_species(s)) continue;
+    const int v = LOOKUPNAMEV("A" + std::string(data::CSOL2J.VNAME(s).view().substr(0, 15)));
+    if (v < 1) continue;
+    // A variable term followed by a term of built-in function 28: its first constant argument.
+    for (int t = 1; t + 1 <= nterms; ++t) {
+      if (x.EXTRM1(t) != 2 || std::lround(x.EXTRMC(t)) != v) continue;
+      if (x.EXTRM1(t + 1) != 1 || std::lround(x.EXTRMC(t + 1)) != 28) continue;
+      const int at = x.EXTRM3(t + 1);
+      if (at >= 1 && at <= x.EXARGV.size()) w.ISITE(s) = static_cast<int>(x.EXARGV(at));
+    }
+  }
+}
 
 bool setup_complex_flag = false;
 

@@ -10,6 +10,7 @@
 #include "base/fstring.hpp"
 #include "eos/eos.hpp"
 #include "initial/initial.hpp"
+#include "initial/message_line.hpp"
 #include "initial/initres_impl.hpp"
 #include "numerics/lapack.hpp"
 #include "phases/phases.hpp"
@@ -214,11 +215,7 @@ class Solver {
   double t_prev = 0.0, g_prev = 0.0;
 
   int prescl_flag() const { return prescl ? 1 : 0; }
-  void line(const std::string& text) {
-    auto& lb = data::CTRA2K.LINBUF;
-    lb(1) = text;
-    OUEWRITER(data::CSERVS.IOUTAG, lb.ref(), 1);
-  }
+  void line(const std::string& text) { initmsg::message_line(text); }
   void initres(int mode, int nact, int& st) { INITRES(mode, TC, PATM, XIN, prescl_flag(), nact, st); }
   bool fluid_unknown(int k) const { return !solid(w.IUNSP(k)); }
 
@@ -1504,14 +1501,7 @@ Next Solver::temperature_update() {
     t = TC + 273.15 + (f < 1.0 ? 5.0 : -5.0);
   } else {
     if (std::fabs(gv - g_prev) <= 1e-16) return Next::Finish;
-    // Species vector from the estimate: each vapour-phase species named by a reaction (the
-    // reaction's name without its first character) takes its own saved value.
-    for (int j = 1; j <= w.XSPEC.size(); ++j) w.XSPEC(j) = 0.0;
-    for (int r = 1; r <= a.NK; ++r) {
-      const std::string_view rn = data::CSOL2J.AKNAME(r).view();
-      for (int v = 2; v <= a.NP + 1; ++v)
-        if (rn.size() > 1 && data::CSOL2J.VNAME(v) == rn.substr(1)) w.XSPEC(v) = data::CTRA2A.BSTSAV(v);
-    }
+    vapour_species_entries();
     const double tk = TC + 273.15;
     double dt = -(tk - t_prev) / (gv - g_prev) * gv;
     dt = std::clamp(dt, -25.0, 25.0);
@@ -1698,6 +1688,17 @@ void Solver::run() {
 }
 
 }  // namespace
+
+void vapour_species_entries() {
+  auto& w = data::CSOL139;
+  const auto& a = data::CSOL2A;
+  for (int j = 1; j <= w.XSPEC.size(); ++j) w.XSPEC(j) = 0.0;
+  for (int r = 1; r <= a.NK; ++r) {
+    const std::string_view rn = data::CSOL2J.AKNAME(r).view();
+    for (int v = 2; v <= a.NP + 1 && v <= w.XSPEC.size(); ++v)
+      if (rn.size() > 1 && data::CSOL2J.VNAME(v) == rn.substr(1)) w.XSPEC(v) = data::CTRA2A.BSTSAV(v);
+  }
+}
 
 void solver_run(int MODE, double& TC, double& PATM, base::ArrayRef<double, 1> VALI, int& IERR) {
   Solver s(MODE, TC, PATM, VALI, IERR);

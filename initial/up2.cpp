@@ -12,6 +12,7 @@
 #include "data/records.hpp"
 #include "engine/engine.hpp"
 #include "initial/initial.hpp"
+#include "initial/message_line.hpp"
 #include "initial/molal_k.hpp"
 #include "services/messages.hpp"
 #include "services/names.hpp"
@@ -171,9 +172,13 @@ bool up1_pass(int& NNVOUT) {
     }
   };
   std::vector<int> fraction_kind;
+  const auto& sv = data::CSERVS;
   for (int s = 2; s <= nu; ++s) {
     const int kind = s4.NUSET(s);
     if (kind == 0) continue;
+    if (sv.ITRACE >= 2 && sv.IPROUE == 1)
+      initmsg::message_line("  SUPPLIED: " + base::fmt_A(data::CSOL2J.VNAME(s).view(), 16) +
+                            base::fmt_E(s4.VUSET(s), 14, 5, 1) + "   (NUSET=" + base::fmt_I(kind, 4) + ")");
     w.NVALM(s) = 1;
     c3.ISUPV(s) = 1;
     c2.MVAL(5, s) = 0;
@@ -221,6 +226,20 @@ bool up1_pass(int& NNVOUT) {
     if (e.IINFLO(s) >= 1 && e.IINFLO(s) <= ni)
       w.VALFLO(e.IINFLO(s)) += data::CSOL3E.YVAL(s - 1) * data::CSETUP.VAPOR;
   for (int k = 1; k <= ni; ++k) w.VALFLO(k) = std::min(w.VALFLO(k), 0.9999 * vali(k));
+  if (sv.ITRACE >= 3 && sv.IPROUE != 0) {
+    bool head = false;
+    for (int k = 1; k <= ni; ++k) {
+      if (w.VALFLO(k) == 0.0) continue;
+      if (!head) {
+        initmsg::message_line("");
+        initmsg::message_line("   IN UP1, AFTER ADJUSTMENTS FOR NUSET/VUSET");
+        initmsg::message_line("               INLET            VALFLO");
+        head = true;
+      }
+      initmsg::message_line(base::fmt_X(13) + base::fmt_A(data::CSOL2J.SPNAME(k).view(), 16) +
+                            base::fmt_E(w.VALFLO(k), 15, 6, 1));
+    }
+  }
   for (int s = 1; s <= nu; ++s) s4.VALSUP(s) = valmar(s);
   // Vapour species from their phase-equilibrium reactions.
   NNVOUT = nnv;

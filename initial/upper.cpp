@@ -15,6 +15,7 @@
 #include "data/records.hpp"
 #include "eos/eos.hpp"
 #include "initial/initial.hpp"
+#include "initial/message_line.hpp"
 #include "initial/molal_k.hpp"
 #include "phases/phases.hpp"
 #include "services/host.hpp"
@@ -30,12 +31,7 @@ constexpr double kWaterMol = 55.508250191225926;
 
 // Trace lines of the estimator (trace level above 3) to the message file.
 bool tracing() { return data::CSERVS.ITRACE > 3; }
-void trace(const std::string& text) {
-  auto& lb = data::CTRA2K.LINBUF;
-  if (!lb.allocated() || lb.size() < 1) return;
-  lb(1) = text;
-  OUEWRITER(data::CSERVS.IOUTAG, lb.ref(), 1);
-}
+void trace(const std::string& text) { initmsg::message_line(text); }
 // A heading and the values V(FIRST..LAST), six to a line.
 void trace_values(const std::string& head, const base::Array<double, 1>& v, int first, int last) {
   trace(head);
@@ -759,17 +755,46 @@ void PHASE4(int N, double TC, double PATM, base::ArrayRef<double, 1> Z, double F
   if (N < 1 || s == 0.0) return;
   std::vector<double> x(static_cast<std::size_t>(N)), phi(static_cast<std::size_t>(N));
   for (int i = 1; i <= N; ++i) x[static_cast<std::size_t>(i - 1)] = Z(i) * FRAC / s;
+  using base::fmt_E;
+  using base::fmt_F;
+  using base::fmt_I;
+  const bool tr = data::CSERVS.ITRACE > 4;
+  auto at = [&](const std::vector<double>& v, int i) { return v[static_cast<std::size_t>(i - 1)]; };
+  if (tr) {
+    trace("");
+    trace("   PHASE4 - NXY=" + fmt_I(N, 3) + "   TC=" + fmt_F(TC, 12, 4) + "   PATM=" + fmt_F(PATM, 12, 4) +
+          "  FRAC=" + fmt_F(FRAC, 7, 5));
+    trace("");
+    trace("    I      VALI          YVEC           XVECO");
+    for (int i = 1; i <= N; ++i)
+      trace(fmt_I(i, 5) + fmt_E(Z(i), 14, 5, 1) + fmt_E(at(x, i), 14, 5, 1) + fmt_E(at(x, i), 14, 5, 1));
+  }
   double z = 0.0, hdep = 0.0, sdep = 0.0;
   int icheck = 0;
   SRKF(t, PATM, x.data(), 1, 2, phi.data(), z, hdep, sdep, icheck);
   if (icheck == 1) INOLIQ = 1;
+  if (tr) {
+    trace("   LIQUID CHECK, ICHECK=" + fmt_I(icheck, 2) + "  INOLIQ=" + fmt_I(INOLIQ, 2) + "  ZVAL=" +
+          fmt_E(z, 12, 5, 1));
+    trace("       I      XVECO        SRKX");
+    for (int i = 1; i <= N; ++i) trace("  " + fmt_I(i, 6) + fmt_E(at(x, i), 14, 5) + fmt_E(at(phi, i), 14, 5));
+  }
   const int r = data::CSETUP.IRKH2O;
   const double lnk = r >= 1 ? data::CSOL2B.AKV(r) : 0.0;
   const double ah2oc = x[0] * phi[0] * std::exp(lnk) * PATM;
+  if (tr) {
+    trace("   AQUEOUS CHECK, KH2OVAP=" + fmt_E(lnk, 14, 5, 1) + "  PATM=" + fmt_E(PATM, 14, 5, 1));
+    trace("      AH2OC=" + fmt_E(ah2oc, 14, 5, 1));
+  }
   if (ah2oc >= 0.8) {
     IAQTRY = 1;
     VOUT(1) = 0.05 * Z(1) * FRAC;
     for (int j = 2; j <= N; ++j) VOUT(j) = 0.95 * Z(j) * FRAC;
+  }
+  if (tr) {
+    trace("     IAQTRY=" + fmt_I(IAQTRY, 4));
+    trace("       I      VINSUB");
+    for (int j = 1; j <= N; ++j) trace("  " + fmt_I(j, 6) + fmt_E(VOUT(j), 14, 5));
   }
 }
 

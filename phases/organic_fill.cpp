@@ -11,6 +11,7 @@
 
 #include "data/records.hpp"
 #include "eos/eos.hpp"
+#include "eos/target_search.hpp"
 #include "engine/engine.hpp"
 #include "functions/functions.hpp"
 #include "phases/phase_vars.hpp"
@@ -307,12 +308,18 @@ void ORGFIL(int IMODE) {
   int vol_updates = 0;
   for (;;) {
     // 6. Search set-up.
-    int limit = 60, steps = 0;
-    bool bisect = false, first = true;
-    double lo = t_search ? 200.0 : 0.001, hi = t_search ? 2000.0 : 400.0;
-    double prev_x = 0.0, prev_v = 0.0;
+    eos_search::TargetSearch search;
+    search.lim = {.t_floor = 150.0, .t_cap = 2000.0, .p_floor = 0.001, .p_cap = 400.0, .p_cut = 0.1,
+                  .p_min = fl(1e-8f), .ends_inside = true, .halve_first = false};
+    search.t_search = t_search;
+    search.limit = 60;
+    search.lo = t_search ? 200.0 : 0.001;
+    search.hi = t_search ? 2000.0 : 400.0;
+    const double& lo = search.lo;
+    const double& hi = search.hi;
+    const int& steps = search.steps;
     for (;;) {
-      ++steps;
+      ++search.steps;
       step(false);
       if (!p_search && !t_search) break;
       const double here = t_search ? TK : P;
@@ -349,43 +356,7 @@ void ORGFIL(int IMODE) {
                    : (std::fabs(P - 0.001) < 0.001 || std::fabs(P - 400.0) < 0.001))
         break;
       double next = 0.0;
-      bool bisection_step = false;
-      if (first) {
-        next = t_search ? TK + D : P + 0.05 * D;
-        first = false;
-      } else {
-        const double s = std::fabs(prev_x - here) > 1e-8 ? (prev_v - v) / (prev_x - here) : 0.0;
-        const bool upper = D >= 0.0 ? r < 0.0 : r >= 0.0;
-        (upper ? hi : lo) = here;
-        if (std::fabs(s) < 1e-15 && !bisect) {
-          if (t_search) {
-            hi = std::min(2000.0, std::max(here + 100.0, hi));
-            lo = std::max(150.0, std::min(here - 100.0, lo));
-          } else {
-            hi = std::min(400.0, std::max(here + 50.0, hi));
-            lo = std::max(0.001, std::min(here - 50.0, lo));
-          }
-          if (steps > 30) limit = steps + 30;
-          bisect = true;
-        }
-        if (bisect) {
-          next = 0.5 * (lo + hi);
-          bisection_step = true;
-        } else {
-          next = (G - (v - s * here)) / s;
-          if (next < lo || next > hi) next = next < lo ? 0.75 * lo + 0.25 * hi : 0.25 * lo + 0.75 * hi;
-          const double cut = t_search ? 20.0 : std::max(0.1 * P, 5.0);
-          next = std::clamp(next, here - cut, here + cut);
-        }
-      }
-      if (p_search && next < fl(1e-8f)) next = fl(1e-8f);
-      if (steps >= limit) {
-        if (bisection_step) break;
-        bisect = true;
-        limit = steps + 30;
-      }
-      prev_x = here;
-      prev_v = v;
+      if (!search.step(here, v, r, G, D, next)) break;
       (t_search ? TK : P) = next;
     }
 

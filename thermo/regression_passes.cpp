@@ -110,6 +110,30 @@ void solid_properties(int s, int k, double x) {
     if (trimmed(names(q).view()) == name && in1(prp, 6 * (q - 1) + k)) prp(6 * (q - 1) + k) = x;
 }
 
+// A regressed inflow of input species i at the current regression point: the values of the
+// first profile named like the species, else the species' plain inflow value. False when the
+// point, the species or an entry lies outside its table (nothing written).
+bool inflow_store(int i, double v) {
+  auto& g = data::CENGIN;
+  const int p = g.IRPT;
+  const auto& names = data::CSOL2J.SPNAME;
+  if (i < 1 || i > data::CSOL2A.NI || !in1(names, i) || !in1(g.NIPROF, p)) return false;
+  const std::string_view name = trimmed(names(i).view());
+  for (int e = 1; e <= g.NIPROF(p); ++e) {
+    if (!in2(g.IPRNAM, e, p)) return false;
+    if (trimmed(g.IPRNAM(e, p).view()) != name) continue;
+    const int n = in1(g.NIPVAL, p) ? g.NIPVAL(p) : 0;
+    if (n <= 0) return true;
+    auto& t = g.RIPVAL;
+    if (!t.allocated() || n > t.extent(1) || e > t.extent(2) || p > t.extent(3)) return false;
+    for (int k = 1; k <= n; ++k) t(k, e, p) = v;
+    return true;
+  }
+  if (!in2(g.RINFL, i, p)) return false;
+  g.RINFL(i, p) = v;
+  return true;
+}
+
 // Writes x into the table element the type code names. False when the location lies outside
 // the table (nothing written).
 bool store(int code, int loc, double x) {
@@ -303,6 +327,7 @@ bool store(int code, int loc, double x) {
     return true;
   }
   if (code == 288) return set2(data::CSOL2G.VSOLC, 2, b, 1e6 * x);
+  if (code == 241) return inflow_store(loc, x);
   if (base::Array<double, 2>* t = pair_table(code, sym_pair)) {
     if (sym_pair) return sym(*t, a, b, x);
     return pair_ij(code) ? set2(*t, a, b, x) : set2(*t, b, a, x);
@@ -320,6 +345,15 @@ void skipped_message(int k, int code, int loc, int count) {
 }
 
 }  // namespace
+
+void INFLREG(int I, double V) {
+  if (inflow_store(I, V)) return;
+  auto& lb = data::CTRA2K.LINBUF;
+  if (!lb.allocated()) return;
+  lb(1) = " INFLREG: INPUT SPECIES" + base::fmt_I(I, 5) + " AT REGRESSION POINT" + base::fmt_I(data::CENGIN.IRPT, 5) +
+          " IS OUTSIDE THE INFLOW TABLES; THE VALUE IS NOT STORED";
+  OUEWRITER(data::CSERVS.IOUTAG, lb.ref(), 1);
+}
 
 void ZEROFW() {
   auto& m = data::CSOL20.A3;

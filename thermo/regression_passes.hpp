@@ -10,6 +10,11 @@ namespace elec {
 // (its variable 0, or neither switch positive) is skipped; a location outside its table is
 // skipped with one message per pass, never written.
 void inter1_parameter_pass();
+// A regressed inflow value V of input species I at the current regression point IRPT: every
+// value of the first inflow profile of that point named like the species (none when the point
+// gives its profiles no values), else the species' plain inflow value RINFL(I, IRPT). A species
+// or point outside the tables writes nothing and one message.
+void INFLREG(int I, double V);
 // Makes the cubic equation of state recompute its pure-component constants from the critical
 // data at its next call (the first slope of CSOL20 set to 0).
 void ZEROFW();

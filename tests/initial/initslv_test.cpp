@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "doubles.hpp"
@@ -13,6 +14,7 @@
 #include "mini_model.hpp"
 #include "shipped_point.hpp"
 #include "eos/eos.hpp"
+#include "services/streams.hpp"
 #include "thermo/water.hpp"
 
 namespace {
@@ -188,6 +190,39 @@ void set_up_problem(std::vector<double>& xin) {
   for (int i = 1; i <= CSOL2A.NI; ++i) xin[static_cast<std::size_t>(i)] = CENGIN.SCALIN * CSOL3E.VALI(i);
 }
 
+// The residual routine's analytic Jacobian (mode 1) against the difference Jacobian of
+// PERTSLV at the unknowns moved off the start (so that no entry vanishes by accident): each
+// entry within 1e-2 of its column's largest.
+void expect_jacobians_agree(std::vector<double>& xin, bool second_liquid) {
+  base::ArrayRef<double, 1> x(xin.data() + 1, CSOL2A.NI);
+  int st = 0;
+  elec::INITRES(0, 25.0, 1.0, x, 0, 0, st);
+  ASSERT_EQ(st, 0);
+  if (second_liquid) ASSERT_GT(CENGIN.NUNK2, 0);
+  elec::INITRES(4, 25.0, 1.0, x, 0, -1, st);
+  const int n = CENGIN.NEQIN;
+  ASSERT_GT(n, 3);
+  mini::fresh(CSOL139.RESIN, n + 5);
+  mini::fresh(CSOL139.AJACIN, n + 5, n + 6);
+  for (int k = 1; k <= CENGIN.NUNKIN; ++k) {
+    CSOL139.UNKIN(k) += 0.01 * k;
+    if (second_liquid) CSOL139.UNKL2(k) += -0.5 - 0.02 * k;
+  }
+  elec::INITRES(1, 25.0, 1.0, x, 0, 0, st);
+  ASSERT_EQ(CENGIN.NEQIN, n);
+  std::vector<double> analytic(static_cast<std::size_t>(n * n));
+  for (int i = 1; i <= n; ++i)
+    for (int c2 = 1; c2 <= n; ++c2) analytic[static_cast<std::size_t>((i - 1) * n + c2 - 1)] = CSOL139.AJACIN(i, c2);
+  elec::PERTSLV(25.0, 1.0, x, 0, 0);
+  for (int c2 = 1; c2 <= n; ++c2) {
+    double big = 0.0;
+    for (int i = 1; i <= n; ++i) big = std::max(big, std::fabs(CSOL139.AJACIN(i, c2)));
+    for (int i = 1; i <= n; ++i)
+      EXPECT_NEAR(analytic[static_cast<std::size_t>((i - 1) * n + c2 - 1)], CSOL139.AJACIN(i, c2), 1e-2 * big + 1e-12)
+          << "row " << i << " column " << c2;
+  }
+}
+
 TEST_F(Initslv, AnalyticJacobianMatchesDifferenceJacobian) {
   struct Case {
     const char* model;
@@ -199,34 +234,21 @@ TEST_F(Initslv, AnalyticJacobianMatchesDifferenceJacobian) {
     load(c.model, 55.508250191225926, c.salt, 298.15, 1.0);
     std::vector<double> xin;
     set_up_problem(xin);
-    base::ArrayRef<double, 1> x(xin.data() + 1, CSOL2A.NI);
-    int st = 0;
-    elec::INITRES(0, 25.0, 1.0, x, 0, 0, st);
-    ASSERT_EQ(st, 0);
-    elec::INITRES(4, 25.0, 1.0, x, 0, -1, st);
-    const int n = CENGIN.NEQIN;
-    ASSERT_GT(n, 3);
-    mini::fresh(CSOL139.RESIN, n + 5);
-    mini::fresh(CSOL139.AJACIN, n + 5, n + 6);
-    // Move the unknowns off the start so that no entry vanishes by accident.
-    for (int k = 1; k <= CENGIN.NUNKIN; ++k) CSOL139.UNKIN(k) += 0.01 * k;
-    elec::INITRES(1, 25.0, 1.0, x, 0, 0, st);
-    ASSERT_EQ(CENGIN.NEQIN, n);
-    std::vector<double> analytic(static_cast<std::size_t>(n * n));
-    for (int i = 1; i <= n; ++i)
-      for (int c2 = 1; c2 <= n; ++c2) analytic[static_cast<std::size_t>((i - 1) * n + c2 - 1)] = CSOL139.AJACIN(i, c2);
-    elec::PERTSLV(25.0, 1.0, x, 0, 0);
-    for (int c2 = 1; c2 <= n; ++c2) {
-      double big = 0.0;
-      for (int i = 1; i <= n; ++i) big = std::max(big, std::fabs(CSOL139.AJACIN(i, c2)));
-      for (int i = 1; i <= n; ++i)
-        EXPECT_NEAR(analytic[static_cast<std::size_t>((i - 1) * n + c2 - 1)], CSOL139.AJACIN(i, c2),
-                    1e-2 * big + 1e-12)
-            << "row " << i << " column " << c2;
-    }
+    expect_jacobians_agree(xin, false);
     TearDown();
     SetUp();
   }
+}
+
+// The same with a second liquid in the paired form on water and n-butane: the aqueous species
+// with a vapour partner (water, dissolved butane) carry their second-liquid unknowns.
+TEST_F(Initslv, AnalyticJacobianMatchesDifferenceJacobianWithASecondLiquid) {
+  load("h2o-butane", 55.508250191225926, 0.5, 298.15, 1.0);
+  std::vector<double> xin;
+  set_up_problem(xin);
+  CENGIN.I2LIQB = 1;
+  CENGIN.AMORG = 1.0;
+  expect_jacobians_agree(xin, true);
 }
 
 // The set-up reuses the K values of its point while the table holds what it computed there;
@@ -399,6 +421,56 @@ TEST_F(Initslv, EnthalpyUpdateFindsTheTemperature) {
   // Converged within 1 % of the molar enthalpy change: about 1 K around 50 C (Cp 18 cal/mol/K).
   EXPECT_NEAR(tc, 50.0, 1.0);
   EXPECT_EQ(patm, 1.0);
+}
+
+// Water alone at 1 atm, the temperature computed from an enthalpy halfway between that of the
+// liquid and that of the vapour at the boiling point: the one-component start decides all
+// liquid below the boiling point and all vapour above it, so the enthalpy update brackets the
+// boiling point and ends there (the model's bubble temperature at 1 atm, 99.74 C), every mole
+// in one phase or the other. (The lever-rule split needs the window closed to 1e-4 K, which the
+// 25 updates of the search do not reach across the jump of the enthalpy.)
+TEST_F(Initslv, EnthalpyBetweenThePhasesEndsAtTheBoilingPoint) {
+  const double n = 1.0;
+  load("h2o-nacl", n, 0.0, 373.15, 1.0);
+  given_t_and_p();
+  CSOL3H.ICOMPV(CSETUP.IVT) = 1;
+  CSOL3H.IFIXV(CSETUP.NENPTR) = 1;
+  CENGIN.IPURE = 1;
+  const int S = PROBQO.MAXSPE;
+  // Enthalpy of N moles of liquid water (code 9) or of water vapour (code 10) at TC and 1 atm.
+  auto phase_h = [&](int code, double tc) {
+    std::vector<double> x(static_cast<std::size_t>(2 * S + 10), 0.0), out(static_cast<std::size_t>(S + 2), 0.0);
+    x[code == 9 ? 0 : 1] = n;
+    x[static_cast<std::size_t>(S)] = tc + 273.15;
+    x[static_cast<std::size_t>(S + 1)] = 1.0;
+    x[static_cast<std::size_t>(code == 9 ? S + 3 : S + 2)] = n;
+    int nn = 0, ierr = 0;
+    elec::EQPROP(code, tc, 1.0, x.data(), nn, out.data(), ierr);
+    return out[0];
+  };
+  // The bubble temperature of the model at 1 atm.
+  double tb = 80.0, p1 = 1.0;
+  {
+    load("h2o-nacl", 55.508250191225926, 0.0, 298.15, 1.0);
+    CSOL3H.ICOMPV(CSETUP.IVPT) = 0;
+    CSOL3H.ICOMPV(CSETUP.IVT) = 1;
+    ASSERT_EQ(solve(tb, p1), 0);
+    TearDown();
+    SetUp();
+    load("h2o-nacl", n, 0.0, 373.15, 1.0);
+    given_t_and_p();
+    CSOL3H.ICOMPV(CSETUP.IVT) = 1;
+    CSOL3H.IFIXV(CSETUP.NENPTR) = 1;
+    CENGIN.IPURE = 1;
+  }
+  EXPECT_NEAR(tb, 99.74, 0.05);
+  CTRA2A.FENXVL = 0.5 * (phase_h(9, tb) + phase_h(10, tb));
+  double tc = 25.0, patm = 1.0;
+  EXPECT_EQ(solve(tc, patm), 0);
+  EXPECT_EQ(patm, 1.0);
+  EXPECT_NEAR(tc, tb, 0.02);
+  EXPECT_NEAR(CTRA2A.BSTSAV(S + 3) + CTRA2A.BSTSAV(S + 4), n, 1e-9);
+  CENGIN.IPURE = 0;
 }
 
 TEST_F(Initslv, SetUpCountsEquationsOfThePureWaterBubblePoint) {

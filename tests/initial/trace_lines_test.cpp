@@ -42,15 +42,18 @@ class TraceLines : public shippedpoint::Shipped {
     elec::SET_FILEFCALL(nullptr);
     shippedpoint::Shipped::TearDown();
   }
+  // The message file switched on with a line buffer, at trace level LEVEL.
+  static void message_file_on(int level) {
+    data::CSERVS.IPROUE = 1;
+    data::CSERVS.ITRACE = level;
+    data::CTRA2K.LINBUF.reset();
+    data::CTRA2K.LINBUF.allocate(10);
+  }
   // UPPER on pure water at the bubble point from 100 atm; the initialiser double answers
   // STATUS (2 hands the point on to UP2); LEVEL is the trace level.
   void upper(int status, int level) {
     load("h2o-nacl", 55.508250191225926, 0.0, 298.15, 100.0);
-    auto& sv = data::CSERVS;
-    sv.IPROUE = 1;
-    sv.ITRACE = level;
-    data::CTRA2K.LINBUF.reset();
-    data::CTRA2K.LINBUF.allocate(10);
+    message_file_on(level);
     doubles::initslv_status = status;
     double patm = 100.0, tk = 298.15, resid = -1.0;
     elec::UPPER(patm, tk, resid);
@@ -94,14 +97,42 @@ TEST_F(TraceLines, FitNormLineBySwitchAndCallMode) {
     SCOPED_TRACE(c.mode * 100 + c.notrsw * 10 + c.trace);
     g_lines.clear();
     load("h2o-nacl", 55.508250191225926, 0.0, 298.15, 1.0);
-    data::CSERVS.IPROUE = 1;
-    data::CTRA2K.LINBUF.reset();
-    data::CTRA2K.LINBUF.allocate(10);
+    message_file_on(c.trace);
     data::CSERVS.ICMODE = c.mode;
     data::CENGIN.NOTRSW = c.notrsw;
-    data::CSERVS.ITRACE = c.trace;
     run_up2(1.0, 298.15);
     EXPECT_EQ(starting(" THE INITIALIZATION RESULTED IN A FIT NORM="), c.line ? 1 : 0);
+    TearDown();
+    SetUp();
+  }
+}
+
+// The permutation set-up lists the supplied values from trace level 2 and the inflow parts
+// already taken (here the water in the vapour) from level 3; a supplied 1e-3 mol of an ion
+// with 55.508 mol of water is a molality of 1e-3.
+TEST_F(TraceLines, PermutationSetUpListsSuppliedValuesAndTakenInflows) {
+  struct Case {
+    int level;
+    bool supplied, taken;
+  };
+  for (const Case& c : {Case{1, false, false}, Case{2, true, false}, Case{3, true, true}}) {
+    SCOPED_TRACE(c.level);
+    g_lines.clear();
+    load("h2o-nacl", 55.508250191225926, 0.5, 298.15, 1.0);
+    message_file_on(c.level);
+    const int na = shippedpoint::species("NAION");
+    ASSERT_GT(na, 0);
+    data::CSOL4A.NUSET(na) = 1;
+    data::CSOL4A.VUSET(na) = 1e-3;
+    data::CSETUP.VAPOR = 1e-3;
+    data::CSOL3E.YVAL(1) = 1.0;
+    run_up2(1.0, 298.15);
+    EXPECT_EQ(has("  SUPPLIED: NAION              1.00000E-03   (NUSET=   1)"), c.supplied);
+    EXPECT_EQ(has("   IN UP1, AFTER ADJUSTMENTS FOR NUSET/VUSET"), c.taken);
+    EXPECT_EQ(has("               INLET            VALFLO"), c.taken);
+    EXPECT_EQ(has("             H2OIN              1.000000E-03"), c.taken);
+    EXPECT_EQ(starting("             NACLIN"), 0);  // nothing taken of the salt
+    EXPECT_NEAR(data::CSOL4A.VALSUP(na), 1e-3, 1e-15);
     TearDown();
     SetUp();
   }

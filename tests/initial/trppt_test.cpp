@@ -50,6 +50,25 @@ TEST(Trppt1, ModelsWithoutSolidsHaveNoTrial) {
   data::fresh_state();
 }
 
+// A trial table without room for the halite model's trial stays empty: the trial is rejected,
+// nothing is written past the table.
+TEST(Trppt1, NoColumnLeftRejectsTheTrial) {
+  fixture::TempDir dir;
+  ASSERT_TRUE(functest::load_shipped(dir, "h2o-nacl-halite"));
+  for (const int cols : {0, 1}) {
+    SCOPED_TRACE(cols);
+    CTRA2A.KVEC.reset();
+    CTRA2A.KVEC.allocate(9, cols);
+    CTRA2A.CVEC.reset();
+    CTRA2A.CVEC.allocate(5, cols);
+    elec::TRPPT1();
+    if (cols == 1) {
+      EXPECT_EQ(CSOL2J.AKNAME(CTRA2A.KVEC(1, 1)), "KNACLPPT");
+    }
+  }
+  data::fresh_state();
+}
+
 // Water, the sodium and chloride ions, halite, and further solids of the cases below.
 // Species: 1 H2O, 2 H2OVAP, 3 HION, 4 OHION, 5 NAION, 6 CLION, 7 NACLAQ, 8 NACLPPT,
 // 9 CAION, 10 CACL2PPT, 11 BRION, 12 NABRPPT.
@@ -168,6 +187,17 @@ TEST_F(Trppt2, HalfCoefficientEndsTheTermList) {
   trial(1, std::log(0.01), 8, {{5, 1.0}, {6, 0.5}});
   elec::TRPPT2();
   EXPECT_EQ(CSOL48.PPTAMT(8), 0.0);
+}
+
+// A trial whose product list would pass 30 entries (31 calcium ions) is rejected; the other
+// trial of the call is sized as usual.
+TEST_F(Trppt2, MoreThanThirtyListEntriesRejectTheTrial) {
+  CSOL3E.BSTVAL(5) = CSOL3E.BSTVAL(6) = CSOL3E.BSTVAL(9) = CSOL3E.BSTVAL(11) = 1.0;
+  trial(1, std::log(1e-6), 10, {{9, 31.0}, {11, 1.0}});
+  trial(2, std::log(0.01), 8, {{5, 1.0}, {6, 1.0}});
+  elec::TRPPT2();
+  EXPECT_EQ(CSOL48.PPTAMT(10), 0.0);
+  EXPECT_NEAR(CSOL48.PPTAMT(8), 0.9 - 0.001, 1e-12);
 }
 
 }  // namespace

@@ -190,6 +190,48 @@ TEST_F(Shipped, Up2PreBalanceWithoutOneWaterIon) {
   }
 }
 
+// A reaction with more than four participants besides the species (and water) gives it no
+// formula: the species stays permuted and no slot of its formula is written, the fifth (the
+// reaction) included. Here the ion pair's reaction gains the water ions and the vapour.
+TEST_F(Shipped, Up1FormulaWithMoreThanFourOtherParticipantsLeavesTheSpeciesPermuted) {
+  load("h2o-nacl", 55.508, 1.0, 298.15, 1.0);
+  const int k = reaction("KNACLAQ"), na = species("NAION"), cl = species("CLION"), pair = species("NACLAQ");
+  ASSERT_GT(k, 0);
+  int nnv = 0;
+  elec::UP1(nnv);
+  EXPECT_EQ(CSOL28.NVALM(na), 1);  // sodium, first in species order, takes the reaction
+  EXPECT_EQ(std::abs(CSOL2C.MVAL(5, na)), k);
+  int last = 0;
+  while (last < 10 && CSOL2C.IRXSP(last + 1, k) != 0) ++last;
+  ASSERT_EQ(last, 3);
+  for (const char* extra : {"HION", "OHION", "H2OVAP"}) {
+    ++last;
+    CSOL2C.IRXSP(last, k) = species(extra);
+    CSOL2C.RXCOF(last, k) = 1.0;
+  }
+  elec::UP1(nnv);
+  for (const int s : {na, cl, pair}) {
+    SCOPED_TRACE(s);
+    EXPECT_EQ(CSOL28.NVALM(s), 0);
+    for (int m = 1; m <= 5; ++m) EXPECT_EQ(CSOL2C.MVAL(m, s), 0) << m;
+  }
+  EXPECT_EQ(CENGIN.IERRMD, 0);
+}
+
+// The list of balanced materials stops at its length: a list of one entry takes sodium, the
+// first material of halite, and leaves chloride out.
+TEST_F(Shipped, Up1MaterialListStopsAtItsLength) {
+  load("h2o-nacl-halite", 55.508, 1.0, 298.15, 1.0);
+  int nnv = 0;
+  elec::UP1(nnv);
+  ASSERT_EQ(CENGIN.NMATBL, 2);
+  CSOL2C.MATBAL.reset();
+  CSOL2C.MATBAL.allocate(1);
+  elec::UP1(nnv);
+  EXPECT_EQ(CENGIN.NMATBL, 1);
+  EXPECT_EQ(CSOL2C.MATBAL(1), CSOL2A.NCOMP(1, species("NACLPPT")));
+}
+
 TEST(Phase4, ZeroFeedTriesNoAqueousPhase) {
   std::vector<double> z = {0.0, 0.0}, vout = {5.0, 6.0};
   int iaq = -1, inoliq = -1, if3 = -1;

@@ -6,11 +6,14 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "data/records.hpp"
 #include "model_fixture.hpp"
+#include "services/streams.hpp"
 #include "thermo/params.hpp"
+#include "thermo/regression_passes.hpp"
 
 namespace {
 
@@ -354,6 +357,122 @@ TEST_F(Inter1Passes, ReferenceStatesAgainstNbsTables) {
   g.IREFMD(2) = 2;
   elec::INTER1(298.15);
   EXPECT_NEAR(h(9, 2), s, 1e-12);
+}
+
+// Regressed inflows (type code 241): three input species, two regression points. Point 1
+// names a profile after NACLIN but gives its profiles no values; point 2 has the profiles
+// KCLIN and NACLIN with two values each (the value table holds three).
+class Inflreg : public Inter1Passes {
+ protected:
+  void SetUp() override {
+    Inter1Passes::SetUp();
+    auto& g = data::CENGIN;
+    data::CSOL2A.NI = 3;
+    fresh(data::CSOL2J.SPNAME, 3);
+    data::CSOL2J.SPNAME(1) = "H2OIN";
+    data::CSOL2J.SPNAME(2) = "NACLIN";
+    data::CSOL2J.SPNAME(3) = "KCLIN";
+    fresh(g.NIPROF, 2), fresh(g.NIPVAL, 2), fresh(g.IPRNAM, 2, 2), fresh(g.RIPVAL, 3, 2, 2), fresh(g.RINFL, 3, 2);
+    g.NIPROF(1) = 1, g.NIPVAL(1) = 0, g.IPRNAM(1, 1) = "NACLIN";
+    g.NIPROF(2) = 2, g.NIPVAL(2) = 2, g.IPRNAM(1, 2) = "KCLIN", g.IPRNAM(2, 2) = "NACLIN";
+    g.RIPVAL.fill(-1.0);
+    g.RINFL.fill(-1.0);
+    g.IRPT = 2;
+    elec::SET_FILEFCALL([](int&, int&, const char* text, int len, int&) {
+      std::string line(text, static_cast<std::size_t>(len));
+      if (line.find_first_not_of(' ') != std::string::npos) lines().push_back(line);
+      return 1;
+    });
+    lines().clear();
+  }
+  void TearDown() override {
+    elec::SET_FILEFCALL(nullptr);
+    auto& g = data::CENGIN;
+    g.NIPROF.reset(), g.NIPVAL.reset(), g.IPRNAM.reset(), g.RIPVAL.reset(), g.RINFL.reset();
+    g.IRPT = 0;
+    data::CSOL2J.SPNAME.reset();
+    data::CSOL2A.NI = 0;
+    Inter1Passes::TearDown();
+  }
+  static std::vector<std::string>& lines() {
+    static std::vector<std::string> l;
+    return l;
+  }
+  // Every entry of the two inflow tables in order.
+  static std::vector<double> tables() {
+    auto& g = data::CENGIN;
+    std::vector<double> v;
+    for (int p = 1; p <= 2; ++p)
+      for (int e = 1; e <= 2; ++e)
+        for (int k = 1; k <= 3; ++k) v.push_back(g.RIPVAL(k, e, p));
+    for (int p = 1; p <= 2; ++p)
+      for (int i = 1; i <= 3; ++i) v.push_back(g.RINFL(i, p));
+    return v;
+  }
+};
+
+// A matching profile name (the second profile: the first match counts, trailing blanks
+// ignored) gets the value in its first NIPVAL entries only; a species without a profile gets
+// its plain inflow value; a point whose profiles have no values changes nothing.
+TEST_F(Inflreg, ProfileOrPlainInflowOfTheCurrentPoint) {
+  auto& g = data::CENGIN;
+  elec::INFLREG(2, 0.5);
+  EXPECT_EQ(g.RIPVAL(1, 2, 2), 0.5);
+  EXPECT_EQ(g.RIPVAL(2, 2, 2), 0.5);
+  EXPECT_EQ(g.RIPVAL(3, 2, 2), -1.0);  // past NIPVAL
+  EXPECT_EQ(g.RIPVAL(1, 1, 2), -1.0);  // the KCLIN profile
+  EXPECT_EQ(g.RINFL(2, 2), -1.0);
+  elec::INFLREG(1, 0.7);
+  EXPECT_EQ(g.RINFL(1, 2), 0.7);
+  EXPECT_EQ(g.RINFL(1, 1), -1.0);  // only the current point
+  g.IRPT = 1;
+  const std::vector<double> before = tables();
+  elec::INFLREG(2, 0.9);  // NACLIN has a profile at point 1, with no values
+  EXPECT_EQ(tables(), before);
+  elec::INFLREG(3, 0.9);  // KCLIN has none there: its plain value
+  EXPECT_EQ(g.RINFL(3, 1), 0.9);
+  g.NIPROF(1) = 0;  // no profiles: the plain value even for a named species
+  elec::INFLREG(2, 0.3);
+  EXPECT_EQ(g.RINFL(2, 1), 0.3);
+  EXPECT_TRUE(lines().empty());
+}
+
+// An input species or a regression point outside the tables writes nothing and one message
+// per call; so does a profile count beyond the name table.
+TEST_F(Inflreg, OutOfRangeSpeciesOrPointWritesNothing) {
+  auto& g = data::CENGIN;
+  const std::vector<double> before = tables();
+  struct Case {
+    int irpt, species;
+  };
+  for (const Case c : {Case{2, 0}, Case{2, 4}, Case{0, 1}, Case{3, 1}, Case{-1, 2}}) {
+    SCOPED_TRACE(std::to_string(c.irpt) + " " + std::to_string(c.species));
+    lines().clear();
+    g.IRPT = c.irpt;
+    elec::INFLREG(c.species, 5.0);
+    EXPECT_EQ(tables(), before);
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_NE(lines()[0].find("INFLREG"), std::string::npos);
+  }
+  lines().clear();
+  g.IRPT = 2;
+  g.NIPROF(2) = 3;  // a third profile that the name table does not hold
+  elec::INFLREG(1, 5.0);
+  EXPECT_EQ(tables(), before);
+  EXPECT_EQ(lines().size(), 1u);
+}
+
+// Through the parameter pass: code 241 with the input species as location; a bad location
+// among them is skipped with the pass's one message and the others are still applied.
+TEST_F(Inflreg, CodeOfTheParameterPass) {
+  auto& g = data::CENGIN;
+  apply({{241, 2, 0.25}, {241, 7, 9.0}, {241, 3, 0.125}});
+  EXPECT_EQ(g.RIPVAL(1, 2, 2), 0.25);
+  EXPECT_EQ(g.RIPVAL(2, 2, 2), 0.25);
+  EXPECT_EQ(g.RIPVAL(1, 1, 2), 0.125);  // KCLIN is the first profile
+  EXPECT_EQ(g.RINFL(3, 2), -1.0);
+  ASSERT_EQ(lines().size(), 1u);
+  EXPECT_NE(lines()[0].find("TYPE 241"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,122 @@
+// The aqueous check of an all-vapour feed (PHASE4) as the phase-amount estimator runs it: only
+// in a model with the variable "AQINCL". The fixture is the water + n-butane model (two
+// vapour species) written by the model writer, with and without that variable.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/format.hpp"
+#include "data/records.hpp"
+#include "doubles.hpp"
+#include "eos/eos.hpp"
+#include "initial/initial.hpp"
+#include "modelfile/fixture.hpp"
+#include "services/streams.hpp"
+#include "setup/setup.hpp"
+#include "thermo/kvalues.hpp"
+#include "thermo/params.hpp"
+#include "tools/example_models.hpp"
+#include "tools/model_builder.hpp"
+
+namespace initial_phase4_aqincl_test {
+
+std::vector<std::string> g_lines;
+int collect(int& kind, int&, const char* text, int len, int&) {
+  if (kind == 2) g_lines.emplace_back(text, static_cast<std::size_t>(len));
+  return 1;
+}
+int starting(const std::string& head) {
+  int n = 0;
+  for (const std::string& l : g_lines)
+    if (l.rfind(head, 0) == 0) ++n;
+  return n;
+}
+
+class Phase4Aqincl : public ::testing::Test {
+ protected:
+  fixture::TempDir dir;
+  void TearDown() override {
+    elec::SET_FILEFCALL(nullptr);
+    data::fresh_state();
+  }
+  // Water and n-butane fed at 25 C and PATM, the vapour amount free, the trace at level 5;
+  // SRK: the cubic equation of state switched on from the critical data (else ideal vapour).
+  void load(bool aqincl, bool srk, double water, double butane, double patm) {
+    using namespace data;
+    tools::ChemModel m = tools::water_free_butane();
+    m.name = "h2o-butane-aq";
+    tools::ModelSpec spec = tools::build_model(m);
+    if (aqincl) {
+      spec.equations.variables.push_back("AQINCL");
+      spec.equations.kv.push_back({2, 0});
+    }
+    fixture::allocate_engine_storage();
+    ASSERT_EQ(fixture::read_spec(dir, spec), 0);
+    CTRA2A.IFLASH = 0;
+    elec::LAP6();
+    ASSERT_EQ(CSOL2A.NP, 2);
+    CSOL3E.VALI(1) = water;
+    CSOL3E.VALI(2) = butane;
+    elec::LAP17();
+    ASSERT_EQ(CTRA2A.NIVT(23) > 0, aqincl);
+    elec::LAP1();
+    elec::LAP2();
+    CUNTHM.KREFRESH = 1;
+    elec::QOKCALC(CSOL2A.NK, 298.15, patm);
+    elec::INTER1(298.15);
+    elec::LAP11();
+    for (int r = 1; r <= CSOL2A.NK; ++r) CSOL3F.ACV(r) = 1.0;
+    if (srk) {
+      int ierr = 0;
+      elec::EQPSET3(ierr);
+      ASSERT_EQ(ierr, 0);
+    }
+    CSERVS.IPROUE = 1;
+    CSERVS.ITRACE = 5;
+    CTRA2K.LINBUF.reset();
+    CTRA2K.LINBUF.allocate(10);
+    g_lines.clear();
+    elec::SET_FILEFCALL(&collect);
+    doubles::initslv_calls = 0;
+    doubles::initslv_status = 0;
+  }
+};
+
+// Water 0.9 and n-butane 0.1 at 0.0025 atm and 25 C: water's K (P_sat/P, 12.5) puts the feed
+// all vapour. Only the model with "AQINCL" runs the aqueous check. With an ideal vapour its
+// water-activity figure is the feed's relative humidity, 0.9 x 0.0025 atm / P_sat(KH2OVAP), far
+// below 0.8: no aqueous phase is tried. The liquid-like root of the cubic equation of state
+// gives water in a butane-rich liquid a figure above 0.8: an aqueous phase is tried with 5 % of
+// the water and 95 % of the butane as its first amounts.
+TEST_F(Phase4Aqincl, AllVapourFeedIsCheckedForAnAqueousPhaseOnlyWithTheVariable) {
+  struct Case {
+    bool aqincl, srk;
+    int iaqtry;  // -1: no check
+  };
+  for (const Case c : {Case{true, false, 0}, Case{true, true, 1}, Case{false, true, -1}}) {
+    SCOPED_TRACE(std::to_string(c.aqincl) + " " + std::to_string(c.srk));
+    load(c.aqincl, c.srk, 0.9, 0.1, 0.0025);
+    double patm = 0.0025, tk = 298.15, resid = -1.0;
+    elec::UPPER(patm, tk, resid);
+    EXPECT_EQ(data::CENGIN.IPHFSE, 3);  // the split: all vapour
+    EXPECT_EQ(starting("   PHASE4 - NXY=  2   TC=     25.0000   PATM=      0.0025  FRAC=1.00000"), c.iaqtry >= 0 ? 1 : 0);
+    if (c.iaqtry < 0) {
+      EXPECT_EQ(data::CSOL3K.VINSUB(1), 0.0);
+      EXPECT_EQ(data::CSOL3K.VINSUB(2), 0.0);
+    } else {
+      EXPECT_EQ(starting("     IAQTRY=" + base::fmt_I(c.iaqtry, 4)), 1);
+      EXPECT_EQ(data::CSOL3K.VINSUB(1), c.iaqtry == 1 ? 0.05 * 0.9 : 0.0);
+      EXPECT_EQ(data::CSOL3K.VINSUB(2), c.iaqtry == 1 ? 0.95 * 0.1 : 0.0);
+    }
+    if (!c.srk) {
+      const double psat = std::exp(-data::CSOL2B.AKV(data::CSETUP.IRKH2O));
+      EXPECT_NEAR(psat, 0.03128, 0.003 * 0.03128);
+      EXPECT_EQ(starting("      AH2OC=" + base::fmt_E(0.9 * 0.0025 / psat, 14, 5, 1)), 1);
+    }
+    TearDown();
+  }
+}
+
+}  // namespace initial_phase4_aqincl_test
