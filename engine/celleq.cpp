@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "base/array.hpp"
+#include "base/fstring.hpp"
 #include "data/records.hpp"
 #include "driver/engine_api.hpp"
 #include "engine/engine.hpp"
 #include "eos/eos.hpp"
+#include "modelfile/readdb.hpp"
 #include "phases/phases.hpp"
 #include "reports/reports.hpp"
 #include "services/fatal.hpp"
@@ -65,6 +67,34 @@ void load_inflows(base::ArrayRef<double, 1> X, base::ArrayRef<double, 1> Y, base
 }
 
 }  // namespace
+
+namespace engine {
+
+void split_lumped_inflows(base::ArrayRef<double, 1> Y) {
+  const auto& m = data::CSOL129;
+  if (!m.MIXNAM.allocated() || !m.MIXCNT.allocated() || !m.MIXINS.allocated() || !m.MIXFRC.allocated()) return;
+  const int ni = std::min<int>(data::CSOL2A.NI, static_cast<int>(Y.size()));
+  const int n = std::min({modelfile::control_item(71), static_cast<int>(m.MIXNAM.size()),
+                          static_cast<int>(m.MIXCNT.size()), static_cast<int>(m.MIXINS.extent(2))});
+  const auto& spname = data::CSOL2J.SPNAME;
+  for (int e = 1; e <= n; ++e) {
+    const std::string name = std::string(m.MIXNAM(e).trimmed()) + "IN";
+    int lumped = 0;
+    for (int i = 1; i <= ni && lumped == 0; ++i)
+      if (base::eq_padded(spname(i).view(), name)) lumped = i;
+    if (lumped == 0) continue;
+    const int cnt = std::min({m.MIXCNT(e), static_cast<int>(m.MIXINS.extent(1)), static_cast<int>(m.MIXFRC.extent(1))});
+    for (int k = 1; k <= cnt; ++k) {
+      // A member that names no input species of the model takes nothing.
+      const int target = m.MIXINS(k, e);
+      if (target < 1 || target > ni) continue;
+      Y(target) += Y(lumped) * m.MIXFRC(k, e);
+    }
+    Y(lumped) = 0.0;
+  }
+}
+
+}  // namespace engine
 
 namespace elec {
 
@@ -182,6 +212,9 @@ void CELLEQ(double TC, double P, base::ArrayRef<double, 1> X, base::ArrayRef<dou
     c.FINSTP.reset();
     c.FINSTP.allocate(std::max(ni, 1));
   }
+
+  // 2. Lumped inflows of stream Y go to their members.
+  engine::split_lumped_inflows(Y);
 
   // 3. Trace materials out of the three streams.
   MCHK(X);

@@ -124,6 +124,12 @@ int builtin_argument_count(int f);
 bool result_step(double FRAC, base::ArrayRef<double, 1> STREAM, base::ArrayRef<double, 1> SPVEC, int IPROF,
                  base::ArrayRef<double, 1> PROF, base::ArrayRef<double, 1> SCALE);
 
+// The lumped inflows of a point's stream Y (control item 71): the amount of each input species
+// named after a lumped inflow (its name + "IN") goes to the lumped inflow's members, each
+// amount times its coefficient, and the lumped entry becomes 0; a member outside 1..NI is
+// skipped.
+void split_lumped_inflows(base::ArrayRef<double, 1> Y);
+
 }  // namespace engine
 namespace elec {
 

@@ -653,6 +653,10 @@ void block_order(int mode) {
     stop("the layout needs " + std::to_string(ntot) + " equation blocks, more than the " +
          std::to_string(c.NALG.size()) + " unknowns it can hold");
   auto& alg = c.NALG;
+  // Positions a layout leaves unused hold no block: never a block number of an earlier layout
+  // (another model's, or a try with other blocks).
+  alg.fill(0);
+  c.NALGRW.fill(0);
   if (mode != 3) {
     alg(1) = E == 1 ? 3 : 0;
     for (int r = 1; r <= NK; ++r) alg(1 + r) = E + 2 + r;

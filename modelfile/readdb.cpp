@@ -20,6 +20,7 @@
 #include "numerics/matrix_store.hpp"
 #include "services/files.hpp"
 #include "services/messages.hpp"
+#include "services/names.hpp"
 #include "services/streams.hpp"
 #include "services/text.hpp"
 #include "thermo/hkf_special.hpp"
@@ -454,6 +455,45 @@ int control_item_count(double version) {
 
 namespace elec {
 
+namespace {
+
+// What the engine keeps between calls and keys on the state (temperature, pressure) or on
+// species, reaction and variable numbers belongs to the model it was formed with: a new model
+// starts without it.
+void forget_previous_model() {
+  // The class codes of the variables: the layout of the new model classifies its variables
+  // from their names alone.
+  if (data::CSOL5C.NWHA.allocated()) data::CSOL5C.NWHA.fill(0);
+  // Standard-state results per species, log K per reaction and the property function's
+  // refresh of the interaction parameters and K values (the water and dielectric caches are
+  // cleared by every solve).
+  if (data::CSOL146.HKFCT.allocated()) data::CSOL146.HKFCT.fill(0.0);
+  if (data::CGEN17.KCACHE.allocated()) data::CGEN17.KCACHE.fill(0.0);
+  data::CUNTHM.TKVLST = data::CUNTHM.PKVLST = 0.0;
+  data::CENGIN.U5VALD = 0;
+  data::CENGIN.U5XYDN = 0;
+  // The excess-enthalpy switch: the residuals turn it on for a model with the variables that
+  // need the temperature derivatives of the activity coefficients.
+  data::CENGIN.IEXENT = 0;
+  // The variables of the vapour mole fractions ("Y" + the stem of each vapour species): the
+  // phase fractions of the property functions read them through this list.
+  auto& iy = data::CUNTHM.IYVAR;
+  const int np = data::CSOL2A.NP;
+  if (!iy.allocated() || iy.size() < std::max(np, 1)) {
+    iy.reset();
+    iy.allocate(std::max({np, data::PROBQO.MAXVAP, 1}));
+  }
+  iy.fill(0);
+  const auto& e = data::CSOL2E;
+  for (int i = 2; i <= np + 1 && i <= data::CSOL2A.NU && e.IVAP(i) > 0; ++i)
+    iy(i - 1) = IVQT("Y" + std::string(data::CSOL2J.VNAME(i).view().substr(0, static_cast<std::size_t>(e.IVAP(i) - 1))));
+  // The equation-of-state constants of the vapour species are formed again from the new
+  // model's critical data.
+  if (data::CSOL20.A3.allocated()) data::CSOL20.A3.fill(0.0);
+}
+
+}  // namespace
+
 void READDB(int MODE, int& IERR) {
   using namespace modelfile;
   IERR = 0;
@@ -585,6 +625,7 @@ void READDB(int MODE, int& IERR) {
     // A new model: every list built from the previous layout (the flow map first) is stale.
     ++data::CENGIN.LAYSTP;
     if (data::CTRA2A.MAPFLO.allocated()) data::CTRA2A.MAPFLO.fill(0);
+    forget_previous_model();
   } catch (const DbsError& e) {
     g_failure = e.what();
     IERR = 1;

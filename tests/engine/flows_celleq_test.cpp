@@ -13,6 +13,7 @@
 #include "engine/flows_doubles.hpp"
 #include "engine/inflow_names.hpp"
 #include "functions/shipped.hpp"
+#include "modelfile/readdb.hpp"
 #include "services/messages.hpp"
 #include "services/names.hpp"
 #include "thermo/vars.hpp"
@@ -67,6 +68,45 @@ TEST_F(Point, McHkOfAllZeroInflowsChangesNothing) {
   std::vector<double> x(CSOL2A.NI, 0.0);
   elec::MCHK({x.data(), CSOL2A.NI});
   for (double v : x) EXPECT_EQ(v, 0.0);
+}
+
+// Lumped inflows of stream Y: "NACL" + "IN" names input species NACLIN, whose amount goes to
+// its members (H2OIN, listed twice, with 2 and 0.5) and whose entry is then 0; a member
+// numbered outside 1..NI (0, NI + 1) takes nothing; a lumped name that matches no input
+// species leaves Y as it is; only the item-71 entries count.
+TEST_F(Point, LumpedInflowsGoToTheirMembers) {
+  auto& m = CSOL129;
+  if (!m.MIXNAM.allocated()) data::recreate_block("CSOL129");
+  ASSERT_TRUE(m.MIXNAM.allocated());
+  const int ni = CSOL2A.NI, h2o = inflow("H2OIN"), nacl = inflow("NACLIN");
+  m.MIXNAM(1) = "NACL";
+  m.MIXCNT(1) = 4;
+  const int member[4] = {h2o, 0, ni + 1, h2o};
+  const double coef[4] = {2.0, 5.0, 7.0, 0.5};
+  for (int k = 1; k <= 4; ++k) {
+    m.MIXINS(k, 1) = member[k - 1];
+    m.MIXFRC(k, 1) = coef[k - 1];
+  }
+  m.MIXNAM(2) = "KCL";  // no input species KCLIN
+  m.MIXCNT(2) = 1;
+  m.MIXINS(1, 2) = h2o;
+  m.MIXFRC(1, 2) = 100.0;
+  m.MIXNAM(3) = "NACL";  // past the item-71 count
+  m.MIXCNT(3) = 1;
+  m.MIXINS(1, 3) = h2o;
+  m.MIXFRC(1, 3) = 100.0;
+  modelfile::control_block().item[71] = 2;
+  std::vector<double> y(ni, 0.0);
+  y[h2o - 1] = 1.0;
+  y[nacl - 1] = 3.0;
+  engine::split_lumped_inflows({y.data(), ni});
+  EXPECT_DOUBLE_EQ(y[h2o - 1], 1.0 + 3.0 * 2.0 + 3.0 * 0.5);
+  EXPECT_EQ(y[nacl - 1], 0.0);
+  // Without item 71 nothing is split.
+  modelfile::control_block().item[71] = 0;
+  y[nacl - 1] = 3.0;
+  engine::split_lumped_inflows({y.data(), ni});
+  EXPECT_EQ(y[nacl - 1], 3.0);
 }
 
 // The vapour volume follows the fraction: VOLVAP = 2000 FRAC (a vapour refill of the double).

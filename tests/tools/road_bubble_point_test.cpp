@@ -285,3 +285,33 @@ TEST_F(Road, IdealSodiumChlorideAtTwentyFiveConvergesInTheFirstTry) {
 }
 
 }  // namespace
+
+namespace {
+// Function 2 on the water-free model: pure n-butane at 25 C boils at its vapour pressure,
+// 2.432 bar by the model's own equation of state (the organic-liquid fill gives the same), and
+// within 2 % of the measured 2.43 bar (NIST webbook, n-butane at 298.15 K). A trace of vapour
+// (the target, 1e-8 of the feed) is no absent vapour: an all-liquid state at the start pressure
+// is no answer (it used to come back as 500 atm, or as the start pressure itself).
+TEST_F(Road, WaterFreeButaneBubblePressure) {
+  load("h2o-butane");
+  for (double p0 : {1.0, 24.0, 100.0}) {
+    SCOPED_TRACE("start " + std::to_string(p0) + " atm");
+    SOLVE_OR_SKIP(bubble_of(25.0, p0, {{"C4H10IN", 1.0}}));
+    EXPECT_EQ(ierr_, 0);
+    const double bar = y_[301] * 1.01325;
+    EXPECT_NEAR(bar / 2.432, 1.0, 0.005);
+    EXPECT_NEAR(bar / 2.43, 1.0, 0.02);
+    EXPECT_EQ(korval("PT"), y_[301]);
+    // A trace of vapour, the rest liquid; every inflow found again in the phases.
+    EXPECT_GT(y_[302], 0.0);
+    EXPECT_LE(y_[302], 1e-8);
+    const int M = 300;
+    for (int i = 1; i <= ni_; ++i) {
+      const double f = fin_[static_cast<std::size_t>(i - 1)];
+      double sum = 0.0;
+      for (int sec : {0, M + 20, 2 * M + 40, 3 * M + 60}) sum += stream_[static_cast<std::size_t>(sec + i - 1)];
+      EXPECT_NEAR(sum, f, 1e-10) << in_[static_cast<std::size_t>(i - 1)].str();
+    }
+  }
+}
+}  // namespace

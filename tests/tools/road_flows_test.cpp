@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "services/files.hpp"
 #include "services/names.hpp"
 #include "services/streams.hpp"
+#include "thermo/vars.hpp"
 
 namespace tools_road_flows_test {
 
@@ -72,12 +74,13 @@ class RoadFlows : public ::testing::Test {
       if (n == "NACLIN") fin_[static_cast<std::size_t>(i - 1)] = 1.0;
     }
     stream_.assign(kStream, 0.0);
-    std::vector<double> y(kSpecies), act(kMax), scale(kMax), g(kMax);
+    y_.assign(kSpecies, 0.0);
+    std::vector<double> act(kMax), scale(kMax), g(kMax);
     std::vector<int> isol(kMax, 1);
     double s1 = 0.0, s2 = 0.0;
     ierr_ = -1;
     elec::EQCALC(2, 0, 25.0, 1.0, {fin_.data(), kMax}, s1, s2, 0.0, {isol.data(), kMax}, {stream_.data(), kStream},
-                 {y.data(), kSpecies}, {act.data(), kMax}, {scale.data(), kMax}, {g.data(), kMax}, ierr_);
+                 {y_.data(), kSpecies}, {act.data(), kMax}, {scale.data(), kMax}, {g.data(), kMax}, ierr_);
   }
   static double flow(const std::string& inflow, int col) { return CTRA2A.FLOWS(elec::LOOKUPSPNAME(inflow), col); }
   static double row(int r, int col) { return CTRA2A.FLOWS(CTRA2A.IOFF + r, col); }
@@ -114,7 +117,7 @@ class RoadFlows : public ::testing::Test {
   std::filesystem::path dir_, old_;
   int ni_ = 0, ierr_ = -1;
   std::vector<base::C16> in_;
-  std::vector<double> fin_, stream_;
+  std::vector<double> fin_, stream_, y_;
 };
 
 // Bubble pressures at 25 C: pure water's saturation pressure (IAPWS, 3.1699 kPa) times the water
@@ -168,10 +171,9 @@ TEST_F(RoadFlows, PointsWithThePrintSwitchesOffWriteNoMessageLine) {
   expect_flows(0.03128);
 }
 
-// Not run yet: a bubble point of a second model loaded in the same process does not converge
-// (error code 3) in either order of the two Pitzer models, nor after them for the ideal
-// model; loading the same model again converges.
-TEST_F(RoadFlows, DISABLED_ASecondModelGetsItsOwnFlowMap) {
+// A second model loaded in the same process gets a flow map of its own (and its own layout: a
+// layout that kept the previous model's equation blocks failed with error code 3).
+TEST_F(RoadFlows, ASecondModelGetsItsOwnFlowMap) {
   load("h2o-nacl-pitzer");
   bubble();
   expect_flows(0.03025);
@@ -184,6 +186,40 @@ TEST_F(RoadFlows, DISABLED_ASecondModelGetsItsOwnFlowMap) {
   for (int i = 1; i <= ni_; ++i) EXPECT_EQ(CTRA2A.MAPFLO(i, 1), elec::IVQT(CSOL2J.SPNAME(i).view())) << i;
   for (int i = ni_ + 1; i <= CTRA2A.IOFF; ++i) EXPECT_EQ(CTRA2A.MAPFLO(i, 1), 0) << i;
   EXPECT_EQ(flow("KCLIN", 1), 0.0);
+}
+
+// Models loaded one after another in one process give, point by point, what each gives when
+// loaded first: no layout, K value, map or saved state of an earlier model carries over.
+TEST_F(RoadFlows, ModelsLoadedInTurnGiveTheResultsOfFreshLoads) {
+  const std::vector<std::string> order = {"h2o-nacl", "h2o-nacl-pitzer", "h2o-nacl", "h2o-kcl-nacl-pitzer",
+                                          "h2o-nacl-pitzer"};
+  struct Result {
+    std::vector<double> stream, y;
+  };
+  constexpr double kSame = 1e-10;
+  std::map<std::string, Result> fresh;
+  for (const auto& m : {"h2o-nacl", "h2o-nacl-pitzer", "h2o-kcl-nacl-pitzer"}) {
+    elec::FICLOS(CSERVS.IOUEUN);
+    fixture::allocate_engine_storage();
+    load(m);
+    bubble();
+    ASSERT_EQ(ierr_, 0) << m;
+    fresh[m] = {stream_, y_};
+  }
+  elec::FICLOS(CSERVS.IOUEUN);
+  fixture::allocate_engine_storage();
+  for (std::size_t n = 0; n < order.size(); ++n) {
+    const std::string& m = order[n];
+    SCOPED_TRACE("load " + std::to_string(n + 1) + ": " + m);
+    load(m);
+    bubble();
+    ASSERT_EQ(ierr_, 0);
+    const Result& f = fresh[m];
+    for (std::size_t k = 0; k < stream_.size(); ++k)
+      ASSERT_NEAR(stream_[k], f.stream[k], kSame * std::max(1e-6, std::abs(f.stream[k]))) << "stream entry " << k + 1;
+    for (std::size_t k = 0; k < y_.size(); ++k)
+      ASSERT_NEAR(y_[k], f.y[k], kSame * std::max(1e-6, std::abs(f.y[k]))) << "species entry " << k + 1;
+  }
 }
 
 }  // namespace tools_road_flows_test
