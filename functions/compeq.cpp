@@ -1,14 +1,21 @@
 // The evaluator of text expressions: parenthesised groups are evaluated innermost first and
 // each group's result is written back into the text as a reference token "$nn", so that every
-// group is finally a flat list of operands and operators. All work storage is on the stack.
+// group is finally a flat list of operands and operators. A text is read once: its groups,
+// operands (numbers read, variables looked up) and functions are kept, keyed on the text and
+// the variable table, and each later call only evaluates them.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "data/records.hpp"
 #include "functions/functions.hpp"
 #include "services/names.hpp"
+#include "services/names_generation.hpp"
 #include "thermo/vars.hpp"
 
 namespace elec {
@@ -75,20 +82,39 @@ struct Group {
 
 }  // namespace
 
-double COMPEQ(int MODE, int& IERR, std::string_view TEXT, int VMODE) {
-  IERR = 0;
-  // Working copy, 1-based: t[1..400]; t[0] and t[401] stand for the outer group's bounds.
-  char t[kTextLen + 2];
-  std::memset(t, ' ', sizeof t);
-  for (int i = 0; i < kTextLen && i < static_cast<int>(TEXT.size()); ++i) {
-    const char c = TEXT[static_cast<std::size_t>(i)];
-    t[i + 1] = (c < ' ' || c > 'z') ? ' ' : c;
-  }
-  int n = kTextLen;
-  while (n > 0 && t[n] == ' ') --n;
+namespace {
+
+// The structure of a text, which depends on the text and the variable table only: per group
+// in evaluation order its operands (a leading empty operand, a reference to an evaluated
+// group, a number or a variable), its operators and the function before its parenthesis. A
+// faulty text keeps the groups before the fault and the fault's status, so that the
+// evaluation stops where the plain reading would.
+struct Operand {
+  enum Kind : char { kEmpty, kGroup, kNumber, kVariable } kind = kEmpty;
+  double number = 0.0;
+  int ref = 0;  // group number (1-based) or variable number
+  base::C16 name;
+};
+
+struct GroupPlan {
+  int first = 0, nopd = 0, nops = 0, fn = -1;  // operands opd[first .. first + nopd)
+  int ops[kMaxTokens];
+};
+
+struct Plan {
+  std::vector<Operand> opd;
+  std::vector<GroupPlan> groups;
+  int status = 0;  // the fault met after the last group of `groups`, 0 for none
+};
+
+// Reads the text t[1..n] (blank-padded, already cleaned) into PLAN.
+void compile(char* t, int n, Plan& plan) {
+  plan.opd.clear();
+  plan.groups.clear();
+  plan.status = 0;
   if (n == kTextLen) {
-    IERR = 7;
-    return 0.0;
+    plan.status = 7;
+    return;
   }
   // "**" is the power operator "^".
   for (int i = 1; i < n; ++i) {
@@ -107,28 +133,28 @@ double COMPEQ(int MODE, int& IERR, std::string_view TEXT, int VMODE) {
     if (t[i] == '(') {
       ++opens;
       if (ng >= kMaxGroups) {
-        IERR = 8;
-        return 0.0;
+        plan.status = 8;
+        return;
       }
       groups[ng] = {i, 0};
       stack[depth++] = ng++;
     } else if (t[i] == ')') {
       ++closes;
       if (depth == 0) {
-        IERR = 2;
-        return 0.0;
+        plan.status = 2;
+        return;
       }
       groups[stack[--depth]].close = i;
     }
   }
   if (opens != closes) {
-    IERR = 2;
-    return 0.0;
+    plan.status = 2;
+    return;
   }
   if (!(ng > 0 && groups[0].open == 1 && groups[0].close == n)) {
     if (ng >= kMaxGroups) {
-      IERR = 8;
-      return 0.0;
+      plan.status = 8;
+      return;
     }
     groups[ng++] = {0, n + 1};
   }
@@ -145,13 +171,13 @@ double COMPEQ(int MODE, int& IERR, std::string_view TEXT, int VMODE) {
     order[k] = g;
   }
 
-  double results[kMaxGroups] = {};
   int numbers = 0;
-  double value = 0.0;
   for (int e = 0; e < ng; ++e) {
     const Group& g = groups[order[e]];
+    GroupPlan gp;
+    gp.first = static_cast<int>(plan.opd.size());
     // a. Split the group's text into operands and operators.
-    int start[kMaxTokens], len[kMaxTokens], ops[kMaxTokens];
+    int start[kMaxTokens], len[kMaxTokens];
     int nops = 0, nopd = 0;
     int s = g.open + 1;
     for (int p = g.open + 1; p <= g.close; ++p) {
@@ -165,43 +191,42 @@ double COMPEQ(int MODE, int& IERR, std::string_view TEXT, int VMODE) {
         if (numeric) continue;  // the sign of a number's exponent
       }
       if (!end && nops >= kMaxTokens - 1) {
-        IERR = 10;
-        return 0.0;
+        plan.status = 10;
+        return;
       }
       start[nopd] = s;
       len[nopd] = std::min(p - s, 16);
       ++nopd;
-      if (!end) ops[nops++] = k;
+      if (!end) gp.ops[nops++] = k;
       s = p + 1;
     }
-    // b, c. Classify the operands and load their values.
-    double v[kMaxTokens];
-    bool active[kMaxTokens];
+    // b. Classify the operands.
     for (int o = 0; o < nopd; ++o) {
-      active[o] = true;
+      Operand opd;
       const char* a = t + start[o];
       const int l = len[o];
       if (l == 0) {
-        if (o == 0 && nops > 0 && (kOperators[ops[0]] == '-' || kOperators[ops[0]] == '+')) {
-          v[o] = 0.0;
+        if (o == 0 && nops > 0 && (kOperators[gp.ops[0]] == '-' || kOperators[gp.ops[0]] == '+')) {
+          plan.opd.push_back(opd);
           continue;
         }
-        IERR = 3;
-        return 0.0;
+        plan.status = 3;
+        return;
       }
       if (a[0] == '$') {
         // A reference to an evaluated group by its two-digit number.
         int r = 0;
         if (l < 3 || a[1] < '0' || a[1] > '9' || a[2] < '0' || a[2] > '9' ||
             (r = (a[1] - '0') * 10 + (a[2] - '0')) < 1 || r > e) {
-          IERR = 5;
-          return 0.0;
+          plan.status = 5;
+          return;
         }
-        v[o] = MODE >= 1 ? 1.1 : results[r - 1];
+        opd.kind = Operand::kGroup;
+        opd.ref = r;
       } else if (a[0] < 'A') {
         if (++numbers > kMaxNumbers) {
-          IERR = 9;
-          return 0.0;
+          plan.status = 9;
+          return;
         }
         char num[18];
         int m = 0;
@@ -213,8 +238,8 @@ double COMPEQ(int MODE, int& IERR, std::string_view TEXT, int VMODE) {
             break;
           }
           if (c < '0' || c > '9') {
-            IERR = 4;
-            return 0.0;
+            plan.status = 4;
+            return;
           }
         }
         for (int q = 0; q < l; ++q) num[m++] = a[q];
@@ -222,30 +247,81 @@ double COMPEQ(int MODE, int& IERR, std::string_view TEXT, int VMODE) {
         if (!marked) num[m++] = '.';
         double x = 0.0;
         if (m > 16) {
-          IERR = 4;
-          return 0.0;
+          plan.status = 4;
+          return;
         }
         int nb = 0;
         for (int q = 0; q < m; ++q) nb += num[q] != ' ';
-        if (nb == 1 && num[m - 1] == '.' ) {
+        if (nb == 1 && num[m - 1] == '.') {
           x = 0.0;  // "." alone reads as 0.
         } else if (!read_f16(num, m, x)) {
-          IERR = 4;
-          return 0.0;
+          plan.status = 4;
+          return;
         }
-        v[o] = MODE >= 1 ? 1.1 : x;
+        opd.kind = Operand::kNumber;
+        opd.number = x;
       } else {
-        const int iv = LOOKUPNAMEV(std::string_view(a, static_cast<std::size_t>(l)));
+        opd.name = base::C16(std::string_view(a, static_cast<std::size_t>(l)));
+        const int iv = LOOKUPNAMEV(opd.name.view());
         if (iv < 1) {
-          IERR = 5;
-          return 0.0;
+          plan.status = 5;
+          return;
         }
-        v[o] = MODE >= 1 ? 1.1 : (VMODE >= 1 ? kMarker : vars::value(iv));
+        opd.kind = Operand::kVariable;
+        opd.ref = iv;
       }
+      plan.opd.push_back(opd);
     }
     if (nopd == 0) {
-      IERR = 3;
-      return 0.0;
+      plan.status = 3;
+      return;
+    }
+    gp.nopd = nopd;
+    gp.nops = nops;
+    // f. A function name just before the opening parenthesis.
+    int token_at = g.open < 1 ? 1 : g.open;
+    if (g.open >= 2) {
+      for (int fn = 0; fn < 12; ++fn) {
+        const char* name = kFunctions[fn];
+        const int fl = static_cast<int>(std::strlen(name));
+        if (g.open - fl < 1) continue;
+        if (std::memcmp(t + g.open - fl, name, static_cast<std::size_t>(fl)) != 0) continue;
+        token_at = g.open - fl;
+        gp.fn = fn;
+        break;
+      }
+    }
+    plan.groups.push_back(gp);
+    // g. The group's reference token in place of its text.
+    const int last = std::min(g.close, n);
+    for (int p = token_at; p <= last; ++p) t[p] = ' ';
+    t[token_at] = '$';
+    t[token_at + 1] = static_cast<char>('0' + (e + 1) / 10);
+    t[token_at + 2] = static_cast<char>('0' + (e + 1) % 10);
+  }
+}
+
+// The value of a read text at the variables' current values.
+double evaluate(const Plan& plan, int MODE, int VMODE, int& IERR) {
+  double results[kMaxGroups] = {};
+  double value = 0.0;
+  const int ng = static_cast<int>(plan.groups.size());
+  for (int e = 0; e < ng; ++e) {
+    const GroupPlan& g = plan.groups[static_cast<std::size_t>(e)];
+    const int nopd = g.nopd, nops = g.nops;
+    const int* ops = g.ops;
+    // c. The operands' values.
+    double v[kMaxTokens];
+    bool active[kMaxTokens];
+    for (int o = 0; o < nopd; ++o) {
+      active[o] = true;
+      const Operand& a = plan.opd[static_cast<std::size_t>(g.first + o)];
+      switch (a.kind) {
+        case Operand::kEmpty: v[o] = 0.0; break;
+        case Operand::kGroup: v[o] = MODE >= 1 ? 1.1 : results[a.ref - 1]; break;
+        case Operand::kNumber: v[o] = MODE >= 1 ? 1.1 : a.number; break;
+        case Operand::kVariable: v[o] = MODE >= 1 ? 1.1 : (VMODE >= 1 ? kMarker : vars::value(a.ref)); break;
+      }
     }
     // d. An operand beyond 1e34 (or no finite number) makes the whole result unbounded.
     for (int o = 0; o < nopd && o < 20; ++o)
@@ -275,47 +351,116 @@ double COMPEQ(int MODE, int& IERR, std::string_view TEXT, int VMODE) {
         gv = v[r];
       }
     }
-    // f. A function name just before the opening parenthesis.
-    int token_at = g.open < 1 ? 1 : g.open;
-    if (g.open >= 2) {
-      for (int fn = 0; fn < 12; ++fn) {
-        const char* name = kFunctions[fn];
-        const int fl = static_cast<int>(std::strlen(name));
-        if (g.open - fl < 1) continue;
-        if (std::memcmp(t + g.open - fl, name, static_cast<std::size_t>(fl)) != 0) continue;
-        token_at = g.open - fl;
-        switch (fn) {
-          case 0: gv = gv <= 85.0 ? std::exp(gv) : 8.223012714622913e36; break;
-          case 1:
-          case 2: gv = std::log(gv <= 0.0 ? 1e-25 : gv); break;
-          case 3: gv = std::fabs(gv); break;
-          case 4: gv = std::sin(gv); break;
-          case 5: gv = std::cos(gv); break;
-          case 6: gv = std::tan(gv); break;
-          case 7: gv = std::sqrt(gv <= 0.0 ? 1e-35 : gv); break;
-          case 8: gv = std::trunc(gv); break;
-          case 9: gv = std::log10(gv <= 0.0 ? 1e-25 : gv); break;
-          default: {
-            const int c = std::min(commas + 1, nopd);
-            double m = v[0];
-            for (int o = 1; o < c; ++o) m = fn == 10 ? std::min(m, v[o]) : std::max(m, v[o]);
-            gv = m;
-          }
+    // f. The function before the group's parenthesis.
+    if (g.fn >= 0) {
+      switch (g.fn) {
+        case 0: gv = gv <= 85.0 ? std::exp(gv) : 8.223012714622913e36; break;
+        case 1:
+        case 2: gv = std::log(gv <= 0.0 ? 1e-25 : gv); break;
+        case 3: gv = std::fabs(gv); break;
+        case 4: gv = std::sin(gv); break;
+        case 5: gv = std::cos(gv); break;
+        case 6: gv = std::tan(gv); break;
+        case 7: gv = std::sqrt(gv <= 0.0 ? 1e-35 : gv); break;
+        case 8: gv = std::trunc(gv); break;
+        case 9: gv = std::log10(gv <= 0.0 ? 1e-25 : gv); break;
+        default: {
+          const int c = std::min(commas + 1, nopd);
+          double m = v[0];
+          for (int o = 1; o < c; ++o) m = g.fn == 10 ? std::min(m, v[o]) : std::max(m, v[o]);
+          gv = m;
         }
-        if (!std::isfinite(gv)) return kMarker;
-        break;
       }
+      if (!std::isfinite(gv)) return kMarker;
     }
-    // g. The group's result and its reference token.
     results[e] = gv;
     value = gv;
-    const int last = std::min(g.close, n);
-    for (int p = token_at; p <= last; ++p) t[p] = ' ';
-    t[token_at] = '$';
-    t[token_at + 1] = static_cast<char>('0' + (e + 1) / 10);
-    t[token_at + 2] = static_cast<char>('0' + (e + 1) % 10);
+  }
+  if (plan.status != 0) {
+    IERR = plan.status;
+    return 0.0;
   }
   return value;
+}
+
+// Read texts, kept for the variable table they were read against: the layout stamp, the
+// table's storage and size and the generation of its sorted index. A variable operand is
+// also checked against its table entry at each use. The store is emptied when it reaches its
+// size limit, so that it stays bounded whatever texts a run evaluates.
+struct PlanStore {
+  std::unordered_map<std::string, Plan> plans;
+  int laystp = 0, nvar = 0, generation = 0;
+  const void* table = nullptr;
+  std::string key;  // work key, kept so that a lookup allocates nothing once it has its size
+};
+
+constexpr std::size_t kMaxPlans = 2048;
+
+PlanStore& plan_store() {
+  static PlanStore store;
+  return store;
+}
+
+bool plan_current(const Plan& plan) {
+  const auto& names = data::CSOL3B.NAMEV;
+  for (const Operand& a : plan.opd)
+    if (a.kind == Operand::kVariable && (a.ref > names.size() || !(names(a.ref) == a.name))) return false;
+  return true;
+}
+
+}  // namespace
+
+double COMPEQ(int MODE, int& IERR, std::string_view TEXT, int VMODE) {
+  IERR = 0;
+  // The text within its 400 characters, control characters and those beyond "z" read as
+  // blanks, trailing blanks dropped; runs of eight blanks are passed over at once.
+  const char* text = TEXT.data();
+  int n = static_cast<int>(std::min<std::size_t>(TEXT.size(), kTextLen));
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+  for (;;) {
+    if (n >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, text + n - 8, 8);
+      if (w == kBlanks) {
+        n -= 8;
+        continue;
+      }
+    }
+    if (n > 0 && !(text[n - 1] > ' ' && text[n - 1] <= 'z')) {
+      --n;
+      continue;
+    }
+    break;
+  }
+
+  PlanStore& store = plan_store();
+  const int laystp = data::CENGIN.LAYSTP;
+  const int nvar = data::CSOL3L.N.allocated() && data::CSOL3L.N.size() >= 1 ? data::CSOL3L.N(1) : 0;
+  const void* table = data::CSOL3B.NAMEV.allocated() ? data::CSOL3B.NAMEV.data() : nullptr;
+  const int generation = names_generation();
+  if (store.laystp != laystp || store.nvar != nvar || store.table != table ||
+      store.generation != generation || store.plans.size() >= kMaxPlans) {
+    store.plans.clear();
+    store.laystp = laystp;
+    store.nvar = nvar;
+    store.table = table;
+    store.generation = generation;
+  }
+  store.key.resize(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const char c = text[i];
+    store.key[static_cast<std::size_t>(i)] = (c < ' ' || c > 'z') ? ' ' : c;
+  }
+  auto it = store.plans.find(store.key);
+  if (it == store.plans.end() || !plan_current(it->second)) {
+    if (it == store.plans.end()) it = store.plans.emplace(store.key, Plan()).first;
+    // Working copy, 1-based: t[1..400]; t[0] and t[401] stand for the outer group's bounds.
+    char t[kTextLen + 2];
+    std::memset(t, ' ', sizeof t);
+    std::memcpy(t + 1, store.key.data(), static_cast<std::size_t>(n));
+    compile(t, n, it->second);
+  }
+  return evaluate(it->second, MODE, VMODE, IERR);
 }
 
 }  // namespace elec

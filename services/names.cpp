@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/records.hpp"
+#include "services/names_generation.hpp"
 
 namespace elec {
 
@@ -56,7 +57,14 @@ int LOOKUPNAMEV(std::string_view NAME) {
 
 int IVQT(std::string_view NAME) { return LOOKUPNAMEV(NAME.substr(0, std::min<std::size_t>(NAME.size(), 16))); }
 
+namespace {
+int generation = 0;
+}  // namespace
+
+int names_generation() { return generation; }
+
 void INITIALIZENAMEV() {
+  ++generation;
   auto& idx = data::CSOL141;
   const auto& namev = data::CSOL3B.NAMEV;
   idx.NAMEVSRT.fill(base::C16());

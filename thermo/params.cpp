@@ -1,6 +1,8 @@
 #include "thermo/params.hpp"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <string>
 
@@ -59,11 +61,30 @@ enum Form { kQuad, kLog, kSeven, kZero };
 constexpr Form kSelector[16] = {kQuad, kQuad, kLog,  kLog,  kQuad, kLog,   kLog,   kQuad,
                                 kSeven, kSeven, kSeven, kLog, kLog, kSeven, kSeven, kZero};
 
+// True when the first eight values of an entry (kind, form, the two quadratic rows) are all
+// +0: its two quadratic forms then give +0 at any finite temperature.
+bool empty_entry(const double* a) {
+  std::uint64_t bits = 0;
+  for (int i = 0; i < 8; ++i) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, a + i, sizeof w);
+    bits |= w;
+  }
+  return bits == 0;
+}
+
 void family2(double T, double t) {
   auto& b = data::CSOL2B;
   const int ns = data::CSOL2A.NS;
   const auto& iam = data::CSOL6.IAMCOL;
+  // The table holds room for every entry; most are empty, and those are only cleared.
+  const bool skip_empty = std::isfinite(t) && b.TDGEN.extent(1) >= 8;
   for (int k = 1; k <= b.NGTD; ++k) {
+    if (skip_empty && empty_entry(&b.TDGEN(1, k))) {
+      b.TDVAL(1, ns + k) = 0.0;
+      b.TDVAL(2, ns + k) = 0.0;
+      continue;
+    }
     const int kind = static_cast<int>(b.TDGEN(1, k));
     if (kind == 2 || kind == 4 || kind == 5 || kind == 6) continue;
     if (kind == 3) {

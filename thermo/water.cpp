@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "data/records.hpp"
 #include "numerics/kernels.hpp"
@@ -294,6 +296,36 @@ bool hgk_cache_present() {
 
 constexpr int kHgkSlots = 20;
 
+// Density and state of the pressure-given solves, kept past the reset of the result cache at
+// the start of each solve: with the pressure given, the start density, the density and the
+// state are functions of T and P alone, so a state is taken only for the very same T and P
+// (no tolerance) and is exactly what a new solve would give. Slots are chosen by the bits of
+// T and P; a new state replaces the one in its slot.
+struct KeptState {
+  double T = 0.0, P = 0.0, rho = 0.0;
+  State s{};
+};
+
+constexpr std::size_t kKeptStates = 64;
+
+std::array<KeptState, kKeptStates>& kept_states() {
+  static std::array<KeptState, kKeptStates> kept{};
+  return kept;
+}
+
+KeptState& kept_slot(double T, double P) {
+  std::uint64_t a = 0, b = 0;
+  std::memcpy(&a, &T, sizeof a);
+  std::memcpy(&b, &P, sizeof b);
+  const auto mix = [](std::uint64_t z) {  // every bit of z reaches every bit of the result
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+  };
+  const std::uint64_t h = mix(a ^ mix(b + 0x9E3779B97F4A7C15ULL));
+  return kept_states()[static_cast<std::size_t>(h % kKeptStates)];
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -485,7 +517,14 @@ void QOHGK(double T, double& P, int MODE, double& D, double& CP, double& DPDD, d
   const Units u = qounit(1, 2, 2, 2);
   const double tk = qottt(1, T);
   double rho = 0.0;
-  if (MODE == 1) {
+  State s{};
+  KeptState* kept = MODE == 2 ? &kept_slot(T, P) : nullptr;
+  const bool reuse = kept != nullptr && kept->T == T && kept->P == P && T > 0.0;
+  if (reuse) {
+    rho = kept->rho;
+    s = kept->s;
+    D = rho / u.fd;
+  } else if (MODE == 1) {
     rho = D * u.fd;
     double pc = 0.0, dpdrho = 0.0;
     pressure(rho, tk, pc, dpdrho);
@@ -513,7 +552,10 @@ void QOHGK(double T, double& P, int MODE, double& D, double& CP, double& DPDD, d
 
   // Every evaluation forms the second derivatives, so that a cached state serves a later
   // call that asks for them; they are handed out only when asked for.
-  const State s = evaluate(rho, tk);
+  if (!reuse) {
+    s = evaluate(rho, tk);
+    if (kept != nullptr) *kept = KeptState{T, P, rho, s};
+  }
   const double rt = kR * tk;
   G = s.gRT * rt * u.fh;
   H = s.hRT * rt * u.fh;

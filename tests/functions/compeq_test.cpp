@@ -135,6 +135,40 @@ TEST_F(Compeq, CheckModesReplaceOperands) {
   EXPECT_EQ(ierr, 0);
 }
 
+// A text is read once and kept: a second evaluation gives the same value and status, the
+// variables' current values are taken each time, and a new variable table (a second model) or
+// a renamed variable is followed, never the table the text was first read against.
+TEST_F(Compeq, KeptTextsFollowValuesAndTheVariableTable) {
+  int ierr = 0;
+  EXPECT_DOUBLE_EQ(eval("A*2+B", ierr), 4.0);
+  EXPECT_DOUBLE_EQ(eval("A*2+B", ierr), 4.0);
+  EXPECT_EQ(eval("C+1", ierr), 0.0);
+  EXPECT_EQ(ierr, 5);
+  eval("C+1", ierr);
+  EXPECT_EQ(ierr, 5);
+  functest::set_value("A", 5.0);
+  EXPECT_DOUBLE_EQ(eval("A*2+B", ierr), 8.0);
+  EXPECT_EQ(ierr, 0);
+  // A second table, its variables in another order, and C now exists.
+  functest::make_variables({{"B", 1.0}, {"C", 7.0}, {"A", 10.0}});
+  EXPECT_DOUBLE_EQ(eval("A*2+B", ierr), 21.0);
+  EXPECT_DOUBLE_EQ(eval("C+1", ierr), 8.0);
+  EXPECT_EQ(ierr, 0);
+  // Names swapped in place, looked up without the sorted index.
+  data::CSOL3B.NAMEV(1) = "A";
+  data::CSOL3B.NAMEV(3) = "B";
+  data::CSOL141.NNAMEVSRT = 0;
+  EXPECT_DOUBLE_EQ(eval("A*2+B", ierr), 12.0);
+  // Every case of the value table, read and then taken from the kept reading.
+  functest::make_variables({{"A", 3.0}, {"B", -2.0}});
+  for (const char* text : {"2^3^2", "-A^2", "MAX(A,B,3)", "(-8)^(1/3)", "1E20*1E20+1", "A+", "(A"}) {
+    int first = 0, second = 0;
+    const double v1 = eval(text, first), v2 = eval(text, second);
+    EXPECT_EQ(v1, v2) << text;
+    EXPECT_EQ(first, second) << text;
+  }
+}
+
 TEST_F(Compeq, TextBeyondTheFieldIsCutAndControlCharactersAreBlanks) {
   int ierr = 0;
   EXPECT_DOUBLE_EQ(eval("A\t+B", ierr), 1.0);  // the tab is a blank: "A " + "B"

@@ -259,4 +259,33 @@ TEST_F(Params, ParameterSetsAndGeneralEntries) {
   EXPECT_NEAR(b.TDVAL(2, 6), std::log((298.15 - 243.0) / 298.15), 1e-12);
 }
 
+// Empty general entries (the table has room for many more than a model uses) are cleared,
+// whatever they held, between entries that are evaluated; the evaluated ones follow a change
+// of temperature.
+TEST_F(Params, EmptyGeneralEntriesAreClearedAndOthersFollowTemperature) {
+  make_model(1, 1);
+  auto& b = data::CSOL2B;
+  data::CSOL2A.NS = 0;
+  thermo_test::fresh(b.TDVAL, 3, 6);
+  thermo_test::fresh(b.TDGEN, 16, 4);
+  b.NGTD = 4;
+  b.TDGEN(1, 1) = 1.0, b.TDGEN(2, 1) = 1.0;  // quadratic rows 1 and 2
+  b.TDGEN(3, 1) = 2.0, b.TDGEN(4, 1) = 0.5, b.TDGEN(7, 1) = 0.01;
+  b.TDGEN(4, 3) = -0.0;  // not empty by its bits: evaluated, and still 0
+  b.TDGEN(1, 4) = 1.0, b.TDGEN(2, 4) = 2.0;  // logarithmic row 1
+  b.TDGEN(3, 4) = 1.0, b.TDGEN(4, 4) = 300.0, b.TDGEN(5, 4) = -1.0;
+  for (int k = 1; k <= 4; ++k) b.TDVAL(1, k) = b.TDVAL(2, k) = 5.0;
+  for (const double T : {298.15, 323.15, 298.15}) {
+    elec::INTER1(T);
+    const double t = T - 273.15;
+    EXPECT_DOUBLE_EQ(b.TDVAL(1, 1), 2.0 + 0.5 * t) << T;
+    EXPECT_DOUBLE_EQ(b.TDVAL(2, 1), 0.01 * t) << T;
+    for (const int k : {2, 3}) {
+      EXPECT_EQ(b.TDVAL(1, k), 0.0) << T;
+      EXPECT_EQ(b.TDVAL(2, k), 0.0) << T;
+    }
+    EXPECT_NEAR(b.TDVAL(1, 4), std::log((T - 243.0) / T) + 300.0 / T - 1.0, 1e-12) << T;
+  }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "data/records.hpp"
 #include "thermo/water.hpp"
@@ -156,6 +157,38 @@ TEST_F(Water, CachedStateServesSecondDerivatives) {
   EXPECT_DOUBLE_EQ(again.d2tt, ref.d2tt);
   EXPECT_DOUBLE_EQ(again.d2td, ref.d2td);
   EXPECT_DOUBLE_EQ(again.d2dd, ref.d2dd);
+}
+
+// The result cache is emptied at the start of every solve; a state solved before is then
+// taken again only for the very same temperature and pressure, and it is the state a solve
+// gives: every output equal, Cp too. A changed temperature or pressure is solved anew.
+TEST_F(Water, StatesSolvedBeforeTheSolveResetAreExact) {
+  const HgkOut a = hgk(350.0, 20.0), b = hgk(351.0, 20.0), c = hgk(350.0, 20.5);
+  for (int i = 1; i <= 20; ++i) data::CMDHGK.THGKC(i) = 0.0;  // solve reset
+  const HgkOut a2 = hgk(350.0, 20.0), b2 = hgk(351.0, 20.0), c2 = hgk(350.0, 20.5);
+  for (const auto& [x, y] : {std::pair{a, a2}, std::pair{b, b2}, std::pair{c, c2}}) {
+    EXPECT_EQ(y.rho, x.rho);
+    EXPECT_EQ(y.cp, x.cp);
+    EXPECT_EQ(y.dpdd, x.dpdd);
+    EXPECT_EQ(y.dpdt, x.dpdt);
+    EXPECT_EQ(y.dvdt, x.dvdt);
+    EXPECT_EQ(y.d2tt, x.d2tt);
+    EXPECT_EQ(y.d2td, x.d2td);
+    EXPECT_EQ(y.d2dd, x.d2dd);
+    EXPECT_EQ(y.g, x.g);
+    EXPECT_EQ(y.h, x.h);
+    EXPECT_EQ(y.s, x.s);
+  }
+  // The neighbouring states are their own: denser at the higher pressure, lighter when warmer.
+  EXPECT_LT(b2.rho, a2.rho);
+  EXPECT_GT(c2.rho, a2.rho);
+  EXPECT_NE(b2.g, a2.g);
+  EXPECT_NE(c2.g, a2.g);
+  // Without the result cache arrays the results are the same.
+  data::CMDHGK.THGKC.deallocate();
+  const HgkOut a3 = hgk(350.0, 20.0);
+  EXPECT_EQ(a3.rho, a.rho);
+  EXPECT_EQ(a3.g, a.g);
 }
 
 TEST_F(Water, WorksWithoutCacheArrays) {
