@@ -145,8 +145,9 @@ void BM_User5CacheHit(benchmark::State& state) {
   elec::USER5(298.15, 5, 2);
   measured(state, [&] { benchmark::DoNotOptimize(elec::USER5(298.15, code, 2)); });
 }
-// Code 5 tests the cache (after the phase fractions); code 25 skips the refresh test.
-BENCHMARK(BM_User5CacheHit)->Arg(5)->Arg(25);
+// Code 5 tests the cache (after the phase fractions); code 25 skips the refresh test; codes 6
+// and 7 are the liquid and vapour enthalpies with their derivatives (three enthalpy calls each).
+BENCHMARK(BM_User5CacheHit)->Arg(5)->Arg(25)->Arg(6)->Arg(7);
 
 // --- Functions whose terms no shipped model carries, on small fixtures.
 
@@ -206,15 +207,14 @@ void BM_SolidSolutionTerm(benchmark::State& state) {
   data::CSOL2E.ISOL.fill(0);
   for (int s = 2; s <= 4; ++s) data::CSOL2E.ISOL(s) = 2;
   auto& c = data::CENGIN;
-  c.NSSMEM = 3;
-  for (auto* t : {&c.SSMPH, &c.SSMSP, &c.SSMVAR}) fresh(*t, 3);
-  fresh(c.SSMSCL, 3);
+  c.NSMEMB = 3;
+  for (auto* t : {&c.ISMGRP, &c.ISMSPC, &c.ISMVAR}) fresh(*t, 3);
   for (int k = 1; k <= 3; ++k) {
-    c.SSMPH(k) = 1;
-    c.SSMSP(k) = k + 1;
-    c.SSMVAR(k) = k + 1;
-    c.SSMSCL(k) = 0.0;
+    c.ISMGRP(k) = 1;
+    c.ISMSPC(k) = k + 1;
+    c.ISMVAR(k) = k + 1;
   }
+  c.NXMED = 1;
   c.ISSLAY = static_cast<int>(state.range(0));
   for (int a = 1; a <= 3; ++a)
     for (int b = 1; b <= 3; ++b) {

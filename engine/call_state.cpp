@@ -56,6 +56,9 @@ void INITIA() {
   e.NITTOT = 0;
   e.NITCUM = 0;
   e.NALSLD = 0;
+  e.NOAQ = 0;  // the aqueous-phase-absent flag IAQABS
+  e.DVWDT = 0.0;
+  e.DVODT = 0.0;
   e.IBLKMS = 0;
   e.ADDAMT = 0.0;
   e.U5VALD = 0;

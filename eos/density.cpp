@@ -216,10 +216,12 @@ void LIQDH(double T, double& RHO, double* X) {
   const double pb = special(data::CSETUP.NPTPTR) * 1.01325;
   const std::size_t n1 = static_cast<std::size_t>(nu) + 1;
   std::vector<double> v0(n1, 0.0), P(n1, 0.0), F(n1, 0.0), B1(n1, 0.0), w(n1, 0.0);
+  double dv0 = 0.0;  // temperature derivative of water's molar volume
   if (f.NHDIR == 1) {
     double g, h, v;
     QOHGKWX(T, pb, g, h, v);
     v0[1] = v;
+    dv0 = water_volume_slope(T, pb);
     const double tr = std::max(T, 273.15);
     auto& rec = data::CSOL18.WHKF;
     for (int i = 2; i <= nu; ++i) {
@@ -237,6 +239,8 @@ void LIQDH(double T, double& RHO, double* X) {
         for (int kb = 0; kb <= 2; ++kb) v += f.THGEN(10 + 3 * ka + kb, i) * std::pow(T, ka) * std::pow(pb, kb);
       v0[static_cast<std::size_t>(i)] = v;
     }
+    for (int kb = 0; kb <= 2; ++kb)
+      dv0 += (f.THGEN(13 + kb, 1) + 2.0 * f.THGEN(16 + kb, 1) * T) * std::pow(pb, kb);
   }
   const StrengthTerms st(special(data::CSETUP.NIPTR));
   for (int j = 1; j <= nu; ++j) w[static_cast<std::size_t>(j)] = cw * x_of(j);
@@ -271,6 +275,8 @@ void LIQDH(double T, double& RHO, double* X) {
   for (int i = 2; i <= nu; ++i)
     if (e.IAQ(i) + e.IION(i) > 0 && v0[static_cast<std::size_t>(i)] == 0.0) v0[static_cast<std::size_t>(i)] = f.HKF(11, i);
   const double vp = v0[1] + dvw_i;
+  // The temperature term of water's partial volume, as the built-in model forms it.
+  data::CENGIN.DVWDT = dv0 - 2.0 * wt.dA * (st.i15() / st.u) * 0.01802;
   const double d = solution_density(cw, vp, v0, [&](int i) { return X[i - 1]; }, true);
   double n = special(data::CSETUP.NLIQPT) * x1, W = n * f.AMWSPE(1);
   const double kg = W / 1000.0;

@@ -46,6 +46,15 @@ double ideal_gas_set(const TDiff& d, int i) {
 
 bool hkf_source() { return data::CSOL2F.NHELG == 1 || data::CSOL2F.NHELG == 3; }
 
+// Fugacity coefficients of the vapour call, kept between calls so that a call allocates
+// nothing once the vector has grown to the vapour species count.
+double* vapour_phi(int np) {
+  static thread_local std::vector<double> phi;
+  const std::size_t n = static_cast<std::size_t>(std::max(np, 1));
+  if (phi.size() < n) phi.resize(n);
+  return phi.data();
+}
+
 }  // namespace
 
 void ideal_gas_enthalpy(double T, int i, double& h, double& cp) {
@@ -205,37 +214,38 @@ void ENTHAS(double TF, double P, int N, const double* X, int IPHASE, double& H, 
       DH += X[i - 1] * cp;
     }
     if (P > 0.0) {
-      std::vector<double> phi(static_cast<std::size_t>(std::max(data::CSOL2A.NP, 1)));
       double z, hdep, sdep;
       int ierr;
-      SRKF(T, P, X, 2, 2, phi.data(), z, hdep, sdep, ierr);
+      SRKF(T, P, X, 2, 2, vapour_phi(data::CSOL2A.NP), z, hdep, sdep, ierr);
       H += hdep;
     }
     return;
   }
 
-  // Aqueous species enthalpies E(j), water first; position j >= 2 is model species j + K1.
+  // Aqueous species enthalpies E(j), water first; position j >= 2 is model species j + K1. They
+  // are formed in place in HSPEC, where the call leaves them.
   const double t = TC - 25.0;
-  std::vector<double> E(static_cast<std::size_t>(N) + 1, 0.0);
+  const int n = std::min(N, last - 1);
+  for (int j = 1; j <= n; ++j) hspec(j) = 0.0;
+  auto E = [&hspec](int j) -> double& { return hspec(j); };
   const auto& f = data::CSOL2F;
   if (hkf_source() && f.NHDIR == 1) {
     const double pb = 1.01325 * P;
     double g, hw, v;
     QOHGKWX(T, pb, g, hw, v);
-    E[1] = hw;
-    for (int j = 2; j <= N; ++j) E[static_cast<std::size_t>(j)] = hkf_enthalpy(T, pb, j + K1);
+    E(1) = hw;
+    for (int j = 2; j <= n; ++j) E(j) = hkf_enthalpy(T, pb, j + K1);
   } else if (hkf_source()) {
     const double pb = 1.01325 * P;
-    for (int j = 1; j <= N; ++j) {
+    for (int j = 1; j <= n; ++j) {
       const int s = j == 1 ? 1 : j + K1;
       auto a = [&](int k) { return f.THGEN(k, s); };
-      E[static_cast<std::size_t>(j)] = (a(1) + a(2) * pb + a(3) * pb * pb) +
-                                       (a(4) + a(5) * pb + a(6) * pb * pb) * T +
-                                       (a(7) + a(8) * pb + a(9) * pb * pb) * T * T;
+      E(j) = (a(1) + a(2) * pb + a(3) * pb * pb) + (a(4) + a(5) * pb + a(6) * pb * pb) * T +
+             (a(7) + a(8) * pb + a(9) * pb * pb) * T * T;
     }
   } else {
-    E[1] = ((18.0 - 0.00095 * t) + 1.96e-5 * t * t) * t - 68315.0;
-    for (int j = 2; j <= N; ++j) {
+    E(1) = ((18.0 - 0.00095 * t) + 1.96e-5 * t * t) * t - 68315.0;
+    for (int j = 2; j <= n; ++j) {
       const int cls = c.ICCCLS(j), sub = c.ICCSUB(j);
       double e = 0.0;
       if (cls == 2) {
@@ -248,16 +258,15 @@ void ENTHAS(double TF, double P, int N, const double* X, int IPHASE, double& H, 
         const double fac = cls == 3 ? 1000.0 : 1.0;
         e = fac * d.h(c.HLQ0(j), c.CLQ1(j), c.CLQ2(j), c.CLQ3(j), c.CLQ4(j), c.CLQ5(j));
       }
-      E[static_cast<std::size_t>(j)] = e;
+      E(j) = e;
     }
   }
-  for (int j = 1; j <= N; ++j) hspec(j) = E[static_cast<std::size_t>(j)];
 
   const int a = data::CENGIN.IAMINE;
   if (a == 0) {
-    for (int j = 1; j <= N; ++j) {
-      HI[j - 1] = E[static_cast<std::size_t>(j)];
-      H += X[j - 1] * E[static_cast<std::size_t>(j)];
+    for (int j = 1; j <= n; ++j) {
+      HI[j - 1] = E(j);
+      H += X[j - 1] * E(j);
     }
     return;
   }

@@ -112,6 +112,10 @@ void EQPSET2(double TK, double P);
 void EQPSET3(int& IERR);
 // Builds the solid-member list where needed and loads the amounts W.
 void EQPSET4(int MODE, const double* W);
+// Builds the solid-member list where it is not in place, leaving the value slots of the
+// variables alone (the solid-solution term during a solve); false when a member has no
+// identifiable exchange medium (reported) and the list is incomplete.
+bool solid_member_list();
 // Property ICODE (1..56) at T (degrees Celsius) and P (atm) of the state vector X: N results
 // in PROP, status IERR.
 void EQPROP(int ICODE, double T, double P, const double* X, int& N, double* PROP, int& IERR);

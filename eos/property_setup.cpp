@@ -406,8 +406,10 @@ int exchange_medium(int s, double z) {
   return 0;
 }
 
-// Rebuilds the solid-member list; false when a member has no exchange medium (reported).
-bool build_members() {
+// Rebuilds the solid-member list; false when a member has no exchange medium (reported). With
+// SLOTS the variables that name a species get their value slots 100 + species (the property
+// set-up's layout); without, the value slots of a solve's layout are left alone.
+bool build_members(bool slots) {
   build_classes();
   auto& c = data::CENGIN;
   const int nu = data::CSOL2A.NU;
@@ -434,7 +436,7 @@ bool build_members() {
         break;
       }
     if (i == 0) continue;
-    give_slot(v, 100 + i);
+    if (slots) give_slot(v, 100 + i);
     if (!solid_member(i) || c.NSMEMB >= cap) continue;
     const int k = ++c.NSMEMB;
     c.ISMVAR(k) = v;
@@ -474,9 +476,11 @@ bool build_members() {
 
 }  // namespace
 
+bool solid_member_list() { return member_list_in_place() || build_members(false); }
+
 void EQPSET4(int MODE, const double* W) {
   if (!member_list_in_place()) {
-    if (!build_members()) return;
+    if (!build_members(true)) return;
     if (MODE < 1) return;
   }
   const auto& c = data::CENGIN;

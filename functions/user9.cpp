@@ -1,13 +1,18 @@
 // The solid-solution term (function 9): ln of the activity coefficient of one member of a solid
 // solution from the current amounts of the members of its phase, by binary subregular
 // (Margules-type) terms combined over the member pairs (layout switch 1) or by the Wilson
-// equation (layout switch 2). The pair tables W and V are indexed by the members' ranks among
-// the "SOL" species.
+// equation (layout switch 2). The members are those of the solid-member list that the property
+// set-up builds (EQPSET4; built here when a solve reaches this term before it exists): member M
+// is entry M of that list, and the members of one solid-solution phase are those of one exchange
+// group. A member without a group is in no solid solution. The pair tables W and V are indexed
+// by the members' ranks among the "SOL" species. The per-member scale factor of the amounts acts
+// only under a layout switch of 0, whose result is 0 whatever the amounts: no member carries one.
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "data/records.hpp"
+#include "eos/eos.hpp"
 #include "functions/functions.hpp"
 #include "functions/guards.hpp"
 #include "numerics/kernels.hpp"
@@ -34,34 +39,60 @@ int rank_of(int s) {
   return r;
 }
 
-// Number of members the member table holds.
+// Number of members the solid-member list holds.
 int member_count() {
   const auto& c = data::CENGIN;
-  int n = c.NSSMEM;
-  for (const auto* a : {&c.SSMPH, &c.SSMSP, &c.SSMVAR})
+  int n = c.NSMEMB;
+  for (const auto* a : {&c.ISMGRP, &c.ISMSPC, &c.ISMVAR})
     n = std::min<int>(n, a->allocated() ? static_cast<int>(a->size()) : 0);
-  return std::min<int>(n, c.SSMSCL.allocated() ? static_cast<int>(c.SSMSCL.size()) : 0);
+  return std::max(n, 0);
+}
+
+// Work storage of one call, kept between calls so that a call allocates nothing once it has
+// grown to the member count.
+struct Work {
+  std::vector<double> x, T;
+  std::vector<int> r, in;
+  void size(int n) {
+    const std::size_t u = static_cast<std::size_t>(n) + 1;
+    if (x.size() < u) {
+      x.resize(u);
+      r.resize(u);
+    }
+    std::fill(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(u), 0.0);
+    std::fill(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(u), 0);
+    in.reserve(u);
+    in.clear();
+  }
+};
+
+Work& work() {
+  static thread_local Work w;
+  return w;
 }
 
 }  // namespace
 
 double USER9(int M) {
   const auto& c = data::CENGIN;
+  if (M < 1) return 0.0;
+  solid_member_list();
   const int n = member_count();
-  if (M < 1 || M > n) return 0.0;  // no such member
-  const int p = c.SSMPH(M);
+  if (M > n) return 0.0;  // no such member
+  const int p = c.ISMGRP(M);
+  if (p < 1) return 0.0;  // a solid in no solid solution
   const int layout = c.ISSLAY;
   // Step 1: the member fractions of phase p (by magnitude).
-  std::vector<double> x(static_cast<std::size_t>(n) + 1, 0.0);
-  std::vector<int> r(static_cast<std::size_t>(n) + 1, 0);
-  std::vector<int> in;  // the members of phase p, in member order
+  Work& wk = work();
+  wk.size(n);
+  std::vector<double>& x = wk.x;
+  std::vector<int>& r = wk.r;
+  std::vector<int>& in = wk.in;  // the members of phase p, in member order
   double s = 0.0;
   for (int k = 1; k <= n; ++k) {
-    if (c.SSMPH(k) != p) continue;
-    const double v = vars::value(c.SSMVAR(k));
-    const double f = c.SSMSCL(k);
-    x[k] = (f == 0.0 || layout != 0) ? std::fabs(v) : std::fabs(v * f);
-    r[k] = rank_of(c.SSMSP(k));
+    if (c.ISMGRP(k) != p) continue;
+    x[k] = std::fabs(vars::value(c.ISMVAR(k)));
+    r[k] = rank_of(c.ISMSPC(k));
     s += x[k];
     in.push_back(k);
   }
@@ -76,7 +107,9 @@ double USER9(int M) {
     int rmax = 0;
     for (const int k : in) rmax = std::max(rmax, r[k]);
     const std::size_t dim = static_cast<std::size_t>(rmax) + 1;
-    std::vector<double> T(dim * dim, 0.0);
+    std::vector<double>& T = wk.T;
+    if (T.size() < dim * dim) T.resize(dim * dim);
+    std::fill(T.begin(), T.begin() + static_cast<std::ptrdiff_t>(dim * dim), 0.0);
     auto t = [&](int a, int b) -> double& { return T[static_cast<std::size_t>(a) * dim + static_cast<std::size_t>(b)]; };
     for (std::size_t u = 0; u < in.size(); ++u)
       for (std::size_t w = u + 1; w < in.size(); ++w) {

@@ -152,6 +152,9 @@ PublishedData load_published(const std::string& dir) {
     for (std::size_t k = 2; k < 10; ++k) v[k - 2] = number(f[k], sl, line);
     d.solids[f[0]] = v;
   }
+  const std::string ig = dir + "/ideal-gas.csv";
+  for (const auto& [line, f] : csv_rows(ig, 10))
+    for (std::size_t k = 2; k < 10; ++k) d.ideal_gas[f[0]][k - 2] = number(f[k], ig, line);
   return d;
 }
 
@@ -167,6 +170,7 @@ static ChemModel water_nacl(const PublishedData& d, const std::string& name, con
   for (const auto& [csv, species] : {std::pair{"H+", "HION"}, std::pair{"OH-", "OHION"}, std::pair{"Cl-", "CLION"},
                                      std::pair{"Na+", "NAION"}})
     m.standard_state.push_back(hkf_entry(d, csv, species));
+  add_ideal_gas(m, d);
   if (ion_pair) {
     m.species.push_back({"NACLAQ", 0, {{kNa, 1.0}, {kCl, 1.0}}});
     m.reactions.push_back({"KNACLAQ", {{"NACLAQ", 1.0}}, {{"NAION", 1.0}, {"CLION", 1.0}}, {}, KSource::StandardState});
@@ -193,6 +197,7 @@ ChemModel water_nacl_pitzer(const PublishedData& d) {
 ChemModel water_kcl_nacl_pitzer(const PublishedData& d) {
   ChemModel m = water_base("h2o-kcl-nacl-pitzer", "WATER, POTASSIUM AND SODIUM CHLORIDE, PITZER");
   add_chloride(m, d);
+  add_ideal_gas(m, d);
   add_salt(m, d, "NA", kNa, "NA", 22.98977, "Na+");
   add_salt(m, d, "K", kK, "K", 39.0983, "K+");
   m.activity = ActivityOption::Pitzer;

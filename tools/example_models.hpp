@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/example_ideal_gas.hpp"
 #include "tools/model_builder.hpp"
 
 namespace tools {
@@ -23,6 +24,8 @@ struct PublishedData {
   std::map<std::string, double> pitzer_mixing;
   // Per solid of solids-maier-kelley.csv ("Halite"): Gf, Hf, S, V, a, b, c, Tmax.
   std::map<std::string, std::array<double, 8>> solids;
+  // Per gas of ideal-gas.csv ("H2O(g)"): Hf, Gf, S, Shomate A..E (tools/example_ideal_gas.hpp).
+  std::map<std::string, IdealGasRow> ideal_gas;
 };
 
 // Reads the published data of folder DIR; throws std::runtime_error naming the file and line

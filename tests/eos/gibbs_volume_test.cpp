@@ -48,6 +48,38 @@ TEST_F(GibbsVolume, VapourEntropyAtTheReferenceState) {
   EXPECT_NEAR(s, 2.0 * (51.07 - 1.9872 * std::log(10.0) + sdep), 1e-9);
 }
 
+// A vapour of water and carbon dioxide: each species' departure RT ln phi_k is weighted by its
+// own mole fraction, G = n sum y_k (G0_k + RT ln phi_k), not added whole.
+TEST_F(GibbsVolume, VapourDepartureOfEachSpeciesWeightedByItsFraction) {
+  species({eos_test::kWater, eos_test::kCO2});
+  for (int i = 2; i <= 3; ++i) data::CSOL2E.IVAP(i) = 4;  // "VAP" at position 4
+  auto& hkf = data::CSOL2F.HKF;
+  const double gf[2] = {-54634.0, -94254.0}, s0[2] = {45.10, 51.07}, cp[2] = {8.0, 10.57};
+  for (int k = 0; k < 2; ++k) {
+    hkf(1, k + 2) = gf[k];
+    hkf(2, k + 2) = s0[k];
+    hkf(3, k + 2) = cp[k];
+  }
+  const double T = 450.0, P = 20.0, n = 2.5, y[2] = {0.3, 0.7};
+  const double x[3] = {0.0, n * y[0], n * y[1]};
+  double g, s;
+  GFREE1(2, 0, T, P, 0, x, 0, 0, g, s);
+  std::vector<double> g0(3, 0.0);
+  GFREE2(T, P, g0.data());
+  double phi[2], z, hdep, sdep;
+  int ierr;
+  SRKF(T, P, y, 2, 2, phi, z, hdep, sdep, ierr);
+  ASSERT_EQ(ierr, 0);
+  double want = 0.0, unweighted = 0.0;
+  for (int k = 0; k < 2; ++k) {
+    const double dep = 1.9872 * T * std::log(phi[k]);
+    want += y[k] * (g0[static_cast<std::size_t>(k + 1)] + dep);
+    unweighted += y[k] * g0[static_cast<std::size_t>(k + 1)] + dep;
+  }
+  EXPECT_NEAR(g, n * want, 1e-9 * std::fabs(g));
+  EXPECT_GT(std::fabs(n * unweighted - g), 20.0);
+}
+
 TEST_F(GibbsVolume, DisabledOrEmptyGivesZero) {
   species({eos_test::kCO2});
   const double x[2] = {0.0, 1.0}, none[2] = {0.0, 0.0};

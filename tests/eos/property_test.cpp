@@ -32,6 +32,16 @@ class Property : public EosFixture {
     for (int v = 1; v <= data::CSOL3L.N(1); ++v) data::CSOL3B.NAMEV(v) = variables[static_cast<std::size_t>(v - 1)];
   }
   std::vector<double> state() const { return std::vector<double>(static_cast<std::size_t>(2 * S + 10), 0.0); }
+  // Water and n-heptane as the cubic-equation species, with ideal-gas sets of the case set-up.
+  void water_heptane_ideal_gas() {
+    species({eos_test::kWater, eos_test::kHeptane});
+    data::CSOL2F.NHELG = 0;
+    auto& c = data::CSOL2C;
+    c.HIG0(1) = -57798.0;
+    c.CIG1(1) = 8.0;
+    c.HIG0(2) = -44890.0;
+    c.CIG1(2) = 40.0;
+  }
   static double slot(int v) { return data::CSOL3L.KV(8, v); }
   static double value(int v) { return vars::value(v); }
 };
@@ -309,13 +319,7 @@ TEST_F(Calculator, SecondLiquidEnthalpyWithoutAModel) {
 // LIQ2EN on the ideal-gas enthalpies with the SRK liquid departure; at 298.15 K every species
 // enthalpy is its reference value.
 TEST_F(Property, OrganicLiquidEnthalpy) {
-  species({eos_test::kWater, eos_test::kHeptane});
-  data::CSOL2F.NHELG = 0;
-  auto& c = data::CSOL2C;
-  c.HIG0(1) = -57798.0;
-  c.CIG1(1) = 8.0;
-  c.HIG0(2) = -44890.0;
-  c.CIG1(2) = 40.0;
+  water_heptane_ideal_gas();
   const double y[2] = {0.2, 1.8};
   double h, hi[2], dh;
   LIQ2EN(298.15, 1.0, y, 3.0, h, hi, dh);
@@ -329,6 +333,29 @@ TEST_F(Property, OrganicLiquidEnthalpy) {
   EXPECT_LT(hdep, -1000.0);  // a liquid's departure
   EXPECT_NEAR(h, 3.0 * (0.1 * -57798.0 + 0.9 * -44890.0 + hdep), 1e-6);
   EXPECT_DOUBLE_EQ(data::CSOL6.A1(2), phi[1]);
+}
+
+// The mixed-solvent model with its own organic-liquid treatment (control item 123 = 0): with no
+// aqueous phase (IAQABS, the no-aqueous-phase switch NOAQ) the second liquid is the SRK liquid
+// of the ideal-gas enthalpies.
+TEST_F(Property, OrganicLiquidEnthalpyWithoutAnAqueousPhaseIsTheSrkLiquid) {
+  water_heptane_ideal_gas();
+  const double y[2] = {0.2, 1.8}, x[2] = {0.1, 0.9}, T = 320.0, dt = T - 298.15;
+  data::CSOL127.MSEFRAME = 1;
+  modelfile::control_block().item[123] = 0;
+  data::CENGIN.NOAQ = 1;
+  double phi[2], z, hdep, sdep;
+  int ierr;
+  SRKF(T, 2.0, x, 1, 2, phi, z, hdep, sdep, ierr);
+  double h = 0.0, hi[2], dh;
+  LIQ2EN(T, 2.0, y, 3.0, h, hi, dh);
+  EXPECT_NEAR(h, 3.0 * (0.1 * (-57798.0 + 8.0 * dt) + 0.9 * (-44890.0 + 40.0 * dt) + hdep), 1e-6);
+  EXPECT_NEAR(dh, 0.1 * 8.0 + 0.9 * 40.0, 1e-12);
+  // With an aqueous phase the mixed-solvent route runs instead: nothing of a zero amount.
+  data::CENGIN.NOAQ = 0;
+  LIQ2EN(320.0, 2.0, y, 0.0, h, hi, dh);
+  EXPECT_EQ(h, 0.0);
+  EXPECT_EQ(dh, 0.0);
 }
 
 // The shifted SRK density runs only for the mixed-solvent model with the SRK organic liquid;

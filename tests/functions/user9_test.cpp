@@ -16,7 +16,7 @@ using functest::fresh;
 
 // Species 1 water, 2 ASOL, 3 BPPT, 4 CSOL, 5 DSOL, 6 ESOL: the "SOL" species have ranks 1..4.
 // Members 1 (ASOL) and 2 (CSOL) form phase 1, member 3 (DSOL) phase 2 alone, member 4 (ESOL)
-// joins phase 1 only where a test moves it there.
+// joins phase 1 only where a test moves it there (its phase is its exchange group).
 class SolidSolution : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -26,17 +26,19 @@ class SolidSolution : public ::testing::Test {
     data::CSOL2E.ISOL.fill(0);
     for (const int s : {2, 4, 5, 6}) data::CSOL2E.ISOL(s) = 2;
     functest::make_variables({{"ASOL", 0.6}, {"CSOL", 0.4}, {"DSOL", 2.0}, {"ESOL", 0.0}});
+    // The solid-member list as the property set-up leaves it: the exchange group of a member is
+    // its solid-solution phase.
     auto& c = data::CENGIN;
-    c.NSSMEM = 4;
-    for (auto* a : {&c.SSMPH, &c.SSMSP, &c.SSMVAR}) fresh(*a, 4);
-    fresh(c.SSMSCL, 4);
+    c.NSMEMB = 4;
+    for (auto* a : {&c.ISMGRP, &c.ISMSPC, &c.ISMVAR}) fresh(*a, 4);
+    fresh(c.ZSMEMB, 4);
     const int ph[] = {1, 1, 2, 3}, sp[] = {2, 4, 5, 6};
     for (int k = 1; k <= 4; ++k) {
-      c.SSMPH(k) = ph[k - 1];
-      c.SSMSP(k) = sp[k - 1];
-      c.SSMVAR(k) = k;
-      c.SSMSCL(k) = 0.0;
+      c.ISMGRP(k) = ph[k - 1];
+      c.ISMSPC(k) = sp[k - 1];
+      c.ISMVAR(k) = k;
     }
+    c.NXMED = 3;
     c.ISSLAY = 1;
     for (auto* t : {&data::CSOL5I.A1, &data::CSOL5I.A2}) {
       fresh(*t, 5, 5);
@@ -69,7 +71,7 @@ TEST_F(SolidSolution, BinaryMatchesTheTwoSuffixMargulesEquation) {
 TEST_F(SolidSolution, TernaryPairsWithoutTheMemberUseTheirOwnFractions) {
   // Symmetric pairs of one value w: the pair terms are w z^2, and the correction of the pair
   // (2, 4) weighted by its own fractions is w x2 x4.
-  data::CENGIN.SSMPH(4) = 1;
+  data::CENGIN.ISMGRP(4) = 1;
   functest::set_value("ASOL", 0.5);
   functest::set_value("CSOL", 0.3);
   functest::set_value("ESOL", 0.2);
@@ -113,6 +115,14 @@ TEST_F(SolidSolution, EdgeCases) {
       {"member past the table", 1, 5, 0.6, 0.4, 0.0, 0.0},
       {"negative member", 2, -1, 0.6, 0.4, 0.0, 0.0},
   };
+  // A member of no exchange group (a plain solid of the list) is in no solid solution.
+  data::CENGIN.ISMGRP(2) = 0;
+  data::CENGIN.ISSLAY = 1;
+  W(2, 1) = 0.7;
+  EXPECT_EQ(elec::USER9(2), 0.0);
+  EXPECT_EQ(elec::USER9(1), 0.0);  // member 1 is then alone in its phase
+  data::CENGIN.ISMGRP(2) = 1;
+  W(2, 1) = 0.0;
   for (const Case& c : cases) {
     data::CENGIN.ISSLAY = c.layout;
     functest::set_value("ASOL", c.asol);
@@ -129,9 +139,6 @@ TEST_F(SolidSolution, NegativeAmountsCountByMagnitude) {
   functest::set_value("ASOL", -0.6);
   functest::set_value("CSOL", -0.4);
   EXPECT_DOUBLE_EQ(elec::USER9(1), plus);
-  // The scale factor acts only under layout switch 0.
-  data::CENGIN.SSMSCL(1) = 2.0;
-  EXPECT_DOUBLE_EQ(elec::USER9(1), plus);
   data::CENGIN.ISSLAY = 0;
   EXPECT_EQ(elec::USER9(1), 0.0);  // layout 0 has no excess model
 }
@@ -144,7 +151,7 @@ TEST_F(SolidSolution, RanksPastThePairTablesReadNoParameters) {
     t->fill(5.0);
   }
   EXPECT_EQ(elec::USER9(2), 0.0);
-  data::CENGIN.SSMSP(1) = 99;  // no such species: rank 0
+  data::CENGIN.ISMSPC(1) = 99;  // no such species: rank 0
   EXPECT_EQ(elec::USER9(1), 0.0);
 }
 
