@@ -1,6 +1,7 @@
 // Engine defaults and the per-call state of a state point: the reset before every solve, the
 // caller's species vector as guess and solid flags, and the activities and Gibbs energies
 // handed back.
+#include <algorithm>
 #include <cmath>
 
 #include "data/records.hpp"
@@ -87,6 +88,16 @@ void FRESET() {
   e.LQ2STA = 0.0;
   e.ADDAMT = 0.0;
   c.NSPPT = 1;
+  // The initial solids of a case input belong to that case: an engine call starts without.
+  auto& given = data::CSOL4A;
+  if (given.NUSET.allocated() && given.VUSET.allocated()) {
+    const int nu = std::min({data::CSOL2A.NU, static_cast<int>(given.NUSET.size()), static_cast<int>(given.VUSET.size())});
+    for (int i = 1; i <= nu; ++i)
+      if (is_solid(i)) {
+        given.NUSET(i) = 0;
+        given.VUSET(i) = 0.0;
+      }
+  }
   if (c.NIVT.allocated() && c.NIVT.size() >= 1) c.NIVT(1) = 0;
   if (data::CSETUP.NTWOL > 0) e.TWOLIQ = 1;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/array.hpp"
+#include "base/format.hpp"
 #include "base/fstring.hpp"
 #include "data/records.hpp"
 #include "driver/engine_api.hpp"
@@ -17,6 +18,7 @@
 #include "reports/reports.hpp"
 #include "services/fatal.hpp"
 #include "services/messages.hpp"
+#include "services/streams.hpp"
 #include "setup/materials.hpp"
 #include "setup/setup.hpp"
 #include "thermo/vars.hpp"
@@ -66,9 +68,117 @@ void load_inflows(base::ArrayRef<double, 1> X, base::ArrayRef<double, 1> Y, base
   data::CENGIN.TOTMOL = total;
 }
 
+// Trace lines of the point. Each group goes to its stream in one call, at most `cap` lines.
+void write_group(bool message_file, const std::vector<std::string>& lines, std::size_t cap) {
+  const int n = static_cast<int>(std::min(lines.size(), cap));
+  if (n < 1) return;
+  base::Array<base::C256, 1> buf(n);
+  for (int k = 1; k <= n; ++k) buf(k) = lines[static_cast<std::size_t>(k - 1)];
+  auto& sv = data::CSERVS;
+  if (message_file) elec::OUEWRITER(sv.IOUTAG, buf.ref(), n);
+  else elec::BOUWRITER(sv.IBOTAG, buf.ref(), n);
+}
+
+bool secondary_traced() { return data::CSERVS.ITRACE >= 5 && data::CTRA2A.LCFILO > 0; }
+
+std::string real(double v) { return base::fmt_E(v, 13, 5, 1); }
+std::string whole(int v) { return base::fmt_I(v, 5); }
+
+// N values five to a line, each line indented by five blanks.
+template <class Value>
+void five_to_a_line(std::vector<std::string>& lines, int n, Value value) {
+  for (int i = 1; i <= n; i += 5) {
+    std::string l = "     ";
+    for (int k = i; k <= std::min(n, i + 4); ++k) l += real(value(k));
+    lines.push_back(l);
+  }
+}
+
+// The case of the point as the solve receives it.
+void trace_point_case() {
+  if (!secondary_traced()) return;
+  const auto& t = data::CTRA2A;
+  const auto& c = data::CENGIN;
+  const int ni = data::CSOL2A.NI;
+  std::vector<std::string> l{"   *EQUILIBRIUM FLASH" + whole(t.IFLASH),
+                             "     TEMK=" + real(t.TEMK) + "   PATM=" + real(t.PATM) + "   TOTMOL=" + real(c.TOTMOL),
+                             "     VALI:"};
+  five_to_a_line(l, ni, [](int i) { return data::CSOL3E.VALI(i); });
+  write_group(false, l, 603);
+  // The no-aqueous-phase switch is printed as APHE.
+  write_group(false,
+              {"     FENXVL=" + real(t.FENXVL) + "   FENYVL=" + real(t.FENYVL) + "   FENZVL=" + real(t.FENZVL),
+               "     VOLVAL=" + real(t.VOLVAL) + "   FRACVL=" + real(t.FRACVL),
+               "     NINIT=" + whole(t.NINIT) + "   APHE=" + whole(c.NOAQ) + "   NSPPT=" + whole(t.NSPPT) +
+                   "   NPERT=" + whole(c.IPERTJ)},
+              3);
+  if (t.NSPPT > 0) {
+    l = {"     PPTVAL:"};
+    five_to_a_line(l, ni, [&t](int i) { return t.PPTVAL(i); });
+    write_group(false, l, 601);
+  }
+  if (c.NREAC > 0)
+    write_group(false,
+                {"     REACTION KINETICS TIME STEP" + whole(c.KSTEP) + " OF" + whole(c.NKSTEP) + " STEP(S) =" +
+                 real(c.TKLEN) + " HR"},
+                1);
+}
+
+// The status of the solve, to the secondary stream and to the message file.
+void trace_solve_status() {
+  const auto& c = data::CENGIN;
+  const auto& sv = data::CSERVS;
+  const std::vector<std::string> l{"** NERR =" + whole(c.NERR) + "   IAGAIN =" + whole(c.IAGAIN),
+                                   "   NCHEM =" + whole(sv.ICMODE) + "  NOVA =" + whole(c.NOVA) +
+                                       "  NOOR =" + whole(c.NOOR)};
+  if (secondary_traced()) write_group(false, l, l.size());
+  if (c.IPROUT > 0 && sv.IOUEUN > 0 && c.NOTR == 0) write_group(true, l, l.size());
+}
+
+// The inert solids of the case from the totals block of the stream vector.
+void trace_inert_solids(base::ArrayRef<double, 1> STREAM) {
+  if (data::CSERVS.ITRACE < 5 || data::CENGIN.NINRT <= 0) return;
+  const int tot = data::CTRA2A.IGC(10);
+  if (tot + 3 > STREAM.size()) return;
+  write_group(false,
+              {"   CELLEQ, INERT SOLIDS VOLUME=" + real(STREAM(tot + 1)),
+               "                        MASS  =" + real(STREAM(tot + 2)),
+               "                        ENTH  =" + real(STREAM(tot + 3))},
+              3);
+}
+
 }  // namespace
 
 namespace engine {
+
+void initial_solids() {
+  const auto& a = data::CSOL2A;
+  const auto& cls = data::CSOL2E;
+  const auto& given = data::CSOL4A;
+  if (!given.NUSET.allocated() || !given.VUSET.allocated()) return;
+  auto& ppt = data::CTRA2A.PPTVAL;
+  const int nu = std::min({a.NU, static_cast<int>(given.NUSET.size()), static_cast<int>(given.VUSET.size())});
+  const int ni = std::min(a.NI, static_cast<int>(ppt.size()));
+  for (int i = 1; i <= nu; ++i) {
+    if (given.NUSET(i) != 1) continue;
+    const int n = vars::of(cls.IDOT, i) + vars::of(cls.IPPT, i);
+    if (n < 1 || n > 16) continue;
+    const std::string_view stem = data::CSOL2J.VNAME(i).view().substr(0, static_cast<std::size_t>(n - 1));
+    for (int j = 1; j <= ni; ++j) {
+      if (vars::of(cls.IIN, j) != n) continue;
+      if (data::CSOL2J.SPNAME(j).view().substr(0, stem.size()) != stem) continue;
+      ppt(j) = given.VUSET(i);
+      break;
+    }
+  }
+}
+
+bool nonaqueous_branch() {
+  const int fl = data::CTRA2A.IFLASH;
+  const bool flash_ok = fl == 0 || fl == 1 || fl == 2 || fl == 5 || fl == 6 || fl == 99;
+  const bool model_ok = data::CSOL127.MSESW == 0 || data::CSOL126.ICTL123 > 0;
+  return data::CSOL2A.NI >= 1 && data::CSOL3E.VALI(1) <= 0.0 && model_ok && flash_ok;
+}
 
 void split_lumped_inflows(base::ArrayRef<double, 1> Y) {
   const auto& m = data::CSOL129;
@@ -244,6 +354,8 @@ void CELLEQ(double TC, double P, base::ArrayRef<double, 1> X, base::ArrayRef<dou
       t.VOLVAL = VOL * vol_scale;
       t.FRACVL = FRAC;
       FRACOUT = FRAC;
+      // 8. Initial solids of the case input.
+      engine::initial_solids();
     }
     kinetic_continue = false;
     // 9. Kinetic step.
@@ -264,6 +376,8 @@ void CELLEQ(double TC, double P, base::ArrayRef<double, 1> X, base::ArrayRef<dou
     c.TCSTEP = TC;
     c.PCSTEP = t.PATM;
     for (int i = 1; i <= ni; ++i) c.FINSTP(i) = data::CSOL3E.VALI(i);
+    // 10. Trace of the case.
+    trace_point_case();
 
     // 11. Host calls keep the messages of the solve.
     if (mode == 8) {
@@ -272,8 +386,7 @@ void CELLEQ(double TC, double P, base::ArrayRef<double, 1> X, base::ArrayRef<dou
     }
     // 12. Branch: no water inflow on a model that allows it goes to the non-aqueous solver.
     const int fl = t.IFLASH;
-    const bool flash_ok = fl == 0 || fl == 1 || fl == 2 || fl == 5 || fl == 6 || fl == 99;
-    if (ni >= 1 && data::CSOL3E.VALI(1) <= 0.0 && data::CSOL127.MSEFRAME == 0 && flash_ok) {
+    if (engine::nonaqueous_branch()) {
       int nmode = 1;
       double spec = 0.0;
       if (fl == 1 || fl == 2) {
@@ -322,6 +435,7 @@ void CELLEQ(double TC, double P, base::ArrayRef<double, 1> X, base::ArrayRef<dou
     if (c.NERR == 25 || c.NERR == 28) goto saved_message;
     c.ISOLMK = -1;
     if (c.NERR == 54) return;
+    trace_solve_status();
     bool results_from_volume = false;
     if (c.NERR == 15) c.NERR = 14;
     if (c.NERR == 14) {
@@ -364,7 +478,8 @@ void CELLEQ(double TC, double P, base::ArrayRef<double, 1> X, base::ArrayRef<dou
     }
   }
 
-  // 16. Closing message of a databank without thermal conductivity.
+  // 16. Closing lines: the inert solids, the databank without thermal conductivity.
+  trace_inert_solids(STREAM);
   if ((c.ITCFLG & 1) != 0) ERRPRS(55, 0, 0, 0.0, 0.0, "", "");
 
 saved_message:

@@ -130,6 +130,16 @@ bool result_step(double FRAC, base::ArrayRef<double, 1> STREAM, base::ArrayRef<d
 // skipped.
 void split_lumped_inflows(base::ArrayRef<double, 1> Y);
 
+// The initial solids of the case input (a solid species with an amount given, code 1 of
+// NUSET, amount VUSET): the first input species whose "IN" starts where the solid's ending
+// does and whose name agrees with the solid's before it gets the amount as its PPTVAL.
+void initial_solids();
+
+// Whether a point without water inflow goes to the branch without an aqueous phase: no
+// inflow of input species 1, the aqueous activity model or the model switch of control item
+// 123 above 0, and a calculation type of 0, 1, 2, 5, 6 or 99.
+bool nonaqueous_branch();
+
 }  // namespace engine
 namespace elec {
 

@@ -324,6 +324,18 @@ bool result_step(double FRAC, base::ArrayRef<double, 1> STREAM, base::ArrayRef<d
     org(m + 2) = c.SELIM;
     org(m + 3) = org(m + 4) = org(m + 5) = 0.0;
   }
+  // Each added kinetic entry starts the next step from the current value of its species: its
+  // flag (CSOL5F array 13) is cleared and the amount kept as its start value (array 15).
+  auto& kin = data::CSOL5F;
+  for (int k = 1; k <= data::CSOL2A.NKINADD; ++k) {
+    if (k > kin.A13.size() || k > kin.A15.size()) break;
+    kin.A13(k) = 0;
+    const int sp = vars::of(kin.KINADL, k);
+    double v = 0.0;
+    int idx = 0;
+    if (sp >= 1 && sp <= nu) elec::KORVAL(data::CSOL2J.VNAME(sp).view(), v, idx);
+    kin.A15(k) = v;
+  }
   c.IAGAIN = 0;
   return false;
 }

@@ -121,6 +121,7 @@ void store_items(const ControlBlock& cb) {
   r.KENCRYPT = it[39];
   r.NSOLCP = it[42];
   data::CSOL127.MSEFRAME = it[59];
+  data::CSOL126.ICTL123 = it[123];  // 0 when the file's control block stops before it
   // Model switches the standard-state and estimate routines read: the framework copy, the K
   // conversion switch, the model option (1 or 2, anything else 1) and the surface mode. The
   // special-species and pair-row counts are set where their tables are read.

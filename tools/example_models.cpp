@@ -203,6 +203,7 @@ ChemModel water_kcl_nacl_pitzer(const PublishedData& d) {
   m.activity = ActivityOption::Pitzer;
   add_pitzer(m, d, "NaCl", "NAION");
   add_pitzer(m, d, "KCl", "KION");
+  m.heat_capacity = true;
   for (const auto& [ions, third] : {std::pair{"Na+,K+", ""}, std::pair{"Na+,K+,Cl-", "CLION"}}) {
     const auto it = d.pitzer_mixing.find(ions);
     if (it == d.pitzer_mixing.end()) throw std::runtime_error(std::string("pitzer-mixing-25C.csv: no entry for ") + ions);

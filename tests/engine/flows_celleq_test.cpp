@@ -109,6 +109,80 @@ TEST_F(Point, LumpedInflowsGoToTheirMembers) {
   EXPECT_EQ(y[nacl - 1], 3.0);
 }
 
+// A point without water inflow is solved without an aqueous phase on the aqueous activity
+// model, or on another model whose control item 123 is above 0, for calculation types 0, 1,
+// 2, 5, 6 and 99.
+TEST_F(Point, BranchWithoutAqueousPhaseFollowsTheModelSwitches) {
+  struct Case {
+    int mse, item123;
+    double water;
+    int flash;
+    bool nonaqueous;
+  };
+  const Case cases[] = {
+      {0, 0, 0.0, 0, true},   {0, 0, -1.0, 99, true}, {1, 0, 0.0, 0, false}, {1, 1, 0.0, 0, true},
+      {3, 2, 0.0, 6, true},   {1, -1, 0.0, 5, false}, {0, 0, 55.5, 0, false}, {1, 1, 1e-9, 1, false},
+      {0, 0, 0.0, 3, false},  {1, 1, 0.0, 4, false},  {0, 1, 0.0, 2, true},
+  };
+  for (const Case& c : cases) {
+    CSOL127.MSESW = c.mse;
+    CSOL126.ICTL123 = c.item123;
+    CSOL3E.VALI(1) = c.water;
+    CTRA2A.IFLASH = c.flash;
+    EXPECT_EQ(engine::nonaqueous_branch(), c.nonaqueous)
+        << "model " << c.mse << ", item 123 " << c.item123 << ", water " << c.water << ", type " << c.flash;
+  }
+}
+
+class InitialSolids : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(functest::load_shipped(dir_, "h2o-nacl-halite"));
+    CTRA2A.PPTVAL.fill(0.0);
+  }
+  void TearDown() override { data::fresh_state(); }
+  fixture::TempDir dir_;
+};
+
+// A solid species given with an amount in the case input puts that amount on the input species
+// of its stem; a fraction, or an amount of a species that is not a solid, puts nothing there.
+TEST_F(InitialSolids, AGivenSolidAmountGoesToTheInputSpeciesOfItsStem) {
+  const int solid = flows_names::species("NACLPPT"), ion = flows_names::species("NAION");
+  const int nacl = inflow("NACLIN"), h2o = inflow("H2OIN");
+  struct Case {
+    int species, code;
+    double amount, on_nacl;
+  };
+  for (const Case c : {Case{solid, 1, 0.25, 0.25}, Case{solid, 2, 0.5, 0.0}, Case{ion, 1, 0.7, 0.0},
+                       Case{solid, 0, 0.3, 0.0}}) {
+    CSOL4A.NUSET.fill(0);
+    CSOL4A.VUSET.fill(0.0);
+    CTRA2A.PPTVAL.fill(0.0);
+    CSOL4A.NUSET(c.species) = c.code;
+    CSOL4A.VUSET(c.species) = c.amount;
+    engine::initial_solids();
+    EXPECT_EQ(CTRA2A.PPTVAL(nacl), c.on_nacl) << CSOL2J.VNAME(c.species).str() << " code " << c.code;
+    EXPECT_EQ(CTRA2A.PPTVAL(h2o), 0.0);
+  }
+}
+
+// Every engine call starts without the initial solids of an earlier case; the other given
+// species values stay.
+TEST_F(InitialSolids, EachEngineCallStartsWithoutThem) {
+  const int solid = flows_names::species("NACLPPT"), ion = flows_names::species("NAION");
+  CSOL4A.NUSET(solid) = 1;
+  CSOL4A.VUSET(solid) = 0.25;
+  CSOL4A.NUSET(ion) = 3;
+  CSOL4A.VUSET(ion) = 0.1;
+  elec::FRESET();
+  EXPECT_EQ(CSOL4A.NUSET(solid), 0);
+  EXPECT_EQ(CSOL4A.VUSET(solid), 0.0);
+  EXPECT_EQ(CSOL4A.NUSET(ion), 3);
+  EXPECT_EQ(CSOL4A.VUSET(ion), 0.1);
+  engine::initial_solids();
+  EXPECT_EQ(CTRA2A.PPTVAL(inflow("NACLIN")), 0.0);
+}
+
 // The vapour volume follows the fraction: VOLVAP = 2000 FRAC (a vapour refill of the double).
 void linear_vapour() {
   flows_doubles::vapfil = [] {

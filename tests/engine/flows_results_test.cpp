@@ -105,6 +105,36 @@ TEST_F(Results, BrinePointFillsStreamAndSpeciesVectors) {
   EXPECT_EQ(scale_[0], 0.25);    // the scaling tendencies were asked for
 }
 
+// Between two kinetic steps each added kinetic entry takes the current value of its species'
+// variable (the one named after the species) as its start value, with its flag cleared; an
+// entry without a species starts from 0.
+TEST_F(Results, NextKineticStepStartsTheAddedEntriesFromTheirSpeciesValues) {
+  const auto st = brine();
+  functest::write_state(st);
+  CTRA2A.PATM = 1.0;
+  elec::MFLOWS();
+  CENGIN.NKSTEP = 3;
+  CENGIN.KSTEP = 1;
+  CSOL2A.NKINADD = 2;
+  auto& f = CSOL5F;
+  for (auto* a : {&f.KINADL, &f.A13}) {
+    a->reset();
+    a->allocate(2);
+    a->fill(7);
+  }
+  f.A15.reset();
+  f.A15.allocate(2);
+  f.A15.fill(9.0);
+  f.KINADL(1) = species("NAION");
+  f.KINADL(2) = 0;
+  EXPECT_FALSE(run());  // the next step is prepared
+  EXPECT_EQ(f.A13(1), 0);
+  EXPECT_DOUBLE_EQ(f.A15(1), st.at("NAION"));
+  EXPECT_EQ(f.A13(2), 0);
+  EXPECT_EQ(f.A15(2), 0.0);
+  EXPECT_EQ(CTRA2A.NINIT, 1);
+}
+
 TEST_F(Results, LogAmountBelowTheFloorIsExactlyZero) {
   for (const auto& [ln, zero] : std::vector<std::pair<double, bool>>{{-299.33, true}, {-299.32, false}}) {
     auto st = brine();

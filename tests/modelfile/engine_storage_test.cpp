@@ -66,6 +66,18 @@ TEST_F(EngineStorage, WaterSodiumChlorideInEveryMode) {
   }
 }
 
+// Control item 123 is kept as the model switch that the engine reads beside the activity-model
+// type; each model read sets it afresh.
+TEST_F(EngineStorage, ControlItem123IsKeptAsTheModelSwitch) {
+  for (const int item : {1, 0, 2}) {
+    CSOL126.ICTL123 = 5;
+    tools::ModelSpec m = tools::water_nacl();
+    m.items[123] = item;
+    ASSERT_EQ(fixture::read_spec(dir, m), 0) << modelfile::read_failure();
+    EXPECT_EQ(CSOL126.ICTL123, item);
+  }
+}
+
 TEST_F(EngineStorage, MixedSolventModelAtTheDefaultSizes) {
   // The pair tables as the allocation step creates them (300 mixed-solvent species), with the
   // values of an earlier model in them.

@@ -5,14 +5,17 @@
 // the message file; a second model loaded gets a flow map of its own.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "base/format.hpp"
 #include "data/allocation.hpp"
 #include "data/records.hpp"
 #include "driver/engine_api.hpp"
+#include "engine/engine.hpp"
 #include "modelfile/fixture.hpp"
 #include "services/files.hpp"
 #include "services/names.hpp"
@@ -31,6 +34,26 @@ int count_message_line(int& kind, int& /*tag*/, const char* /*text*/, int /*len*
   if (kind == 2) ++g_message_lines;
   return 1;
 }
+
+// Trace lines by stream: [1] the secondary stream, [2] the message file.
+std::vector<std::string> g_trace[3];
+int collect_trace_line(int& kind, int& /*tag*/, const char* text, int len, int& /*declared*/) {
+  if (kind == 1 || kind == 2) g_trace[kind].emplace_back(text, static_cast<std::size_t>(len));
+  return 1;
+}
+// Position of the first line of the stream that starts with `head`, or -1.
+int line_starting(int kind, const std::string& head) {
+  const auto& l = g_trace[kind];
+  for (std::size_t k = 0; k < l.size(); ++k)
+    if (l[k].rfind(head, 0) == 0) return static_cast<int>(k);
+  return -1;
+}
+void start_trace() {
+  for (auto& l : g_trace) l.clear();
+  elec::SET_FILEFCALL(collect_trace_line);
+}
+std::string e13(double v) { return base::fmt_E(v, 13, 5, 1); }
+std::string i5(int v) { return base::fmt_I(v, 5); }
 
 class RoadFlows : public ::testing::Test {
  protected:
@@ -65,14 +88,30 @@ class RoadFlows : public ::testing::Test {
                  {z.data(), kMax}, {igc.data(), 12}, ici.ref(), ci.ref(), ics.ref(), cs.ref());
     ASSERT_GT(nu, 0) << model;
   }
-  // Function 2 at 25 C from 1 atm with the feed above.
-  void bubble() {
+  // The feed above, by input species.
+  void feed() {
     fin_.assign(kMax, 0.0);
     for (int i = 1; i <= ni_; ++i) {
       const auto n = in_[static_cast<std::size_t>(i - 1)].trimmed();
       if (n == "H2OIN") fin_[static_cast<std::size_t>(i - 1)] = kWater;
       if (n == "NACLIN") fin_[static_cast<std::size_t>(i - 1)] = 1.0;
     }
+  }
+  // Function 2 at 25 C from 1 atm with the feed above, through the equilibrium functions
+  // themselves: no per-call reset, so the case keeps what the test put into it.
+  void bubble_in_case() {
+    feed();
+    stream_.assign(kStream, 0.0);
+    y_.assign(kSpecies, 0.0);
+    std::vector<double> scale(kMax);
+    double s1 = 0.0, s2 = 0.0;
+    ierr_ = -1;
+    elec::EQUIL(2, 25.0, 1.0, {fin_.data(), kMax}, s1, s2, 0.0, {stream_.data(), kStream}, {y_.data(), kSpecies},
+                {scale.data(), kMax}, ierr_);
+  }
+  // Function 2 at 25 C from 1 atm with the feed above.
+  void bubble() {
+    feed();
     stream_.assign(kStream, 0.0);
     y_.assign(kSpecies, 0.0);
     std::vector<double> act(kMax), scale(kMax), g(kMax);
@@ -169,6 +208,108 @@ TEST_F(RoadFlows, PointsWithThePrintSwitchesOffWriteNoMessageLine) {
   elec::FICLOS(CSERVS.IOUEUN);
   EXPECT_EQ(std::filesystem::file_size(oue), before);
   expect_flows(0.03128);
+}
+
+// With trace level 5 a point writes its case before the solve and the solve's status after it
+// to the secondary stream; a call through the entry point writes none of it to the message file.
+TEST_F(RoadFlows, TraceOfAPointGoesToTheSecondaryStream) {
+  load("h2o-nacl-pitzer");
+  CSERVS.ITRACE = 5;
+  start_trace();
+  bubble();
+  elec::SET_FILEFCALL(nullptr);
+  CSERVS.ITRACE = 0;
+  ASSERT_EQ(ierr_, 0);
+  ASSERT_EQ(CTRA2A.LCFILO, 17);
+  const int at = line_starting(1, "   *EQUILIBRIUM FLASH");
+  ASSERT_GE(at, 0);
+  const auto& l = g_trace[1];
+  ASSERT_GT(l.size(), static_cast<std::size_t>(at + 7));
+  const double total = kWater + 1.0;
+  EXPECT_EQ(l[at], "   *EQUILIBRIUM FLASH" + i5(1));  // function 2: pressure free at a vapour amount
+  EXPECT_EQ(l[at + 1], "     TEMK=" + e13(298.15) + "   PATM=" + e13(1.0) + "   TOTMOL=" + e13(total));
+  EXPECT_EQ(l[at + 2], "     VALI:");
+  std::string vali = "     ";
+  for (int i = 1; i <= std::min(ni_, 5); ++i) vali += e13(fin_[static_cast<std::size_t>(i - 1)]);
+  EXPECT_EQ(l[at + 3], vali);
+  const int next = at + 3 + (ni_ + 4) / 5;
+  EXPECT_EQ(l[next], "     FENXVL=" + e13(0.0) + "   FENYVL=" + e13(0.0) + "   FENZVL=" + e13(0.0));
+  EXPECT_EQ(l[next + 1].substr(0, 10), "     VOLVA");
+  const std::string switches = "     NINIT=" + i5(0) + "   APHE=" + i5(0) + "   NSPPT=" + i5(1) + "   NPERT=";
+  EXPECT_EQ(l[next + 2].substr(0, switches.size()), switches);
+  EXPECT_EQ(l[next + 2].size(), switches.size() + 5);
+  EXPECT_EQ(l[next + 3], "     PPTVAL:");
+  const int status = line_starting(1, "** NERR =");
+  ASSERT_GT(status, at);
+  EXPECT_EQ(l[status], "** NERR =" + i5(0) + "   IAGAIN =" + i5(0));
+  EXPECT_EQ(l[status + 1], "   NCHEM =" + i5(8) + "  NOVA =" + i5(0) + "  NOOR =" + i5(0));
+  EXPECT_EQ(line_starting(2, "** NERR ="), -1);
+  EXPECT_EQ(line_starting(1, "   CELLEQ, INERT SOLIDS"), -1);  // no inert solids in the case
+}
+
+// A solid given with an amount in the case input enters the point as the precipitate amount of
+// its input species (traced before the solve, cleared with the results); the status lines go
+// to the message file too while its print switch is on, unless NOTR is set. The next engine
+// call has forgotten the solid.
+TEST_F(RoadFlows, InitialSolidOfTheCaseEntersThePointAsItsInputSpeciesPrecipitate) {
+  load("h2o-nacl-halite");
+  const int solid = elec::LOOKUPVNAME("NACLPPT"), nacl = elec::LOOKUPSPNAME("NACLIN");
+  ASSERT_GT(solid, 0);
+  ASSERT_GT(nacl, 0);
+  elec::FRESET();
+  CSOL4A.NUSET(solid) = 1;
+  CSOL4A.VUSET(solid) = 0.25;
+  CSERVS.ITRACE = 5;
+  CENGIN.IPROUT = 1;
+  start_trace();
+  bubble_in_case();
+  const auto pptval = [&] {
+    const int at = line_starting(1, "     PPTVAL:");
+    EXPECT_GE(at, 0);
+    return at < 0 ? std::string() : g_trace[1][static_cast<std::size_t>(at + 1)];
+  };
+  std::string expected = "     ";
+  for (int i = 1; i <= std::min(ni_, 5); ++i) expected += e13(i == nacl ? 0.25 : 0.0);
+  EXPECT_EQ(pptval(), expected);
+  EXPECT_EQ(CTRA2A.PPTVAL(nacl), 0.0);
+  EXPECT_GE(line_starting(2, "** NERR ="), 0);
+  CENGIN.NOTR = 1;
+  start_trace();
+  bubble_in_case();
+  EXPECT_EQ(pptval(), expected);  // the case still holds the solid
+  EXPECT_EQ(line_starting(2, "** NERR ="), -1);
+  EXPECT_GE(line_starting(1, "** NERR ="), 0);
+  CENGIN.NOTR = 0;
+  CENGIN.IPROUT = 0;
+  elec::FRESET();
+  start_trace();
+  bubble_in_case();
+  elec::SET_FILEFCALL(nullptr);
+  CSERVS.ITRACE = 0;
+  expected = "     ";
+  for (int i = 1; i <= std::min(ni_, 5); ++i) expected += e13(0.0);
+  EXPECT_EQ(pptval(), expected);
+}
+
+// The two Pitzer models hold the same sodium chloride brine when no potassium flows in: each
+// switches the excess enthalpy on and gives one liquid enthalpy and one bubble pressure.
+TEST_F(RoadFlows, PitzerModelsWithAndWithoutPotassiumGiveOneLiquidEnthalpy) {
+  std::map<std::string, std::pair<double, double>> got;  // liquid enthalpy, pressure
+  for (const std::string model : {"h2o-nacl-pitzer", "h2o-kcl-nacl-pitzer"}) {
+    SCOPED_TRACE(model);
+    elec::FICLOS(CSERVS.IOUEUN);
+    fixture::allocate_engine_storage();
+    load(model);
+    bubble();
+    ASSERT_EQ(ierr_, 0);
+    EXPECT_EQ(CENGIN.IEXENT, 1);
+    const int block = CTRA2A.IGC(2);
+    got[model] = {stream_[static_cast<std::size_t>(block + 3)], stream_[static_cast<std::size_t>(block + 2)]};
+  }
+  const auto [h_nacl, p_nacl] = got["h2o-nacl-pitzer"];
+  const auto [h_kcl, p_kcl] = got["h2o-kcl-nacl-pitzer"];
+  EXPECT_NEAR(h_kcl, h_nacl, 1e-6 * std::abs(h_nacl));
+  EXPECT_NEAR(p_kcl, p_nacl, 1e-8 * p_nacl);
 }
 
 // A second model loaded in the same process gets a flow map of its own (and its own layout: a
