@@ -245,6 +245,22 @@ TEST_F(RoadFlows, TraceOfAPointGoesToTheSecondaryStream) {
   EXPECT_EQ(l[status + 1], "   NCHEM =" + i5(8) + "  NOVA =" + i5(0) + "  NOOR =" + i5(0));
   EXPECT_EQ(line_starting(2, "** NERR ="), -1);
   EXPECT_EQ(line_starting(1, "   CELLEQ, INERT SOLIDS"), -1);  // no inert solids in the case
+  // A case with inert solids closes the point with the first three totals of the stream vector.
+  CENGIN.NINRT = 1;
+  CSERVS.ITRACE = 5;
+  start_trace();
+  bubble();
+  elec::SET_FILEFCALL(nullptr);
+  CSERVS.ITRACE = 0;
+  CENGIN.NINRT = 0;
+  ASSERT_EQ(ierr_, 0);
+  const int inert = line_starting(1, "   CELLEQ, INERT SOLIDS VOLUME=");
+  ASSERT_GT(inert, line_starting(1, "** NERR ="));
+  ASSERT_GT(l.size(), static_cast<std::size_t>(inert + 2));
+  const std::size_t tot = static_cast<std::size_t>(CTRA2A.IGC(10));
+  EXPECT_EQ(l[inert], "   CELLEQ, INERT SOLIDS VOLUME=" + e13(stream_[tot]));
+  EXPECT_EQ(l[inert + 1], "                        MASS  =" + e13(stream_[tot + 1]));
+  EXPECT_EQ(l[inert + 2], "                        ENTH  =" + e13(stream_[tot + 2]));
 }
 
 // A solid given with an amount in the case input enters the point as the precipitate amount of
