@@ -11,6 +11,7 @@
 #include "data/allocation.hpp"
 #include "data/records.hpp"
 #include "engine/engine.hpp"
+#include "solver/solver.hpp"
 #include "setup/setup.hpp"
 #include "tools/shipped_model.hpp"
 
@@ -76,6 +77,10 @@ TEST_F(SecondLiquidBlocks, BlockLeavesWithASpeciesOutOfTheSecondLiquid) {
         if (std::find(other.begin(), other.end(), s) != other.end()) want.insert(block_position(k));
       }
       EXPECT_EQ(eliminated(), want) << "species " << CSOL2J.VNAME(s).trimmed();
+      // The reduced system has no row for those blocks.
+      elec::ALGLIS(0);
+      for (const int p : want) EXPECT_EQ(CSOL64.NALREV(alg(p)), 0) << "position " << p;
+      EXPECT_GE(CENGIN.NAREMV, static_cast<int>(want.size()));
     }
   }
   // Any mark other than 1 counts as out.
