@@ -3,6 +3,7 @@
 // (INUMER 0) and reused (INUMER 1), and the perturbation Jacobian SPPERT.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <string>
@@ -14,6 +15,9 @@
 #include "services/names.hpp"
 #include "setup/setup.hpp"
 #include "solver/solver.hpp"
+
+// The program's heap-allocation count (functions_bench.cpp).
+extern std::atomic<long> g_allocations;
 
 namespace {
 
@@ -71,7 +75,11 @@ void BM_SPFNEV(benchmark::State& state) {
     state.SkipWithError("model not read");
     return;
   }
+  // The residual evaluation works in storage it keeps: the count stays at 0.
+  const long before = g_allocations.load();
   for (auto _ : state) elec::SPFNEV();
+  const double n = static_cast<double>(state.iterations());
+  state.counters["allocs_per_iter"] = n > 0 ? static_cast<double>(g_allocations.load() - before) / n : 0.0;
 }
 BENCHMARK(BM_SPFNEV);
 

@@ -62,6 +62,12 @@ double vapour_k(std::string_view reaction);
 // both 0 or less and its block kept, excludes the species (its log amount to -300); the block
 // stays only while its species takes part.
 void kinetic_blocks();
+// The second-liquid blocks of a try (after the kinetic blocks): without the aqueous liquid and
+// with water out of the second liquid, the first material balance; each second-liquid
+// distribution block (NTWOL of them after the regression-dependent blocks, the mixed-solvent
+// model's last one, its electroneutrality, aside) one of whose species (NEQSPE, up to 10) has
+// no second-liquid counterpart in the system (IELIM2 other than 1).
+void second_liquid_blocks();
 
 // Retry ladder of one solve: which phase set the next try takes when a try fails. Steps:
 // 1 second liquid out, 2 vapour out, 3 phase checks in the iterations, 4 Gibbs-minimiser

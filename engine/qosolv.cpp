@@ -16,6 +16,7 @@
 #include "engine/engine.hpp"
 #include "eos/eos.hpp"
 #include "functions/functions.hpp"
+#include "modelfile/readdb.hpp"
 #include "phases/phases.hpp"
 #include "phases/two_liquid.hpp"
 #include "reports/reports.hpp"
@@ -69,6 +70,34 @@ void kinetic_blocks() {
       elec::vars::set(entry(data::CSOL5D.NALOC, s), -300.0);
     }
     if (g >= 1 && g <= ne.size()) ne(g) = el(s) == 1 ? 0 : 1;
+  }
+}
+
+void second_liquid_blocks() {
+  const auto& a = data::CSOL2A;
+  const auto& el2 = data::CSOL5N.IELIM2;
+  auto& ne = data::CSPEV.A1;  // per ALG number: 1 = the block is left out of this try
+  auto entry = [](const auto& t, int i) { return t.allocated() && i >= 1 && i <= t.size() ? t(i) : 0; };
+  auto eliminate = [&](int p) {
+    const int g = entry(data::CSOL5C.NALG, p);
+    if (g >= 1 && g <= ne.size()) ne(g) = 1;
+  };
+  // Without the aqueous liquid, water stands in the first balance only through the second liquid.
+  if (data::CENGIN.NOAQ != 0 && el2.allocated() && el2.size() >= 1 && el2(1) == 0) eliminate(a.NK + 2);
+  // The mixed-solvent model's last second-liquid block (its electroneutrality) names no species.
+  int nt = data::CSETUP.NTWOL;
+  if (data::CSOL127.MSESW == 1 && modelfile::control_item(123) == 0) --nt;
+  const int first = a.NK + data::CENGIN.NQBAL + data::CENGIN.NRGDEP + 8;
+  const auto& q = data::CSOL5H.NEQSPE;
+  for (int m = 1; m <= nt; ++m) {
+    const int row = a.NK + 1 + m;
+    if (row > q.extent(1)) break;
+    bool out = false;
+    for (int k = 1; k <= 10 && k <= q.extent(2) && q(row, k) != 0; ++k) {
+      const int sp = q(row, k);
+      if (sp >= 1 && sp <= a.NU && entry(el2, sp) != 1) out = true;
+    }
+    if (out) eliminate(first + m);
   }
 }
 
@@ -738,6 +767,7 @@ void Solver::eliminate_equations() {
     if (!any) eliminate_block(nk + 1 + k);
   }
   engine::kinetic_blocks();
+  engine::second_liquid_blocks();
   elec::REDEQN();
 }
 

@@ -408,8 +408,11 @@ void special_rows() {
       }
     }
   }
-  // 8. The regression-dependent definition rows (call mode 3 only): the layout keeps no table of
-  // their defined variables, so they carry no analytical entry here.
+  // 8. The regression-dependent definition rows (call mode 3): 1.0 in the column of the variable
+  // that the slot's definition defines.
+  for (int j = 1; j <= nr; ++j)
+    if (int r = slot_row(nk + nq + 8 + j); r > 0)
+      jac_set(r, column(solver::defined_variable(table_at(en.NRGDEF, j))), 1.0);
   // 9. pH: the pH variable carries the row.
   if (int r = slot_row(nk + nq + 7); r > 0) {
     const int v = st.NPHPT;

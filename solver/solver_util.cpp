@@ -45,6 +45,16 @@ int var_link(int v) { return v >= 1 && v <= data::CSOL3L.N(1) ? table_at(data::C
 int var_kind(int v) { return v >= 1 && v <= data::CSOL3L.N(1) ? table_at(data::CSOL5C.NWHA, v) : 0; }
 int var_state(int v) { return v >= 1 && v <= data::CSOL3L.N(1) ? data::CSOL3L.KV(5, v) : 0; }
 
+int defined_variable(int e) {
+  const auto& l = data::CSOL3L;
+  if (e < 1 || e > l.N(2) || l.KE(1, e) != 2 || l.KE(5, e) <= 0) return 0;
+  int pos = 0;
+  for (int f = 1; f < e; ++f) pos += std::max(0, l.KE(5, f));
+  const auto& pairs = data::CSOL3M.NZPAIR;
+  const int v = pos + 1 <= pairs.extent(1) ? pairs(pos + 1, 2) : 0;
+  return v >= 1 && v <= l.N(1) ? v : 0;
+}
+
 Term reaction_term(int t, int k) {
   const auto& x = data::CSOL96;
   if (k < 1 || t < 1 || k > x.NEQSPA.extent(2) || t > x.NEQSPA.extent(1)) return {};

@@ -59,6 +59,10 @@ int var_link(int v);
 int var_kind(int v);
 int var_state(int v);
 
+// The variable that equation e defines: the first listed variable of a definition (class 2);
+// 0 when e is no definition, has no variable list, or lies outside the equation table.
+int defined_variable(int e);
+
 // Term t of the equilibrium relation of reaction (or equation index) k in the reaction term
 // tables: its code (type), species and coefficient; code 0 outside the tables.
 struct Term {

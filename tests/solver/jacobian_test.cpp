@@ -46,11 +46,14 @@ class Shipped : public ::testing::Test {
     data::fresh_state();
   }
   // `unknowns` names further variables that become unknowns before the layout.
-  void load(const std::map<std::string, double>& state, const std::vector<std::string>& unknowns = {}) {
+  // `fixed` names variables that are fixed before it.
+  void load(const std::map<std::string, double>& state, const std::vector<std::string>& unknowns = {},
+            const std::vector<std::string>& fixed = {}) {
     ASSERT_EQ(solvertest::load_shipped(dir_, solvertest::Shipped::kH2oNacl), 0);
     solvertest::prepare_model();
     solvertest::set_input_values(state);
     for (const auto& u : unknowns) CSOL3L.KV(5, var(u)) = 1;
+    for (const auto& f : fixed) CSOL3L.KV(5, var(f)) = 2;
     solvertest::lay_out();
     CSETUP.ISETU = 0;
     QOSETU();
@@ -444,6 +447,64 @@ TEST_F(Shipped, PhRowThroughAConstantUsvalDoubleTakesTheWaterTermOnlyForH3oion) 
   solvertest::usval_hook() = nullptr;
 }
 
+// A regression-dependent slot (call mode 3) carries definition d of the slot table: its row takes
+// 1.0 in the column of the variable that d defines, and nothing without a definition. The slot is
+// given the pH equation's row, whose pH variable is fixed and whose own slot is left empty, and
+// the defined variable becomes an unknown in its place, so that the system stays square; the
+// built-in functions give 0 through a double, so that the numerical part adds nothing.
+TEST_F(Shipped, RegressionSlotThroughAConstantUsvalDoubleTakesItsDefinedVariable) {
+  solvertest::usval_hook() = [](int) { return 0.0; };
+  load(evaltest::hand_state_nacl_1molal());
+  int d = 0;
+  for (int e = 1; e <= CSOL3L.N(2) && d == 0; ++e)
+    if (const int v = solver::defined_variable(e); v > 0 && v != var("PH")) d = e;
+  ASSERT_GT(d, 0) << "the model has no definition";
+  const std::string defined(CSOL3B.NAMEV(solver::defined_variable(d)).trimmed());
+  int algebraic = 0;
+  for (int e = 1; e <= CSOL3L.N(2) && algebraic == 0; ++e)
+    if (CSOL3L.KE(1, e) == 1) algebraic = e;
+  EXPECT_EQ(solver::defined_variable(algebraic), 0);
+  EXPECT_EQ(solver::defined_variable(0), 0);
+  EXPECT_EQ(solver::defined_variable(CSOL3L.N(2) + 1), 0);
+  solvertest::k_state().clear();
+  data::fresh_state();
+
+  struct Case {
+    int definition;
+    double want;
+  };
+  const Case cases[] = {{d, 1.0}, {0, 0.0}, {algebraic, 0.0}};
+  for (const auto& c : cases) {
+    load(evaltest::hand_state_nacl_1molal(), {defined}, {"PH"});
+    // One regression slot after the second-liquid sum: the later slots move up by one.
+    const int nk = CSOL2A.NK, nq = CENGIN.NQBAL;
+    auto& alg = CSOL5C.NALG;
+    auto& rows = CSOL5C.NALGRW;
+    for (int p = slots(); p >= nk + nq + 9; --p) {
+      alg(p + 1) = alg(p);
+      for (int k = 1; k <= 2; ++k) rows(k, p + 1) = rows(k, p);
+    }
+    CENGIN.NRGDEP = 1;
+    alg(nk + nq + 9) = alg(nk + nq + 7);
+    alg(nk + nq + 7) = 0;
+    for (int k = 1; k <= 2; ++k) rows(k, nk + nq + 9) = rows(k, nk + nq + 7), rows(k, nk + nq + 7) = 0;
+    if (CENGIN.NRGDEF.allocated()) CENGIN.NRGDEF.deallocate();
+    CENGIN.NRGDEF.allocate(1);
+    CENGIN.NRGDEF(1) = c.definition;
+    int n = 0;
+    solver::analytic_jacobian(0, n);
+    const int r = solver::slot_row(nk + nq + 9);
+    ASSERT_GT(r, 0);
+    ASSERT_GT(solver::column(var(defined)), 0);
+    EXPECT_EQ(solver::jac_get(r, solver::column(var(defined))), c.want) << defined << ", definition " << c.definition;
+    // The pH slot is empty: none of its entries.
+    EXPECT_EQ(solver::jac_get(r, solver::column(var("LHION"))), 0.0);
+    solvertest::k_state().clear();
+    data::fresh_state();
+  }
+  solvertest::usval_hook() = nullptr;
+}
+
 TEST_F(Shipped, AddedOutputsAreNamedInTheirOrderAndVanishAtTheBasePoint) {
   load(evaltest::hand_state_nacl_1molal());
   CSOLRD.NKINR = 12;
@@ -504,6 +565,25 @@ TEST_F(Shipped, SpecialPointersZeroAreNeverUsedAsIndices) {
   auto& l = CSOL3L;
   for (int i = 0; i < CSOL3M.NADIR(11, 2); ++i) EXPECT_TRUE(std::isfinite(l.AV(CSOL3M.NADIR(11, 1) + i))) << i;
   EXPECT_TRUE(std::isfinite(CENGIN.TDSUM));
+}
+
+// An ion without a value variable (NVLOC 0) gives the electroneutrality row no entry and is
+// never looked up through the 0; the other ions keep theirs.
+TEST_F(Shipped, IonWithoutValueVariableGivesTheNeutralityRowNoEntry) {
+  load(evaltest::hand_state_nacl_1molal());
+  const int na = LOOKUPVNAME("NAION"), cl = LOOKUPVNAME("CLION");
+  ASSERT_GT(na, 0);
+  ASSERT_GT(cl, 0);
+  const int lna = var("LNAION"), lcl = var("LCLION");
+  CSOL5D.NVLOC(na) = 0;
+  int n = 0;
+  solver::analytic_jacobian(0, n);
+  const int r = solver::slot_row(1);
+  ASSERT_GT(r, 0);
+  EXPECT_EQ(solver::jac_get(r, solver::column(lna)), 0.0);
+  // The entry holds the value before the residuals were evaluated again at the end.
+  EXPECT_NEAR(solver::jac_get(r, solver::column(lcl)), -vars::value(var("CLION")), 1e-12);
+  EXPECT_NE(solver::jac_get(r, solver::column(lcl)), 0.0);
 }
 
 // Fresh engine storage with a layout of no reactions, NQ balances and NT distribution
