@@ -1,0 +1,216 @@
+// The kinetic example (water, AAQ -> BAQ by a first-order rate): the committed files are what
+// the generator writes; the model reads back with its kinetic tables, whose balance
+// coefficients count a consumed material positive (the reader's material change counts it
+// negative); through the engine's entry points the solved stirred tank gives the
+// first-order outflow A_in / (1 + kf gamma_A VOLLIQ / (1000 LIQMOL)), the rate coming from
+// built-in function 13 through the equation evaluator.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/allocation.hpp"
+#include "data/records.hpp"
+#include "driver/engine_api.hpp"
+#include "functions/functions.hpp"
+#include "modelfile/fixture.hpp"
+#include "modelfile/readdb.hpp"
+#include "services/files.hpp"
+#include "services/names.hpp"
+#include "setup/setup.hpp"
+#include "thermo/vars.hpp"
+#include "tools/example_models.hpp"
+#include "tools/model_builder.hpp"
+
+namespace kinetics_example_kinetics_test {
+
+using namespace data;
+
+constexpr int kMax = 300, kStream = 1330, kSpecies = 610;
+constexpr double kWater = 55.508;
+
+std::string file_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+double value(const std::string& name) {
+  const int v = elec::LOOKUPNAMEV(name);
+  EXPECT_GT(v, 0) << name;
+  return v > 0 ? elec::vars::value(v) : std::nan("");
+}
+
+// Runs in a scratch directory; loads a model written there through EQINIT and solves points
+// at a given temperature and pressure (function 1) through EQCALC.
+class KineticExample : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixture::allocate_engine_storage();
+    char tmpl[] = "/tmp/elec_kinetic_XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    elec::FICLOS(CSERVS.IOUEUN);
+    std::filesystem::current_path(old_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+    data::fresh_state();
+  }
+  void load_shipped(const std::string& model) {
+    std::filesystem::copy_file(std::filesystem::path(ELEC_SOURCE_DIR) / "examples" / (model + ".dbs"),
+                               dir_ / (model + ".dbs"), std::filesystem::copy_options::overwrite_existing);
+    load(model);
+  }
+  void load_built(const tools::ChemModel& m) {
+    fixture::allocate_model_storage();
+    const std::string text = tools::write_model(tools::build_model(m)).text();
+    data::fresh_state();
+    fixture::allocate_engine_storage();
+    std::ofstream(dir_ / (m.name + ".dbs"), std::ios::binary) << text;
+    load(m.name);
+  }
+  void load(const std::string& model) {
+    std::vector<base::C16> sc(kMax);
+    std::vector<int> type(kMax), igc(12);
+    std::vector<double> z(kMax);
+    base::Array<int, 2> ici(10, kMax), ics(10, kMax);
+    base::Array<double, 2> ci(10, kMax), cs(10, kMax);
+    in_.assign(kMax, base::C16());
+    std::vector<base::C16> sp(kMax);
+    int nu = 0, n3 = 0;
+    elec::EQINIT(model, ni_, {in_.data(), kMax}, nu, {sp.data(), kMax}, n3, {sc.data(), kMax}, {type.data(), kMax},
+                 {z.data(), kMax}, {igc.data(), 12}, ici.ref(), ci.ref(), ics.ref(), cs.ref());
+    ASSERT_EQ(nu, 5) << model;
+    ASSERT_EQ(ni_, 3);
+  }
+  // Function 1 at 25 C and 1 atm with the feed water, a, b (mol).
+  void solve(double a, double b) {
+    std::vector<double> fin(kMax, 0.0);
+    for (int i = 1; i <= ni_; ++i) {
+      const auto n = in_[static_cast<std::size_t>(i - 1)].trimmed();
+      fin[static_cast<std::size_t>(i - 1)] = n == "H2OIN" ? kWater : n == "AIN" ? a : n == "BIN" ? b : 0.0;
+    }
+    stream_.assign(kStream, 0.0);
+    std::vector<double> y(kSpecies), act(kMax), scale(kMax), g(kMax);
+    std::vector<int> isol(kMax, 1);
+    double s1 = 0.0, s2 = 0.0;
+    ierr_ = -1;
+    elec::EQCALC(1, 0, 25.0, 1.0, {fin.data(), kMax}, s1, s2, 0.0, {isol.data(), kMax}, {stream_.data(), kStream},
+                 {y.data(), kSpecies}, {act.data(), kMax}, {scale.data(), kMax}, {g.data(), kMax}, ierr_);
+  }
+  // Moles of a dissolved species in the solved liquid.
+  static double amount(const std::string& species) { return value(species) * value("LIQMOL"); }
+
+  std::filesystem::path dir_, old_;
+  int ni_ = 0, ierr_ = -1;
+  std::vector<base::C16> in_;
+  std::vector<double> stream_;
+};
+
+TEST_F(KineticExample, CommittedFilesAreCurrent) {
+  fixture::allocate_model_storage();
+  const tools::ChemModel m = tools::water_a_to_b();
+  const std::string base = std::string(ELEC_SOURCE_DIR) + "/examples/" + m.name;
+  EXPECT_EQ(file_text(base + ".dbs"), tools::write_model(tools::build_model(m)).text()) << "run modelgen examples";
+  EXPECT_EQ(file_text(base + ".lst"), tools::listing(m, tools::generate(m))) << "run modelgen examples";
+}
+
+// The kinetics tables as the rate function reads them, the material change of the reader
+// (formed positive) and the balance coefficients (consumed positive): one is minus the other
+// on every balance row.
+TEST_F(KineticExample, ReadsItsKineticTablesWithTheBalanceSigns) {
+  load_shipped("h2o-a-b-kinetic");
+  const auto& f = CSOL5F;
+  ASSERT_EQ(CSOLRD.NKINR, 1);
+  const int a = elec::LOOKUPVNAME("AAQ"), b = elec::LOOKUPVNAME("BAQ");
+  EXPECT_EQ(f.KINSPC(1, 1), a);
+  EXPECT_EQ(f.KINSPC(2, 1), b);
+  EXPECT_EQ(f.KINCOF(1, 1), -1.0);
+  EXPECT_EQ(f.KINCOF(2, 1), 1.0);
+  EXPECT_EQ(f.KINCOF(3, 1), 0.0);
+  EXPECT_EQ(f.KINPAR(3, 1), tools::kAToBForward);
+  EXPECT_EQ(f.KINPAR(6, 1), 0.0);
+  EXPECT_EQ(f.KINPAR(7, 1), 1.0);  // first order in A
+  const auto& k = CSOL91;
+  const int rows = modelfile::control_item(31);
+  ASSERT_EQ(rows, 3);  // O, A, B: hydrogen is left out
+  int seen = 0;
+  for (int row = 1; row <= rows; ++row) {
+    const int code = CSOL66.MATPT2(row);
+    int t = 0;
+    elec::MATLOC(code, t);
+    ASSERT_GT(t, 0) << "row " << row;
+    double coef = 0.0;
+    for (int e = k.CRBPTR(row); e < k.CRBPTR(row + 1); ++e) {
+      EXPECT_EQ(k.CRBIDX(e), 1);
+      coef += k.CRBVAL(e);
+      ++seen;
+    }
+    EXPECT_EQ(coef, -f.KINMBM(t, 1)) << "material code " << code;
+    if (code == 101) EXPECT_EQ(coef, 1.0);
+    if (code == 102) EXPECT_EQ(coef, -1.0);
+  }
+  EXPECT_EQ(seen, 2);
+}
+
+// The stirred tank at steady state, kr 0: the outflow of A from the solved liquid's own
+// activity coefficient, volume and amount; B takes what A loses; the rate of function 13 and
+// the extent are that difference.
+TEST_F(KineticExample, SolvedOutflowIsTheFirstOrderStirredTank) {
+  load_shipped("h2o-a-b-kinetic");
+  struct Case {
+    double a, b;
+  };
+  for (const Case c : {Case{1.0, 0.1}, Case{0.01, 0.5}}) {
+    SCOPED_TRACE(c.a);
+    solve(c.a, c.b);
+    ASSERT_EQ(ierr_, 0);
+    const double gamma = std::exp(value("AAAQ")), vol = value("VOLLIQ"), liq = value("LIQMOL");
+    const double expected = c.a / (1.0 + tools::kAToBForward * gamma * vol / (1000.0 * liq));
+    // Within the solver's convergence of the balances.
+    EXPECT_NEAR(amount("AAQ") / expected, 1.0, 1e-6);
+    // Enough conversion that a missing rate would show.
+    EXPECT_LT(expected, 0.7 * c.a);
+    EXPECT_NEAR(amount("BAQ"), c.b + c.a - amount("AAQ"), 1e-9 * (c.a + c.b));
+    EXPECT_NEAR(value("RATE1"), c.a - amount("AAQ"), 1e-6 * c.a);
+    EXPECT_EQ(value("EXT1"), value("RATE1"));
+    // The rate function ran through the evaluator: its type and rates are left for the report.
+    EXPECT_EQ(CSOL5F.KINTYP(1), 1);
+    EXPECT_NEAR(CSOL5F.KFOR(1), tools::kAToBForward, 1e-9 * tools::kAToBForward);
+    EXPECT_NEAR(CSOL5F.RFOR(1), value("RATE1"), 1e-6 * value("RATE1"));
+    EXPECT_EQ(value("KRCF1"), tools::kAToBForward);
+  }
+}
+
+// Function 16 on the solved state: the balance rows of A and B vanish, and one more unit of
+// extent raises the row of the consumed material A by one and lowers that of the formed B.
+TEST_F(KineticExample, BalanceRowsCountTheExtentOfAConsumedMaterialPositive) {
+  load_shipped("h2o-a-b-kinetic");
+  solve(1.0, 0.1);
+  ASSERT_EQ(ierr_, 0);
+  int row_a = 0, row_b = 0;
+  for (int row = 1; row <= modelfile::control_item(31); ++row) {
+    if (CSOL66.MATPT2(row) == 101) row_a = row;
+    if (CSOL66.MATPT2(row) == 102) row_b = row;
+  }
+  ASSERT_GT(row_a, 0);
+  ASSERT_GT(row_b, 0);
+  const double ra = elec::USER16(row_a), rb = elec::USER16(row_b);
+  EXPECT_NEAR(ra, 0.0, 1e-6);
+  EXPECT_NEAR(rb, 0.0, 1e-6);
+  const int ext = elec::LOOKUPNAMEV("EXT1");
+  ASSERT_EQ(CSOL5F.NEXTPT(1), ext);
+  elec::vars::set(ext, elec::vars::value(ext) + 1.0);
+  EXPECT_NEAR(elec::USER16(row_a) - ra, 1.0, 1e-12);
+  EXPECT_NEAR(elec::USER16(row_b) - rb, -1.0, 1e-12);
+}
+
+}  // namespace kinetics_example_kinetics_test
