@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,81 @@ TEST_F(KineticExample, BalanceRowsCountTheExtentOfAConsumedMaterialPositive) {
   elec::vars::set(ext, elec::vars::value(ext) + 1.0);
   EXPECT_NEAR(elec::USER16(row_a) - ra, 1.0, 1e-12);
   EXPECT_NEAR(elec::USER16(row_b) - rb, -1.0, 1e-12);
+}
+
+// The time-stepped model (a writer-built fixture of the same chemistry, A = B with an
+// equilibrium constant of 5, extents over the case's time step): each solved point is one
+// implicit step of the batch reactor dA/dt = -(k'f A - k'r B), k'f = kf gamma_A VOLLIQ /
+// (1000 LIQMOL), k'r = k'f / 5 (gamma_B = gamma_A), so a1 = a_eq + (a0 - a_eq) / (1 + k dt)
+// with k = k'f + k'r; chaining the points with each outflow as the next feed approaches the
+// analytic a(t) = a_eq + (a0 - a_eq) exp(-k t) with an error that halves with the step. B
+// starts absent: the running reaction brings it into the system.
+TEST_F(KineticExample, TimeStepsFollowTheFirstOrderApproachToEquilibrium) {
+  constexpr double keq = 5.0, hours = 1.0;
+  load_built(tools::water_a_to_b(true, tools::kAToBForward, keq));
+  ASSERT_GT(elec::LOOKUPNAMEV("TSTEP"), 0);
+  // The analytic error of n steps over the hour.
+  auto run = [&](int n, double& k) {
+    CENGIN.DT = hours / n;
+    double a = 1.0, b = 0.0;
+    for (int step = 1; step <= n; ++step) {
+      solve(a, b);
+      EXPECT_EQ(ierr_, 0) << "step " << step;
+      if (ierr_ != 0) return std::nan("");
+      EXPECT_EQ(value("TSTEP"), hours / n);
+      const double g = std::exp(value("AAAQ")), kf = tools::kAToBForward * g * value("VOLLIQ") / (1000.0 * value("LIQMOL"));
+      EXPECT_NEAR(std::exp(value("ABAQ")), g, 1e-12);
+      k = kf * (1.0 + 1.0 / keq);
+      const double eq = (a + b) / (1.0 + keq);
+      const double one_step = eq + (a - eq) / (1.0 + k * hours / n);
+      EXPECT_NEAR(amount("AAQ"), one_step, 5e-6 * (a + b)) << "step " << step;
+      EXPECT_NEAR(value("EXT1"), value("RATE1") * hours / n, 1e-12 * std::abs(value("RATE1")));
+      const double total = a + b;
+      a = amount("AAQ");
+      b = amount("BAQ");
+      EXPECT_NEAR(a + b, total, 1e-6 * total);
+    }
+    const double eq = 1.0 / (1.0 + keq);
+    return a - (eq + (1.0 - eq) * std::exp(-k * hours));
+  };
+  double k = 0.0;
+  const double e10 = run(10, k), e20 = run(20, k);
+  // About one time constant: the amount has moved well towards equilibrium.
+  EXPECT_GT(k * hours, 0.9);
+  EXPECT_LT(std::abs(e20), 0.01);
+  EXPECT_GT(e10, 0.0);  // implicit steps lag the exponential
+  EXPECT_NEAR(e10 / e20, 2.0, 0.15);
+}
+
+// Kinetic reactions the generator cannot serve are refused with the fault named.
+TEST(KineticGenerator, RefusesReactionsItCannotServe) {
+  fixture::allocate_model_storage();
+  struct Case {
+    const char* what;
+    void (*damage)(tools::ChemModel&);
+  };
+  const Case cases[] = {
+      {"is not a species of the model", [](tools::ChemModel& m) { m.kinetics.reactions[0].products[0].first = "CAQ"; }},
+      {"needs reactants and products", [](tools::ChemModel& m) { m.kinetics.reactions[0].products.clear(); }},
+      {"coefficients are positive", [](tools::ChemModel& m) { m.kinetics.reactions[0].reactants[0].second = -1.0; }},
+      {"positive forward constant", [](tools::ChemModel& m) { m.kinetics.reactions[0].kf = 0.0; }},
+      {"positive forward constant", [](tools::ChemModel& m) { m.kinetics.reactions[0].kr = std::nan(""); }},
+      {"does not balance the charge", [](tools::ChemModel& m) { m.kinetics.reactions[0].products[0].first = "HION"; }},
+      {"time step without kinetic reactions", [](tools::ChemModel& m) {
+         m.kinetics.reactions.clear();
+         m.kinetics.time_step = true;
+       }},
+  };
+  for (const Case& c : cases) {
+    tools::ChemModel m = tools::water_a_to_b();
+    c.damage(m);
+    try {
+      tools::generate(m);
+      ADD_FAILURE() << "accepted: " << c.what;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(c.what), std::string::npos) << e.what();
+    }
+  }
 }
 
 }  // namespace kinetics_example_kinetics_test
