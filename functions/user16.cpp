@@ -1,5 +1,6 @@
 // Signed balance sums over the sparse coefficient lists (function 16): species amounts of all
-// phases with positive coefficients, inflows with negative ones.
+// phases with positive coefficients, inflows with negative ones, and the extents of the kinetic
+// and biological reactions.
 #include <algorithm>
 #include <cmath>
 
@@ -33,6 +34,45 @@ double amount(int s) {
   return 0.0;
 }
 
+// The kinetic terms of balance row I: each pair (a, k) of the row's kinetic coefficient list adds
+// a times the extent of kinetic reaction k ("EXT" + k). A consumed material has a > 0, so that
+// the balance reads amounts - inflows + consumption. The biological terms add their
+// coefficient times the biological extent variable that the pair (class, number) selects.
+// Negative contributions are counted, as the inflows are, in the term's scale value.
+double rate_terms(int I, double* slot) {
+  double s = 0.0;
+  auto add = [&](double coef, double x) {
+    const double t = coef * x;
+    s += t;
+    if (slot && coef < 0.0) *slot -= t;
+  };
+  const auto& k = data::CSOL91;
+  auto row = [](const base::Array<int, 1>& start, int i, int& first, int& last) {
+    if (!start.allocated() || i < 1 || i + 1 > start.size()) return false;
+    first = std::max(1, start(i));
+    last = start(i + 1) - 1;
+    return true;
+  };
+  int first = 0, last = -1;
+  if (data::CSOLRD.NKINR > 0 && row(k.CRBPTR, I, first, last)) {
+    const auto& ext = data::CSOL5F.NEXTPT;
+    last = std::min<int>({last, static_cast<int>(k.CRBIDX.size()), static_cast<int>(k.CRBVAL.size())});
+    for (int e = first; e <= last; ++e)
+      add(k.CRBVAL(e), val(species::table_entry(ext, k.CRBIDX(e))));
+  }
+  if (data::CSOLRD.NBIOE > 0 && row(k.CRAPTR, I, first, last)) {
+    const auto& bext = data::CSOL54.NBEXPT;
+    last = std::min<int>({last, static_cast<int>(k.CRAIX1.size()), static_cast<int>(k.CRAIX2.size()),
+                          static_cast<int>(k.CRAVAL.size())});
+    for (int e = first; e <= last; ++e) {
+      const int g = k.CRAIX1(e), h = k.CRAIX2(e);
+      const bool inside = bext.allocated() && g >= 1 && h >= 1 && g <= bext.extent(1) && h <= bext.extent(2);
+      add(k.CRAVAL(e), inside ? val(bext(g, h)) : 0.0);
+    }
+  }
+  return s;
+}
+
 }  // namespace
 
 double USER16(int I) {
@@ -62,6 +102,7 @@ double USER16(int I) {
       if (slot) *slot -= t;
     }
   }
+  s += rate_terms(I, slot);
   return s + f;
 }
 

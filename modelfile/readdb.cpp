@@ -300,6 +300,8 @@ void size_model_tables(DbsInput& in) {
     grow(p.MAXKIN, nr, "NKINR (kinetic reactions)");
     make_room("CSOL5F", "NKINR (kinetic reactions) " + std::to_string(nr));
     make_room("CSOL117", "NKINR (kinetic reactions) " + std::to_string(nr));
+    // The rate-derivative rows of the numerical Jacobian, one per kinetic reaction.
+    make_room("CSOL85", "NKINR (kinetic reactions) " + std::to_string(nr));
   }
   // A model with biological entries gets the extents the reactor models use: 36 parameter
   // rows, 25 component rows, 4 coefficient slots (rate row 1 uses slot 1 of the first table,
@@ -317,7 +319,7 @@ void size_model_tables(DbsInput& in) {
     grow(p.MAXBI4, kBioInhibitorKeys, "biological inhibitor keys");
     grow(p.MAXB40, 2, "autotrophic reactions (one- or two-step nitrification)");
     const std::string what = "NBIOE (biological entries) " + std::to_string(nb);
-    for (const char* m : {"CSOL52", "CSOL53", "CSOL54", "CSOL75", "CBLK40", "CBLK41"}) make_room(m, what);
+    for (const char* m : {"CSOL52", "CSOL53", "CSOL54", "CSOL75", "CBLK40", "CBLK41", "CSOL85"}) make_room(m, what);
   }
   if (control_item(44) >= 1 && control_item(70) > data::CSOL109.A12.size()) {
     grow(p.MAXSCX, control_item(70) + 1LL, "control item 70");

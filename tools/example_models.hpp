@@ -56,6 +56,14 @@ ChemModel water_free_butane();
 // mutual-solubility table. Both written by modelgen beside the shipped models.
 ChemModel water_hexane();
 ChemModel water_hexane_mse();
+// The kinetic example (tools/example_kinetics.cpp): water, its ions and the neutral solutes
+// AAQ and BAQ on materials of their own, AAQ -> BAQ by a first-order kinetic reaction of
+// forward constant kAToBForward (gmol/(h m3)) and no reverse term; written by modelgen beside
+// the shipped models as h2o-a-b-kinetic. The general form takes the forward constant, an
+// equilibrium constant (0: no reverse term) and a time step ("TSTEP"; named h2o-a-b-batch).
+inline constexpr double kAToBForward = 5.0e4;
+ChemModel water_a_to_b();
+ChemModel water_a_to_b(bool time_step, double kf, double keq);
 // Published mutual solubilities at 25 C: n-hexane in water (mol per mol of water, McAuliffe
 // 1966) and water in n-hexane (mol per mol of n-hexane, Polak and Lu 1973).
 inline constexpr double kHexaneInWater = 1.986e-6;

@@ -189,6 +189,7 @@ struct Builder : SystemBuilder {
     }
     check_pitzer();
     check_solids();
+    check_kinetics(m, cls);
     // A K from the standard states needs the Gibbs energy of every participant: water's comes
     // from its equation of state, the others' from the standard-state table.
     for (const ChemReaction& r : m.reactions) {
@@ -318,6 +319,7 @@ struct Builder : SystemBuilder {
     }
     for (const ChemReaction& r : m.reactions) add_variable(r.name, 2);
     second_liquid_variables(m, cls, *this);
+    kinetic_variables(m, *this);
   }
 
   void equations() {
@@ -413,6 +415,7 @@ struct Builder : SystemBuilder {
       if (liquid) implicit.push_back(var("LIQMOL"));
       if (vapour) implicit.push_back(var("V"));
       for (int v : second_liquid_balance_variables(m, cls, *this, el.code)) implicit.push_back(v);
+      for (int v : kinetic_balance_variables(m, *this, el.code)) implicit.push_back(v);
       for (const ChemInput& in : m.inputs)
         for (const auto& [c, a] : in.composition)
           if (c == el.code && a != 0.0) implicit.push_back(var(in.name));
@@ -455,6 +458,7 @@ struct Builder : SystemBuilder {
     for (std::size_t k = 0; k < m.reactions.size(); ++k)
       add(EquationType::Define, "K of " + m.reactions[k].name,
           {variable(var(m.reactions[k].name)), function(5, {t, aconst(5), aconst(static_cast<double>(k + 1))})});
+    kinetic_equations(m, *this);
   }
 };
 
@@ -791,6 +795,7 @@ ModelSpec build_model(const ChemModel& m) {
   }
   if (m.activity == ActivityOption::MixedSolvent) add_mixed_solvent(m, cls, s);
   second_liquid_tables(m, cls, s);
+  kinetic_tables(m, s);
   s.equations = serialise(g);
   return s;
 }
@@ -862,6 +867,10 @@ std::string listing(const ChemModel& m, const GeneratedSystem& g) {
   }
   line("");
   if (const std::string block = second_liquid_listing(m, species_classes(m)); !block.empty()) {
+    out += block;
+    line("");
+  }
+  if (const std::string block = kinetic_listing(m); !block.empty()) {
     out += block;
     line("");
   }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tools/dbs_writer.hpp"
+#include "tools/kinetic_reactions.hpp"
 #include "tools/second_liquid.hpp"
 
 namespace tools {
@@ -130,6 +131,8 @@ struct ChemModel {
   bool heat_capacity = false;
   // The second liquid (tools/second_liquid.hpp).
   SecondLiquid second_liquid;
+  // Kinetic reactions (tools/kinetic_reactions.hpp).
+  KineticBlock kinetics;
 };
 
 // Species classes as the engine's `LAP10` derives them from the names. It runs `LAP10` on the

@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     models.push_back(tools::water_nacl_mse(data));
     models.push_back(tools::water_hexane());
     models.push_back(tools::water_hexane_mse());
+    models.push_back(tools::water_a_to_b());
     for (const tools::ChemModel& m : models) {
       for (const auto& [ext, text] :
            {std::pair{std::string(".dbs"), tools::write_model(tools::build_model(m)).text()},
