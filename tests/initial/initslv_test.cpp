@@ -39,6 +39,18 @@ class Initslv : public shippedpoint::Shipped {
     elec::INITSLV(0, tc, patm, CSOL3E.VALI.ref(), ierr);
     return ierr;
   }
+  // Enthalpy of N moles of liquid water (code 9) or of water vapour (code 10) at TC and 1 atm.
+  static double water_phase_enthalpy(int code, double tc, double n) {
+    const int S = PROBQO.MAXSPE;
+    std::vector<double> x(static_cast<std::size_t>(2 * S + 10), 0.0), out(static_cast<std::size_t>(S + 2), 0.0);
+    x[code == 9 ? 0 : 1] = n;
+    x[static_cast<std::size_t>(S)] = tc + 273.15;
+    x[static_cast<std::size_t>(S + 1)] = 1.0;
+    x[static_cast<std::size_t>(code == 9 ? S + 3 : S + 2)] = n;
+    int nn = 0, ierr = 0;
+    elec::EQPROP(code, tc, 1.0, x.data(), nn, out.data(), ierr);
+    return out[0];
+  }
   // The case without a fixed vapour amount and with the pressure given.
   static void given_t_and_p() {
     CSOL3H.IFIXV(CSETUP.IVVAP) = 0;
@@ -427,8 +439,7 @@ TEST_F(Initslv, EnthalpyUpdateFindsTheTemperature) {
 // liquid and that of the vapour at the boiling point: the one-component start decides all
 // liquid below the boiling point and all vapour above it, so the enthalpy update brackets the
 // boiling point and ends there (the model's bubble temperature at 1 atm, 99.74 C), every mole
-// in one phase or the other. (The lever-rule split needs the window closed to 1e-4 K, which the
-// 25 updates of the search do not reach across the jump of the enthalpy.)
+// split between the two phases by the lever rule (LeverRuleSplitsTheEnthalpyJump).
 TEST_F(Initslv, EnthalpyBetweenThePhasesEndsAtTheBoilingPoint) {
   const double n = 1.0;
   load("h2o-nacl", n, 0.0, 373.15, 1.0);
@@ -437,17 +448,7 @@ TEST_F(Initslv, EnthalpyBetweenThePhasesEndsAtTheBoilingPoint) {
   CSOL3H.IFIXV(CSETUP.NENPTR) = 1;
   CENGIN.IPURE = 1;
   const int S = PROBQO.MAXSPE;
-  // Enthalpy of N moles of liquid water (code 9) or of water vapour (code 10) at TC and 1 atm.
-  auto phase_h = [&](int code, double tc) {
-    std::vector<double> x(static_cast<std::size_t>(2 * S + 10), 0.0), out(static_cast<std::size_t>(S + 2), 0.0);
-    x[code == 9 ? 0 : 1] = n;
-    x[static_cast<std::size_t>(S)] = tc + 273.15;
-    x[static_cast<std::size_t>(S + 1)] = 1.0;
-    x[static_cast<std::size_t>(code == 9 ? S + 3 : S + 2)] = n;
-    int nn = 0, ierr = 0;
-    elec::EQPROP(code, tc, 1.0, x.data(), nn, out.data(), ierr);
-    return out[0];
-  };
+  auto phase_h = [&](int code, double tc) { return water_phase_enthalpy(code, tc, n); };
   // The bubble temperature of the model at 1 atm.
   double tb = 80.0, p1 = 1.0;
   {
@@ -470,7 +471,38 @@ TEST_F(Initslv, EnthalpyBetweenThePhasesEndsAtTheBoilingPoint) {
   EXPECT_EQ(patm, 1.0);
   EXPECT_NEAR(tc, tb, 0.02);
   EXPECT_NEAR(CTRA2A.BSTSAV(S + 3) + CTRA2A.BSTSAV(S + 4), n, 1e-9);
+  // The window closes on an all-vapour estimate here: the liquid is added back and the lever
+  // rule splits the water in halves.
+  EXPECT_NEAR(CTRA2A.BSTSAV(S + 3), 0.5 * n, 1e-3 * n);
   CENGIN.IPURE = 0;
+}
+
+// Water alone at 1 atm with an enthalpy a fraction f of the way from the liquid's to the
+// vapour's at the boiling point: the enthalpy update brackets the boiling point until the window
+// closes to 1e-4 K (the closing estimate lies on either side of the jump), then the lever rule
+// with the phases' molar enthalpies splits the water: a vapour fraction f.
+TEST_F(Initslv, LeverRuleSplitsTheEnthalpyJump) {
+  const double n = 1.0;
+  const int S = PROBQO.MAXSPE;
+  auto phase_h = [&](int code, double tc) { return water_phase_enthalpy(code, tc, n); };
+  for (const double f : {0.2, 0.5, 0.8}) {
+    SCOPED_TRACE(f);
+    load("h2o-nacl", n, 0.0, 373.15, 1.0);
+    given_t_and_p();
+    CSOL3H.ICOMPV(CSETUP.IVT) = 1;
+    CSOL3H.IFIXV(CSETUP.NENPTR) = 1;
+    CENGIN.IPURE = 1;
+    const double tb = 99.7403;  // the model's bubble temperature at 1 atm (see above)
+    CTRA2A.FENXVL = (1.0 - f) * phase_h(9, tb) + f * phase_h(10, tb);
+    double tc = 25.0, patm = 1.0;
+    EXPECT_EQ(solve(tc, patm), 0);
+    EXPECT_NEAR(tc, tb, 1e-3);
+    EXPECT_NEAR(CTRA2A.BSTSAV(S + 3), f * n, 1e-3 * n);
+    EXPECT_NEAR(CTRA2A.BSTSAV(S + 4), (1.0 - f) * n, 1e-3 * n);
+    CENGIN.IPURE = 0;
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(Initslv, SetUpCountsEquationsOfThePureWaterBubblePoint) {
