@@ -12,6 +12,7 @@
 #include "doubles.hpp"
 #include "initial/initial.hpp"
 #include "mini_model.hpp"
+#include "modelfile/fixture.hpp"
 #include "shipped_point.hpp"
 #include "eos/eos.hpp"
 #include "services/streams.hpp"
@@ -261,6 +262,67 @@ TEST_F(Initslv, AnalyticJacobianMatchesDifferenceJacobianWithASecondLiquid) {
   CENGIN.I2LIQB = 1;
   CENGIN.AMORG = 1.0;
   expect_jacobians_agree(xin, true);
+}
+
+// The same on a model with an ion exchanger, written by the model writer: sodium and potassium
+// exchanged on X (NAXSOL + KION = KXSOL + NAION, log K 0.3) with a regular interaction between
+// the two members, the exchanger fed as NAXIN. The exchanger members are unknowns of their own
+// (amounts, not mole fractions of a liquid).
+tools::ModelSpec exchanger_model() {
+  tools::ModelSpec m;
+  m.titles = {"SODIUM AND POTASSIUM ON AN EXCHANGER X"};
+  auto sp = [](std::string n, double z, std::vector<std::pair<int, double>> c, double mw) {
+    return tools::Species{std::move(n), z, std::move(c), mw};
+  };
+  constexpr int x = 50;  // the exchanger's material
+  m.species = {sp("H2O", 0.0, {{1, 2.0}, {8, 1.0}}, 18.0153),  sp("NAION", 1.0, {{11, 1.0}}, 22.9898),
+               sp("KION", 1.0, {{19, 1.0}}, 39.0983), sp("CLION", -1.0, {{17, 1.0}}, 35.453),
+               sp("NAXSOL", 0.0, {{11, 1.0}, {x, 1.0}}, 122.99),  sp("KXSOL", 0.0, {{19, 1.0}, {x, 1.0}}, 139.10)};
+  m.inputs = {tools::InputSpecies{"H2OIN", {{1, 2.0}, {8, 1.0}}, 18.0153},
+              tools::InputSpecies{"NACLIN", {{11, 1.0}, {17, 1.0}}, 58.4428},
+              tools::InputSpecies{"KCLIN", {{19, 1.0}, {17, 1.0}}, 74.5513},
+              tools::InputSpecies{"NAXIN", {{11, 1.0}, {x, 1.0}}, 122.99}};
+  m.reactions = {tools::Reaction{"KKXSOL", 1.0, {0.3 * 2.302585, 0, 0, 0, 0, 0, 0}, {{5, -1.0}, {3, -1.0}, {6, 1.0}, {2, 1.0}}}};
+  m.rxnupi = {1};
+  m.nleft = {2};
+  m.elements = {tools::Element{1, "H", 1.0079, 0.0},     tools::Element{8, "O", 15.9994, 0.0},
+                tools::Element{11, "NA", 22.9898, 0.0},  tools::Element{17, "CL", 35.453, 0.0},
+                tools::Element{19, "K", 39.0983, 0.0},   tools::Element{x, "X", 100.0, 0.0}};
+  m.auxiliary = true;
+  m.auxspi = {0, 0, 0, 0, 1, 2};
+  m.auxval = {122.99, 139.10};
+  m.auxmta = {0.0, 1.5, 1.5, 0.0};  // a regular interaction W = 1.5 between the members
+  m.auxmtb = {0.0, 0.0, 0.0, 0.0};
+  tools::placeholder_equations(m);
+  return m;
+}
+
+TEST_F(Initslv, AnalyticJacobianMatchesDifferenceJacobianWithAnIonExchanger) {
+  fixture::allocate_engine_storage();
+  ASSERT_EQ(fixture::read_spec(dir, exchanger_model()), 0);
+  ASSERT_EQ(CSOL2A.NU, 6);
+  ASSERT_EQ(CSOL2A.NI, 4);
+  CENGIN.ISSLAY = 1;
+  CTRA2A.IFLASH = 0;
+  CTRA2A.IVOLUM = 1;
+  elec::LAP6();
+  const double inflow[] = {55.508250191225926, 0.1, 0.05, 0.02};
+  for (int i = 1; i <= 4; ++i) CSOL3E.VALI(i) = inflow[i - 1];
+  elec::LAP1();
+  elec::LAP2();
+  CUNTHM.KREFRESH = 1;
+  elec::QOKCALC(CSOL2A.NK, 298.15, 1.0);
+  elec::INTER1(298.15);
+  for (int r = 1; r <= CSOL2A.NK; ++r) CSOL3F.ACV(r) = 1.0;
+  CENGIN.ISOLON = 1;  // as the solver's restart sets it for a model with exchanger members
+  std::vector<double> xin;
+  set_up_problem(xin);
+  expect_jacobians_agree(xin, false);
+  // Both members take part as unknowns of their own.
+  int members = 0;
+  for (int k = 1; k <= CENGIN.NUNKIN; ++k) members += CSOL2E.ISOL(CSOL139.IUNSP(k)) > 0 ? 1 : 0;
+  EXPECT_EQ(members, 2);
+  EXPECT_EQ(CENGIN.ISOLON, 1);
 }
 
 // The set-up reuses the K values of its point while the table holds what it computed there;
