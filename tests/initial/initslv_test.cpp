@@ -52,6 +52,23 @@ class Initslv : public shippedpoint::Shipped {
     elec::EQPROP(code, tc, 1.0, x.data(), nn, out.data(), ierr);
     return out[0];
   }
+  // A model written by the model writer, read and set up at 25 C and 1 atm with the inflows
+  // given (no vapour or pressure variables: the point set-up's fixing is not needed).
+  bool read_written_model(const tools::ModelSpec& spec, const std::vector<double>& inflow) {
+    fixture::allocate_engine_storage();
+    if (fixture::read_spec(dir, spec) != 0 || CSOL2A.NI != static_cast<int>(inflow.size())) return false;
+    CTRA2A.IFLASH = 0;
+    CTRA2A.IVOLUM = 1;
+    elec::LAP6();
+    for (int i = 1; i <= CSOL2A.NI; ++i) CSOL3E.VALI(i) = inflow[static_cast<std::size_t>(i - 1)];
+    elec::LAP1();
+    elec::LAP2();
+    CUNTHM.KREFRESH = 1;
+    elec::QOKCALC(CSOL2A.NK, 298.15, 1.0);
+    elec::INTER1(298.15);
+    for (int r = 1; r <= CSOL2A.NK; ++r) CSOL3F.ACV(r) = 1.0;
+    return true;
+  }
   // The case without a fixed vapour amount and with the pressure given.
   static void given_t_and_p() {
     CSOL3H.IFIXV(CSETUP.IVVAP) = 0;
@@ -298,22 +315,9 @@ tools::ModelSpec exchanger_model() {
 }
 
 TEST_F(Initslv, AnalyticJacobianMatchesDifferenceJacobianWithAnIonExchanger) {
-  fixture::allocate_engine_storage();
-  ASSERT_EQ(fixture::read_spec(dir, exchanger_model()), 0);
+  ASSERT_TRUE(read_written_model(exchanger_model(), {55.508250191225926, 0.1, 0.05, 0.02}));
   ASSERT_EQ(CSOL2A.NU, 6);
-  ASSERT_EQ(CSOL2A.NI, 4);
   CENGIN.ISSLAY = 1;
-  CTRA2A.IFLASH = 0;
-  CTRA2A.IVOLUM = 1;
-  elec::LAP6();
-  const double inflow[] = {55.508250191225926, 0.1, 0.05, 0.02};
-  for (int i = 1; i <= 4; ++i) CSOL3E.VALI(i) = inflow[i - 1];
-  elec::LAP1();
-  elec::LAP2();
-  CUNTHM.KREFRESH = 1;
-  elec::QOKCALC(CSOL2A.NK, 298.15, 1.0);
-  elec::INTER1(298.15);
-  for (int r = 1; r <= CSOL2A.NK; ++r) CSOL3F.ACV(r) = 1.0;
   CENGIN.ISOLON = 1;  // as the solver's restart sets it for a model with exchanger members
   std::vector<double> xin;
   set_up_problem(xin);
@@ -323,6 +327,74 @@ TEST_F(Initslv, AnalyticJacobianMatchesDifferenceJacobianWithAnIonExchanger) {
   for (int k = 1; k <= CENGIN.NUNKIN; ++k) members += CSOL2E.ISOL(CSOL139.IUNSP(k)) > 0 ? 1 : 0;
   EXPECT_EQ(members, 2);
   EXPECT_EQ(CENGIN.ISOLON, 1);
+}
+
+// The same on a model with surface complexes, written by the model writer: a surface site S
+// (material 60) as SOHCPM, deprotonated SOCPI and protonated SOH2CPI, on one site row of the
+// surface tables, fed as SOHIN with sodium chloride. The complexes are unknowns like the
+// dissolved species; the site row carries the Coulombic term of their reactions.
+tools::ModelSpec surface_model() {
+  tools::ModelSpec m;
+  m.titles = {"SODIUM CHLORIDE AND A SURFACE SITE S"};
+  auto sp = [](std::string n, double z, std::vector<std::pair<int, double>> c, double mw) {
+    return tools::Species{std::move(n), z, std::move(c), mw};
+  };
+  constexpr int site = 60;
+  m.species = {sp("H2O", 0.0, {{1, 2.0}, {8, 1.0}}, 18.0153),         sp("HION", 1.0, {{1, 1.0}}, 1.0079),
+               sp("OHION", -1.0, {{8, 1.0}, {1, 1.0}}, 17.0073),     sp("NAION", 1.0, {{11, 1.0}}, 22.9898),
+               sp("CLION", -1.0, {{17, 1.0}}, 35.453),               sp("SOHCPM", 0.0, {{site, 1.0}, {8, 1.0}, {1, 1.0}}, 117.0),
+               sp("SOCPI", -1.0, {{site, 1.0}, {8, 1.0}}, 116.0),    sp("SOH2CPI", 1.0, {{site, 1.0}, {8, 1.0}, {1, 2.0}}, 118.0)};
+  m.inputs = {tools::InputSpecies{"H2OIN", {{1, 2.0}, {8, 1.0}}, 18.0153},
+              tools::InputSpecies{"NACLIN", {{11, 1.0}, {17, 1.0}}, 58.4428},
+              tools::InputSpecies{"SOHIN", {{site, 1.0}, {8, 1.0}, {1, 1.0}}, 117.0}};
+  // ln K of H2O = HION + OHION, SOHCPM = SOCPI + HION and SOH2CPI = SOHCPM + HION.
+  m.reactions = {tools::Reaction{"KH2O", 1.0, {-32.236, 0, 0, 0, 0, 0, 0}, {{1, -1.0}, {2, 1.0}, {3, 1.0}}},
+                 tools::Reaction{"KSOCPI", 1.0, {-16.118, 0, 0, 0, 0, 0, 0}, {{6, -1.0}, {7, 1.0}, {2, 1.0}}},
+                 tools::Reaction{"KSOH2CPI", 1.0, {-11.513, 0, 0, 0, 0, 0, 0}, {{8, -1.0}, {6, 1.0}, {2, 1.0}}}};
+  m.rxnupi = {0, 0, 0};
+  m.nleft = {1, 1, 1};
+  m.elements = {tools::Element{1, "H", 1.0079, 0.0},    tools::Element{8, "O", 15.9994, 0.0},
+                tools::Element{11, "NA", 22.9898, 0.0}, tools::Element{17, "CL", 35.453, 0.0},
+                tools::Element{site, "S", 100.0, 0.0}};
+  m.surface_present = true;
+  m.surface.model = 3;
+  m.surface.scpva = {0, 0, 0, 0, 0, 1.0, 1.0, 1.0};  // the species making up the surface
+  m.surface.iscpa = {0, 0, 0, 0, 0, 1, 1, 1};        // their site code
+  m.surface.iscpb = std::vector<int>(8, 0);
+  m.surface.scha = m.surface.schb = m.surface.scvlm = std::vector<double>(8, 0.0);
+  m.surface.scrxv = {0.0, 1.0, 1.0};  // the Coulombic multiplier of each reaction
+  m.surface.isite = {1};
+  m.surface.sitpar = {0.0, 0.0, 600.0, 1.0e-5, 0.0};
+  tools::placeholder_equations(m);
+  return m;
+}
+
+TEST_F(Initslv, AnalyticJacobianMatchesDifferenceJacobianWithSurfaceComplexes) {
+  ASSERT_TRUE(read_written_model(surface_model(), {55.508250191225926, 0.1, 0.01}));
+  ASSERT_EQ(CSOL2A.NU, 8);
+  ASSERT_GT(CSOL2E.ICPM(6), 0);
+  ASSERT_GT(CSOL2E.ICPI(7), 0);
+  std::vector<double> xin;
+  set_up_problem(xin);
+  expect_jacobians_agree(xin, false);
+  // The three complexes take part as unknowns.
+  int complexes = 0;
+  for (int k = 1; k <= CENGIN.NUNKIN; ++k) {
+    const int s = CSOL139.IUNSP(k);
+    complexes += CSOL2E.ICPI(s) + CSOL2E.ICPM(s) > 0 ? 1 : 0;
+  }
+  EXPECT_EQ(complexes, 3);
+  // The Coulombic term of the deprotonation on a negatively charged surface. The reader leaves
+  // the number of site rows at 0, so a read model has no site row for the term (0) until that
+  // count is set to the site table's length.
+  std::vector<double> amounts = {55.508250191225926, 1e-7, 1e-7, 0.1, 0.1, 0.007, 0.002, 0.001};
+  double g = -1.0;
+  elec::CMPLXCOLU(2, 298.15, base::ArrayRef<double, 1>(amounts.data(), 8), g);
+  EXPECT_EQ(g, 0.0);
+  CSOL109.NSURF = 1;
+  elec::CMPLXCOLU(2, 298.15, base::ArrayRef<double, 1>(amounts.data(), 8), g);
+  EXPECT_LT(g, 0.0);
+  EXPECT_TRUE(std::isfinite(g));
 }
 
 // The set-up reuses the K values of its point while the table holds what it computed there;
