@@ -1205,10 +1205,14 @@ Next Solver::enthalpy_update() {
   if (g.AMORG > 1e-6 * all) h += phase_property(12);
   const double dev = std::fabs(target - h) / all;
   if (dev <= 0.01) return Next::Finish;
-  if (std::fabs(tlow - thigh) <= 1e-4 && g.IPURE >= 1 && g.AMVAP <= 0.0) {
-    // The window has closed on the boiling point of a one-component system: the split of
-    // liquid and vapour follows from the lever rule with the phases' molar enthalpies.
-    g.AMVAP = 1.0;
+  // The window has closed on the boiling point of a one-component system: the split of liquid
+  // and vapour follows from the lever rule with the phases' molar enthalpies. The estimate of
+  // the closing pass lies on either side of the jump (all liquid or all vapour, by the last
+  // trial temperature); the missing phase is set to 1 and the problem set up again.
+  const bool no_vapour = g.AMVAP <= 0.0, no_liquid = g.AMLIQ <= 1e-6 * all;
+  if (std::fabs(tlow - thigh) <= 1e-4 && g.IPURE >= 1 && (no_vapour || no_liquid)) {
+    if (no_vapour) g.AMVAP = 1.0;
+    else g.AMLIQ = 1.0;
     data::CSETUP.VELIM = 0.0;
     int st = 0;
     initres(0, nact, st);
@@ -1242,6 +1246,15 @@ Next Solver::enthalpy_update() {
     tn = std::clamp(tn, TC - 20.0, TC + 20.0);
     if (tn <= tlow) tn = 0.75 * tlow + 0.25 * thigh;
     else if (tn > thigh) tn = 0.25 * tlow + 0.75 * thigh;
+    // One component: the enthalpy jumps at the boiling point, where the secant of two states
+    // on one side, or across the jump, can keep shrinking the window by a quarter or less, and
+    // the lever rule needs it closed within the updates allowed. Once both bounds are set, a
+    // trial that is not strictly inside the middle half of the window (the quarter points
+    // included) is replaced by the window's mean.
+    if (g.IPURE >= 1 && tlow_set && thigh_set) {
+      const double quarter = 0.25 * (thigh - tlow);
+      if (tn <= tlow + quarter || tn >= thigh - quarter) tn = 0.5 * (tlow + thigh);
+    }
   }
   h_prev = h;
   th_prev = TC;

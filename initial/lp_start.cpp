@@ -1,6 +1,7 @@
 // The dense simplex kernel LPSUBI and the linear-programming start LAP2A.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "data/records.hpp"
@@ -87,12 +88,38 @@ void LPSUBI(int M, int N, base::ArrayRef<int, 1> ITYPE, base::ArrayRef<double, 1
     return tied;
   };
 
+  // The rows where each column may be non-zero, one bit per row (ascending rows). A price sums
+  // only those rows, in row order: the entries left out are 0 and add nothing. A pivot changes
+  // a column only in the rows where the entering column is non-zero and only when its pivot-row
+  // entry is non-zero; every other entry keeps its value once no entry lies below the 1e-30
+  // that a pivot sets to 0 (the first pivot sets every such entry of the coefficients to 0,
+  // -0 included, as a pivot over every entry does).
+  const int words = (M + 63) / 64;
+  std::vector<std::uint64_t> nz(static_cast<std::size_t>(words) * static_cast<std::size_t>(rhs + 1), 0);
+  auto bits = [&](int c) { return nz.data() + static_cast<std::size_t>(c) * static_cast<std::size_t>(words); };
+  auto set_bit = [&](int c, int i, bool on) {
+    std::uint64_t& w = bits(c)[(i - 1) / 64];
+    const std::uint64_t b = std::uint64_t{1} << ((i - 1) % 64);
+    w = on ? (w | b) : (w & ~b);
+  };
+  for (int c = 1; c <= rhs; ++c)
+    for (int i = 1; i <= M; ++i)
+      if (t(i, c) != 0.0) set_bit(c, i, true);
+  bool first_pivot = true;
+  std::vector<int> rows_q;
+  rows_q.reserve(static_cast<std::size_t>(M));
   for (int it = 1; it <= M + 50; ++it) {
     int q = 0;
     double low = 0.0;
     for (int c = 1; c <= K; ++c) {
+      const double* tc = &t(1, c);
+      const std::uint64_t* m = bits(c);
       double z = 0.0;
-      for (int i = 1; i <= M; ++i) z += t(i, c) * cb[i];
+      for (int w = 0; w < words; ++w)
+        for (std::uint64_t x = m[w]; x != 0; x &= x - 1) {
+          const int i = 64 * w + __builtin_ctzll(x);
+          z += tc[i] * cb[static_cast<std::size_t>(i) + 1];
+        }
       const double red = z - cost[c];
       if (red < low) {
         low = red;
@@ -115,24 +142,44 @@ void LPSUBI(int M, int N, base::ArrayRef<int, 1> ITYPE, base::ArrayRef<double, 1
       }
     }
     const double piv = t(p, q);
+    const double* const tq = &t(1, q);
+    rows_q.clear();
+    {
+      const std::uint64_t* m = bits(q);
+      for (int w = 0; w < words; ++w)
+        for (std::uint64_t x = m[w]; x != 0; x &= x - 1) {
+          const int i = 64 * w + __builtin_ctzll(x) + 1;
+          if (i != p) rows_q.push_back(i);
+        }
+    }
     for (int c = 1; c <= rhs; ++c) {
       if (c == q) continue;
       const double f = t(p, c) / piv;
-      for (int i = 1; i <= M; ++i) {
-        if (i == p) continue;
-        double v = t(i, c) - f * t(i, q);
+      if (f == 0.0) continue;
+      double* const tc = &t(1, c);
+      for (const int i : rows_q) {
+        double v = tc[i - 1] - f * tq[i - 1];
         if (std::fabs(v) < 1e-30) v = 0.0;
-        t(i, c) = v;
+        tc[i - 1] = v;
+        set_bit(c, i, v != 0.0);
       }
-    }
-    for (int c = 1; c <= rhs; ++c) {
-      if (c == q) continue;
-      double v = t(p, c) / piv;
-      if (std::fabs(v) < 1e-30) v = 0.0;
+      const double v = std::fabs(f) < 1e-30 ? 0.0 : f;
       t(p, c) = v;
+      set_bit(c, p, v != 0.0);
+    }
+    if (first_pivot) {
+      for (int c = 1; c <= rhs; ++c)
+        for (int i = 1; i <= M; ++i)
+          if (std::fabs(t(i, c)) < 1e-30) {
+            t(i, c) = 0.0;
+            set_bit(c, i, false);
+          }
+      first_pivot = false;
     }
     for (int i = 1; i <= M; ++i) t(i, q) = 0.0;
     t(p, q) = 1.0;
+    std::fill(bits(q), bits(q) + words, std::uint64_t{0});
+    set_bit(q, p, true);
     basis[p] = q;
     cb[p] = cost[q];
   }

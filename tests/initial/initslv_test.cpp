@@ -12,6 +12,7 @@
 #include "doubles.hpp"
 #include "initial/initial.hpp"
 #include "mini_model.hpp"
+#include "modelfile/fixture.hpp"
 #include "shipped_point.hpp"
 #include "eos/eos.hpp"
 #include "services/streams.hpp"
@@ -38,6 +39,35 @@ class Initslv : public shippedpoint::Shipped {
     int ierr = -1;
     elec::INITSLV(0, tc, patm, CSOL3E.VALI.ref(), ierr);
     return ierr;
+  }
+  // Enthalpy of N moles of liquid water (code 9) or of water vapour (code 10) at TC and 1 atm.
+  static double water_phase_enthalpy(int code, double tc, double n) {
+    const int S = PROBQO.MAXSPE;
+    std::vector<double> x(static_cast<std::size_t>(2 * S + 10), 0.0), out(static_cast<std::size_t>(S + 2), 0.0);
+    x[code == 9 ? 0 : 1] = n;
+    x[static_cast<std::size_t>(S)] = tc + 273.15;
+    x[static_cast<std::size_t>(S + 1)] = 1.0;
+    x[static_cast<std::size_t>(code == 9 ? S + 3 : S + 2)] = n;
+    int nn = 0, ierr = 0;
+    elec::EQPROP(code, tc, 1.0, x.data(), nn, out.data(), ierr);
+    return out[0];
+  }
+  // A model written by the model writer, read and set up at 25 C and 1 atm with the inflows
+  // given (no vapour or pressure variables: the point set-up's fixing is not needed).
+  bool read_written_model(const tools::ModelSpec& spec, const std::vector<double>& inflow) {
+    fixture::allocate_engine_storage();
+    if (fixture::read_spec(dir, spec) != 0 || CSOL2A.NI != static_cast<int>(inflow.size())) return false;
+    CTRA2A.IFLASH = 0;
+    CTRA2A.IVOLUM = 1;
+    elec::LAP6();
+    for (int i = 1; i <= CSOL2A.NI; ++i) CSOL3E.VALI(i) = inflow[static_cast<std::size_t>(i - 1)];
+    elec::LAP1();
+    elec::LAP2();
+    CUNTHM.KREFRESH = 1;
+    elec::QOKCALC(CSOL2A.NK, 298.15, 1.0);
+    elec::INTER1(298.15);
+    for (int r = 1; r <= CSOL2A.NK; ++r) CSOL3F.ACV(r) = 1.0;
+    return true;
   }
   // The case without a fixed vapour amount and with the pressure given.
   static void given_t_and_p() {
@@ -251,6 +281,122 @@ TEST_F(Initslv, AnalyticJacobianMatchesDifferenceJacobianWithASecondLiquid) {
   expect_jacobians_agree(xin, true);
 }
 
+// The same on a model with an ion exchanger, written by the model writer: sodium and potassium
+// exchanged on X (NAXSOL + KION = KXSOL + NAION, log K 0.3) with a regular interaction between
+// the two members, the exchanger fed as NAXIN. The exchanger members are unknowns of their own
+// (amounts, not mole fractions of a liquid).
+tools::ModelSpec exchanger_model() {
+  tools::ModelSpec m;
+  m.titles = {"SODIUM AND POTASSIUM ON AN EXCHANGER X"};
+  auto sp = [](std::string n, double z, std::vector<std::pair<int, double>> c, double mw) {
+    return tools::Species{std::move(n), z, std::move(c), mw};
+  };
+  constexpr int x = 50;  // the exchanger's material
+  m.species = {sp("H2O", 0.0, {{1, 2.0}, {8, 1.0}}, 18.0153),  sp("NAION", 1.0, {{11, 1.0}}, 22.9898),
+               sp("KION", 1.0, {{19, 1.0}}, 39.0983), sp("CLION", -1.0, {{17, 1.0}}, 35.453),
+               sp("NAXSOL", 0.0, {{11, 1.0}, {x, 1.0}}, 122.99),  sp("KXSOL", 0.0, {{19, 1.0}, {x, 1.0}}, 139.10)};
+  m.inputs = {tools::InputSpecies{"H2OIN", {{1, 2.0}, {8, 1.0}}, 18.0153},
+              tools::InputSpecies{"NACLIN", {{11, 1.0}, {17, 1.0}}, 58.4428},
+              tools::InputSpecies{"KCLIN", {{19, 1.0}, {17, 1.0}}, 74.5513},
+              tools::InputSpecies{"NAXIN", {{11, 1.0}, {x, 1.0}}, 122.99}};
+  m.reactions = {tools::Reaction{"KKXSOL", 1.0, {0.3 * 2.302585, 0, 0, 0, 0, 0, 0}, {{5, -1.0}, {3, -1.0}, {6, 1.0}, {2, 1.0}}}};
+  m.rxnupi = {1};
+  m.nleft = {2};
+  m.elements = {tools::Element{1, "H", 1.0079, 0.0},     tools::Element{8, "O", 15.9994, 0.0},
+                tools::Element{11, "NA", 22.9898, 0.0},  tools::Element{17, "CL", 35.453, 0.0},
+                tools::Element{19, "K", 39.0983, 0.0},   tools::Element{x, "X", 100.0, 0.0}};
+  m.auxiliary = true;
+  m.auxspi = {0, 0, 0, 0, 1, 2};
+  m.auxval = {122.99, 139.10};
+  m.auxmta = {0.0, 1.5, 1.5, 0.0};  // a regular interaction W = 1.5 between the members
+  m.auxmtb = {0.0, 0.0, 0.0, 0.0};
+  tools::placeholder_equations(m);
+  return m;
+}
+
+TEST_F(Initslv, AnalyticJacobianMatchesDifferenceJacobianWithAnIonExchanger) {
+  ASSERT_TRUE(read_written_model(exchanger_model(), {55.508250191225926, 0.1, 0.05, 0.02}));
+  ASSERT_EQ(CSOL2A.NU, 6);
+  CENGIN.ISSLAY = 1;
+  CENGIN.ISOLON = 1;  // as the solver's restart sets it for a model with exchanger members
+  std::vector<double> xin;
+  set_up_problem(xin);
+  expect_jacobians_agree(xin, false);
+  // Both members take part as unknowns of their own.
+  int members = 0;
+  for (int k = 1; k <= CENGIN.NUNKIN; ++k) members += CSOL2E.ISOL(CSOL139.IUNSP(k)) > 0 ? 1 : 0;
+  EXPECT_EQ(members, 2);
+  EXPECT_EQ(CENGIN.ISOLON, 1);
+}
+
+// The same on a model with surface complexes, written by the model writer: a surface site S
+// (material 60) as SOHCPM, deprotonated SOCPI and protonated SOH2CPI, on one site row of the
+// surface tables, fed as SOHIN with sodium chloride. The complexes are unknowns like the
+// dissolved species; the site row carries the Coulombic term of their reactions.
+tools::ModelSpec surface_model() {
+  tools::ModelSpec m;
+  m.titles = {"SODIUM CHLORIDE AND A SURFACE SITE S"};
+  auto sp = [](std::string n, double z, std::vector<std::pair<int, double>> c, double mw) {
+    return tools::Species{std::move(n), z, std::move(c), mw};
+  };
+  constexpr int site = 60;
+  m.species = {sp("H2O", 0.0, {{1, 2.0}, {8, 1.0}}, 18.0153),         sp("HION", 1.0, {{1, 1.0}}, 1.0079),
+               sp("OHION", -1.0, {{8, 1.0}, {1, 1.0}}, 17.0073),     sp("NAION", 1.0, {{11, 1.0}}, 22.9898),
+               sp("CLION", -1.0, {{17, 1.0}}, 35.453),               sp("SOHCPM", 0.0, {{site, 1.0}, {8, 1.0}, {1, 1.0}}, 117.0),
+               sp("SOCPI", -1.0, {{site, 1.0}, {8, 1.0}}, 116.0),    sp("SOH2CPI", 1.0, {{site, 1.0}, {8, 1.0}, {1, 2.0}}, 118.0)};
+  m.inputs = {tools::InputSpecies{"H2OIN", {{1, 2.0}, {8, 1.0}}, 18.0153},
+              tools::InputSpecies{"NACLIN", {{11, 1.0}, {17, 1.0}}, 58.4428},
+              tools::InputSpecies{"SOHIN", {{site, 1.0}, {8, 1.0}, {1, 1.0}}, 117.0}};
+  // ln K of H2O = HION + OHION, SOHCPM = SOCPI + HION and SOH2CPI = SOHCPM + HION.
+  m.reactions = {tools::Reaction{"KH2O", 1.0, {-32.236, 0, 0, 0, 0, 0, 0}, {{1, -1.0}, {2, 1.0}, {3, 1.0}}},
+                 tools::Reaction{"KSOCPI", 1.0, {-16.118, 0, 0, 0, 0, 0, 0}, {{6, -1.0}, {7, 1.0}, {2, 1.0}}},
+                 tools::Reaction{"KSOH2CPI", 1.0, {-11.513, 0, 0, 0, 0, 0, 0}, {{8, -1.0}, {6, 1.0}, {2, 1.0}}}};
+  m.rxnupi = {0, 0, 0};
+  m.nleft = {1, 1, 1};
+  m.elements = {tools::Element{1, "H", 1.0079, 0.0},    tools::Element{8, "O", 15.9994, 0.0},
+                tools::Element{11, "NA", 22.9898, 0.0}, tools::Element{17, "CL", 35.453, 0.0},
+                tools::Element{site, "S", 100.0, 0.0}};
+  m.surface_present = true;
+  m.surface.model = 3;
+  m.surface.scpva = {0, 0, 0, 0, 0, 1.0, 1.0, 1.0};  // the species making up the surface
+  m.surface.iscpa = {0, 0, 0, 0, 0, 1, 1, 1};        // their site code
+  m.surface.iscpb = std::vector<int>(8, 0);
+  m.surface.scha = m.surface.schb = m.surface.scvlm = std::vector<double>(8, 0.0);
+  m.surface.scrxv = {0.0, 1.0, 1.0};  // the Coulombic multiplier of each reaction
+  m.surface.isite = {1};
+  m.surface.sitpar = {0.0, 0.0, 600.0, 1.0e-5, 0.0};
+  tools::placeholder_equations(m);
+  return m;
+}
+
+TEST_F(Initslv, AnalyticJacobianMatchesDifferenceJacobianWithSurfaceComplexes) {
+  ASSERT_TRUE(read_written_model(surface_model(), {55.508250191225926, 0.1, 0.01}));
+  ASSERT_EQ(CSOL2A.NU, 8);
+  ASSERT_GT(CSOL2E.ICPM(6), 0);
+  ASSERT_GT(CSOL2E.ICPI(7), 0);
+  std::vector<double> xin;
+  set_up_problem(xin);
+  expect_jacobians_agree(xin, false);
+  // The three complexes take part as unknowns.
+  int complexes = 0;
+  for (int k = 1; k <= CENGIN.NUNKIN; ++k) {
+    const int s = CSOL139.IUNSP(k);
+    complexes += CSOL2E.ICPI(s) + CSOL2E.ICPM(s) > 0 ? 1 : 0;
+  }
+  EXPECT_EQ(complexes, 3);
+  // The Coulombic term of the deprotonation on a negatively charged surface. The reader leaves
+  // the number of site rows at 0, so a read model has no site row for the term (0) until that
+  // count is set to the site table's length.
+  std::vector<double> amounts = {55.508250191225926, 1e-7, 1e-7, 0.1, 0.1, 0.007, 0.002, 0.001};
+  double g = -1.0;
+  elec::CMPLXCOLU(2, 298.15, base::ArrayRef<double, 1>(amounts.data(), 8), g);
+  EXPECT_EQ(g, 0.0);
+  CSOL109.NSURF = 1;
+  elec::CMPLXCOLU(2, 298.15, base::ArrayRef<double, 1>(amounts.data(), 8), g);
+  EXPECT_LT(g, 0.0);
+  EXPECT_TRUE(std::isfinite(g));
+}
+
 // The set-up reuses the K values of its point while the table holds what it computed there;
 // a table changed in between (another point, other coefficients) is computed again.
 TEST_F(Initslv, SetUpRefreshesChangedKValues) {
@@ -427,8 +573,7 @@ TEST_F(Initslv, EnthalpyUpdateFindsTheTemperature) {
 // liquid and that of the vapour at the boiling point: the one-component start decides all
 // liquid below the boiling point and all vapour above it, so the enthalpy update brackets the
 // boiling point and ends there (the model's bubble temperature at 1 atm, 99.74 C), every mole
-// in one phase or the other. (The lever-rule split needs the window closed to 1e-4 K, which the
-// 25 updates of the search do not reach across the jump of the enthalpy.)
+// split between the two phases by the lever rule (LeverRuleSplitsTheEnthalpyJump).
 TEST_F(Initslv, EnthalpyBetweenThePhasesEndsAtTheBoilingPoint) {
   const double n = 1.0;
   load("h2o-nacl", n, 0.0, 373.15, 1.0);
@@ -437,17 +582,7 @@ TEST_F(Initslv, EnthalpyBetweenThePhasesEndsAtTheBoilingPoint) {
   CSOL3H.IFIXV(CSETUP.NENPTR) = 1;
   CENGIN.IPURE = 1;
   const int S = PROBQO.MAXSPE;
-  // Enthalpy of N moles of liquid water (code 9) or of water vapour (code 10) at TC and 1 atm.
-  auto phase_h = [&](int code, double tc) {
-    std::vector<double> x(static_cast<std::size_t>(2 * S + 10), 0.0), out(static_cast<std::size_t>(S + 2), 0.0);
-    x[code == 9 ? 0 : 1] = n;
-    x[static_cast<std::size_t>(S)] = tc + 273.15;
-    x[static_cast<std::size_t>(S + 1)] = 1.0;
-    x[static_cast<std::size_t>(code == 9 ? S + 3 : S + 2)] = n;
-    int nn = 0, ierr = 0;
-    elec::EQPROP(code, tc, 1.0, x.data(), nn, out.data(), ierr);
-    return out[0];
-  };
+  auto phase_h = [&](int code, double tc) { return water_phase_enthalpy(code, tc, n); };
   // The bubble temperature of the model at 1 atm.
   double tb = 80.0, p1 = 1.0;
   {
@@ -470,7 +605,38 @@ TEST_F(Initslv, EnthalpyBetweenThePhasesEndsAtTheBoilingPoint) {
   EXPECT_EQ(patm, 1.0);
   EXPECT_NEAR(tc, tb, 0.02);
   EXPECT_NEAR(CTRA2A.BSTSAV(S + 3) + CTRA2A.BSTSAV(S + 4), n, 1e-9);
+  // The window closes on an all-vapour estimate here: the liquid is added back and the lever
+  // rule splits the water in halves.
+  EXPECT_NEAR(CTRA2A.BSTSAV(S + 3), 0.5 * n, 1e-3 * n);
   CENGIN.IPURE = 0;
+}
+
+// Water alone at 1 atm with an enthalpy a fraction f of the way from the liquid's to the
+// vapour's at the boiling point: the enthalpy update brackets the boiling point until the window
+// closes to 1e-4 K (the closing estimate lies on either side of the jump), then the lever rule
+// with the phases' molar enthalpies splits the water: a vapour fraction f.
+TEST_F(Initslv, LeverRuleSplitsTheEnthalpyJump) {
+  const double n = 1.0;
+  const int S = PROBQO.MAXSPE;
+  auto phase_h = [&](int code, double tc) { return water_phase_enthalpy(code, tc, n); };
+  for (const double f : {0.2, 0.5, 0.8}) {
+    SCOPED_TRACE(f);
+    load("h2o-nacl", n, 0.0, 373.15, 1.0);
+    given_t_and_p();
+    CSOL3H.ICOMPV(CSETUP.IVT) = 1;
+    CSOL3H.IFIXV(CSETUP.NENPTR) = 1;
+    CENGIN.IPURE = 1;
+    const double tb = 99.7403;  // the model's bubble temperature at 1 atm (see above)
+    CTRA2A.FENXVL = (1.0 - f) * phase_h(9, tb) + f * phase_h(10, tb);
+    double tc = 25.0, patm = 1.0;
+    EXPECT_EQ(solve(tc, patm), 0);
+    EXPECT_NEAR(tc, tb, 1e-3);
+    EXPECT_NEAR(CTRA2A.BSTSAV(S + 3), f * n, 1e-3 * n);
+    EXPECT_NEAR(CTRA2A.BSTSAV(S + 4), (1.0 - f) * n, 1e-3 * n);
+    CENGIN.IPURE = 0;
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(Initslv, SetUpCountsEquationsOfThePureWaterBubblePoint) {

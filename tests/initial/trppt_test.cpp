@@ -69,6 +69,91 @@ TEST(Trppt1, NoColumnLeftRejectsTheTrial) {
   data::fresh_state();
 }
 
+// A hand-built equation table: four leading equations that the scan skips, then a halite
+// dissolution equation with S species terms and F activity terms, then a calcium chloride
+// dissolution equation with three species terms. An equation past the 100 variables of the
+// scan's list or with more than five dissolved species adds no trial; the scan goes on and the
+// next equation takes the first column.
+TEST(Trppt1, EquationBeyondTheListsAddsNoTrial) {
+  struct Case {
+    int species, fillers;
+    bool halite;
+  } table[] = {{5, 0, true}, {6, 0, false}, {2, 96, true}, {2, 97, false}};
+  for (const Case& c : table) {
+    SCOPED_TRACE(std::to_string(c.species) + " species, " + std::to_string(c.fillers) + " activity terms");
+    mini::clear();
+    mini::water_nacl({{"S1ION", 1, {{20, 1}}},
+                      {"S2ION", 1, {{21, 1}}},
+                      {"S3ION", 1, {{22, 1}}},
+                      {"S4ION", 1, {{23, 1}}},
+                      {"CAION", 2, {{20, 1}}},
+                      {"CACL2PPT", 0, {{20, 1}, {17, 2}}}});
+    // Variables: 1 LX, 2 KNACLPPT, 3 KCACL2PPT, 4 AFILL, then one amount variable per species.
+    const int nvar = 4 + CSOL2A.NU;
+    mini::fresh(CSOL3B.NAMEV, nvar);
+    mini::fresh(CENGIN.KVKIND, nvar);
+    CSOL3B.NAMEV(1) = "LX";
+    CSOL3B.NAMEV(2) = "KNACLPPT";
+    CSOL3B.NAMEV(3) = "KCACL2PPT";
+    CSOL3B.NAMEV(4) = "AFILL";
+    for (int j = 1; j <= CSOL2A.NU; ++j) {
+      CSOL3B.NAMEV(4 + j) = "M" + std::string(CSOL2J.VNAME(j).view().substr(0, 15));
+      CENGIN.KVKIND(4 + j) = 1;
+    }
+    auto var = [](const char* sp) { return 4 + species(sp); };
+    CSOL2A.NK = 2;
+    mini::fresh(CSOL2J.AKNAME, 5);
+    CSOL2J.AKNAME(1) = "KNACLPPT";
+    CSOL2J.AKNAME(2) = "KCACL2PPT";
+    std::vector<std::vector<std::pair<int, double>>> eqs(4, {{1, 1.0}});
+    std::vector<std::pair<int, double>> halite = {{1, 1.0}, {2, 1.0}};
+    const char* dissolved[] = {"NAION", "CLION", "S1ION", "S2ION", "S3ION", "S4ION"};
+    for (int i = 0; i < c.species; ++i) halite.push_back({var(dissolved[i]), -1.0});
+    for (int i = 0; i < c.fillers; ++i) halite.push_back({4, -1.0});
+    eqs.push_back(halite);
+    eqs.push_back({{1, 1.0}, {3, 1.0}, {var("CAION"), -1.0}, {var("CLION"), -2.0}, {var("S1ION"), -1.0}});
+    int nterm = 0;
+    for (const auto& e : eqs) nterm += static_cast<int>(e.size());
+    mini::fresh(CSOL3L.KE, 5, static_cast<int>(eqs.size()));
+    mini::fresh(CSOL3M.NZPAIR, nterm, 2);
+    mini::fresh(CSOL5C.TRPVAL, nterm);
+    mini::fresh(CSOL3L.N, 50);
+    CSOL3L.N(2) = static_cast<int>(eqs.size());
+    int t = 0, tc = 0;
+    for (std::size_t e = 0; e < eqs.size(); ++e) {
+      CSOL3L.KE(1, static_cast<int>(e) + 1) = 1;
+      CSOL3L.KE(5, static_cast<int>(e) + 1) = static_cast<int>(eqs[e].size());
+      for (const auto& [v, coef] : eqs[e]) {
+        CSOL3M.NZPAIR(++t, 2) = v;
+        // The coefficients run only over the scanned equations.
+        if (e >= 4) CSOL5C.TRPVAL(++tc) = coef;
+      }
+    }
+    mini::fresh(CTRA2A.KVEC, 9, 4);
+    mini::fresh(CTRA2A.CVEC, 5, 4);
+    mini::fresh(CTRA6.FIWAT, 4);
+    elec::TRPPT1();
+    const auto& k = CTRA2A.KVEC;
+    const int col = c.halite ? 2 : 1;
+    if (c.halite) {
+      EXPECT_EQ(k(1, 1), 1);
+      EXPECT_EQ(k(3, 1), species("NACLPPT"));
+      ASSERT_EQ(k(4, 1), c.species);
+      for (int i = 0; i < c.species; ++i) {
+        EXPECT_EQ(k(5 + i, 1), species(dissolved[i])) << i;
+        EXPECT_EQ(CTRA2A.CVEC(i + 1, 1), 1.0) << i;
+      }
+    }
+    EXPECT_EQ(k(1, col), 2);
+    EXPECT_EQ(k(3, col), species("CACL2PPT"));
+    ASSERT_EQ(k(4, col), 3);
+    EXPECT_EQ(k(5, col), species("CAION"));
+    EXPECT_EQ(CTRA2A.CVEC(2, col), 2.0);
+    EXPECT_EQ(k(1, col + 1), 0);
+  }
+  mini::clear();
+}
+
 // Water, the sodium and chloride ions, halite, and further solids of the cases below.
 // Species: 1 H2O, 2 H2OVAP, 3 HION, 4 OHION, 5 NAION, 6 CLION, 7 NACLAQ, 8 NACLPPT,
 // 9 CAION, 10 CACL2PPT, 11 BRION, 12 NABRPPT.

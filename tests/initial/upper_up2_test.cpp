@@ -166,6 +166,99 @@ TEST_F(Shipped, Up2NormRejectsASpecifiedPhWithoutHydrogenIonSpecies) {
   EXPECT_EQ(code, 0);
 }
 
+// The trial factors of the search: one permuted species (the hydrogen ion of pure water, its
+// optimum H* the square root of Kw) started T decades from H*. The first loop tries 1e-7,
+// 10^-3.5, 1, 10^3.5 and 1e7 times the start, every further loop half the spacing around the
+// best: upwards 7, 3.5, 1.75, 0.875 decades at most in four loops and 0.4375 more in the fifth
+// (retry flag 1). Permutation 0 applies no factor: it scores the values as they stand (the start
+// in the first loop, the best so far in later ones), so the lowest factor of a lone species is
+// never tried and downwards the steps are 3.5, 1.75, 0.875, 0.4375. A start so far off that
+// every trial is rejected leaves the start values.
+TEST_F(Shipped, Up2TrialFactorsHalveTheirSpacingEveryLoop) {
+  struct Case {
+    double target;   // decades from the start to H*
+    int retry;       // IVAPSV
+    double reached;  // decades from the start to the best value
+  } table[] = {{0.0, 0, 0.0},         {3.5, 0, 3.5},          {8.75, 0, 8.75},         {13.5625, 0, 13.125},
+               {13.5625, 1, 13.5625}, {-3.5, 0, -3.5},        {-5.25, 0, -5.25},       {-7.0, 0, -6.5625},
+               {-7.0, 1, -6.78125},   {-13.5625, 0, 0.0}};
+  for (const Case& c : table) {
+    SCOPED_TRACE(std::to_string(c.target) + " decades, retry flag " + std::to_string(c.retry));
+    load("h2o-nacl", 55.508, 0.0, 298.15, 1.0);
+    const int h = species("HION");
+    const double lk = shippedpoint::molal_lnk()[static_cast<std::size_t>(reaction("KH2O"))] / 2.302585;
+    const double best = std::pow(10.0, 0.5 * lk);
+    const double start = best * std::pow(10.0, -c.target);
+    CSOL3E.VALMAR(1) = CSOL3E.VALI(1);
+    for (int j = 2; j <= CSOL2A.NU; ++j) CSOL3E.VALMAR(j) = 1e-7;
+    CSOL3E.VALMAR(h) = start;
+    CENGIN.IVAPSV = c.retry;
+    double patm = 1.0, tk = 298.15, bres = 0.0;
+    elec::UP2(patm, tk, bres);
+    ASSERT_EQ(CENGIN.IERRMD, 0);
+    ASSERT_EQ(CSOL2E.IONPTR(1), h);  // the one permuted position
+    EXPECT_NEAR(std::log10(CSOL3E.BSTVAL(h) / start), c.reached, 1e-9);
+    TearDown();
+  }
+}
+
+// The norm's specified blocks with a value that leaves no ratio to form: a specified ionic
+// strength of 0, a specified species amount of 0 or a species whose current value is 0, and
+// the vapour term when the vapour pressures sum to 0. Each rejects the permutation (1e35)
+// without a termination code; the same set-up with a usable value scores a finite norm.
+TEST_F(Shipped, Up2NormRejectsAZeroInASpecifiedOrVapourTerm) {
+  struct Case {
+    const char* what;
+    const char* variable;  // fixed variable, "" for the vapour term
+    double usable, zero;   // its fixed value, or the water vapour's value
+    bool zero_current;     // the zero is the species' current value, not the fixed one
+  } table[] = {{"specified ionic strength 0", "I", 1e-7, 0.0, false},
+               {"specified amount 0", "HION", 1e-7, 0.0, false},
+               {"species value 0", "NAION", 1e-7, 1e-7, true},
+               {"vapour pressures summing to 0", "", 0.0313, 0.0, false}};
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    load("h2o-nacl", 55.508, 0.0, 298.15, 1.0);
+    run_up2(1.0, 298.15);
+    const std::vector<double> lnk = shippedpoint::molal_lnk();
+    CENGIN.NMATBL = -1;  // an empty material block: the specified blocks follow
+    const int h = species("HION");
+    const double kw = std::exp(0.5 * lnk[static_cast<std::size_t>(reaction("KH2O"))]);
+    auto norm = [&](double value) {
+      CSOL3E.VALMAR(h) = kw;
+      int v = 0;
+      if (*c.variable == '\0') {
+        CSETUP.VELIM = 0.0;
+        CSOL3H.IFIXV(CSETUP.IVVAP) = 0;
+        CSOL28.NVALM(2) = 1;
+        CSOL2C.MVAL(5, 2) = 0;  // the water vapour keeps the value given
+        CSOL3E.VALMAR(2) = value;
+      } else {
+        v = elec::IVQT(c.variable);
+        EXPECT_GT(v, 0);
+        CSOL3H.IFIXV(v) = 1;
+        CSOL3H.FIXVAL(v) = value;
+        if (c.zero_current) {
+          CSOL3E.VALMAR(species(c.variable)) = 0.0;
+          EXPECT_EQ(CSOL28.NVALM(species(c.variable)), 1);  // absent from the feed: not derived
+        }
+      }
+      int code = -1;
+      const double res = elec::UP2RES(1, 1e35, 1.0, lnk.data(), code);
+      EXPECT_EQ(code, 0);
+      if (v > 0) CSOL3H.IFIXV(v) = 0;
+      return res;
+    };
+    if (!c.zero_current) {
+      const double ok = norm(c.usable);
+      EXPECT_GE(ok, 1.0);
+      EXPECT_LT(ok, 1e35);
+    }
+    EXPECT_EQ(norm(c.zero), 1e35);
+    TearDown();
+  }
+}
+
 // The pre-balance of the two water ions with one of them missing from the model: the other
 // ions keep their values and statuses (no entry 0 is read or written).
 TEST_F(Shipped, Up2PreBalanceWithoutOneWaterIon) {
