@@ -83,7 +83,7 @@ std::string rewritten(const std::string& line) {
 namespace elec {
 
 void ENDPRI() {
-  constexpr int u = 8;  // the run input's unit
+  const int u = data::CENGIN.IRUNIN;  // the run input's unit
   auto& units = base::units();
   std::vector<std::string> lines;
   if (units.is_open(u)) {

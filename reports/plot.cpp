@@ -34,18 +34,15 @@ int slot(int i) {
   return kv.allocated() && i >= 1 && i <= kv.extent(2) ? kv(8, i) : 0;
 }
 
-// The plot state of the run: the first-record flag, the record counter, the selection and the
-// scaling columns (kept from the header to the last point). The plot-off flag is set by nothing.
-struct Plot {
-  int first = 0, count = 0;
-  bool off = false;
-  std::vector<int> sel;
-  std::vector<std::string> scl_names;
-  std::vector<int> scl_vars;
-};
-Plot& plot() {
-  static Plot p;
-  return p;
+// The plot state of the run lives in CENGIN: the first-record flag IPLFST, the record counter
+// IPLCNT, the plot-off flag IPLOFF (set by nothing here), the selection NPLSEL/IPLSEL and the
+// scaling columns NSCCOL/PLSCNM/ISCCOL, kept from the header to the last point.
+
+// Stores LIST in the run-time row A (created at its size).
+void keep(base::Array<int, 1>& a, const std::vector<int>& list) {
+  a.reset();
+  a.allocate(static_cast<int>(list.size()));
+  for (std::size_t k = 0; k < list.size(); ++k) a(static_cast<int>(k) + 1) = list[k];
 }
 
 std::string real(double v) {
@@ -98,13 +95,13 @@ void GRASAN(std::span<char> NAME, int I) {
 }
 
 void SCLPLT(int MODE, int /*NUMAX*/, int& NSC, std::vector<std::string>& NAMES, std::vector<double>& VALS) {
-  auto& p = plot();
+  auto& e = data::CENGIN;
   if (MODE == 1) {
     NAMES.clear();
-    p.scl_vars.clear();
+    std::vector<int> cols;
     auto add = [&](const std::string& n, int v) {
       NAMES.push_back(n);
-      p.scl_vars.push_back(v);
+      cols.push_back(v);
     };
     int it = 0, ip = 0;
     vars::by_name("T", it);
@@ -115,6 +112,8 @@ void SCLPLT(int MODE, int /*NUMAX*/, int& NSC, std::vector<std::string>& NAMES, 
       for (int i = 1; i <= nvars(); ++i)
         if (type_code(i) == 8 || type_code(i) == 9) add(prefix + name_of(i).substr(0, 13), i);
     NSC = static_cast<int>(NAMES.size());
+    keep(e.ISCCOL, cols);
+    e.NSCCOL = NSC;
     return;
   }
   VALS.assign(static_cast<std::size_t>(std::max(NSC, 0)), 0.0);
@@ -123,7 +122,7 @@ void SCLPLT(int MODE, int /*NUMAX*/, int& NSC, std::vector<std::string>& NAMES, 
   const auto& tend = data::CENGIN.SCLTND;
   auto species = [](int v) { return vars::of(data::CENGIN.IVARSP, v); };
   for (int k = 0; k < NSC && k < static_cast<int>(NAMES.size()); ++k) {
-    const int v = k < static_cast<int>(p.scl_vars.size()) ? p.scl_vars[static_cast<std::size_t>(k)] : 0;
+    const int v = e.ISCCOL.allocated() && k < std::min<int>(e.NSCCOL, static_cast<int>(e.ISCCOL.size())) ? e.ISCCOL(k + 1) : 0;
     if (v <= 0) continue;
     const std::string& n = NAMES[static_cast<std::size_t>(k)];
     const int s = species(v);
@@ -152,14 +151,19 @@ void BLFILL(std::span<char> STR, int I1, int I2) {
   for (int k = std::max(I1, 1); k <= I2 && k <= static_cast<int>(STR.size()); ++k) STR[static_cast<std::size_t>(k - 1)] = ' ';
 }
 
-void ECSPLT_RESET() { plot() = Plot{}; }
+void ECSPLT_RESET() {
+  auto& e = data::CENGIN;
+  e.IPLFST = e.IPLCNT = e.NPLSEL = e.NSCCOL = 0;
+  e.IPLSEL.reset();
+  e.PLSCNM.reset();
+  e.ISCCOL.reset();
+}
 
 void ECSPLT() {
-  const auto& e = data::CENGIN;
-  auto& p = plot();
-  if (p.off) return;
+  auto& e = data::CENGIN;
+  if (e.IPLOFF == 1) return;
   const bool scaling = e.SCAL != 0;
-  if (p.first == 0) p = Plot{};
+  if (e.IPLFST == 0) ECSPLT_RESET();
   // Absent phases.
   int iv = 0;
   if (vars::by_name("V", iv) <= 0.0 && iv > 0) {
@@ -175,49 +179,59 @@ void ECSPLT() {
   }
   int nsc = 0;
   std::vector<double> vals;
-  if (p.first == 0) {
-    p.first = 1;
-    p.count = 0;
-    base::FString<10> date;
-    base::FString<8> time;
-    QODATE(date.span());
-    QOTIME(time.span());
+  std::vector<std::string> scl_names;
+  if (e.IPLFST == 0) {
+    e.IPLFST = 1;
+    e.IPLCNT = 0;
+    QODATE(e.PLDATE.span());
+    QOTIME(e.PLTIME.span());
     const std::size_t room = static_cast<std::size_t>(std::max(300, 10 * data::PROBQO.MAXSPE));
+    std::vector<int> sel;
     std::vector<std::string> names;
-    for (int i = 1; i <= nvars() && p.sel.size() < room; ++i) {
+    for (int i = 1; i <= nvars() && sel.size() < room; ++i) {
       if (slot(i) <= 0) continue;
       base::C16 n;
       GRASAN(n.span(), i);
       if (base::trim_right(n.view()).empty()) continue;
-      p.sel.push_back(i);
+      sel.push_back(i);
       names.emplace_back(base::trim_right(n.view()));
     }
-    const int nsel = static_cast<int>(p.sel.size());
-    if (scaling) SCLPLT(1, data::PROBQO.MAXSPE, nsc, p.scl_names, vals);
+    keep(e.IPLSEL, sel);
+    e.NPLSEL = static_cast<int>(sel.size());
+    if (scaling) SCLPLT(1, data::PROBQO.MAXSPE, nsc, scl_names, vals);
+    e.PLSCNM.reset();
+    e.PLSCNM.allocate(static_cast<int>(scl_names.size()));
+    for (std::size_t k = 0; k < scl_names.size(); ++k) e.PLSCNM(static_cast<int>(k) + 1) = scl_names[k];
     open_plot_unit();
-    record({std::to_string(nsel + nsc), std::string(date.view().substr(0, 9)), std::string(time.view()),
+    record({std::to_string(e.NPLSEL + nsc), std::string(e.PLDATE.view().substr(0, 9)), std::string(e.PLTIME.view()),
             scaling ? "SCAL" : "ELEC"});
     std::vector<std::string> header = names;
-    for (const std::string& n : p.scl_names) header.push_back(n);
+    for (const std::string& n : scl_names) header.push_back(n);
     record(header);
+  } else {
+    for (int k = 1; k <= (e.PLSCNM.allocated() ? static_cast<int>(e.PLSCNM.size()) : 0); ++k)
+      scl_names.emplace_back(base::trim_right(e.PLSCNM(k).view()));
   }
-  nsc = static_cast<int>(p.scl_names.size());
+  nsc = static_cast<int>(scl_names.size());
+  const int nsel = e.IPLSEL.allocated() ? std::min<int>(e.NPLSEL, static_cast<int>(e.IPLSEL.size())) : 0;
   if (e.NERR == 14 || e.NERR == 15)
-    for (int i : p.sel) {
+    for (int k = 1; k <= nsel; ++k) {
+      const int i = e.IPLSEL(k);
       const std::string n = name_of(i);
       if (n == "H2O" || n == "LIQMOL" || n == "LIQMAS" || n == "LIQSUM" || n == "ENTHAL") vars::set(i, 0.0);
     }
-  ++p.count;
-  std::vector<std::string> items = {std::to_string(p.count), "1"};
+  ++e.IPLCNT;
+  std::vector<std::string> items = {std::to_string(e.IPLCNT), "1"};
   if (!scaling) {
-    for (int i : p.sel) {
+    for (int k = 1; k <= nsel; ++k) {
+      const int i = e.IPLSEL(k);
       const double v = std::min(vars::value(i), 1e35);
       vars::set(i, v);
       items.push_back(real(v));
     }
   } else {
-    SCLPLT(2, data::PROBQO.MAXSPE, nsc, p.scl_names, vals);
-    for (int i : p.sel) items.push_back(real(vars::value(i)));
+    SCLPLT(2, data::PROBQO.MAXSPE, nsc, scl_names, vals);
+    for (int k = 1; k <= nsel; ++k) items.push_back(real(vars::value(e.IPLSEL(k))));
     for (double v : vals) items.push_back(real(v));
   }
   open_plot_unit();

@@ -107,11 +107,16 @@ void EQSOLD(int ICODE, int& N, base::ArrayRef<double, 1> VALUES, int& IERR);
 // EQSOLD for a code of one value; a code that returns a list gives IERR 1.
 void EQSOLD_S(int ICODE, int& N, double& VALUE, int& IERR);
 
-// Dynamic-profile hooks of call mode 6: when IFLAG is not 0, DYPROF fills VALUES with the
-// current values of the profile variables and DYPROF1 copies SRC into DEST after the first
-// profile entry whose name begins "SC_"; DYHIST prints the history of the dynamic variables.
+// Dynamic call mode 6 (data set by the dynamic host, CENGIN rows of DYHIST): when IFLAG is not
+// 0, DYPROF fills VALUES with the current values of the profile variables (and, after the first
+// profile name beginning "AC_", the species activities) and DYPROF1 copies NSRCV entries of SRC
+// into DEST after the first profile name beginning "SC_"; neither writes past its vector.
+// DYHIST writes the history log: a section marker, or after a failed point (failure flag IHSTFL
+// 1) the diagnostic block and the variable dump. IDYMAP(KIND, I) is entry I of unit list KIND
+// (1 to 5), 0 outside the lists.
 void DYPROF(int IFLAG, base::ArrayRef<double, 1> VALUES);
 void DYPROF1(int IFLAG, base::ArrayRef<double, 1> DEST, base::ArrayRef<double, 1> SRC);
 void DYHIST();
+int IDYMAP(int KIND, int I);
 
 }  // namespace elec

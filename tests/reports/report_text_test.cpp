@@ -423,32 +423,179 @@ TEST_F(ReportText, PlotRecordsHeaderOnceThenCountedValues) {
   elec::ECSPLT_RESET();
 }
 
-class RunInputRewrite : public ReportText {};
+// A row name of 16 characters has no blank: its stem is the whole name (ending at 17), so a
+// model species whose name differs only in the 16th character is not the row's species.
+TEST_F(ReportText, SixteenCharacterRowNameIsItsOwnStem) {
+  struct Case {
+    const char* row;
+    bool found;
+  };
+  CSOL2J.VNAME(elec::LOOKUPVNAME("NACLAQ")) = "NACLAQUEOUSSALT1";
+  CSERVS.IPRTRM = 0;
+  for (const Case c : {Case{"NACLAQUEOUSSALT1", true}, Case{"NACLAQUEOUSSALT2", false}}) {
+    SCOPED_TRACE(c.row);
+    watch(16);
+    auto& e = CENGIN;
+    put(e.LSTINN, e.LSTINL, e.LSTINV, 1, "H2OIN", kWater);
+    put(e.LSTAQN, e.LSTAQL, e.LSTAQV, 1, "H2O", kWater);
+    put(e.LSTIONN, e.LSTIONL, e.LSTIONV, 1, c.row, 0.1);
+    e.NLSIN = e.NLSAQ = e.NLSION = 1;
+    e.NINF1 = 1;
+    e.NINF2 = 2;
+    if (c.found) {
+      elec::ECOUT1(0);
+      const Records r = records(16);
+      EXPECT_NE(std::find_if(r.begin(), r.end(), [](const std::string& l) { return l.starts_with(" NACLAQUEOUSSALT "); }),
+                r.end());
+    } else {
+      try {
+        elec::ECOUT1(0);
+        ADD_FAILURE() << "no stop";
+      } catch (const base::FatalStop& s) {
+        EXPECT_NE(std::string(s.what()).find("ECOUT1 STOP 2"), std::string::npos) << s.what();
+      }
+    }
+  }
+}
+
+// More than 600 rows: every row is written and counted in the totals.
+TEST_F(ReportText, StreamTableOfMoreThanSixHundredRows) {
+  constexpr int kRows = 650;
+  auto& e = CENGIN;
+  fresh(e.LSTIONN, kRows);
+  fresh(e.LSTIONL, kRows);
+  fresh(e.LSTIONV, kRows);
+  put(e.LSTINN, e.LSTINL, e.LSTINV, 1, "H2OIN", kWater);
+  put(e.LSTAQN, e.LSTAQL, e.LSTAQV, 1, "H2O", kWater);
+  for (int k = 1; k <= kRows; ++k) put(e.LSTIONN, e.LSTIONL, e.LSTIONV, k, "NAION", 0.001);
+  e.NLSIN = e.NLSAQ = 1;
+  e.NLSION = kRows;
+  e.NINF1 = 1;
+  e.NINF2 = 2;
+  CSERVS.IPRTRM = 0;
+  elec::ECOUT1(0);
+  const Records r = records(16);
+  EXPECT_EQ(std::count(r.begin(), r.end(), " NAION                                 1.0000E-03 1.0000E-03"), kRows);
+  EXPECT_NE(std::find(r.begin(), r.end(), " GMOLES/HR       5.5508E+01 0.0000E+00 5.6158E+01            0.0000E+00"), r.end());
+}
+
+// Without water in the liquid (x_w = 0) the molality-based activity coefficients and
+// molalities of the solutes stay blank (the molal K value does not depend on x_w).
+TEST_F(ReportText, ActivityTableWithoutWaterLeavesTheMolalityFieldsBlank) {
+  auto state = brine();
+  state["H2O"] = 0.0;
+  functest::write_state(state);
+  CSERVS.IPRTRM = 0;
+  elec::PRTACT();
+  const Records r = records(16);
+  for (const char* row : {" NAION         7.0000E-01 1.5677E-02", " CLION         7.0000E-01 1.5677E-02",
+                          " NACLAQ        1.0000E+00 1.7419E-03 2.5000E+00                       1.3877E+02"})
+    EXPECT_NE(std::find(r.begin(), r.end(), std::string(row)), r.end()) << row;
+  for (const std::string& l : r) {
+    EXPECT_EQ(l.find("nan"), std::string::npos) << l;
+    EXPECT_EQ(l.find("inf"), std::string::npos) << l;
+  }
+}
+
+// The equilibrium-constant variable of reaction k is "KEQ" and all digits of k, in the
+// kinetics report and in the accessor's kinetic table (code 2040, 11 values per reaction).
+TEST_F(ReportText, KeqVariableOfTwoAndThreeDigitReactionNumbers) {
+  const int kv = elec::IVQT("KNACLAQ");
+  const int naclaq = elec::LOOKUPVNAME("NACLAQ"), na = elec::LOOKUPVNAME("NAION"), cl = elec::LOOKUPVNAME("CLION");
+  CSERVS.IPRTRM = 0;
+  for (int k : {99, 100, 123}) {
+    SCOPED_TRACE(k);
+    watch(16);
+    const std::string keq = "KEQ" + std::to_string(k);
+    CSOL3B.NAMEV(kv) = keq;
+    elec::INITIALIZENAMEV();
+    auto& f = CSOL5F;
+    fresh(f.NSTOIC, 20, k);
+    fresh(f.CSTOIC, 20, k);
+    CSOLRD.NKINR = k;
+    f.NSTOIC(1, k) = naclaq;
+    f.CSTOIC(1, k) = -1.0;
+    f.NSTOIC(2, k) = na;
+    f.CSTOIC(2, k) = 1.0;
+    f.NSTOIC(3, k) = cl;
+    f.CSTOIC(3, k) = 1.0;
+    elec::KINPRI();
+    const Records r = records(16);
+    EXPECT_NE(std::find(r.begin(), r.end(), std::string(16, ' ') + base::format("(A16,5X,1P,E14.6)", {keq, std::log(2.5)})),
+              r.end());
+    base::Array<double, 1> values(11 * 123);
+    int n = 0, ierr = -1;
+    elec::EQSOLD(2040, n, values.ref(), ierr);
+    EXPECT_EQ(ierr, 0);
+    ASSERT_EQ(n, 11 * k);
+    EXPECT_DOUBLE_EQ(values(11 * k), std::log(2.5));
+  }
+}
+
+// Scaling-plot columns: a concentration over a liquid volume of 0 is 0 (and its tendency is
+// not raised), never a division by zero.
+TEST_F(ReportText, ScalingConcentrationWithoutLiquidVolumeIsZero) {
+  const int iv = elec::IVQT("NACLAQ");
+  CSOL5C.NWHA(iv) = 8;
+  fresh(CENGIN.IVARSP, CSOL3L.N(1));
+  CENGIN.IVARSP(iv) = elec::LOOKUPVNAME("NACLAQ");
+  int nsc = 0;
+  std::vector<std::string> names;
+  std::vector<double> vals;
+  elec::SCLPLT(1, PROBQO.MAXSPE, nsc, names, vals);
+  ASSERT_EQ(names, (std::vector<std::string>{"TF", "PSIA", "C_NACLAQ", "S_NACLAQ"}));
+  struct Case {
+    double volliq, conc, tendency;
+  };
+  const double mw = CSOL2F.AMWSPE(elec::LOOKUPVNAME("NACLAQ"));
+  const double x = brine().at("NACLAQ");
+  for (const Case c : {Case{1.02, 1000.0 * x * mw / 1.02, 1.0}, Case{0.0, 0.0, 0.0}}) {
+    elec::vars::set(elec::IVQT("VOLLIQ"), c.volliq);
+    elec::SCLPLT(2, PROBQO.MAXSPE, nsc, names, vals);
+    ASSERT_EQ(vals.size(), 4u);
+    EXPECT_NEAR(vals[0], 77.0, 1e-9);  // 298.15 K in degrees Fahrenheit
+    EXPECT_DOUBLE_EQ(vals[2], c.conc) << c.volliq;
+    EXPECT_EQ(vals[3], c.tendency) << c.volliq;
+  }
+}
+
+class RunInputRewrite : public ReportText {
+ protected:
+  // Writes LINES as the run input of unit 8, the state's values into the variables, runs
+  // ENDPRI and returns the file's lines.
+  std::vector<std::string> rewrite(const std::vector<std::string>& lines, const std::map<std::string, double>& state) {
+    path_ = dir_.file("run.inp");
+    {
+      std::ofstream out(path_);
+      for (const std::string& l : lines) out << l << "\n";
+    }
+    functest::write_state(state);
+    EXPECT_EQ(base::units().open(8, path_, base::OpenStatus::Old), 0);
+    elec::ENDPRI();
+    base::units().close(8);
+    std::ifstream in(path_);
+    std::vector<std::string> got;
+    for (std::string l; std::getline(in, l);) got.push_back(l);
+    return got;
+  }
+  std::string path_;
+};
 
 TEST_F(RunInputRewrite, NameValueLinesGetTheirFinalValues) {
-  const std::string path = dir_.file("run.inp");
   const std::string long_tail(90, 'X');
-  {
-    std::ofstream out(path);
-    out << "TITLE LINE\n"
-        << "LIQMOL = 1.0 U MOL\n"
-        << "*  PH=3 U\n"
-        << "T = 300 UNITS\n"
-        << "FRAC = 2\n"
-        << "H2OIN = 5 U " << long_tail << "\n"
-        << std::string(70, ' ') << "VOLLIQ= 1 U\n";
-  }
-  functest::write_state({{"LIQMOL", 57.408}, {"PH", -0.0034}, {"H2OIN", 2.5e123}, {"VOLLIQ", 2.0}});
-  ASSERT_EQ(base::units().open(8, path, base::OpenStatus::Old), 0);
-  elec::ENDPRI();
-  base::units().close(8);
-  std::ifstream in(path);
-  std::vector<std::string> got;
-  for (std::string l; std::getline(in, l);) got.push_back(l);
+  const std::vector<std::string> got =
+      rewrite({"TITLE LINE", "LIQMOL = 1.0 U MOL", "*  PH=3 U", "T = 300 UNITS", "FRAC = 2", "H2OIN = 5 U " + long_tail,
+               std::string(70, ' ') + "VOLLIQ= 1 U"},
+              {{"LIQMOL", 57.408}, {"PH", -0.0034}, {"H2OIN", 2.5e123}, {"VOLLIQ", 2.0}});
   EXPECT_EQ(got, (std::vector<std::string>{"TITLE LINE", "LIQMOL = 5.74080E+01 U MOL", "*  PH=-3.40000E-03 U",
                                            "T = 300 UNITS", "FRAC = 2", "H2OIN = 2.50000+123 U " + long_tail,
                                            std::string(70, ' ') + "VOLLIQ= 1 U"}));
-  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  EXPECT_FALSE(std::filesystem::exists(path_ + ".tmp"));
+}
+
+TEST_F(RunInputRewrite, ValueFieldsOfTwentyFiveAndZero) {
+  EXPECT_EQ(rewrite({"LIQMOL = 1 U", "VOLLIQ = 1 U"}, {{"LIQMOL", 25.0}, {"VOLLIQ", 0.0}}),
+            (std::vector<std::string>{"LIQMOL = 2.50000E+01 U", "VOLLIQ = 0.00000D+00 U"}));
 }
 
 }  // namespace reports_report_text_test
