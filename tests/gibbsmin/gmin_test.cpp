@@ -150,18 +150,48 @@ TEST_F(ShippedGmin, BubblePressureOfPureWaterAt25C) {
   EXPECT_EQ(CTRA2A.BSTSAV(PROBQO.MAXSPE + 2), r.p);
 }
 
-// Disabled while open: since a model load locates the vapour mole-fraction variables, the
-// minimiser's vapour term carries the equation-of-state fugacity coefficient, and with the
-// shipped models' vapour-pressure constant (fitted as the saturation pressure of an ideal
-// vapour) pure water boils at 99.74 C instead of 99.97 C. The engine's bubble point keeps the
-// ideal vapour; which treatment the minimiser must follow is to be settled.
-TEST_F(ShippedGmin, DISABLED_BoilingTemperatureOfPureWaterAtOneAtmosphere) {
+// The vapour term of the minimiser is u0 + ln y + ln P + ln phi with phi the equation-of-state
+// coefficient of the property service (code 17), whatever vapour option the model's own
+// equations use. The shipped model's KH2OVAP is the saturation pressure of an ideal vapour, so
+// pure water boils where P phi(T, P) equals 1/K(T): at 1 atm that is 0.23 K below the
+// temperature where 1/K(T) = 1 atm (99.97 C, the engine's own bubble point). The outer pass
+// stops at a change of 0.1 K.
+TEST_F(ShippedGmin, BoilingTemperatureOfPureWaterAtOneAtmosphere) {
+  const int vap = elec::LOOKUPVNAME("H2OVAP");
+  ASSERT_GT(vap, 0);
+  // ln(P phi) - ln(1/K) of pure water vapour at 1 atm, and the root of each form by bisection.
+  auto ln_ratio = [&](double tk, bool with_phi) {
+    shipped::evaluate(tk, 1.0);
+    double lnphi = 0.0;
+    if (with_phi) {
+      std::vector<double> state(static_cast<std::size_t>(2 * PROBQO.MAXSPE + 10), 0.0),
+          v(static_cast<std::size_t>(2 * PROBQO.MAXSPE + 10), 0.0);
+      state[static_cast<std::size_t>(vap - 1)] = 1.0;
+      state[static_cast<std::size_t>(PROBQO.MAXSPE + 3 - 1)] = 1.0;
+      int n = 0, ierr = 0;
+      elec::EQPROP(17, tk - 273.15, 1.0, state.data(), n, v.data(), ierr);
+      lnphi = v[static_cast<std::size_t>(vap - 2)];
+    }
+    return lnphi + shipped::ln_k("KH2OVAP");
+  };
+  auto root = [&](bool with_phi) {
+    double lo = 360.0, hi = 385.0;
+    for (int it = 0; it < 60; ++it) {
+      const double mid = 0.5 * (lo + hi);
+      (ln_ratio(mid, with_phi) > 0.0 ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi) - 273.15;
+  };
+  const double t_ideal = root(false), t_eos = root(true);
+  EXPECT_NEAR(t_ideal, 99.97, 0.2);  // the model's K: IAPWS 99.974 C
+  EXPECT_NEAR(t_ideal - t_eos, 0.23, 0.05);
   std::vector<double> f(static_cast<std::size_t>(CSOL2A.NI), 0.0);
   f[static_cast<std::size_t>(elec::LOOKUPSPNAME("H2OIN") - 1)] = 55.508250191225926;
   const Run r = run(f, 90.0, 1.0, 2, 0.001, 0);
   ASSERT_EQ(r.ierr, 0);
-  EXPECT_NEAR(r.tc, 99.97, 0.2);
+  EXPECT_NEAR(r.tc, t_eos, 0.1);
   EXPECT_EQ(r.p, 1.0);
+  EXPECT_NEAR(r.vap, 0.001, 1e-6);
 }
 
 TEST_F(ShippedGmin, AnEmptyFeedIsAnInputErrorThatWritesNothing) {
