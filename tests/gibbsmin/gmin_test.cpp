@@ -266,6 +266,40 @@ TEST_F(ShippedGmin, ResultTablesWithThePrintSwitchOn) {
   bool water = false;
   for (const auto& l : lines) water = water || l.rfind("     1 H2O", 0) == 0;
   EXPECT_TRUE(water);
+  // The headings in their columns, the iteration line and the amount table's water line (its
+  // moles the amount the run writes back).
+  auto trimmed = [](std::string l) {
+    l.erase(l.find_last_not_of(' ') + 1);
+    return l;
+  };
+  auto exact = [&](const std::string& t) {
+    for (const auto& l : lines)
+      if (trimmed(l) == t) return true;
+    return false;
+  };
+  EXPECT_TRUE(exact("  ID   NAME            ACT COEF     LNG          LNA          MOL FRAC"));
+  EXPECT_TRUE(exact("     ID      NAME       MOLES      MOL FRAC        ln a         u"));
+  bool iteration = false, amounts = false, aqueous = false;
+  for (const auto& l0 : lines) {
+    const std::string l = trimmed(l0);
+    if (l.rfind("     OUTPUT DATA  ITERATION = ", 0) == 0 && l.size() > 33) {
+      iteration = true;
+      EXPECT_EQ(l.substr(33), "  TC=    25.0  PATM=   1.0000") << l;
+    }
+    if (l.rfind("      1 H2O         ", 0) == 0) {
+      amounts = true;
+      ASSERT_EQ(l.size(), 68u) << l;
+      EXPECT_NEAR(std::stod(l.substr(20, 12)), CENGIN.SPXINI(1), 1e-4 * CENGIN.SPXINI(1)) << l;
+      EXPECT_EQ(l.substr(28, 3), "E+0") << l;
+    }
+    if (l.rfind("      Aqueous moles= ", 0) == 0) {
+      aqueous = true;
+      EXPECT_NEAR(std::stod(l.substr(21)), r.aq, 1e-5 * r.aq) << l;
+    }
+  }
+  EXPECT_TRUE(iteration);
+  EXPECT_TRUE(amounts);
+  EXPECT_TRUE(aqueous);
 }
 
 TEST_F(ShippedGmin, ASolidThatNoReactionFormsIsRefusedBeforeAnythingElse) {
