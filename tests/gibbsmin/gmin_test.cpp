@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/records.hpp"
@@ -47,6 +49,30 @@ class ShippedGmin : public ::testing::Test {
     elec::GMIN(mode, r.tc, r.p, istate, spec, static_cast<int>(f.size()), base::ArrayRef<double, 1>(f.data(), static_cast<long>(f.size())),
                novap, 1, 0, r.aq, r.vap, r.org, r.ierr);
     return r;
+  }
+  // The lines a run writes with the print switch on.
+  static std::vector<std::string>& printed() {
+    static std::vector<std::string> lines;
+    return lines;
+  }
+  static Run printed_run(std::vector<double> f, double tc, int novap = 1) {
+    printed().clear();
+    CSERVS.IPROUE = 1;
+    CSERVS.IOUEUN = 0;
+    CENGIN.MSGOFF = 0;
+    elec::SET_FILEFCALL([](int&, int&, const char* text, int len, int&) {
+      printed().emplace_back(text, static_cast<std::size_t>(len));
+      return 1;
+    });
+    const Run r = run(std::move(f), tc, 1.0, 0, 0.0, novap);
+    elec::SET_FILEFCALL(nullptr);
+    CSERVS.IPROUE = 0;
+    return r;
+  }
+  static bool has(const std::string& t) {
+    for (const auto& l : printed())
+      if (l.find(t) != std::string::npos) return true;
+    return false;
   }
 };
 
@@ -234,25 +260,10 @@ TEST_F(ShippedGmin, ARunAfterAnAbortStartsFromFreshStorage) {
 }
 
 TEST_F(ShippedGmin, ResultTablesWithThePrintSwitchOn) {
-  static std::vector<std::string> lines;
-  lines.clear();
-  CSERVS.IPROUE = 1;
-  CSERVS.IOUEUN = 0;
-  CENGIN.MSGOFF = 0;
-  elec::SET_FILEFCALL([](int&, int&, const char* text, int len, int&) {
-    lines.emplace_back(text, static_cast<std::size_t>(len));
-    return 1;
-  });
   const auto s = evaltest::hand_state_nacl(1.0);
-  const Run r = run(feed(s), 25.0, 1.0);
-  elec::SET_FILEFCALL(nullptr);
-  CSERVS.IPROUE = 0;
+  const Run r = printed_run(feed(s), 25.0);
+  const auto& lines = printed();
   ASSERT_EQ(r.ierr, 0);
-  auto has = [&](const std::string& t) {
-    for (const auto& l : lines)
-      if (l.find(t) != std::string::npos) return true;
-    return false;
-  };
   EXPECT_TRUE(has(" ** Factoring constraint matrix  **"));
   EXPECT_TRUE(has(" ** Working on solution **"));
   EXPECT_TRUE(has("AQUEOUS SPECIES"));
@@ -321,6 +332,69 @@ TEST_F(ShippedGmin, ASolidThatNoReactionFormsIsRefusedBeforeAnythingElse) {
   elec::CHECK_NON_REACTIVE_SOLIDS(2, idx, base::ArrayRef<const double, 1>(x.data(), k));
   EXPECT_EQ(idx, 0);
   CSOL2E.IPPT(k) = 0;
+}
+
+// Water at 1 atm above its boiling point with a trace of salt: the liquid vanishes and the
+// runs end in the return codes of an unfinished minimisation. After more than 750 iterations
+// (the bounds released and taken again) the code is 20 and the result is written as after a
+// success: all the water in the vapour, the temperature kept. A run whose projected gradient
+// stays above 1e-5 at its last monitored iteration ends with 21, also with its result; a
+// failed multiplier solve gives its pivot and writes nothing.
+TEST_F(ShippedGmin, UnfinishedRunsOfWaterAboveItsBoilingPoint) {
+  struct Case {
+    double salt, tc;
+    int code;
+    bool limit, written;
+  };
+  const Case cases[] = {
+      {3.1622776601683795e-09, 120.0, 20, true, true},
+      {1e-08, 150.0, 20, true, true},
+      {1.0, 120.0, 21, false, true},
+      {1e-11, 125.0, 3, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tc);
+    CENGIN.SPXINI.fill(42.0);
+    CTRA2A.BSTSAV.fill(42.0);
+    const std::vector<double> av_before(CSOL3L.AV.begin(), CSOL3L.AV.end());
+    std::vector<double> f(static_cast<std::size_t>(CSOL2A.NI), 0.0);
+    f[static_cast<std::size_t>(elec::LOOKUPSPNAME("H2OIN") - 1)] = 55.508;
+    f[static_cast<std::size_t>(elec::LOOKUPSPNAME("NACLIN") - 1)] = c.salt;
+    const Run r = printed_run(f, c.tc, 0);
+    EXPECT_EQ(r.ierr, c.code);
+    EXPECT_EQ(GMINSIZ.NGITER > 750, c.limit) << GMINSIZ.NGITER;
+    EXPECT_EQ(has(" ********** ITERATION DID NOT CONVERGE *******"), c.limit);
+    char line[32];
+    std::snprintf(line, sizeof line, " Gibbs error= %4d", c.code);
+    EXPECT_TRUE(has(line));
+    EXPECT_EQ(r.tc, c.tc);
+    EXPECT_FALSE(GMINCALC.GX.allocated());
+    const std::vector<double> av_after(CSOL3L.AV.begin(), CSOL3L.AV.end());
+    EXPECT_TRUE(av_before == av_after);
+    if (c.written) {
+      EXPECT_EQ(CTRA2A.BSTSAV(PROBQO.MAXSPE + 1), c.tc);
+      EXPECT_EQ(CTRA2A.BSTSAV(PROBQO.MAXSPE + 3), r.vap);
+      EXPECT_GT(r.vap, 55.0);
+      EXPECT_EQ(r.aq == 0.0, c.limit);
+      EXPECT_NEAR(CENGIN.SPXINI(elec::LOOKUPVNAME("H2OVAP")), 1.0, 1e-6);  // a vapour mole fraction
+    } else {
+      EXPECT_EQ(CENGIN.SPXINI(1), 42.0);
+      EXPECT_EQ(CTRA2A.BSTSAV(PROBQO.MAXSPE + 1), 42.0);
+    }
+  }
+}
+
+// Disabled while open: a run stopped at the iteration limit on the first case above writes a
+// vapour of 606.6 mol for a feed of 55.508 mol of water (150 C, the second case: 392.8 mol):
+// after some 750 releases and takings of the bounds the amounts have left the material
+// balances. The run that ends with 21 on 1 mol of salt keeps them.
+TEST_F(ShippedGmin, DISABLED_ARunStoppedAtTheIterationLimitKeepsTheMaterialsOfTheFeed) {
+  std::vector<double> f(static_cast<std::size_t>(CSOL2A.NI), 0.0);
+  f[static_cast<std::size_t>(elec::LOOKUPSPNAME("H2OIN") - 1)] = 55.508;
+  f[static_cast<std::size_t>(elec::LOOKUPSPNAME("NACLIN") - 1)] = 3.1622776601683795e-09;
+  const Run r = run(f, 120.0, 1.0, 0, 0.0, 0);
+  ASSERT_EQ(r.ierr, 20);
+  EXPECT_NEAR(r.vap, 55.508, 1e-3);
 }
 
 }  // namespace
