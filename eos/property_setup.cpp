@@ -116,8 +116,7 @@ void build_layout() {
   const auto& vn = data::CSOL2J.VNAME;
   // Vapour variable names "Y" + stem, for the vapour-class species that follow water.
   std::vector<std::string> yname(static_cast<std::size_t>(nu) + 1);
-  for (int i = 2; i <= nu && e.IVAP(i) > 0; ++i)
-    yname[static_cast<std::size_t>(i)] = "Y" + std::string(vn(i).view().substr(0, static_cast<std::size_t>(e.IVAP(i) - 1)));
+  for (int i = 2; i <= nu && e.IVAP(i) > 0; ++i) yname[static_cast<std::size_t>(i)] = modelfile::vapour_fraction_name(i);
   // Second-liquid log variable names "LX" + name + "O" (names of 14 or more characters: none).
   const bool two_liquids = modelfile::control_item(15) > 0;
   const bool mse = data::CSOL127.MSEFRAME == 1;

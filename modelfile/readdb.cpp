@@ -487,15 +487,28 @@ void forget_previous_model() {
     iy.allocate(std::max({np, data::PROBQO.MAXVAP, 1}));
   }
   iy.fill(0);
-  const auto& e = data::CSOL2E;
-  for (int i = 2; i <= np + 1 && i <= data::CSOL2A.NU && e.IVAP(i) > 0; ++i)
-    iy(i - 1) = IVQT("Y" + std::string(data::CSOL2J.VNAME(i).view().substr(0, static_cast<std::size_t>(e.IVAP(i) - 1))));
+  for (int i = 2; i <= np + 1 && i <= data::CSOL2A.NU && data::CSOL2E.IVAP(i) > 0; ++i)
+    iy(i - 1) = IVQT(modelfile::vapour_fraction_name(i));
   // The equation-of-state constants of the vapour species are formed again from the new
   // model's critical data.
   if (data::CSOL20.A3.allocated()) data::CSOL20.A3.fill(0.0);
 }
 
 }  // namespace
+
+}  // namespace elec
+
+namespace modelfile {
+
+std::string vapour_fraction_name(int I) {
+  const int p = I >= 1 && I <= data::CSOL2A.NU ? data::CSOL2E.IVAP(I) : 0;
+  if (p <= 0) return {};
+  return "Y" + std::string(data::CSOL2J.VNAME(I).view().substr(0, static_cast<std::size_t>(p - 1)));
+}
+
+}  // namespace modelfile
+
+namespace elec {
 
 void READDB(int MODE, int& IERR) {
   using namespace modelfile;

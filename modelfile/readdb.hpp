@@ -42,6 +42,9 @@ struct ControlBlock {
 ControlBlock& control_block();
 inline int control_item(int k) { return control_block().item[static_cast<std::size_t>(k)]; }
 
+// The name of the vapour mole-fraction variable of model species I: "Y" + the stem of its name
+// (the part before "VAP"); empty when I is not a vapour-class species.
+std::string vapour_fraction_name(int I);
 // The message of the last refused read; empty after a successful one.
 const std::string& read_failure();
 // True after a successful full read, false after a refusal (and before any read).

@@ -26,24 +26,7 @@ class Input : public ::testing::Test {
   }
   // Storage of a run from the inflows of water and salt at TK, state mode ISTATE.
   static int input(double TK, int ISTATE, int NOVAP, double water = 55.5, double salt = 1.0, double spec = 0.0) {
-    auto& s = GMINSIZ;
-    s.NGNOVP = NOVAP;
-    s.NGNOLQ = 1;
-    s.NGSTAT = ISTATE;
-    GMINCALC.GSPAMT = spec;
-    elec::GMINSZ(NOVAP, s.NGNOLQ, 0, s.NGMAX, s.NGANI, s.NGCAT, s.NGNEU);
-    elec::ALLGMIN(0);
-    s.NGMODE = 1;
-    s.NGFEED = CSOL2A.NI;
-    GMINCALC.GFEED.allocate(s.NGFEED);
-    GMINCALC.GFEED.fill(0.0);
-    GMINCALC.GFEED(elec::LOOKUPSPNAME("H2OIN")) = water;
-    GMINCALC.GFEED(elec::LOOKUPSPNAME("NACLIN")) = salt;
-    GMINCALC.GTK = TK;
-    GMINCALC.GPATM = 1.0;
-    int ierr = -1;
-    elec::GMINPUT(ierr);
-    return ierr;
+    return gmintest::input_from_inflows({{"H2OIN", water}, {"NACLIN", salt}}, TK, ISTATE, NOVAP, 1, spec);
   }
 };
 
