@@ -2,6 +2,9 @@
 // state point of one laid out and solved as the solve driver does.
 #pragma once
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -81,5 +84,30 @@ inline int solve_point() {
   }
   return ires == 0 ? it : -1;
 }
+
+// A working directory of its own holding a copy of the shipped model "<model>.dbs", for the
+// engine's files (the message file is written beside the model); removed at the end.
+class Scratch {
+ public:
+  explicit Scratch(const std::string& model) {
+    char tmpl[] = "/tmp/elec_bench_XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    old_ = std::filesystem::current_path();
+    std::string here = __FILE__;
+    here = here.substr(0, here.find_last_of('/'));
+    std::filesystem::copy_file(here + "/../examples/" + model + ".dbs", dir_ / (model + ".dbs"));
+    std::filesystem::current_path(dir_);
+  }
+  ~Scratch() {
+    std::filesystem::current_path(old_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+
+ private:
+  std::filesystem::path dir_, old_;
+};
 
 }  // namespace benchmodel
