@@ -7,6 +7,7 @@
 // strength and saturation ratios.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,6 +109,26 @@ double solid_volume(int k, double TK) {
 }
 
 // One call's working state: the inputs, the work vectors and the results.
+// The state vectors gathered by the calls, kept from call to call (one per nesting depth of
+// the calculator) so that a call allocates nothing once they have their size.
+class KeptVectors {
+ public:
+  std::vector<double>& take() {
+    if (depth_ == kept_.size()) kept_.push_back(std::make_unique<std::vector<double>>());
+    return *kept_[depth_++];
+  }
+  void give_back() { --depth_; }
+
+ private:
+  std::vector<std::unique_ptr<std::vector<double>>> kept_;
+  std::size_t depth_ = 0;
+};
+
+KeptVectors& kept_state_vectors() {
+  static KeptVectors k;
+  return k;
+}
+
 struct Call {
   int code;
   double TK, TF, P;
@@ -116,11 +137,13 @@ struct Call {
   double* PROP;
   int& IERR;
   int S, NU, NP;
-  std::vector<double> W, K, G, HW, L;
+  std::vector<double>& W;
+  bool w_zero = true;
+  std::vector<double> K, G, HW, L;
 
   Call(int c, double T, double p, const double* x, int& n, double* prop, int& ierr)
       : code(c), TK(T + 273.15), TF(1.8 * T + 32.0), P(p), X(x), N(n), PROP(prop), IERR(ierr),
-        S(data::PROBQO.MAXSPE), NU(data::CSOL2A.NU), NP(data::CSOL2A.NP) {
+        S(data::PROBQO.MAXSPE), NU(data::CSOL2A.NU), NP(data::CSOL2A.NP), W(kept_state_vectors().take()) {
     // Each work vector only for the codes that use it.
     W.assign(static_cast<std::size_t>(2 * S + 10) + 1, 0.0);
     if (in(c, {1, 22, 54})) K.assign(static_cast<std::size_t>(S) + 1, 0.0);
@@ -130,13 +153,23 @@ struct Call {
     }
     if (in(c, {27, 28, 54})) L.assign(static_cast<std::size_t>(2 * S + 6) + 1, 0.0);
   }
+  ~Call() { kept_state_vectors().give_back(); }
+  Call(const Call&) = delete;
+  Call& operator=(const Call&) = delete;
   double x(int k) const { return X[k - 1]; }
-  double& w(int k) { return W[static_cast<std::size_t>(k)]; }
+  // Every entry of W is 0 while w_zero holds (a reference handed out may be written through).
+  double& w(int k) {
+    w_zero = false;
+    return W[static_cast<std::size_t>(k)];
+  }
   double& prop(int k) { return PROP[k - 1]; }
   double& l(int k) { return L[static_cast<std::size_t>(k)]; }
   double nV() const { return x(S + 3); }
   double nL2() const { return x(2 * S + 6); }
-  void clear_w() { std::fill(W.begin(), W.end(), 0.0); }
+  void clear_w() {
+    if (!w_zero) std::fill(W.begin(), W.end(), 0.0);
+    w_zero = true;
+  }
   void zero_prop(int n) {
     for (int k = 1; k <= n; ++k) prop(k) = 0.0;
   }

@@ -277,7 +277,7 @@ void EQPSET2(double TK, double P) {
   vars::set(s.NTPTR, TK);
   vars::set(s.NPTPTR, P);
   if (s.NAQSPT > 0) vars::set(s.NAQSPT, USER20(1));
-  INTER1(TK);
+  inter1_at(TK);
   const int npairs = data::CSOL2A.NS;
   const auto& val = data::CSOL2B.NSVAL;
   std::vector<double> z(static_cast<std::size_t>(std::max(npairs, 1)), 0.0);

@@ -9,6 +9,7 @@
 #include "data/records.hpp"
 #include "functions/functions.hpp"
 #include "functions/guards.hpp"
+#include "functions/work_marks.hpp"
 #include "thermo/activity.hpp"
 #include "thermo/vars.hpp"
 
@@ -47,7 +48,28 @@ double fill_cache(base::Array<double, 1>& cache, int n, F value) {
   return cached(cache, 1);
 }
 
+// The entries of the caches of functions 2 and 4 that may hold values: the highest entry each
+// function has filled since the cache's storage was created. Only these functions write values
+// into their caches (the solver's restores put back what they wrote), so the entries past the
+// mark are +0: a clearing stops there, and a save of the cache need not go past it.
+base::idx& filled_mark(const base::Array<double, 1>& cache) {
+  struct Mark {
+    const double* storage = nullptr;
+    base::idx high = 0;
+  };
+  static Mark two, four;
+  Mark& m = &cache == &data::CSOL84.A1 ? two : four;
+  if (m.storage != cache.data()) m = {cache.data(), 0};
+  m.high = std::min(m.high, cache.allocated() ? cache.size() : 0);
+  return m.high;
+}
+
 }  // namespace
+
+base::idx filled_extent(const base::Array<double, 1>& cache) {
+  if (&cache != &data::CSOL84.A1 && &cache != &data::CSOL87.A2) return cache.allocated() ? cache.size() : 0;
+  return filled_mark(cache);
+}
 
 double USER2(double& X, base::ArrayRef<const double, 1> V, double& XI, double& N) {
   auto& cache = data::CSOL84.A1;
@@ -56,6 +78,8 @@ double USER2(double& X, base::ArrayRef<const double, 1> V, double& XI, double& N
   ISTREN(XI);
   const double is = XI;
   const int n = pair_count(N, cache, V.size());
+  base::idx& high = filled_mark(cache);
+  high = std::max<base::idx>(high, n);
   return fill_cache(cache, n, [&](int i) {
     const double b = pair_parameter(1, i);
     const double w = V(i);
@@ -72,10 +96,15 @@ double USER4(double& T, base::ArrayRef<const double, 1> V, double& XI, double& N
   if (k > 1) return cached(cache, k);
   const double is = std::min(XI, 200.0);
   if (trunc_int(N) < 1) {
-    if (cache.allocated()) cache.fill(0.0);
+    if (cache.allocated()) {
+      base::idx& high = filled_mark(cache);
+      std::fill(cache.data(), cache.data() + high, 0.0);
+    }
     return 0.0;
   }
   const int n = pair_count(N, cache, V.size());
+  base::idx& high = filled_mark(cache);
+  high = std::max<base::idx>(high, n);
   if (!(is > 1e-25)) {
     for (int i = 1; i <= n; ++i) cache(i) = 0.0;
     return 0.0;

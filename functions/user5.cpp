@@ -52,12 +52,16 @@ void refresh(double T, double P) {
   if (c.U5VALD != 0 && std::fabs(T - c.U5TEMP) < 1e-8 * T &&
       (!pressure_keyed || std::fabs(P - c.U5PRES) <= 1e-8 * P))
     return;
+  const bool was_valid = c.U5VALD != 0;
   c.U5TEMP = T;
   c.U5PRES = P;
   c.U5VALD = 1;
   const double t = T - 273.15;
   c.U5ADH = 0.49192 + 7.1445e-4 * t + 2.1063e-6 * t * t + 1.1776e-8 * t * t * t;
-  INTER1(T);
+  // A cleared cache runs the parameters again; a moved temperature finds them in place when
+  // INTER1 last ran there (the temperature derivative runs it before the moved evaluation).
+  if (was_valid) inter1_at(T);
+  else INTER1(T);
   const int n = data::CSOL2A.NK;
   PRCORR(T, base::ArrayRef<double, 1>(c.U5DV.data(), c.U5DV.size()));
   QOKCALC(n, T, P);

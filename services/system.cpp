@@ -1,6 +1,8 @@
 #include "services/system.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -97,10 +99,13 @@ void DEBGET(int& ITR, int& IDB) {
   IDB = 0;
 }
 
+// The variable is read on every call (a run may set it between two calls), straight from the
+// environment: its name needs none of the translations of GETENVX, and the numbers read are the
+// same (blanks never count, the value is cut at 256 characters).
 void GETDBGNOS() {
-  base::FString<256> value;
-  GETENVX("DEBUGNUM", value.span());
-  GETDBG(value.view());
+  const char* v = std::getenv("DEBUGNUM");
+  std::string_view value = v ? std::string_view(v) : std::string_view();
+  GETDBG(value.substr(0, std::min<std::size_t>(value.size(), 256)));
 }
 
 void GETDBG(std::string_view S) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/records.hpp"
+#include "functions/work_marks.hpp"
 #include "solver/solver.hpp"
 #include "solver/solver_util.hpp"
 #include "thermo/params.hpp"
@@ -25,6 +26,18 @@ struct Saved {
 };
 
 double value_at(int v) { return solver::variable_value(v); }
+
+// A function work vector's filled stretch (past it the vector holds +0).
+void keep_work(const base::Array<double, 1>& a, std::vector<double>& kept) {
+  kept.assign(a.data(), a.data() + filled_extent(a));
+}
+
+// Puts the kept stretch back and clears what the moved evaluation filled past it.
+void put_work_back(const std::vector<double>& kept, base::Array<double, 1>& a) {
+  std::copy(kept.begin(), kept.end(), a.data());
+  const auto n = static_cast<base::idx>(kept.size());
+  std::fill(a.data() + n, a.data() + std::max(n, filled_extent(a)), 0.0);
+}
 
 }  // namespace
 
@@ -49,8 +62,8 @@ void DERIVT() {
   saved.section13.assign(static_cast<std::size_t>(n13), 0.0);
   for (int i = 0; i < n13; ++i) saved.section13[static_cast<std::size_t>(i)] = l.AV(s13 + i);
 
-  saved.work2.assign(data::CSOL84.A1.begin(), data::CSOL84.A1.end());
-  saved.work4.assign(data::CSOL87.A2.begin(), data::CSOL87.A2.end());
+  keep_work(data::CSOL84.A1, saved.work2);
+  keep_work(data::CSOL87.A2, saved.work4);
 
   const int tpos = l.KV(8, s.NTPTR);
   const double t0 = l.AV(tpos);
@@ -101,8 +114,8 @@ void DERIVT() {
   l.AV(tpos) = t0;
   INTER1(t0);
   for (int j = 1; j <= neq; ++j) remov(j) = saved.remov[static_cast<std::size_t>(j - 1)];
-  std::copy(saved.work2.begin(), saved.work2.end(), data::CSOL84.A1.begin());
-  std::copy(saved.work4.begin(), saved.work4.end(), data::CSOL87.A2.begin());
+  put_work_back(saved.work2, data::CSOL84.A1);
+  put_work_back(saved.work4, data::CSOL87.A2);
 }
 
 }  // namespace elec

@@ -367,6 +367,7 @@ void VIRFIL(double T, double P) {
   u.IRESET = 0;
   const double tc = T - 273.15;
   auto& b = data::CSOL2B;
+  data::CENGIN.I1VALD = 0;  // the pair values below are no longer INTER1's
   for (int i = 1; i <= data::CSOL2A.NS; ++i)
     for (int k = 1; k <= 3; ++k)
       b.TDVAL(k, i) = b.TDCOEF(k, 1, i) + b.TDCOEF(k, 2, i) * tc + b.TDCOEF(k, 3, i) * tc * tc;

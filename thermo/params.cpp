@@ -178,6 +178,14 @@ void family3(double T) {
   }
 }
 
+// True when a run of INTER1 writes nothing but its tables: no regression value and no
+// reference state is passed into the model data.
+bool passes_idle() {
+  const auto& g = data::CENGIN;
+  const auto& u = data::CUNTHM;
+  return ((u.IREGPS == 0 && g.IREGPV == 0) || g.NPRVAR <= 0) && g.NREFC <= 0;
+}
+
 }  // namespace
 
 void INTER1(double T) {
@@ -188,6 +196,16 @@ void INTER1(double T) {
   if (data::CSOL2B.NGTD > 0) family2(T, t);
   if (data::CUNTHM.IPITZ > 0) family3(T);
   inter1_reference_pass();
+  auto& e = data::CENGIN;
+  e.I1VALD = passes_idle() ? 1 : 0;
+  e.I1TEMP = T;
+  e.I1LAYS = e.LAYSTP;
+}
+
+void inter1_at(double T) {
+  const auto& e = data::CENGIN;
+  if (e.I1VALD == 1 && e.I1TEMP == T && e.I1LAYS == e.LAYSTP && passes_idle()) return;
+  INTER1(T);
 }
 
 }  // namespace elec

@@ -8,4 +8,8 @@ namespace elec {
 // Evaluates every temperature-dependent parameter at T (K).
 void INTER1(double T);
 
+// Brings the parameters to T: runs INTER1 unless its last run was at exactly T for the current
+// layout, with nothing written over its tables since and no regression pass in force.
+void inter1_at(double T);
+
 }  // namespace elec

@@ -7,6 +7,7 @@
 
 #include "data/records.hpp"
 #include "functions/functions.hpp"
+#include "functions/work_marks.hpp"
 #include "shipped.hpp"
 #include "variables.hpp"
 
@@ -59,6 +60,29 @@ TEST_F(ActivityTerms, BromleyWaterTermOfNaCl) {
   w_[0] = 0.0;  // no charge product: 0, no division by it
   xi = 1.0;
   EXPECT_EQ(elec::USER4(t, pairs(), xi, n), 0.0);
+}
+
+// The pair caches of functions 2 and 4 hold values only in the stretch their functions filled:
+// a clearing by function 4 (no pairs) leaves the whole cache +0, and any other vector counts
+// whole.
+TEST_F(ActivityTerms, PairCachesAreFilledOnlyInTheirMarkedStretch) {
+  auto all_plus_zero_past = [](const base::Array<double, 1>& a, base::idx from) {
+    for (base::idx i = from + 1; i <= a.size(); ++i)
+      if (a(i) != 0.0 || std::signbit(a(i))) return false;
+    return true;
+  };
+  double xi = 1.0, n = 2.0, t = 298.15;
+  elec::USER4(t, pairs(), xi, n);
+  elec::USER2(t, pairs(), xi, n);
+  for (const auto* a : {&data::CSOL87.A2, &data::CSOL84.A1}) {
+    EXPECT_NE((*a)(1), 0.0);
+    EXPECT_GE(elec::filled_extent(*a), 2);
+    EXPECT_TRUE(all_plus_zero_past(*a, elec::filled_extent(*a)));
+  }
+  double none = 0.0;
+  elec::USER4(t, pairs(), xi, none);
+  EXPECT_TRUE(all_plus_zero_past(data::CSOL87.A2, 0));
+  EXPECT_EQ(elec::filled_extent(data::CSOL2B.AKV), data::CSOL2B.AKV.size());
 }
 
 TEST_F(ActivityTerms, PitzerFormOfNaCl) {

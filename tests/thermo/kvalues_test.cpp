@@ -6,6 +6,7 @@
 #include "data/records.hpp"
 #include "thermo/gibbs.hpp"
 #include "thermo/kvalues.hpp"
+#include "thermo/params.hpp"
 #include "thermo/water.hpp"
 #include "model_fixture.hpp"
 
@@ -233,6 +234,50 @@ TEST_F(KValues, ParameterFillClearsStaleCachesOnMarker) {
   data::CUNTHM.TAGAM = 300.0;
   elec::VIRFIL(300.0, 1.0);
   EXPECT_EQ(data::CUNTHM.TAGAM, 300.0);
+}
+
+// The parameters are brought to a temperature again only where their tables may stand elsewhere:
+// a moved temperature, a new layout, a regression pass in force, the pair values rewritten by the
+// parameter fill (its quadratic form differs from INTER1's logarithmic one). In the same state
+// the tables are kept as INTER1 left them.
+TEST_F(KValues, ParametersRunAgainOnlyWhenTheirStateMayHaveMoved) {
+  make_model(2, 1);
+  auto& b = data::CSOL2B;
+  thermo_test::fresh(b.TDCOEF, 3, 3, 1);
+  thermo_test::fresh(b.TDVAL, 3, 1);
+  thermo_test::fresh(b.TDFORM, 1);
+  thermo_test::fresh(b.TDGRP, 1);
+  data::CSOL2A.NS = 1;
+  b.NGTD = 0;
+  b.TDFORM(1) = -1.0;        // a0 ln((T - 243)/T) + a1/T + a2
+  b.TDCOEF(1, 2, 1) = 300.0;  // a1 of the first parameter
+  struct Case {
+    const char* name;
+    double T;
+    void (*change)();
+    bool runs;
+  };
+  const Case cases[] = {
+      {"same state", 300.0, [] {}, false},
+      {"moved temperature", 310.0, [] {}, true},
+      {"new layout", 300.0, [] { ++data::CENGIN.LAYSTP; }, true},
+      {"reference pass in force", 300.0, [] { data::CENGIN.NREFC = 1; }, true},
+      {"parameter fill", 300.0, [] { elec::VIRFIL(300.0, 1.0); }, true},
+  };
+  for (const auto& c : cases) {
+    b.TDCOEF(1, 3, 1) = 0.5;
+    elec::INTER1(300.0);
+    ASSERT_DOUBLE_EQ(b.TDVAL(1, 1), 1.5) << c.name;
+    b.TDCOEF(1, 3, 1) = 2.5;  // a2 changed behind INTER1's back
+    c.change();
+    elec::inter1_at(c.T);
+    EXPECT_EQ(b.TDVAL(1, 1), c.runs ? 300.0 / c.T + 2.5 : 1.5) << c.name;
+    data::CENGIN.NREFC = 0;
+  }
+  for (auto* a : {&b.TDVAL}) a->reset();
+  b.TDCOEF.reset(), b.TDFORM.reset(), b.TDGRP.reset();
+  data::CSOL2A.NS = 0;
+  b.NGTD = 300;
 }
 
 }  // namespace

@@ -1,0 +1,124 @@
+// Bubble points (function 2) of the Pitzer model in one run, as a regression program asks for
+// them: the second point at a temperature reuses what the first left (the parameters at that
+// temperature, the property function's refresh), the temperature derivative moves the
+// temperature and back within every solve, and a point at another temperature lies between.
+// Every point gives the values a run without any reuse gave (recorded to 13 digits), and the
+// point repeated after the other temperature gives the first one's values to the last bit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/runtime.hpp"
+#include "data/allocation.hpp"
+#include "data/records.hpp"
+#include "driver/engine_api.hpp"
+#include "modelfile/fixture.hpp"
+#include "services/files.hpp"
+
+namespace tools_point_reuse_test {
+
+using namespace data;
+
+constexpr double kWaterPerKg = 55.508250191225926;
+
+// What one point hands back: the pressure, the activities and the stream vector.
+struct Result {
+  int ierr = -1;
+  std::vector<double> stream, y, act;
+};
+
+class PointReuse : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixture::allocate_engine_storage();
+    old_ = std::filesystem::current_path();
+    const std::string model = "h2o-nacl-pitzer";
+    std::filesystem::copy_file(std::filesystem::path(ELEC_SOURCE_DIR) / "examples" / (model + ".dbs"),
+                               dir_.file(model + ".dbs"));
+    std::filesystem::current_path(std::filesystem::path(dir_.file(model + ".dbs")).parent_path());
+    std::vector<base::C16> sp(300), sc(300);
+    std::vector<int> type(300), igc(12);
+    std::vector<double> z(300);
+    base::Array<int, 2> ici(10, 300), ics(10, 300);
+    base::Array<double, 2> ci(10, 300), cs(10, 300);
+    in_.assign(300, base::C16());
+    elec::EQINIT(model, ni_, {in_.data(), 300}, nu_, {sp.data(), 300}, n3_, {sc.data(), 300}, {type.data(), 300},
+                 {z.data(), 300}, {igc.data(), 12}, ici.ref(), ci.ref(), ics.ref(), cs.ref());
+    ASSERT_GT(nu_, 0);
+  }
+  void TearDown() override {
+    elec::FICLOS(CSERVS.IOUEUN);
+    std::filesystem::current_path(old_);
+    data::fresh_state();
+  }
+  // Function 2 at TC (C), start pressure 1 atm, 1 kg of water with SALT mol of NaCl.
+  Result bubble(double tc, double salt) {
+    std::vector<double> fin(300, 0.0);
+    for (int i = 1; i <= ni_; ++i) {
+      const auto n = in_[static_cast<std::size_t>(i - 1)].trimmed();
+      if (n == "H2OIN") fin[static_cast<std::size_t>(i - 1)] = kWaterPerKg;
+      if (n == "NACLIN") fin[static_cast<std::size_t>(i - 1)] = salt;
+    }
+    Result r;
+    r.stream.assign(1330, 0.0);
+    r.y.assign(610, 0.0);
+    r.act.assign(300, 0.0);
+    std::vector<double> scale(300), g(300);
+    std::vector<int> isol(300, 1);
+    double s1 = 0.0, s2 = 0.0;
+    elec::EQCALC(2, 0, tc, 1.0, {fin.data(), 300}, s1, s2, 0.0, {isol.data(), 300}, {r.stream.data(), 1330},
+                 {r.y.data(), 610}, {r.act.data(), 300}, {scale.data(), 300}, {g.data(), 300}, r.ierr);
+    return r;
+  }
+  int ni_ = 0, nu_ = 0, n3_ = 0;
+  std::vector<base::C16> in_;
+
+ private:
+  fixture::TempDir dir_;
+  std::filesystem::path old_;
+};
+
+// Relative closeness to 1e-12 (absolute below 1e-300).
+void expect_close(double got, double want, const std::string& what) {
+  EXPECT_LE(std::fabs(got - want), 1e-12 * std::max(std::fabs(want), 1e-300)) << what << ": " << got << " vs "
+                                                                               << want;
+}
+
+TEST_F(PointReuse, PointsInOneRunGiveTheValuesOfARunWithoutReuse) {
+  struct Point {
+    double tc, salt;
+    double pt;                // bubble pressure, atm
+    double a1, a3, a5;       // entries 1, 3 and 5 of the activities handed back
+    double stream_sum;        // sum over the stream vector
+  };
+  const Point first{25.0, 1.0, 0.03024560544533764, 1.0016778449033941, 0.49687636892590981, 0.6791562816320299,
+                    -7775788.3141197907};
+  const Point at25{25.0, 1.0, 0.03024560544533764, 1.0016778449033943, 0.49687636892590986, 0.67915628163203001,
+                   -7775788.3141197897};
+  const Point at60{60.0, 2.0, 0.18357060333791983, 0.99969386284843886, 0.40171004433118662, 0.67379705497849851,
+                   -7900525.0922029437};
+  const Point points[] = {first, at25, at60, at25};
+  std::vector<Result> got;
+  for (const auto& p : points) {
+    got.push_back(bubble(p.tc, p.salt));
+    const Result& r = got.back();
+    const std::string at = std::to_string(got.size()) + " (" + std::to_string(p.tc) + " C)";
+    ASSERT_EQ(r.ierr, 0) << at;
+    expect_close(r.y[301], p.pt, "PT of point " + at);
+    expect_close(r.act[0], p.a1, "activity 1 of point " + at);
+    expect_close(r.act[2], p.a3, "activity 3 of point " + at);
+    expect_close(r.act[4], p.a5, "activity 5 of point " + at);
+    double sum = 0.0;
+    for (double v : r.stream) sum += v;
+    expect_close(sum, p.stream_sum, "stream sum of point " + at);
+  }
+  // The point repeated after the other temperature gives its first repetition's values exactly.
+  EXPECT_EQ(got[3].stream, got[1].stream);
+  EXPECT_EQ(got[3].y, got[1].y);
+  EXPECT_EQ(got[3].act, got[1].act);
+}
+
+}  // namespace tools_point_reuse_test
