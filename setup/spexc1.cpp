@@ -347,20 +347,6 @@ void copy_generated_input() {
   REWIND(7);
 }
 
-void rewind_run_input() {
-  auto& u = base::units();
-  if (u.is_open(8)) FIREW(8);
-  const int unit = data::CENGIN.IRUNUN;
-  if (!u.is_open(unit)) return;
-  REWIND(unit);
-  for (int k = 1; k <= data::CENGIN.NRUNLN; ++k) {
-    std::string line(80, ' ');
-    int eof = 0;
-    IOSBUF(1, unit, 80, line, eof);
-    if (eof != 0) break;
-  }
-}
-
 }  // namespace elec::case_steps
 
 namespace elec {
