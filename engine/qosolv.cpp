@@ -27,6 +27,7 @@
 #include "services/streams.hpp"
 #include "services/system.hpp"
 #include "services/unitconv.hpp"
+#include "setup/case_steps.hpp"
 #include "setup/setup.hpp"
 #include "solver/solver.hpp"
 #include "thermo/kvalues.hpp"
@@ -541,6 +542,8 @@ End Solver::try_loop() {
       return End::Checks;
     }
     retry_listings();
+    // The stand-alone modes read the run input again: back to the start of the current case.
+    if (const int m = data::CSERVS.ICMODE; m == 0 || m == 1 || m == 3) elec::case_steps::rewind_run_input();
   }
 }
 

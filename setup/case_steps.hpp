@@ -15,4 +15,9 @@ void translate_later_cases();
 // a scratch unit when it is not open, so that no record is lost), unit 7 rewound.
 void copy_generated_input();
 
+// Before a retry of the stand-alone modes: the copy on unit 8 rewound (FIREW), the run input
+// (unit IRUNUN) rewound and its first NRUNLN lines read again, so that the retry's set-up reads
+// the same case. A unit that is not open is left alone.
+void rewind_run_input();
+
 }  // namespace elec::case_steps

@@ -36,9 +36,7 @@ constexpr double kLogZero = -300.0;
 // The exchange list holds at most this many pairs; later pairs are not used.
 constexpr int kMaxExchange = 5;
 
-enum Key { KT = 1, KZ = 2, KPT = 3, KV = 4, KI = 5, KPH = 6, KENTH = 7, KFENTHX = 8, KFENTHY = 9, KVOL = 10,
-           KFRAC = 11, KTSTEP = 12, KAH2O = 13, KN = 14, KM = 15, KFENTHZ = 16, KQTFR = 18, KTOTO = 22,
-           KAQINCL = 23, KAQEXCL = 24, KREACVOL = 25, KLIQMOL = 31 };
+using enum elec::case_marks::Key;
 
 std::string trimmed(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
@@ -61,20 +59,12 @@ int input_stem(std::string_view name16) {
   return p == std::string::npos ? -1 : static_cast<int>(p);
 }
 
-class Fllap {
+class Fllap : elec::case_marks::CaseRecords {
  public:
   explicit Fllap(int& count) : count_(count) {}
   void run();
 
  private:
-  data::CTRA2A_t& c_ = data::CTRA2A;
-  data::CENGIN_t& e_ = data::CENGIN;
-  data::CSETUP_t& s_ = data::CSETUP;
-  data::CSOL2A_t& a_ = data::CSOL2A;
-  data::CSOL2E_t& cls_ = data::CSOL2E;
-  base::Array<double, 1>& vali_ = data::CSOL3E.VALI;
-  base::Array<double, 1>& bst_ = data::CSOL3E.BSTVAL;
-  base::Array<double, 1>& val_ = data::CSOL3E.XVARINI;
   int& count_;
   double T_ = 298.15;
   double P_ = 1.0;
@@ -82,19 +72,9 @@ class Fllap {
   std::vector<std::pair<int, double>> exchanged_;  // the fixed variables of the exchange list
   std::vector<int> freed_;                         // and the variables it frees
 
-  int key(int k) const { return c_.NIVT(k); }
-  int nvar() const { return std::min<int>(data::CSOL3L.N(1), static_cast<int>(data::CSOL3H.NFIX.size())); }
-  int species_var(int s) const { return s_.NIVTL > 0 ? c_.NIVT(s_.NIVTL + s) : 0; }
-  int liquid2_var(int s) const { return s_.NIVTO > 0 ? c_.NIVT(s_.NIVTO + s) : 0; }
-  void set(int v, double x) {
-    if (v >= 1 && v <= val_.size()) val_(v) = x;
-  }
   void status(int v, int st) {
     if (v >= 1 && v <= nvar()) data::CSOL3L.KV(5, v) = st;
   }
-  void fix(int v, double x) { elec::case_marks::fix(v, x); }
-  void free_var(int v) { elec::case_marks::release(v); }
-  bool fixed(int v) const { return elec::case_marks::fixed(v); }
   void all_status(int st) {
     for (int v = 1; v <= nvar(); ++v) data::CSOL3L.KV(5, v) = st;
   }
@@ -236,10 +216,9 @@ void Fllap::fixed_values() {
             vf = y;
         }
         const double x = e_.XCHVAL(k);
-        free_var(vf);
-        fix(vx, x);
-        set(vx, x);
-        if (const int l = elec::IVQT("L" + second); l > 0) set(l, x > 0.0 ? std::log(x) : kLogZero);
+        elec::case_marks::exchange(vf, vx, x);
+        start(vx, x);
+        if (const int l = elec::IVQT("L" + second); l > 0) start(l, x > 0.0 ? std::log(x) : kLogZero);
         exchanged_.emplace_back(vx, x);
         freed_.push_back(vf);
       }
@@ -329,7 +308,7 @@ void Fllap::load() {
   for (const auto& [v, x] : exchanged_) status(v, 2);
   for (const int v : freed_) status(v, 1);
   // Fixed inputs.
-  set(key(KT), T_);
+  start(key(KT), T_);
   if (const int z = key(KZ); z > 0 && a_.NS > 0) {
     data::CSOL3L.KV(8, z) = a_.NS;
     auto& zt = data::CSOL26.ZTAB;
@@ -341,19 +320,19 @@ void Fllap::load() {
     count_ = a_.NS;
   }
   for (int i = 1; i <= a_.NI; ++i) {
-    set(c_.NIVT(50 + i), vali_(i));
-    set(c_.NIVT(s_.NIVTX + i), c_.FINXVL(i));
-    set(c_.NIVT(s_.NIVTY + i), c_.FINYVL(i));
-    set(c_.NIVT(s_.NIVTZ + i), c_.FINZVL(i));
+    start(c_.NIVT(50 + i), vali_(i));
+    start(c_.NIVT(s_.NIVTX + i), c_.FINXVL(i));
+    start(c_.NIVT(s_.NIVTY + i), c_.FINYVL(i));
+    start(c_.NIVT(s_.NIVTZ + i), c_.FINZVL(i));
   }
   auto& kv = data::CSOL3L.KV;
   if (e_.IOUTMK.allocated())
     for (int v = 1; v <= std::min(nvar(), static_cast<int>(e_.IOUTMK.size())); ++v) e_.IOUTMK(v) = kv(5, v) == 1 ? 1 : 0;
-  set(key(KPT), P_);
+  start(key(KPT), P_);
   // Vapour: the amount, and the vapour species as fractions of their sum (a species given as
   // a vapour fraction keeps its value).
   if (a_.NP > 0) {
-    set(key(KV), s_.VAPOR);
+    start(key(KV), s_.VAPOR);
     double sum = 0.0;
     int c = 0;
     for (int s = 2; s <= nu && cls_.IVAP(s) != 0; ++s) {
@@ -376,11 +355,11 @@ void Fllap::load() {
   for (int s = 1; s <= nu; ++s) {
     if (s == cls_.NHION && bst_(s) > 0.0 && !ph_given) ph_ = -std::log(bst_(s)) / kLn10;
     const int v = species_var(s);
-    if (v < 0) set(-v, bst_(s) > 0.0 ? std::log(bst_(s)) : kLogZero);
-    else if (v > 0) set(v, bst_(s));
+    if (v < 0) start(-v, bst_(s) > 0.0 ? std::log(bst_(s)) : kLogZero);
+    else if (v > 0) start(v, bst_(s));
     if ((cls_.IPPT(s) > 0 || cls_.IDOT(s) > 0) && c_.NSPPT != 0 && v > 0) {
       for (int i = 1; i <= a_.NI; ++i)
-        if (e_.ISLDLK(i) == s) set(v, c_.PPTVAL(i) + data::CSOL48.PPTADD(s));
+        if (e_.ISLDLK(i) == s) start(v, c_.PPTVAL(i) + data::CSOL48.PPTADD(s));
     }
     if (data::CSOL3G.NELIM3G(s) == 0) {
       bst_(s) = 0.0;
@@ -412,12 +391,12 @@ void Fllap::load() {
       }
       e_.ORGTOT = total;
     }
-    set(key(KTOTO), total);
+    start(key(KTOTO), total);
     for (int s = 1; s <= nu && s <= e_.ORGSPC.size(); ++s) {
       const int v = std::abs(liquid2_var(s));
       if (v == 0) continue;
       const double x = e_.ORGSPC(s);
-      set(v, total > 0.0 && x > 0.0 ? std::log(x / total) : kLogZero);
+      start(v, total > 0.0 && x > 0.0 ? std::log(x / total) : kLogZero);
       if (total > 0.0 && data::CSOL5N.IELIM2(s) == 0) {
         e_.ORGSPC(s) = 0.0;
         if (e_.IXCLMK.allocated() && v <= e_.IXCLMK.size()) e_.IXCLMK(v) = 1;
@@ -430,41 +409,30 @@ void Fllap::load() {
     if (cls_.IION(s) > 0) ionic += 0.5 * bst_(s) * data::CSOL2F.ZERM(s) * data::CSOL2F.ZERM(s);
     if (cls_.IION(s) > 0 || cls_.IAQ(s) > 0) {
       const int v = species_var(s);
-      const double x = v < 0 && -v <= val_.size() ? std::exp(val_(-v)) : bst_(s);
+      const double x = v < 0 && -v <= xini_.size() ? std::exp(xini_(-v)) : bst_(s);
       liquid += x * bst_(1) / kWaterMolal;
     }
   }
   if (ionic < 1e-6) ionic = 1.01e-6;
   if (e_.NOAQ != 0) ionic = 0.0, ph_ = 0.0;
-  set(key(KI), ionic);
-  set(key(KLIQMOL), liquid > 0.0 ? liquid : 1.0);
-  if (s_.NLIQPT > 0 && fixed(s_.NLIQPT)) set(s_.NLIQPT, e_.LIQTGT);
-  set(key(KPH), fixed(key(KPH)) || c_.IVOLUM == 6 ? c_.FIXVAR : ph_);
+  start(key(KI), ionic);
+  start(key(KLIQMOL), liquid > 0.0 ? liquid : 1.0);
+  if (s_.NLIQPT > 0 && fixed(s_.NLIQPT)) start(s_.NLIQPT, e_.LIQTGT);
+  start(key(KPH), fixed(key(KPH)) || c_.IVOLUM == 6 ? c_.FIXVAR : ph_);
   if (c_.IVOLUM == 7 && c_.NFIXVA >= 1 && c_.NFIXVA <= nu) {
     const int v = species_var(c_.NFIXVA);
-    if (v < 0) set(-v, c_.FIXVAR > 0.0 ? std::log(c_.FIXVAR) : kLogZero);
-    else set(v, c_.FIXVAR);
+    if (v < 0) start(-v, c_.FIXVAR > 0.0 ? std::log(c_.FIXVAR) : kLogZero);
+    else start(v, c_.FIXVAR);
   }
-  set(key(KENTH), c_.FRACVL * c_.FENYVL + c_.FENXVL + c_.FENZVL + e_.QTFRSV);
-  set(key(KFENTHX), c_.FENXVL);
-  set(key(KFENTHZ), c_.FENZVL);
-  set(key(KFENTHY), c_.FENYVL);
-  set(key(KVOL), c_.VOLVAL);
-  set(key(KFRAC), c_.FRACVL);
-  set(key(KTSTEP), e_.DT);
-  set(key(KREACVOL), e_.REACVOL);
-  set(key(KAH2O), 0.0);
-  set(key(KN), a_.NS);
-  set(key(KM), modelfile::control_item(10));
-  set(key(KQTFR), e_.QTFRSV);
-  set(key(KAQINCL), e_.NOAQ != 0 ? 0.0 : 1.0);
-  set(key(KAQEXCL), e_.NOAQ != 0 ? 1.0 : 0.0);
+  key_case_values(e_.QTFRSV, modelfile::control_item(10));
+  start(key(KAQINCL), e_.NOAQ != 0 ? 0.0 : 1.0);
+  start(key(KAQEXCL), e_.NOAQ != 0 ? 1.0 : 0.0);
   // The exchanged variables fixed again at their saved values (the estimate's fix/free step
   // reset their marks).
   for (const auto& [v, x] : exchanged_) {
     fix(v, x);
     status(v, 2);
-    set(v, x);
+    start(v, x);
   }
   for (const int v : freed_) free_var(v);
   if (traced(3)) {
@@ -484,7 +452,7 @@ void Fllap::run() {
     link_solids();
     elec::LAP6();
     elec::LAP17();
-    set(key(KQTFR), 0.0);
+    start(key(KQTFR), 0.0);
   }
   if (e_.IXCLMK.allocated()) e_.IXCLMK.fill(0);
   T_ = c_.TEMK;

@@ -104,17 +104,11 @@ std::string input_stem(std::string_view name16) {
   return p == std::string::npos ? trimmed(name16) : n.substr(0, p);
 }
 
-class Lappl {
+class Lappl : elec::case_marks::CaseRecords {
  public:
   void run();
 
  private:
-  data::CENGIN_t& e_ = data::CENGIN;
-  data::CSETUP_t& s_ = data::CSETUP;
-  data::CSOL2A_t& a_ = data::CSOL2A;
-  data::CSOL2E_t& cls_ = data::CSOL2E;
-  base::Array<double, 1>& vali_ = data::CSOL3E.VALI;
-  base::Array<double, 1>& bst_ = data::CSOL3E.BSTVAL;
   base::Array<base::C80, 1>& txt_ = data::CSOL32.A1;
 
   double T_ = 298.15;

@@ -149,6 +149,9 @@ void header() {
   auto& cards = data::CSOL3B.HDCARD;
   base::Array<C16, 1> words;
   words.allocate(40);
+  // The cards the driver consumed from the run input: the header ones and the first that is
+  // not (a blank card, or a case line that is moved back); a retry reads as many again.
+  int consumed = 3;
   for (int k = 1; k <= 3; ++k) {
     std::string buf(cards(k).view());
     buf.resize(80, ' ');
@@ -158,6 +161,7 @@ void header() {
     if (words(1).blank()) {
       if (k == 1)
         header_error(" *** ERROR: THE HEADER LINE IS BLANK.", "*** ERROR: The header line is blank.");
+      consumed = k;
       break;
     }
     if (k == 1) {
@@ -167,11 +171,13 @@ void header() {
                      "*** ERROR: The header line must begin with ELEC.");
     } else if (words(1).view()[0] != '+') {
       elec::QOBACK(data::CENGIN.IRUNUN);
+      consumed = k;
       break;
     }
     apply_options(buf, k == 1);
     check_words(words);
   }
+  data::CENGIN.NRUNLN = consumed;
   auto& s = data::CSERVS;
   if (s.IPROUE == 0 && s.IPRTRM == 0) s.IPRTRM = 1;
   int ierr = 0;

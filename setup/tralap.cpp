@@ -20,6 +20,7 @@
 #include "services/host.hpp"
 #include "services/messages.hpp"
 #include "services/names.hpp"
+#include "setup/case_marks.hpp"
 #include "setup/setup.hpp"
 #include "thermo/kvalues.hpp"
 #include "thermo/params.hpp"
@@ -30,9 +31,7 @@ constexpr double kWaterMolal = 55.508250191225926;
 constexpr double kLn10 = 2.302585;
 constexpr double kLogZero = -300.0;
 
-enum Key { KT = 1, KZ = 2, KPT = 3, KV = 4, KI = 5, KPH = 6, KENTH = 7, KFENTHX = 8, KFENTHY = 9, KVOL = 10,
-           KFRAC = 11, KTSTEP = 12, KAH2O = 13, KN = 14, KM = 15, KFENTHZ = 16, KQTFR = 18, KTOTO = 22,
-           KAQINCL = 23, KAQEXCL = 24, KREACVOL = 25, KLIQMOL = 31 };
+using enum elec::case_marks::Key;
 
 // Which way the estimate stage ended.
 enum class Outcome { Load, End, Restart };
@@ -57,22 +56,12 @@ std::string_view var_name(int v) {
   return (v >= 1 && v <= n.size()) ? trimmed(n(v).view()) : std::string_view{};
 }
 
-class Tralap {
+class Tralap : elec::case_marks::CaseRecords {
  public:
   explicit Tralap(int& nztab) : nztab_(nztab) {}
   void run();
 
  private:
-  // Module records used throughout.
-  data::CTRA2A_t& c_ = data::CTRA2A;
-  data::CENGIN_t& e_ = data::CENGIN;
-  data::CSETUP_t& s_ = data::CSETUP;
-  data::CSOL2A_t& a_ = data::CSOL2A;
-  data::CSOL2E_t& cls_ = data::CSOL2E;
-  base::Array<double, 1>& vali_ = data::CSOL3E.VALI;
-  base::Array<double, 1>& bst_ = data::CSOL3E.BSTVAL;
-  base::Array<double, 1>& xini_ = data::CSOL3E.XVARINI;
-
   // Local values of the call.
   int& nztab_;
   double ph_ = 7.0;
@@ -85,35 +74,6 @@ class Tralap {
   std::vector<double> work_;  // species amounts of the linear-programming starts
 
   int S() const { return static_cast<int>(bst_.size()); }
-  int key(int k) const { return c_.NIVT(k); }
-  int nvar() const { return std::min<int>(data::CSOL3L.N(1), static_cast<int>(data::CSOL3H.NFIX.size())); }
-  int species_var(int s) const { return s_.NIVTL > 0 ? c_.NIVT(s_.NIVTL + s) : 0; }
-  int liquid2_var(int s) const { return s_.NIVTO > 0 ? c_.NIVT(s_.NIVTO + s) : 0; }
-  void start(int v, double x) {
-    if (v >= 1 && v <= xini_.size()) xini_(v) = x;
-  }
-  double start_of(int v) const { return (v >= 1 && v <= xini_.size()) ? xini_(v) : 0.0; }
-  void fix(int v, double value) {
-    auto& h = data::CSOL3H;
-    if (v < 1 || v > h.NFIX.size()) return;
-    h.NFIX(v) = 1;
-    h.NFREE(v) = 0;
-    h.FIXVAL(v) = value;
-  }
-  void free_var(int v) {
-    auto& h = data::CSOL3H;
-    if (v < 1 || v > h.NFIX.size()) return;
-    h.NFIX(v) = 0;
-    h.NFREE(v) = 1;
-  }
-  bool fixed(int v) const {
-    const auto& h = data::CSOL3H;
-    return v >= 1 && v <= h.NFIX.size() && h.NFIX(v) == 1;
-  }
-  bool is_free(int v) const {
-    const auto& h = data::CSOL3H;
-    return v >= 1 && v <= h.NFREE.size() && h.NFREE(v) == 1;
-  }
   void mark_all_known() {
     auto& kv = data::CSOL3L.KV;
     for (int v = 1; v <= std::min<int>(data::CSOL3L.N(1), static_cast<int>(kv.extent(2))); ++v) kv(5, v) = 2;
@@ -398,9 +358,8 @@ void Tralap::setup_pass() {
       for (int k = 1; k <= npairs; ++k) {
         const int v = s_.IXCFIX(k);
         if (v <= 0) continue;
-        fix(v, e_.XCHVAL(k));
+        elec::case_marks::exchange(s_.IXCFRE(k), v, e_.XCHVAL(k));
         if (var_name(v) == "ENTHALPY") e_.IPCOD8 = 0;
-        free_var(s_.IXCFRE(k));
       }
       break;
     }
@@ -991,18 +950,7 @@ void Tralap::load() {
   }
   // 16. Key case values.
   const double heat = 0.0;  // heat transferred to the case: nothing sets it
-  start(key(KENTH), c_.FRACVL * c_.FENYVL + c_.FENXVL + c_.FENZVL + heat);
-  start(key(KFENTHX), c_.FENXVL);
-  start(key(KFENTHZ), c_.FENZVL);
-  start(key(KFENTHY), c_.FENYVL);
-  start(key(KVOL), c_.VOLVAL);
-  start(key(KFRAC), c_.FRACVL);
-  start(key(KTSTEP), e_.DT);
-  start(key(KREACVOL), e_.REACVOL);
-  start(key(KAH2O), 0.0);
-  start(key(KN), a_.NS);
-  start(key(KM), 0.0);  // rows of the interaction-pair table: none is kept in this system
-  start(key(KQTFR), heat);
+  key_case_values(heat, 0.0);  // rows of the interaction-pair table: none is kept in this system
   if (key(KAQINCL) > 0) {
     start(key(KAQINCL), e_.NOAQ == 0 ? 1.0 : 0.0);
     start(key(KAQEXCL), e_.NOAQ == 0 ? 0.0 : 1.0);

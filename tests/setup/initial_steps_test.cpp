@@ -192,6 +192,9 @@ TEST_F(Steps, BoundedVariableBecomesItsMaterial) {
 
 TEST_F(Steps, SecondLiquidStartAmountsOfNeutralSpecies) {
   const int nacl = elec::LOOKUPSPNAME("NACLIN");
+  // The set-up's arrays outlive a fresh state (the routine that uses one creates it): made anew
+  // here at this model's size, whatever an earlier set-up in the process left.
+  CENGIN.ORGINI.reset();
   CENGIN.ORGINI.allocate(PROBQO.MAXINP);
   CENGIN.TWOLIQ = 1;
   CENGIN.LQ2STA = 0.0;

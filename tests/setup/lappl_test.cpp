@@ -35,8 +35,7 @@ class CaseSetUpThroughEstimatorDouble : public ::testing::Test {
  protected:
   void SetUp() override {
     fixture::allocate_engine_storage();
-    const auto models = tools::shipped_models(tools::load_published(ELEC_SHARED_DATA_DIR));
-    ASSERT_EQ(fixture::read_spec(dir, tools::build_model(models[model_index()])), 0) << modelfile::read_failure();
+    ASSERT_EQ(fixture::read_spec(dir, tools::build_model(model())), 0) << modelfile::read_failure();
     elec::UNTINE();
     base::units().close(7);
     CENGIN.ISETUP = 1;
@@ -62,6 +61,9 @@ class CaseSetUpThroughEstimatorDouble : public ::testing::Test {
   }
   // The shipped model the case is set up for (0: water + sodium chloride, ideal).
   virtual std::size_t model_index() const { return 0; }
+  virtual tools::ChemModel model() const {
+    return tools::shipped_models(tools::load_published(ELEC_SHARED_DATA_DIR))[model_index()];
+  }
   void run(const std::string& text) {
     base::units().close(5);
     in.str(text);
@@ -316,6 +318,61 @@ TEST_F(CaseSetUpThroughEstimatorDouble, RoundTripThroughTheSectionReader) {
   EXPECT_LT(CSOL3E.XVARINI(ly), 0.0);
 }
 
+// Before a retry the run input goes back to where the current case began: the lines before it
+// (NRUNLN) are read again after a rewind; the end-of-file mark of the earlier reading is gone.
+TEST_F(CaseSetUpThroughEstimatorDouble, RewindBeforeARetryStandsAtTheStartOfTheCase) {
+  in.str("ELEC\nTITLE first\nTEMP 25\nEND\n");
+  in.clear();
+  base::units().attach(5, &in);
+  elec::REWIND(5);
+  std::string line(80, ' ');
+  int eof = 0;
+  while (eof == 0) elec::IOSBUF(1, 5, 80, line, eof);
+  for (const int lines : {0, 2, 9}) {
+    SCOPED_TRACE(lines);
+    CENGIN.NRUNLN = lines;
+    elec::case_steps::rewind_run_input();
+    line.assign(80, ' ');
+    elec::IOSBUF(1, 5, 80, line, eof);
+    const char* const want[] = {"ELEC", "TITLE first", "TEMP 25", "END"};
+    if (lines < 4) {
+      EXPECT_EQ(eof, 0);
+      EXPECT_EQ(line.substr(0, line.find_last_not_of(' ') + 1), want[lines]);
+    } else {
+      EXPECT_EQ(eof, 1);  // a count beyond the input ends at its end
+    }
+  }
+}
+
+// The stand-alone set-up pass of the header card "ELEC" and a case; the driver consumed the
+// header card and the first case line (which the header step puts back). A retry's set-up pass
+// after the rewind writes the same generated input again.
+TEST_F(CaseSetUpThroughEstimatorDouble, RetryAfterTheRewindReadsTheSameCase) {
+  CSOL3B.HDCARD(1) = "ELEC";
+  CSOL3B.HDCARD(2) = "TITLE sodium chloride";
+  in.str(std::string("ELEC\n") + kCase);
+  in.clear();
+  base::units().close(5);
+  base::units().attach(5, &in);
+  elec::REWIND(5);
+  std::string line(80, ' ');
+  int eof = 0;
+  for (int k = 1; k <= 2; ++k) elec::IOSBUF(1, 5, 80, line, eof);
+  int iflag = -100;
+  elec::SPEXC1(iflag);
+  EXPECT_EQ(CENGIN.NRUNLN, 2);
+  const auto first = unit7();
+  ASSERT_GT(first.size(), 5u);
+  EXPECT_EQ(find("T="), "T= 2.98150E+02");
+  elec::case_steps::rewind_run_input();
+  CENGIN.ISETUP = 1;
+  elec::SPEXC1(iflag);
+  // The retry's set-up pass writes its records after those of the first pass.
+  std::vector<std::string> twice = first;
+  twice.insert(twice.end(), first.begin(), first.end());
+  EXPECT_EQ(unit7(), twice);
+}
+
 // The halite model (species H2O, H2OVAP, HION, OHION, NAION, CLION, NACLPPT; no ion pair).
 class HaliteCaseThroughEstimatorDouble : public CaseSetUpThroughEstimatorDouble {
  protected:
@@ -330,6 +387,42 @@ TEST_F(HaliteCaseThroughEstimatorDouble, SolidGivenAsAFractionOfWhatTheInflowAll
   run("TEMP 25\nPRES 1\nH2OIN 55.508\nNACLIN 2.0\nNACLPPT 0.5 FRAC\nEND\n");
   EXPECT_EQ(find("*NACLPPT"), "*NACLPPT         = 1.00000E+00 U");
   EXPECT_EQ(unit7().back(), "END");
+}
+
+// A model with three vapour species (species H2O, H2OVAP, NH3VAP, CO2VAP, HION, OHION, NH3AQ,
+// NH4ION, CO2AQ, HCO3ION, CO3ION, NH2CO2ION), built by the writer.
+class VapourFractionsThroughEstimatorDouble : public CaseSetUpThroughEstimatorDouble {
+ protected:
+  tools::ChemModel model() const override { return tools::water_ammonia_carbon_dioxide(0); }
+};
+
+TEST_F(VapourFractionsThroughEstimatorDouble, GivenFractionIsKeptAndTheOthersShareTheRest) {
+  // Carbon dioxide given as a vapour fraction 0.4: the estimates of the other two share what
+  // is left (0.6) in proportion, whatever the estimate of the given one.
+  struct Case {
+    double h2o, nh3, co2;                    // vapour estimates at 1 atm
+    double want_h2o, want_nh3, want_co2;     // the fractions of the records
+  };
+  const std::vector<Case> cases = {
+      {0.03, 0.01, 0.5, 0.45, 0.15, 0.4},
+      // Nothing left to share (A - W = 0): the others are 0 (the log floor), not undefined.
+      {0.0, 0.0, 0.5, 0.0, 0.0, 0.4},
+      {0.0, 0.0, 0.0, 0.0, 0.0, 0.4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.co2);
+    base::units().close(7);  // each case writes its own generated input
+    given = {55.508, c.h2o, c.nh3, c.co2, 1e-7, 1e-7, 0.1, 0.1, 0.1, 0.1, 1e-3, 1e-3};
+    run("TEMP 25\nPRES 1\nH2OIN 55.508\nNH3IN 1.0\nCO2IN 1.0\nCO2VAP 0.4\nEND\n");
+    const auto fraction = [&](const char* n) {
+      const double x = value_of(n);
+      EXPECT_FALSE(std::isnan(x)) << n;
+      return x <= -300.0 ? 0.0 : std::exp(x);
+    };
+    EXPECT_NEAR(fraction("*LYH2O "), c.want_h2o, 1e-5);
+    EXPECT_NEAR(fraction("*LYNH3 "), c.want_nh3, 1e-5);
+    EXPECT_NEAR(fraction("*LYCO2 "), c.want_co2, 1e-5);
+  }
 }
 
 }  // namespace setup_lappl_test
