@@ -177,6 +177,9 @@ void read_lattice_surface(ReadContext& cx) {
       }
     }
   }
+  // The number of surface sites (control item 70) is the count of site rows the Coulombic
+  // term of the complexation searches; a model without the group has none.
+  data::CSOL109.NSURF = 0;
   if (control_item(44) >= 1) {
     in.set_section("surface complexation");
     auto& c = data::CSOL109;
@@ -198,6 +201,7 @@ void read_lattice_surface(ReadContext& cx) {
     }
     int_table(in, sf.ISITE, s, "ISITE");
     real_table(in, sf.SITPAR, 5, s, "SITPAR");
+    c.NSURF = s;
     if (control_item(45) == 4) {
       real_table(in, sf.SCPVB, nu, "SCPVB");
       real_table(in, sf.SCPVC, nu, "SCPVC");

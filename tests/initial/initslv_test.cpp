@@ -384,14 +384,12 @@ TEST_F(Initslv, AnalyticJacobianMatchesDifferenceJacobianWithSurfaceComplexes) {
     complexes += CSOL2E.ICPI(s) + CSOL2E.ICPM(s) > 0 ? 1 : 0;
   }
   EXPECT_EQ(complexes, 3);
-  // The Coulombic term of the deprotonation on a negatively charged surface. The reader leaves
-  // the number of site rows at 0, so a read model has no site row for the term (0) until that
-  // count is set to the site table's length.
+  // The Coulombic term of the deprotonation on a negatively charged surface: the reader takes
+  // the number of site rows from control item 70, so the read model's site row gives the term
+  // (it was 0 while the count stayed unset).
+  ASSERT_EQ(CSOL109.NSURF, 1);
   std::vector<double> amounts = {55.508250191225926, 1e-7, 1e-7, 0.1, 0.1, 0.007, 0.002, 0.001};
-  double g = -1.0;
-  elec::CMPLXCOLU(2, 298.15, base::ArrayRef<double, 1>(amounts.data(), 8), g);
-  EXPECT_EQ(g, 0.0);
-  CSOL109.NSURF = 1;
+  double g = 0.0;
   elec::CMPLXCOLU(2, 298.15, base::ArrayRef<double, 1>(amounts.data(), 8), g);
   EXPECT_LT(g, 0.0);
   EXPECT_TRUE(std::isfinite(g));
