@@ -108,19 +108,24 @@ double solid_volume(int k, double TK) {
   return (b(1, k) + b(2, k) * (TK - 298.15)) / 1000.0;
 }
 
-// One call's working state: the inputs, the work vectors and the results.
 // The state vectors gathered by the calls, kept from call to call (one per nesting depth of
-// the calculator) so that a call allocates nothing once they have their size.
+// the calculator) so that a call allocates nothing once they have their size. Each remembers
+// the end of the stretch written into it: past it the vector holds +0.
+struct KeptVector {
+  std::vector<double> v;
+  std::size_t written = 0;
+};
+
 class KeptVectors {
  public:
-  std::vector<double>& take() {
-    if (depth_ == kept_.size()) kept_.push_back(std::make_unique<std::vector<double>>());
+  KeptVector& take() {
+    if (depth_ == kept_.size()) kept_.push_back(std::make_unique<KeptVector>());
     return *kept_[depth_++];
   }
   void give_back() { --depth_; }
 
  private:
-  std::vector<std::unique_ptr<std::vector<double>>> kept_;
+  std::vector<std::unique_ptr<KeptVector>> kept_;
   std::size_t depth_ = 0;
 };
 
@@ -129,6 +134,7 @@ KeptVectors& kept_state_vectors() {
   return k;
 }
 
+// One call's working state: the inputs, the work vectors and the results.
 struct Call {
   int code;
   double TK, TF, P;
@@ -137,15 +143,21 @@ struct Call {
   double* PROP;
   int& IERR;
   int S, NU, NP;
+  KeptVector& kept;
   std::vector<double>& W;
-  bool w_zero = true;
   std::vector<double> K, G, HW, L;
 
   Call(int c, double T, double p, const double* x, int& n, double* prop, int& ierr)
       : code(c), TK(T + 273.15), TF(1.8 * T + 32.0), P(p), X(x), N(n), PROP(prop), IERR(ierr),
-        S(data::PROBQO.MAXSPE), NU(data::CSOL2A.NU), NP(data::CSOL2A.NP), W(kept_state_vectors().take()) {
-    // Each work vector only for the codes that use it.
-    W.assign(static_cast<std::size_t>(2 * S + 10) + 1, 0.0);
+        S(data::PROBQO.MAXSPE), NU(data::CSOL2A.NU), NP(data::CSOL2A.NP), kept(kept_state_vectors().take()),
+        W(kept.v) {
+    // Each work vector only for the codes that use it; W all +0.
+    const auto nw = static_cast<std::size_t>(2 * S + 10) + 1;
+    if (W.size() != nw) {
+      W.assign(nw, 0.0);
+      kept.written = 0;
+    }
+    clear_w();
     if (in(c, {1, 22, 54})) K.assign(static_cast<std::size_t>(S) + 1, 0.0);
     if ((c >= 9 && c <= 12) || (c >= 19 && c <= 23)) {
       G.assign(static_cast<std::size_t>(std::max(S, NU)) + 1, 0.0);
@@ -157,18 +169,19 @@ struct Call {
   Call(const Call&) = delete;
   Call& operator=(const Call&) = delete;
   double x(int k) const { return X[k - 1]; }
-  // Every entry of W is 0 while w_zero holds (a reference handed out may be written through).
+  // Entry k of W, counted as written (the reference handed out may be written through).
   double& w(int k) {
-    w_zero = false;
-    return W[static_cast<std::size_t>(k)];
+    const auto i = static_cast<std::size_t>(k);
+    kept.written = std::max(kept.written, i + 1);
+    return W[i];
   }
   double& prop(int k) { return PROP[k - 1]; }
   double& l(int k) { return L[static_cast<std::size_t>(k)]; }
   double nV() const { return x(S + 3); }
   double nL2() const { return x(2 * S + 6); }
   void clear_w() {
-    if (!w_zero) std::fill(W.begin(), W.end(), 0.0);
-    w_zero = true;
+    std::fill(W.begin(), W.begin() + static_cast<std::ptrdiff_t>(std::min(kept.written, W.size())), 0.0);
+    kept.written = 0;
   }
   void zero_prop(int n) {
     for (int k = 1; k <= n; ++k) prop(k) = 0.0;
