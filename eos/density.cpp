@@ -215,7 +215,9 @@ void LIQDH(double T, double& RHO, double* X) {
   const double t = wt.t;
   const double pb = special(data::CSETUP.NPTPTR) * 1.01325;
   const std::size_t n1 = static_cast<std::size_t>(nu) + 1;
-  std::vector<double> v0(n1, 0.0), P(n1, 0.0), F(n1, 0.0), B1(n1, 0.0), w(n1, 0.0);
+  // Work vectors kept between calls: the density is evaluated with every residual evaluation.
+  static thread_local std::vector<double> v0, P, F, B1, w;
+  for (auto* b : {&v0, &P, &F, &B1, &w}) b->assign(n1, 0.0);
   double dv0 = 0.0;  // temperature derivative of water's molar volume
   if (f.NHDIR == 1) {
     double g, h, v;
@@ -295,7 +297,8 @@ void LIQDEN(double T, double& RHO) {
   if (data::CENGIN.IDENOFF > 0) return;
   const auto& f = data::CSOL2F;
   const int nu = data::CSOL2A.NU;
-  std::vector<double> X(static_cast<std::size_t>(std::max(data::PROBQO.MAXSPE, nu)) + 1, 0.0);
+  static thread_local std::vector<double> X;  // kept between calls, as LIQDH's work vectors
+  X.assign(static_cast<std::size_t>(std::max(data::PROBQO.MAXSPE, nu)) + 1, 0.0);
   if (data::CSOL127.MSEFRAME == 1) {
     const auto& msesp = data::CMSE16.IMSEA;
     const int nmse = std::min<int>(data::PROBQO.NMSE, static_cast<int>(msesp.size()));
