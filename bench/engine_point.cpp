@@ -19,16 +19,12 @@
 #include "data/allocation.hpp"
 #include "data/records.hpp"
 #include "driver/engine_api.hpp"
+#include "shipped_model.hpp"
 
 namespace {
 
 constexpr int kLen = 300;
 constexpr double kWaterPerKg = 55.508250191225926;
-
-std::string examples_dir() {
-  std::string h = __FILE__;
-  return h.substr(0, h.find_last_of('/')) + "/../examples/";
-}
 
 // Resident set size in kB (0 where /proc is not readable).
 long rss_kb() {
@@ -40,25 +36,7 @@ long rss_kb() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// A scratch working directory holding a copy of the model, for the engine's own files.
-class Scratch {
- public:
-  explicit Scratch(const std::string& model) {
-    char tmpl[] = "/tmp/elec_bench_XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    old_ = std::filesystem::current_path();
-    std::filesystem::copy_file(examples_dir() + model + ".dbs", dir_ / (model + ".dbs"));
-    std::filesystem::current_path(dir_);
-  }
-  ~Scratch() {
-    std::filesystem::current_path(old_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-
- private:
-  std::filesystem::path dir_, old_;
-};
+using benchmodel::Scratch;
 
 struct Engine {
   int ni = 0, nu = 0, n3 = 0;
