@@ -301,6 +301,7 @@ void CELLEQ(double TC, double P, base::ArrayRef<double, 1> X, base::ArrayRef<dou
   c.NDER = 0;
   c.ISOLMK = 0;
   c.KSTEP = 0;
+  c.KINSTD = 0;  // nothing stored yet: the first kinetic step keeps the case's "KIN" values
   c.IPRFLG = IPROF;
   c.TKREM = c.NKSTEP >= 1 ? c.TKTOT : 0.0;
   auto& acc = data::CSOL117.A1;

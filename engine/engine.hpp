@@ -62,6 +62,10 @@ double vapour_k(std::string_view reaction);
 // both 0 or less and its block kept, excludes the species (its log amount to -300); the block
 // stays only while its species takes part.
 void kinetic_blocks();
+// The start values of the added kinetic entries in a later kinetic step of a point: once CELLEQ
+// has stored them (CENGIN.KINSTD), each entry that names a species puts its stored value
+// (CSOL5F array 15) into its "KIN" variable (NKINPT); the first step keeps the case's values.
+void kinetic_start_values();
 // The second-liquid blocks of a try (after the kinetic blocks): without the aqueous liquid and
 // with water out of the second liquid, the first material balance; each second-liquid
 // distribution block (NTWOL of them after the regression-dependent blocks, the mixed-solvent

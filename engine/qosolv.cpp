@@ -74,6 +74,15 @@ void kinetic_blocks() {
   }
 }
 
+void kinetic_start_values() {
+  if (data::CENGIN.KINSTD == 0) return;
+  const auto& f = data::CSOL5F;
+  for (int k = 1; k <= data::CSOL2A.NKINADD && k <= f.A15.size(); ++k) {
+    const int s = elec::vars::of(f.KINADL, k);
+    if (s >= 1 && s <= data::CSOL2A.NU) elec::vars::set(elec::vars::of(f.NKINPT, k), f.A15(k));
+  }
+}
+
 void second_liquid_blocks() {
   const auto& a = data::CSOL2A;
   const auto& el2 = data::CSOL5N.IELIM2;
@@ -572,6 +581,8 @@ End Solver::prepare_and_iterate() {
   e_.LAGLST = 0;
   e_.LAGSW = -5;
   data::CUNTHM.KREFRESH = 1;
+  // The added kinetic entries of a later kinetic step start from the previous step's amounts.
+  engine::kinetic_start_values();
   // 6. Nothing condenses: the aqueous check may drop the liquid.
   if (condensation_test()) return vapour_only();
   // 7. Excess enthalpy from the start.

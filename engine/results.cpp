@@ -336,6 +336,7 @@ bool result_step(double FRAC, base::ArrayRef<double, 1> STREAM, base::ArrayRef<d
     if (sp >= 1 && sp <= nu) elec::KORVAL(data::CSOL2J.VNAME(sp).view(), v, idx);
     kin.A15(k) = v;
   }
+  data::CENGIN.KINSTD = 1;
   c.IAGAIN = 0;
   return false;
 }

@@ -311,4 +311,13 @@ TEST_F(ZeroInflow, SaltPointSearchOnAPressureRangeThroughZeroSolvesNothing) {
   }
 }
 
+// Each point starts without stored kinetic start values: its first kinetic step keeps the
+// "KIN" values of the case, whatever an earlier point's steps stored.
+TEST_F(ZeroInflow, EachPointStartsWithoutStoredKineticStartValues) {
+  CENGIN.KINSTD = 1;
+  double frac = 1.0;
+  call(frac);
+  EXPECT_EQ(CENGIN.KINSTD, 0);
+}
+
 }  // namespace

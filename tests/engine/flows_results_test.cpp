@@ -133,6 +133,22 @@ TEST_F(Results, NextKineticStepStartsTheAddedEntriesFromTheirSpeciesValues) {
   EXPECT_EQ(f.A13(2), 0);
   EXPECT_EQ(f.A15(2), 0.0);
   EXPECT_EQ(CTRA2A.NINIT, 1);
+  EXPECT_EQ(CENGIN.KINSTD, 1) << "the next step's tries are to start from the stored values";
+}
+
+// The last kinetic step (and a point without kinetic steps) prepares no next step: no start
+// values are stored.
+TEST_F(Results, LastKineticStepStoresNoStartValues) {
+  functest::write_state(brine());
+  CTRA2A.PATM = 1.0;
+  elec::MFLOWS();
+  for (const auto& [steps, step] : std::vector<std::pair<int, int>>{{0, 1}, {3, 3}}) {
+    CENGIN.KINSTD = 0;
+    CENGIN.NKSTEP = steps;
+    CENGIN.KSTEP = step;
+    EXPECT_TRUE(run()) << steps;
+    EXPECT_EQ(CENGIN.KINSTD, 0) << steps;
+  }
 }
 
 TEST_F(Results, LogAmountBelowTheFloorIsExactlyZero) {

@@ -178,7 +178,9 @@ TEST_F(Ladder, HostCallFailingEveryTryThroughSetupAndNewtonDoubles) {
     CSOL3G.NELIM3G(solid) = 1;
     CSOL5H.IELIM(solid) = 1;
   };
+  CSERVS.IMSAVE = 1;  // the host keeps the last message of the solve
   elec::QOSOLV();
+  EXPECT_EQ(CSERVS.MSGSAV_CODE, 8) << "the ladder's end is reported";
   ASSERT_EQ(doubles::tries.size(), 6u);
   const std::vector<PhaseSet> want = {{1.0, 1.0, 0, 0}, {0.0, 1.0, 0, 0}, {1.0, 0.0, 0, 0}, {0.0, 0.0, 1, 0}, {0.0, 0.0, 0, 1}};
   for (std::size_t k = 1; k < doubles::tries.size(); ++k) {
@@ -467,6 +469,43 @@ TEST_F(Ladder, RetryListsVariablesAndActivitiesByTraceLevelThroughDoubles) {
               c.activities)
         << all;
     EXPECT_EQ(all.find("\n  **  SPECIES ACTIVITIES\n\n    I      ACTIV\n") != std::string::npos, c.activities);
+  }
+}
+
+// An added kinetic entry of the ion NAION with its "KIN" variable: the set-up double gives it the
+// case's value at every try. In the first kinetic step of a point every try keeps that value;
+// once the previous step has stored its amount, every try starts from the stored amount.
+TEST_F(Ladder, KineticEntryStartsEachTryFromTheStoredAmountOfThePreviousStepThroughDoubles) {
+  constexpr double kCase = 0.7, kStored = 0.0625;
+  const int kin = var("ZCOMP");  // stands for "KIN1": a variable no try recomputes
+  CSOL2A.NKINADD = 1;
+  auto& f = CSOL5F;
+  for (auto* t : {&f.KINADL, &f.NKINPT}) {
+    t->reset();
+    t->allocate(1);
+  }
+  f.KINADL(1) = elec::LOOKUPVNAME("NAION");
+  ASSERT_GT(f.KINADL(1), 0);
+  f.NKINPT(1) = kin;
+  f.A15.reset();
+  f.A15.allocate(1);
+  f.A15(1) = kStored;
+  std::vector<double> seen;  // the value each try left when the next set-up begins
+  doubles::setup = [&] {
+    seen.push_back(elec::vars::value(kin));
+    elec::vars::set(kin, kCase);
+  };
+  for (const int stored : {0, 1}) {
+    SCOPED_TRACE(stored);
+    doubles::tries.clear();
+    seen.clear();
+    CENGIN.KINSTD = stored;
+    elec::vars::set(kin, -1.0);
+    elec::QOSOLV();  // the Newton double fails every try
+    ASSERT_GE(doubles::tries.size(), 2u);
+    seen.push_back(elec::vars::value(kin));
+    const double expected = stored != 0 ? kStored : kCase;
+    for (std::size_t t = 1; t < seen.size(); ++t) EXPECT_EQ(seen[t], expected) << "try " << t;
   }
 }
 

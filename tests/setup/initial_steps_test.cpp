@@ -43,6 +43,21 @@ class Steps : public ::testing::Test {
   // Material positions of sodium and chlorine (NACLAQ's two codes).
   static int na() { return material("NACLAQ", 1); }
   static int cl() { return material("NACLAQ", 2); }
+  // No precipitate, no vapour; 1.5 sodium and 3 chlorine in the inflows (every other material
+  // plentiful) for an estimate of 1 kg of water with 1, 2 and 2 molal NAION, CLION, NACLAQ.
+  static void over_used_sodium_and_chlorine() {
+    CTRA2A.PPTVAL.fill(0.0);
+    CSETUP.VAPOR = 0.0;
+    for (int k = 1; k <= CSOLRD.NMATL; ++k) CSOL5H.SUMSPE(k) = 1e6;
+    CSOL5H.SUMSPE(na()) = 1.5;
+    CSOL5H.SUMSPE(cl()) = 3.0;
+    auto& b = CSOL3E.BSTVAL;
+    b.fill(0.0);
+    b(1) = 55.508250191225926;  // 1 kg of water: molalities are amounts
+    b(sp("NAION")) = 1.0;
+    b(sp("CLION")) = 2.0;
+    b(sp("NACLAQ")) = 2.0;
+  }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -371,17 +386,8 @@ TEST_F(Precipitates, UsedUpMaterialAndMissingInputSpeciesDropTheAdditionThroughD
 }
 
 TEST_F(Steps, OverUsedMaterialsScaleTheDissolvedSpecies) {
-  CTRA2A.PPTVAL.fill(0.0);
-  CSETUP.VAPOR = 0.0;
-  for (int k = 1; k <= CSOLRD.NMATL; ++k) CSOL5H.SUMSPE(k) = 1e6;
-  CSOL5H.SUMSPE(na()) = 1.5;
-  CSOL5H.SUMSPE(cl()) = 3.0;
+  over_used_sodium_and_chlorine();
   auto& b = CSOL3E.BSTVAL;
-  b.fill(0.0);
-  b(1) = 55.508250191225926;  // 1 kg of water: molalities are amounts
-  b(sp("NAION")) = 1.0;
-  b(sp("CLION")) = 2.0;
-  b(sp("NACLAQ")) = 2.0;
   elec::LAP22();
   // Sodium 3 demanded for 1.5: ratio 0.5; chlorine 4 for 3: ratio 0.75; NACLAQ holds both.
   EXPECT_DOUBLE_EQ(b(sp("NAION")), 0.5);
@@ -395,6 +401,46 @@ TEST_F(Steps, OverUsedMaterialsScaleTheDissolvedSpecies) {
   b(sp("NACLAQ")) = 2.0;
   elec::LAP22();
   EXPECT_NEAR(b(sp("NAION")), 1e-7 / 3.0, 1e-20);
+}
+
+// A material code that the model's material list does not hold (no material position) is
+// passed over: the trial precipitate and the scaled dissolved amounts are those of the two
+// listed materials alone.
+TEST_F(Precipitates, MaterialCodeWithoutPositionIsPassedOverThroughDouble) {
+  constexpr int kUnlisted = 9999;
+  int k = 0;
+  elec::MATLOC(kUnlisted, k);
+  ASSERT_EQ(k, 0);
+  const int species[] = {sp("NAION"), sp("CLION"), sp("NACLAQ")};
+  // Two passes of trial precipitates (the second one capped), then the dissolved amounts
+  // scaled to the materials; what they leave.
+  auto run = [&] {
+    std::vector<double> out;
+    CSOL5H.SUMSPE(na()) = CSOL5H.SUMSPE(cl()) = 1.0;  // as the fixture has them
+    CTRA2A.PPTVAL.fill(0.0);
+    if (CENGIN.PPTOLD.allocated()) CENGIN.PPTOLD.fill(0.0);
+    for (const double add : {0.5, 0.52}) {
+      next = add;
+      elec::LAP20(nrev, ifirst);
+    }
+    out.push_back(CSOL48.PPTADD(solid));
+    out.push_back(CTRA2A.PPTVAL(nacl_in));
+    over_used_sodium_and_chlorine();
+    elec::LAP22();
+    for (const int s : species) out.push_back(CSOL3E.BSTVAL(s));
+    return out;
+  };
+  const std::vector<double> listed = run();
+  EXPECT_DOUBLE_EQ(listed[1], 0.95);  // capped: 0.5 + 0.9 x (1 - 0.5) / 1
+  EXPECT_DOUBLE_EQ(listed[2], 0.5);   // sodium 3 demanded for 1.5
+  auto& a = CSOL2A;
+  ASSERT_LT(a.NICOMP(3, nacl_in), 1);
+  ASSERT_LT(a.NCOMP(3, solid), 1);
+  a.NICOMP(3, nacl_in) = kUnlisted;
+  a.CIROMP(3, nacl_in) = 1.0;
+  a.NCOMP(3, solid) = kUnlisted;
+  a.CROMP(3, solid) = 1.0;
+  EXPECT_EQ(run(), listed);
 }
 
 }  // namespace

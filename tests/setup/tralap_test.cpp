@@ -8,6 +8,8 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/allocation.hpp"
 #include "base/runtime.hpp"
@@ -209,6 +211,93 @@ TEST_F(Tralap, StopInsideTheEstimatorLeavesNoWorkVectorBehindThroughStoppingDoub
   CSOL127.MSESW = 1;
   int nztab = 0;
   EXPECT_THROW(elec::TRALAP(nztab), base::FatalStop);
+}
+
+// pH and ionic strength as the loading computes them from the estimate's molalities: 1 molal
+// hydrogen ion starts at pH 0; a liquid without ions at I = 1.01e-6; without an aqueous phase
+// both start at 0.
+TEST_F(Tralap, PhAndIonicStrengthOfTheWorkedCasesThroughUpperDouble) {
+  struct Case {
+    const char* what;
+    bool one_molal_h, no_ions, no_aqueous;
+    double ph, ionic;
+  };
+  const Case cases[] = {
+      {"1 molal hydrogen ion", true, false, false, 0.0, -1.0},
+      {"no ions", false, true, false, -1.0, 1.01e-6},
+      {"no aqueous phase", false, false, true, 0.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    const auto st = evaltest::hand_state_nacl_1molal();
+    case_from(st, 1.0, 1);
+    auto fill = doubles::upper;
+    doubles::upper = [fill, c](double& P, double& T, double& B) {
+      fill(P, T, B);
+      auto& b = CSOL3E.BSTVAL;
+      if (c.one_molal_h) b(elec::LOOKUPVNAME("HION")) = 1.0;  // the estimate's molality
+      if (c.no_ions)
+        for (const char* s : {"HION", "OHION", "NAION", "CLION"}) b(elec::LOOKUPVNAME(s)) = 0.0;
+      if (c.no_aqueous) CENGIN.NOAQ = 1;
+    };
+    int nztab = 0;
+    elec::TRALAP(nztab);
+    if (c.ph >= 0.0) EXPECT_NEAR(start("PH"), c.ph, 1e-12);
+    if (c.ionic >= 0.0) EXPECT_EQ(start("I"), c.ionic);
+    TearDown();
+  }
+}
+
+// Calculation types 7 and 8 hold the liquid amount at its target, but never below 1e-10 of the
+// inflow: a target of 1e-12 with 1 mol of inflow starts "LIQMOL" at 1e-10.
+TEST_F(Tralap, FixedLiquidAmountStartsNoLowerThan1e10OfTheInflowThroughUpperDouble) {
+  for (const int flash : {7, 8}) {
+    SCOPED_TRACE(flash);
+    SetUp();
+    case_from(evaltest::hand_state_nacl_1molal(), 1.0, flash);
+    CSOL3E.VALI(elec::LOOKUPSPNAME("H2OIN")) = 0.75;
+    CSOL3E.VALI(elec::LOOKUPSPNAME("NACLIN")) = 0.25;
+    CENGIN.LIQTGT = 1e-12;
+    int nztab = 0;
+    elec::TRALAP(nztab);
+    EXPECT_EQ(CSOL3L.KV(5, var("LIQMOL")), 2);
+    EXPECT_NEAR(start("LIQMOL"), 1e-10, 1e-24);
+    TearDown();
+  }
+}
+
+// A fixed liquid amount whose first estimate finds no aqueous phase, while water makes half of
+// the inflow, is estimated once more near the dew point: type 8 (temperature computed) at 1 atm
+// from 348.82 K, type 7 (pressure computed) at 350 K from 0.8641 atm; there is no third pass.
+TEST_F(Tralap, DewReestimateOfAFixedLiquidAmountThroughUpperDouble) {
+  struct Case {
+    int flash;
+    double temk, patm, t2, p2;
+  };
+  for (const Case c : {Case{8, 320.0, 1.0, 348.82, 1.0}, Case{7, 350.0, 1.0, 350.0, 0.8641}}) {
+    SCOPED_TRACE(c.flash);
+    SetUp();
+    case_from(evaltest::hand_state_nacl_1molal(), c.patm, c.flash);
+    CTRA2A.TEMK = c.temk;
+    CSOL3E.VALI(elec::LOOKUPSPNAME("H2OIN")) = 1.0;
+    CSOL3E.VALI(elec::LOOKUPSPNAME("NACLIN")) = 1.0;
+    CENGIN.LIQTGT = 0.5;
+    auto fill = doubles::upper;
+    std::vector<std::pair<double, double>> calls;
+    doubles::upper = [fill, &calls](double& P, double& T, double& B) {
+      calls.emplace_back(P, T);
+      fill(P, T, B);
+      CENGIN.NOAQ = 1;  // every estimate finds no aqueous phase
+    };
+    int nztab = 0;
+    elec::TRALAP(nztab);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].second, c.temk);
+    EXPECT_NEAR(calls[1].second, c.t2, 0.005);
+    EXPECT_NEAR(calls[1].first, c.p2, 5e-5);
+    TearDown();
+  }
 }
 
 }  // namespace
