@@ -342,6 +342,21 @@ std::vector<double> param_values(PairFile& pf, const std::string& rec, int count
 
 std::string canon(const base::C16& s) { return s.str(); }
 
+// Calls f(j, k) for each ordered pair of two different solvents of the work area whose names
+// are s1 or s2 (a record names its pair of solvents in either order).
+template <class F>
+void each_named_solvent_pair(const DriverWork& w, const std::string& s1, const std::string& s2, F f) {
+  for (int j = 1; j <= w.NSOLV; ++j) {
+    const std::string nj = w.SOLNMS(j).str();
+    if (nj != s1 && nj != s2) continue;
+    for (int k = 1; k <= w.NSOLV; ++k) {
+      const std::string nk = w.SOLNMS(k).str();
+      if (k == j || (nk != s1 && nk != s2)) continue;
+      f(j, k);
+    }
+  }
+}
+
 }  // namespace
 
 void RDBINP() {
@@ -524,18 +539,12 @@ void RDVSOL() {
         break;
       }
     }
-    for (int j = 1; j <= w.NSOLV; ++j) {
-      const std::string nj = w.SOLNMS(j).str();
-      if (nj != s1 && nj != s2) continue;
-      for (int k = 1; k <= w.NSOLV; ++k) {
-        const std::string nk = w.SOLNMS(k).str();
-        if (k == j || (nk != s1 && nk != s2)) continue;
-        for (int m = 1; m <= 3; ++m) {
-          w.VSOLP(j, k, m) = w.VSOLP(k, j, m) = q[m - 1];
-          w.VSOLG(j, k, m) = w.VSOLG(k, j, m) = r3[m - 1];
-        }
+    each_named_solvent_pair(w, s1, s2, [&](int j, int k) {
+      for (int m = 1; m <= 3; ++m) {
+        w.VSOLP(j, k, m) = w.VSOLP(k, j, m) = q[m - 1];
+        w.VSOLG(j, k, m) = w.VSOLG(k, j, m) = r3[m - 1];
       }
-    }
+    });
   }
 }
 
@@ -559,20 +568,14 @@ void RDCONP() {
     }
     for (int i = 1; i <= w.NSELSP; ++i) {
       if (w.SELNMS(i).str() != sp) continue;
-      for (int j = 1; j <= w.NSOLV; ++j) {
-        const std::string nj = w.SOLNMS(j).str();
-        if (nj != s1 && nj != s2) continue;
-        for (int k = 1; k <= w.NSOLV; ++k) {
-          const std::string nk = w.SOLNMS(k).str();
-          if (k == j || (nk != s1 && nk != s2)) continue;
-          for (const auto& [x, y] : {std::pair{j, k}, std::pair{k, j}}) {
-            w.CPARP(x, y, i, 1) = p[0];
-            w.CPARG(x, y, i, 1) = p[1];
-            w.CPARP(x, y, i, 2) = p[2];
-            w.CPARG(x, y, i, 2) = p[3];
-          }
+      each_named_solvent_pair(w, s1, s2, [&](int j, int k) {
+        for (const auto& [x, y] : {std::pair{j, k}, std::pair{k, j}}) {
+          w.CPARP(x, y, i, 1) = p[0];
+          w.CPARG(x, y, i, 1) = p[1];
+          w.CPARP(x, y, i, 2) = p[2];
+          w.CPARG(x, y, i, 2) = p[3];
         }
-      }
+      });
     }
   }
 }

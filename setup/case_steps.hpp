@@ -10,9 +10,10 @@ namespace elec::case_steps {
 // stops the run ("lappl:  ").
 void translate_later_cases();
 
-// The run input copy after the case set-up: unit 8 rewound, the records of unit 7 up to and
-// including the first one that begins with "END" (or all of them) written to unit 8 (opened as
-// a scratch unit when it is not open, so that no record is lost), unit 7 rewound.
+// The run input copy after the case set-up: the run input's unit (CENGIN.IRUNIN, 8) rewound,
+// the records of unit 7 up to and including the first one that begins with "END" (or all of
+// them) written to it (opened as a scratch unit when it is not open, so that no record is
+// lost), unit 7 rewound.
 void copy_generated_input();
 
 // Before a retry of the stand-alone modes: the copy on unit 8 rewound (FIREW), the run input

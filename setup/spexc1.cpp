@@ -332,7 +332,8 @@ namespace elec::case_steps {
 
 void copy_generated_input() {
   auto& u = base::units();
-  if (u.is_open(8)) REWIND(8);
+  const int run_input = data::CENGIN.IRUNIN;
+  if (u.is_open(run_input)) REWIND(run_input);
   if (!u.is_open(7)) return;
   REWIND(7);
   for (;;) {
@@ -340,7 +341,7 @@ void copy_generated_input() {
     int eof = 0;
     IOSBUF(1, 7, 80, line, eof);
     if (eof != 0) break;
-    caseio::write_record(8, line);
+    caseio::write_record(run_input, line);
     if (line.substr(0, 3) == "END") break;
   }
   // Rewound with its end-of-file mark cleared: the section reader reads it from the start.

@@ -245,11 +245,11 @@ void organic_into_aqueous(const std::vector<double>& av0) {
 bool temperature_defined() {
   const auto& l = data::CSOL3L;
   const int t = data::CSETUP.NTPTR;
+  if (t <= 0) return false;
   int pos = 0;
   for (int e = 1; e <= l.N(2); ++e) {
-    const int count = std::max(0, l.KE(5, e));
-    if (l.KE(1, e) == 2 && count > 0 && t > 0 && data::CSOL3M.NZPAIR(pos + 1, 2) == t) return true;
-    pos += count;
+    if (solver::defined_variable(e, pos) == t) return true;
+    pos += std::max(0, l.KE(5, e));
   }
   return false;
 }

@@ -244,13 +244,8 @@ void SPFNEV() {
       definitions = true;
       int t = 0;
       for (int e = 1; e <= l.N(2); ++e) {
-        if (l.KE(1, e) != 2) {
-          t += std::max(0, l.KE(5, e));
-          continue;
-        }
-        // The defined variable is the first entry of the equation's variable list.
-        const int v = l.KE(5, e) > 0 ? data::CSOL3M.NZPAIR(t + 1, 2) : 0;
-        if (v >= 1 && v <= l.N(1) && l.KV(8, v) > 0) l.AV(l.KV(8, v)) = 0.0;
+        const int v = solver::defined_variable(e, t);
+        if (v > 0 && l.KV(8, v) > 0) l.AV(l.KV(8, v)) = 0.0;
         t += std::max(0, l.KE(5, e));
       }
     }

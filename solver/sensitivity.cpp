@@ -75,11 +75,11 @@ int elements(int v) {
 // True when v is the defined (first listed) variable of some definition.
 bool defined_by_definition(int v) {
   const auto& l = data::CSOL3L;
+  if (v < 1) return false;
   int pos = 0;
   for (int e = 1; e <= l.N(2); ++e) {
-    const int count = std::max(0, l.KE(5, e));
-    if (l.KE(1, e) == 2 && count > 0 && data::CSOL3M.NZPAIR(pos + 1, 2) == v) return true;
-    pos += count;
+    if (solver::defined_variable(e, pos) == v) return true;
+    pos += std::max(0, l.KE(5, e));
   }
   return false;
 }

@@ -45,14 +45,20 @@ int var_link(int v) { return v >= 1 && v <= data::CSOL3L.N(1) ? table_at(data::C
 int var_kind(int v) { return v >= 1 && v <= data::CSOL3L.N(1) ? table_at(data::CSOL5C.NWHA, v) : 0; }
 int var_state(int v) { return v >= 1 && v <= data::CSOL3L.N(1) ? data::CSOL3L.KV(5, v) : 0; }
 
+int defined_variable(int e, int first) {
+  const auto& l = data::CSOL3L;
+  if (e < 1 || e > l.N(2) || l.KE(1, e) != 2 || l.KE(5, e) <= 0 || first < 0) return 0;
+  const auto& pairs = data::CSOL3M.NZPAIR;
+  const int v = first + 1 <= pairs.extent(1) ? pairs(first + 1, 2) : 0;
+  return v >= 1 && v <= l.N(1) ? v : 0;
+}
+
 int defined_variable(int e) {
   const auto& l = data::CSOL3L;
-  if (e < 1 || e > l.N(2) || l.KE(1, e) != 2 || l.KE(5, e) <= 0) return 0;
+  if (e < 1 || e > l.N(2) || l.KE(1, e) != 2) return 0;
   int pos = 0;
   for (int f = 1; f < e; ++f) pos += std::max(0, l.KE(5, f));
-  const auto& pairs = data::CSOL3M.NZPAIR;
-  const int v = pos + 1 <= pairs.extent(1) ? pairs(pos + 1, 2) : 0;
-  return v >= 1 && v <= l.N(1) ? v : 0;
+  return defined_variable(e, pos);
 }
 
 Term reaction_term(int t, int k) {

@@ -62,6 +62,9 @@ int var_state(int v);
 // The variable that equation e defines: the first listed variable of a definition (class 2);
 // 0 when e is no definition, has no variable list, or lies outside the equation table.
 int defined_variable(int e);
+// The same for a walk over the equations that counts the list entries itself: `first` is the
+// number of entries the equations before e own (the sum of their KE(5, .) that are positive).
+int defined_variable(int e, int first);
 
 // Term t of the equilibrium relation of reaction (or equation index) k in the reaction term
 // tables: its code (type), species and coefficient; code 0 outside the tables.

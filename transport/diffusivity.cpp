@@ -336,7 +336,7 @@ void DIFMOD(int NSOLV, VecN SOLNAM, int NSPC, VecN SPCNAM, VecR ZSP, VecR AMWSP,
   jpos.assign(static_cast<std::size_t>(ns + 1), 0);
   VecR x(buf.data(), ns), v(buf.data() + ns, ns), p(buf.data() + 2 * ns, ns);
   double* tabs = buf.data() + 3 * ns;
-  MatR p0(tabs, ns, ns), p1(tabs + ns * ns, ns, ns), g0(tabs + 2 * ns * ns, ns, ns), g1(tabs + 3 * ns * ns, ns, ns);
+  IonPairMatrices pm(tabs, ns);
   double* d0 = tabs + 4 * ns * ns;
 
   double mtot = 0.0, S = 0.0;
@@ -384,14 +384,9 @@ void DIFMOD(int NSOLV, VecN SOLNAM, int NSPC, VecN SPCNAM, VecR ZSP, VecR AMWSP,
   for (int i = 1; i <= NSPC; ++i) {
     for (int a = 1; a <= ns; ++a) {
       p(a) = DLSP(i, a);
-      for (int b = 1; b <= ns; ++b) {
-        p0(a, b) = IRTAB1(a, b, i, 1);
-        p1(a, b) = IRTAB1(a, b, i, 2);
-        g0(a, b) = IRTAB2(a, b, i, 1);
-        g1(a, b) = IRTAB2(a, b, i, 2);
-      }
+      pm.take_row(IRTAB1, IRTAB2, i, a);
     }
-    IONRAD(SPCNAM(i), ZSP(i), T, ns, SOLNAM, x, p, v, p0, p1, g0, g1, d0[i - 1]);
+    IONRAD(SPCNAM(i), ZSP(i), T, ns, SOLNAM, x, p, v, pm.p0, pm.p1, pm.g0, pm.g1, d0[i - 1]);
   }
   auto P = [&](int I, int J) { return DIFPRM(I, J, DPAR, RDEF, X, T); };
   auto Ps = [&](int I) {  // species I next to the solvent mixture

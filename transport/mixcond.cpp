@@ -134,23 +134,17 @@ void CONION(double T, int NION, VecN IONS, VecR Z, int NSOLV, VecN SOLNAM, VecR 
   static std::vector<double> buf;
   const int n = NSOLV > 0 ? NSOLV : 0;
   buf.assign(static_cast<std::size_t>(4 * n * n + n), 0.0);
-  MatR p0(buf.data(), n, n), p1(buf.data() + n * n, n, n), g0(buf.data() + 2 * n * n, n, n),
-      g1(buf.data() + 3 * n * n, n, n);
+  IonPairMatrices pm(buf.data(), n);
   VecR d(buf.data() + 4 * n * n, n);
   for (int i = 1; i <= NION; ++i) {
     LAM0(i) = 0.0;
     if (!(std::fabs(Z(i)) > sp(0.01f))) continue;
     for (int a = 1; a <= n; ++a) {
       d(a) = DLIM(i, a);
-      for (int b = 1; b <= n; ++b) {
-        p0(a, b) = PTAB(a, b, i, 1);
-        p1(a, b) = PTAB(a, b, i, 2);
-        g0(a, b) = GTAB(a, b, i, 1);
-        g1(a, b) = GTAB(a, b, i, 2);
-      }
+      pm.take_row(PTAB, GTAB, i, a);
     }
     double D = 0.0;
-    IONRAD(IONS(i), Z(i), T, n, SOLNAM, X, d, V, p0, p1, g0, g1, D);
+    IONRAD(IONS(i), Z(i), T, n, SOLNAM, X, d, V, pm.p0, pm.p1, pm.g0, pm.g1, D);
     LAM0(i) = D * kF2 * 1.0e4 * std::fabs(Z(i)) / (kRgas * T);
   }
 }

@@ -41,6 +41,27 @@ void IONRA0(double T, int N, VecR X, VecR P, VecR V, MatR P0, MatR G0, MatR P1, 
 void IONRAD(const base::C16& NAME, double Z, double T, int N, VecN SOLV, VecR X, VecR P, VecR V, MatR P0,
             MatR P1, MatR G0, MatR G1, double& RESULT);
 
+// The four n x n solvent-pair matrices of one species that IONRAD takes (P0, P1, G0, G1), laid
+// over 4 n^2 values from `at`, filled row by row from the species-specific pair tables P and G
+// (the first and second coefficient of each: P(a, b, i, 1..2), G(a, b, i, 1..2)).
+struct IonPairMatrices {
+  IonPairMatrices(double* at, int n)
+      : p0(at, n, n), p1(at + n * n, n, n), g0(at + 2 * n * n, n, n), g1(at + 3 * n * n, n, n), n_(n) {}
+  // Row a (solvent a against every solvent) of species i.
+  void take_row(const Tab4& P, const Tab4& G, int i, int a) {
+    for (int b = 1; b <= n_; ++b) {
+      p0(a, b) = P(a, b, i, 1);
+      p1(a, b) = P(a, b, i, 2);
+      g0(a, b) = G(a, b, i, 1);
+      g1(a, b) = G(a, b, i, 2);
+    }
+  }
+  MatR p0, p1, g0, g1;
+
+ private:
+  int n_;
+};
+
 // Inputs of the multi-ion conductivity model.
 struct Precon1In {
   double T = 0.0;

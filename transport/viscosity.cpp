@@ -340,8 +340,7 @@ void VISMOD(double T, int NS, VecN NAMES, VecR Z, VecR M, int NSOLV, VecN SOLNAM
   ions.clear();
   const int n = std::max(0, NSOLV);
   buf.assign(static_cast<std::size_t>(4 * n * n + n), 0.0);
-  MatR p0(buf.data(), n, n), p1(buf.data() + n * n, n, n), g0(buf.data() + 2 * n * n, n, n),
-      g1(buf.data() + 3 * n * n, n, n);
+  IonPairMatrices pm(buf.data(), n);
   VecR d(buf.data() + 4 * n * n, n);
   for (int i = 1; i <= NS; ++i) {
     if (!(std::fabs(Z(i)) > sp(0.01f) && M(i) > sp(1e-35f))) continue;
@@ -349,15 +348,10 @@ void VISMOD(double T, int NS, VecN NAMES, VecR Z, VecR M, int NSOLV, VecN SOLNAM
       base::C16 solv = SOLNAM(s);
       double size = 0.0, lam = 0.0;
       IONLIM(NAMES(i), solv, NSOLV, SOLNAM, T, NLIM, LIMNAM, ZLIM, size, lam, d(s), TAB);
-      for (int b = 1; b <= n; ++b) {
-        p0(s, b) = PTAB(s, b, i, 1);
-        p1(s, b) = PTAB(s, b, i, 2);
-        g0(s, b) = GTAB(s, b, i, 1);
-        g1(s, b) = GTAB(s, b, i, 2);
-      }
+      pm.take_row(PTAB, GTAB, i, s);
     }
     double dm = 0.0;
-    IONRAD(NAMES(i), Z(i), T, n, SOLNAM, X, d, V, p0, p1, g0, g1, dm);
+    IONRAD(NAMES(i), Z(i), T, n, SOLNAM, X, d, V, pm.p0, pm.p1, pm.g0, pm.g1, dm);
     const double w = dm * kF2 * 10000.0 * std::fabs(Z(i)) / (kRgas * T);
     if (w < sp(1e-35f)) continue;
     ions.push_back({std::fabs(Z(i)), M(i), w});

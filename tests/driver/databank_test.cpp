@@ -11,16 +11,13 @@ using fx::limname;
 using fx::n16;
 using fx::params;
 
-namespace {
-
+namespace driver_databank_test {
 
 void three_species() {
   elec::reset_work();
   fx::species({{"H2O", 1, 0}, {"NAION", 3, 1}, {"CLION", 3, -1}, {"MEOHAQ", 2, 0},
                {"NACLPPT", 4, 0}, {"ETOHAQ", 2, 0}});
 }
-
-}  // namespace
 
 TEST(Limcon, SolventsTablesAndComposites) {
   fx::TempDir d;
@@ -138,8 +135,6 @@ TEST(Limcon, MoreThanFiveSolventsIsRefused) {
   }
 }
 
-namespace {
-
 std::string pairname(const std::string& a, const std::string& b, const std::string& s1,
                      const std::string& s2) {
   return n16(a) + n16(b) + n16(s1) + n16(s2);
@@ -152,8 +147,6 @@ void selected(const std::vector<std::string>& names, const std::vector<std::stri
   w.NSOLV = static_cast<int>(solvents.size());
   for (int i = 1; i <= w.NSOLV; ++i) w.SOLNMS(i) = solvents[static_cast<std::size_t>(i - 1)];
 }
-
-}  // namespace
 
 TEST(Binpar, SetsStoredForBothSolventOrdersOnly) {
   fx::TempDir d;
@@ -283,3 +276,5 @@ TEST(SolventFiles, VissolCreatedEmptyAndPairs) {
     EXPECT_EQ(w.CPARG(1, 2, 2, 2), 0.4);
   }
 }
+
+}  // namespace driver_databank_test

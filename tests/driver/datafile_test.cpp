@@ -6,7 +6,7 @@
 #include "driver/textin.hpp"
 #include "driver/work.hpp"
 
-namespace {
+namespace driver_datafile_test {
 
 struct Read {
   int ncmp = -1, iend = -1;
@@ -19,8 +19,6 @@ Read next_block(elec::TextFile& f, bool diffusion = false) {
   else elec::RDDATB(f, r.ncmp, r.iend);
   return r;
 }
-
-}  // namespace
 
 TEST(DataFile, StandardBlockUnitsAndNormalisation) {
   elec::reset_work();
@@ -136,3 +134,5 @@ TEST(DataFile, ReadErrorsNameFileAndLine) {
     }
   }
 }
+
+}  // namespace driver_datafile_test

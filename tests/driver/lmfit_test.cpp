@@ -10,7 +10,7 @@
 #include "driver/console.hpp"
 #include "driver/lmfit.hpp"
 
-namespace {
+namespace driver_lmfit_test {
 
 // One fit with the settings the regression program uses, messages captured.
 struct Fit {
@@ -48,8 +48,6 @@ elec::LmResidual exp_model(const std::vector<double>& xs, const std::vector<doub
       f(i) = ys[i - 1] - b(1) * (1.0 - std::exp(-b(2) * xs[i - 1]));
   };
 }
-
-}  // namespace
 
 TEST(Lmfit, Misra1aReachesCertifiedValues) {
   const std::vector<double> x{77.6, 114.9, 141.1, 190.8, 239.9, 289.0, 332.8,
@@ -238,3 +236,5 @@ TEST(Lmfit, GradientPlacementOnReturn) {
   EXPECT_NEAR(three.work[6], 6e-8, 1e-12);  // WORK(7)
   EXPECT_EQ(three.work[7], 0.0);
 }
+
+}  // namespace driver_lmfit_test

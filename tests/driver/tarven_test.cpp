@@ -20,8 +20,7 @@ using fx::limname;
 using fx::n16;
 using fx::params;
 
-namespace {
-
+namespace driver_tarven_test {
 
 // A run of the program in a temporary directory with scripted console answers.
 struct Session {
@@ -80,8 +79,6 @@ void expect_golden(const std::string& name, const std::string& text) {
   EXPECT_EQ(text, golden(name)) << name;
 }
 
-}  // namespace
-
 TEST(Tarven, ConductivityPrediction) {
   Session s;
   EXPECT_EQ(s.run("1\nNACL\n2\n"), 0) << s.err.str();
@@ -131,8 +128,6 @@ TEST(Tarven, SelfDiffusivityPrediction) {
   expect_golden("selfdiffusivity_prediction.out", s.report());
 }
 
-namespace {
-
 struct BadCase {
   const char* name;
   std::function<void(Session&)> prepare;
@@ -140,8 +135,6 @@ struct BadCase {
   int status;
   std::string message;  // expected in the error stream ("" for none)
 };
-
-}  // namespace
 
 TEST(Tarven, BadInputStopsWithMessageAndStatus) {
   const std::vector<BadCase> cases = {
@@ -299,7 +292,6 @@ TEST(Tarven, EngineFatalStopEndsWithDumpAndStatus) {
   unsetenv("TEMP");
 }
 
-namespace {
 // Limiting conductances of Na+ and Cl- in water, 0 to 100 C (S cm2/mol).
 void real_limcon(Session& s) {
   s.dir.write("LIMCON.DAT",
@@ -308,7 +300,6 @@ void real_limcon(Session& s) {
                   fx::limname("CLION", "    -0.007     0.000     0.000", "") +
                   "\n5 0 1.8\n0 25 50 75 100\n41.0 76.35 116.0 160.0 207.0\n");
 }
-}  // namespace
 
 // The value calculated for a point of a report line (conductivity layout, two composition
 // entries).
@@ -410,8 +401,6 @@ TEST(Tarven, StopsAfterTenThousandBlocks) {
   EXPECT_EQ(headers, 10000u);
 }
 
-namespace {
-
 // A point line of the conductivity data file with the given temperature, composition and
 // temperature code (1: Celsius, 0: Kelvin).
 void one_point(Session& s, const std::string& point) {
@@ -422,8 +411,6 @@ void make_directory(Session& s, const std::string& name) {
   std::filesystem::remove(s.dir.path(name));
   std::filesystem::create_directory(s.dir.path(name));
 }
-
-}  // namespace
 
 // Damaged data, databank and console input: each run stops with a non-zero status and a message
 // on standard error that names what was wrong and where.
@@ -522,3 +509,5 @@ TEST(TarvenBadInput, AFailedRunLeavesAReportThatSaysSo) {
     EXPECT_EQ(r.find(" *** THE RUN FAILED"), r.rfind('\n', r.size() - 2) + 1) << r;  // the last line
   }
 }
+
+}  // namespace driver_tarven_test

@@ -17,7 +17,7 @@
 #include "engine_double.hpp"
 #include "fake_transport.hpp"
 
-namespace {
+namespace driver_units_test {
 
 // Loads the fake NaCl-KCl model into the work area.
 void load() {
@@ -39,8 +39,6 @@ struct Console {
     base::units().close(base::kConsoleOut);
   }
 };
-
-}  // namespace
 
 TEST(Speciation, InflowsByNameLaterEntryWins) {
   load();
@@ -259,7 +257,6 @@ TEST(Startup, ModelNotLoadedStops) {
   }
 }
 
-namespace {
 // A pair table with one set for species (1, 2) in solvents (s1, s2).
 elec::Table<double, 5> table_with(int s1, int s2, std::vector<double> p) {
   elec::Table<double, 5> b(50, 50, 5, 5, 15);
@@ -267,7 +264,6 @@ elec::Table<double, 5> table_with(int s1, int s2, std::vector<double> p) {
   for (std::size_t k = 0; k < p.size(); ++k) b(1, 2, s1, s2, static_cast<int>(k) + 2) = p[k];
   return b;
 }
-}  // namespace
 
 TEST(PairSizes, LayoutsAndClipping) {
   struct Case {
@@ -358,3 +354,5 @@ TEST(PointModels, ViscosityPairTermAndBCoefficients) {
   elec::VISPT(3, names, z, m, w.VSOLP, w.VSOLG, w.CPARP, w.CPARG, B.data(), vt, 298.15, eta, etar);
   EXPECT_EQ(etar, 1.0);
 }
+
+}  // namespace driver_units_test

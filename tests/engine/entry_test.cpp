@@ -18,33 +18,16 @@
 #include "modelfile/fixture.hpp"
 #include "modelfile/readdb.hpp"
 #include "services/files.hpp"
+#include "tools/scratch_load.hpp"
 #include "tools/shipped_model.hpp"
 
-namespace {
+namespace engine_entry_test {
 
 using namespace data;
 
 // A scratch directory made the working directory, with copies of the shipped models.
-class RunDir {
- public:
-  RunDir() {
-    char tmpl[] = "/tmp/elec_entry_XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    old_ = std::filesystem::current_path();
-    for (const char* m : {"h2o-nacl.dbs", "h2o-nacl-halite.dbs", "h2o-nacl-pitzer.dbs"})
-      std::filesystem::copy_file(std::filesystem::path(ELEC_SOURCE_DIR) / "examples" / m, dir_ / m);
-    std::filesystem::current_path(dir_);
-  }
-  ~RunDir() {
-    elec::FICLOS(CSERVS.IOUEUN);
-    std::filesystem::current_path(old_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  bool has(const std::string& f) const { return std::filesystem::exists(dir_ / f); }
-
- private:
-  std::filesystem::path dir_, old_;
+struct RunDir : scratch::Dir {
+  RunDir() : scratch::Dir({"h2o-nacl", "h2o-nacl-halite", "h2o-nacl-pitzer"}) {}
 };
 
 // The outputs of EQINIT, filled with markers before the call.
@@ -488,4 +471,4 @@ TEST_F(Functions, EqcalcRestoresThePrintSwitchAndClearsTheSuppression) {
   for (double v : g) EXPECT_EQ(v, 0.0);
 }
 
-}  // namespace
+}  // namespace engine_entry_test

@@ -28,11 +28,8 @@ class SecondLiquidEos : public ::testing::Test {
  protected:
   void SetUp() override { start("h2o-hexane.dbs", 0); }
   void start(const std::string& file, int msesw) {
-    data::fresh_state();
     ASSERT_TRUE(shipped::read(file));
-    CSOL127.MSESW = msesw;
-    elec::LAP6();
-    for (int v = 1; v <= CSOL3L.N(1); ++v) CSOL3L.KV(8, v) = v;
+    shipped::lay_out(msesw);
     CSERVS.ICMODE = 8;
     CENGIN.ELECMD = 1.0;
     CENGIN.ISETUP = 1;

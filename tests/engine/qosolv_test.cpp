@@ -55,9 +55,7 @@ class Ladder : public ::testing::Test {
     SetUpSwitches();
   }
   void SetUpSwitches() {
-    CSOL127.MSESW = 0;
-    elec::LAP6();
-    for (int v = 1; v <= CSOL3L.N(1); ++v) CSOL3L.KV(8, v) = v;
+    shipped::lay_out();
     CSERVS.ICMODE = 8;
     CENGIN.ELECMD = 1.0;
     CENGIN.ISETUP = 1;

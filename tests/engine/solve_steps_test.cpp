@@ -101,9 +101,7 @@ class SolveSteps : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(shipped::read("h2o-nacl.dbs"));
-    CSOL127.MSESW = 0;
-    elec::LAP6();
-    for (int v = 1; v <= CSOL3L.N(1); ++v) CSOL3L.KV(8, v) = v;
+    shipped::lay_out();
   }
   void TearDown() override { data::fresh_state(); }
   static int sp(const std::string& n) { return elec::LOOKUPVNAME(n); }

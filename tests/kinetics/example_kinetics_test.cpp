@@ -26,6 +26,7 @@
 #include "thermo/vars.hpp"
 #include "tools/example_models.hpp"
 #include "tools/model_builder.hpp"
+#include "tools/scratch_load.hpp"
 
 namespace kinetics_example_kinetics_test {
 
@@ -51,23 +52,8 @@ double value(const std::string& name) {
 // at a given temperature and pressure (function 1) through EQCALC.
 class KineticExample : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fixture::allocate_engine_storage();
-    char tmpl[] = "/tmp/elec_kinetic_XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    elec::FICLOS(CSERVS.IOUEUN);
-    std::filesystem::current_path(old_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-    data::fresh_state();
-  }
   void load_shipped(const std::string& model) {
-    std::filesystem::copy_file(std::filesystem::path(ELEC_SOURCE_DIR) / "examples" / (model + ".dbs"),
-                               dir_ / (model + ".dbs"), std::filesystem::copy_options::overwrite_existing);
+    dir_.copy_shipped(model);
     load(model);
   }
   void load_built(const tools::ChemModel& m) {
@@ -75,30 +61,17 @@ class KineticExample : public ::testing::Test {
     const std::string text = tools::write_model(tools::build_model(m)).text();
     data::fresh_state();
     fixture::allocate_engine_storage();
-    std::ofstream(dir_ / (m.name + ".dbs"), std::ios::binary) << text;
+    std::ofstream(dir_.path() / (m.name + ".dbs"), std::ios::binary) << text;
     load(m.name);
   }
   void load(const std::string& model) {
-    std::vector<base::C16> sc(kMax);
-    std::vector<int> type(kMax), igc(12);
-    std::vector<double> z(kMax);
-    base::Array<int, 2> ici(10, kMax), ics(10, kMax);
-    base::Array<double, 2> ci(10, kMax), cs(10, kMax);
-    in_.assign(kMax, base::C16());
-    std::vector<base::C16> sp(kMax);
-    int nu = 0, n3 = 0;
-    elec::EQINIT(model, ni_, {in_.data(), kMax}, nu, {sp.data(), kMax}, n3, {sc.data(), kMax}, {type.data(), kMax},
-                 {z.data(), kMax}, {igc.data(), 12}, ici.ref(), ci.ref(), ics.ref(), cs.ref());
-    ASSERT_EQ(nu, 5) << model;
-    ASSERT_EQ(ni_, 3);
+    model_ = scratch::Dir::load(model);
+    ASSERT_EQ(model_.nu, 5) << model;
+    ASSERT_EQ(model_.ni, 3);
   }
   // Function 1 at 25 C and 1 atm with the feed water, a, b (mol).
   void solve(double a, double b) {
-    std::vector<double> fin(kMax, 0.0);
-    for (int i = 1; i <= ni_; ++i) {
-      const auto n = in_[static_cast<std::size_t>(i - 1)].trimmed();
-      fin[static_cast<std::size_t>(i - 1)] = n == "H2OIN" ? kWater : n == "AIN" ? a : n == "BIN" ? b : 0.0;
-    }
+    std::vector<double> fin = model_.feed({{"H2OIN", kWater}, {"AIN", a}, {"BIN", b}});
     stream_.assign(kStream, 0.0);
     std::vector<double> y(kSpecies), act(kMax), scale(kMax), g(kMax);
     std::vector<int> isol(kMax, 1);
@@ -110,9 +83,9 @@ class KineticExample : public ::testing::Test {
   // Moles of a dissolved species in the solved liquid.
   static double amount(const std::string& species) { return value(species) * value("LIQMOL"); }
 
-  std::filesystem::path dir_, old_;
-  int ni_ = 0, ierr_ = -1;
-  std::vector<base::C16> in_;
+  scratch::Dir dir_;
+  scratch::Model model_;
+  int ierr_ = -1;
   std::vector<double> stream_;
 };
 

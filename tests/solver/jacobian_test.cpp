@@ -22,7 +22,7 @@
 #include "tools/equation_eval.hpp"
 #include "tools/hand_states.hpp"
 
-namespace {
+namespace solver_jacobian_test {
 
 using namespace data;
 using namespace elec;
@@ -726,4 +726,4 @@ TEST(ReducedSystem, EntriesWithARowOrColumnZeroAreNeverTouched) {
   data::fresh_state();
 }
 
-}  // namespace
+}  // namespace solver_jacobian_test

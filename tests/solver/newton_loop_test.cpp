@@ -15,7 +15,7 @@
 #include "solver/spanal_double.hpp"
 #include "tools/hand_states.hpp"
 
-namespace {
+namespace solver_newton_loop_test {
 
 using namespace data;
 using namespace elec;
@@ -163,4 +163,4 @@ INSTANTIATE_TEST_SUITE_P(H2oNacl, NewtonLoop,
                                            LoopCase{"Nacl1", evaltest::hand_state_nacl_1molal}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-}  // namespace
+}  // namespace solver_newton_loop_test

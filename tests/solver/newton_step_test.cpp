@@ -14,7 +14,7 @@
 #include "solver/solver_util.hpp"
 #include "solver/spanal_double.hpp"
 
-namespace {
+namespace solver_newton_step_test {
 
 using namespace data;
 using namespace elec;
@@ -385,4 +385,4 @@ TEST_F(Tiny, AlternateCriterionPassesFromIteration36) {
   EXPECT_EQ(iconv, 3);
 }
 
-}  // namespace
+}  // namespace solver_newton_step_test

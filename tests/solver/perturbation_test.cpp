@@ -16,7 +16,7 @@
 #include "tools/equation_eval.hpp"
 #include "tools/hand_states.hpp"
 
-namespace {
+namespace solver_perturbation_test {
 
 using namespace data;
 using namespace elec;
@@ -150,4 +150,4 @@ TEST_F(PerturbationPhRow, ThroughFunctionDoubleWithoutAqueousPhaseFixesThePhUnkn
 
 INSTANTIATE_TEST_SUITE_P(MovedLogAmounts, PerturbationJacobian, ::testing::Values(1.0, 1.1, 0.9));
 
-}  // namespace
+}  // namespace solver_perturbation_test

@@ -16,7 +16,7 @@
 #include "tools/equation_eval.hpp"
 #include "tools/hand_states.hpp"
 
-namespace {
+namespace solver_residuals_test {
 
 using namespace data;
 using namespace elec;
@@ -88,7 +88,7 @@ TEST_P(HandStates, ResidualsThroughFunctionDoublesEqualTheEvaluatorAndVanish) {
 
 INSTANTIATE_TEST_SUITE_P(H2oNacl, HandStates,
                          ::testing::Values(HandCase{"PureWater", evaltest::hand_state_pure_water},
-                                           HandCase{"Nacl01", nacl01},
+                                           HandCase{"Nacl01", [] { return evaltest::hand_state_nacl(0.1); }},
                                            HandCase{"Nacl1", evaltest::hand_state_nacl_1molal}),
                          [](const auto& p) { return std::string(p.param.name); });
 
@@ -205,4 +205,4 @@ TEST_F(Blocks, SystemWithoutDefinitionsEvaluatesItsAlgebraicBlockOnce) {
   EXPECT_EQ(CSOL3N.A3(3), 0);
 }
 
-}  // namespace
+}  // namespace solver_residuals_test

@@ -25,11 +25,8 @@ class SecondLiquidBlocks : public ::testing::Test {
   void TearDown() override { data::fresh_state(); }
   // The model laid out as a try lays it out: every species in both liquids.
   void load(const std::string& file, int msesw) {
-    data::fresh_state();
     ASSERT_TRUE(shipped::read(file));
-    CSOL127.MSESW = msesw;
-    elec::LAP6();
-    for (int v = 1; v <= CSOL3L.N(1); ++v) CSOL3L.KV(8, v) = v;
+    shipped::lay_out(msesw);
     CSERVS.ICMODE = 8;
     CENGIN.TWOLIQ = 1;
     CENGIN.NQBAL = CSOL2A.NU - CSOL2A.NK - CSOL2A.NKINADD - 1;

@@ -9,7 +9,7 @@
 #include "modelfile/fixture.hpp"
 #include "solver/solver.hpp"
 
-namespace {
+namespace solver_structure_test {
 
 using namespace data;
 using namespace elec;
@@ -445,4 +445,4 @@ TEST_F(Tables, KindElevenFindsTheInflowsOfPositiveTotals) {
   EXPECT_NEAR(x[1], 3.0, 1e-4);
 }
 
-}  // namespace
+}  // namespace solver_structure_test

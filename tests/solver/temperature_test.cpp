@@ -5,7 +5,7 @@
 #include "modelfile/fixture.hpp"
 #include "solver/solver.hpp"
 
-namespace {
+namespace solver_temperature_test {
 
 struct TemperatureCase {
   double T;
@@ -38,4 +38,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, TemperatureStep,
                                            TemperatureCase{400.1, 400.0, 0.1}, TemperatureCase{350.0, 350.0, 0.1},
                                            TemperatureCase{573.0, 0.0, -0.1}, TemperatureCase{572.9, 0.0, 0.1}));
 
-}  // namespace
+}  // namespace solver_temperature_test

@@ -12,7 +12,7 @@
 #include "thermo/vars.hpp"
 #include "tools/hand_states.hpp"
 
-namespace {
+namespace solver_value_layout_test {
 
 using namespace data;
 using namespace elec;
@@ -204,4 +204,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, OrderingListGrowth,
                          ::testing::Values(Growth{100, 100, 120}, Growth{100, 101, 120}, Growth{3, 3, 4},
                                            Growth{3, 4, 5}, Growth{10, 1, 10}));
 
-}  // namespace
+}  // namespace solver_value_layout_test

@@ -6,7 +6,7 @@
 #include "modelfile/easy_encrypt.hpp"
 #include "tools/dbs_writer.hpp"
 
-namespace {
+namespace tools_dbs_writer_test {
 
 TEST(DbsWriter, IntegerForms) {
   tools::DbsWriter w;
@@ -63,4 +63,4 @@ TEST(DbsWriter, ProtectedBlocks) {
   EXPECT_EQ(s.lines()[2].substr(13, 13), modelfile::field13(0.0));
 }
 
-}  // namespace
+}  // namespace tools_dbs_writer_test

@@ -21,7 +21,7 @@
 #include "tools/hand_states.hpp"
 #include "shipped_model.hpp"
 
-namespace {
+namespace tools_equation_eval_test {
 
 using evaltest::EquationEvaluator;
 using State = std::map<std::string, double>;
@@ -348,8 +348,6 @@ TEST_F(EvalTest, InconsistentTablesAreReported) {
   }
 }
 
-}  // namespace
-
 // Text terms: the expressions the model writer uses, the operator rules, a define whose text
 // replaces what was summed before it, and texts that cannot be evaluated.
 TEST_F(EvalTest, TextExpressions) {
@@ -414,8 +412,6 @@ TEST_F(EvalTest, TextExpressions) {
   EXPECT_THROW(ev.residual(++e, v), evaltest::Unsupported);
 }
 
-namespace {
-
 // The hand states by themselves: the closed forms against the published numbers they come
 // from, and the balances that any model of these species must find in them.
 TEST(HandStates, PublishedConstantsAndBalances) {
@@ -455,10 +451,6 @@ TEST(HandStates, PublishedConstantsAndBalances) {
               1e-12);
   EXPECT_THROW(evaltest::hand_state_nacl(0.0), std::invalid_argument);
 }
-
-}  // namespace
-
-namespace {
 
 // The shipped water + sodium chloride models: at the hand states of pure water and of 1 mol/kg
 // sodium chloride, at 25 C and at 100 C with the K values the engine gives the model as read,
@@ -518,4 +510,4 @@ INSTANTIATE_TEST_SUITE_P(ShippedExamples, ShippedModel,
                                            ShippedCase{"h2o-nacl-pitzer.dbs", true, false}),
                          [](const auto& info) { return info.param.pitzer ? "Pitzer" : "Ideal"; });
 
-}  // namespace
+}  // namespace tools_equation_eval_test

@@ -13,7 +13,7 @@
 #include "tools/example_models.hpp"
 #include "tools/model_builder.hpp"
 
-namespace {
+namespace tools_example_nonaqueous_test {
 
 TEST(ExampleNonaqueous, ReadsBackWithButaneCriticalDataAndItsInputSpecies) {
   fixture::allocate_model_storage();
@@ -42,4 +42,4 @@ TEST(ExampleNonaqueous, CommittedFileIsCurrent) {
   EXPECT_EQ(s.str(), tools::write_model(tools::build_model(m)).text()) << "run modelgen examples";
 }
 
-}  // namespace
+}  // namespace tools_example_nonaqueous_test

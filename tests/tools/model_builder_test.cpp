@@ -20,7 +20,7 @@
 #include "tools/example_models.hpp"
 #include "tools/model_builder.hpp"
 
-namespace {
+namespace tools_model_builder_test {
 
 using namespace tools;
 
@@ -462,4 +462,4 @@ TEST(PublishedData, MalformedLineIsNamed) {
   }
 }
 
-}  // namespace
+}  // namespace tools_model_builder_test

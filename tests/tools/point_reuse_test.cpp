@@ -17,6 +17,7 @@
 #include "driver/engine_api.hpp"
 #include "modelfile/fixture.hpp"
 #include "services/files.hpp"
+#include "tools/scratch_load.hpp"
 
 namespace tools_point_reuse_test {
 
@@ -33,35 +34,12 @@ struct Result {
 class PointReuse : public ::testing::Test {
  protected:
   void SetUp() override {
-    fixture::allocate_engine_storage();
-    old_ = std::filesystem::current_path();
-    const std::string model = "h2o-nacl-pitzer";
-    std::filesystem::copy_file(std::filesystem::path(ELEC_SOURCE_DIR) / "examples" / (model + ".dbs"),
-                               dir_.file(model + ".dbs"));
-    std::filesystem::current_path(std::filesystem::path(dir_.file(model + ".dbs")).parent_path());
-    std::vector<base::C16> sp(300), sc(300);
-    std::vector<int> type(300), igc(12);
-    std::vector<double> z(300);
-    base::Array<int, 2> ici(10, 300), ics(10, 300);
-    base::Array<double, 2> ci(10, 300), cs(10, 300);
-    in_.assign(300, base::C16());
-    elec::EQINIT(model, ni_, {in_.data(), 300}, nu_, {sp.data(), 300}, n3_, {sc.data(), 300}, {type.data(), 300},
-                 {z.data(), 300}, {igc.data(), 12}, ici.ref(), ci.ref(), ics.ref(), cs.ref());
-    ASSERT_GT(nu_, 0);
-  }
-  void TearDown() override {
-    elec::FICLOS(CSERVS.IOUEUN);
-    std::filesystem::current_path(old_);
-    data::fresh_state();
+    model_ = dir_.load_shipped("h2o-nacl-pitzer");
+    ASSERT_GT(model_.nu, 0);
   }
   // Function 2 at TC (C), start pressure 1 atm, 1 kg of water with SALT mol of NaCl.
   Result bubble(double tc, double salt) {
-    std::vector<double> fin(300, 0.0);
-    for (int i = 1; i <= ni_; ++i) {
-      const auto n = in_[static_cast<std::size_t>(i - 1)].trimmed();
-      if (n == "H2OIN") fin[static_cast<std::size_t>(i - 1)] = kWaterPerKg;
-      if (n == "NACLIN") fin[static_cast<std::size_t>(i - 1)] = salt;
-    }
+    std::vector<double> fin = model_.feed({{"H2OIN", kWaterPerKg}, {"NACLIN", salt}});
     Result r;
     r.stream.assign(1330, 0.0);
     r.y.assign(610, 0.0);
@@ -73,12 +51,10 @@ class PointReuse : public ::testing::Test {
                  {r.y.data(), 610}, {r.act.data(), 300}, {scale.data(), 300}, {g.data(), 300}, r.ierr);
     return r;
   }
-  int ni_ = 0, nu_ = 0, n3_ = 0;
-  std::vector<base::C16> in_;
+  scratch::Model model_;
 
  private:
-  fixture::TempDir dir_;
-  std::filesystem::path old_;
+  scratch::Dir dir_;
 };
 
 // Relative closeness to 1e-12 (absolute below 1e-300).

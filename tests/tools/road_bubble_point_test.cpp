@@ -25,8 +25,9 @@
 #include "thermo/mse.hpp"
 #include "thermo/vars.hpp"
 #include "tools/equation_eval.hpp"
+#include "tools/scratch_load.hpp"
 
-namespace {
+namespace tools_road_bubble_point_test {
 
 using namespace data;
 
@@ -39,38 +40,10 @@ constexpr double kPhRounding = 5e-6;
 class Road : public ::testing::Test {
  protected:
   void load(const std::string& model) {
-    fixture::allocate_engine_storage();
-    char tmpl[] = "/tmp/elec_road_XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    old_ = std::filesystem::current_path();
-    std::filesystem::copy_file(std::filesystem::path(ELEC_SOURCE_DIR) / "examples" / (model + ".dbs"),
-                               dir_ / (model + ".dbs"));
-    std::filesystem::current_path(dir_);
-    std::vector<base::C16> sc(300);
-    std::vector<int> type(300), igc(12);
-    std::vector<double> z(300);
-    base::Array<int, 2> ici(10, 300), ics(10, 300);
-    base::Array<double, 2> ci(10, 300), cs(10, 300);
-    in_.assign(300, base::C16());
-    sp_.assign(300, base::C16());
-    elec::EQINIT(model, ni_, {in_.data(), 300}, nu_, {sp_.data(), 300}, n3_, {sc.data(), 300},
-                 {type.data(), 300}, {z.data(), 300}, {igc.data(), 12}, ici.ref(), ci.ref(), ics.ref(), cs.ref());
-    ASSERT_GT(nu_, 0) << model;
+    model_ = dir_.load_shipped(model);
+    ASSERT_GT(model_.nu, 0) << model;
   }
-  void TearDown() override {
-    if (!dir_.empty()) {
-      elec::FICLOS(CSERVS.IOUEUN);
-      std::filesystem::current_path(old_);
-      std::error_code ec;
-      std::filesystem::remove_all(dir_, ec);
-    }
-    data::fresh_state();
-  }
-  int species(std::string_view name) const {
-    for (int i = 1; i <= nu_; ++i)
-      if (base::eq_padded(sp_[static_cast<std::size_t>(i - 1)].view(), name)) return i;
-    return 0;
-  }
+  int species(std::string_view name) const { return model_.species(name); }
   // Solves function 2 at TC (C) from the start pressure P0 (atm) with WATER mol of water and
   // SALT mol of NaCl; false (the test then skips) when a routine beneath is not built yet.
   bool bubble(double tc, double p0, double water, double salt) {
@@ -78,11 +51,7 @@ class Road : public ::testing::Test {
   }
   // The same with the inflows by input-species name.
   bool bubble_of(double tc, double p0, const std::map<std::string, double>& feed) {
-    fin_.assign(300, 0.0);
-    for (int i = 1; i <= ni_; ++i) {
-      const auto it = feed.find(std::string(in_[static_cast<std::size_t>(i - 1)].trimmed()));
-      if (it != feed.end()) fin_[static_cast<std::size_t>(i - 1)] = it->second;
-    }
+    fin_ = model_.feed(feed);
     stream_.assign(1330, 0.0);
     y_.assign(610, 0.0);
     act_.assign(300, 0.0);
@@ -139,17 +108,17 @@ class Road : public ::testing::Test {
     EXPECT_EQ(korval("PT"), y_[301]);
     EXPECT_NEAR(y_[302], vapour_target, 1e-6 * vapour_target);
     const int M = 300;
-    for (int i = 1; i <= ni_; ++i) {
+    for (int i = 1; i <= model_.ni; ++i) {
       const double f = fin_[static_cast<std::size_t>(i - 1)];
       double sum = 0.0;
       for (int sec : {0, M + 20, 2 * M + 40, 3 * M + 60}) sum += stream_[static_cast<std::size_t>(sec + i - 1)];
-      EXPECT_NEAR(sum, f, 1e-10 * std::max(f, 1.0)) << in_[static_cast<std::size_t>(i - 1)].str();
+      EXPECT_NEAR(sum, f, 1e-10 * std::max(f, 1.0)) << model_.in[static_cast<std::size_t>(i - 1)].str();
     }
   }
 
-  std::filesystem::path dir_, old_;
-  int ni_ = 0, nu_ = 0, n3_ = 0, ierr_ = -1;
-  std::vector<base::C16> in_, sp_;
+  scratch::Dir dir_;
+  scratch::Model model_;
+  int ierr_ = -1;
   std::vector<double> fin_, stream_, y_, act_, g_, scale_;
   std::string stopped_;
 };
@@ -232,7 +201,7 @@ TEST_F(Road, MixedSolventDiluteSodiumChloride) {
     common_checks(1e-10 * (kWaterPerKg + 0.01));
     auto at = [](const std::vector<double>& v, int i) { return v[static_cast<std::size_t>(i - 1)]; };
     double liquid = 0.0;
-    for (int i = 1; i <= nu_; ++i)
+    for (int i = 1; i <= model_.nu; ++i)
       if (i != species("H2OVAP")) liquid += at(y_, i);
     const double xw = at(y_, w) / liquid;
     EXPECT_NEAR(std::sqrt(at(act_, na) * at(act_, cl)) * xw, 0.902, 0.003 * 0.902);
@@ -284,9 +253,9 @@ TEST_F(Road, IdealSodiumChlorideAtTwentyFiveConvergesInTheFirstTry) {
   evaluator_residuals();
 }
 
-}  // namespace
+}  // namespace tools_road_bubble_point_test
 
-namespace {
+namespace tools_road_bubble_point_test {
 // Function 2 on the water-free model: pure n-butane at 25 C boils at its vapour pressure,
 // 2.432 bar by the model's own equation of state (the organic-liquid fill gives the same), and
 // within 2 % of the measured 2.43 bar (NIST webbook, n-butane at 298.15 K). A trace of vapour
@@ -306,12 +275,12 @@ TEST_F(Road, WaterFreeButaneBubblePressure) {
     EXPECT_GT(y_[302], 0.0);
     EXPECT_LE(y_[302], 1e-8);
     const int M = 300;
-    for (int i = 1; i <= ni_; ++i) {
+    for (int i = 1; i <= model_.ni; ++i) {
       const double f = fin_[static_cast<std::size_t>(i - 1)];
       double sum = 0.0;
       for (int sec : {0, M + 20, 2 * M + 40, 3 * M + 60}) sum += stream_[static_cast<std::size_t>(sec + i - 1)];
-      EXPECT_NEAR(sum, f, 1e-10) << in_[static_cast<std::size_t>(i - 1)].str();
+      EXPECT_NEAR(sum, f, 1e-10) << model_.in[static_cast<std::size_t>(i - 1)].str();
     }
   }
 }
-}  // namespace
+}  // namespace tools_road_bubble_point_test

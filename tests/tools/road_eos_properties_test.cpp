@@ -15,29 +15,15 @@
 #include "driver/engine_api.hpp"
 #include "modelfile/fixture.hpp"
 #include "services/files.hpp"
+#include "tools/scratch_load.hpp"
 
 namespace tools_road_eos_properties_test {
 
 using namespace data;
 
+// Runs in a scratch directory with a copy of the shipped ideal model.
 class RoadProperties : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fixture::allocate_engine_storage();
-    char tmpl[] = "/tmp/elec_road_props_XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    old_ = std::filesystem::current_path();
-    std::filesystem::copy_file(std::filesystem::path(ELEC_SOURCE_DIR) / "examples" / "h2o-nacl.dbs",
-                               dir_ / "h2o-nacl.dbs");
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    elec::FICLOS(CSERVS.IOUEUN);
-    std::filesystem::current_path(old_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-    data::fresh_state();
-  }
   static double korval(std::string_view name) {
     double v = 0.0;
     int idx = 0;
@@ -45,22 +31,14 @@ class RoadProperties : public ::testing::Test {
     EXPECT_GT(idx, 0) << name;
     return v;
   }
-  std::filesystem::path dir_, old_;
+  scratch::Dir dir_{"h2o-nacl"};
 };
 
 TEST_F(RoadProperties, BubblePointOfPureWaterAtOneHundredCelsius) {
-  int ni = 0, nu = 0, n3 = 0;
-  std::vector<base::C16> in(300), sp(300), sc(300);
-  std::vector<int> type(300), igc(12);
-  std::vector<double> z(300);
-  base::Array<int, 2> ici(10, 300), ics(10, 300);
-  base::Array<double, 2> ci(10, 300), cs(10, 300);
-  elec::EQINIT("h2o-nacl", ni, {in.data(), 300}, nu, {sp.data(), 300}, n3, {sc.data(), 300}, {type.data(), 300},
-               {z.data(), 300}, {igc.data(), 12}, ici.ref(), ci.ref(), ics.ref(), cs.ref());
-  ASSERT_GT(nu, 0);
-  std::vector<double> fin(300, 0.0), stream(1330, 0.0), y(610, 0.0), act(300, 0.0), scale(300), g(300, 0.0);
-  for (int i = 1; i <= ni; ++i)
-    if (in[static_cast<std::size_t>(i - 1)].trimmed() == "H2OIN") fin[static_cast<std::size_t>(i - 1)] = 55.508250191225926;
+  const scratch::Model m = scratch::Dir::load("h2o-nacl");
+  ASSERT_GT(m.nu, 0);
+  std::vector<double> fin = m.feed({{"H2OIN", 55.508250191225926}});
+  std::vector<double> stream(1330, 0.0), y(610, 0.0), act(300, 0.0), scale(300), g(300, 0.0);
   std::vector<int> isol(300, 1);
   double s1 = 0.0, s2 = 0.0;
   int ierr = -1;

@@ -21,6 +21,7 @@
 #include "services/names.hpp"
 #include "services/streams.hpp"
 #include "thermo/vars.hpp"
+#include "tools/scratch_load.hpp"
 
 namespace tools_road_flows_test {
 
@@ -55,48 +56,17 @@ void start_trace() {
 std::string e13(double v) { return base::fmt_E(v, 13, 5, 1); }
 std::string i5(int v) { return base::fmt_I(v, 5); }
 
+// Runs in a scratch directory; loads shipped models there through EQINIT.
 class RoadFlows : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fixture::allocate_engine_storage();
-    char tmpl[] = "/tmp/elec_flows_XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    elec::SET_FILEFCALL(nullptr);
-    elec::FICLOS(CSERVS.IOUEUN);
-    std::filesystem::current_path(old_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-    data::fresh_state();
-  }
+  void TearDown() override { elec::SET_FILEFCALL(nullptr); }
   // Copies the shipped model into the scratch directory and loads it through EQINIT.
   void load(const std::string& model) {
-    std::filesystem::copy_file(std::filesystem::path(ELEC_SOURCE_DIR) / "examples" / (model + ".dbs"),
-                               dir_ / (model + ".dbs"), std::filesystem::copy_options::overwrite_existing);
-    std::vector<base::C16> sc(kMax);
-    std::vector<int> type(kMax), igc(12);
-    std::vector<double> z(kMax);
-    base::Array<int, 2> ici(10, kMax), ics(10, kMax);
-    base::Array<double, 2> ci(10, kMax), cs(10, kMax);
-    in_.assign(kMax, base::C16());
-    std::vector<base::C16> sp(kMax);
-    int nu = 0, n3 = 0;
-    elec::EQINIT(model, ni_, {in_.data(), kMax}, nu, {sp.data(), kMax}, n3, {sc.data(), kMax}, {type.data(), kMax},
-                 {z.data(), kMax}, {igc.data(), 12}, ici.ref(), ci.ref(), ics.ref(), cs.ref());
-    ASSERT_GT(nu, 0) << model;
+    model_ = dir_.load_shipped(model);
+    ASSERT_GT(model_.nu, 0) << model;
   }
   // The feed above, by input species.
-  void feed() {
-    fin_.assign(kMax, 0.0);
-    for (int i = 1; i <= ni_; ++i) {
-      const auto n = in_[static_cast<std::size_t>(i - 1)].trimmed();
-      if (n == "H2OIN") fin_[static_cast<std::size_t>(i - 1)] = kWater;
-      if (n == "NACLIN") fin_[static_cast<std::size_t>(i - 1)] = 1.0;
-    }
-  }
+  void feed() { fin_ = model_.feed({{"H2OIN", kWater}, {"NACLIN", 1.0}}); }
   // Function 2 at 25 C from 1 atm with the feed above, through the equilibrium functions
   // themselves: no per-call reset, so the case keeps what the test put into it.
   void bubble_in_case() {
@@ -141,21 +111,21 @@ class RoadFlows : public ::testing::Test {
     };
     const double tol = 1e-15 * row(1, 1);
     for (const Section s : {Section{igc(1), igc(2), 1}, Section{igc(5), igc(6), 2}, Section{igc(7), igc(8), 3}}) {
-      for (int i = 1; i <= ni_; ++i)
-        EXPECT_NEAR(stream_[static_cast<std::size_t>(s.amounts + i - 1)], flow(in_[i - 1].str(), s.col), tol)
+      for (int i = 1; i <= model_.ni; ++i)
+        EXPECT_NEAR(stream_[static_cast<std::size_t>(s.amounts + i - 1)], flow(model_.in[i - 1].str(), s.col), tol)
             << "inflow " << i << ", column " << s.col;
       for (int r = 1; r <= 7; ++r)
         EXPECT_NEAR(stream_[static_cast<std::size_t>(s.block + r - 1)], row(r, s.col), 1e-12 * std::abs(row(r, s.col)))
             << "row " << r << ", column " << s.col;
     }
-    for (int i = 1; i <= ni_; ++i)
+    for (int i = 1; i <= model_.ni; ++i)
       EXPECT_NEAR(stream_[static_cast<std::size_t>(igc(3) + i - 1)],
                   CTRA2A.FLOWS(i, 4) + CTRA2A.FLOWS(i, 5), tol);
   }
 
-  std::filesystem::path dir_, old_;
-  int ni_ = 0, ierr_ = -1;
-  std::vector<base::C16> in_;
+  scratch::Dir dir_;
+  scratch::Model model_;
+  int ierr_ = -1;
   std::vector<double> fin_, stream_, y_;
 };
 
@@ -195,7 +165,7 @@ TEST_F(RoadFlows, HaliteModelBelowSaturationHasNoSolid) {
 TEST_F(RoadFlows, PointsWithThePrintSwitchesOffWriteNoMessageLine) {
   load("h2o-nacl");
   bubble();
-  const auto oue = dir_ / "h2o-nacl.oue";
+  const auto oue = dir_.path() / "h2o-nacl.oue";
   const auto before = std::filesystem::file_size(oue);
   g_message_lines = 0;
   elec::SET_FILEFCALL(count_message_line);
@@ -230,9 +200,9 @@ TEST_F(RoadFlows, TraceOfAPointGoesToTheSecondaryStream) {
   EXPECT_EQ(l[at + 1], "     TEMK=" + e13(298.15) + "   PATM=" + e13(1.0) + "   TOTMOL=" + e13(total));
   EXPECT_EQ(l[at + 2], "     VALI:");
   std::string vali = "     ";
-  for (int i = 1; i <= std::min(ni_, 5); ++i) vali += e13(fin_[static_cast<std::size_t>(i - 1)]);
+  for (int i = 1; i <= std::min(model_.ni, 5); ++i) vali += e13(fin_[static_cast<std::size_t>(i - 1)]);
   EXPECT_EQ(l[at + 3], vali);
-  const int next = at + 3 + (ni_ + 4) / 5;
+  const int next = at + 3 + (model_.ni + 4) / 5;
   EXPECT_EQ(l[next], "     FENXVL=" + e13(0.0) + "   FENYVL=" + e13(0.0) + "   FENZVL=" + e13(0.0));
   EXPECT_EQ(l[next + 1].substr(0, 10), "     VOLVA");
   const std::string switches = "     NINIT=" + i5(0) + "   APHE=" + i5(0) + "   NSPPT=" + i5(1) + "   NPERT=";
@@ -285,7 +255,7 @@ TEST_F(RoadFlows, InitialSolidOfTheCaseEntersThePointAsItsInputSpeciesPrecipitat
     return at < 0 ? std::string() : g_trace[1][static_cast<std::size_t>(at + 1)];
   };
   std::string expected = "     ";
-  for (int i = 1; i <= std::min(ni_, 5); ++i) expected += e13(i == nacl ? 0.25 : 0.0);
+  for (int i = 1; i <= std::min(model_.ni, 5); ++i) expected += e13(i == nacl ? 0.25 : 0.0);
   EXPECT_EQ(pptval(), expected);
   EXPECT_EQ(CTRA2A.PPTVAL(nacl), 0.0);
   EXPECT_GE(line_starting(2, "** NERR ="), 0);
@@ -303,7 +273,7 @@ TEST_F(RoadFlows, InitialSolidOfTheCaseEntersThePointAsItsInputSpeciesPrecipitat
   elec::SET_FILEFCALL(nullptr);
   CSERVS.ITRACE = 0;
   expected = "     ";
-  for (int i = 1; i <= std::min(ni_, 5); ++i) expected += e13(0.0);
+  for (int i = 1; i <= std::min(model_.ni, 5); ++i) expected += e13(0.0);
   EXPECT_EQ(pptval(), expected);
 }
 
@@ -334,14 +304,14 @@ TEST_F(RoadFlows, ASecondModelGetsItsOwnFlowMap) {
   load("h2o-nacl-pitzer");
   bubble();
   expect_flows(0.03025);
-  const int first_ni = ni_;
+  const int first_ni = model_.ni;
   load("h2o-kcl-nacl-pitzer");
-  ASSERT_GT(ni_, first_ni);
+  ASSERT_GT(model_.ni, first_ni);
   bubble();
   expect_flows(0.03025);
   // Every inflow of the new model is mapped to its own liquid variable, rows past it to none.
-  for (int i = 1; i <= ni_; ++i) EXPECT_EQ(CTRA2A.MAPFLO(i, 1), elec::IVQT(CSOL2J.SPNAME(i).view())) << i;
-  for (int i = ni_ + 1; i <= CTRA2A.IOFF; ++i) EXPECT_EQ(CTRA2A.MAPFLO(i, 1), 0) << i;
+  for (int i = 1; i <= model_.ni; ++i) EXPECT_EQ(CTRA2A.MAPFLO(i, 1), elec::IVQT(CSOL2J.SPNAME(i).view())) << i;
+  for (int i = model_.ni + 1; i <= CTRA2A.IOFF; ++i) EXPECT_EQ(CTRA2A.MAPFLO(i, 1), 0) << i;
   EXPECT_EQ(flow("KCLIN", 1), 0.0);
 }
 

@@ -10,7 +10,7 @@
 #include "data/allocation.hpp"
 #include "shipped_model.hpp"
 
-namespace {
+namespace tools_shipped_kvalues_test {
 
 constexpr double kLnWater = 4.016531661798922;  // ln 55.508250191225926
 
@@ -51,4 +51,4 @@ INSTANTIATE_TEST_SUITE_P(Shipped, ShippedKValues,
                            return n;
                          });
 
-}  // namespace
+}  // namespace tools_shipped_kvalues_test

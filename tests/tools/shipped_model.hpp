@@ -16,6 +16,7 @@
 #include "modelfile/fixture.hpp"
 #include "modelfile/readdb.hpp"
 #include "services/names.hpp"
+#include "setup/setup.hpp"
 #include "thermo/kvalues.hpp"
 #include "tools/example_models.hpp"
 #include "tools/hand_states.hpp"
@@ -52,6 +53,14 @@ inline bool read(const std::string& file) {
   const int status = fixture::read_text(dir, text.str());
   if (status != 0) ADD_FAILURE() << file << ": " << modelfile::read_failure();
   return status == 0;
+}
+
+// Lays out the model read last as a solve lays it out: the activity-model switch MSESW, the
+// special variables (LAP6), and each variable's value slot numbered as the variable.
+inline void lay_out(int msesw = 0) {
+  data::CSOL127.MSESW = msesw;
+  elec::LAP6();
+  for (int v = 1; v <= data::CSOL3L.N(1); ++v) data::CSOL3L.KV(8, v) = v;
 }
 
 // ln K (mole-fraction scale) of every reaction at T (K) and P (atm), freshly evaluated.

@@ -14,7 +14,7 @@
 #include "thermo/params.hpp"
 #include "thermo/pitzer.hpp"
 
-namespace {
+namespace tools_shipped_pitzer_test {
 
 constexpr double kWaterMolPerKg = 55.508250191225926;
 
@@ -131,10 +131,6 @@ TEST_F(ShippedPitzer, PotassiumChlorideAloneInTheMixedModel) {
   RecordProperty("phi", std::to_string(phi(1.0)));
 }
 
-}  // namespace
-
-namespace {
-
 // Halite: its K from the published Gibbs energies (log10 K 1.585 on the molal scale at 25 C),
 // and with the model's K the saturation ratio (m gamma+-)^2 / K is 1 at the measured solubility,
 // 6.15 mol/kg (Robinson and Stokes), and 0.0112 at 1 mol/kg.
@@ -202,4 +198,4 @@ TEST_F(ShippedPitzer, HaliteSolidTables) {
   EXPECT_EQ(term, modelfile::control_item(11));
 }
 
-}  // namespace
+}  // namespace tools_shipped_pitzer_test

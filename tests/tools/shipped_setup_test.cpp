@@ -16,7 +16,7 @@
 #include "tools/example_models.hpp"
 #include "tools/model_builder.hpp"
 
-namespace {
+namespace tools_shipped_setup_test {
 
 using namespace tools;
 
@@ -78,4 +78,4 @@ TEST_P(ShippedSetup, SetUpFreesTheUnknownsTheFileMarks) {
   }
 }
 
-}  // namespace
+}  // namespace tools_shipped_setup_test

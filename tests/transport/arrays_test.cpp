@@ -12,7 +12,7 @@
 
 using namespace elec;
 
-namespace {
+namespace transport_arrays_test {
 
 // Small counts so that the tables stay small.
 void small_counts(int nslv) {
@@ -210,4 +210,4 @@ TEST(Binary2, SurfaceTensionTakesTheSecondLiquidCoefficientsAfterTheFirstLiquids
   ALLTRAN(1);
 }
 
-}  // namespace
+}  // namespace transport_arrays_test

@@ -11,7 +11,7 @@
 
 using namespace elec;
 
-namespace {
+namespace transport_conductivity_test {
 
 // Limiting ionic conductances at 25 C (S cm2/mol) and crystal radii (angstrom).
 constexpr double kLamNa = 50.10, kLamK = 73.48, kLamCl = 76.35;
@@ -176,10 +176,6 @@ TEST(Msacon, ExchangingTheIonsExchangesTheResults) {
   EXPECT_EQ(r[1], 1.9);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(Getlima, DefaultComposedAndLaterEntries) {
   trtest::set_state({{"K+", 1.0, 0.01, kLamK, kRK}, {"CL-", -1.0, 0.01, kLamCl, kRCl}, {"X+", 1.0, 0.0, 0.0, 0.0}});
   double size = 0.0, lam = 0.0;
@@ -214,10 +210,6 @@ TEST(Getlima, DefaultComposedAndLaterEntries) {
   EXPECT_NEAR(lk, 70.0, 1e-4);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(Concala, ModeOneScalesByTheRatioOfMolarToLimitingConductivity) {
   const double c = 0.02;
   trtest::set_state({{"K+", 1.0, c, kLamK, kRK}, {"CL-", -1.0, c, kLamCl, kRCl}});
@@ -236,4 +228,4 @@ TEST(Concala, ModeOneScalesByTheRatioOfMolarToLimitingConductivity) {
   data::CSOL2A.NI = 1;
 }
 
-}  // namespace
+}  // namespace transport_conductivity_test

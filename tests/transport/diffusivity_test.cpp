@@ -11,7 +11,7 @@
 
 using namespace elec;
 
-namespace {
+namespace transport_diffusivity_test {
 
 // A limiting-data list of up to 6 species in one or two solvents.
 struct Lim {
@@ -170,10 +170,6 @@ TEST(Diffus, PureWaterAndTemperatureCap) {
   EXPECT_EQ(res(1), d700);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(Difrel, ZeroTracerValueIsReplacedAndDiluteLimitIsUnchanged) {
   double c[2] = {0.1, 0.1}, r[2] = {1.3, 1.8}, z[2] = {1.0, -1.0}, d0p[2] = {1.9e-9, 2.0e-9};
   double d0i = 0.0, d = 0.0;
@@ -188,4 +184,4 @@ TEST(Difrel, ZeroTracerValueIsReplacedAndDiluteLimitIsUnchanged) {
   EXPECT_DOUBLE_EQ(d, d0i);
 }
 
-}  // namespace
+}  // namespace transport_diffusivity_test

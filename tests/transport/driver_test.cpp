@@ -11,7 +11,7 @@
 
 using namespace elec;
 
-namespace {
+namespace transport_driver_test {
 
 // A solved state of water with KCl at c mol/L (1 L of liquid) and a vapour species, and a
 // transport section with water as the only solvent.
@@ -118,4 +118,4 @@ TEST(Trancalc, EmptyCasesReturnZeros) {
   ALLTRAN(1);
 }
 
-}  // namespace
+}  // namespace transport_driver_test

@@ -9,7 +9,7 @@
 
 using namespace elec;
 
-namespace {
+namespace transport_gas_test {
 
 struct Vap {
   const char* name;
@@ -120,4 +120,4 @@ TEST(Fuller, DenseGasFactorStopsAtThreeTimesThePseudoCriticalPressure) {
   EXPECT_NEAR(d1[0] / d0[0], 1.0 + 0.160296 - 0.271638 - 0.802575, 1e-6);
 }
 
-}  // namespace
+}  // namespace transport_gas_test

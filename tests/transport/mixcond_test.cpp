@@ -9,7 +9,7 @@
 
 using namespace elec;
 
-namespace {
+namespace transport_mixcond_test {
 
 TEST(Ionra0, WorkedExamplesOfTheMixingRule) {
   double x[2] = {0.5, 0.5}, p[2] = {1.0, 2.0}, v[2] = {18.0, 58.0}, z[25] = {};
@@ -174,4 +174,4 @@ TEST(Precon1, AboveTheRangeWithEqualBracketValuesReturnsThem) {
   EXPECT_EQ(kappa, -5.0);
 }
 
-}  // namespace
+}  // namespace transport_mixcond_test

@@ -10,7 +10,7 @@
 
 using namespace elec;
 
-namespace {
+namespace transport_numerics_test {
 
 TEST(Zroot, EndValuesDecideBeforeAnyIteration) {
   int calls = 0, ierr = -1;
@@ -108,4 +108,4 @@ TEST(Implim, ClampsToEighty) {
   EXPECT_TRUE(std::isnan(n));
 }
 
-}  // namespace
+}  // namespace transport_numerics_test

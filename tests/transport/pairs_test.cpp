@@ -7,7 +7,7 @@
 
 using namespace elec;
 
-namespace {
+namespace transport_pairs_test {
 
 TEST(Biptdp, ClipsToItsRange) {
   double out = 0.0;
@@ -90,4 +90,4 @@ TEST(Binpar, SixTermLayoutAndLaterRunsWin) {
   EXPECT_NEAR(s.psz[2 + 3 * 1], expect, 1e-12);
 }
 
-}  // namespace
+}  // namespace transport_pairs_test

@@ -8,7 +8,7 @@
 
 using namespace elec;
 
-namespace {
+namespace transport_solvent_test {
 
 double h2ovis(double t) {
   double e = 0.0;
@@ -129,10 +129,6 @@ TEST(Splset, NaturalEndsHaveZeroCurvature) {
   EXPECT_NEAR(out, 2.0, 1e-14);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(Limspl, ZeroEndValueGivesZeroAndNegativeDataStops) {
   double tc[2] = {0.0, 25.0}, v[2] = {0.0, 50.0}, out = -1.0;
   LIMSPL(2, VecR(tc, 2), VecR(v, 2), 100.0, 260.0, out);
@@ -151,4 +147,4 @@ TEST(Mixing, TwoSolventVolumeFractionAverage) {
   EXPECT_NEAR(mix, f1 * f1 * 0.89 + 2.0 * f1 * f2 * 0.72 + f2 * f2 * 0.55, 1e-14);
 }
 
-}  // namespace
+}  // namespace transport_solvent_test

@@ -7,7 +7,7 @@
 
 using namespace elec;
 
-namespace {
+namespace transport_surface_test {
 
 TEST(H2ost, WaterAt25CAndAboveTheCap) {
   double st = 0.0, st2 = 0.0;
@@ -129,4 +129,4 @@ TEST(Zbrent2, NotANumberEndsTheSearch) {
   EXPECT_NEAR(ZBRENT2([](double s) { return s - 3.0; }, 0.0, 100.0, 1e-5), 3.0, 1e-4);
 }
 
-}  // namespace
+}  // namespace transport_surface_test

@@ -7,7 +7,7 @@
 
 using namespace elec;
 
-namespace {
+namespace transport_thermal_test {
 
 TEST(H2othm, WaterAt25C) {
   // 0.6065 W/(m K) at 25 C and 1 atm (IAPWS 2011 formulation).
@@ -113,4 +113,4 @@ TEST(Sinthm, IncrementsFromTablesOrConstituents) {
   EXPECT_EQ(thk[1], 0.0);
 }
 
-}  // namespace
+}  // namespace transport_thermal_test

@@ -11,7 +11,7 @@
 
 using namespace elec;
 
-namespace {
+namespace transport_viscosity_test {
 
 double water_mpas(double t) {
   double e = 0.0;
@@ -193,10 +193,6 @@ TEST(Previs2, WaterAloneAgreesWithTheAqueousModel) {
   EXPECT_NEAR(eta / etar, water_mpas(298.15), 1e-12);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(Viscos, SpeciesListsAreGatheredOncePerModel) {
   const double c = 0.1;
   trtest::set_state({{"K+", 1.0, c, 73.48, 1.33}, {"CL-", -1.0, c, 76.35, 1.81}});
@@ -230,4 +226,4 @@ TEST(Aqurega, WaterFirstInModeThree) {
   EXPECT_TRUE(names[0] == "K+");
 }
 
-}  // namespace
+}  // namespace transport_viscosity_test

@@ -10,7 +10,7 @@
 #include "solver/linked/solved_point.hpp"
 #include "numerics/matrix_store.hpp"
 
-namespace {
+namespace solver_calccp_test {
 
 using namespace data;
 
@@ -100,9 +100,9 @@ TEST_F(Calccp, PitzerModelReturnsAtItsGate) {
   for (int k = 1; k <= 5; ++k) EXPECT_EQ(CENGIN.CPRES(k), 0.0) << k;
 }
 
-}  // namespace
+}  // namespace solver_calccp_test
 
-namespace {
+namespace solver_calccp_test {
 
 using namespace data;
 
@@ -153,4 +153,4 @@ TEST_F(CalccpEdges, FreeTemperatureTakesTheEnthalpySlope) {
   EXPECT_NE(CENGIN.CPRES(2), sensitivity);
 }
 
-}  // namespace
+}  // namespace solver_calccp_test

@@ -10,7 +10,7 @@
 #include "solver/linked/solved_point.hpp"
 #include "thermo/pitzer.hpp"
 
-namespace {
+namespace solver_pitzer_point_test {
 
 using namespace data;
 
@@ -38,4 +38,4 @@ TEST(PitzerPoint, PressureIsThePureWaterPressureTimesTheWaterActivity) {
   data::fresh_state();
 }
 
-}  // namespace
+}  // namespace solver_pitzer_point_test

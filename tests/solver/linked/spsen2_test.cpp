@@ -14,7 +14,7 @@
 #include "numerics/matrix_store.hpp"
 #include "solver/linked/solved_point.hpp"
 
-namespace {
+namespace solver_spsen2_test {
 
 using namespace data;
 
@@ -193,4 +193,4 @@ TEST_F(Spsen2, SppsimCopiesTheAnalyticJacobianOfTheEquations) {
   EXPECT_EQ(CENGIN.ISENJ, 0);
 }
 
-}  // namespace
+}  // namespace solver_spsen2_test

@@ -1,0 +1,119 @@
+// A model loaded through the engine's entry points, as a caller of the engine loads it: fresh
+// engine storage, a scratch directory under /tmp made the working directory (the engine writes
+// its message file beside the model), copies of the shipped models of examples/ in it, and
+// EQINIT's load of a model there with the names it hands back.
+#pragma once
+
+#include <stdlib.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "base/array.hpp"
+#include "base/fstring.hpp"
+#include "data/allocation.hpp"
+#include "data/records.hpp"
+#include "driver/engine_api.hpp"
+#include "modelfile/fixture.hpp"
+#include "services/files.hpp"
+
+namespace scratch {
+
+// Length of the caller arrays that EQINIT fills.
+constexpr int kMax = 300;
+
+// What EQINIT hands back of a model: the input species and the model species (nu 0 when the
+// model is not loaded).
+struct Model {
+  int ni = 0, nu = 0, n3 = 0;
+  std::vector<base::C16> in, sp;
+
+  // Number of the input species NAME (blank-padded comparison); 0 when the model has none.
+  int input(std::string_view name) const { return find(in, ni, name); }
+  // Number of the model species NAME; 0 when the model has none.
+  int species(std::string_view name) const { return find(sp, nu, name); }
+  // A feed of kMax amounts: each input species named in `amounts` takes its amount, the others
+  // none (names the model lacks are passed over).
+  std::vector<double> feed(const std::map<std::string, double>& amounts) const {
+    std::vector<double> f(kMax, 0.0);
+    for (int i = 1; i <= ni; ++i) {
+      const auto it = amounts.find(std::string(in[static_cast<std::size_t>(i - 1)].trimmed()));
+      if (it != amounts.end()) f[static_cast<std::size_t>(i - 1)] = it->second;
+    }
+    return f;
+  }
+
+ private:
+  static int find(const std::vector<base::C16>& names, int n, std::string_view name) {
+    for (int i = 1; i <= n && i <= static_cast<int>(names.size()); ++i)
+      if (base::eq_padded(names[static_cast<std::size_t>(i - 1)].view(), name)) return i;
+    return 0;
+  }
+};
+
+// Fresh engine storage (as the engine's callers create it) and a new directory under /tmp made
+// the working directory, holding copies of the shipped models named. The destructor closes the
+// message file, returns to the former working directory, removes the scratch one and leaves a
+// fresh state.
+class Dir {
+ public:
+  explicit Dir(std::initializer_list<std::string> models = {}) {
+    fixture::allocate_engine_storage();
+    char tmpl[] = "/tmp/elec_scratch_XXXXXX";
+    if (mkdtemp(tmpl) == nullptr)
+      throw std::filesystem::filesystem_error("mkdtemp", tmpl, std::error_code(errno, std::generic_category()));
+    dir_ = tmpl;
+    old_ = std::filesystem::current_path();
+    for (const auto& m : models) copy_shipped(m);
+    std::filesystem::current_path(dir_);
+  }
+  ~Dir() {
+    elec::FICLOS(data::CSERVS.IOUEUN);
+    std::error_code ec;
+    std::filesystem::current_path(old_, ec);
+    std::filesystem::remove_all(dir_, ec);
+    data::fresh_state();
+  }
+  Dir(const Dir&) = delete;
+  Dir& operator=(const Dir&) = delete;
+
+  const std::filesystem::path& path() const { return dir_; }
+  bool has(const std::string& file) const { return std::filesystem::exists(dir_ / file); }
+
+  // Copies examples/<model>.dbs into the directory, over a copy already there.
+  void copy_shipped(const std::string& model) const {
+    std::filesystem::copy_file(std::filesystem::path(ELEC_SOURCE_DIR) / "examples" / (model + ".dbs"),
+                               dir_ / (model + ".dbs"), std::filesystem::copy_options::overwrite_existing);
+  }
+
+  // Loads the model "<model>.dbs" of the working directory through EQINIT.
+  static Model load(std::string_view model) {
+    Model m;
+    m.in.assign(kMax, base::C16());
+    m.sp.assign(kMax, base::C16());
+    std::vector<base::C16> sc(kMax);
+    std::vector<int> type(kMax), igc(12);
+    std::vector<double> z(kMax);
+    base::Array<int, 2> ici(10, kMax), ics(10, kMax);
+    base::Array<double, 2> ci(10, kMax), cs(10, kMax);
+    elec::EQINIT(model, m.ni, {m.in.data(), kMax}, m.nu, {m.sp.data(), kMax}, m.n3, {sc.data(), kMax},
+                 {type.data(), kMax}, {z.data(), kMax}, {igc.data(), 12}, ici.ref(), ci.ref(), ics.ref(), cs.ref());
+    return m;
+  }
+  // Copies the shipped model into the directory and loads it.
+  Model load_shipped(const std::string& model) const {
+    copy_shipped(model);
+    return load(model);
+  }
+
+ private:
+  std::filesystem::path dir_, old_;
+};
+
+}  // namespace scratch
