@@ -56,17 +56,26 @@ bool CONADD(int J) {
   auto& f = data::GMINFCT;
   auto& con = data::GMINIPS.GCON;
   const int nv = s.NGVAR, r = s.NGACT;
-  // A full active set or a full constraint matrix takes no further bound.
-  if (r + 1 > nv || s.NGCON + s.NGBND + 1 > s.NGMAX + 1 || J < 1 || J > nv) return false;
+  // A full constraint matrix takes no further bound.
+  if (s.NGCON + s.NGBND + 1 > s.NGMAX + 1 || J < 1 || J > nv) return false;
+  double sigma = 0.0;
+  for (int k = r + 1; k <= nv; ++k) sigma += f.GQ(J, k) * f.GQ(J, k);
+  sigma = std::sqrt(sigma);
+  if (sigma <= 1e-10) {
+    // e_J lies in the span of the active constraints already (always so when they are as many
+    // as the variables): the others hold the variable at its bound. It is marked bound but
+    // takes no active column, which would take a free direction away from the steps (or pass
+    // the order of the problem) and leave the multiplier system singular.
+    f.GATBND(J) = 1;
+    f.GACTL(J) = 0;
+    return true;
+  }
   auto& H = gmin::work_matrix(1, nv);
   auto& P = gmin::work_matrix(2, nv);
   const int lh = static_cast<int>(H.extent(1)), lp = static_cast<int>(P.extent(1));
   for (int b = 1; b <= nv; ++b)
     for (int a = 1; a <= nv; ++a) H(a, b) = a == b ? 1.0 : 0.0;
   std::vector<double> v(static_cast<std::size_t>(nv + 1), 0.0);
-  double sigma = 0.0;
-  for (int k = r + 1; k <= nv; ++k) sigma += f.GQ(J, k) * f.GQ(J, k);
-  sigma = std::sqrt(sigma);
   v[r + 1] = f.GQ(J, r + 1) + sigma;
   double u = v[r + 1] * v[r + 1];
   for (int k = r + 2; k <= nv; ++k) {

@@ -372,8 +372,20 @@ void GMIN(int MODE, double& TC, double& PATM, int ISTATE, double SPEC, int NFEED
     if (s.NGBND > 0) {
       int r = 0;
       GMINQR(r);
-      for (int i = 2; i <= nv; ++i)
-        if (f.GATBND(i) == 1) CONADD(i);
+      // Every bound is taken again, water's too: water is never bound at the start, but a step
+      // can block it later, and a bound left out of the factorisation while the variable stays
+      // marked would let the free directions move it, so that the steps, which never move a
+      // bound variable, would lose its share of the material balances.
+      bool full = false;
+      for (int i = 1; i <= nv; ++i)
+        if (f.GATBND(i) == 1 && !CONADD(i)) full = true;
+      if (full) {
+        if (gmin::debug(0)) gmin::lines("(A)", {" ********** ATTEMPT TO ADD TOO MANY PHASES *** "});
+        IERR = 11;
+        s.NGIDEAL = 0;
+        write = true;
+        break;
+      }
       if (s.NGBND > 0) {
         PHASEF(r, IERR);
         if (IERR != 0) {

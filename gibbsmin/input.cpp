@@ -72,7 +72,9 @@ bool start_from_inflows(std::vector<double>& XA, std::vector<double>& XB) {
     }
     for (int k = 1; k <= nu; ++k) {
       if (e.IVAP(k) == 0) XA[k] = XB[k];
-      if (!(e.IAQ(k) > 0 || k == 1)) continue;
+      // Every liquid species of the split takes its share in the copies, the ions too (their
+      // share of the excess part would be lost otherwise).
+      if (!(e.IAQ(k) + e.IION(k) > 0 || k == 1)) continue;
       const std::string sk = k == 1 ? std::string(data::CSOL2J.VNAME(k).view()).substr(0, 3)
                                     : stem(data::CSOL2J.VNAME(k).view(), "AQ ");
       int match = 0;
@@ -87,9 +89,14 @@ bool start_from_inflows(std::vector<double>& XA, std::vector<double>& XB) {
       }
     }
   }
+  // A copy without an amount starts as a trace; when the copies take part, the trace is taken
+  // from the species' first-liquid amount (when that holds more), so that the start keeps the
+  // materials of the feed.
   for (int k = 1; k <= nu; ++k)
-    if (XA[nu + k] <= 0.0 && XA[k] > 0.0 && (e.IAQ(k) > 0 || (s.NGAMOD == 1 && e.IAQ(k) + e.IION(k) > 0) || k == 1))
+    if (XA[nu + k] <= 0.0 && XA[k] > 0.0 && (e.IAQ(k) > 0 || (s.NGAMOD == 1 && e.IAQ(k) + e.IION(k) > 0) || k == 1)) {
       XA[nu + k] = k == 1 ? 1e-11 : 1e-8;
+      if (s.NGNOLQ < 1 && XA[k] > 2.0 * XA[nu + k]) XA[k] -= XA[nu + k];
+    }
   double q1 = 0.0, q2 = 0.0;
   for (int k = 1; k <= nu; ++k) {
     q1 += XA[k] * z(k);

@@ -13,7 +13,8 @@ namespace elec {
 
 void AXB(int N, const double* A, const double* B, double* X, int& INFO) {
   const int ld = data::GMINSIZ.NGMAX;
-  auto& AF = gmin::work_matrix(2, ld);
+  // The factor at the order of the system (the run's work matrix, kept between calls).
+  auto& AF = gmin::work_matrix(2, N);
   const int lf = static_cast<int>(AF.extent(1));
   for (int j = 1; j <= N; ++j)
     for (int i = 1; i <= N; ++i) AF(i, j) = A[(i - 1) + static_cast<std::size_t>(j - 1) * ld];
@@ -36,8 +37,10 @@ void PHASEF(int NRANK0, int& IERR) {
   auto& lam = data::GMINGRHS.GLAMB;
   const auto& g = data::GMINGRHS.GGRAD;
   const int nv = s.NGVAR, ld = s.NGMAX;
-  std::vector<double> m(static_cast<std::size_t>(ld) * ld, 0.0), b(static_cast<std::size_t>(ld), 0.0),
-      x(static_cast<std::size_t>(ld), 0.0);
+  // The system of the bound columns: NGBND columns at the leading dimension NGMAX, the only
+  // part of the matrix that the solve reads.
+  std::vector<double> m(static_cast<std::size_t>(ld) * static_cast<std::size_t>(std::max(s.NGBND, 1)), 0.0),
+      b(static_cast<std::size_t>(ld), 0.0), x(static_cast<std::size_t>(ld), 0.0);
   for (int i = 1; i <= nv; ++i) lam(i) = 0.0;
   const int nb = s.NGACT - NRANK0;
   for (int l = 1; l <= nb; ++l) b[l - 1] = DDOT(nv, &f.GQ(1, NRANK0 + l), 1, g.data(), 1);

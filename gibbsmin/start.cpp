@@ -158,9 +158,12 @@ void LAP2B(double TK, double PATM, int ISTATE, double SPEC, base::ArrayRef<const
       }
       rhs(row) = ISTATE <= 2 ? std::max(SPEC, np * eps) : std::max(SPEC, count * eps);
     }
+    // A vapour species of a run without vapour gets no floor: the problem input leaves it out,
+    // and a floored amount would take its share of the feed out of the balances with it.
+    const bool no_vapour = data::GMINSIZ.NGNOVP == 1;
     for (int s = 1; s <= n; ++s) {
       A(row + s, s) = 1.0;
-      rhs(row + s) = eps;
+      rhs(row + s) = no_vapour && e.IVAP(list[static_cast<std::size_t>(s - 1)]) > 0 ? 0.0 : eps;
       type(row + s) = -1;
     }
     int status = 0;

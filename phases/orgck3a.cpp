@@ -84,7 +84,9 @@ void ORGCK3A(int /*N*/, base::ArrayRef<double, 1> X, int& ISKIP) {
     W2 = 0.25 * W2 + 0.75 * w2new;
     if (W2 == 0.0 || std::fabs(W2 - w2new) / W2 <= 0.01) break;
   }
-  rich[1] = W2;
+  // The water of the two parts: W1 in the excess part and the rest in the water-rich part
+  // (not the damped W2, which would make or lose water by up to its stop tolerance).
+  rich[1] = zw - W1;
   excess[1] = W1;
   double S2 = 0.0, S1 = 0.0;
   for (int m = 1; m <= nmse; ++m) S2 += rich[m], S1 += excess[m];

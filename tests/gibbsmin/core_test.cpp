@@ -163,18 +163,44 @@ TEST_F(Core, BoundsAddedAndDroppedKeepQOrthogonalAndTheirOrder) {
   EXPECT_LT(orthogonality_error(), 1e-12);
 }
 
-TEST_F(Core, ABoundBeyondAFullActiveSetIsRefused) {
+// A bound that the active constraints imply already (always so when they are as many as the
+// variables) is marked but takes no active column: nothing is written past the order of the
+// problem, and the free directions stay. One beyond the columns of the constraint matrix is
+// refused.
+TEST_F(Core, ABoundTheActiveSetImpliesTakesNoColumnAndOneBeyondTheMatrixIsRefused) {
   constraints(3, {{1.0, 1.0, 1.0}});
   int r = 0;
   elec::GMINQR(r);
   EXPECT_TRUE(elec::CONADD(2));
   EXPECT_TRUE(elec::CONADD(3));
-  // Three independent active constraints on three variables: a fourth has no room.
-  EXPECT_FALSE(elec::CONADD(1));
+  // Three independent active constraints on three variables: the bound of the first is implied.
+  EXPECT_TRUE(elec::CONADD(1));
   EXPECT_EQ(GMINSIZ.NGACT, 3);
   EXPECT_EQ(GMINSIZ.NGBND, 2);
-  EXPECT_EQ(GMINFCT.GATBND(1), 0);
-  // Nor one beyond the columns of the constraint matrix.
+  EXPECT_EQ(GMINFCT.GATBND(1), 1);
+  EXPECT_EQ(GMINFCT.GACTL(1), 0);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(GMINIPS.GCON(i, 4), 0.0);
+  EXPECT_LT(orthogonality_error(), 1e-12);
+  // x1 = x2 with x1 on its bound holds x2 there too: x3 stays free, and the multiplier of the
+  // one active bound comes out (g = lambda (1,-1,0) + mu e1 with g = (2, -1, 0): mu = 1).
+  constraints(3, {{1.0, -1.0, 0.0}});
+  elec::GMINQR(r);
+  ASSERT_EQ(r, 1);
+  ASSERT_TRUE(elec::CONADD(1));
+  ASSERT_TRUE(elec::CONADD(2));
+  EXPECT_EQ(GMINSIZ.NGACT, 2);
+  EXPECT_EQ(GMINSIZ.NGBND, 1);
+  EXPECT_EQ(GMINFCT.GATBND(2), 1);
+  EXPECT_NEAR(std::fabs(GMINFCT.GQ(3, 3)), 1.0, 1e-12);
+  GMINGRHS.GGRAD(1) = 2.0;
+  GMINGRHS.GGRAD(2) = -1.0;
+  GMINGRHS.GGRAD(3) = 0.0;
+  int ierr = -1;
+  elec::PHASEF(r, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_NEAR(GMINGRHS.GLAMB(1), 1.0, 1e-12);
+  EXPECT_EQ(GMINGRHS.GLAMB(2), 0.0);
+  // One beyond the columns of the constraint matrix is refused.
   size(3);
   constraints(3, {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}});
   GMINSIZ.NGACT = 0;

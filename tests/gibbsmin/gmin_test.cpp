@@ -334,24 +334,25 @@ TEST_F(ShippedGmin, ASolidThatNoReactionFormsIsRefusedBeforeAnythingElse) {
   CSOL2E.IPPT(k) = 0;
 }
 
-// Water at 1 atm above its boiling point with a trace of salt: the liquid vanishes and the
-// runs end in the return codes of an unfinished minimisation. After more than 750 iterations
-// (the bounds released and taken again) the code is 20 and the result is written as after a
-// success: all the water in the vapour, the temperature kept. A run whose projected gradient
-// stays above 1e-5 at its last monitored iteration ends with 21, also with its result; a
-// failed multiplier solve gives its pivot and writes nothing.
-TEST_F(ShippedGmin, UnfinishedRunsOfWaterAboveItsBoilingPoint) {
+// Water at 1 atm above its boiling point: with a trace of salt the liquid vanishes and every
+// mole of water goes into the vapour, the materials of the feed kept (a step once blocked the
+// water, and the review of the active set left its bound out of the factorisation: the steps
+// then moved water into the vapour without taking it from the liquid, 606.6 mol of vapour from
+// 55.508 mol at 120 C). With 1 mol of salt the run ends with 21 (the projected gradient above
+// 1e-5 at its last monitored iteration) and writes its result, which keeps every balance too.
+TEST_F(ShippedGmin, WaterAboveItsBoilingPointKeepsTheMaterialsOfTheFeed) {
   struct Case {
     double salt, tc;
     int code;
-    bool limit, written;
   };
   const Case cases[] = {
-      {3.1622776601683795e-09, 120.0, 20, true, true},
-      {1e-08, 150.0, 20, true, true},
-      {1.0, 120.0, 21, false, true},
-      {1e-11, 125.0, 3, false, false},
+      {3.1622776601683795e-09, 120.0, 0},
+      {1e-08, 150.0, 0},
+      {1e-11, 125.0, 0},
+      {1.0, 120.0, 21},
   };
+  const int h = elec::LOOKUPVNAME("HION"), oh = elec::LOOKUPVNAME("OHION"), na = elec::LOOKUPVNAME("NAION"),
+            cl = elec::LOOKUPVNAME("CLION"), pair = elec::LOOKUPVNAME("NACLAQ"), vap = elec::LOOKUPVNAME("H2OVAP");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tc);
     CENGIN.SPXINI.fill(42.0);
@@ -362,39 +363,43 @@ TEST_F(ShippedGmin, UnfinishedRunsOfWaterAboveItsBoilingPoint) {
     f[static_cast<std::size_t>(elec::LOOKUPSPNAME("NACLIN") - 1)] = c.salt;
     const Run r = printed_run(f, c.tc, 0);
     EXPECT_EQ(r.ierr, c.code);
-    EXPECT_EQ(GMINSIZ.NGITER > 750, c.limit) << GMINSIZ.NGITER;
-    EXPECT_EQ(has(" ********** ITERATION DID NOT CONVERGE *******"), c.limit);
+    EXPECT_LE(GMINSIZ.NGITER, 750);
+    EXPECT_FALSE(has(" ********** ITERATION DID NOT CONVERGE *******"));
     char line[32];
     std::snprintf(line, sizeof line, " Gibbs error= %4d", c.code);
-    EXPECT_TRUE(has(line));
+    EXPECT_EQ(has(line), c.code > 0);
     EXPECT_EQ(r.tc, c.tc);
     EXPECT_FALSE(GMINCALC.GX.allocated());
     const std::vector<double> av_after(CSOL3L.AV.begin(), CSOL3L.AV.end());
     EXPECT_TRUE(av_before == av_after);
-    if (c.written) {
-      EXPECT_EQ(CTRA2A.BSTSAV(PROBQO.MAXSPE + 1), c.tc);
-      EXPECT_EQ(CTRA2A.BSTSAV(PROBQO.MAXSPE + 3), r.vap);
-      EXPECT_GT(r.vap, 55.0);
-      EXPECT_EQ(r.aq == 0.0, c.limit);
-      EXPECT_NEAR(CENGIN.SPXINI(elec::LOOKUPVNAME("H2OVAP")), 1.0, 1e-6);  // a vapour mole fraction
+    EXPECT_EQ(CTRA2A.BSTSAV(PROBQO.MAXSPE + 1), c.tc);
+    EXPECT_EQ(CTRA2A.BSTSAV(PROBQO.MAXSPE + 3), r.vap);
+    EXPECT_EQ(CTRA2A.BSTSAV(PROBQO.MAXSPE + 4), r.aq);
+    EXPECT_NEAR(CENGIN.SPXINI(vap), 1.0, 1e-6);  // a vapour mole fraction
+    // Amounts back from the written result: aqueous molalities by the water amount, the
+    // vapour by its total.
+    const double water = r.aq > 0.0 ? CENGIN.SPXINI(1) : 0.0;
+    auto aq = [&](int k) { return r.aq > 0.0 ? CENGIN.SPXINI(k) * water / 55.508250191225926 : 0.0; };
+    const double hyd = 2.0 * (water + r.vap) + aq(h) + aq(oh), oxy = water + r.vap + aq(oh);
+    // A liquid below 1e-10 of the total is cut from the written result, its salt with it.
+    const double salt = r.aq > 0.0 ? c.salt : 0.0;
+    // Each balance within 1e-12 of the feed (the amount floors of the minimiser are 1e-14 of
+    // its scaled feed of 0.1).
+    const double tol = 1e-12 * 55.508;
+    EXPECT_NEAR(aq(na) + aq(pair), salt, tol);
+    EXPECT_NEAR(aq(cl) + aq(pair), salt, tol);
+    EXPECT_NEAR(aq(h) + aq(na), aq(oh) + aq(cl), tol);
+    EXPECT_NEAR(hyd, 2.0 * 55.508, 2.0 * tol);
+    EXPECT_NEAR(oxy, 55.508, tol);
+    if (c.code == 0) {
+      // At most a trace of liquid survives.
+      EXPECT_LT(r.aq, 1e-9 * 55.508);
+      EXPECT_NEAR(r.vap, 55.508, 1e-9 * 55.508);
     } else {
-      EXPECT_EQ(CENGIN.SPXINI(1), 42.0);
-      EXPECT_EQ(CTRA2A.BSTSAV(PROBQO.MAXSPE + 1), 42.0);
+      EXPECT_GT(r.aq, 0.0);
+      EXPECT_GT(r.vap, 50.0);
     }
   }
-}
-
-// Disabled while open: a run stopped at the iteration limit on the first case above writes a
-// vapour of 606.6 mol for a feed of 55.508 mol of water (150 C, the second case: 392.8 mol):
-// after some 750 releases and takings of the bounds the amounts have left the material
-// balances. The run that ends with 21 on 1 mol of salt keeps them.
-TEST_F(ShippedGmin, DISABLED_ARunStoppedAtTheIterationLimitKeepsTheMaterialsOfTheFeed) {
-  std::vector<double> f(static_cast<std::size_t>(CSOL2A.NI), 0.0);
-  f[static_cast<std::size_t>(elec::LOOKUPSPNAME("H2OIN") - 1)] = 55.508;
-  f[static_cast<std::size_t>(elec::LOOKUPSPNAME("NACLIN") - 1)] = 3.1622776601683795e-09;
-  const Run r = run(f, 120.0, 1.0, 0, 0.0, 0);
-  ASSERT_EQ(r.ierr, 20);
-  EXPECT_NEAR(r.vap, 55.508, 1e-3);
 }
 
 }  // namespace

@@ -25,16 +25,18 @@ class Halite : public ::testing::Test {
     CSERVS.IPROUE = 0;
     data::fresh_state();
   }
-  static int run(double salt) {
+  static int run(double salt, double tc = 25.0, int novap = 1) {
     std::vector<double> f(static_cast<std::size_t>(CSOL2A.NI), 0.0);
     f[static_cast<std::size_t>(elec::LOOKUPSPNAME("H2OIN") - 1)] = 55.508250191225926;
     f[static_cast<std::size_t>(elec::LOOKUPSPNAME("NACLIN") - 1)] = salt;
-    double tc = 25.0, p = 1.0, aq = 0, vap = 0, org = 0;
+    double p = 1.0, org = 0;
     int ierr = -1;
+    aq_ = vap_ = -1.0;
     elec::GMIN(1, tc, p, 0, 0.0, static_cast<int>(f.size()), base::ArrayRef<double, 1>(f.data(), static_cast<long>(f.size())),
-               1, 1, 0, aq, vap, org, ierr);
+               novap, 1, 0, aq_, vap_, org, ierr);
     return ierr;
   }
+  static inline double aq_ = 0.0, vap_ = 0.0;
 };
 
 TEST_F(Halite, FormsAboveItsSolubilityOnly) {
@@ -64,6 +66,24 @@ TEST_F(Halite, FormsAboveItsSolubilityOnly) {
   }
   EXPECT_TRUE(heading);
   EXPECT_TRUE(negative);
+}
+
+// Above the boiling point the water goes into the vapour and the salt into halite. The ions,
+// the liquid water and the hydrogen ion end on their bounds, and some of these bounds are
+// implied by the others and the balances (no sodium ion and halite holding the sodium leave
+// no chloride ion): counted as active columns they took the free direction between the liquid
+// and the vapour water away and left the multiplier system singular (code 3, nothing written).
+TEST_F(Halite, AboveTheBoilingPointTheWaterBoilsAndTheSaltFormsHalite) {
+  const int solid = elec::LOOKUPVNAME("NACLPPT"), vap = elec::LOOKUPVNAME("H2OVAP");
+  for (double tc : {120.0, 150.0, 200.0}) {
+    SCOPED_TRACE(tc);
+    ASSERT_EQ(run(1.0, tc, 0), 0);
+    EXPECT_EQ(aq_, 0.0);
+    EXPECT_NEAR(vap_, 55.508250191225926, 1e-9 * 55.508250191225926);
+    EXPECT_NEAR(CENGIN.SPXINI(vap), 1.0, 1e-9);  // a vapour mole fraction
+    EXPECT_NEAR(CENGIN.SPXINI(solid), 1.0, 1e-9);
+    EXPECT_FALSE(GMINCALC.GX.allocated());
+  }
 }
 
 }  // namespace

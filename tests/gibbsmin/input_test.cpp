@@ -80,6 +80,30 @@ TEST_F(Input, AFeedWithoutHydrogenLeavesEveryHydrogenSpeciesAtZero) {
   EXPECT_GT(na, 0.0);
 }
 
+// The start meets the materials of the feed with the vapour left out as with it: a vapour
+// species that the problem leaves out takes no floor amount (1e-7 of the scaled feed of 0.1,
+// 1e-6 of the water) out of the balances.
+TEST_F(Input, TheStartKeepsEveryMaterialOfTheFeedWithOrWithoutVapour) {
+  for (int novap : {1, 0}) {
+    SCOPED_TRACE(novap);
+    ASSERT_EQ(input(298.15, 0, novap, 55.5, 1.0), 0);
+    const auto& q = GMINAQSP;
+    auto x = [&](const char* name) {
+      const int v = q.GVARIX(elec::LOOKUPVNAME(name));
+      return v > 0 ? GMINCALC.GX(v) / GMINCALC.GSCALE : 0.0;
+    };
+    EXPECT_EQ(q.GVARIX(elec::LOOKUPVNAME("H2OVAP")) > 0, novap == 0);
+    const double water = x("H2O") + x("H2OVAP");
+    const double tol = 1e-12 * 56.5;
+    EXPECT_NEAR(2.0 * water + x("HION") + x("OHION"), 2.0 * 55.5, tol);
+    EXPECT_NEAR(water + x("OHION"), 55.5, tol);
+    EXPECT_NEAR(x("NAION") + x("NACLAQ"), 1.0, tol);
+    EXPECT_NEAR(x("CLION") + x("NACLAQ"), 1.0, tol);
+    EXPECT_NEAR(x("HION") + x("NAION"), x("OHION") + x("CLION"), tol);
+    elec::ALLGMIN(1);
+  }
+}
+
 TEST_F(Input, NoFlashWithoutAFeedOfTheCubicEquationSpeciesNorWithoutTotoAndT) {
   CUNTHM.MTWO = 1;
   CENGIN.SELIM = 0.0;

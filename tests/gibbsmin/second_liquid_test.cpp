@@ -75,10 +75,9 @@ TEST_F(GminSecondLiquid, TheStartSplitsTheFeedByTheMutualSolubilityTable) {
   const double scale = 0.1 / 56.508250191225926;
   EXPECT_NEAR(amount(hexane) / amount(1), s, 1e-4 * s);
   EXPECT_NEAR(amount(nu + 1) / amount(nu + hexane), cw, 1e-9 * cw);
-  // The linear-programming start gives every species at least 1e-7, n-hexane's vapour among
-  // them (left out of the variables).
-  EXPECT_NEAR(amount(hexane) + amount(nu + hexane) + 1e-7, scale, 1e-9 * scale);
-  EXPECT_NEAR(amount(1) + amount(nu + 1), 55.508250191225926 * scale, 1e-6 * scale);
+  // The n-hexane of the feed, all of it: its vapour, left out of the variables, takes no floor
+  // amount in the linear-programming start. (The water: see below.)
+  EXPECT_NEAR(amount(hexane) + amount(nu + hexane), scale, 1e-9 * scale);
   EXPECT_EQ(GMINAQSP.GCODE(GMINAQSP.GVARIX(nu + hexane)), 15000 + hexane);
   EXPECT_EQ(CENGIN.NSOLUB, 1);
   EXPECT_EQ(CENGIN.SOLUB(2, 1), s);
@@ -87,7 +86,7 @@ TEST_F(GminSecondLiquid, TheStartSplitsTheFeedByTheMutualSolubilityTable) {
   elec::ALLGMIN(1);
   CENGIN.NSOLUB = 0;
   ASSERT_EQ(input(55.508250191225926, 1.0), 0);
-  EXPECT_NEAR(amount(hexane) + 1e-7, scale, 1e-9 * scale);
+  EXPECT_NEAR(amount(hexane) + amount(nu + hexane), scale, 1e-9 * scale);
   EXPECT_EQ(amount(nu + hexane), 1e-8);
   EXPECT_EQ(amount(nu + 1), 1e-11);
 }
@@ -187,13 +186,33 @@ TEST_F(GminSecondLiquid, WithThePairFittedToTheMutualSolubilitiesTheLiquidsSplit
   // The hexane-rich liquid: mole fractions, its water at the published solubility.
   EXPECT_NEAR(CENGIN.FLQ2SV(1), kWaterInHexane, 1e-3 * kWaterInHexane);
   EXPECT_NEAR(CENGIN.FLQ2SV(hexane), 1.0 - kWaterInHexane, 1e-6);
-  // Its amount: the n-hexane less what dissolves in the water, with its water; less the 1e-7
-  // of the scaled feed (5.7e-5 mol here) that the start gives the left-out vapour species.
+  // Its amount: the n-hexane less what dissolves in the water, with its water.
   const double hex2 = 1.0 - CENGIN.SPXINI(hexane) * CENGIN.SPXINI(1) / 55.508250191225926;
-  EXPECT_NEAR(org, hex2 / (1.0 - kWaterInHexane) - 1e-7 * 56.508250191225926 / 0.1, 2e-6);
+  EXPECT_NEAR(org, hex2 / (1.0 - kWaterInHexane), 2e-6);
   EXPECT_EQ(CENGIN.FLQ2SV(PROBQO.MAXSPE + 1), org);
   EXPECT_EQ(vap, 0.0);
   EXPECT_NEAR(tc, 25.0, 1e-12);
+}
+
+// The start split by the mutual-solubility table keeps the water of the feed, and so does the
+// result: the split gave the water-rich part its damped water estimate, the ions' share of the
+// excess part was lost and the copies' traces came on top of the first liquid's amounts (2.1e-6
+// more oxygen than the feed held).
+TEST_F(GminSecondLiquid, TheSplitStartKeepsTheWaterOfTheFeed) {
+  ASSERT_EQ(input(55.508250191225926, 1.0), 0);
+  const double scale = 0.1 / 56.508250191225926;
+  const int nu = CSOL2A.NU, oh = elec::LOOKUPVNAME("OHION");
+  EXPECT_NEAR(amount(1) + amount(nu + 1) + amount(oh) + amount(nu + oh), 55.508250191225926 * scale, 1e-12);
+  elec::ALLGMIN(1);
+  const Run r = run();
+  ASSERT_EQ(r.ierr, 0);
+  // The oxygen of the result: water and hydroxide ions of both liquids (the first liquid's as
+  // molalities, the second's as mole fractions of its total), within the second liquid of
+  // less than 1e-6 of the total that the write-back drops.
+  const double w = CENGIN.SPXINI(1);
+  const double oxygen = w + CENGIN.SPXINI(oh) * w / 55.508250191225926 +
+                        r.org * (CENGIN.FLQ2SV(1) + CENGIN.FLQ2SV(oh));
+  EXPECT_NEAR(oxygen, 55.508250191225926, 1e-6 * 56.508250191225926);
 }
 
 }  // namespace gibbsmin_second_liquid_test

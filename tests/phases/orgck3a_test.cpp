@@ -67,6 +67,9 @@ TEST_F(Orgck3a, ASoluteAboveItsSolubilitySplitsOffAnExcessPhase) {
   // The excess phase's water is what the solute there carries (0.5 per mole).
   EXPECT_NEAR(X(nx + 5 + 1) * total, 0.5 * (2.0 - X(2)), 1e-12 * T);
   EXPECT_NEAR(X(nx + 5 + 1) + X(nx + 5 + 2), 1.0, 1e-12);
+  // The water is conserved between the two parts too (the water-rich part holds the rest, not
+  // the damped estimate of the iteration).
+  EXPECT_NEAR(X(1) + X(nx + 5 + 1) * total, 8.0, 1e-12 * T);
   EXPECT_TRUE(table() == before);
 }
 
