@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,53 @@ void change_trace() {
   }
 }
 
+// The value vector and its bounds as a set-up pass last cleared them. Positions beyond every
+// layout's end are never written, so a pass clears only up to the furthest end a layout has
+// reached since the vectors were last cleared in full; vectors created or grown anew (another
+// storage, another length, or a last entry that is not the cleared value) are cleared in full.
+struct ClearedVectors {
+  const double* av = nullptr;
+  const double* low = nullptr;
+  const double* upp = nullptr;
+  long sizes[3] = {0, 0, 0};
+  int reach = 0;
+};
+
+ClearedVectors& cleared_vectors() {
+  static ClearedVectors c;
+  return c;
+}
+
+bool same_vector(const base::Array<double, 1>& v, const double* at, long size, double cleared) {
+  if (!v.allocated()) return at == nullptr && size == 0;
+  return v.data() == at && v.size() == size && (size == 0 || v(static_cast<int>(size)) == cleared);
+}
+
+// How far the clear of this pass must reach.
+int cleared_extent() {
+  auto& c = cleared_vectors();
+  const auto& av = data::CSOL3L.AV;
+  const auto& low = data::CSOL3J.AVLOW;
+  const auto& upp = data::CSOL3J.AVUPP;
+  if (same_vector(av, c.av, c.sizes[0], 0.0) && same_vector(low, c.low, c.sizes[1], -kNoBound) &&
+      same_vector(upp, c.upp, c.sizes[2], kNoBound))
+    return c.reach;
+  c.av = av.allocated() ? av.data() : nullptr;
+  c.low = low.allocated() ? low.data() : nullptr;
+  c.upp = upp.allocated() ? upp.data() : nullptr;
+  c.sizes[0] = av.allocated() ? av.size() : 0;
+  c.sizes[1] = low.allocated() ? low.size() : 0;
+  c.sizes[2] = upp.allocated() ? upp.size() : 0;
+  c.reach = 0;
+  return std::numeric_limits<int>::max();
+}
+
+// The layout of this pass uses positions below END.
+void layout_reaches(int end) {
+  auto& c = cleared_vectors();
+  c.reach = std::max(c.reach, end);
+}
+
 }  // namespace
 
 namespace elec {
@@ -228,10 +276,11 @@ void SPINX3(const base::Array<int, 2>& NEQSIZ, int NZTAB, int NS) {
     // 5. The value-position index; it may append element-table rows.
     SPN3(next, nztab);
     // 6.
-    const int n = data::PROBQO.MAXAV;
+    const int n = std::min<int>(data::PROBQO.MAXAV, cleared_extent());
     for (int i = 1; i <= std::min<int>(n, static_cast<int>(l.AV.size())); ++i) l.AV(i) = 0.0;
     for (int i = 1; i <= std::min<int>(n, static_cast<int>(data::CSOL3J.AVLOW.size())); ++i) data::CSOL3J.AVLOW(i) = -kNoBound;
     for (int i = 1; i <= std::min<int>(n, static_cast<int>(data::CSOL3J.AVUPP.size())); ++i) data::CSOL3J.AVUPP(i) = kNoBound;
+    layout_reaches(p);
   } else {
     for (int k = 1; k <= 10; ++k)
       for (int q = 0; q < m.NDIR(k, 2); ++q) p += l.KV(7, m.NORDV(m.NDIR(k, 1) + q));
@@ -256,6 +305,7 @@ void SPINX3(const base::Array<int, 2>& NEQSIZ, int NZTAB, int NS) {
   m.NADIR(50, 2) = m.NADIR(1, 2) * m.NADIR(1, 2);
   m.NADIR(46, 1) = p;
   m.NADIR(46, 2) = m.NADIR(1, 2);
+  layout_reaches(p + std::max(m.NADIR(1, 2), m.NADIR(11, 2)));
   auto& res = data::CSOL41.RES3WK;
   res.reset();
   res.allocate(std::max(0, m.NADIR(13, 2)));

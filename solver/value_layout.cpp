@@ -62,13 +62,15 @@ void SPN3(int& IPOS, int& NELEM) {
   auto& starts = m.A1;
   const int nvar = l.N(1), neq = l.N(2), nentries = l.N(3);
 
-  marks_indexed.fill(0);
-  marks_counter.fill(0);
   // Every entry the equations own must exist in the entry table and its mark and start lists.
   long long owned = 0;
   for (int e = 1; e <= neq; ++e) owned += std::max(0, l.KE(5, e));
   const long long room = std::min<long long>({entries.allocated() ? entries.extent(1) : 0, starts.size(),
                                               marks_indexed.size(), marks_counter.size()});
+  // The marks are read for the owned entries only: those are cleared (before the size check,
+  // as far as the lists reach).
+  for (auto* marks : {&marks_indexed, &marks_counter})
+    std::fill_n(marks->data(), std::min<long long>(owned, marks->size()), 0);
   if (owned > room)
     FTNSTOP("spn3:  the equations' variable lists hold " + std::to_string(owned) +
             " entries, more than the entry table's " + std::to_string(room));

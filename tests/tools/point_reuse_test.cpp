@@ -6,6 +6,7 @@
 // point repeated after the other temperature gives the first one's values to the last bit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -17,6 +18,7 @@
 #include "driver/engine_api.hpp"
 #include "modelfile/fixture.hpp"
 #include "services/files.hpp"
+#include "setup/setup.hpp"
 #include "tools/scratch_load.hpp"
 
 namespace tools_point_reuse_test {
@@ -95,6 +97,42 @@ TEST_F(PointReuse, PointsInOneRunGiveTheValuesOfARunWithoutReuse) {
   EXPECT_EQ(got[3].stream, got[1].stream);
   EXPECT_EQ(got[3].y, got[1].y);
   EXPECT_EQ(got[3].act, got[1].act);
+}
+
+
+// A solve writes the value vector and its bounds only within the layout's positions: beyond
+// the furthest end a layout reached, every entry keeps the cleared value through points at
+// two temperatures. A value vector grown anew between points is cleared in full again.
+TEST_F(PointReuse, ValueVectorBeyondTheLayoutsStaysClearedAndGrownVectorsAreClearedInFull) {
+  const auto check_beyond = [](int end, const std::string& at) {
+    const auto& av = CSOL3L.AV;
+    const auto& low = CSOL3J.AVLOW;
+    const auto& upp = CSOL3J.AVUPP;
+    int dirty = 0;
+    for (int i = end; i <= PROBQO.MAXAV; ++i)
+      if (av(i) != 0.0 || low(i) != -1e35 || upp(i) != 1e35) ++dirty;
+    EXPECT_EQ(dirty, 0) << "entries past position " << end << " after " << at;
+  };
+  int end = 0;
+  const double temperatures[] = {25.0, 60.0, 25.0};
+  for (double tc : temperatures) {
+    ASSERT_EQ(bubble(tc, 1.0).ierr, 0) << tc;
+    const auto& m = CSOL3M.NADIR;
+    end = std::max(end, m(46, 1) + std::max(m(46, 2), m(11, 2)));
+    ASSERT_LT(end, PROBQO.MAXAV);
+    check_beyond(end, "the point at " + std::to_string(tc) + " C");
+  }
+  const Result before = bubble(25.0, 1.0);
+  const int old = PROBQO.MAXAV;
+  elec::ALLAVEC(0);
+  ASSERT_GT(PROBQO.MAXAV, old);
+  EXPECT_EQ(CSOL3J.AVLOW(old + 1), 0.0);  // the grown part as created
+  const Result grown = bubble(25.0, 1.0);
+  ASSERT_EQ(grown.ierr, 0);
+  check_beyond(end, "the point after the growth");
+  EXPECT_EQ(grown.stream, before.stream);
+  EXPECT_EQ(grown.y, before.y);
+  EXPECT_EQ(grown.act, before.act);
 }
 
 }  // namespace tools_point_reuse_test
