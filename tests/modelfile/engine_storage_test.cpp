@@ -67,7 +67,8 @@ TEST_F(EngineStorage, WaterSodiumChlorideInEveryMode) {
 }
 
 // Control item 123 is kept as the model switch that the engine reads beside the activity-model
-// type; each model read sets it afresh.
+// type; each model read sets it afresh, and the second-liquid form of the mixed-solvent model
+// (the switch the estimators and the phase swap read) is that same item.
 TEST_F(EngineStorage, ControlItem123IsKeptAsTheModelSwitch) {
   for (const int item : {1, 0, 2}) {
     CSOL126.ICTL123 = 5;
@@ -75,6 +76,7 @@ TEST_F(EngineStorage, ControlItem123IsKeptAsTheModelSwitch) {
     m.items[123] = item;
     ASSERT_EQ(fixture::read_spec(dir, m), 0) << modelfile::read_failure();
     EXPECT_EQ(CSOL126.ICTL123, item);
+    EXPECT_EQ(CUNTHM.IMODSW, item);
   }
 }
 
