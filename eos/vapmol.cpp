@@ -10,6 +10,7 @@
 #include "eos/eos.hpp"
 #include "phases/phases.hpp"
 #include "services/names.hpp"
+#include "setup/case_steps.hpp"
 #include "thermo/vars.hpp"
 
 namespace elec {
@@ -31,14 +32,8 @@ void VAPMOL(int MODE, int& IOK, base::ArrayRef<double, 1> X) {
   IOK = 0;
   const int ni = std::min<int>(std::max(0, data::CSOL2A.NI), static_cast<int>(X.size()));
   if (MODE < 1) {
-    // The inflows from the case's inflow variables: the fraction part times "FRAC" plus the
-    // absolute part, written back into the inflow variable of each input species.
-    const double frac = vars::value(data::CSETUP.NFRPTR);
-    const auto& b = data::CSOL5B;
-    for (int i = 1; i <= ni; ++i) {
-      X(i) = vars::value(vars::of(b.NFYPTR, i)) * frac + vars::value(vars::of(b.NFXPTR, i));
-      vars::set(vars::of(data::CENGIN.INFVAR, i), X(i));
-    }
+    // The inflows from the case's feed variables, written back into the inflow variables.
+    case_steps::inflows_from_feed_variables(base::ArrayRef<double, 1>(X.data(), ni));
   }
   std::vector<int> list;
   double total = 0.0, vapour = 0.0;

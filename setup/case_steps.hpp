@@ -1,6 +1,8 @@
 // Steps of the stand-alone case set-up (LAPPL) that stand on their own.
 #pragma once
 
+#include "base/array.hpp"
+
 namespace elec::case_steps {
 
 // Reads the later case sections of the run input (unit IRUNUN, from the line after the first
@@ -20,5 +22,12 @@ void copy_generated_input();
 // (unit IRUNUN) rewound and its first NRUNLN lines read again, so that the retry's set-up reads
 // the same case. A unit that is not open is left alone.
 void rewind_run_input();
+
+// The inflow of each input species as the model's balances read it, from its feed variables:
+// the "F" + stem + "Y" part times "FRAC" (1 when the model has no "FRAC") plus the "F" + stem +
+// "X" part, a missing feed variable counting 0. Each amount is written into the input species'
+// inflow variable and, for the first X.size() input species, into X. An input species with
+// neither feed variable keeps the amount of its inflow variable.
+void inflows_from_feed_variables(base::ArrayRef<double, 1> X);
 
 }  // namespace elec::case_steps

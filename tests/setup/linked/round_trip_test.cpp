@@ -101,6 +101,27 @@ class StandAloneCase : public ::testing::Test {
     for (const char* n : kNames) s[n] = elec::vars::by_name(n);
     return s;
   }
+  // The start value of variable N as the generated input on unit 8 writes it (NaN when absent).
+  static double written(const std::string& n) {
+    for (const auto& r : unit_records::read(8))
+      if (r.rfind("*" + n + " ", 0) == 0) return std::stod(r.substr(r.find('=') + 1, 12));
+    return NAN;
+  }
+  void solve_matches_entry(const char* header) {
+    stand_alone(kCase, header);
+    elec::QOSOLV();
+    ASSERT_EQ(CENGIN.NERR, 0);
+    const auto alone = state();
+    ASSERT_EQ(entry_point(), 0);
+    const auto entry = state();
+    for (const char* n : kNames) {
+      SCOPED_TRACE(n);
+      EXPECT_TRUE(std::isfinite(alone.at(n)));
+      EXPECT_NEAR(alone.at(n), entry.at(n), 1e-8 * std::max(1.0, std::abs(entry.at(n))));
+    }
+    EXPECT_DOUBLE_EQ(alone.at("T"), 298.15);
+    EXPECT_GT(alone.at("LIQMOL"), kWater);
+  }
   static int var(const char* n) { return elec::LOOKUPNAMEV(n); }
   static double placed(int v) {
     const auto& l = CSOL3L;
@@ -146,23 +167,51 @@ TEST_F(StandAloneCase, ReadBackValuesArePlacedAsTheyWereWritten) {
   }
 }
 
-// Not yet: from these start values the solve of the stand-alone case does not converge (the
-// Newton loop bounds LIQMOL at every iteration, the norm stays near 0.5 and the tries end with
-// status 1), while the entry point solves the same feed; without the header word "NOVA" the
-// estimator ends without an estimate (RESID 1000) and every species starts at the log floor.
-TEST_F(StandAloneCase, DISABLED_SolveOfTheReadBackCaseGivesTheStateOfTheEntryPoint) {
+// The inflows of the case reach the set-up only as the feed variables of the records (FH2OY,
+// FNACLY); the material balances read the inflow variables (H2OIN, NACLIN), which must carry the
+// same amounts once the values are placed.
+TEST_F(StandAloneCase, ReadBackInflowsAreTheInflowVariablesOfTheBalances) {
   stand_alone(kCase);
-  elec::QOSOLV();
-  ASSERT_EQ(CENGIN.NERR, 0);
-  const auto alone = state();
-  ASSERT_EQ(entry_point(), 0);
-  const auto entry = state();
-  for (const char* n : kNames) {
+  elec::UNTINE();
+  elec::QOSETU();  // the layout of the try, which links each input species to its feed variables
+  int iflag = -100;
+  elec::SPEXC1(iflag);
+  ASSERT_LE(CENGIN.NERR, 20);
+  EXPECT_DOUBLE_EQ(placed(var("H2OIN")), kWater);
+  EXPECT_DOUBLE_EQ(placed(var("NACLIN")), 1.0);
+  EXPECT_DOUBLE_EQ(CSOL3E.VALI(1), kWater);
+  EXPECT_DOUBLE_EQ(CSOL3E.VALI(2), 1.0);
+}
+
+// With the vapour taking part the first estimate pass finds the feed all liquid and gives no
+// estimate; the second pass must then give one, so that no species is written at the log floor.
+TEST_F(StandAloneCase, WithTheVapourIncludedTheSecondEstimatePassGivesTheSpeciesRecords) {
+  stand_alone(kCase, "ELEC");
+  elec::UNTINE();
+  int iflag = -100;
+  elec::SPEXC1(iflag);
+  ASSERT_LE(CENGIN.NERR, 20);
+  for (const char* n : {"LH2O", "LNAION", "LCLION", "LNACLAQ", "LHION", "LOHION"}) {
     SCOPED_TRACE(n);
-    EXPECT_TRUE(std::isfinite(alone.at(n)));
-    EXPECT_NEAR(alone.at(n), entry.at(n), 1e-8 * std::max(1.0, std::abs(entry.at(n))));
+    const double w = written(n);
+    ASSERT_TRUE(std::isfinite(w));
+    EXPECT_GT(w, -300.0);
   }
-  EXPECT_DOUBLE_EQ(alone.at("T"), 298.15);
+  // The free sodium of the estimate, as a molality, lies within the 1 mol/kg fed.
+  const double m = std::exp(written("LNAION") - written("LH2O")) * 55.508250191225926;
+  EXPECT_GT(m, 0.5);
+  EXPECT_LE(m, 1.0 + 1e-9);
+}
+
+// The solve of the read-back case ends in the state that the entry point gives for the same
+// feed at fixed temperature and pressure, with the vapour left out by the header and with it
+// taking part.
+TEST_F(StandAloneCase, SolveOfTheReadBackCaseGivesTheStateOfTheEntryPoint) {
+  solve_matches_entry("ELEC NOVA");
+}
+
+TEST_F(StandAloneCase, SolveOfTheReadBackCaseWithTheVapourIncludedGivesTheStateOfTheEntryPoint) {
+  solve_matches_entry("ELEC");
 }
 
 }  // namespace setup_round_trip_test
