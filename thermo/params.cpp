@@ -73,14 +73,50 @@ bool empty_entry(const double* a) {
   return bits == 0;
 }
 
+bool passes_idle();
+
+// The entries that are not empty, listed once per layout of a loaded model: the list holds as
+// long as the table does (a model load and every layout move the stamp; a regression pass, which
+// may write the table, never uses it). Null while the table must be read entry by entry.
+const base::Array<int, 1>* listed_entries() {
+  auto& e = data::CENGIN;
+  const auto& b = data::CSOL2B;
+  if (e.LAYSTP <= 0 || !passes_idle()) {
+    e.I1GSTP = -1;
+    return nullptr;
+  }
+  if (e.I1GSTP == e.LAYSTP && e.I1GCNT == b.NGTD && e.I1GLST.allocated()) return &e.I1GLST;
+  int n = 0;
+  for (int k = 1; k <= b.NGTD; ++k) n += empty_entry(&b.TDGEN(1, k)) ? 0 : 1;
+  e.I1GLST.reset();
+  e.I1GLST.allocate(n + 1);
+  n = 0;
+  for (int k = 1; k <= b.NGTD; ++k)
+    if (!empty_entry(&b.TDGEN(1, k))) e.I1GLST(++n) = k;
+  e.I1GLST(n + 1) = b.NGTD + 1;  // the end mark
+  e.I1GSTP = e.LAYSTP;
+  e.I1GCNT = b.NGTD;
+  return &e.I1GLST;
+}
+
 void family2(double T, double t) {
   auto& b = data::CSOL2B;
   const int ns = data::CSOL2A.NS;
   const auto& iam = data::CSOL6.IAMCOL;
   // The table holds room for every entry; most are empty, and those are only cleared.
   const bool skip_empty = std::isfinite(t) && b.TDGEN.extent(1) >= 8;
+  const base::Array<int, 1>* listed = skip_empty ? listed_entries() : nullptr;
+  int next = 1;  // the next listed entry
   for (int k = 1; k <= b.NGTD; ++k) {
-    if (skip_empty && empty_entry(&b.TDGEN(1, k))) {
+    if (listed != nullptr) {
+      const int upto = (*listed)(next);
+      for (; k < upto && k <= b.NGTD; ++k) {
+        b.TDVAL(1, ns + k) = 0.0;
+        b.TDVAL(2, ns + k) = 0.0;
+      }
+      if (k > b.NGTD) break;
+      ++next;
+    } else if (skip_empty && empty_entry(&b.TDGEN(1, k))) {
       b.TDVAL(1, ns + k) = 0.0;
       b.TDVAL(2, ns + k) = 0.0;
       continue;

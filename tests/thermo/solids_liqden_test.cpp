@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <vector>
 
 #include "data/records.hpp"
 #include "thermo/liqden.hpp"
@@ -286,6 +287,56 @@ TEST_F(Params, EmptyGeneralEntriesAreClearedAndOthersFollowTemperature) {
     }
     EXPECT_NEAR(b.TDVAL(1, 4), std::log((T - 243.0) / T) + 300.0 / T - 1.0, 1e-12) << T;
   }
+}
+
+
+// The entries that are not empty are listed once per layout of a loaded model: listed runs
+// give the values of a run that reads every entry, to the last bit, and a table that changes
+// with a new layout (a model load or a layout moves the stamp) is read anew.
+TEST_F(Params, ListedGeneralEntriesGiveTheValuesOfAFullReadAndFollowANewLayout) {
+  struct Value {
+    int row, entry;
+    double value;
+  };
+  // Entry 1: quadratic rows 1 and 2; entry 3: not empty by its bits; entry 5: logarithmic row 1.
+  const Value table[] = {{1, 1, 1.0}, {2, 1, 1.0}, {3, 1, 2.0},  {4, 1, 0.5},   {7, 1, 0.01}, {4, 3, -0.0},
+                         {1, 5, 1.0}, {2, 5, 2.0}, {3, 5, 1.0}, {4, 5, 300.0}, {5, 5, -1.0}};
+  make_model(1, 1);
+  auto& b = data::CSOL2B;
+  auto& e = data::CENGIN;
+  data::CSOL2A.NS = 0;
+  b.NGTD = 5;
+  thermo_test::fresh(b.TDVAL, 3, b.NGTD + 1);
+  thermo_test::fresh(b.TDGEN, 16, b.NGTD);
+  for (const Value& v : table) b.TDGEN(v.row, v.entry) = v.value;
+  const auto values = [&] { return std::vector<double>(b.TDVAL.begin(), b.TDVAL.end()); };
+  const auto garbage = [&] {
+    for (double& v : b.TDVAL) v = 5.0;
+  };
+  std::vector<std::vector<double>> read;
+  e.LAYSTP = 0;  // no model loaded: every entry is read
+  for (const double T : {298.15, 323.15}) {
+    garbage();
+    elec::INTER1(T);
+    read.push_back(values());
+  }
+  EXPECT_EQ(e.I1GSTP, -1);
+  e.LAYSTP = 7;
+  for (int pass = 0; pass < 2; ++pass) {
+    int i = 0;
+    for (const double T : {298.15, 323.15}) {
+      garbage();
+      elec::INTER1(T);
+      EXPECT_EQ(values(), read[static_cast<std::size_t>(i++)]) << T;
+    }
+  }
+  EXPECT_EQ(e.I1GSTP, 7);
+  // Entry 2 gets a quadratic row with a new layout: it is evaluated.
+  b.TDGEN(1, 2) = 1.0, b.TDGEN(2, 2) = 1.0, b.TDGEN(3, 2) = 4.0;
+  ++e.LAYSTP;
+  elec::INTER1(298.15);
+  EXPECT_EQ(b.TDVAL(1, 2), 4.0);
+  EXPECT_EQ(e.I1GSTP, 8);
 }
 
 }  // namespace
