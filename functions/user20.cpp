@@ -97,7 +97,7 @@ double volumetric(int code) {
       const double v = val(st.NVPTR);
       if (np < 1 || v <= 0.0) return 0.0;
       std::array<double, 64> y{};
-      const int n = vapour_composition(y);
+      vapour_composition(y);
       double rho = 0.0;
       MSESRKDEN(2, T, P, y.data(), rho);
       return rho > 0.0 ? v / rho : 0.0;

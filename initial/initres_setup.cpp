@@ -74,13 +74,6 @@ void create_structure() {
   fresh(pr.IPRRX, maxsp);
 }
 
-bool has_code(int s, int code) {
-  const auto& a = data::CSOL2A;
-  for (int k = 1; k <= 10 && a.NCUMP(k, s) != 0; ++k)
-    if (a.NCUMP(k, s) == code) return true;
-  return false;
-}
-
 double sum_liquid(const base::Array<double, 1>& x) {
   double s = 0.0;
   for (int j = 1; j <= data::CSOL2A.NU; ++j)

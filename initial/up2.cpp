@@ -43,7 +43,6 @@ int matloc(int code) {
   MATLOC(code, p);
   return p;
 }
-int nmat_slots() { return static_cast<int>(data::CSOL28.AVAIL.size()); }
 
 // Variable number of the name, 0 when the model has none.
 int var_of(std::string_view name) { return IVQT(name); }

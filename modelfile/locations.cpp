@@ -10,7 +10,6 @@
 namespace elec {
 
 void SCLOCA() {
-  auto& rd = data::CSOLRD;
   const auto& e = data::CSOL2E;
   const auto& vn = data::CSOL2J.VNAME;
   const auto& z = data::CSOL2F.ZERM;

@@ -20,7 +20,6 @@ namespace {
 // totals of its result.
 void load_initialisation(double A, double O) {
   const auto& s = data::CSETUP;
-  auto& e = data::CENGIN;
   const int nu = data::CSOL2A.NU;
   const auto& bst = data::CTRA2A.BSTSAV;
   const auto& lq2 = data::CENGIN.SPXLQ2;

@@ -36,7 +36,6 @@ bool log_kind(int k) {
 }
 bool prefixed_kind(int k) { return k == 1 || k == 13 || k == 15 || k == 19 || k == 25 || k == 28; }
 
-bool to_file() { return data::CSERVS.IPROUE != 0; }
 bool to_console() { return data::CSERVS.IPRTRM != 0; }
 void file_line(const std::string& s) { solver::log_line(s); }
 void console_line(const std::string& s) {
