@@ -13,9 +13,12 @@ namespace elec {
 std::ostream& error_stream();
 void set_error_stream(std::ostream* s);
 
+// What a "+" record after another "+" record starts with: cursor up one line, clear the line.
+inline constexpr std::string_view kOverwrite = "\x1b[1A\x1b[2K";
+
 // Writes one console record. Before carriage control is switched on the record is written as
 // it stands; afterwards its first character is taken as the control character (blank: new
-// line; "+": the line replaces the previous one) and is not shown.
+// line; "+": the line replaces the previous "+" line, by kOverwrite) and is not shown.
 void con_write(std::string_view record);
 // Writes a record to the plain console output (no control character interpretation).
 void con_plain(std::string_view record);

@@ -1,6 +1,7 @@
 #include "driver/databank.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -94,8 +95,18 @@ LimFile& limcon() {
       if (en.n > kMaxTabT)
         limit_error(f, "more than " + std::to_string(kMaxTabT) + " table temperatures in one entry");
       {
-        FreeRead r(f, "the table temperatures");
+        FreeRead r(f, "the table temperatures of \"" + std::string(base::trim(en.name)) + "\"", en.n);
         for (int k = 0; k < en.n; ++k) en.temps.push_back(r.get_real());
+      }
+      // The interpolation runs a spline over the table: its temperatures must increase.
+      for (int k = 1; k < en.n; ++k) {
+        const double t0 = en.temps[static_cast<std::size_t>(k - 1)],
+                     t1 = en.temps[static_cast<std::size_t>(k)];
+        if (!(t1 > t0))
+          f.fail("the table temperatures of the entry \"" + std::string(base::trim(en.name)) +
+                 "\" (solvent " + std::string(base::trim(en.solvent)) + ", line " +
+                 std::to_string(en.name_line + 1) + ") do not increase: " + std::to_string(k + 1) +
+                 ". " + shown_number(t1) + " C after " + shown_number(t0) + " C");
       }
       {
         FreeRead r(f, "the table values");
@@ -231,6 +242,12 @@ void GETSOL() {
     }
     w.SOLNMS(++w.NSOLV) = e.solvent;
   }
+}
+
+int lim_entry_line(std::string_view S, std::string_view V) {
+  LimFile& lf = limcon();
+  const LimEntry* e = lim_search(lf, base::C16(S).str(), base::C16(V).str());
+  return e ? static_cast<int>(e->name_line) + 1 : 0;
 }
 
 void RDLIMC() { read_lim_tables(false); }
@@ -486,15 +503,11 @@ void RDVPUR() {
       for (double& x : d) x = r.get_real();
       for (double& x : ab) x = r.get_real();
     }
-    // The end of the file within the viscosity record ends the reading.
+    // A file cut short within an entry is refused: its last entry would be dropped unseen.
     {
-      FreeRead r(f, "the viscosity record");
-      try {
-        form = r.get_int();
-        for (double& x : c) x = r.get_real();
-      } catch (const EndOfFile&) {
-        break;
-      }
+      FreeRead r(f, "the viscosity record of \"" + std::string(base::trim(name)) + "\"", 6);
+      form = r.get_int();
+      for (double& x : c) x = r.get_real();
     }
     {
       FreeRead r(f, "record 4 of a solvent entry");

@@ -22,6 +22,9 @@ void GETSOL();  // the run's solvents: NSOLV, SOLNMS
 void RDLIMC();  // limiting tables of water, neutral aqueous species and ions
 void RDLIMV();  // limiting tables of ions (viscosity runs)
 void RDLIMB();  // B-coefficient parameters BVLIM and constituents
+// The line (1-based) of the name record of the entry that the tables above take for species
+// S in solvent V; 0 when the file has none.
+int lim_entry_line(std::string_view S, std::string_view V);
 
 // "BINPAR.DAT", "VISPAR.DAT", "DIFPAR.DAT".
 void RDBINP();  // BINTAB, TMAXB, TMINB over the selected species list

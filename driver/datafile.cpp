@@ -23,6 +23,7 @@ bool read_header(TextFile& f, int& NCMP) {
   std::string line;
   for (int k = 0;; ++k) {
     if (k >= kMaxLines || !f.next(line)) return false;
+    w.LINEHD = f.line_no();
     UTEXT(base::C256(line).view(), words);
     if (w.CMPNMS(1).blank() || words(1) == w.CMPNMS(1)) break;
   }
@@ -36,12 +37,6 @@ bool read_header(TextFile& f, int& NCMP) {
   return true;
 }
 
-// A number as a message shows it.
-std::string shown(double v) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%g", v);
-  return b;
-}
 
 // Temperatures (K) of a point that the solvent and ion models can evaluate: at 0 K and below
 // they divide by zero or take logarithms of negative numbers, far above they overflow.
@@ -54,7 +49,7 @@ int normalise(TextFile& f, int code, int ncmp, std::vector<double>& x,
   for (int k = 0; k < ncmp; ++k) {
     const double v = x[static_cast<std::size_t>(k)];
     if (!std::isfinite(v) || v < 0.0)
-      f.fail("composition value " + std::to_string(k + 1) + " of the point (" + shown(v) +
+      f.fail("composition value " + std::to_string(k + 1) + " of the point (" + shown_number(v) +
              ") is not a finite amount of 0 or more");
   }
   if (code != 1 && code != 2) return code;
@@ -93,10 +88,11 @@ void read_points(TextFile& f, int ncmp, int nd, const std::vector<double>& mw) {
     std::vector<double> x(static_cast<std::size_t>(ncmp)), d(static_cast<std::size_t>(nd));
     double T = 0.0, y = 0.0;
     int itemp = 0, icomp = 0, iflag = 0;
+    const int first_line = f.line_no() + 1;
     {
       FreeRead r(f, "a point line (T, " + std::to_string(ncmp) + " composition values, " +
                         (nd > 0 ? std::to_string(nd) + " diffusivities" : std::string("the property")) +
-                        " and three codes)");
+                        " and three codes)", ncmp + (nd > 0 ? nd : 1) + 4);
       T = r.get_real();
       for (double& v : x) v = r.get_real();
       if (nd > 0) for (double& v : d) v = r.get_real();
@@ -104,6 +100,7 @@ void read_points(TextFile& f, int ncmp, int nd, const std::vector<double>& mw) {
       itemp = r.get_int();
       icomp = r.get_int();
       iflag = r.get_int();
+      r.finish();
     }
     const double x1 = ncmp > 0 ? x[0] : 0.0;
     if (nd == 0) {
@@ -114,10 +111,11 @@ void read_points(TextFile& f, int ncmp, int nd, const std::vector<double>& mw) {
     if (w.NPT >= kMaxPoints)
       f.fail("more than " + std::to_string(kMaxPoints) + " points in one block");
     const int p = ++w.NPT;
+    w.LINEPT(p) = first_line;
     if (itemp == 1) T += 273.15;
     if (!(T >= kMinTemperature && T <= kMaxTemperature))
-      f.fail("the temperature of the point (" + shown(T) + " K) is outside " +
-             shown(kMinTemperature) + " to " + shown(kMaxTemperature) +
+      f.fail("the temperature of the point (" + shown_number(T) + " K) is outside " +
+             shown_number(kMinTemperature) + " to " + shown_number(kMaxTemperature) +
              " K, where the property models are evaluated");
     const int code = normalise(f, icomp, ncmp, x, mw);
     w.TPT(p) = T;
@@ -167,7 +165,7 @@ void RDDATB(TextFile& f, int& NCMP, int& IEND) {
   std::vector<double> mw(static_cast<std::size_t>(NCMP));
   {
     FreeRead r(f, "the composition record (" + std::to_string(NCMP) + " integers and " +
-                      std::to_string(NCMP) + " molar masses)");
+                      std::to_string(NCMP) + " molar masses)", 2 * NCMP);
     for (int k = 0; k < NCMP; ++k) r.get_int();
     for (double& m : mw) m = r.get_real();
   }
@@ -183,7 +181,7 @@ void RDDIFB(TextFile& f, int& NCMP, int& IEND) {
   }
   std::vector<double> mw(static_cast<std::size_t>(NCMP));
   {
-    FreeRead r(f, "the molar-mass record (" + std::to_string(NCMP) + " molar masses)");
+    FreeRead r(f, "the molar-mass record (" + std::to_string(NCMP) + " molar masses)", NCMP);
     for (double& m : mw) m = r.get_real();
   }
   {

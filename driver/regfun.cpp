@@ -266,6 +266,12 @@ void PARMAP(int IPT, int NSP, const double* DSELF) {
   }
 }
 
+namespace {
+bool g_echo = true;
+}  // namespace
+
+void set_regfun_echo(bool on) { g_echo = on; }
+
 void REGFUN(base::ArrayRef<double, 1> X, int M, int N, base::ArrayRef<double, 1> F) {
   DriverWork& w = dw();
   TransportLink& tl = transport_link();
@@ -445,6 +451,7 @@ void REGFUN(base::ArrayRef<double, 1> X, int M, int N, base::ArrayRef<double, 1>
     F(pt) = f;
   }
   // The trial vector on the console, twelve values to a record.
+  if (!g_echo) return;
   std::string r = " PARMOD:";
   for (int k = 1; k <= N; ++k) {
     r += base::fmt_G(X(k), 14, 7);

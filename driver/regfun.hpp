@@ -7,6 +7,9 @@
 
 namespace elec {
 
+// Whether REGFUN writes its trial vector ("PARMOD:") to the console; on by default. The
+// program's own checks of a fitted vector evaluate it with the echo off.
+void set_regfun_echo(bool on);
 // Residuals F(1..M) of the stored points of the block for the trial parameters X(1..N);
 // stores the calculated values YCAL, YCAL2, DCAL in the work area.
 void REGFUN(base::ArrayRef<double, 1> X, int M, int N, base::ArrayRef<double, 1> F);

@@ -5,6 +5,7 @@
 
 #include "base/format.hpp"
 #include "base/units.hpp"
+#include "driver/console.hpp"
 #include "driver/textin.hpp"
 #include "driver/work.hpp"
 
@@ -22,7 +23,25 @@ void place(std::string& line, std::size_t col, std::string_view text) {
 
 constexpr float kSmall = 1e-35f;
 
+// What a point line shows in place of the deviation of a point without a measured value.
+constexpr std::string_view kNotMeasured = "  no measured value";
+
 }  // namespace
+
+bool point_measured(int p) {
+  const DriverWork& w = dw();
+  if (w.IPROP != 3) return w.YEXP(p) > static_cast<double>(kSmall);
+  for (int e = 1; e <= w.NENT; ++e)
+    if (w.DEXP(p, e) > 0.0) return true;
+  return false;
+}
+
+void write_warnings(const std::vector<std::string>& texts) {
+  for (const std::string& t : texts) {
+    put("Warning: " + t);
+    con_write(" Warning: " + t);
+  }
+}
 
 void PRTCTL(int ICODE, int IUNIT) {
   const char esc = '\x1b';
@@ -182,8 +201,10 @@ void write_block_report(base::ArrayRef<const double, 1> X, int N) {
 
   // 8. Point lines.
   double sum = 0.0;
+  int measured = 0;
   for (int p = 1; p <= w.NPT; ++p) {
     double d = 0.0;
+    const bool has_value = point_measured(p);
     if (prop == 1) {
       if (w.YEXP(p) > static_cast<double>(kSmall)) d = w.YCAL(p) / w.YEXP(p) - 1.0;
       std::string l(162, ' ');
@@ -191,7 +212,8 @@ void write_block_report(base::ArrayRef<const double, 1> X, int N) {
       for (int k = 1; k <= ncmp; ++k) a += base::fmt_E(w.CPT(p, k), 11, 4);
       place(l, 1, a);
       place(l, static_cast<std::size_t>(11 + 11 * ncmp),
-            base::fmt_G(w.YEXP(p), 15, 4) + base::fmt_G(w.YCAL(p), 15, 4) + base::fmt_F(d, 13, 4));
+            base::fmt_G(w.YEXP(p), 15, 4) + base::fmt_G(w.YCAL(p), 15, 4) +
+                (has_value ? base::fmt_F(d, 13, 4) : std::string(kNotMeasured)));
       put(l);
     } else if (prop == 2) {
       if (w.YEXP(p) > static_cast<double>(kSmall)) {
@@ -203,7 +225,8 @@ void write_block_report(base::ArrayRef<const double, 1> X, int N) {
         for (int k = 1; k <= ncmp; ++k) r += base::fmt_F(w.CPT(p, k), 10, 5);
         const int wv = ncmp == 2 ? 11 : 10;
         r += base::fmt_F(w.YEXP(p), wv, 4) + base::fmt_F(w.YCAL2(p), wv, 4) +
-             base::fmt_F(w.YCAL(p), wv, 4) + base::fmt_F(d, wv, 3);
+             base::fmt_F(w.YCAL(p), wv, 4) +
+             (has_value ? base::fmt_F(d, wv, 3) : std::string(kNotMeasured));
         put(r);
       }
     } else if (prop == 3) {
@@ -226,14 +249,21 @@ void write_block_report(base::ArrayRef<const double, 1> X, int N) {
         place(l, col(e), g);
       }
       d = nd > 0 ? d / nd : 0.0;
+      if (!has_value) place(l, col(w.NENT + 1), kNotMeasured);
       put(l);
     }
-    sum += std::fabs(d);
+    if (has_value) {
+      sum += std::fabs(d);
+      ++measured;
+    }
   }
-  // 9. Average deviation.
+  // 9. Average deviation, over the points with a measured value.
   if (w.NPT > 0) {
     put("");
-    put(" Average relative deviation: " + base::fmt_F(100.0 * sum / w.NPT, 6, 2) + "%");
+    if (measured > 0)
+      put(" Average relative deviation: " + base::fmt_F(100.0 * sum / measured, 6, 2) + "%");
+    else
+      put(" Average relative deviation: none (no point of the block has a measured value)");
   }
 }
 

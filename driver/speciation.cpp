@@ -61,7 +61,7 @@ void IONLST(const SpecResult& R, int& NOUT, base::ArrayRef<base::C16, 1> ONAM,
   }
 }
 
-void DIFSPC(int IPT, int NC, base::ArrayRef<const base::C16, 1> CNAM, double T, double P,
+bool DIFSPC(int IPT, int NC, base::ArrayRef<const base::C16, 1> CNAM, double T, double P,
             base::ArrayRef<const double, 1> COLD) {
   DriverWork& w = dw();
   Table<double, 1> xp(kMaxComp);
@@ -75,13 +75,13 @@ void DIFSPC(int IPT, int NC, base::ArrayRef<const base::C16, 1> CNAM, double T, 
     // species of an entity is taken to carry the whole entity, as when nothing changes.
     for (int e = 1; e <= w.NENT; ++e)
       for (int m = 1; m <= w.NENTC(e); ++m) w.ENTFR(m, e, IPT) = 1.0;
-    return;
+    return false;
   }
   int nout = 0;
   Table<base::C16, 1> names(kMaxLiq);
   Table<double, 1> cnew(kMaxLiq), chg(kMaxLiq);
   IONLST(r, nout, {names.data(), kMaxLiq}, {cnew.data(), kMaxLiq}, {chg.data(), kMaxLiq});
-  if (nout == 0) return;
+  if (nout == 0) return true;
   for (int e = 1; e <= w.NENT; ++e) {
     if (w.NENTC(e) <= 0) continue;
     auto find = [&](int m) {
@@ -99,6 +99,7 @@ void DIFSPC(int IPT, int NC, base::ArrayRef<const base::C16, 1> CNAM, double T, 
       if (s > 0) w.ENTFR(m, e, IPT) = std::fabs(tot) > 1e-35 ? (cnew(s) - COLD(s)) / tot : 1.0;
     }
   }
+  return true;
 }
 
 void REDOXP(const SpecResult& R, double T, double& ORP) {

@@ -31,8 +31,10 @@ void IONLST(const SpecResult& R, int& NOUT, base::ArrayRef<base::C16, 1> ONAM,
             base::ArrayRef<double, 1> OCONC, base::ArrayRef<double, 1> OCHG);
 
 // Entity fractions ENTFR(., ., IPT) of the point IPT from a speciation of the slightly
-// enriched composition; COLD holds the concentrations of the point's own liquid list.
-void DIFSPC(int IPT, int NC, base::ArrayRef<const base::C16, 1> CNAM, double T, double P,
+// enriched composition; COLD holds the concentrations of the point's own liquid list. False
+// when that speciation failed and every species of an entity was taken to carry the whole
+// entity (the fractions are then not computed ones).
+bool DIFSPC(int IPT, int NC, base::ArrayRef<const base::C16, 1> CNAM, double T, double P,
             base::ArrayRef<const double, 1> COLD);
 
 // Oxidation-reduction potential (V) from the activities and Gibbs energies of "HION" and

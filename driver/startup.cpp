@@ -156,6 +156,10 @@ void ALLWRK(int /*IDUMMY*/) {
   p.XLNBIG = 299.336;
 }
 
+std::string model_file_name() {
+  return base::lower(base::trim(dw().FNAME.view())) + ".dbs";
+}
+
 void load_model() {
   DriverWork& w = dw();
   int ni = -1, nu = -1, n3 = 0;
@@ -167,10 +171,11 @@ void load_model() {
   EQINIT(w.FNAME.view(), ni, {w.INNAMS.data(), kMaxSpec}, nu, {w.SPNAMS.data(), kMaxSpec}, n3,
          {nam3.data(), kMaxSpec}, {itype.data(), kMaxSpec}, {zchg.data(), kMaxSpec},
          {w.IGC.data(), 12}, ici.ref(), ci.ref(), ics.ref(), cs.ref());
-  if (nu < 1 || ni < 0) {
-    std::string file = base::lower(base::trim(w.FNAME.view())) + ".dbs";
-    throw InputError("the chemistry model \"" + file + "\" could not be read");
-  }
+  if (nu < 1 || ni < 0)
+    throw InputError("the chemistry model \"" + model_file_name() +
+                     "\" could not be read; the chemistry model is named after the data file: \"" +
+                     std::string(base::trim(w.FNAME.view())) +
+                     "\" lower-cased (at most 16 characters) with \".dbs\"");
   if (nu > kMaxSpec || ni > kMaxSpec)
     throw InputError("the chemistry model has more than " + std::to_string(kMaxSpec) +
                      " species or input species");

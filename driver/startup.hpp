@@ -2,6 +2,8 @@
 // first call, and the species data kept from the engine's initialisation.
 #pragma once
 
+#include <string>
+
 namespace elec {
 
 // Writes the engine configuration (problem-size parameters, start values of the model counts,
@@ -12,5 +14,7 @@ void ALLWRK(int IDUMMY);
 // model's species and input species in the work area. A model that could not be loaded (no
 // species returned) stops the run with a message naming the model file.
 void load_model();
+// The chemistry model's file name: the data file's name lower-cased, with ".dbs".
+std::string model_file_name();
 
 }  // namespace elec

@@ -70,6 +70,59 @@ int pair_count(bool with_self) {
   return with_self ? n * (n + 1) / 2 : n * (n - 1) / 2;
 }
 
+// What the program says about one block besides its table: the warnings written after it.
+struct BlockNotes {
+  int block = 0;
+  std::string file;  // the data file's name, as typed
+  std::vector<std::string> warnings;
+  std::vector<int> entity_fallback;  // points whose entity fractions were not computed
+};
+
+std::string quote(std::string_view s) { return "\"" + std::string(base::trim(s)) + "\""; }
+
+// "point 3 of block 1 (line 7 of "NACL")".
+std::string point_where(const BlockNotes& n, int p) {
+  return "point " + std::to_string(p) + " of block " + std::to_string(n.block) + " (line " +
+         std::to_string(dw().LINEPT(p)) + " of " + quote(n.file) + ")";
+}
+
+// The end of the data before any block: the file is empty, or its first line cannot be a
+// header (a blank line, a comment, a first word of one character end the data).
+[[noreturn]] void no_data_block(const TextFile& data) {
+  const DriverWork& w = dw();
+  if (w.LINEHD < 1) throw InputError("file " + quote(data.name()) + " is empty: no data block was read");
+  const std::string& line = data.line(static_cast<std::size_t>(w.LINEHD - 1));
+  std::string why;
+  if (base::is_blank(line)) why = "it is blank";
+  else if (base::trim(line).front() == ';') why = "it is a comment (a comment line is passed over only among the point lines)";
+  else why = "its first word, " + quote(line.substr(0, line.find(' '))) + ", has a single character";
+  throw InputError("file " + quote(data.name()) + ", line " + std::to_string(w.LINEHD) +
+                   ": no data block was read: the first line must be the header, the names of the "
+                   "input species the points give (as \"NACLIN H2OIN\"), but " + why);
+}
+
+// A header name that is not an input species of the model is passed over by the speciation:
+// refused when the block's points carry an amount of it (their solutions would be computed
+// without it).
+void check_components(const TextFile& data) {
+  const DriverWork& w = dw();
+  for (int k = 1; k <= w.NCMP; ++k) {
+    bool known = false;
+    for (int i = 1; i <= w.NINP && !known; ++i) known = w.CMPNMS(k) == w.INNAMS(i);
+    if (known) continue;
+    bool carried = false;
+    for (int p = 1; p <= w.NPT && !carried; ++p) carried = w.CPT(p, k) != 0.0;
+    if (!carried) continue;
+    std::string inputs;
+    for (int i = 1; i <= w.NINP; ++i) inputs += " " + std::string(base::trim(w.INNAMS(i).view()));
+    throw InputError("file " + quote(data.name()) + ", line " + std::to_string(w.LINEHD) +
+                     ": the header names " + quote(w.CMPNMS(k).view()) +
+                     ", which is not an input species of the chemistry model " +
+                     quote(model_file_name()) + " (its input species:" + inputs +
+                     "); the points would be computed without it");
+  }
+}
+
 void dialogue() {
   DriverWork& w = dw();
   con_write(" What are we calculating? ");
@@ -80,10 +133,16 @@ void dialogue() {
     throw InputError("console: the property code " + std::to_string(w.IPROP) +
                      " is not 1, 2 or 3");
   con_write(" What is the input file? ");
-  w.FNAME = con_read_line("the input file name");
+  const std::string typed = con_read_line("the input file name");
+  // The name is kept to 16 characters; a longer one would open another file (or none) and
+  // name another chemistry model.
+  if (base::trim(typed).size() > 16)
+    throw InputError("console: the input file name \"" + std::string(base::trim(typed)) +
+                     "\" is longer than 16 characters");
+  w.FNAME = typed;
   if (w.IPROP == 3) con_write(" 0: prediction; 1: regression; 2: prediction with external parameters ");
   else con_write(" 1: regression; 2: prediction with external parameters ");
-  w.MODE = con_read_int("the mode");
+  w.MODE = ask_range("the mode (0, 1 or 2)", 0, 2, " Invalid number.");
   w.NBIP = 0;
   if (w.MODE == 1) {
     con_write(" Number of binary interaction parameters ");
@@ -193,7 +252,7 @@ struct Bracket {
 };
 
 // Parameter-independent quantities of point p.
-void precompute(int p) {
+void precompute(int p, BlockNotes& notes) {
   DriverWork& w = dw();
   TransportLink& tl = transport_link();
   con_write("+ Ion data are being generated for data point no." + base::fmt_I(p, 4));
@@ -223,8 +282,7 @@ void precompute(int p) {
   double orp = 0.0;
   int ifail = 0;
   SPECPT(0, orp, w.NCMP, {w.CMPNMS.data(), kMaxComp}, T, P, {x.data(), kMaxComp}, 0, r, ifail);
-  if (ifail != 0)
-    throw RunFailed("the speciation of point " + std::to_string(p) + " failed");
+  if (ifail != 0) throw RunFailed("the speciation of " + point_where(notes, p) + " failed");
   int nout = 0;
   IONLST(r, nout, {&w.IONNMS(1, p), kMaxLiq}, {&w.IONCPT(1, p), kMaxLiq},
          {&w.IONZPT(1, p), kMaxLiq});
@@ -242,8 +300,7 @@ void precompute(int p) {
       }
     S += xs[s - 1];
   }
-  if (!(S > 0.0))
-    throw InputError("point " + std::to_string(p) + " of the data file holds none of the solvents");
+  if (!(S > 0.0)) throw InputError(point_where(notes, p) + " holds none of the solvents");
   for (int s = 0; s < ns; ++s) xs[s] /= S;
   const double eps = tl.mixeps(T, xs, vol);
   const double eta = tl.mixvis(T, xs, vol, vis, w.VSOLP, w.VSOLG);
@@ -291,12 +348,208 @@ void precompute(int p) {
       w.SPMAPPT(i, p) = rent(i);
       for (int s = 1; s <= ns; ++s) w.DLIMPT(i, p, s) = dl(i, s);
     }
-    DIFSPC(p, w.NCMP, {w.CMPNMS.data(), kMaxComp}, T, P, {conc, kMaxLiq});
+    if (!DIFSPC(p, w.NCMP, {w.CMPNMS.data(), kMaxComp}, T, P, {conc, kMaxLiq}))
+      notes.entity_fallback.push_back(p);
   }
 }
 
+// The model species index of a liquid species name (0 when none).
+int model_species(const base::C16& name) {
+  const DriverWork& w = dw();
+  for (int j = 1; j <= w.NSPEC; ++j)
+    if (w.SPNAMS(j) == name) return j;
+  return 0;
+}
+
+// Limiting data the block's points rely on: an ion present at a point without an entry in
+// "LIMCON.DAT" for a solvent of the run, and points outside the temperatures of an entry.
+void limiting_data_notes(BlockNotes& notes) {
+  const DriverWork& w = dw();
+  if (w.IPROP != 1 && w.IPROP != 3) return;
+  struct Range {
+    int first = 0, count = 0;
+  };
+  std::vector<std::string> missing;  // "ION in SOLVENT"
+  std::vector<std::pair<std::pair<int, int>, Range>> outside;  // (species, solvent) -> points
+  for (int p = 1; p <= w.NPT; ++p)
+    for (int i = 1; i <= w.NIONPT(p); ++i) {
+      if (!(w.IONCPT(i, p) > 0.0) || std::fabs(w.IONZPT(i, p)) < 0.01) continue;
+      const int j = model_species(w.IONNMS(i, p));
+      if (j == 0) continue;
+      for (int l = 1; l <= w.NSOLV; ++l) {
+        if (lim_entry_line(w.SPNAMS(j).view(), w.SOLNMS(l).view()) == 0) {
+          const std::string m = quote(w.SPNAMS(j).view()) + " in " + std::string(base::trim(w.SOLNMS(l).view()));
+          if (std::find(missing.begin(), missing.end(), m) == missing.end()) missing.push_back(m);
+          continue;
+        }
+        const int n = w.NTLIM(j, l);
+        if (n < 1) continue;  // composed from its constituents
+        const double lo = w.TLIM(1, j, l) + static_cast<double>(273.15f) - 0.01;
+        const double hi = w.TLIM(n, j, l) + static_cast<double>(273.15f) + 0.01;
+        if (w.TPT(p) >= lo && w.TPT(p) <= hi) continue;
+        auto it = std::find_if(outside.begin(), outside.end(),
+                               [&](const auto& e) { return e.first == std::pair{j, l}; });
+        if (it == outside.end()) {
+          outside.push_back({{j, l}, Range{p, 0}});
+          it = outside.end() - 1;
+        }
+        ++it->second.count;
+      }
+    }
+  const char* what = w.IPROP == 1 ? "limiting conductance" : "limiting data";
+  for (const std::string& m : missing)
+    notes.warnings.push_back("the ion " + m + " has no entry in \"LIMCON.DAT\": the points of block " +
+                             std::to_string(notes.block) + " are computed without its " + what);
+  for (const auto& [key, r] : outside) {
+    const auto [j, l] = key;
+    const int n = w.NTLIM(j, l);
+    notes.warnings.push_back(
+        point_where(notes, r.first) + " at " + std::string(base::trim(base::fmt_F(w.TPT(r.first) - 273.15, 10, 2))) +
+        " C" + (r.count > 1 ? " and " + std::to_string(r.count - 1) + " more of the block" : std::string()) +
+        " lie outside the temperatures of the \"LIMCON.DAT\" entry of " + quote(w.SPNAMS(j).view()) +
+        " in " + std::string(base::trim(w.SOLNMS(l).view())) + " (line " +
+        std::to_string(lim_entry_line(w.SPNAMS(j).view(), w.SOLNMS(l).view())) + ", " +
+        shown_number(w.TLIM(1, j, l)) + " to " + shown_number(w.TLIM(n, j, l)) +
+        " C): its " + what + " there is extrapolated");
+  }
+}
+
+// Block notes on the points: those without a measured value, and those whose entity
+// fractions were not computed.
+void point_notes(BlockNotes& notes) {
+  const DriverWork& w = dw();
+  int unmeasured = 0;
+  for (int p = 1; p <= w.NPT; ++p)
+    if (!point_measured(p)) ++unmeasured;
+  if (unmeasured == w.NPT && w.NPT > 0)
+    notes.warnings.push_back("no point of block " + std::to_string(notes.block) +
+                             " has a measured value (a measured value of 0 means none): the block "
+                             "has no deviations");
+  else if (unmeasured > 0)
+    notes.warnings.push_back(std::to_string(unmeasured) + " of the " + std::to_string(w.NPT) +
+                             " points of block " + std::to_string(notes.block) +
+                             " have no measured value (a measured value of 0 means none): the "
+                             "average deviation runs over the measured points only");
+  for (int p : notes.entity_fallback)
+    notes.warnings.push_back(
+        "the speciation of the slightly richer solution of " + point_where(notes, p) +
+        " failed: its entity fractions are not computed; every species of each diffusing "
+        "entity is taken to carry the whole entity");
+}
+
+// The name of parameter i of the fit vector, as the warnings call it.
+std::string parameter_name(int i) {
+  const DriverWork& w = dw();
+  const int pairs = std::abs(w.NPAIRS);
+  if (i <= w.NXBASE && pairs > 0) {
+    const int k = (i - 1) % pairs + 1, j = (i - 1) / pairs + 1;
+    return "parameter " + std::to_string(j) + " of the pair (" +
+           std::string(base::trim(w.PAIRA(k).view())) + ", " +
+           std::string(base::trim(w.PAIRB(k).view())) + ")";
+  }
+  if (w.IPROP == 2 && i <= w.NXBASE + w.NBPAR) return "B parameter " + std::to_string(i - w.NXBASE);
+  return "mixing-rule parameter " + std::to_string(i - w.NXBASE - (w.IPROP == 2 ? w.NBPAR : 0));
+}
+
+// The calculated values of the block's points, as the last REGFUN left them.
+std::vector<double> calculated_values() {
+  const DriverWork& w = dw();
+  std::vector<double> v;
+  for (int p = 1; p <= w.NPT; ++p) {
+    if (w.IPROP == 3) {
+      for (int e = 1; e <= w.NENT; ++e) v.push_back(w.DCAL(p, e));
+    } else {
+      v.push_back(w.YCAL(p));
+      v.push_back(w.YCAL2(p));
+    }
+  }
+  return v;
+}
+
+// Checks of a fitted vector X: a parameter that does not change the calculated values does not
+// enter the model (its reported value is its start value), and two parameters that change them
+// in the same proportions cannot be determined apart. Each parameter is moved by a small step
+// both ways; the calculated values are left as REGFUN gives them for X again by the caller.
+void fit_notes(std::vector<double>& X, BlockNotes& notes) {
+  const DriverWork& w = dw();
+  const int N = static_cast<int>(X.size()), M = w.NPT;
+  if (N < 1 || M < 1) return;
+  std::vector<double> F(static_cast<std::size_t>(M));
+  auto eval = [&](std::vector<double>& x) {
+    REGFUN({x.data(), N}, M, N, {F.data(), M});
+    return calculated_values();
+  };
+  set_regfun_echo(false);
+  std::vector<std::vector<double>> cols;
+  for (int i = 0; i < N; ++i) {
+    const double x0 = X[static_cast<std::size_t>(i)];
+    const double h = 1e-4 * std::max(std::fabs(x0), 1e-2);
+    X[static_cast<std::size_t>(i)] = x0 + h;
+    std::vector<double> up = eval(X);
+    X[static_cast<std::size_t>(i)] = x0 - h;
+    const std::vector<double> down = eval(X);
+    X[static_cast<std::size_t>(i)] = x0;
+    for (std::size_t k = 0; k < up.size(); ++k) up[k] = (up[k] - down[k]) / (2.0 * h);
+    cols.push_back(std::move(up));
+  }
+  set_regfun_echo(true);
+  auto norm = [](const std::vector<double>& c) {
+    double s = 0.0;
+    for (double v : c) s += v * v;
+    return std::sqrt(s);
+  };
+  const int pairs = std::abs(w.NPAIRS);
+  const int npp = pairs > 0 ? w.NXBASE / pairs : 0;
+  // Pairs none of whose parameters has an effect.
+  std::vector<bool> said(static_cast<std::size_t>(N), false);
+  for (int k = 1; k <= pairs && npp > 0; ++k) {
+    bool any = false;
+    for (int j = 1; j <= npp; ++j) any = any || norm(cols[static_cast<std::size_t>(k + pairs * (j - 1) - 1)]) > 0.0;
+    if (any) continue;
+    for (int j = 1; j <= npp; ++j) said[static_cast<std::size_t>(k + pairs * (j - 1) - 1)] = true;
+    notes.warnings.push_back(
+        "the pair (" + std::string(base::trim(w.PAIRA(k).view())) + ", " +
+        std::string(base::trim(w.PAIRB(k).view())) +
+        ") has no effect on the calculated values: its parameters are reported at their start "
+        "values. The species offered for the pairs are those of the speciation of point 1 of "
+        "block " + std::to_string(notes.block) + " (line " + std::to_string(w.LINEPT(1)) + " of " +
+        quote(notes.file) + ")");
+  }
+  for (int i = 1; i <= N; ++i) {
+    if (said[static_cast<std::size_t>(i - 1)] || norm(cols[static_cast<std::size_t>(i - 1)]) > 0.0) continue;
+    notes.warnings.push_back(parameter_name(i) +
+                             " does not enter the model (the calculated values do not change "
+                             "with it): it is reported at its start value" +
+                             (w.IPROP == 2 && i <= w.NXBASE
+                                  ? std::string("; the form code of the pair's entry in "
+                                                "\"VISPAR.DAT\" decides which parameters the "
+                                                "model uses")
+                                  : std::string()));
+  }
+  bool one_temperature = true;
+  for (int p = 2; p <= M; ++p) one_temperature = one_temperature && w.TPT(p) == w.TPT(1);
+  for (int a = 1; a <= N; ++a)
+    for (int b = a + 1; b <= N; ++b) {
+      const auto& ca = cols[static_cast<std::size_t>(a - 1)];
+      const auto& cb = cols[static_cast<std::size_t>(b - 1)];
+      const double na = norm(ca), nb = norm(cb);
+      if (!(na > 0.0) || !(nb > 0.0)) continue;
+      double dot = 0.0;
+      for (std::size_t k = 0; k < ca.size(); ++k) dot += ca[k] * cb[k];
+      if (1.0 - std::fabs(dot) / (na * nb) > 1e-8) continue;
+      notes.warnings.push_back(
+          "the data of block " + std::to_string(notes.block) + " cannot determine " +
+          parameter_name(a) + " and " + parameter_name(b) +
+          " apart: they change the calculated values in the same proportions" +
+          (one_temperature ? "; the block holds one temperature (" +
+                                 std::string(base::trim(base::fmt_F(w.TPT(1), 10, 2))) +
+                                 " K), which determines no temperature dependence"
+                           : std::string()));
+    }
+}
+
 // Parameter vector, fit or evaluation of the block.
-std::vector<double> evaluate_block(const SpeciesChoice& S) {
+std::vector<double> evaluate_block(const SpeciesChoice& S, BlockNotes& notes) {
   DriverWork& w = dw();
   std::vector<double> X;
   w.NXBASE = 0;
@@ -414,6 +667,7 @@ std::vector<double> evaluate_block(const SpeciesChoice& S) {
             {work.data(), static_cast<base::idx>(work.size())}, infer, ier, kReportUnit);
       std::copy_n(x1.begin(), X.size(), X.begin());
     }
+    fit_notes(X, notes);
     // The report shows the values at the returned parameters.
     regfun(X);
     w.NPAIRS = std::abs(w.NPAIRS);
@@ -454,9 +708,14 @@ void run(const std::string& dir) {
     if (w.IPROP == 3) RDDIFB(data, w.NCMP, iend);
     else RDDATB(data, w.NCMP, iend);
     if (iend == 1) {
+      if (block == 1) no_data_block(data);
       if (w.IPROP == 3) PRTCTL(2, kReportUnit);
       return;
     }
+    check_components(data);
+    BlockNotes notes;
+    notes.block = block;
+    notes.file = data.name();
     const int npt = std::max(w.NPT, 1);
     if (w.IPROP == 1) {
       w.BIPPT.resize(kMaxLiq, kMaxLiq, npt);
@@ -481,9 +740,12 @@ void run(const std::string& dir) {
       SELSPC(w.IPROP, r.spvec, S);
       SELPAR(w.IPROP, S);
     }
-    for (int p = 1; p <= w.NPT; ++p) precompute(p);
-    const std::vector<double> X = evaluate_block(S);
+    for (int p = 1; p <= w.NPT; ++p) precompute(p, notes);
+    const std::vector<double> X = evaluate_block(S, notes);
     write_block_report({X.data(), static_cast<base::idx>(X.size())}, static_cast<int>(X.size()));
+    limiting_data_notes(notes);
+    point_notes(notes);
+    write_warnings(notes.warnings);
     if (block + 1 > kMaxBlocks) {
       if (w.IPROP == 3 || (w.IPROP == 1 && w.NCMP >= 4)) PRTCTL(2, kReportUnit);
       return;

@@ -1,5 +1,7 @@
 #include "driver/textin.hpp"
 
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,7 +18,20 @@ TextFile TextFile::load(const std::string& path, std::string name) {
   std::stringstream ss;
   ss << in.rdbuf();
   if (in.bad()) throw InputError("cannot read the file \"" + name + "\" (" + path + ")");
-  return from_text(ss.str(), std::move(name));
+  const std::string text = ss.str();
+  // Every file the program reads is plain text: a control character other than a tab, a form
+  // feed or a line end means a binary file, which would otherwise read as empty or as garbage.
+  int line = 1;
+  for (unsigned char c : text) {
+    if (c == '\n') ++line;
+    else if ((c < 0x20 && c != '\t' && c != '\r' && c != '\f') || c == 0x7f) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(c));
+      throw InputError("file \"" + name + "\", line " + std::to_string(line) +
+                       ": not a text file (it holds the byte " + hex + ")");
+    }
+  }
+  return from_text(text, std::move(name));
 }
 
 TextFile TextFile::from_text(std::string_view text, std::string name) {
@@ -53,20 +68,87 @@ void TextFile::fail(std::string_view what) const {
                    std::string(what));
 }
 
-FreeRead::FreeRead(TextFile& f, std::string what)
-    : f_(f), what_(std::move(what)), reader_([this](std::string& l) { return f_.next(l); }) {}
+FreeRead::FreeRead(TextFile& f, std::string what, int count)
+    : f_(f), what_(std::move(what)), count_(count), reader_([this](std::string& l) {
+        if (!f_.next(l)) return false;
+        if (first_ == 0) first_ = f_.line_no();
+        return true;
+      }) {}
+
+int count_values(std::string_view line) {
+  int n = 0;
+  bool in_word = false;
+  for (char c : line) {
+    if (c == '*' || c == '/') return -1;
+    const bool sep = c == ' ' || c == '\t' || c == ',';
+    if (!sep && !in_word) ++n;
+    in_word = !sep;
+  }
+  return n;
+}
+
+namespace {
+
+// A line as a message quotes it: at most 80 characters.
+std::string quoted(const std::string& line) {
+  return "\"" + (line.size() > 80 ? line.substr(0, 80) + "..." : line) + "\"";
+}
+
+// True when the line holds a digit, a comma and a digit in a row (a decimal comma).
+bool decimal_comma(const std::string& line) {
+  for (std::size_t k = 1; k + 1 < line.size(); ++k)
+    if (line[k] == ',' && std::isdigit(static_cast<unsigned char>(line[k - 1])) &&
+        std::isdigit(static_cast<unsigned char>(line[k + 1])))
+      return true;
+  return false;
+}
+
+}  // namespace
 
 void FreeRead::fail(int status, const char* type) {
+  const std::string of = count_ > 0 ? " of the " + std::to_string(count_) : "";
+  std::string began;
+  if (first_ > 0 && first_ < f_.line_no()) {
+    const int k = count_values(f_.line(static_cast<std::size_t>(first_ - 1)));
+    began = "; the read began at line " + std::to_string(first_) +
+            (k >= 0 ? ", which holds " + std::to_string(k) + of + " values" : std::string()) +
+            " (is a value missing there?)";
+  }
   if (status < 0)
     throw EndOfFile("file \"" + f_.name() + "\": end of file after line " +
-                     std::to_string(f_.line_no()) + " while reading " + what_);
-  f_.fail("expected " + std::string(type) + " in " + what_);
+                    std::to_string(f_.line_no()) + " while reading value " +
+                    std::to_string(got_ + 1) + of + " of " + what_ + began);
+  const std::string& line = f_.line(static_cast<std::size_t>(f_.line_no() - 1));
+  std::string msg = "expected " + std::string(type) + " as value " + std::to_string(got_ + 1) +
+                    of + " of " + what_ + "; the line reads " + quoted(line) + began;
+  if (decimal_comma(line))
+    msg += "; numbers take a decimal point, and a comma separates two values";
+  f_.fail(msg);
+}
+
+void FreeRead::finish() {
+  const int last = f_.line_no();
+  if (first_ == 0 || last == first_) return;
+  int total = 0;
+  for (int l = first_; l <= last; ++l) {
+    const int k = count_values(f_.line(static_cast<std::size_t>(l - 1)));
+    if (k < 0) return;
+    total += k;
+  }
+  if (total <= got_) return;
+  const int k = count_values(f_.line(static_cast<std::size_t>(first_ - 1)));
+  throw InputError("file \"" + f_.name() + "\", line " + std::to_string(first_) + ": the line holds " +
+                   std::to_string(k) + " of the " + std::to_string(got_) + " values of " + what_ +
+                   "; the rest would be taken from line " + std::to_string(last) +
+                   ", whose other values would be dropped (is a value missing on line " +
+                   std::to_string(first_) + "?)");
 }
 
 int FreeRead::get_int() {
   int v = 0;
   const int s = reader_.read(v);
   if (s != 0) fail(s, "an integer");
+  ++got_;
   return v;
 }
 
@@ -74,7 +156,14 @@ double FreeRead::get_real() {
   double v = 0.0;
   const int s = reader_.read(v);
   if (s != 0) fail(s, "a number");
+  ++got_;
   return v;
+}
+
+std::string shown_number(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%g", v);
+  return b;
 }
 
 std::string field_text(const std::string& line, int first, int last) {

@@ -66,18 +66,36 @@ class TextFile {
 
 // One free-form (list-directed) read over a file: numbers separated by blanks or commas, going
 // on to further lines until all are read; the rest of the last line is dropped.
+//
+// A failed read names the line it failed on, quotes that line and, when the read began on an
+// earlier line, says how many of its values that line held (a value missing at the end of a
+// line is otherwise taken from the next line and the fault shows one line late).
 class FreeRead {
  public:
-  FreeRead(TextFile& f, std::string what);
+  // `count`, when known, is the number of values the read takes (for the messages).
+  FreeRead(TextFile& f, std::string what, int count = 0);
   int get_int();
   double get_real();
+  // After the last value: a read that went on to further lines and left values unread on its
+  // last line has taken values of the next record; that is refused, naming the first line.
+  void finish();
 
  private:
   [[noreturn]] void fail(int status, const char* type);
   TextFile& f_;
   std::string what_;
+  int count_ = 0;
+  int got_ = 0;     // values read so far
+  int first_ = 0;   // line number of the first line the read took (0 before it took one)
   base::ListReader reader_;
 };
+
+// The values (blank- or comma-separated words) on a line, as a free-form read sees them; -1
+// when the line holds a repeat count or a slash, whose meaning the count cannot follow.
+int count_values(std::string_view line);
+
+// A number as a message shows it (shortest of fixed and exponent form).
+std::string shown_number(double v);
 
 // Fixed-field numbers of a record: characters [first, last] (1-based) of line.
 double field_real(const TextFile& f, const std::string& line, int first, int last, int decimals,

@@ -91,6 +91,10 @@ struct DriverWork {
   Table<base::C16, 2> ENTNAM{kMaxEntComp, kMaxEnt};
   Table<int, 2> ENTCOF{kMaxEntComp, kMaxEnt};
   Table<double, 2> DEXP{kMaxPoints, kMaxEnt};
+  // Where the block stands in the data file, for messages: the header's line number and the
+  // first line of each point.
+  int LINEHD = 0;
+  Table<int, 1> LINEPT{kMaxPoints};
 
   // Per-point quantities.
   Table<int, 1> NIONPT{kMaxPoints};

@@ -229,11 +229,17 @@ TEST(SolventFiles, VpureEntriesAndEnds) {
     EXPECT_EQ(w.VPDEN(1, 1), 0.0);  // no entry: water correlations
   }
   {
-    fx::TempDir d;  // ends after record 2 of its last entry: quiet, entry not stored
+    fx::TempDir d;  // ends after record 2 of its last entry: cut short, refused
     d.write("VPURE.DAT", "title\n" + entry + "H2O\n7 7 7 7 7 7\n");
-    elec::RDVPUR();
-    EXPECT_EQ(elec::dw().VPDEN(1, 1), 0.0);
-    EXPECT_EQ(elec::dw().VPDEN(2, 1), 1.0);
+    try {
+      elec::RDVPUR();
+      ADD_FAILURE() << "a file cut short within an entry was read as complete";
+    } catch (const elec::InputError& e) {
+      EXPECT_NE(std::string(e.what()).find("file \"VPURE.DAT\": end of file after line 8 while "
+                                           "reading value 1 of the 6 of the viscosity record of \"H2O\""),
+                std::string::npos)
+          << e.what();
+    }
   }
   {
     fx::TempDir d;  // ends after record 3: read error

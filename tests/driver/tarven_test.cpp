@@ -510,4 +510,269 @@ TEST(TarvenBadInput, AFailedRunLeavesAReportThatSaysSo) {
   }
 }
 
+
+// The NaCl model without KCl: a header naming KCLIN names a species the model does not know.
+void nacl_only_model() {
+  fake::Model m = fake::nacl_kcl_model("NACL");
+  m.inputs.pop_back();
+  fake::reset(m);
+}
+
+// The failure line of the report of a failed run ends it.
+std::string failure_line(const std::string& report) {
+  const std::size_t at = report.rfind(" *** THE RUN FAILED: ");
+  return at == std::string::npos ? std::string() : report.substr(at);
+}
+
+// Ordinary mistakes in the data, the databank files and the console answers, where nothing
+// meaningful can be computed: each stops with status 1 and a message that quotes what was
+// wrong and names the file and line (on standard error and as the report's last line).
+TEST(TarvenStopsEngineDouble, OrdinaryMistakes) {
+  const std::string binary("\x00\x01\x02\x7f binary\n", 13);
+  const std::vector<BadCase> cases = {
+      {"mistyped component", [](Session& s) {
+         s.dir.write("NACL", "NACLN H2OIN\n0 0 58.443 18.015\n25.0 0.0018 0.9982 0.01067 1 1 0\n0 0 0 0 0 0 0\n");
+       }, "1\nNACL\n2\n", 1,
+       "file \"NACL\", line 1: the header names \"NACLN\", which is not an input species of the "
+       "chemistry model \"nacl.dbs\" (its input species: H2OIN NACLIN KCLIN)"},
+      {"component of another model", [](Session& s) {
+         nacl_only_model();
+         s.dir.write("NACL", "KCLIN H2OIN\n0 0 74.551 18.015\n25.0 0.0018 0.9982 0.01067 1 1 0\n0 0 0 0 0 0 0\n");
+       }, "1\nNACL\n2\n", 1,
+       "the header names \"KCLIN\", which is not an input species of the chemistry model \"nacl.dbs\" "
+       "(its input species: H2OIN NACLIN); the points would be computed without it"},
+      {"mode 5 asked again until the input ends", nullptr, "1\nNACL\n5\n", 1,
+       "console: end of input while waiting for the mode (0, 1 or 2)"},
+      {"mode 7, then -3", nullptr, "2\nNACL\n7\n-3\n", 1, "end of input while waiting for the mode"},
+      {"mode -2147483648", nullptr, "3\nNACL\n-2147483648\n", 1, "end of input while waiting for the mode"},
+      {"empty data file", [](Session& s) { s.dir.write("NACL", ""); }, "1\nNACL\n2\n", 1,
+       "file \"NACL\" is empty: no data block was read"},
+      {"data file starting with a blank line", [](Session& s) {
+         s.dir.write("NACL", "\n" + s.dir.read("NACL"));
+       }, "1\nNACL\n2\n", 1,
+       "file \"NACL\", line 1: no data block was read: the first line must be the header, the names "
+       "of the input species the points give (as \"NACLIN H2OIN\"), but it is blank"},
+      {"data file starting with a comment", [](Session& s) {
+         s.dir.write("NACL", "; NaCl at 25 C\n" + s.dir.read("NACL"));
+       }, "1\nNACL\n2\n", 1, "file \"NACL\", line 1: no data block was read: the first line must be the header"},
+      {"limiting table not increasing", [](Session& s) {
+         s.dir.write("LIMCON.DAT", "Limiting conductances\n" + limname("NAION", "", "") +
+                                       "\n2 0 1.8\n50 25\n60.0 50.1\n");
+       }, "1\nNACL\n2\n", 1,
+       "file \"LIMCON.DAT\", line 4: the table temperatures of the entry \"NAION\" (solvent H2O, "
+       "line 2) do not increase: 2. 25 C after 50 C"},
+      {"binary BINPAR.DAT", [binary](Session& s) { s.dir.write("BINPAR.DAT", binary); }, "1\nNACL\n2\n", 1,
+       "file \"BINPAR.DAT\", line 1: not a text file (it holds the byte 0x00)"},
+      {"binary VISPAR.DAT", [binary](Session& s) { s.dir.write("VISPAR.DAT", binary); }, "2\nNACL\n2\n", 1,
+       "file \"VISPAR.DAT\", line 1: not a text file"},
+      {"binary DIFPAR.DAT", [binary](Session& s) { s.dir.write("DIFPAR.DAT", "\n\n" + binary); }, "3\nNACL\n2\n", 1,
+       "file \"DIFPAR.DAT\", line 3: not a text file"},
+      {"VPURE.DAT cut short", [](Session& s) {
+         s.dir.write("VPURE.DAT", "Pure solvents\nH2O\n0 0 0 0 0 0\n");
+       }, "1\nNACL\n2\n", 1,
+       "file \"VPURE.DAT\": end of file after line 3 while reading value 1 of the 6 of the viscosity "
+       "record of \"H2O\""},
+      {"last column missing", [](Session& s) {
+         s.dir.write("NACL", "NACLIN H2OIN\n0 0 58.443 18.015\n25.0 0.0018 0.9982 0.01067 1 1\n"
+                             "50.0 0.0018 0.9982 0.01602 1 1 0\n0 0 0 0 0 0 0\n");
+       }, "1\nNACL\n2\n", 1,
+       "file \"NACL\", line 3: the line holds 6 of the 7 values of a point line (T, 2 composition "
+       "values, the property and three codes); the rest would be taken from line 4"},
+      {"last column missing before the end line", [](Session& s) {
+         s.dir.write("NACL", "NACLIN H2OIN\n0 0 58.443 18.015\n25.0 0.0018 0.9982 0.01067 1 1\n0 0 0 0 0 0 0\n");
+       }, "1\nNACL\n2\n", 1, "file \"NACL\", line 3: the line holds 6 of the 7 values"},
+      {"decimal comma", [](Session& s) {
+         s.dir.write("NACL", "NACLIN H2OIN\n0 0 58.443 18.015\n25,0 0.0018 0.9982 0.01067 1 1 0\n0 0 0 0 0 0 0\n");
+       }, "1\nNACL\n2\n", 1,
+       "file \"NACL\", line 3: expected an integer as value 5 of the 7 of a point line (T, 2 "
+       "composition values, the property and three codes); the line reads \"25,0 0.0018 0.9982 "
+       "0.01067 1 1 0\"; numbers take a decimal point, and a comma separates two values"},
+      {"failed speciation", [](Session& s) {
+         s.dir.write("NACL", s.dir.read("NACL") + "NACLIN H2OIN\n0 0 58.443 18.015\n"
+                             "60.0 0.0018 0.9982 0.01067 1 1 0\n45.0 0.0018 0.9982 0.01067 1 1 0\n"
+                             "0 0 0 0 0 0 0\n");
+         fake::engine().fail_rule = [](const fake::Call& c) { return c.tc > 44 && c.tc < 46 ? 3 : 0; };
+       }, "1\nNACL\n2\n", 1, "file \"NACL\", line 12: the speciation of point 2 of block 2 failed"},
+      {"model not found", nullptr, "1\nKCL\n2\n", 1,
+       "the chemistry model \"kcl.dbs\" could not be read; the chemistry model is named after the "
+       "data file: \"KCL\" lower-cased (at most 16 characters) with \".dbs\""},
+      {"file name of 17 characters", nullptr, "1\nNACL_25C_LOBO.DAT\n2\n", 1,
+       "console: the input file name \"NACL_25C_LOBO.DAT\" is longer than 16 characters"},
+  };
+  for (const auto& c : cases) {
+    Session s;
+    if (c.prepare) c.prepare(s);
+    EXPECT_EQ(s.run(c.answers), c.status) << c.name;
+    EXPECT_NE(s.err.str().find(c.message), std::string::npos) << c.name << ": " << s.err.str();
+    EXPECT_NE(failure_line(s.report()).find(c.message), std::string::npos) << c.name << ": " << s.report();
+  }
+}
+
+// A mode outside 0 to 2 is asked again, as the other numbered answers are; a valid answer then
+// runs as if it had come first.
+TEST(TarvenStopsEngineDouble, ModeAskedAgain) {
+  Session s;
+  EXPECT_EQ(s.run("1\nNACL\n5\n-2147483648\n2\n"), 0) << s.err.str();
+  const std::string out = s.out.str();
+  const std::size_t first = out.find(" Invalid number.");
+  ASSERT_NE(first, std::string::npos) << out;
+  EXPECT_NE(out.find(" Invalid number.", first + 1), std::string::npos) << out;
+  const std::string r = s.report();
+  EXPECT_EQ(r.substr(0, r.find("Warning:")), golden("conductivity_prediction.out").substr(0, r.find("Warning:")));
+}
+
+// A point line that goes on to the next line is still one point, when that line holds only
+// the rest of its values.
+TEST(TarvenStopsEngineDouble, PointLineContinuedOnTheNextLine) {
+  Session s;
+  s.dir.write("NACL",
+              "NACLIN H2OIN\n0 0  58.443 18.015\n; 0.1 molal solution\n"
+              "25.0  0.0018 0.9982\n  0.01067  1 1 0\n"
+              "50.0  0.0018 0.9982  0.01602  1 1 0\n75.0  0.0018 0.9982  0.02151  1 1 0\n"
+              "0 0 0 0 0 0 0\n");
+  EXPECT_EQ(s.run("1\nNACL\n2\n"), 0) << s.err.str();
+  expect_golden("conductivity_prediction.out", s.report());
+}
+
+// The lines of the console as a terminal shows them: a line that starts with the overwrite
+// sequence replaces the one before it.
+std::vector<std::string> terminal_lines(const std::string& console) {
+  std::vector<std::string> lines;
+  std::istringstream in(console);
+  std::string l;
+  while (std::getline(in, l)) {
+    if (l.rfind(std::string(elec::kOverwrite), 0) == 0) {
+      if (!lines.empty()) lines.pop_back();
+      l.erase(0, elec::kOverwrite.size());
+    }
+    lines.push_back(l);
+  }
+  return lines;
+}
+
+TEST(Tarven, ProgressLineOverwritesItself) {
+  Session s;
+  std::string t = "NACLIN H2OIN\n0 0 58.443 18.015\n";
+  for (int i = 0; i < 40; ++i) t += "25.0 0.0018 0.9982 0.01067 1 1 0\n";
+  s.dir.write("NACL", t + "0 0 0 0 0 0 0\n");
+  EXPECT_EQ(s.run("1\nNACL\n2\n"), 0) << s.err.str();
+  const std::string out = s.out.str();
+  // 40 records are written; the second to the 40th overwrite the one before.
+  std::size_t overwrites = 0;
+  for (std::size_t at = out.find(elec::kOverwrite); at != std::string::npos; at = out.find(elec::kOverwrite, at + 1))
+    ++overwrites;
+  EXPECT_EQ(overwrites, 39u);
+  std::vector<std::string> progress;
+  for (const std::string& l : terminal_lines(out))
+    if (l.find("Ion data are being generated") != std::string::npos) progress.push_back(l);
+  ASSERT_EQ(progress.size(), 1u) << out;
+  EXPECT_EQ(progress[0], " Ion data are being generated for data point no.  40");
+  // The question before the progress lines stays.
+  EXPECT_NE(out.find(" 1: regression; 2: prediction with external parameters \n"), std::string::npos) << out;
+}
+
+// The warnings that follow a block's table, on the console and in the report.
+struct WarnCase {
+  const char* name;
+  std::function<void(Session&)> prepare;
+  std::string answers;
+  std::string warning;  // expected after "Warning: "
+};
+
+// Mistakes after which the results stand: the run ends with status 0, and a line
+// "Warning: ..." after the block's table in the report and on the console says what to know.
+TEST(TarvenWarnsEngineDouble, AfterTheBlockTable) {
+  const std::vector<WarnCase> cases = {
+      {"pair without effect from a dilute first point", [](Session& s) {
+         s.dir.write("NACL", "NACLIN H2OIN\n0 0 58.443 18.015\n25.0 0.0001 0.9999 0.0006 1 1 0\n"
+                             "25.0 0.0018 0.9982 0.01067 1 1 0\n0 0 0 0 0 0 0\n");
+       }, "1\nNACL\n1\n1\n0\n1\n1\n",
+       "the pair (H2O, H2O) has no effect on the calculated values: its parameters are reported at "
+       "their start values. The species offered for the pairs are those of the speciation of point "
+       "1 of block 1 (line 3 of \"NACL\")"},
+      {"viscosity parameters beyond the form code", [](Session& s) {
+         s.dir.write("NACL", "NACLIN H2OIN\n0 0 58.443 18.015\n25.0 0.0018 0.9982 1.009 1 1 0\n"
+                             "50.0 0.0036 0.9964 1.02 1 1 0\n0 0 0 0 0 0 0\n");
+       }, "2\nNACL\n1\n3\n1\n1\n1\n2\n2\n",
+       "parameter 3 of the pair (NAION, CLION) does not enter the model (the calculated values do not "
+       "change with it): it is reported at its start value; the form code of the pair's entry in "
+       "\"VISPAR.DAT\" decides which parameters the model uses"},
+      {"viscosity parameters with an empty VISPAR.DAT", [](Session& s) {
+         s.dir.write("VISPAR.DAT", "");
+         s.dir.write("NACL", "NACLIN H2OIN\n0 0 58.443 18.015\n25.0 0.0018 0.9982 1.009 1 1 0\n"
+                             "50.0 0.0036 0.9964 1.02 1 1 0\n0 0 0 0 0 0 0\n");
+       }, "2\nNACL\n1\n2\n1\n1\n1\n2\n2\n",
+       "parameter 2 of the pair (NAION, CLION) does not enter the model"},
+      {"ion without limiting conductance", [](Session& s) {
+         s.dir.write("LIMCON.DAT", "Limiting conductances\n" + limname("NAION", "", "") +
+                                       "\n1 0 1.8\n25\n50.1\n" + limname("CLIONX", "", "") +
+                                       "\n1 0 1.8\n25\n76.3\n");
+       }, "1\nNACL\n2\n",
+       "the ion \"CLION\" in H2O has no entry in \"LIMCON.DAT\": the points of block 1 are computed "
+       "without its limiting conductance"},
+      {"points without a measured value", [](Session& s) {
+         s.dir.write("NACL", "NACLIN H2OIN\n0 0 58.443 18.015\n25.0 0.0018 0.9982 0.01067 1 1 0\n"
+                             "50.0 0.0018 0.9982 0 1 1 0\n0 0 0 0 0 0 0\n");
+       }, "1\nNACL\n2\n",
+       "1 of the 2 points of block 1 have no measured value (a measured value of 0 means none): the "
+       "average deviation runs over the measured points only"},
+      {"no point with a measured value", [](Session& s) {
+         s.dir.write("NACL", "NACLIN H2OIN\n0 0 58.443 18.015\n25.0 0.0018 0.9982 0 1 1 0\n"
+                             "50.0 0.0018 0.9982 0 1 1 0\n0 0 0 0 0 0 0\n");
+       }, "1\nNACL\n2\n", "no point of block 1 has a measured value"},
+      {"point far outside the limiting data", [](Session& s) {
+         s.dir.write("NACL", "NACLIN H2OIN\n0 0 58.443 18.015\n25.0 0.0018 0.9982 0.01067 1 1 0\n"
+                             "350.0 0.0018 0.9982 0.01602 1 1 0\n0 0 0 0 0 0 0\n");
+       }, "1\nNACL\n2\n",
+       "point 2 of block 1 (line 4 of \"NACL\") at 350.00 C lie outside the temperatures of the "
+       "\"LIMCON.DAT\" entry of \"NAION\" in H2O (line 2, 25 to 25 C): its limiting conductance "
+       "there is extrapolated"},
+      {"temperature slope fitted at one temperature", [](Session& s) {
+         s.dir.write("NACL", "NACLIN H2OIN\n0 0 58.443 18.015\n25.0 0.0018 0.9982 0.01067 1 1 0\n"
+                             "25.0 0.0036 0.9964 0.0205 1 1 0\n25.0 0.0072 0.9928 0.0400 1 1 0\n"
+                             "0 0 0 0 0 0 0\n");
+       }, "1\nNACL\n1\n2\n1\n1\n1\n2\n",
+       "the data of block 1 cannot determine parameter 1 of the pair (NAION, CLION) and parameter 2 "
+       "of the pair (NAION, CLION) apart: they change the calculated values in the same proportions; "
+       "the block holds one temperature (298.15 K), which determines no temperature dependence"},
+      {"entity fractions not computed", [](Session& s) {
+         s.dir.write("NACL", "NACLIN H2OIN\n58.443 18.015\n1\nNAION\n1\n"
+                             "25.0 0.0018 0.9982 1.2 1 1 1\n50.0 0.0018 0.9982 1.8 1 1 1\n0 0 0 0 0 0 0\n");
+         // The second speciation of each point is that of the slightly richer solution.
+         fake::engine().fail_rule = [](const fake::Call& c) { return c.tc > 40 && c.fin[1] > 0.0018 ? 3 : 0; };
+       }, "3\nNACL\n0\n",
+       "the speciation of the slightly richer solution of point 2 of block 1 (line 7 of \"NACL\") "
+       "failed: its entity fractions are not computed; every species of each diffusing entity is "
+       "taken to carry the whole entity"},
+  };
+  for (const auto& c : cases) {
+    Session s;
+    if (c.prepare) c.prepare(s);
+    EXPECT_EQ(s.run(c.answers), 0) << c.name << ": " << s.err.str();
+    const std::string line = "Warning: " + c.warning;
+    const std::string r = s.report();
+    const std::size_t at = r.find(line);
+    EXPECT_NE(at, std::string::npos) << c.name << ":\n" << r;
+    EXPECT_LT(r.find(" Average relative deviation:"), at) << c.name;  // after the table
+    EXPECT_NE(s.out.str().find("\n" + line), std::string::npos) << c.name << ":\n" << s.out.str();
+  }
+}
+
+// A point without a measured value says so on its row; the average runs over the others.
+TEST(TarvenWarnsEngineDouble, RowWithoutMeasuredValue) {
+  Session s;
+  s.dir.write("NACL",
+              "NACLIN H2OIN\n0 0  58.443 18.015\n"
+              "25.0  0.0018 0.9982  0.01067  1 1 0\n"
+              "50.0  0.0018 0.9982  0        1 1 0\n"
+              "75.0  0.0018 0.9982  0.02151  1 1 0\n"
+              "0 0 0 0 0 0 0\n");
+  EXPECT_EQ(s.run("1\nNACL\n2\n"), 0) << s.err.str();
+  const std::string r = s.report();
+  // The measured points keep the deviations of the full run (0.0927 and 0.0841).
+  EXPECT_NE(r.find("0.1067E-01     0.1166E-01       0.0927"), std::string::npos) << r;
+  EXPECT_NE(r.find("0.0000         0.1749E-01  no measured value"), std::string::npos) << r;
+  EXPECT_NE(r.find(" Average relative deviation:   8.84%"), std::string::npos) << r;
+}
+
 }  // namespace driver_tarven_test

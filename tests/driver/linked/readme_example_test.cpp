@@ -1,0 +1,128 @@
+// The example of the README's section on running one's own data, run as a user runs it: the
+// files in a folder of their own, the program started there with the console answers on its
+// standard input, the real engine and transport models beneath it.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/units.hpp"
+#include "driver/console.hpp"
+#include "driver/tarven.hpp"
+
+namespace driver_readme_example_test {
+
+namespace fs = std::filesystem;
+
+std::string read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The indented block that follows the line ending in `intro` in the README section "Running
+// your own data", without its indentation.
+std::string readme_block(const std::string& intro) {
+  std::istringstream in(read(fs::path(ELEC_SOURCE_DIR) / "README.md"));
+  std::string line, block;
+  bool section = false, found = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("## ", 0) == 0) section = line == "## Running your own data";
+    if (!section) continue;
+    if (!found) {
+      found = line.size() >= intro.size() && line.compare(line.size() - intro.size(), intro.size(), intro) == 0;
+      continue;
+    }
+    if (line.empty() && block.empty()) continue;
+    if (line.rfind("    ", 0) != 0) break;
+    block += line.substr(4) + "\n";
+  }
+  return block;
+}
+
+// A scratch folder holding the shipped example's files, made the working directory.
+class RunFolder {
+ public:
+  RunFolder() {
+    char tmpl[] = "/tmp/tarven_readme_XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    old_ = fs::current_path();
+    const fs::path ex = fs::path(ELEC_SOURCE_DIR) / "examples";
+    for (const char* f : {"h2o-nacl-pitzer", "h2o-nacl-pitzer.dbs", "LIMCON.DAT", "VPURE.DAT",
+                          "VISSOL.DAT", "CONPAR.DAT", "BINPAR.DAT"})
+      fs::copy_file(ex / f, dir_ / f);
+    fs::current_path(dir_);
+  }
+  ~RunFolder() {
+    std::error_code ec;
+    fs::current_path(old_, ec);
+    fs::remove_all(dir_, ec);
+  }
+  const fs::path& dir() const { return dir_; }
+
+  // Runs the program with the answers on its console input; returns the exit status.
+  int run(const std::string& answers) {
+    in_.str(answers);
+    base::units().attach(base::kConsoleIn, &in_);
+    base::units().attach(base::kConsoleOut, &out_);
+    elec::set_error_stream(&err_);
+    const int status = elec::TARVEN(".");
+    elec::set_error_stream(nullptr);
+    base::units().close(base::kConsoleIn);
+    base::units().close(base::kConsoleOut);
+    return status;
+  }
+  std::string errors() const { return err_.str(); }
+
+ private:
+  fs::path dir_, old_;
+  std::stringstream in_, out_, err_;
+};
+
+// The measured and calculated conductivities of the report's point lines.
+std::vector<std::pair<double, double>> point_values(const std::string& report) {
+  std::vector<std::pair<double, double>> v;
+  std::istringstream in(report);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    double t = 0, x1 = 0, x2 = 0, y = 0, c = 0;
+    if (words >> t >> x1 >> x2 >> y >> c && t > 200.0) v.emplace_back(y, c);
+  }
+  return v;
+}
+
+TEST(ReadmeExample, TheSectionsDataFileRunsOnTheShippedModel) {
+  const std::string data = readme_block("From the example:");
+  const std::string limcon = readme_block("from the example (after the title line):");
+  ASSERT_FALSE(data.empty());
+  ASSERT_FALSE(limcon.empty());
+  // The section quotes the shipped files: every line it shows stands in them.
+  const std::string shipped = read(fs::path(ELEC_SOURCE_DIR) / "examples" / "h2o-nacl-pitzer");
+  const std::string shipped_limcon = read(fs::path(ELEC_SOURCE_DIR) / "examples" / "LIMCON.DAT");
+  std::istringstream d(data), l(limcon);
+  for (std::string line; std::getline(d, line);)
+    EXPECT_NE(shipped.find(line + "\n"), std::string::npos) << line;
+  for (std::string line; std::getline(l, line);)
+    EXPECT_NE(shipped_limcon.find(line + "\n"), std::string::npos) << line;
+
+  RunFolder f;
+  std::ofstream(f.dir() / "h2o-nacl-pitzer", std::ios::binary) << data;
+  // The answers of the shipped example: conductivity, the data file, prediction.
+  const std::string answers = read(fs::path(ELEC_SOURCE_DIR) / "examples" / "h2o-nacl-pitzer.answers");
+  ASSERT_EQ(f.run(answers), 0) << f.errors();
+  const std::string report = read(f.dir() / "TARVEN.OUT");
+  const auto points = point_values(report);
+  ASSERT_EQ(points.size(), 2u) << report;
+  // 0.0005 and 0.001 mol/L NaCl at 25 C (CRC Handbook): 6.2250e-05 and 1.2374e-04 S/cm; the
+  // prediction from the limiting conductances of the example's LIMCON.DAT stays within 1 %.
+  for (const auto& [measured, calculated] : points)
+    EXPECT_NEAR(calculated, measured, 0.01 * measured) << report;
+  EXPECT_EQ(report.find("Warning:"), std::string::npos) << report;
+}
+
+}  // namespace driver_readme_example_test
