@@ -95,7 +95,10 @@ std::string point_where(const BlockNotes& n, int p) {
   std::string why;
   if (base::is_blank(line)) why = "it is blank";
   else if (base::trim(line).front() == ';') why = "it is a comment (a comment line is passed over only among the point lines)";
-  else why = "its first word, " + quote(line.substr(0, line.find(' '))) + ", has a single character";
+  else {
+    const std::string_view t = base::trim(line);
+    why = "its first word, " + quote(t.substr(0, t.find(' '))) + ", has a single character";
+  }
   throw InputError("file " + quote(data.name()) + ", line " + std::to_string(w.LINEHD) +
                    ": no data block was read: the first line must be the header, the names of the "
                    "input species the points give (as \"NACLIN H2OIN\"), but " + why);
@@ -405,12 +408,12 @@ void limiting_data_notes(BlockNotes& notes) {
     const int n = w.NTLIM(j, l);
     notes.warnings.push_back(
         point_where(notes, r.first) + " at " + std::string(base::trim(base::fmt_F(w.TPT(r.first) - 273.15, 10, 2))) +
-        " C" + (r.count > 1 ? " and " + std::to_string(r.count - 1) + " more of the block" : std::string()) +
-        " lie outside the temperatures of the \"LIMCON.DAT\" entry of " + quote(w.SPNAMS(j).view()) +
+        " C" + (r.count > 1 ? " and " + std::to_string(r.count - 1) + " more of the block lie" : std::string(" lies")) +
+        " outside the temperatures of the \"LIMCON.DAT\" entry of " + quote(w.SPNAMS(j).view()) +
         " in " + std::string(base::trim(w.SOLNMS(l).view())) + " (line " +
         std::to_string(lim_entry_line(w.SPNAMS(j).view(), w.SOLNMS(l).view())) + ", " +
         shown_number(w.TLIM(1, j, l)) + " to " + shown_number(w.TLIM(n, j, l)) +
-        " C): its " + what + " there is extrapolated");
+        " C): its values there are extrapolated");
   }
 }
 
@@ -466,17 +469,14 @@ std::vector<double> calculated_values() {
   return v;
 }
 
-// Checks of a fitted vector X: a parameter that does not change the calculated values does not
-// enter the model (its reported value is its start value), and two parameters that change them
-// in the same proportions cannot be determined apart. Each parameter is moved by a small step
-// both ways; the calculated values are left as REGFUN gives them for X again by the caller.
-void fit_notes(std::vector<double>& X, BlockNotes& notes) {
+// The change of the calculated values with each parameter of X, by central differences of a
+// small step (REGFUN run with its echo off; the caller evaluates its own vector again after).
+std::vector<std::vector<double>> sensitivities(std::vector<double> X) {
   const DriverWork& w = dw();
   const int N = static_cast<int>(X.size()), M = w.NPT;
-  if (N < 1 || M < 1) return;
   std::vector<double> F(static_cast<std::size_t>(M));
-  auto eval = [&](std::vector<double>& x) {
-    REGFUN({x.data(), N}, M, N, {F.data(), M});
+  auto eval = [&]() {
+    REGFUN({X.data(), N}, M, N, {F.data(), M});
     return calculated_values();
   };
   set_regfun_echo(false);
@@ -485,18 +485,34 @@ void fit_notes(std::vector<double>& X, BlockNotes& notes) {
     const double x0 = X[static_cast<std::size_t>(i)];
     const double h = 1e-4 * std::max(std::fabs(x0), 1e-2);
     X[static_cast<std::size_t>(i)] = x0 + h;
-    std::vector<double> up = eval(X);
+    std::vector<double> up = eval();
     X[static_cast<std::size_t>(i)] = x0 - h;
-    const std::vector<double> down = eval(X);
+    const std::vector<double> down = eval();
     X[static_cast<std::size_t>(i)] = x0;
     for (std::size_t k = 0; k < up.size(); ++k) up[k] = (up[k] - down[k]) / (2.0 * h);
     cols.push_back(std::move(up));
   }
   set_regfun_echo(true);
+  return cols;
+}
+
+// Checks of a fit from the start vector X0 to the fitted X: a parameter that changes the
+// calculated values neither at the start nor at the end does not enter the model (its reported
+// value is its start value), and two parameters that change them in the same proportions at
+// both cannot be determined apart by the block's data.
+void fit_notes(const std::vector<double>& X0, const std::vector<double>& X, BlockNotes& notes) {
+  const DriverWork& w = dw();
+  const int N = static_cast<int>(X.size()), M = w.NPT;
+  if (N < 1 || M < 1) return;
+  const auto start = sensitivities(X0), end = sensitivities(X);
   auto norm = [](const std::vector<double>& c) {
     double s = 0.0;
     for (double v : c) s += v * v;
     return std::sqrt(s);
+  };
+  auto enters = [&](int i) {
+    return norm(start[static_cast<std::size_t>(i - 1)]) > 0.0 ||
+           norm(end[static_cast<std::size_t>(i - 1)]) > 0.0;
   };
   const int pairs = std::abs(w.NPAIRS);
   const int npp = pairs > 0 ? w.NXBASE / pairs : 0;
@@ -504,7 +520,7 @@ void fit_notes(std::vector<double>& X, BlockNotes& notes) {
   std::vector<bool> said(static_cast<std::size_t>(N), false);
   for (int k = 1; k <= pairs && npp > 0; ++k) {
     bool any = false;
-    for (int j = 1; j <= npp; ++j) any = any || norm(cols[static_cast<std::size_t>(k + pairs * (j - 1) - 1)]) > 0.0;
+    for (int j = 1; j <= npp; ++j) any = any || enters(k + pairs * (j - 1));
     if (any) continue;
     for (int j = 1; j <= npp; ++j) said[static_cast<std::size_t>(k + pairs * (j - 1) - 1)] = true;
     notes.warnings.push_back(
@@ -516,7 +532,7 @@ void fit_notes(std::vector<double>& X, BlockNotes& notes) {
         quote(notes.file) + ")");
   }
   for (int i = 1; i <= N; ++i) {
-    if (said[static_cast<std::size_t>(i - 1)] || norm(cols[static_cast<std::size_t>(i - 1)]) > 0.0) continue;
+    if (said[static_cast<std::size_t>(i - 1)] || enters(i)) continue;
     notes.warnings.push_back(parameter_name(i) +
                              " does not enter the model (the calculated values do not change "
                              "with it): it is reported at its start value" +
@@ -528,15 +544,19 @@ void fit_notes(std::vector<double>& X, BlockNotes& notes) {
   }
   bool one_temperature = true;
   for (int p = 2; p <= M; ++p) one_temperature = one_temperature && w.TPT(p) == w.TPT(1);
+  // Parameters a and b of one set of columns change the values in the same proportions.
+  auto proportional = [&](const std::vector<std::vector<double>>& cols, int a, int b) {
+    const auto& ca = cols[static_cast<std::size_t>(a - 1)];
+    const auto& cb = cols[static_cast<std::size_t>(b - 1)];
+    const double na = norm(ca), nb = norm(cb);
+    if (!(na > 0.0) || !(nb > 0.0)) return false;
+    double dot = 0.0;
+    for (std::size_t k = 0; k < ca.size(); ++k) dot += ca[k] * cb[k];
+    return 1.0 - std::fabs(dot) / (na * nb) <= 1e-8;
+  };
   for (int a = 1; a <= N; ++a)
     for (int b = a + 1; b <= N; ++b) {
-      const auto& ca = cols[static_cast<std::size_t>(a - 1)];
-      const auto& cb = cols[static_cast<std::size_t>(b - 1)];
-      const double na = norm(ca), nb = norm(cb);
-      if (!(na > 0.0) || !(nb > 0.0)) continue;
-      double dot = 0.0;
-      for (std::size_t k = 0; k < ca.size(); ++k) dot += ca[k] * cb[k];
-      if (1.0 - std::fabs(dot) / (na * nb) > 1e-8) continue;
+      if (!proportional(start, a, b) || !proportional(end, a, b)) continue;
       notes.warnings.push_back(
           "the data of block " + std::to_string(notes.block) + " cannot determine " +
           parameter_name(a) + " and " + parameter_name(b) +
@@ -647,6 +667,7 @@ std::vector<double> evaluate_block(const SpeciesChoice& S, BlockNotes& notes) {
       }
     }
     if (w.NBIP < 0) w.NPAIRS = -w.NPAIRS;
+    const std::vector<double> X0 = X;
     const int N = static_cast<int>(X.size());
     {
       const int M = w.NPT;
@@ -667,7 +688,7 @@ std::vector<double> evaluate_block(const SpeciesChoice& S, BlockNotes& notes) {
             {work.data(), static_cast<base::idx>(work.size())}, infer, ier, kReportUnit);
       std::copy_n(x1.begin(), X.size(), X.begin());
     }
-    fit_notes(X, notes);
+    fit_notes(X0, X, notes);
     // The report shows the values at the returned parameters.
     regfun(X);
     w.NPAIRS = std::abs(w.NPAIRS);

@@ -107,6 +107,20 @@ bool decimal_comma(const std::string& line) {
 
 void FreeRead::fail(int status, const char* type) {
   const std::string of = count_ > 0 ? " of the " + std::to_string(count_) : "";
+  // A value looked for on a later line than the read began on: when the first line holds too
+  // few values, the fault is there.
+  if (status > 0 && first_ > 0 && first_ < f_.line_no() && count_ > 0) {
+    const int k = count_values(f_.line(static_cast<std::size_t>(first_ - 1)));
+    if (k >= 0 && k < count_) {
+      const std::string& line = f_.line(static_cast<std::size_t>(f_.line_no() - 1));
+      throw InputError("file \"" + f_.name() + "\", line " + std::to_string(first_) +
+                       ": the line holds " + std::to_string(k) + of + " values of " + what_ +
+                       "; the rest would be taken from line " + std::to_string(f_.line_no()) +
+                       ", which reads " + quoted(line) + " (expected " + type + " as value " +
+                       std::to_string(got_ + 1) + "): is a value missing on line " +
+                       std::to_string(first_) + "?");
+    }
+  }
   std::string began;
   if (first_ > 0 && first_ < f_.line_no()) {
     const int k = count_values(f_.line(static_cast<std::size_t>(first_ - 1)));
@@ -180,7 +194,8 @@ double field_real(const TextFile& f, const std::string& line, int first, int las
   auto v = base::read_real_field(field_text(line, first, last), decimals);
   if (!v)
     f.fail("expected a number in columns " + std::to_string(first) + "-" +
-           std::to_string(last) + " (" + std::string(what) + ")");
+           std::to_string(last) + " (" + std::string(what) + "), which read " +
+           quoted(field_text(line, first, last)));
   return *v;
 }
 
@@ -189,7 +204,8 @@ int field_int(const TextFile& f, const std::string& line, int first, int last,
   auto v = base::read_int_field(field_text(line, first, last));
   if (!v)
     f.fail("expected an integer in columns " + std::to_string(first) + "-" +
-           std::to_string(last) + " (" + std::string(what) + ")");
+           std::to_string(last) + " (" + std::string(what) + "), which read " +
+           quoted(field_text(line, first, last)));
   return static_cast<int>(*v);
 }
 
