@@ -125,4 +125,36 @@ TEST(ReadmeExample, TheSectionsDataFileRunsOnTheShippedModel) {
   EXPECT_EQ(report.find("Warning:"), std::string::npos) << report;
 }
 
+
+// The shipped example with a mistake a user makes, run on the real engine: a misspelt header
+// name stops the run; a dilute first point offers only water for the pairs, and the report
+// says that the chosen pair has no effect.
+TEST(ReadmeExample, MistakesOnTheShippedExample) {
+  struct Case {
+    const char* name;
+    std::string from, to, answers;
+    int status;
+    std::string message;  // in the report
+  };
+  const std::vector<Case> cases = {
+      {"misspelt input species", "NACLIN H2OIN", "NACLN H2OIN", "1\nh2o-nacl-pitzer\n2\n", 1,
+       " *** THE RUN FAILED: file \"h2o-nacl-pitzer\", line 1: the header names \"NACLN\", which "
+       "is not an input species of the chemistry model \"h2o-nacl-pitzer.dbs\" (its input "
+       "species: H2OIN NACLIN)"},
+      {"pair of water from a dilute first point", "", "", "1\nh2o-nacl-pitzer\n1\n2\n0\n1\n1\n", 0,
+       "\nWarning: the pair (H2O, H2O) has no effect on the calculated values: its parameters are "
+       "reported at their start values. The species offered for the pairs are those of the "
+       "speciation of point 1 of block 1 (line 9 of \"h2o-nacl-pitzer\")\n"},
+  };
+  for (const auto& c : cases) {
+    RunFolder f;
+    std::string data = read(f.dir() / "h2o-nacl-pitzer");
+    if (!c.from.empty()) data.replace(data.find(c.from), c.from.size(), c.to);
+    std::ofstream(f.dir() / "h2o-nacl-pitzer", std::ios::binary) << data;
+    EXPECT_EQ(f.run(c.answers), c.status) << c.name << ": " << f.errors();
+    const std::string report = read(f.dir() / "TARVEN.OUT");
+    EXPECT_NE(report.find(c.message), std::string::npos) << c.name << ":\n" << report;
+  }
+}
+
 }  // namespace driver_readme_example_test
