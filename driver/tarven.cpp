@@ -142,7 +142,7 @@ void dialogue() {
   if (base::trim(typed).size() > 16)
     throw InputError("console: the input file name \"" + std::string(base::trim(typed)) +
                      "\" is longer than 16 characters");
-  w.FNAME = typed;
+  w.FNAME = base::trim(typed);
   if (w.IPROP == 3) con_write(" 0: prediction; 1: regression; 2: prediction with external parameters ");
   else con_write(" 1: regression; 2: prediction with external parameters ");
   w.MODE = ask_range("the mode (0, 1 or 2)", 0, 2, " Invalid number.");
