@@ -68,6 +68,22 @@ void load_inflows(base::ArrayRef<double, 1> X, base::ArrayRef<double, 1> Y, base
   data::CENGIN.TOTMOL = total;
 }
 
+// A point that computes its adjusted inflow (a given species amount) solves for the inflow
+// variable itself; the fraction of the adjusted stream that the point used follows from it,
+// F = X + Z + fraction x Y. It goes to USED and to "FRAC" (when the model has it), the solved
+// inflow to the point's inflow vector. False for any other point.
+bool adjusted_fraction(double& used) {
+  const setup::AdjustedInflow a = setup::adjusted_inflow();
+  if (a.variable == 0) return false;
+  const auto& t = data::CTRA2A;
+  const int k = a.input;
+  const double f = vars::value(a.variable);
+  data::CSOL3E.VALI(k) = f;
+  used = (f - t.FINXVL(k) - t.FINZVL(k)) / t.FINYVL(k);
+  if (data::CSETUP.NFRPTR > 0) vars::set(data::CSETUP.NFRPTR, used);
+  return true;
+}
+
 // Trace lines of the point. Each group goes to its stream in one call, at most `cap` lines.
 void write_group(bool message_file, const std::vector<std::string>& lines, std::size_t cap) {
   const int n = static_cast<int>(std::min(lines.size(), cap));
@@ -466,7 +482,8 @@ void CELLEQ(double TC, double P, base::ArrayRef<double, 1> X, base::ArrayRef<dou
     // 15. Results.
     if (!results_from_volume) {
       for (int i = 1; i <= ni; ++i) t.PPTVAL(i) = 0.0;
-      if (st.NFRPTR > 0) FRACOUT = vars::value(st.NFRPTR);
+      if (double used = 0.0; adjusted_fraction(used)) FRACOUT = used;
+      else if (st.NFRPTR > 0) FRACOUT = vars::value(st.NFRPTR);
       if (st.NVOLPT > 0) VOLOUT = vars::value(st.NVOLPT) / vol_scale;
     }
     if (mode == 6) DYPROF(c.IPRFLG, PROF);

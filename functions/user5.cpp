@@ -211,9 +211,12 @@ double USER5(double T, int ICODE, int I) {
       double h = 0.0, dh = 0.0, ht = 0.0, hp = 0.0;
       const double first = hi(1);
       const StateSteps st = state_steps(T);
-      ENTHAS((T + st.dt - 273.15) * 1.8 + 32.0, P, n, y.data(), 2, ht, 0, hi.data(), dh, 0, 0);
-      ENTHAS(t * 1.8 + 32.0, P - st.dp, n, y.data(), 2, hp, 0, hi.data(), dh, 0, 0);
-      ENTHAS(t * 1.8 + 32.0, P, n, y.data(), 2, h, 0, hi.data(), dh, 0, 0);
+      // The vapour call covers all NP vapour-phase species: their ideal-gas enthalpies and the
+      // equation-of-state departure.
+      const int ni = data::CSOL2A.NI;
+      ENTHAS((T + st.dt - 273.15) * 1.8 + 32.0, P, n, y.data(), 2, ht, 0, hi.data(), dh, n, ni);
+      ENTHAS(t * 1.8 + 32.0, P - st.dp, n, y.data(), 2, hp, 0, hi.data(), dh, n, ni);
+      ENTHAS(t * 1.8 + 32.0, P, n, y.data(), 2, h, 0, hi.data(), dh, n, ni);
       const double v = vars::value(setup.NVPTR);
       // Per vapour species its term h_i y_i V, the enthalpy per amount of vapour and its
       // derivatives: what the Jacobian's enthalpy row reads.

@@ -13,6 +13,7 @@
 #include "services/messages.hpp"
 #include "services/names.hpp"
 #include "services/strings.hpp"
+#include "setup/setup.hpp"
 
 namespace modelfile {
 
@@ -256,6 +257,13 @@ void read_name_tables(ReadContext& cx) {
   name_table(in, j.AKNAME, a.NK, "AKNAME");
   copy_whole(j.AKNAMEO, j.AKNAME);
   elec::INITIALIZEAKNAME(j.AKNAME, a.NK);
+  // Link each reaction "K<species>" to the species it forms; the precipitate analysis and the
+  // vapour pairing of a solve find a solid's or a vapour's reaction through these links.
+  {
+    auto& nkloc = data::CSOL5P.NKLOC;
+    for (int i = 1; i <= std::min<int>(a.NK, nkloc.allocated() ? static_cast<int>(nkloc.size()) : 0); ++i) nkloc(i) = 0;
+  }
+  elec::LAP26();
   in.set_section("input-species names");
   name_table(in, j.SPNAME, a.NI, "SPNAME");
   elec::INITIALIZESPNAME(j.SPNAME, a.NI);

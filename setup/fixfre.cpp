@@ -7,7 +7,7 @@
 
 namespace {
 
-enum Key { T = 1, PT = 3, V = 4, PH = 6, ENTHALPY = 7, FENTHY = 9, VOL = 10, TOTO = 22 };
+enum Key { T = 1, PT = 3, V = 4, PH = 6, ENTHALPY = 7, FENTHY = 9, VOL = 10, FRAC = 11, TOTO = 22 };
 
 // Writes the flag pair of variable v; a variable the model lacks (number 0) is skipped.
 void flags(int v, bool fixed) {
@@ -80,6 +80,33 @@ void FIXFRE() {
       fre(PT);
       break;
   }
+
+  // A given species amount (IVOLUM 7): the solve computes the adjusted inflow itself, and the
+  // fraction of the adjusted stream follows from it after the solve. The model's balances read
+  // the inflow variable, so that variable is the unknown; the fraction stays at its start.
+  if (const setup::AdjustedInflow a = setup::adjusted_inflow(); a.variable > 0) {
+    flags(a.variable, false);
+    fix(FRAC);
+  }
 }
 
 }  // namespace elec
+
+namespace setup {
+
+AdjustedInflow adjusted_inflow() {
+  const auto& c = data::CTRA2A;
+  AdjustedInflow a;
+  if (c.IVOLUM != 7 || !c.FINYVL.allocated() || !c.NIVT.allocated()) return a;
+  const int ni = std::min<int>(data::CSOL2A.NI, static_cast<int>(c.FINYVL.size()));
+  for (int i = ni; i >= 1; --i)
+    if (c.FINYVL(i) != 0.0) {
+      a.input = i;
+      break;
+    }
+  if (a.input > 0 && 50 + a.input <= c.NIVT.size()) a.variable = std::max(c.NIVT(50 + a.input), 0);
+  if (a.variable == 0) a.input = 0;
+  return a;
+}
+
+}  // namespace setup

@@ -49,6 +49,10 @@ void LAP21(double& TARGET) {
   unknown(V);
   unknown(TOTO);
   unknown(FENTHY);
+  // A case with a given species amount computes its adjusted inflow (step 4); around such a
+  // case every inflow variable is given again, so none stays computed from the case before.
+  if (c.IVOLUM == 7 || s.LIVOLM == 7)
+    for (int i = 1; i <= data::CSOL2A.NI && 50 + i <= c.NIVT.size(); ++i) set(c.NIVT(50 + i), kFixed);
 
   // 2. By calculation type.
   switch (c.IFLASH) {
@@ -118,7 +122,15 @@ void LAP21(double& TARGET) {
     TARGET = c.FIXVAR;
   } else if (c.IVOLUM == 7) {
     unknown(VOL);
-    unknown(FRAC);
+    // The model's balances read the inflow variable: with an adjusted inflow that variable is
+    // the unknown and the fraction of the adjusted stream stays at its start (the point's
+    // solve derives it from the inflow found).
+    if (const setup::AdjustedInflow a = setup::adjusted_inflow(); a.variable > 0) {
+      set(a.variable, kFree);
+      held(FRAC);
+    } else {
+      unknown(FRAC);
+    }
   }
 
   // 5. Species variables are unknowns; with inflow code 7 one species amount is given. The

@@ -254,6 +254,16 @@ struct UnknownCount {
 // the set-up is absent, as after a read into the reader's tables alone.
 UnknownCount count_free_unknowns(int iflash, int ivolum);
 
+// The inflow that a case with a given species amount (IVOLUM 7) computes: the last input
+// species whose part of the adjusted stream (FINYVL) is not zero, and the variable that holds
+// its inflow (NIVT entry 50 + i). Both 0 for any other case, when no input species has such a
+// part, or when the model has no inflow variable for it.
+struct AdjustedInflow {
+  int input = 0;     // input species
+  int variable = 0;  // its inflow variable
+};
+AdjustedInflow adjusted_inflow();
+
 // Oxidation state written in a material name, as the equation generation reads it: the number
 // in parentheses ("FE(+3)", "S(-2)"), else the number after "+" ("FE+3"), else the number
 // starting at a "-" that is not the first character ("S-2"); 0 when none is readable.

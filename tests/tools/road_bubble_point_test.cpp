@@ -72,13 +72,7 @@ class Road : public ::testing::Test {
     }
     return true;
   }
-  double korval(std::string_view name) const {
-    double v = 0.0;
-    int idx = 0;
-    elec::KORVAL(name, v, idx);
-    EXPECT_GT(idx, 0) << name;
-    return v;
-  }
+  double korval(std::string_view name) const { return scratch::value(name); }
   // ln K (mole-fraction scale) of reaction NAME as the solve left it.
   static double ln_k(std::string_view name) {
     for (int i = 1; i <= CSOL2A.NK; ++i)

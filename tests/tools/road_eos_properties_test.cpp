@@ -24,13 +24,7 @@ using namespace data;
 // Runs in a scratch directory with a copy of the shipped ideal model.
 class RoadProperties : public ::testing::Test {
  protected:
-  static double korval(std::string_view name) {
-    double v = 0.0;
-    int idx = 0;
-    elec::KORVAL(name, v, idx);
-    EXPECT_GT(idx, 0) << name;
-    return v;
-  }
+  static double korval(std::string_view name) { return scratch::value(name); }
   scratch::Dir dir_{"h2o-nacl"};
 };
 

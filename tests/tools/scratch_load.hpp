@@ -4,6 +4,7 @@
 // EQINIT's load of a model there with the names it hands back.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <cerrno>
@@ -56,6 +57,16 @@ struct Model {
     return 0;
   }
 };
+
+// The value of model variable NAME after the last solve, read as a caller reads it (KORVAL);
+// a test expectation fails when the model has no such variable.
+inline double value(std::string_view name) {
+  double v = 0.0;
+  int idx = 0;
+  elec::KORVAL(name, v, idx);
+  EXPECT_GT(idx, 0) << name;
+  return v;
+}
 
 // Fresh engine storage (as the engine's callers create it) and a new directory under /tmp made
 // the working directory, holding copies of the shipped models named. The destructor closes the

@@ -1,0 +1,173 @@
+// Equilibrium functions through the engine's entry points, as a caller reaches them: models
+// loaded by EQINIT from copies of the shipped examples, every point solved by EQCALC, nothing
+// set by hand in the module records.
+//   - Function 12 (pressure and enthalpy given): pure water at 1 atm with the enthalpy halfway
+//     between the liquid at 99 C and the vapour at 101 C splits into two equal phases at the
+//     model's boiling temperature; the vapour enthalpy that the model's equations take from
+//     built-in function 5 is the one the vapour fill writes for the same state.
+//   - Function 16 (precipitation point): the sodium chloride inflow that just saturates halite
+//     in 1 kg of water, from starts below and above it, checked against the model's own
+//     saturation at that inflow (a point without solids) and against the material balances.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/records.hpp"
+#include "driver/engine_api.hpp"
+#include "functions/functions.hpp"
+#include "tools/scratch_load.hpp"
+
+namespace engine_road_functions_test {
+
+using scratch::value;
+
+constexpr double kWater = 55.508;  // mol of water in the feed (1 kg)
+constexpr int kS = 300;            // species maximum: the layout of the species vector
+
+// What one EQCALC call hands back.
+struct Point {
+  int ierr = -1;
+  double spec1 = 0.0, spec2 = 0.0;
+  std::vector<double> stream, y, act;
+  double t_k() const { return y[kS]; }
+  double vapour() const { return y[kS + 2]; }
+  double liquid() const { return y[kS + 3]; }
+};
+
+class RoadFunctions : public ::testing::Test {
+ protected:
+  void load(const std::string& model) {
+    model_ = dir_.load_shipped(model);
+    ASSERT_GT(model_.nu, 0) << model;
+  }
+  // EQCALC with no guess, at TC (C) and P (atm), the inflows by name, and every solid allowed
+  // unless SOLIDS_OUT.
+  Point solve(int func, double tc, double p, const std::map<std::string, double>& feed, double spec1 = 0.0,
+              double spec2 = 0.0, double spec3 = 0.0, bool solids_out = false) {
+    std::vector<double> fin = model_.feed(feed);
+    Point r;
+    r.stream.assign(1330, 0.0);
+    r.y.assign(610, 0.0);
+    r.act.assign(kS, 0.0);
+    std::vector<double> scale(kS), g(kS);
+    std::vector<int> isol(kS, solids_out ? 1 : 0);
+    r.spec1 = spec1;
+    r.spec2 = spec2;
+    elec::EQCALC(func, 0, tc, p, {fin.data(), kS}, r.spec1, r.spec2, spec3, {isol.data(), kS},
+                 {r.stream.data(), 1330}, {r.y.data(), 610}, {r.act.data(), kS}, {scale.data(), kS}, {g.data(), kS},
+                 r.ierr);
+    return r;
+  }
+  // Entry of species NAME in block 1 of the species vector.
+  double amount(const Point& p, std::string_view name) const {
+    const int s = model_.species(name);
+    EXPECT_GT(s, 0) << name;
+    return s > 0 ? p.y[static_cast<std::size_t>(s - 1)] : 0.0;
+  }
+  // The amount of input species NAME over the four phase blocks of the stream vector.
+  double outflow(const Point& p, std::string_view name) const {
+    const int i = model_.input(name);
+    EXPECT_GT(i, 0) << name;
+    double sum = 0.0;
+    for (int b = 0; b < 4; ++b) sum += p.stream[static_cast<std::size_t>(b * (kS + 20) + i - 1)];
+    return sum;
+  }
+
+  scratch::Model model_;
+
+ private:
+  scratch::Dir dir_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Function 12 and the vapour enthalpy.
+
+class EnthalpyGiven : public RoadFunctions, public ::testing::WithParamInterface<const char*> {};
+
+// All vapour at 101 C: the vapour fill writes the vapour enthalpy; built-in function 5 (code 7)
+// at the same state gives the same value, ideal-gas part included (about -57,200 cal per mol of
+// steam: its formation enthalpy of -57,798 cal/mol plus the heat to 101 C).
+TEST_P(EnthalpyGiven, VapourEnthalpyOfBuiltInFunctionIsTheVapourFills) {
+  load(GetParam());
+  const Point vap = solve(1, 101.0, 1.0, {{"H2OIN", kWater}});
+  ASSERT_EQ(vap.ierr, 0);
+  ASSERT_NEAR(vap.vapour(), kWater, 1e-9 * kWater) << "all vapour at 101 C";
+  const double filled = value("ENTHAV");
+  const double per_mol = filled / vap.vapour();
+  EXPECT_GT(per_mol, -57600.0);
+  EXPECT_LT(per_mol, -56800.0);
+  const double built_in = elec::USER5(vap.t_k(), 7, 1);
+  EXPECT_NEAR(built_in, filled, 1e-10 * std::fabs(filled));
+}
+
+// The enthalpy halfway between the liquid at 99 C and the vapour at 101 C: by the lever rule
+// half of the water boils (0.4995 with the heat of the one degree on each side), at the
+// temperature where the model's pure water boils at 1 atm (function 3).
+TEST_P(EnthalpyGiven, MidEnthalpySplitsPureWaterInHalvesAtItsBoilingPoint) {
+  load(GetParam());
+  const Point boil = solve(3, 95.0, 1.0, {{"H2OIN", kWater}});
+  ASSERT_EQ(boil.ierr, 0);
+  ASSERT_EQ(solve(1, 99.0, 1.0, {{"H2OIN", kWater}}).ierr, 0);
+  const double h_liquid = value("ENTHALPY");
+  ASSERT_EQ(solve(1, 101.0, 1.0, {{"H2OIN", kWater}}).ierr, 0);
+  const double h_vapour = value("ENTHALPY");
+  const double mid = 0.5 * (h_liquid + h_vapour);
+  const Point flash = solve(12, 99.0, 1.0, {{"H2OIN", kWater}}, mid);
+  ASSERT_EQ(flash.ierr, 0);
+  EXPECT_NEAR(flash.vapour() / kWater, 0.5, 0.005);
+  EXPECT_NEAR(flash.vapour() + flash.liquid(), kWater, 1e-8 * kWater);
+  EXPECT_NEAR(flash.t_k(), boil.t_k(), 1e-6);
+  EXPECT_NEAR(value("ENTHALPY"), mid, 1e-6 * std::fabs(mid));
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, EnthalpyGiven, ::testing::Values("h2o-nacl-pitzer", "h2o-nacl"));
+
+// ---------------------------------------------------------------------------------------------
+// Function 16: the precipitation point.
+
+struct Start {
+  double tc;      // C
+  double salt;    // mol of NaCl at the start
+  double lo, hi;  // where the saturating inflow lies, mol (from published halite solubility)
+};
+
+class PrecipitationPoint : public RoadFunctions, public ::testing::WithParamInterface<Start> {};
+
+TEST_P(PrecipitationPoint, InflowFoundJustSaturatesHalite) {
+  const Start k = GetParam();
+  load("h2o-nacl-halite");
+  const double ppt = model_.species("NACLPPT");
+  const double in = model_.input("NACLIN");
+  ASSERT_GT(ppt, 0);
+  ASSERT_GT(in, 0);
+  const Point p = solve(16, k.tc, 1.0, {{"H2OIN", kWater}, {"NACLIN", k.salt}}, ppt, in);
+  ASSERT_EQ(p.ierr, 0);
+  const double found = value("NACLIN");
+  EXPECT_GT(found, k.lo);
+  EXPECT_LT(found, k.hi);
+  // The trace of solid the function holds (1e-8 of the caller's feed) and the balances.
+  const double solid = amount(p, "NACLPPT");
+  const double trace = 1e-8 * (kWater + k.salt);
+  EXPECT_NEAR(solid, trace, 1e-9 * trace);
+  EXPECT_NEAR(outflow(p, "NACLIN"), found, 1e-10 * found);
+  EXPECT_NEAR(outflow(p, "H2OIN"), kWater, 1e-10 * kWater);
+  EXPECT_NEAR(amount(p, "NAION") + solid, found, 1e-10 * found);
+  EXPECT_NEAR(amount(p, "CLION") + solid, found, 1e-10 * found);
+
+  // That inflow in a point without solids: the solution is saturated with halite, its ion
+  // activity product at the model's own K. The point takes its inflows as given again.
+  const Point plain = solve(20, k.tc, 1.0, {{"H2OIN", kWater}, {"NACLIN", found}});
+  ASSERT_EQ(plain.ierr, 0);
+  EXPECT_NEAR(outflow(plain, "NACLIN"), found, 1e-10 * found);
+  const double ln_ratio = value("LNAION") + value("ANAION") + value("LCLION") + value("ACLION") - value("KNACLPPT");
+  EXPECT_NEAR(ln_ratio, 0.0, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, PrecipitationPoint,
+                         ::testing::Values(Start{25.0, 1.0, 6.0, 6.3}, Start{25.0, 10.0, 6.0, 6.3},
+                                           Start{100.0, 1.0, 6.2, 7.2}, Start{100.0, 12.0, 6.2, 7.2}));
+
+}  // namespace engine_road_functions_test
