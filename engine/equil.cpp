@@ -300,6 +300,14 @@ bool Equil::prepare() {
     total_ += fin_(i);
   }
   a_ = 1.0;
+  // A negative amount of an input has no meaning: the call is refused (a total of 0 or less
+  // from amounts that are not negative stays "nothing is solved").
+  for (int i = 1; i <= ni_; ++i) {
+    if (fin_(i) < 0.0) {
+      refuse(105, "An Inflow Amount is negative");
+      return false;
+    }
+  }
   if (setup_function()) return false;
   // A state no solve can reach: the failure path at once.
   if (!std::isfinite(tc_) || !std::isfinite(p_) || tc_ <= -273.15 || !std::isfinite(total_)) {
@@ -649,6 +657,8 @@ void Equil::generic() {
 namespace engine {
 
 PointRoutine point_routine = nullptr;
+
+void error_list_entry(std::string_view text, int ifunc) { elec::add_list_entry(text, ifunc); }
 
 EquilSettings equil_settings(int IFUNC, double TC, double P, base::ArrayRef<double, 1> FIN, double SPEC1,
                              double SPEC2, double SPEC3, base::ArrayRef<double, 1> STREAM, int& IERR) {
