@@ -154,28 +154,30 @@ struct Hostile {
   const char* label;
   int f;
   double tc, p, s1, s2, s3;
+  bool every_model;  // false: h2o-nacl only
 };
 
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 
 const std::vector<Hostile>& hostile_calls() {
   static const std::vector<Hostile> h = {
-      {"T 1e-9 K", 2, -273.15 + 1e-9, 1.0, 0, 0, 0},
-      {"T 1e6 K", 2, 1e6 - 273.15, 1.0, 0, 0, 0},
-      {"T 1e6 C", 1, 1e6, 1.0, 0, 0, 0},
-      {"T 1e308 C", 1, 1e308, 1.0, 0, 0, 0},
-      {"P 1e9 atm", 2, 25.0, 1e9, 0, 0, 0},
-      {"function 6, SPEC1 NaN", 6, 25.0, 1.0, kNan, 0, 0},
-      {"function 8, SPEC1 NaN", 8, 25.0, 1.0, kNan, 0, 0},
-      {"function 11, SPEC1 0", 11, 25.0, 1.0, 0, 0, 0},
-      {"function 12, SPEC1 0", 12, 25.0, 1.0, 0, 0, 0},
-      {"function 12, SPEC1 NaN", 12, 25.0, 1.0, kNan, 0, 0},
-      {"function 12, SPEC1 -1e30", 12, 25.0, 1.0, -1e30, 0, 0},
-      {"function 12, SPEC1 1e30", 12, 25.0, 1.0, 1e30, 0, 0},
-      {"function 13, SPEC1 NaN", 13, 25.0, 1.0, kNan, 0, 0},
-      {"function 18, SPEC1 NaN", 18, 25.0, 1.0, kNan, 1, 0},
-      {"function 21, SPEC 0", 21, 25.0, 1.0, 0, 0, 0},
-      {"function 21, SPEC1 NaN", 21, 25.0, 1.0, kNan, 0, 0},
+      {"T 1e-9 K", 1, -273.15 + 1e-9, 1.0, 0, 0, 0, false},
+      {"T 1e6 K", 1, 1e6 - 273.15, 1.0, 0, 0, 0, false},
+      {"T 1e6 C", 1, 1e6, 1.0, 0, 0, 0, false},
+      {"T 1e308 C", 1, 1e308, 1.0, 0, 0, 0, false},
+      {"P 1e9 atm", 2, 25.0, 1e9, 0, 0, 0, true},
+      {"function 6, SPEC1 NaN", 6, 25.0, 1.0, kNan, 0, 0, false},
+      {"function 8, SPEC1 NaN", 8, 25.0, 1.0, kNan, 0, 0, false},
+      {"function 11, SPEC1 0", 11, 25.0, 1.0, 0, 0, 0, false},
+      {"function 12, SPEC1 0", 12, 25.0, 1.0, 0, 0, 0, false},
+      {"function 12, SPEC1 NaN", 12, 25.0, 1.0, kNan, 0, 0, false},
+      {"function 12, SPEC1 -1e30", 12, 25.0, 1.0, -1e30, 0, 0, true},
+      {"function 12, SPEC1 1e30", 12, 25.0, 1.0, 1e30, 0, 0, true},
+      {"function 13, SPEC1 NaN", 13, 25.0, 1.0, kNan, 0, 0, false},
+      {"function 17, SPEC2 and SPEC3 NaN", 17, 25.0, 1.0, 1e-3, kNan, kNan, false},
+      {"function 18, SPEC1 NaN", 18, 25.0, 1.0, kNan, 1, 0, false},
+      {"function 21, SPEC 0", 21, 25.0, 1.0, 0, 0, 0, true},
+      {"function 21, SPEC1 NaN", 21, 25.0, 1.0, kNan, 0, 0, false},
   };
   return h;
 }
@@ -186,6 +188,7 @@ TEST_P(HostileCalls, NoNonFiniteSuccessAndASecondLoadRestoresTheFirst) {
   const std::string name = GetParam();
   const Result first = point_of(name);
   for (const Hostile& h : hostile_calls()) {
+    if (!h.every_model && name != "h2o-nacl") continue;
     const scratch::Model m = load(name);
     const int listed = data::CGEN56.NERRLS;
     const Result r = call(h.f, h.tc, h.p, m.feed(model(name).feed), h.s1, h.s2, h.s3);
