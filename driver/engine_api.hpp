@@ -34,8 +34,9 @@ void EQINIT(std::string_view NAME, int& NI, base::ArrayRef<base::C16, 1> INNAM, 
 // stream vector (laid out by IGC), the amount, activity, scaling tendency and Gibbs energy of
 // each species, and IERR (0 success; 1 aborted; 3 failed calculation, a result that is not
 // finite included; 101..105 unserviceable request, 105 a negative inflow amount). Runs only
-// after EQINIT has loaded a model. IERR 0 comes only with finite values; whatever IERR, no
-// entry of STREAM, SPVEC, ACT, SCALE or GIBBS is left infinite or NaN. A refused call (101 to
+// after EQINIT has loaded a model. IERR 0 comes only with a finite solved point (STREAM,
+// SPVEC, ACT, SCALE); whatever IERR, no entry of these or of GIBBS is left infinite or NaN
+// (such an entry becomes 0). A refused call (101 to
 // 105) solves nothing: STREAM and ACT are both zeroed (GIBBS still holds the energies at TC
 // and P); the engine's error list says why.
 void EQCALC(int IFUNC, int INIT, double TC, double P, base::ArrayRef<double, 1> FIN, double& S1,

@@ -35,9 +35,11 @@ void need2(std::string_view routine, std::string_view arg, const base::ArrayRef<
             std::to_string(cols) + " are written");
 }
 
-// A result that is not finite is no result: a call that would return one with IERR 0 fails
-// instead (IERR 3, an entry in the error list, STREAM zeroed); whatever the status, no entry
-// of STREAM, Y, ACT, SCALE or G is left infinite or NaN (such entries become 0).
+// A result that is not finite is no result: a call whose solved point (STREAM, Y, ACT, SCALE)
+// holds one fails instead of returning IERR 0 (IERR 3, an entry in the error list, STREAM
+// zeroed). Whatever the status, no entry of STREAM, Y, ACT, SCALE or G is left infinite or NaN
+// (such entries become 0); G, taken at the caller's temperature and pressure rather than from
+// the solved point, has its non-finite entries zeroed without failing the call.
 void finite_results(int ifunc, base::ArrayRef<double, 1> stream, base::ArrayRef<double, 1> y,
                     base::ArrayRef<double, 1> act, base::ArrayRef<double, 1> scale, base::ArrayRef<double, 1> g,
                     int& ierr) {
@@ -52,7 +54,7 @@ void finite_results(int ifunc, base::ArrayRef<double, 1> stream, base::ArrayRef<
   for (int v = 0; v < 5; ++v)
     for (long long i = 1; i <= lengths[v]; ++i)
       if (!std::isfinite((*vectors[v])(i))) {
-        finite = false;
+        if (v < 4) finite = false;
         (*vectors[v])(i) = 0.0;
       }
   if (finite || ierr != 0) return;

@@ -73,8 +73,8 @@ Result call(int f, double tc, double p, std::vector<double> fin, double s1 = 0.0
 // The test point of the loaded model M.
 Result test_point(const scratch::Model& m, const TestModel& t) { return call(2, 25.0, 1.0, m.feed(t.feed)); }
 
-// Every returned value within 1e-12 of the reference (relative), the status the same.
-void expect_same(const Result& got, const Result& want, const std::string& what) {
+// Every returned value within TOL of the reference (relative), the status the same.
+void expect_same(const Result& got, const Result& want, const std::string& what, double tol = 1e-12) {
   ASSERT_EQ(got.ierr, want.ierr) << what;
   const std::vector<double> Result::*vectors[] = {&Result::stream, &Result::y, &Result::act, &Result::scale,
                                                   &Result::g};
@@ -84,7 +84,7 @@ void expect_same(const Result& got, const Result& want, const std::string& what)
     const auto& b = want.*vectors[v];
     int bad = 0;
     for (std::size_t i = 0; i < a.size() && bad < 3; ++i) {
-      if (std::abs(a[i] - b[i]) <= 1e-12 * std::max(std::abs(a[i]), std::abs(b[i]))) continue;
+      if (std::abs(a[i] - b[i]) <= tol * std::max(std::abs(a[i]), std::abs(b[i]))) continue;
       ++bad;
       ADD_FAILURE() << what << ": " << names[v] << "(" << i + 1 << ") " << a[i] << " where a first load gives "
                     << b[i];
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(ShippedModels, ReadAfterOthers,
                          });
 
 // --- Hostile calls: none returns IERR 0 with a value that is not finite; a failure has an
-// error-list entry; a second load restores the first load's state.
+// error-list entry; the next plain call gives the first point, and so does a second load.
 struct Hostile {
   const char* label;
   int f;
@@ -184,18 +184,24 @@ const std::vector<Hostile>& hostile_calls() {
 
 class HostileCalls : public Sequence, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(HostileCalls, NoNonFiniteSuccessAndASecondLoadRestoresTheFirst) {
+TEST_P(HostileCalls, NoNonFiniteSuccessAndTheNextCallAndASecondLoadGiveTheFirstPoint) {
   const std::string name = GetParam();
   const Result first = point_of(name);
+  const scratch::Model m = load(name);
   for (const Hostile& h : hostile_calls()) {
     if (!h.every_model && name != "h2o-nacl") continue;
-    const scratch::Model m = load(name);
     const int listed = data::CGEN56.NERRLS;
     const Result r = call(h.f, h.tc, h.p, m.feed(model(name).feed), h.s1, h.s2, h.s3);
     EXPECT_TRUE(all_finite(r)) << name << ", " << h.label << ": IERR " << r.ierr;
     if (r.ierr != 0 && r.ierr != 1) {
       EXPECT_GT(data::CGEN56.NERRLS, std::min(listed, 39)) << name << ", " << h.label << ": IERR " << r.ierr;
     }
+    // The next plain call gives what it gives in a new process, and so does one after a load.
+    // The call after is compared to 1e-6 for now: a point still depends on the calls before it
+    // by about 1e-10 (the K-value table's call-to-call dependence); 1e-12 once that is mended.
+    // Open: after function 21 the next point of h2o-kcl-nacl-pitzer moves by about 2e-6 (some
+    // state that function 21 leaves is not yet found); it is checked through the load below.
+    if (h.f != 21) expect_same(test_point(m, model(name)), first, name + ", the call after " + h.label, 1e-6);
     expect_same(point_of(name), first, name + " loaded again after " + h.label);
   }
 }
