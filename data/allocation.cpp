@@ -350,6 +350,7 @@ void fresh_state() {
     }
   }
   reset_values();
+  drop_storage_state();
 }
 
 }  // namespace data
@@ -362,6 +363,9 @@ void ALLELEC(int MODE) {
   ALLELEC1(MODE);
   ALLELEC2(MODE);
   ALLELEC3(MODE);
+  // The first creation keeps the state it leaves, which every model load returns to.
+  if (MODE >= 1) data::drop_storage_state();
+  else if (!data::storage_state_kept()) data::keep_storage_state();
 }
 
 void ALLELEC1(int MODE) { data::run_step(data::Step::ALLELEC1, MODE); }

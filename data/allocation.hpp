@@ -76,4 +76,19 @@ double block_bytes_needed(std::string_view module);
 // parameters return to their presets. ALLELEC(0) then creates the storage anew.
 void fresh_state();
 
+// The state that the storage step leaves. The first ALLELEC with mode 0 after the start (or
+// after a release or a fresh state) keeps every module scalar and fixed array, the problem-size
+// parameters and which arrays exist at which extents (the caller's settings written before it
+// included); a release or a fresh state drops it. A model load returns the engine to it before
+// the model is read (restore_storage_state), so that the load gives what a first load in a new
+// process gives: arrays back at their kept extents and cleared (or filled with their value),
+// arrays that their users created since released, scalars and fixed arrays at the kept values.
+// Left as they are: the services' state (units, print switches, trace level, message state),
+// the debug switches, the collected message lists and the layout stamp, which is never given
+// twice. Nothing happens while no state is kept.
+void keep_storage_state();
+void drop_storage_state();
+bool storage_state_kept();
+void restore_storage_state();
+
 }  // namespace data

@@ -88,6 +88,7 @@ constexpr ArrayOps make_ops() {
       [](const void* p) { return carr<T, R>(p).bytes(); },
       [](const void* p, int d) { return carr<T, R>(p).extent(d); },
       &fill_array<T, R>,
+      [](void* p) { arr<T, R>(p).fill(T{}); },
       &write_array<T, R>,
   };
 }

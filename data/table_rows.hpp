@@ -51,6 +51,7 @@ struct ArrayOps {
   std::size_t (*bytes)(const void*);
   base::idx (*extent)(const void*, int);
   void (*fill_value)(void*, double);  // numeric arrays only
+  void (*clear)(void*);               // every element back at 0, 0.0, false or blanks
   void (*write)(const void*, ListWriter&);
 };
 

@@ -15,6 +15,11 @@ namespace elec {
 // and charge ZCHG of each species, the 12-entry section table IGC of the stream vector, and the
 // component codes and coefficients of each input species (ICI, CI: 10 x NI) and species (ICS,
 // CS: 10 x NU). No status: when the model cannot be read the outputs stay untouched.
+// What must run first: the storage step, ALLELEC(0) (after the problem-size parameters are
+// set); EQINIT without it stops the run through the engine's fatal stop (FTNSTOP) naming it.
+// Every call starts from the state the storage step left (only the caller's print and trace
+// settings, the units and the collected messages stay): a model loaded after others, or after
+// a failed call, gives what its first load in a new process gives.
 void EQINIT(std::string_view NAME, int& NI, base::ArrayRef<base::C16, 1> INNAM, int& NU,
             base::ArrayRef<base::C16, 1> SPNAM, int& N3, base::ArrayRef<base::C16, 1> NAM3,
             base::ArrayRef<int, 1> ITYPE, base::ArrayRef<double, 1> ZCHG,
@@ -27,7 +32,13 @@ void EQINIT(std::string_view NAME, int& NI, base::ArrayRef<base::C16, 1> INNAM, 
 // specification values S1..S3 (S1, S2 also return the boundaries of the salt-point searches),
 // solid flags ISOL (1: that solid may not form). Returns the
 // stream vector (laid out by IGC), the amount, activity, scaling tendency and Gibbs energy of
-// each species, and IERR (0 success; 3 failed calculation; 101..104 unserviceable request).
+// each species, and IERR (0 success; 1 aborted; 3 failed calculation, a result that is not
+// finite included; 101..105 unserviceable request, 105 a negative inflow amount). Runs only
+// after EQINIT has loaded a model. IERR 0 comes only with a finite solved point (STREAM,
+// SPVEC, ACT, SCALE); whatever IERR, no entry of these or of GIBBS is left infinite or NaN
+// (such an entry becomes 0). A refused call (101 to
+// 105) solves nothing: STREAM and ACT are both zeroed (GIBBS still holds the energies at TC
+// and P); the engine's error list says why.
 void EQCALC(int IFUNC, int INIT, double TC, double P, base::ArrayRef<double, 1> FIN, double& S1,
             double& S2, double S3, base::ArrayRef<int, 1> ISOL, base::ArrayRef<double, 1> STREAM,
             base::ArrayRef<double, 1> SPVEC, base::ArrayRef<double, 1> ACT,

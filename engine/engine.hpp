@@ -118,6 +118,10 @@ using PointRoutine = void (*)(double, double, base::ArrayRef<double, 1>, base::A
                               base::ArrayRef<double, 1>, int, base::ArrayRef<double, 1>);
 extern PointRoutine point_routine;
 
+// Appends one entry of type 3 to the engine's error list, as a failed or refused call of
+// equilibrium function IFUNC does: " *** ERROR: " + TEXT, the function number and its name.
+void error_list_entry(std::string_view text, int ifunc);
+
 EquilSettings equil_settings(int IFUNC, double TC, double P, base::ArrayRef<double, 1> FIN, double SPEC1,
                              double SPEC2, double SPEC3, base::ArrayRef<double, 1> STREAM, int& IERR);
 
@@ -167,7 +171,7 @@ void STRSOL(base::ArrayRef<int, 1> ISOLID, base::ArrayRef<double, 1> Y);
 void STRINI(base::ArrayRef<double, 1> Y);
 
 // One equilibrium function IFUNC (1..30, 99) at the start values TC (C) and P (atm) with the
-// inflows FIN; fills STREAM, Y and SCALE and sets IERR (0, 1 aborted, 3 failed, 101..104
+// inflows FIN; fills STREAM, Y and SCALE and sets IERR (0, 1 aborted, 3 failed, 101..105
 // refused, above 1000 from the non-aqueous branch). SPEC1, SPEC2 carry the salt-point ranges
 // in and the boundaries found out.
 void EQUIL(int IFUNC, double TC, double P, base::ArrayRef<double, 1> FIN, double& SPEC1,

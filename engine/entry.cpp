@@ -1,9 +1,11 @@
 // The engine's two entry points: the model load (EQINIT) and one state point (EQCALC). This
 // file defines nothing else, so that a test program can replace both at once.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "base/fstring.hpp"
+#include "data/allocation.hpp"
 #include "data/records.hpp"
 #include "driver/engine_api.hpp"
 #include "engine/engine.hpp"
@@ -33,6 +35,34 @@ void need2(std::string_view routine, std::string_view arg, const base::ArrayRef<
             std::to_string(cols) + " are written");
 }
 
+// A result that is not finite is no result: a call whose solved point (STREAM, Y, ACT, SCALE)
+// holds one fails instead of returning IERR 0 (IERR 3, an entry in the error list, STREAM
+// zeroed). Whatever the status, no entry of STREAM, Y, ACT, SCALE or G is left infinite or NaN
+// (such entries become 0); G, taken at the caller's temperature and pressure rather than from
+// the solved point, has its non-finite entries zeroed without failing the call.
+void finite_results(int ifunc, base::ArrayRef<double, 1> stream, base::ArrayRef<double, 1> y,
+                    base::ArrayRef<double, 1> act, base::ArrayRef<double, 1> scale, base::ArrayRef<double, 1> g,
+                    int& ierr) {
+  const long long nu = data::CSOL2A.NU;
+  const long long lengths[5] = {std::min<long long>(stream.size(), 4LL * data::PROBQO.MAXINP + 130),
+                                std::min<long long>(y.size(), 2LL * (data::PROBQO.MAXSPE + 5)),
+                                std::min<long long>(act.size(), nu),
+                                std::min<long long>(scale.size(), std::max(0, modelfile::control_item(25))),
+                                std::min<long long>(g.size(), nu)};
+  base::ArrayRef<double, 1>* vectors[5] = {&stream, &y, &act, &scale, &g};
+  bool finite = true;
+  for (int v = 0; v < 5; ++v)
+    for (long long i = 1; i <= lengths[v]; ++i)
+      if (!std::isfinite((*vectors[v])(i))) {
+        if (v < 4) finite = false;
+        (*vectors[v])(i) = 0.0;
+      }
+  if (finite || ierr != 0) return;
+  ierr = 3;
+  engine::error_list_entry("THE EQUILIBRIUM COMPUTATION GAVE A RESULT THAT IS NOT FINITE.", ifunc);
+  for (long long i = 1; i <= lengths[0]; ++i) stream(i) = 0.0;
+}
+
 }  // namespace
 
 void EQINIT(std::string_view NAME, int& NI, base::ArrayRef<base::C16, 1> INNAM, int& NU,
@@ -40,6 +70,13 @@ void EQINIT(std::string_view NAME, int& NI, base::ArrayRef<base::C16, 1> INNAM, 
             base::ArrayRef<int, 1> ITYPE, base::ArrayRef<double, 1> ZCHG,
             base::ArrayRef<int, 1> IGC, base::ArrayRef<int, 2> ICI, base::ArrayRef<double, 2> CI,
             base::ArrayRef<int, 2> ICS, base::ArrayRef<double, 2> CS) {
+  // The engine's arrays exist only after the storage step: without it every write below would
+  // go to storage that is not there.
+  if (!data::storage_state_kept())
+    FTNSTOP("eqinit:  the engine storage does not exist: the storage step ALLELEC(0) must run before EQINIT");
+  // A model load starts from the state the storage step left: nothing of an earlier model, an
+  // earlier call or a failed one stays behind to change what this model gives.
+  data::restore_storage_state();
   auto& sv = data::CSERVS;
   auto& c = data::CTRA2A;
   sv.ICMODE = 8;
@@ -157,13 +194,19 @@ void EQCALC(int IFUNC, int INIT, double TC, double P, base::ArrayRef<double, 1> 
   STRSOL(ISOL, SPVEC);
   if (INIT > 0) STRINI(SPVEC);
   EQUIL(IFUNC, TC, P, FIN, S1, S2, S3, STREAM, SPVEC, SCALE, IERR);
-  STRACT(ACT);
+  // A refused call solves nothing: its activities are zero, as its stream is.
+  if (IERR >= 101 && IERR <= 105) {
+    for (int i = 1; i <= nu; ++i) ACT(i) = 0.0;
+  } else {
+    STRACT(ACT);
+  }
   // Gibbs energies only at a physical state: a refused temperature gives zeros, not NaN.
   if (std::isfinite(TC) && std::isfinite(P) && TC > -273.15) {
     STRGIB(TC, P, GIBBS);
   } else {
     for (int i = 1; i <= nu; ++i) GIBBS(i) = 0.0;
   }
+  finite_results(IFUNC, STREAM, SPVEC, ACT, SCALE, GIBBS, IERR);
   ++e.NCALLS;
   e.NITTOT += e.NITCUM;
   sv.IPROUE = iprout;

@@ -60,6 +60,17 @@ std::string_view function_name(int f) {
 // Clamps x to [lo, hi].
 double clamp(double x, double lo, double hi) { return std::max(std::min(x, hi), lo); }
 
+// A species or inflow number given as a real: its integer part, 0 (no such number) when it
+// is not finite or lies beyond the integers.
+int number_of(double x) {
+  if (!(std::abs(x) < 2147483647.0)) return 0;
+  return static_cast<int>(x);
+}
+
+// Whether function F reads its first and its second specification value.
+bool reads_spec1(int f) { return (f >= 6 && f <= 19) || f == 21 || f == 25 || f == 26 || f == 29 || f == 30; }
+bool reads_spec2(int f) { return (f >= 15 && f <= 18) || f == 21 || f == 25 || f == 26 || f == 29 || f == 30; }
+
 // Appends one entry of type 3 to the engine's error list (the last entry is overwritten when
 // the list is full).
 void add_list_entry(std::string_view text, int ifunc) {
@@ -204,18 +215,18 @@ bool Equil::setup_function() {
       if (f_ == 15) {
         e_.PHSPEC = spec1_;
         c_.FIXVAR = spec1_;
-        k_ = static_cast<int>(spec2_);
+        k_ = number_of(spec2_);
       } else if (f_ == 16) {
         c_.FIXVAR = 1e-8 * tot;
-        c_.NFIXVA = static_cast<int>(spec1_);
-        k_ = static_cast<int>(spec2_);
+        c_.NFIXVA = number_of(spec1_);
+        k_ = number_of(spec2_);
       } else {
         c_.FIXVAR = spec1_;
-        c_.NFIXVA = static_cast<int>(spec2_);
+        c_.NFIXVA = number_of(spec2_);
         // The species number is tested before the inflow number.
         if (c_.NFIXVA < 1 || c_.NFIXVA > data::CSOL2A.NU)
           return refuse(103, "A Species No. is missing in a Species Specification Function");
-        k_ = static_cast<int>(spec3_);
+        k_ = number_of(spec3_);
       }
       if (f_ == 16 && (c_.NFIXVA < 1 || c_.NFIXVA > data::CSOL2A.NU))
         return refuse(103, "A Species No. is missing in a Species Specification Function");
@@ -225,7 +236,7 @@ bool Equil::setup_function() {
     case 18:
       c_.IVOLUM = 0;
       volume_ = spec1_;
-      k_ = std::max(static_cast<int>(spec2_), 1);
+      k_ = std::max(number_of(spec2_), 1);
       if (k_ > ni_) return refuse(102, "An Inflow No. is missing in an Inflow Specification Function");
       break;
     case 19: c_.IFLASH = 5; enthalpy_ = spec1_; break;
@@ -300,9 +311,20 @@ bool Equil::prepare() {
     total_ += fin_(i);
   }
   a_ = 1.0;
+  // A negative amount of an input has no meaning: the call is refused (a total of 0 or less
+  // from amounts that are not negative stays "nothing is solved").
+  for (int i = 1; i <= ni_; ++i) {
+    if (fin_(i) < 0.0) {
+      refuse(105, "An Inflow Amount is negative");
+      return false;
+    }
+  }
   if (setup_function()) return false;
-  // A state no solve can reach: the failure path at once.
-  if (!std::isfinite(tc_) || !std::isfinite(p_) || tc_ <= -273.15 || !std::isfinite(total_)) {
+  // A state no solve can reach: the failure path at once (a specification value that the
+  // function reads and that is not finite included).
+  const bool specs_finite = (!reads_spec1(f_) || std::isfinite(spec1_)) && (!reads_spec2(f_) || std::isfinite(spec2_)) &&
+                            (f_ != 17 || std::isfinite(spec3_));
+  if (!std::isfinite(tc_) || !std::isfinite(p_) || tc_ <= -273.15 || !std::isfinite(total_) || !specs_finite) {
     failure_path();
     return false;
   }
@@ -649,6 +671,8 @@ void Equil::generic() {
 namespace engine {
 
 PointRoutine point_routine = nullptr;
+
+void error_list_entry(std::string_view text, int ifunc) { elec::add_list_entry(text, ifunc); }
 
 EquilSettings equil_settings(int IFUNC, double TC, double P, base::ArrayRef<double, 1> FIN, double SPEC1,
                              double SPEC2, double SPEC3, base::ArrayRef<double, 1> STREAM, int& IERR) {

@@ -172,7 +172,7 @@ void INITSLV1(double& TC, double& P, base::ArrayRef<double, 1> VALI, int& IERR);
 void INITSLV2(base::ArrayRef<double, 1> VALI, base::ArrayRef<double, 1> X, base::ArrayRef<int, 1> IBAS,
               double& AMLQ, double VAP);
 
-// Routines of the initial estimate built elsewhere (stand-ins in initial/pending.cpp until they land).
+// Routines of the initial estimate built in other files of the folder.
 // Phase and species amounts of a first estimate (BSTVAL, VAPOR, YVAL); P, T (K) in/out; BRES
 // the balance residual; UPSTAT, UPVSUM its last vapour status and vapour sum.
 void UPPER(double& P, double& T, double& BRES);

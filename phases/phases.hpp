@@ -48,7 +48,7 @@ void PHASE1(int MODE, int N, double TC, double PATM, base::ArrayRef<double, 1> Z
 
 // True when pre-scaling tendencies are to be computed.
 bool CALCPRESCALE();
-// Phase checks used by the solver loop (stand-ins in phases/pending.cpp until they land).
+// Phase checks used by the solver loop.
 void PHASEX(int IMODE, int& NCHG);
 void ACSAVE();
 void SLDREM();

@@ -164,7 +164,7 @@ void SPSEN1(std::span<char> LINE, int IUNIT);
 // Balances the water analysis of the case (ANLVAL) by the criteria IBALIO, reports it and
 // leaves the laboratory inflows in LABIN; a balance that needs a negative value stops the run.
 void LABAL();
-// Routines of the set-up that are not built yet (stand-ins in setup/pending.cpp).
+// The case driver of stand-alone runs and its iteration settings.
 void LAPPL();
 void FLLAP(int& NZTAB);
 // Regression points: binds the declared data-set variables and parameters to model variables
@@ -215,7 +215,7 @@ void LAP13();
 // is never filled, so the call has no effect.
 void SCLRES();
 
-// Regression input of a later case of a multiple case (stand-in in setup/pending.cpp).
+// Regression input of a later case of a multiple case.
 void SPRGEC();
 // Loads the regression parameters and the current point's independent and measured values
 // into the value vector.

@@ -1,7 +1,8 @@
 // The water-free example: a model whose feed can hold no water at all, for the branch that
-// serves such a point (a vapour and an organic liquid of the equation-of-state species).
-// n-Butane is the vapour-phase species with critical data; C4H10IN is the input species of its
-// stem. Water, its vapour and ions keep the model an ordinary aqueous model as well.
+// serves such a point (the equation-of-state species alone). n-Butane is a vapour-phase species
+// with critical data that also dissolves in water (C4H10AQ, by Henry's law); C4H10IN is the
+// input species of its stem. Water, its vapour and ions keep the model an ordinary aqueous
+// model as well. The model has no organic-liquid block: no second liquid of butane forms.
 #include "tools/example_models.hpp"
 
 namespace tools {
@@ -10,7 +11,7 @@ ChemModel water_free_butane() {
   constexpr int kH = 1, kC = 6, kO = 8;
   ChemModel m;
   m.name = "h2o-butane";
-  m.title = "WATER AND N-BUTANE, VAPOUR AND ORGANIC LIQUID";
+  m.title = "WATER AND N-BUTANE, VAPOUR AND DISSOLVED BUTANE";
   m.species = {
       {"H2O", 0, {{kH, 2.0}, {kO, 1.0}}},
       {"H2OVAP", 0, {{kH, 2.0}, {kO, 1.0}}},

@@ -1,0 +1,186 @@
+// The engine state that the storage step leaves, kept so that a model load can return to it.
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "data/allocation.hpp"
+#include "data/records.hpp"
+#include "data/table_rows.hpp"
+
+namespace data {
+
+namespace {
+
+// Modules that a model load leaves as they are: the services' state (units, print switches,
+// trace level, message state: the caller's settings), the debug switches from the environment
+// and the collected message lists (pending messages are never lost).
+bool kept_module(std::string_view m) { return m == "CSERVS" || m == "CDEBUG" || m == "CGEN56"; }
+
+// Every module scalar and fixed array as the storage step left it, and whether each array that
+// its user creates at run time (the modules outside the allocation tables) was present.
+struct Values {
+#define ELEC_MODULE(M)
+#define ELEC_SCALAR(M, T, NAME, INIT) T M##_##NAME{};
+#define ELEC_FIXED(M, T, R, NAME, DIMS) base::Array<T, R> M##_##NAME;
+#define ELEC_DYN(M, T, R, NAME, ...) bool M##_##NAME = false;
+#define ELEC_STORE(M, T, R, NAME, ...)
+#define ELEC_ALIAS(M, NAME, TARGET)
+#define ELEC_END(M)
+#include "data/modules.def"
+#include "data/row_macros_end.hpp"
+};
+
+// One array of the allocation tables: whether it existed and its extents.
+struct ArrayState {
+  bool present = false;
+  std::array<base::idx, 3> extents{};
+};
+
+struct Kept {
+  bool held = false;
+  Values values;
+  std::vector<ArrayState> arrays;  // one per row of table_rows(), in table order
+};
+
+Kept& kept() {
+  static Kept k;
+  return k;
+}
+
+bool is_array(const Row& r) { return r.kind == RowKind::Dynamic || r.kind == RowKind::Store; }
+bool store_exists(const Row& r) { return *r.handle >= 0 || r.ops->present(r.member); }
+
+ArrayState state_of(const Row& r) {
+  ArrayState s;
+  if (!is_array(r)) return s;
+  s.present = r.kind == RowKind::Store ? store_exists(r) : r.ops->present(r.member);
+  if (r.ops->present(r.member))
+    for (int d = 1; d <= r.ops->rank; ++d) s.extents[static_cast<std::size_t>(d - 1)] = r.ops->extent(r.member, d);
+  else if (s.present)
+    r.extents(param_view(), s.extents.data());  // a store held sparse: the extents it was made with
+  return s;
+}
+
+bool same_extents(const Row& r, const ArrayState& s) {
+  if (!r.ops->present(r.member)) return false;
+  for (int d = 1; d <= r.ops->rank; ++d)
+    if (r.ops->extent(r.member, d) != s.extents[static_cast<std::size_t>(d - 1)]) return false;
+  return true;
+}
+
+void copy_values(Values& v) {
+#define ELEC_MODULE(M)
+#define ELEC_SCALAR(M, T, NAME, INIT) v.M##_##NAME = data::M.NAME;
+#define ELEC_FIXED(M, T, R, NAME, DIMS) v.M##_##NAME = data::M.NAME;
+#define ELEC_DYN(M, T, R, NAME, ...) v.M##_##NAME = data::M.NAME.allocated();
+#define ELEC_STORE(M, T, R, NAME, ...)
+#define ELEC_ALIAS(M, NAME, TARGET)
+#define ELEC_END(M)
+#include "data/modules.def"
+#include "data/row_macros_end.hpp"
+}
+
+// Scalars and fixed arrays back at the kept values (the kept modules excepted); the arrays of
+// the modules outside the allocation tables released, or cleared where the storage step left
+// them present. The arrays of the allocation tables are restored row by row elsewhere.
+void put_values(const Values& v) {
+#define ELEC_MODULE(M)
+#define ELEC_SCALAR(M, T, NAME, INIT) \
+  if (!kept_module(#M)) data::M.NAME = v.M##_##NAME;
+#define ELEC_FIXED(M, T, R, NAME, DIMS) \
+  if (!kept_module(#M)) data::M.NAME = v.M##_##NAME;
+#define ELEC_DYN(M, T, R, NAME, ...)
+#define ELEC_STORE(M, T, R, NAME, ...)
+#define ELEC_ALIAS(M, NAME, TARGET)
+#define ELEC_END(M)
+#include "data/modules.def"
+#include "data/row_macros_end.hpp"
+#define ELEC_MODULE(M)
+#define ELEC_SCALAR(M, T, NAME, INIT)
+#define ELEC_FIXED(M, T, R, NAME, DIMS)
+#define ELEC_DYN(M, T, R, NAME, ...)                      \
+  if (!kept_module(#M)) {                                 \
+    if (!v.M##_##NAME) data::M.NAME.reset();              \
+    else if (data::M.NAME.allocated()) data::M.NAME.fill(T{}); \
+  }
+#define ELEC_STORE(M, T, R, NAME, ...)
+#define ELEC_ALIAS(M, NAME, TARGET)
+#define ELEC_END(M)
+#include "data/modules/services.def"
+#include "data/modules/other.def"
+#include "data/modules/transport.def"
+#include "data/modules/transport_borrowed.def"
+#include "data/modules/modelfile_borrowed.def"
+#include "data/modules/thermo.def"
+#include "data/modules/setup.def"
+#include "data/modules/engine.def"
+#include "data/row_macros_end.hpp"
+}
+
+// One array of the allocation tables back at its kept state: cleared (or filled with its
+// value) where it has the kept extents, made again where they differ, released where the
+// storage step left it absent.
+void put_array(const Row& r, const ArrayState& s) {
+  if (r.kind == RowKind::Dynamic) {
+    if (!s.present) {
+      if (r.ops->present(r.member)) r.ops->release(r.member);
+      return;
+    }
+    if (!same_extents(r, s)) {
+      if (r.ops->present(r.member)) r.ops->release(r.member);
+      r.ops->create(r.member, s.extents.data());
+    } else {
+      r.ops->clear(r.member);
+    }
+    if (r.fill == FillKind::Value) r.ops->fill_value(r.member, r.fill_value);
+    return;
+  }
+  // A matrix-store array: cleared when it is held dense at the kept extents, else made anew
+  // through the matrix store.
+  if (s.present && *r.handle < 0 && same_extents(r, s)) {
+    r.ops->clear(r.member);
+    return;
+  }
+  if (store_exists(r)) r.store_delete(*r.handle, r.member);
+  if (s.present) *r.handle = r.store_create(r.member, s.extents.data());
+}
+
+}  // namespace
+
+void keep_storage_state() {
+  Kept& k = kept();
+  copy_values(k.values);
+  const auto rows = table_rows();
+  k.arrays.assign(rows.size(), ArrayState{});
+  for (std::size_t i = 0; i < rows.size(); ++i) k.arrays[i] = state_of(rows[i]);
+  k.held = true;
+}
+
+void drop_storage_state() { kept().held = false; }
+
+bool storage_state_kept() { return kept().held; }
+
+void restore_storage_state() {
+  Kept& k = kept();
+  if (!k.held) return;
+  const auto rows = table_rows();
+  // The arrays first: the matrix-store handles they set are the handles of now, and stay.
+  std::vector<int> handles;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const Row& r = rows[i];
+    if (!is_array(r) || kept_module(r.module)) continue;
+    put_array(r, k.arrays[i]);
+  }
+  for (const Row& r : rows)
+    if (r.kind == RowKind::Store) handles.push_back(*r.handle);
+  // The layout stamp is never given twice: lists built for an earlier layout keyed on it (some
+  // of them outside the module records) must not pass for current.
+  const int stamp = CENGIN.LAYSTP;
+  put_values(k.values);
+  CENGIN.LAYSTP = stamp;
+  std::size_t h = 0;
+  for (const Row& r : rows)
+    if (r.kind == RowKind::Store) *r.handle = handles[h++];
+}
+
+}  // namespace data

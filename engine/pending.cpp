@@ -1,8 +1,0 @@
-// Routines of this folder that are not built yet: each stops the run with its name.
-#include "engine/engine.hpp"
-#include "services/fatal.hpp"
-
-namespace elec {
-
-
-}  // namespace elec

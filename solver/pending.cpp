@@ -1,6 +1,0 @@
-// Routines of this folder that are not built yet: each stops the run with its name.
-#include "services/fatal.hpp"
-#include "solver/solver.hpp"
-
-namespace elec {
-}  // namespace elec
