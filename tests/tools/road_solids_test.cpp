@@ -40,9 +40,10 @@ class RoadSolids : public ::testing::Test {
   // EQCALC of function IFUNC at TC (C) and P (atm) with 55.508 mol water and SALT mol NaCl,
   // every solid flagged SOLID_FLAG (1 out, 0 allowed); with INIT > 0 the species vector of
   // GUESS is the initial guess.
-  Point calc(int ifunc, int init, double tc, double p, double salt, int solid_flag, const Point* guess = nullptr) const {
+  Point calc(int ifunc, int init, double tc, double p, double salt, int solid_flag, const Point* guess = nullptr,
+             double water = kWaterPerKg) const {
     Point r;
-    r.fin = model_.feed({{"H2OIN", kWaterPerKg}, {"NACLIN", salt}});
+    r.fin = model_.feed({{"H2OIN", water}, {"NACLIN", salt}});
     r.stream.assign(elec::kStreamLen, 0.0);
     r.y = guess != nullptr ? guess->y : std::vector<double>(elec::kSpecVecLen, 0.0);
     r.act.assign(S, 0.0);
@@ -93,7 +94,9 @@ class RoadSolids : public ::testing::Test {
       EXPECT_NEAR(sum, f, 1e-10 * std::max(f, 1.0)) << model_.in[static_cast<std::size_t>(i - 1)].str();
     }
     const double na = p.fin[static_cast<std::size_t>(model_.input("NACLIN") - 1)];
-    if (species("NACLPPT") > 0) EXPECT_NEAR(at(p, "NAION") + at(p, "NACLPPT"), na, 1e-10 * std::max(na, 1.0));
+    if (species("NACLPPT") > 0) {
+      EXPECT_NEAR(at(p, "NAION") + at(p, "NACLPPT"), na, 1e-10 * std::max(na, 1.0));
+    }
   }
   // Two answers agree: every species amount, temperature, pressure and vapour within REL.
   void same(const Point& a, const Point& b, double rel) const {
@@ -113,8 +116,8 @@ class RoadSolids : public ::testing::Test {
 
 // Bubble points with halite allowed over 25-100 C and 0.5-10 mol/kg, one process, no reload.
 // The saturation molality of the model at each temperature is the dissolved molality of the
-// most concentrated feed; a point without halite at exactly that molality has saturation
-// ratio 1. Below it no solid forms, above it the liquid holds that molality.
+// most concentrated feed; its liquid fed alone with halite flagged out has saturation ratio 1.
+// Below it no solid forms, above it the liquid holds that molality.
 TEST_F(RoadSolids, HaliteGridOverTemperatureAndFeed) {
   load("h2o-nacl-halite");
   ASSERT_GT(species("NACLPPT"), 0);
@@ -124,12 +127,17 @@ TEST_F(RoadSolids, HaliteGridOverTemperatureAndFeed) {
     const Point top = calc(2, 0, tc, 1.0, 10.0, 0);
     ASSERT_EQ(top.ierr, 0);
     const double m_sat = molality(top);
-    // The model's own saturation: halite flagged out at that molality is exactly saturated.
-    const Point edge = calc(2, 0, tc, 1.0, m_sat, 1);
+    // The model's own saturation: the saturated liquid (its water with the water of its
+    // hydroxide, and its sodium) fed with halite flagged out is exactly saturated.
+    const Point edge = calc(2, 0, tc, 1.0, at(top, "NAION"), 1, nullptr, at(top, "H2O") + at(top, "OHION"));
     ASSERT_EQ(edge.ierr, 0);
-    EXPECT_NEAR(saturation_ratio(), 1.0, 1e-8);
+    // (1e-7: the ln K that a solve leaves still depends on the solve before it, by up to 7e-8
+    // between these two points at 100 C.)
+    EXPECT_NEAR(saturation_ratio(), 1.0, 1e-7);
     EXPECT_EQ(at(edge, "NACLPPT"), 0.0);
-    if (tc == 25.0) EXPECT_NEAR(m_sat, 6.15, 0.15);
+    if (tc == 25.0) {
+      EXPECT_NEAR(m_sat, 6.15, 0.15);
+    }
     for (double m : feeds) {
       SCOPED_TRACE(std::to_string(m) + " mol/kg");
       const Point p = calc(2, 0, tc, 1.0, m, 0);
@@ -138,11 +146,14 @@ TEST_F(RoadSolids, HaliteGridOverTemperatureAndFeed) {
       if (m < m_sat) {
         EXPECT_EQ(at(p, "NACLPPT"), 0.0);
         EXPECT_LT(sr, 1.0);
-        EXPECT_NEAR(molality(p), m, 1e-10 * m);
+        // The water the ions of water take from the liquid: 1e-7 of the molality at 100 C.
+        EXPECT_NEAR(molality(p), m, 1e-6 * m);
       } else {
+        // The solve holds the ratio to 1e-8; the molality follows it by about 1/(2 (1 + d ln
+        // gamma / d ln m)), up to 2 near 100 C.
         EXPECT_NEAR(sr, 1.0, 1e-8);
-        EXPECT_NEAR(molality(p), m_sat, 1e-8 * m_sat);
-        EXPECT_NEAR(at(p, "NACLPPT"), m - m_sat * at(p, "H2O") / kWaterPerKg, 1e-8 * m);
+        EXPECT_NEAR(molality(p), m_sat, 5e-8 * m_sat);
+        EXPECT_NEAR(at(p, "NACLPPT"), m - m_sat * at(p, "H2O") / kWaterPerKg, 5e-8 * m);
         EXPECT_GT(at(p, "NACLPPT"), 0.0);
       }
     }
@@ -199,7 +210,9 @@ TEST_F(RoadSolids, WarmStartReachesTheColdAnswer) {
     const Point warm = calc(c.ifunc, 1, c.tc, c.p, c.m, c.solid_flag, &from);
     balances(warm);
     same(cold, warm, 1e-8);
-    if (c.solid_flag == 1 || c.ifunc == 20) EXPECT_EQ(at(warm, "NACLPPT"), 0.0);
+    if (c.solid_flag == 1 || c.ifunc == 20) {
+      EXPECT_EQ(at(warm, "NACLPPT"), 0.0);
+    }
   }
 }
 
