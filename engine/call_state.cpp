@@ -62,7 +62,22 @@ void INITIA() {
   e.DVODT = 0.0;
   e.IBLKMS = 0;
   e.ADDAMT = 0.0;
+  // The property function's cached state, its standard-state reset request and enthalpy skip.
   e.U5VALD = 0;
+  data::CUNTHM.IRESET = 0;
+  e.U5SKIP = 0;
+  // The phase-analysis state of a solve.
+  e.IPRECI = 0;
+  e.IPHSTA = 0;
+  e.ITRLAX = 0;
+  e.IVCHK = 0;
+  e.IOCHK = 0;
+  data::CSETUP.VELIM = 0.0;
+  e.SELIM = 0.0;
+  e.IVSAVE = 0;
+  e.IVAPRN = 0;
+  e.IORGRN = 0;
+  e.IVAPIN = 0;
   sv.IPROUE = 0;
   sv.IPRTRM = 0;
   sv.IPRBOU = 0;

@@ -475,8 +475,15 @@ void Solver::entry() {
   e_.SINGMS = 0.0;
   c.JBOUND = 0;
   e_.IPHCST = 0;
+  // Phase-analysis state of the solve: the relaxed temperature ranges, the vapour and
+  // second-liquid checks and the marks of the tests that ran.
+  e_.ITRLAX = 0;
   e_.NVCHK = e_.NOCHK = 0;
+  e_.IVAPRN = e_.IORGRN = 0;
   e_.IGMREQ = 0;
+  // The temperature-derivative sum and the stored heat capacity of an earlier solve.
+  e_.TDSUM = 0.0;
+  e_.CPSTOR = 0.0;
   c.IZERSP.fill(0);
   e_.CPRES.fill(0.0);
   e_.BOUND = 0;
@@ -518,7 +525,12 @@ End Solver::try_loop() {
       abort_listing();
       return End::Checks;
     }
+    // Every try starts its own scheme history of the phase analysis and its own status, and
+    // refreshes the standard states and the property function's cached state.
     e_.NERR = 0;
+    e_.IPRECI = 0;
+    data::CUNTHM.IRESET = 9073;
+    e_.U5VALD = 0;
     solid_changes_ = 0;
     e_.LAGNXT = 0;
     e_.CNVTL2 = 1e-6;
@@ -600,6 +612,13 @@ End Solver::prepare_and_iterate() {
   // 11. All vapour, no aqueous phase.
   if (e_.NERR == 14 && e_.NOVA == 0) return vapour_only();
   if (e_.NOAQ != 0) return liquid2_only();
+  // 12. The solids the caller allows, by variable number: the phase analysis proposes only these.
+  {
+    const auto& names = data::CSOL11B.A1;
+    auto& vars = e_.LSLDFL;
+    const int n = std::min({e_.NALSLD, static_cast<int>(names.size()), static_cast<int>(vars.size())});
+    for (int k = 1; k <= n; ++k) vars(k) = elec::IVQT(names(k).view());
+  }
   // 12-13.
   if (run_marker_ != 0.0) eliminate_equations();
   // 15.

@@ -111,6 +111,19 @@ class Tralap : elec::case_marks::CaseRecords {
     }
   }
 
+  // A solid that the call flags out (every solid when the allowed-solid count is negative,
+  // one not on the allowed list when it is positive) takes no part, and its dissolution block
+  // goes with it, whichever start the solve takes: the phase check that would remove it does
+  // not run for such a call, and the solve must not hold it at a negative amount, nor start it
+  // from the amount a guess carries.
+  void exclude_flagged_solids() {
+    if (e_.NALSLD == 0) return;
+    for (int s = 1; s <= a_.NU; ++s)
+      if ((cls_.IPPT(s) > 0 || cls_.IDOT(s) > 0) && !allowed_solid(s)) {
+        data::CSOL5H.IELIM(s) = 0;
+        data::CSOL3G.NELIM3G(s) = 0;
+      }
+  }
   void call_start();
   void add_water();
   void no_water_start();
@@ -126,6 +139,7 @@ void Tralap::run() {
   for (;;) {
     setup_pass();
     if (c_.NINIT == 1) {
+      exclude_flagged_solids();
       saved_value_start();
       break;
     }
@@ -449,16 +463,7 @@ Outcome Tralap::estimate() {
           data::CSOL5H.IELIM(s) = 0;
           data::CSOL3G.NELIM3G(s) = 0;
         }
-    // A solid that the call flags out (every solid when the allowed-solid count is negative,
-    // one not on the allowed list when it is positive) takes no part, and its dissolution block
-    // goes with it: the phase check that would remove it does not run for such a call, and the
-    // solve must not hold it at a negative amount.
-    if (e_.NALSLD != 0)
-      for (int s = 1; s <= a_.NU; ++s)
-        if ((cls_.IPPT(s) > 0 || cls_.IDOT(s) > 0) && !allowed_solid(s)) {
-          data::CSOL5H.IELIM(s) = 0;
-          data::CSOL3G.NELIM3G(s) = 0;
-        }
+    exclude_flagged_solids();
     // 5-6.
     if (modelfile::control_item(29) > 0 && !elec::IS_ASPEN()) elec::BIOINI(vali_.ref());
     elec::FIXFRE();
