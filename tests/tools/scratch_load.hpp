@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <cerrno>
+#include <cmath>
 #include <filesystem>
 #include <initializer_list>
 #include <map>
@@ -56,6 +57,15 @@ struct Model {
     return 0;
   }
 };
+
+// The value of the model variable NAME as KORVAL gives it; not a number when the loaded model
+// has no such variable (so that every comparison with it fails).
+inline double korval(std::string_view name) {
+  double v = 0.0;
+  int idx = 0;
+  elec::KORVAL(name, v, idx);
+  return idx > 0 ? v : std::nan("");
+}
 
 // Fresh engine storage (as the engine's callers create it) and a new directory under /tmp made
 // the working directory, holding copies of the shipped models named. The destructor closes the
