@@ -8,6 +8,7 @@
 #include "functions/work_marks.hpp"
 #include "solver/solver.hpp"
 #include "solver/solver_util.hpp"
+#include "thermo/kvalues.hpp"
 #include "thermo/params.hpp"
 
 namespace elec {
@@ -23,6 +24,7 @@ struct Saved {
   std::vector<double> values, section13;
   std::vector<int> remov;
   std::vector<double> work2, work4;  // the built-in functions' work vectors
+  KValueState kvalues;                // the equilibrium constants of the unstepped state
 };
 
 double value_at(int v) { return solver::variable_value(v); }
@@ -64,6 +66,7 @@ void DERIVT() {
 
   keep_work(data::CSOL84.A1, saved.work2);
   keep_work(data::CSOL87.A2, saved.work4);
+  saved.kvalues.keep();
 
   const int tpos = l.KV(8, s.NTPTR);
   const double t0 = l.AV(tpos);
@@ -113,6 +116,7 @@ void DERIVT() {
   for (int i = 0; i < n13; ++i) l.AV(s13 + i) = saved.section13[static_cast<std::size_t>(i)];
   l.AV(tpos) = t0;
   INTER1(t0);
+  saved.kvalues.put_back();
   for (int j = 1; j <= neq; ++j) remov(j) = saved.remov[static_cast<std::size_t>(j - 1)];
   put_work_back(saved.work2, data::CSOL84.A1);
   put_work_back(saved.work4, data::CSOL87.A2);

@@ -29,6 +29,7 @@
 #include "services/names.hpp"
 #include "solver/solver.hpp"
 #include "solver/solver_util.hpp"
+#include "thermo/kvalues.hpp"
 
 namespace elec {
 
@@ -89,6 +90,7 @@ struct Saved {
   std::vector<int> kv, alrev, unrev, nunk, ielim, ielim2, nelim;
   int naremv = 0, nadd = 0, idflim = 0;
   int newton_length = 0;
+  KValueState kvalues;  // the equilibrium constants of the state's own temperature
 };
 
 int newton_length() {
@@ -429,6 +431,7 @@ void CALCCP() {
 
   static Saved s;
   save(s);
+  s.kvalues.keep();
   en.IDFLIM = 0;
   const auto& a = data::CSOL2A;
   const double T0 = value(st.NTPTR);
@@ -474,6 +477,7 @@ void CALCCP() {
   cp(1) = M > 1.0e-20 ? (ma * cp(2) + mv * cp(3) + ms * cp(4) + mo * cp(5)) / M : 0.0;
 
   // Restoring.
+  s.kvalues.put_back();
   solver::put_values_back(s.work2, data::CSOL84.A1);
   solver::put_values_back(s.work4, data::CSOL87.A2);
   restore_newton(s);

@@ -21,6 +21,7 @@
 #include "numerics/matrix_store.hpp"
 #include "solver/solver.hpp"
 #include "solver/solver_util.hpp"
+#include "thermo/kvalues.hpp"
 #include "thermo/params.hpp"
 
 namespace elec {
@@ -59,6 +60,7 @@ void trace(int level, std::string_view label) {
 struct Saved {
   std::vector<double> section13, work2, work4;
   std::vector<double> vapour, phi;
+  KValueState kvalues;  // the equilibrium constants of the unstepped temperature
 };
 Saved& saved() {
   static Saved s;
@@ -498,6 +500,7 @@ void SPNUMR(int INUMER) {
   if (st.NTPTR > 0 && (t_free || en.IEXENT != 0)) {
     trace(5, "SPNUMR, TEMPERATURE");
     en.U5VALD = 0;
+    w.kvalues.keep();
     const double t0 = val(st.NTPTR);
     int flag = 0;
     double dt = 0.1;
@@ -525,6 +528,7 @@ void SPNUMR(int INUMER) {
     }
     set(st.NTPTR, t0);
     INTER1(t0);
+    w.kvalues.put_back();
     restore_all();
     if (t_free) {
       const int ct = column(st.NTPTR);

@@ -11,6 +11,7 @@
 #include "data/records.hpp"
 #include "services/fatal.hpp"
 #include "solver/solver.hpp"
+#include "solver/solver_util.hpp"
 #include "thermo/hkf.hpp"
 #include "thermo/solids.hpp"
 #include "thermo/stdstate.hpp"
@@ -359,6 +360,43 @@ void QOKCALC(int N, double T, double P) {
     dlt(i) = c(2, i);
     dlp(i) = c(3, i);
   }
+}
+
+void KValueState::keep() {
+  akv_.assign(data::CSOL2B.AKV.begin(), data::CSOL2B.AKV.end());
+  dlnkdt_.assign(data::CSOL5G.DLNKDT.begin(), data::CSOL5G.DLNKDT.end());
+  dlnkdp_.assign(data::CSOL5G.DLNKDP.begin(), data::CSOL5G.DLNKDP.end());
+  refreshed_.assign(data::CSOL31.A1.begin(), data::CSOL31.A1.end());
+  const auto& c = data::CSOL136.AKCOEF;
+  has_coef_ = c.allocated();
+  coef_columns_ = has_coef_ ? static_cast<long>(c.extent(2)) : 0;
+  coef_.assign(c.begin(), c.end());
+  const auto& u = data::CUNTHM;
+  tklow_ = u.TKLOW;
+  tkhigh_ = u.TKHIGH;
+  pkfit_ = u.PKFIT;
+  itkfit_ = u.ITKFIT;
+  krefresh_ = u.KREFRESH;
+}
+
+void KValueState::put_back() const {
+  solver::put_values_back(akv_, data::CSOL2B.AKV);
+  solver::put_values_back(dlnkdt_, data::CSOL5G.DLNKDT);
+  solver::put_values_back(dlnkdp_, data::CSOL5G.DLNKDP);
+  solver::put_values_back(refreshed_, data::CSOL31.A1);
+  // The window as it was: made anew at its former size when the step made it again.
+  auto& c = data::CSOL136.AKCOEF;
+  if (c.allocated() && (!has_coef_ || c.extent(2) != coef_columns_)) c.deallocate();
+  if (has_coef_) {
+    if (!c.allocated()) c.allocate(4, coef_columns_);
+    std::copy(coef_.begin(), coef_.end(), c.begin());
+  }
+  auto& u = data::CUNTHM;
+  u.TKLOW = tklow_;
+  u.TKHIGH = tkhigh_;
+  u.PKFIT = pkfit_;
+  u.ITKFIT = itkfit_;
+  u.KREFRESH = krefresh_;
 }
 
 void VIRFIL(double T, double P) {

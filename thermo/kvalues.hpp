@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 namespace elec {
 
@@ -29,5 +30,26 @@ double steam_molar_volume(double T);
 void KCONVERT(int IMODE, std::string_view KNAME, double XLNK, double& YLNK);
 // Evaluates the quadratic parameter sets and then all K values at T (K), P (atm).
 void VIRFIL(double T, double P);
+
+// The equilibrium constants of the current state: the K-value table with its derivatives, the
+// copy the central property function took at its last refresh, the linearisation window of
+// QOKCALC and its refresh request. A temperature step taken to
+// differentiate (activity coefficients, define quantities, heat capacity) keeps them before
+// the step and puts them back after it: the step's own evaluations would otherwise leave the
+// window centred at the stepped temperature, and the next evaluation at the state's own
+// temperature would read ln K off that window instead of the state's own values. The buffers
+// keep their room between uses.
+class KValueState {
+ public:
+  void keep();
+  void put_back() const;
+
+ private:
+  std::vector<double> akv_, dlnkdt_, dlnkdp_, refreshed_, coef_;
+  bool has_coef_ = false;
+  long coef_columns_ = 0;
+  double tklow_ = 0.0, tkhigh_ = 0.0, pkfit_ = 0.0;
+  int itkfit_ = 0, krefresh_ = 0;
+};
 
 }  // namespace elec

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <cerrno>
+#include <cmath>
 #include <filesystem>
 #include <initializer_list>
 #include <map>
@@ -58,13 +59,20 @@ struct Model {
   }
 };
 
-// The value of model variable NAME after the last solve, read as a caller reads it (KORVAL);
-// a test expectation fails when the model has no such variable.
-inline double value(std::string_view name) {
+// The value of the model variable NAME as KORVAL gives it; not a number when the loaded model
+// has no such variable (so that every comparison with it fails).
+inline double korval(std::string_view name) {
   double v = 0.0;
   int idx = 0;
   elec::KORVAL(name, v, idx);
-  EXPECT_GT(idx, 0) << name;
+  return idx > 0 ? v : std::nan("");
+}
+
+// The value of model variable NAME after the last solve, read as a caller reads it (KORVAL);
+// a test expectation fails when the model has no such variable.
+inline double value(std::string_view name) {
+  const double v = korval(name);
+  EXPECT_FALSE(std::isnan(v)) << name;
   return v;
 }
 
