@@ -27,12 +27,14 @@ if(ELEC_BUILD_TESTS)
         -I${CMAKE_SOURCE_DIR} -I${CMAKE_SOURCE_DIR}/tests)
     # Only what the reader and the seeds link, so that the engine's growth costs this build
     # nothing: the matrix store (the module tables hold matrix-store arrays), the transport
-    # arrays of a mixed-solvent model, and the model-file writer that makes the seeds. A call
+    # arrays of a mixed-solvent model, the name-class routines (the reader links each reaction
+    # to its species), and the model-file writer that makes the seeds. A call
     # of the reader into another file shows as an undefined symbol at the link: add the file.
     file(GLOB elec_fuzz_sources CONFIGURE_DEPENDS
          ${CMAKE_SOURCE_DIR}/base/*.cpp ${CMAKE_SOURCE_DIR}/services/*.cpp
          ${CMAKE_SOURCE_DIR}/data/*.cpp ${CMAKE_SOURCE_DIR}/modelfile/*.cpp
          ${CMAKE_SOURCE_DIR}/numerics/matrix_store.cpp ${CMAKE_SOURCE_DIR}/transport/arrays.cpp
+         ${CMAKE_SOURCE_DIR}/setup/name_classes.cpp
          ${CMAKE_SOURCE_DIR}/tools/dbs_writer*.cpp)
     list(FILTER elec_fuzz_sources EXCLUDE REGEX "_main\\.cpp$")
     list(APPEND elec_fuzz_sources ${CMAKE_SOURCE_DIR}/tests/modelfile/fuzz/readdb_fuzz.cpp)

@@ -443,7 +443,9 @@ void CALCCP() {
     const double slope = enthalpy_slope(T0, 7);
     for (int k = 2; k <= a.NP + 1; ++k)
       mv += V * value(int_at(data::CSOL5D.NVLOC, k)) * table_at(data::CSOL2F.AMWSPE, k);
-    cp(3) = mv > 0.0 ? slope / mv : slope;
+    // Per gram of vapour; a vapour without mass has no heat capacity per gram (0, like every
+    // phase of zero mass), not its enthalpy slope in another unit.
+    cp(3) = mv > 0.0 ? slope / mv : 0.0;
   }
   // Solids.
   double ms = 0.0;

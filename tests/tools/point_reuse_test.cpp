@@ -2,7 +2,7 @@
 // them: the second point at a temperature reuses what the first left (the parameters at that
 // temperature, the property function's refresh), the temperature derivative moves the
 // temperature and back within every solve, and a point at another temperature lies between.
-// Every point gives the values a run without any reuse gave (recorded to 13 digits), and the
+// Every point gives the values recorded from a run of its own (to 13 digits), and the
 // point repeated after the other temperature gives the first one's values to the last bit.
 #include <gtest/gtest.h>
 
@@ -73,11 +73,11 @@ TEST_F(PointReuse, PointsInOneRunGiveTheValuesOfARunWithoutReuse) {
     double stream_sum;        // sum over the stream vector
   };
   const Point first{25.0, 1.0, 0.030245552022641103, 1.0016778449033918, 0.4968763689259294, 0.6791562816320722,
-                    -7775788.3141194116};
+                    -7775788.3147726189};
   const Point at25{25.0, 1.0, 0.030245552022641103, 1.0016778449033918, 0.4968763689259294, 0.67915628163207253,
-                   -7775788.3141194079};
+                   -7775788.3147726189};
   const Point at60{60.0, 2.0, 0.18357037060103257, 0.99969386284843209, 0.40171004433120405, 0.6737970549785629,
-                   -7900525.0922034401};
+                   -7900525.0928649697};
   const Point points[] = {first, at25, at60, at25};
   std::vector<Result> got;
   for (const auto& p : points) {
