@@ -28,10 +28,7 @@ using namespace data;
 constexpr double kWaterPerKg = 55.508250191225926;
 
 // What one point hands back: the pressure, the activities and the stream vector.
-struct Result {
-  int ierr = -1;
-  std::vector<double> stream, y, act;
-};
+using Result = scratch::Solved;
 
 class PointReuse : public ::testing::Test {
  protected:
@@ -41,17 +38,7 @@ class PointReuse : public ::testing::Test {
   }
   // Function 2 at TC (C), start pressure 1 atm, 1 kg of water with SALT mol of NaCl.
   Result bubble(double tc, double salt) {
-    std::vector<double> fin = model_.feed({{"H2OIN", kWaterPerKg}, {"NACLIN", salt}});
-    Result r;
-    r.stream.assign(1330, 0.0);
-    r.y.assign(610, 0.0);
-    r.act.assign(300, 0.0);
-    std::vector<double> scale(300), g(300);
-    std::vector<int> isol(300, 1);
-    double s1 = 0.0, s2 = 0.0;
-    elec::EQCALC(2, 0, tc, 1.0, {fin.data(), 300}, s1, s2, 0.0, {isol.data(), 300}, {r.stream.data(), 1330},
-                 {r.y.data(), 610}, {r.act.data(), 300}, {scale.data(), 300}, {g.data(), 300}, r.ierr);
-    return r;
+    return scratch::eqcalc(model_.feed({{"H2OIN", kWaterPerKg}, {"NACLIN", salt}}), {.func = 2, .tc = tc});
   }
   scratch::Model model_;
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/format.hpp"
@@ -82,14 +83,10 @@ class RoadFlows : public ::testing::Test {
   // Function 2 at 25 C from 1 atm with the feed above.
   void bubble() {
     feed();
-    stream_.assign(kStream, 0.0);
-    y_.assign(kSpecies, 0.0);
-    std::vector<double> act(kMax), scale(kMax), g(kMax);
-    std::vector<int> isol(kMax, 1);
-    double s1 = 0.0, s2 = 0.0;
-    ierr_ = -1;
-    elec::EQCALC(2, 0, 25.0, 1.0, {fin_.data(), kMax}, s1, s2, 0.0, {isol.data(), kMax}, {stream_.data(), kStream},
-                 {y_.data(), kSpecies}, {act.data(), kMax}, {scale.data(), kMax}, {g.data(), kMax}, ierr_);
+    scratch::Solved r = scratch::eqcalc(fin_, {.func = 2});
+    stream_ = std::move(r.stream);
+    y_ = std::move(r.y);
+    ierr_ = r.ierr;
   }
   static double flow(const std::string& inflow, int col) { return CTRA2A.FLOWS(elec::LOOKUPSPNAME(inflow), col); }
   static double row(int r, int col) { return CTRA2A.FLOWS(CTRA2A.IOFF + r, col); }

@@ -22,11 +22,7 @@ using namespace data;
 
 constexpr double kWaterPerKg = 55.508250191225926;
 
-// Everything EQCALC hands back for one point.
-struct Answer {
-  int ierr = -1;
-  std::vector<double> stream, y, act, scale, gibbs;
-};
+using Answer = scratch::Solved;  // everything EQCALC hands back for one point
 
 // One point: function, temperature (C), pressure (atm) and the inflows by input-species name.
 struct Point {
@@ -49,19 +45,7 @@ class Repeat : public ::testing::Test {
   }
   // Solves POINT with every solid flagged out; INIT 1 starts from GUESS (a species vector).
   Answer solve(const Point& pt, int init = 0, const std::vector<double>* guess = nullptr) const {
-    Answer a;
-    std::vector<double> fin = model_.feed(pt.feed);
-    a.stream.assign(elec::kStreamLen, 0.0);
-    a.y = guess != nullptr ? *guess : std::vector<double>(elec::kSpecVecLen, 0.0);
-    a.act.assign(scratch::kMax, 0.0);
-    a.scale.assign(scratch::kMax, 0.0);
-    a.gibbs.assign(scratch::kMax, 0.0);
-    std::vector<int> isol(scratch::kMax, 1);
-    double s1 = 0.0, s2 = 0.0;
-    elec::EQCALC(pt.func, init, pt.tc, pt.p, {fin.data(), scratch::kMax}, s1, s2, 0.0, {isol.data(), scratch::kMax},
-                 {a.stream.data(), elec::kStreamLen}, {a.y.data(), elec::kSpecVecLen}, {a.act.data(), scratch::kMax},
-                 {a.scale.data(), scratch::kMax}, {a.gibbs.data(), scratch::kMax}, a.ierr);
-    return a;
+    return scratch::eqcalc(model_.feed(pt.feed), {.func = pt.func, .init = init, .tc = pt.tc, .p = pt.p, .guess = guess});
   }
   int reaction(std::string_view name) const {
     for (int i = 1; i <= CSOL2A.NK; ++i)
@@ -92,7 +76,7 @@ void expect_same(const Answer& a, const Answer& b, double tol, const std::string
   EXPECT_LE(largest_difference(a.y, b.y), tol) << what << ": species vector";
   EXPECT_LE(largest_difference(a.act, b.act), tol) << what << ": activities";
   EXPECT_LE(largest_difference(a.scale, b.scale), tol) << what << ": scaling tendencies";
-  EXPECT_LE(largest_difference(a.gibbs, b.gibbs), tol) << what << ": Gibbs energies";
+  EXPECT_LE(largest_difference(a.g, b.g), tol) << what << ": Gibbs energies";
 }
 
 // The models without a solid, with points of the functions 1 (temperature and pressure given),

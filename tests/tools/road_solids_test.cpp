@@ -24,10 +24,9 @@ constexpr double kWaterPerKg = 55.508250191225926;
 constexpr int S = scratch::kMax;
 constexpr int kTemperature = S, kPressure = S + 1, kVapour = S + 2;  // entries of the species vector (0-based)
 
-// One EQCALC call and what it returns.
-struct Point {
-  int ierr = -1;
-  std::vector<double> fin, stream, y, act, scale, g;
+// One EQCALC call, its feed and what it returns.
+struct Point : scratch::Solved {
+  std::vector<double> fin;
 };
 
 class RoadSolids : public ::testing::Test {
@@ -44,24 +43,12 @@ class RoadSolids : public ::testing::Test {
              double water = kWaterPerKg) const {
     Point r;
     r.fin = model_.feed({{"H2OIN", water}, {"NACLIN", salt}});
-    r.stream.assign(elec::kStreamLen, 0.0);
-    r.y = guess != nullptr ? guess->y : std::vector<double>(elec::kSpecVecLen, 0.0);
-    r.act.assign(S, 0.0);
-    r.g.assign(S, 0.0);
-    r.scale.assign(S, 0.0);
-    std::vector<int> isol(S, solid_flag);
-    double s1 = 0.0, s2 = 0.0;
-    elec::EQCALC(ifunc, init, tc, p, {r.fin.data(), S}, s1, s2, 0.0, {isol.data(), S}, {r.stream.data(), elec::kStreamLen},
-                 {r.y.data(), elec::kSpecVecLen}, {r.act.data(), S}, {r.scale.data(), S}, {r.g.data(), S}, r.ierr);
+    static_cast<scratch::Solved&>(r) =
+        scratch::eqcalc(r.fin, {.func = ifunc, .init = init, .tc = tc, .p = p, .solids = solid_flag,
+                                .guess = guess != nullptr ? &guess->y : nullptr});
     return r;
   }
-  static double korval(std::string_view name) {
-    double v = 0.0;
-    int idx = 0;
-    elec::KORVAL(name, v, idx);
-    EXPECT_GT(idx, 0) << name;
-    return v;
-  }
+  static double korval(std::string_view name) { return scratch::value(name); }
   static double ln_k(std::string_view name) {
     for (int i = 1; i <= CSOL2A.NK; ++i)
       if (base::eq_padded(CSOL2J.AKNAMEO(i).view(), name)) return CSOL2B.AKV(i);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/records.hpp"
@@ -29,17 +30,10 @@ class RoadSwitches : public ::testing::Test {
   // One point of function FUNC at TC (C) and P (atm) with WATER mol of water and SALT mol of
   // NaCl, every solid flagged out; IERR of the call.
   int point(int func, double tc, double p, double water, double salt) {
-    std::vector<double> fin = model_.feed({{"H2OIN", water}, {"NACLIN", salt}});
-    stream_.assign(elec::kStreamLen, 0.0);
-    y_.assign(elec::kSpecVecLen, 0.0);
-    std::vector<double> act(scratch::kMax), scale(scratch::kMax), g(scratch::kMax);
-    std::vector<int> isol(scratch::kMax, 1);
-    double s1 = 0.0, s2 = 0.0;
-    int ierr = -1;
-    elec::EQCALC(func, 0, tc, p, {fin.data(), scratch::kMax}, s1, s2, 0.0, {isol.data(), scratch::kMax},
-                 {stream_.data(), elec::kStreamLen}, {y_.data(), elec::kSpecVecLen}, {act.data(), scratch::kMax},
-                 {scale.data(), scratch::kMax}, {g.data(), scratch::kMax}, ierr);
-    return ierr;
+    scratch::Solved r = scratch::eqcalc(model_.feed({{"H2OIN", water}, {"NACLIN", salt}}), {.func = func, .tc = tc, .p = p});
+    stream_ = std::move(r.stream);
+    y_ = std::move(r.y);
+    return r.ierr;
   }
   // The pressure (atm) the last point reports.
   double pressure() const { return y_[301]; }

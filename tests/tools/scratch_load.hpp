@@ -76,6 +76,46 @@ inline double value(std::string_view name) {
   return v;
 }
 
+// What one EQCALC call hands back: its status, SPEC1 and SPEC2 as it leaves them, and the
+// arrays it fills (at the lengths a caller passes).
+struct Solved {
+  int ierr = -1;
+  double spec1 = 0.0, spec2 = 0.0;
+  std::vector<double> stream, y, act, scale, g;
+};
+
+// One EQCALC call besides its feed: function, start switch, temperature (C), pressure (atm),
+// the function's specifications, the flag of every species (1: every solid flagged out; 0:
+// allowed) and, for INIT 1, the species vector to start from (zeros without one).
+struct Call {
+  int func = 2;
+  int init = 0;
+  double tc = 25.0, p = 1.0;
+  double spec1 = 0.0, spec2 = 0.0, spec3 = 0.0;
+  int solids = 1;
+  const std::vector<double>* guess = nullptr;
+};
+
+// EQCALC of the feed FIN (kMax amounts, as Model::feed makes them) as a caller makes it.
+inline Solved eqcalc(const std::vector<double>& fin, const Call& c) {
+  Solved r;
+  std::vector<double> f = fin;
+  f.resize(kMax, 0.0);
+  r.stream.assign(elec::kStreamLen, 0.0);
+  r.y = c.guess != nullptr ? *c.guess : std::vector<double>(elec::kSpecVecLen, 0.0);
+  r.y.resize(elec::kSpecVecLen, 0.0);
+  r.act.assign(kMax, 0.0);
+  r.scale.assign(kMax, 0.0);
+  r.g.assign(kMax, 0.0);
+  std::vector<int> isol(kMax, c.solids);
+  r.spec1 = c.spec1;
+  r.spec2 = c.spec2;
+  elec::EQCALC(c.func, c.init, c.tc, c.p, {f.data(), kMax}, r.spec1, r.spec2, c.spec3, {isol.data(), kMax},
+               {r.stream.data(), elec::kStreamLen}, {r.y.data(), elec::kSpecVecLen}, {r.act.data(), kMax},
+               {r.scale.data(), kMax}, {r.g.data(), kMax}, r.ierr);
+  return r;
+}
+
 // Fresh engine storage (as the engine's callers create it) and a new directory under /tmp made
 // the working directory, holding copies of the shipped models named. The destructor closes the
 // message file, returns to the former working directory, removes the scratch one and leaves a

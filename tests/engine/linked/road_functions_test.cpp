@@ -27,11 +27,8 @@ using scratch::value;
 constexpr double kWater = 55.508;  // mol of water in the feed (1 kg)
 constexpr int kS = 300;            // species maximum: the layout of the species vector
 
-// What one EQCALC call hands back.
-struct Point {
-  int ierr = -1;
-  double spec1 = 0.0, spec2 = 0.0;
-  std::vector<double> stream, y, act;
+// What one EQCALC call hands back, and the entries read from its species vector.
+struct Point : scratch::Solved {
   double t_k() const { return y[kS]; }
   double vapour() const { return y[kS + 2]; }
   double liquid() const { return y[kS + 3]; }
@@ -47,18 +44,10 @@ class RoadFunctions : public ::testing::Test {
   // unless SOLIDS_OUT.
   Point solve(int func, double tc, double p, const std::map<std::string, double>& feed, double spec1 = 0.0,
               double spec2 = 0.0, double spec3 = 0.0, bool solids_out = false) {
-    std::vector<double> fin = model_.feed(feed);
     Point r;
-    r.stream.assign(1330, 0.0);
-    r.y.assign(610, 0.0);
-    r.act.assign(kS, 0.0);
-    std::vector<double> scale(kS), g(kS);
-    std::vector<int> isol(kS, solids_out ? 1 : 0);
-    r.spec1 = spec1;
-    r.spec2 = spec2;
-    elec::EQCALC(func, 0, tc, p, {fin.data(), kS}, r.spec1, r.spec2, spec3, {isol.data(), kS},
-                 {r.stream.data(), 1330}, {r.y.data(), 610}, {r.act.data(), kS}, {scale.data(), kS}, {g.data(), kS},
-                 r.ierr);
+    static_cast<scratch::Solved&>(r) =
+        scratch::eqcalc(model_.feed(feed), {.func = func, .tc = tc, .p = p, .spec1 = spec1, .spec2 = spec2,
+                                            .spec3 = spec3, .solids = solids_out ? 1 : 0});
     return r;
   }
   // Entry of species NAME in block 1 of the species vector.
