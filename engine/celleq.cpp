@@ -323,6 +323,10 @@ void CELLEQ(double TC, double P, base::ArrayRef<double, 1> X, base::ArrayRef<dou
   auto& acc = data::CSOL117.A1;
   for (int k = 1; acc.allocated() && k <= acc.size(); ++k) acc(k) = 0.0;
   c.IAGAIN = 0;
+  // The retry activities that the phase checks read start neutral: an earlier point's do not
+  // belong to this one.
+  if (data::CSOL3F.ACV.allocated()) data::CSOL3F.ACV.fill(1.0);
+  if (data::CSOL3F.ACTIV.allocated()) data::CSOL3F.ACTIV.fill(0.0);
   c.QTFRSV = 0.0;
   c.VAPSTA = st.VELIM = c.LQ2STA = c.SELIM = 0.0;
   if (host_or_dynamic(mode)) {

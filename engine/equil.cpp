@@ -9,6 +9,7 @@
 #include "base/fstring.hpp"
 #include "data/records.hpp"
 #include "engine/engine.hpp"
+#include "modelfile/readdb.hpp"
 #include "services/messages.hpp"
 #include "services/names.hpp"
 #include "thermo/vars.hpp"
@@ -292,6 +293,8 @@ bool Equil::prepare() {
   e_.IABORT = 0;
   e_.NERR = 0;
   e_.NITCUM = 0;
+  // The whole Jacobian by perturbation only for a model that declares extra rows of its own.
+  e_.IPERTJ = modelfile::control_item(21) > 0 ? 1 : 0;
   ierr_ = 0;
   c_.IFLASH = 0;
   c_.IVOLUM = 1;

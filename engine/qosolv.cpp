@@ -473,6 +473,7 @@ void Solver::entry() {
   e_.ISLDRP = 0;
   e_.ISINGF = 0;
   e_.SINGMS = 0.0;
+  e_.ICUBFB = 0;
   c.JBOUND = 0;
   e_.IPHCST = 0;
   // Phase-analysis state of the solve: the relaxed temperature ranges, the vapour and
@@ -491,7 +492,7 @@ void Solver::entry() {
   elec::RESETT();
   e_.LAGSW = -5;
   e_.NRTACT = data::CSOL2A.NK;
-  if (data::CSOL127.MSESW == 3) e_.PERT = 1;
+  if (data::CSOL127.MSESW == 3) e_.IPERTJ = 1;  // the whole Jacobian by perturbation
   data::CUNTHM.IRESET = 9073;
   nova_entry_ = e_.NOVA;
   // Environment switches, read at every solve.
@@ -544,6 +545,13 @@ End Solver::try_loop() {
     s_.ISETU = 0;
     elec::QOSETU();
     s_.ISETU = 0;
+    // A fix-free case of two liquids whose first fixed variable is "VOL": its value is the
+    // target of the fixed-volume search, and the search starts without the caller's guess.
+    if (data::CTRA2A.IFLASH == 99 && e_.TWOLIQ != 0 && s_.NXCHG >= 1 && s_.NVOLPT > 0 &&
+        s_.IXCFIX.size() >= 1 && s_.IXCFIX(1) == s_.NVOLPT) {
+      e_.VOLTGT = e_.XCHVAL(1);
+      data::CTRA2A.NINIT = 0;
+    }
     data::CSOL3L.JBOUND = 0;
     int flag = -100;
     elec::SPEXC1(flag);
@@ -609,6 +617,9 @@ End Solver::prepare_and_iterate() {
   run_marker_ = e_.ELECMD;
   data::CSOL3L.ITER = 1;
   jacset_ = 4;
+  // Surface-complexation species with a start amount: the numerical derivatives are refreshed
+  // as the switch says (every iteration).
+  if (e_.ISCXIN >= 1) jacset_ = e_.ISCXIN;
   // 11. All vapour, no aqueous phase.
   if (e_.NERR == 14 && e_.NOVA == 0) return vapour_only();
   if (e_.NOAQ != 0) return liquid2_only();
@@ -619,8 +630,21 @@ End Solver::prepare_and_iterate() {
     const int n = std::min({e_.NALSLD, static_cast<int>(names.size()), static_cast<int>(vars.size())});
     for (int k = 1; k <= n; ++k) vars(k) = elec::IVQT(names(k).view());
   }
-  // 12-13.
-  if (run_marker_ != 0.0) eliminate_equations();
+  // 12-13. The run's vapour model goes into "NFUGA" (the stand-alone modes 1 and 3 keep the
+  // value of their case input).
+  if (run_marker_ != 0.0) {
+    if (const int m = data::CSERVS.ICMODE; m != 1 && m != 3) {
+      int iv = 0;
+      elec::vars::by_name("NFUGA", iv);
+      elec::vars::set(iv, e_.VAPMOD);
+    }
+    eliminate_equations();
+  }
+  // 14. A run input without its end line ends the call.
+  if (data::CSOL3N.ICTRL(81) == -1) {
+    elec::ERRPRS(6, 0, 0, 0.0, 0.0, " ", " ");
+    return End::Stop;
+  }
   // 15.
   if (run_marker_ != 0.0 && e_.ISETUP == 1) elec::SPPPT();
   // 17. Bounds.
@@ -765,8 +789,9 @@ void Solver::eliminate_equations() {
   data::CSPEV.A1.fill(0);
   const auto& cls = data::CSOL2E;
   const int nk = a.NK, nq = e_.NQBAL;
+  const int neutrality = modelfile::control_item(77);  // below 2: the model has the equation
   e_.IHEXCL = 0;
-  if (e_.NOAQ == 0) {
+  if (e_.NOAQ == 0 && neutrality < 2) {
     bool ion = false;
     for (int s = 1; s <= a.NU; ++s)
       if (cls.IION(s) != 0 && el(s) == 1) ion = true;
@@ -776,6 +801,9 @@ void Solver::eliminate_equations() {
       eliminate_block(nk + nq + 7);
       e_.IHEXCL = 1;
     }
+    // A mixed-solvent system without ions may take the equation of state's analytic cubic root
+    // when its pressure search fails.
+    if (data::CSOL127.MSESW == 1 && !ion && e_.ISNGAQ == 0) e_.ICUBFB = 1;
   }
   // Reactions with an excluded species, unless a solid takes part.
   const auto& q = data::CSOL5H.NEQSPE;
@@ -789,11 +817,15 @@ void Solver::eliminate_equations() {
     }
     if (out && !solid) eliminate_block(j);
   }
+  // Ion exchange: the exchange reactions a site cannot carry, or whose species are out, go too.
+  int exchange_removed = 0;
+  elec::IONEXEQU(exchange_removed);
   if (e_.NOAQ != 0)
     for (int p = 1; p <= nk + 1; ++p) eliminate_block(p);
   // Material balances whose species all stay out.
   const auto& ms = data::CSOL5H.NMASPE;
   for (int k = 1; k <= nq && k <= ms.extent(1); ++k) {
+    if (neutrality == 1 && (k == 1 || k == nq)) continue;  // the overall balances always stay
     bool any = false;
     for (int m = 1; m <= ms.extent(2) && ms(k, m) > 0; ++m)
       if (ms(k, m) <= a.NU && el(ms(k, m)) == 1) any = true;
@@ -1170,7 +1202,11 @@ End Solver::finish(int from_step) {
     for (int s = 2; s <= a.NP + 1; ++s) y[static_cast<std::size_t>(s - 2)] = value(elec::vars::of(data::CSOL5D.NVLOC, s));
     double z = 0.0, hdep = 0.0, sdep = 0.0;
     int ierr = 0;
-    elec::SRKF(T, P, y.data(), 2, 2, phi.data(), z, hdep, sdep, ierr);
+    if (static_cast<int>(std::lround(e_.VAPMOD)) == 3)  // the NAKA vapour model
+      elec::NAKAZ(T, P, base::ArrayRef<const double, 1>(y.data(), a.NP), base::ArrayRef<double, 1>(phi.data(), a.NP),
+                  z, hdep, ierr);
+    else
+      elec::SRKF(T, P, y.data(), 2, 2, phi.data(), z, hdep, sdep, ierr);
     const int mode = e_.NCHEM;
     if (ierr < -1 && mode != 1 && mode != 3 && !var_fixed_named(s_.NVPTR) && !vapour_eos_restart_ && e_.IVPFIX == 0) {
       vapour_eos_restart_ = true;
@@ -1211,7 +1247,8 @@ End Solver::finish(int from_step) {
     const End r = finish_checks(restarted);
     if (r != End::Converged || restarted) return r;
   }
-  // 5.
+  // 5. The K variables of the reaction rows that the generated reactions left unused.
+  for (int k = a.NKA + 1; k <= a.NK; ++k) elec::vars::set(elec::vars::of(data::CSOL5P.NKVLOC, k), -300.0);
   if (data::CSOL127.MSESW == 1 && e_.TWOLIQ != 0) elec::DIFF2LIQ();
   if (e_.IHEXCL != 0) elec::vars::set(s_.NPHPT, 1e30);
   // 6.

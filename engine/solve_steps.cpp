@@ -35,6 +35,8 @@ void RESETT() {
   zero(hg.A1), zero(hg.A2), zero(hg.A3), zero(hg.A4), zero(hg.A5), zero(hg.A6), zero(hg.A7),
       zero(hg.A8), zero(hg.A9), zero(hg.A10), zero(hg.A11);
   zero(data::CGEN17.KCACHE);
+  auto& st = data::CSOL146;  // the standard states cached by temperature and pressure
+  zero(st.HKFCT), zero(st.HKFCP), zero(st.HKFCV);
   auto& u = data::CUNTHM;
   u.TKVLST = 0.0;
   u.KREFRESH = 1;

@@ -90,7 +90,7 @@ void apply_options(const std::string& buf, bool first_card) {
   }
   if (has("NOINIT")) e.XINIT = 0.0;
   if (has("REPINIT")) e.REPINIT = 1.0;
-  if (has("PERT")) e.PERT = 1;
+  if (has("PERT")) e.IPERTJ = 1;
   if (has("NOEX")) e.IEX = 0;
   if (has("MODT")) e.MODT = 1;
   if (has("NOTR")) e.NOTR = 1;

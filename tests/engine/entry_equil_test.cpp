@@ -11,6 +11,7 @@
 #include "data/records.hpp"
 #include "driver/engine_api.hpp"
 #include "engine/engine.hpp"
+#include "modelfile/readdb.hpp"
 #include "tools/shipped_model.hpp"
 
 namespace {
@@ -194,6 +195,21 @@ TEST_F(EquilThroughDouble, WaterSaturationWithoutVapourOrSecondLiquidFails) {
   EXPECT_EQ(call(27), 3);
   EXPECT_EQ(CENGIN.NERR, 1);
   EXPECT_EQ(std::string(CGEN56.ERRTXT(3, 1).trimmed()), "            Saturate Gas stream");
+}
+
+// Each calculation decides the perturbation Jacobian afresh: on only for a model that declares
+// extra rows of its own (control item 21), whatever an earlier call or option left.
+TEST_F(EquilThroughDouble, PerturbationJacobianFollowsTheModelsExtraRowsAtEveryCall) {
+  int seen = -1;
+  g_script = Script{{0}, {}, [&](int, base::ArrayRef<double, 1>, double&) { seen = CENGIN.IPERTJ; }};
+  for (const int extra : {0, 2}) {
+    SCOPED_TRACE(extra);
+    modelfile::control_block().item[21] = extra;
+    CENGIN.IPERTJ = extra > 0 ? 0 : 1;  // the opposite, left by an earlier call
+    EXPECT_EQ(call(1), 0);
+    EXPECT_EQ(seen, extra > 0 ? 1 : 0);
+  }
+  modelfile::control_block().item[21] = 0;
 }
 
 }  // namespace

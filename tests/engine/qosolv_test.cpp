@@ -13,6 +13,7 @@
 #include "engine/flows_doubles.hpp"
 #include "engine/solve_doubles.hpp"
 #include "modelfile/fixture.hpp"
+#include "modelfile/readdb.hpp"
 #include "services/names.hpp"
 #include "services/streams.hpp"
 #include "setup/line_capture.hpp"
@@ -505,6 +506,107 @@ TEST_F(Ladder, KineticEntryStartsEachTryFromTheStoredAmountOfThePreviousStepThro
     const double expected = stored != 0 ? kStored : kCase;
     for (std::size_t t = 1; t < seen.size(); ++t) EXPECT_EQ(seen[t], expected) << "try " << t;
   }
+}
+
+// Ion exchange in the preparation of a try: a reaction led by an exchanger species that names no
+// second exchanger species has no exchange site, so its equation leaves the system and the
+// exchanger species with it. The ion pair NACLAQ stands for the exchanger species.
+TEST_F(Ladder, ExchangeReactionWithoutASiteLeavesTheSystemThroughSetupAndNewtonDoubles) {
+  const int pair = elec::LOOKUPVNAME("NACLAQ");
+  int reaction = 0;
+  for (int r = 1; r <= CSOL2A.NK; ++r)
+    if (base::eq_padded(CSOL2J.AKNAME(r).view(), "KNACLAQ")) reaction = r;
+  ASSERT_GT(pair, 0);
+  ASSERT_GT(reaction, 0);
+  doubles::setup = [] { CSOL3G.NELIM3G.fill(1); };  // every species takes part
+  for (const int exchanger : {0, 1}) {
+    SCOPED_TRACE(exchanger);
+    CSOL2E.ISOL(pair) = exchanger;
+    elec::QOSOLV();
+    const int alg = CSOL5C.NALG(reaction + 1);
+    ASSERT_GT(alg, 0);
+    EXPECT_EQ(CSPEV.A1(alg), exchanger) << "the reaction's equation";
+    EXPECT_EQ(CSOL5H.IELIM(pair), 1 - exchanger) << "the exchanger species";
+  }
+}
+
+// A model whose electroneutrality is an overall balance (control item 77 = 1) keeps its first
+// and last material balances when none of their species takes part; the others go.
+TEST_F(Ladder, OverallBalancesStayWithoutTheirSpeciesThroughSetupAndNewtonDoubles) {
+  doubles::setup = [] { CSOL3G.NELIM3G.fill(0); };  // no species takes part
+  for (const int neutrality : {0, 1}) {
+    SCOPED_TRACE(neutrality);
+    modelfile::control_block().item[77] = neutrality;
+    elec::QOSOLV();
+    const int nk = CSOL2A.NK, nq = CENGIN.NQBAL;
+    ASSERT_GE(nq, 3);
+    for (int k = 1; k <= nq; ++k) {
+      const int alg = CSOL5C.NALG(nk + 1 + k);
+      ASSERT_GT(alg, 0);
+      const bool kept = neutrality == 1 && (k == 1 || k == nq);
+      EXPECT_EQ(CSPEV.A1(alg), kept ? 0 : 1) << "balance " << k;
+    }
+  }
+  modelfile::control_block().item[77] = 0;
+}
+
+// A fix-free case of two liquids whose first fixed variable is "VOL": the fixed value becomes
+// the target of the fixed-volume search, and the set-up starts without the caller's guess.
+TEST_F(Ladder, FixFreeVolumeOfTwoLiquidsIsTheVolumeTargetThroughSetupAndNewtonDoubles) {
+  CTRA2A.IFLASH = 99;
+  CENGIN.TWOLIQ = 1;
+  CSETUP.NXCHG = 1;
+  CSETUP.IXCFIX(1) = var("VOL");
+  CENGIN.XCHVAL(1) = 0.75;
+  CSOL3L.KV(5, var("VOL")) = 1;  // an unknown of the system: the target stays
+  CTRA2A.NINIT = 1;
+  elec::QOSOLV();
+  ASSERT_FALSE(doubles::tries.empty());
+  EXPECT_EQ(doubles::tries[0].ninit, 0);
+  EXPECT_EQ(CENGIN.VOLTGT, 0.75);
+}
+
+// The numerical Jacobian entries are refreshed every fourth iteration, and every iteration
+// while surface-complexation species start with an amount (the set-up's switch).
+TEST_F(Ladder, SurfaceComplexationRefreshesTheJacobianEveryIterationThroughSetupAndNewtonDoubles) {
+  for (const int scx : {0, 1}) {
+    SCOPED_TRACE(scx);
+    doubles::setup = [scx] { CENGIN.ISCXIN = scx; };
+    elec::QOSOLV();
+    EXPECT_EQ(doubles::refresh_period, scx == 1 ? 1 : 4);
+  }
+}
+
+// A run input without its end line: the preparation stops the call with message 6 after the
+// first set-up, without Newton iterations or retries.
+TEST_F(Ladder, RunInputWithoutEndLineStopsTheCallThroughSetupDouble) {
+  doubles::setup = [] { CSOL3N.ICTRL(81) = -1; };
+  CSERVS.IMSAVE = 1;
+  elec::QOSOLV();
+  EXPECT_EQ(doubles::tries.size(), 1u);
+  EXPECT_EQ(CSERVS.MSGSAV_CODE, 6);
+  EXPECT_EQ(CSOL3L.ITER, 0);
+  CSOL3N.ICTRL(81) = 0;
+}
+
+// Reactions generated for a point may use fewer rows than the model has: the K variables of the
+// unused rows end the converged point at the log floor.
+TEST_F(Ladder, UnusedReactionRowsEndAtTheLogFloorThroughSetupAndNewtonDoubles) {
+  CSERVS.ICMODE = 2;  // no result report of the point
+  CENGIN.NALSLD = -1;
+  CENGIN.NOTR = 1;
+  CSOL3L.KV(5, var("V")) = 2;
+  doubles::newton_status = 0;
+  doubles::step_code = 0;  // converged at once
+  doubles::setup = [] { CSOL2A.NKA = CSOL2A.NK - 1; };
+  elec::QOSOLV();
+  EXPECT_EQ(CENGIN.NERR, 0);
+  const int last = CSOL5P.NKVLOC(CSOL2A.NK), first = CSOL5P.NKVLOC(1);
+  ASSERT_GT(last, 0);
+  ASSERT_GT(first, 0);
+  EXPECT_EQ(elec::vars::value(last), -300.0);
+  EXPECT_NE(elec::vars::value(first), -300.0);
+  CSOL2A.NKA = CSOL2A.NK;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ namespace doubles {
 
 std::function<void()> setup;
 int newton_status = 1;
+int refresh_period = 0;
 int step_code = 1;
 std::vector<TryStart> tries;
 int aqueous_kept = 1;
@@ -27,6 +28,7 @@ void reset() {
   vapeq_tc = vapeq_pa = 0.0;
   setup = nullptr;
   newton_status = 1;
+  refresh_period = 0;
   step_code = 1;
   tries.clear();
 }
@@ -42,7 +44,8 @@ void SPEXC1(int& /*IFLAG*/) {
   if (data::CENGIN.IVAPSV == 1) data::CTRA2A.NINIT = 0;
   if (doubles::setup) doubles::setup();
 }
-void SPEXC2(int&, double& RNORM, int, int&, int&) {
+void SPEXC2(int&, double& RNORM, int, int& NFREQ, int&) {
+  doubles::refresh_period = NFREQ;
   RNORM = 1.0;
   data::CENGIN.NERR = doubles::newton_status;
 }

@@ -15,6 +15,8 @@ struct TryStart {
 extern std::function<void()> setup;
 // Status that the Newton step SPEXC2 leaves (a failing try); 0 lets SPEXC3 run.
 extern int newton_status;
+// The Jacobian refresh period that the last SPEXC2 call received.
+extern int refresh_period;
 // Code that the damped step SPEXC3 returns (1, the iteration limit, by default).
 extern int step_code;
 extern std::vector<TryStart> tries;

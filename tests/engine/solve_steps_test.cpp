@@ -116,7 +116,14 @@ TEST_F(SolveSteps, ResetClearsTheCachesAndAsksForFreshKValues) {
   CMDHGK.A9(3) = 300.0;
   CUNTHM.TKVLST = 310.0;
   CUNTHM.KREFRESH = 0;
+  ASSERT_TRUE(CSOL146.HKFCT.allocated());
+  CSOL146.HKFCT(1, 2, 1) = 298.15;  // a cached standard state of species 1
+  CSOL146.HKFCP(1, 2, 1) = 1.0;
+  CSOL146.HKFCV(1, 2, 1) = -56000.0;
   elec::RESETT();
+  EXPECT_EQ(CSOL146.HKFCT(1, 2, 1), 0.0);
+  EXPECT_EQ(CSOL146.HKFCP(1, 2, 1), 0.0);
+  EXPECT_EQ(CSOL146.HKFCV(1, 2, 1), 0.0);
   EXPECT_EQ(CGEN17.KCACHE(1, 1), 0.0);
   EXPECT_EQ(CMOMCN.A1(1, 1), 0.0);
   EXPECT_EQ(CMEPCN.A3(2, 2), 0.0);
