@@ -475,11 +475,7 @@ bool build_members(bool slots) {
 
 }  // namespace
 
-bool solid_member_list() {
-  const bool ok = member_list_in_place() || build_members(false);
-  set_solid_solution_layout();
-  return ok;
-}
+bool solid_member_list() { return member_list_in_place() || build_members(false); }
 
 void EQPSET4(int MODE, const double* W) {
   if (!member_list_in_place()) {

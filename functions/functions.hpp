@@ -64,11 +64,6 @@ double USER24(int I);
 // model that the real code CODE selects.
 double USER3(double T, double P, double CODE, int I);
 // Function 9: ln of the activity coefficient of solid-solution member I.
-// Sets the solid-solution layout switch that function 9 reads from the exchange media of the
-// member list: 1 for one medium (one phase whose amount is "SOLMAS": binary interaction
-// terms), 2 for several (each phase with an amount variable of its own: the Wilson equation),
-// 0 without members.
-void set_solid_solution_layout();
 double USER9(int I);
 // Function 10: limiting amount of kinetic reaction item I.
 double USER10(int I);
