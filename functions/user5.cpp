@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "data/records.hpp"
 #include "engine/engine.hpp"
 #include "eos/eos.hpp"
 #include "functions/functions.hpp"
 #include "functions/guards.hpp"
+#include "modelfile/readdb.hpp"
+#include "numerics/kernels.hpp"
 #include "phases/two_liquid.hpp"
 #include "solver/solver.hpp"
 #include "thermo/debye.hpp"
@@ -17,6 +20,7 @@
 #include "thermo/kvalues.hpp"
 #include "thermo/params.hpp"
 #include "thermo/solids.hpp"
+#include "thermo/stdstate.hpp"
 #include "thermo/vars.hpp"
 #include "thermo/water.hpp"
 #include "transport/water_link.hpp"
@@ -113,6 +117,27 @@ StateSteps state_steps(double T) {
   TEMPERT(T, 0.1, flag, s.dt);
   return s;
 }
+
+// The organic (second) liquid's composition in the form the organic-liquid routines take it:
+// packed (water, then species NP+2..NU, as the mixed-solvent route reads it) or by vapour-phase
+// species (the liquid twin of vapour species k at entry k, as the equation-of-state route reads
+// it); mole fractions from XYFRAC. SPECIES gets the species behind each entry (0 for none).
+void organic_composition(bool packed, std::vector<double>& x, std::vector<int>& species) {
+  const int np = data::CSOL2A.NP, nu = data::CSOL2A.NU;
+  const auto& x2 = data::CUNTHM.X2FRAC;
+  auto frac = [&](int s) { return (x2.allocated() && s >= 1 && s <= x2.size()) ? x2(s) : 0.0; };
+  const int n = packed ? std::max(nu - np, 1) : std::max(np, 1);
+  x.assign(static_cast<std::size_t>(n), 0.0);
+  species.assign(static_cast<std::size_t>(n), 0);
+  for (int e = 1; e <= n; ++e) {
+    const int s = packed ? (e == 1 ? 1 : e + np) : phases::liquid_counterpart(e + 1);
+    if (s < 1 || s > nu) continue;
+    x[static_cast<std::size_t>(e - 1)] = frac(s);
+    species[static_cast<std::size_t>(e - 1)] = s;
+  }
+}
+
+bool mse_packed() { return data::CSOL127.MSEFRAME == 1 && modelfile::control_item(123) == 0; }
 
 }  // namespace
 
@@ -336,6 +361,104 @@ double USER5(double T, int ICODE, int I) {
       c.IACTUP = 1;
       ACTADD(T, 1);
       return 0.0;
+    case 11: {
+      // Coefficient I of the first entry of the model's correlation table.
+      const auto& tp = data::CSOL2B.TPCORR;
+      return (I >= 1 && tp.allocated() && I <= tp.extent(1) && tp.extent(2) >= 1) ? tp(I, 1) : 0.0;
+    }
+    case 17: {
+      // Enthalpy of the solids of the solid list: each amount is the value of the solid's
+      // variable, times the amount of its exchange medium for an exchange solid.
+      const auto& l = data::CSOL5L;
+      const auto& so = data::CSOL5E;
+      auto& amounts = data::CSOL31.A2;
+      if (l.NSOL <= 0 || !amounts.allocated()) return 0.0;
+      const auto& media = c.NSMVPT;
+      const int n = std::min<int>(l.NSOL, static_cast<int>(amounts.size()));
+      for (int k = 1; k <= n; ++k) {
+        double a = vars::value(so.NSOLPT(k));
+        const int m = so.NSOLTY(k);
+        if (m > 0) a *= m <= media.size() ? vars::value(media(m)) : 0.0;
+        amounts(k) = a;
+      }
+      double h = 0.0;
+      SOLENT(T, base::ArrayRef<const double, 1>(amounts.data(), n), h);
+      return h;
+    }
+    case 27:
+      // Born coefficient of species I from its charge and standard-state parameters.
+      if (I < 1 || I > nu) return 0.0;
+      stdstate::load_hkf_record(I);
+      return QOOME(T, pbar, 1);
+    case 28:
+    case 29: {
+      // Row I of the four-value correlation table: type, a, b, c.
+      const auto& t4 = data::CSOL19.SPCOF4;
+      if (I < 1 || !t4.allocated() || I > t4.extent(2)) return 0.0;
+      const double a = t4(2, I), b = t4(3, I), cc = t4(4, I);
+      switch (static_cast<int>(std::lround(t4(1, I)))) {
+        case 1: return b / T + a + cc * T;
+        case 2: return b * T + a + cc * T * T;
+        default: return 0.0;
+      }
+    }
+    case 34: {
+      // Organic-liquid enthalpy of the amount "TOTO", with what the Jacobian's enthalpy row
+      // reads: the enthalpy per amount of organic liquid, its temperature derivative and per
+      // species the derivative by the logarithm of its fraction.
+      const bool packed = data::CSOL127.MSEFRAME == 1 && c.IAQABS != 1 && modelfile::control_item(123) == 0;
+      std::vector<double> x;
+      std::vector<int> sp;
+      organic_composition(packed, x, sp);
+      const double amount = setup.NTOPT > 0 ? vars::value(setup.NTOPT) : 0.0;
+      std::vector<double> hw(static_cast<std::size_t>(std::max({nu, data::CSOL2A.NP, 1}) + 1), 0.0);
+      auto enthalpy = [&](double temp) {
+        double h = 0.0, dh = 0.0;
+        LIQ2EN(temp, P, x.data(), amount, h, hw.data(), dh);
+        return h;
+      };
+      const double h = enthalpy(T);
+      c.HXTOT = NDZERO(amount, 0.0) ? h / amount : 0.0;
+      auto& per = data::CSOL5G.A10;
+      const int np = data::CSOL2A.NP;
+      for (std::size_t e = 0; e < x.size(); ++e) {
+        const int s = sp[e];
+        const int slot = s == 1 ? 1 : s - np;
+        double d = 0.0;
+        if (x[e] > 1e-30) {
+          const double keep = x[e];
+          double step = static_cast<double>(0.001f) * std::log(keep);
+          if (step == 0.0) step = 1.0;
+          x[e] = keep * std::exp(step);
+          d = (enthalpy(T) - h) / step;
+          x[e] = keep;
+        }
+        if (per.allocated() && s >= 1 && slot >= 1 && slot <= per.size()) per(slot) = d;
+      }
+      const StateSteps st = state_steps(T);
+      c.DHXDT = (enthalpy(T + st.dt) - h) / st.dt;
+      return h;
+    }
+    case 35: {
+      // Organic-liquid density (mol/L).
+      std::vector<double> x;
+      std::vector<int> sp;
+      organic_composition(mse_packed(), x, sp);
+      double rho = 0.0;
+      RACDEN(T, P, x.data(), rho);
+      return rho;
+    }
+    case 36: {
+      // Enthalpy of the suspended species of the first liquid.
+      const double liq = vars::value(setup.NLIQPT);
+      const auto& loc = data::CSOL5D.NVLOC;
+      std::vector<double> x(static_cast<std::size_t>(std::max(nu, 1)), 0.0), hw(x.size(), 0.0);
+      for (int i = 1; i <= nu; ++i)
+        x[static_cast<std::size_t>(i - 1)] = (loc.allocated() && i <= loc.size() ? vars::value(loc(i)) : 0.0) * liq;
+      double h = 0.0;
+      ENTHSC(T, x.data(), hw.data(), h);
+      return h;
+    }
     case 13:
     case 14:
     case 30:

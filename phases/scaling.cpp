@@ -99,7 +99,8 @@ Tendency tendency(int k, State& st) {
         GIBB1(T, P, base::ArrayRef<double, 1>(st.gibbs.data(), nu));
         st.gibbs_done = true;
       }
-      const std::array<double, 5> cp{row(13, k), 0.0, 0.0, 0.0, 0.0};
+      // The five heat-capacity coefficients of the entry (its places 14 to 18).
+      const std::array<double, 5> cp{row(13, k), row(14, k), row(15, k), row(16, k), row(17, k)};
       double gs = 0.0;
       SLDPROP(T, P, row(2, k), row(6, k), row(7, k), base::ArrayRef<const double, 1>(cp.data(), 5), gs);
       double d = -solid_coef * gs;

@@ -387,7 +387,6 @@ void ECOUT(int IARG) {
   Totals t;
   const auto& n = data::CSOL3L.N;
   const int nv = n.allocated() ? n(1) : 0;
-  const auto& unknown = data::CSOL4A.A15;
   for (int i = 1; i <= nv; ++i) {
     base::C16 name16;
     base::FString<8> kind;
@@ -395,7 +394,7 @@ void ECOUT(int IARG) {
     int hold = 0, type = 0, skip = 0;
     LNKSUB(i, name16.span(), v, kind.span(), hold, type, skip, companion);
     if (skip != 0) continue;
-    const bool is_unknown = unknown.allocated() && i <= unknown.size() && unknown(i) == 1;
+    const bool is_unknown = solved_for(i);
     const std::string_view nm = name16.trimmed();
     if (nm.starts_with("D_") && v != 0.0) {
       if (e.NLSDIF < std::min<int>(e.LSTDIFN.size(), e.LSTDIFV.size())) {

@@ -45,19 +45,23 @@ bool keeps_activity(std::string_view n16) {
 
 namespace elec {
 
+bool solved_for(int I) {
+  const auto& kv = data::CSOL3L.KV;
+  return I >= 1 && kv.allocated() && I <= kv.extent(2) && kv(5, I) == 1;
+}
+
 void LNKOUT() {
   const int mode = data::CSERVS.ICMODE;
   if (mode == 4 || mode == 5) return;
   const auto& l = data::CSOL3L;
   auto& kind = data::CSOL4A.A10;
-  const auto& unknown = data::CSOL4A.A15;
-  if (!l.N.allocated() || !l.KV.allocated() || !kind.allocated() || !unknown.allocated()) return;
+  if (!l.N.allocated() || !l.KV.allocated() || !kind.allocated()) return;
   const int nv = std::min<int>(l.N(1), l.KV.extent(2));
   int k = 0;
   for (int i = 1; i <= nv; ++i) {
     if (l.KV(7, i) != 1) continue;
     if (++k > kind.size()) return;
-    kind(k) = (i <= unknown.size() && unknown(i) == 1) ? 2 : 1;
+    kind(k) = solved_for(i) ? 2 : 1;
   }
 }
 
@@ -72,9 +76,8 @@ void LNKSUB(int I, std::span<char> NAME, double& VALUE, std::span<char> KIND, in
   IHOLD = l.KV(6, I) != 0 ? 1 : 0;
   VALUE = vars::value(I);
   auto& kinds = data::CSOL4A.A10;
-  const auto& unknown = data::CSOL4A.A15;
-  if (I <= kinds.size()) kinds(I) = (I <= unknown.size() && unknown(I) == 1) ? 2 : 1;
-  const std::string_view kind_text = l.KV(5, I) == 1 ? "UNKNOWN" : "INPUT";
+  if (I <= kinds.size()) kinds(I) = solved_for(I) ? 2 : 1;
+  const std::string_view kind_text = solved_for(I) ? "UNKNOWN" : "INPUT";
   std::fill(KIND.begin(), KIND.end(), ' ');
   std::copy_n(kind_text.begin(), std::min(kind_text.size(), KIND.size()), KIND.begin());
   ITYPE = vars::of(data::CSOL5C.NWHA, I);

@@ -69,8 +69,11 @@ void BIOPRI();
 void PRTACT();
 
 // Output kinds of the report (CSOL4A.A10): for the k-th variable with exactly one value, 2 when
-// the solver solves for it at this point (CSOL4A.A15 = 1), else 1. Nothing in call modes 4, 5.
+// the solver solves for it at this point (solved_for), else 1. Nothing in call modes 4, 5.
 void LNKOUT();
+// True when the solver solves for named variable I at this point: the unknown kind (1) of its
+// row of the variable table, which the layout of the point sets.
+bool solved_for(int I);
 // Rewrites the NAME = value U lines of the run input (unit 8) with the final values
 // of the variables, then writes the plot record unless the call mode is 8.
 void ENDPRI();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/records.hpp"
+#include "modelfile/readdb.hpp"
 #include "thermo/hkf.hpp"
 #include "thermo/vars.hpp"
 #include "thermo/water.hpp"
@@ -196,20 +197,38 @@ void PRCORR(double T, base::ArrayRef<double, 1> DV) {
 }
 
 void SOLENT(double T, base::ArrayRef<const double, 1> X, double& H) {
-  auto& u = data::CUNTHM;
   constexpr double tr = 298.15;
   H = 0.0;
-  u.CPENT = 0.0;
-  for (int k = 1; k <= u.NHENT; ++k) {
-    const double c1 = u.HENTCF(1, k), c2 = u.HENTCF(2, k), c3 = u.HENTCF(3, k),
-                 c4 = u.HENTCF(4, k), c5 = u.HENTCF(5, k), c6 = u.HENTCF(6, k);
-    const double hk = c1 + c2 * (T - tr) + c3 * (T * T - tr * tr) / 2.0 - c4 * (1.0 / T - 1.0 / tr) +
-                      c5 * (T * T * T - tr * tr * tr) / 3.0 +
-                      c6 * (T * T * T * T - tr * tr * tr * tr) / 4.0;
-    u.HENTV(k) = hk;
-    u.CPENT += X(k) * (c2 + c3 * T + c4 / (T * T) + c5 * T * T + c6 * T * T * T);
+  double& cp = data::CENGIN.DHSDT;  // the heat-capacity sum: the temperature slope of H
+  cp = 0.0;
+  const auto& so = data::CSOL5E;
+  const auto& par = data::CSOL2C.SLDPAR;
+  auto& hv = data::CSOL5G.A7;
+  const int n = std::min<int>(data::CSOL5L.NSOL, static_cast<int>(std::min(X.size(), hv.size())));
+  for (int k = 1; k <= n; ++k) {
+    // The coefficients of the solid's row of the solid-species table (its rank among the
+    // solid-type species); a solid without a row has none.
+    const int r = solid_rank(so.NSOLVN(k));
+    double c[7] = {};
+    if (r >= 1 && r <= modelfile::control_item(12) && 6LL * r <= par.size())
+      for (int j = 1; j <= 6; ++j) c[j] = par(6LL * (r - 1) + j);
+    const double hk = c[1] + c[2] * (T - tr) + c[3] * (T * T - tr * tr) / 2.0 - c[4] * (1.0 / T - 1.0 / tr) +
+                      c[5] * (T * T * T - tr * tr * tr) / 3.0 + c[6] * (T * T * T * T - tr * tr * tr * tr) / 4.0;
+    hv(k) = hk;
+    cp += X(k) * (c[2] + c[3] * T + c[4] / (T * T) + c[5] * T * T + c[6] * T * T * T);
     H += X(k) * hk;
   }
+}
+
+int solid_rank(int s) {
+  const auto& e = data::CSOL2E;
+  if (s < 1 || s > data::CSOL2A.NU) return 0;
+  auto solid_type = [&](int i) { return e.IPPT(i) + e.IDOT(i) + e.ISOL(i) + e.ISUS(i) + e.ILT(i) > 0; };
+  if (!solid_type(s)) return 0;
+  int r = 0;
+  for (int i = 1; i <= s; ++i)
+    if (solid_type(i)) ++r;
+  return r;
 }
 
 void PVMOL(int ICODE, double TC, double& V) {

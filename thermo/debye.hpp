@@ -21,9 +21,14 @@ double QOBTER(int I, int J);
 void XYFRAC();
 // Twelve reaction volume changes (cm3/mol) at T for the pressure corrections.
 void PRCORR(double T, base::ArrayRef<double, 1> DV);
-// Enthalpy sum H of the enthalpy entries weighted by X(1..N) at T; fills the per-entry
-// enthalpies and the heat-capacity sum.
+// Enthalpy H at T (K) of the solids of the solid list weighted by their amounts X(1..NSOL),
+// each integrated from 298.15 K with the six coefficients of its row of the solid-species
+// table; fills the per-solid enthalpies (CSOL5G.A7) and their heat-capacity sum, the
+// temperature slope of H that the Jacobian's enthalpy row reads (CENGIN.DHSDT).
 void SOLENT(double T, base::ArrayRef<const double, 1> X, double& H);
+// Rank of species S among the solid-type species (its row of the solid-species table); 0 for
+// a species of another class.
+int solid_rank(int s);
 // Molar volume (cm3/mol) at TC (degrees Celsius): ICODE 5 water, 6 zero, others a dissolved
 // species of the characteristic volume of its code; V is left unchanged where no rule
 // applies.

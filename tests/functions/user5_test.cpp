@@ -102,4 +102,35 @@ TEST_F(User5Shipped, GuardsAndUnlistedCodes) {
   EXPECT_EQ(elec::USER5(298.15, 16, 1), 0.0);  // ln of x(H2O) = 1
 }
 
+TEST_F(User5Shipped, BornCoefficientOfASpeciesFromItsModelData) {
+  // Code 27: the conventional Born coefficient of Na+ at 25 C and 1 atm is its published
+  // reference value, 0.3306e5 cal/mol (Shock and Helgeson 1988); H+ has none.
+  const int na = elec::LOOKUPVNAME("NAION"), h = elec::LOOKUPVNAME("HION");
+  ASSERT_GT(na, 0);
+  ASSERT_GT(h, 0);
+  EXPECT_NEAR(elec::USER5(298.15, 27, na), 33060.0, 5.0);
+  EXPECT_NEAR(elec::USER5(298.15, 27, h), 0.0, 1.0);
+  EXPECT_EQ(elec::USER5(298.15, 27, 0), 0.0);
+}
+
+TEST_F(User5Shipped, CorrelationRowsFromHandSetTables) {
+  // Codes 28 and 29: row I of the four-value table (type, a, b, c); code 11: coefficient I of
+  // the first correlation entry.
+  auto& t4 = data::CSOL19.SPCOF4;
+  const double T = 300.0;
+  struct Case {
+    double type, a, b, c, expected;
+  };
+  for (const Case& k : {Case{1.0, 1.0, 300.0, 0.01, 1.0 + 1.0 + 3.0}, Case{2.0, 1.0, 0.5, 1e-4, 150.0 + 1.0 + 9.0},
+                        Case{3.0, 1.0, 2.0, 3.0, 0.0}}) {
+    t4(1, 2) = k.type, t4(2, 2) = k.a, t4(3, 2) = k.b, t4(4, 2) = k.c;
+    EXPECT_NEAR(elec::USER5(T, 28, 2), k.expected, 1e-12) << k.type;
+    EXPECT_NEAR(elec::USER5(T, 29, 2), k.expected, 1e-12) << k.type;
+  }
+  EXPECT_EQ(elec::USER5(T, 28, 0), 0.0);
+  data::CSOL2B.TPCORR(3, 1) = 7.5;
+  EXPECT_EQ(elec::USER5(T, 11, 3), 7.5);
+  EXPECT_EQ(elec::USER5(T, 11, 0), 0.0);
+}
+
 }  // namespace

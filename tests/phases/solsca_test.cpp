@@ -9,6 +9,8 @@
 
 #include "phases/phase_fixture.hpp"
 #include "phases/phases.hpp"
+#include "thermo/solids.hpp"
+#include "thermo/vars.hpp"
 
 namespace {
 
@@ -126,4 +128,27 @@ TEST_F(Solsca, ZeroNormaliserOfAReactionGivesTheLowerClamp) {
   EXPECT_EQ(tendency(), 1e-35);
 }
 
+TEST_F(Solsca, GibbsEnergyFormTakesAllFiveHeatCapacityCoefficientsOfAHandSetEntry) {
+  // The Gibbs-energy form (any form code but 1 and 2): the solid's Gibbs energy Gs at T from
+  // its entry (G0 place 3, S0 place 7, volume place 8, heat capacity places 14 to 18). An entry
+  // without terms (an empty range) has ln K = Gs / (R T) and the tendency exp(-Gs / (R T)).
+  auto& r = CENGIN.PRESCF;
+  r(1, 1) = 3.0;
+  r(2, 1) = 0.0;
+  r(6, 1) = 17.24;
+  r(7, 1) = 27.015;
+  r(11, 1) = 1.0;
+  r(12, 1) = 0.0;
+  const double T = 350.0;
+  elec::vars::set(CSETUP.NTPTR, T);
+  const double cp[5] = {10.98, 0.0039, 1.5e5, 2e-6, 1e-9};
+  for (int k = 0; k < 5; ++k) r(13 + k, 1) = cp[k];
+  double gs = 0.0;
+  elec::SLDPROP(T, 1.0, 0.0, 17.24, 27.015, base::ArrayRef<const double, 1>(cp, 5), gs);
+  const double c1[5] = {cp[0], 0.0, 0.0, 0.0, 0.0};
+  double g1 = 0.0;
+  elec::SLDPROP(T, 1.0, 0.0, 17.24, 27.015, base::ArrayRef<const double, 1>(c1, 5), g1);
+  ASSERT_GT(std::fabs(gs - g1), 1.0);  // the higher coefficients matter at this temperature
+  EXPECT_NEAR(tendency(), std::exp(-gs / (1.9872 * T)), 1e-12);
+}
 }  // namespace

@@ -58,7 +58,6 @@ class EcoutThroughPrintDouble : public ::testing::Test {
       l.KV(7, i) = 1;
       l.KV(8, i) = i;
       l.AV(i) = v.value;
-      CSOL4A.A15(i) = v.unknown ? 1 : 0;
     }
   }
 };

@@ -24,7 +24,6 @@ class Links : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(functest::load_shipped(dir_, "h2o-nacl"));
     if (!CSOL4A.A10.allocated()) CSOL4A.A10.allocate(PROBQO.MAXVAR);
-    if (!CSOL4A.A15.allocated()) CSOL4A.A15.allocate(PROBQO.MAXVAR);
     if (!CSOL5C.NWHA.allocated()) CSOL5C.NWHA.allocate(PROBQO.MAXVAR);
   }
   void TearDown() override { data::fresh_state(); }
@@ -50,7 +49,7 @@ TEST_F(Links, OutputKindsFollowTheUnknownFlagsOfSingleValuedVariables) {
   ASSERT_GE(nv, 4);
   for (int v = 1; v <= nv; ++v) {
     CSOL3L.KV(7, v) = 1;
-    CSOL4A.A15(v) = v % 2;
+    CSOL3L.KV(5, v) = v % 2 == 1 ? 1 : 2;  // odd variables unknown, even ones input
     CSOL4A.A10(v) = 0;
   }
   CSOL3L.KV(7, 2) = 3;  // several values: not counted

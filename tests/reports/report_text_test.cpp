@@ -71,7 +71,6 @@ class ReportText : public ServicesTest {
     functest::write_state(brine());
     auto& l = CSOL3L;
     for (int i = 1; i <= l.N(1); ++i) {
-      CSOL4A.A15(i) = l.KV(5, i) == 1 ? 1 : 0;
       // Type codes of the log activity coefficients and log K values, as the layout sets them.
       const std::string n(CSOL3B.NAMEV(i).trimmed());
       if (n == "AH2O" || n == "ANAION" || n == "ACLION" || n == "AHION" || n == "AOHION" || n == "ANACLAQ")

@@ -311,21 +311,6 @@ TEST_F(Solution, PairRecordsAndVolumes) {
   EXPECT_NEAR(dv[0], -22.11, 1e-3);
   EXPECT_NEAR(dv[5], -42.42, 2e-3);
   EXPECT_DOUBLE_EQ(dv[11], -61.47);
-  // Enthalpy entries: at 298.15 K only the constant terms remain; the heat-capacity sum is
-  // the weighted heat capacity.
-  u.NHENT = 2;
-  thermo_test::fresh(u.HENTCF, 6, 2);
-  thermo_test::fresh(u.HENTV, 2);
-  u.HENTCF(1, 1) = -1000.0, u.HENTCF(2, 1) = 10.0;
-  u.HENTCF(1, 2) = 500.0, u.HENTCF(3, 2) = 0.01;
-  const double x[2] = {2.0, 3.0};
-  double H = 0.0;
-  elec::SOLENT(298.15, base::ArrayRef<const double, 1>(x, 2), H);
-  EXPECT_NEAR(H, 2.0 * -1000.0 + 3.0 * 500.0, 1e-9);
-  EXPECT_NEAR(u.CPENT, 2.0 * 10.0 + 3.0 * 0.01 * 298.15, 1e-9);
-  u.NHENT = 0;
-  u.HENTCF.reset();
-  u.HENTV.reset();
 }
 
 }  // namespace

@@ -214,4 +214,24 @@ TEST_F(StandAloneCase, SolveOfTheReadBackCaseWithTheVapourIncludedGivesTheStateO
   solve_matches_entry("ELEC");
 }
 
+// The stream report of the solved case lists the species of the liquid: water and the neutral
+// species, the two ions, and their amounts add up to the liquid amount of the solve.
+TEST_F(StandAloneCase, StreamReportOfTheSolvedCaseListsTheLiquidSpecies) {
+  stand_alone(kCase, "ELEC NOVA");
+  elec::QOSOLV();
+  ASSERT_EQ(CENGIN.NERR, 0);
+  const auto& e = CENGIN;
+  ASSERT_GE(e.NLSION, 4);  // NA, CL, H and OH ions
+  ASSERT_GE(e.NLSAQ, 2);   // water and the ion pair
+  double liquid = 0.0;
+  for (int k = 1; k <= e.NLSAQ; ++k) liquid += e.LSTAQV(k);
+  for (int k = 1; k <= e.NLSION; ++k) liquid += e.LSTIONV(k);
+  EXPECT_NEAR(liquid, elec::vars::by_name("LIQMOL"), 1e-9 * liquid);
+  double na = 0.0;
+  for (int k = 1; k <= e.NLSION; ++k)
+    if (e.LSTIONN(k).trimmed() == "NAION") na = e.LSTIONV(k);
+  EXPECT_GT(na, 0.5);
+  EXPECT_LE(na, 1.0 + 1e-9);
+}
+
 }  // namespace setup_round_trip_test
