@@ -789,6 +789,12 @@ void Solver::eliminate_equations() {
     }
     if (out && !solid) eliminate_block(j);
   }
+  // Ion exchange: the exchange reactions beyond what each site's exchanger species can
+  // carry leave the system, and so do the exchanger species of no kept reaction.
+  if (e_.NXSPEC > 0) {
+    int removed = 0;
+    elec::IONEXEQU(removed);
+  }
   if (e_.NOAQ != 0)
     for (int p = 1; p <= nk + 1; ++p) eliminate_block(p);
   // Material balances whose species all stay out.

@@ -274,7 +274,9 @@ bool up1_pass(int& NNVOUT) {
     for (int c = 1; c <= 10; ++c) {
       const int code = a.NCOMP(c, s);
       if (code == 0) continue;
-      if ((code == a.MBCH || code == a.MBCO) && data::CUNTHM.IREDOX <= 0) continue;
+      // Hydrogen and oxygen have balances of their own only in a redox model (one whose
+      // material merge list is not empty).
+      if ((code == a.MBCH || code == a.MBCO) && data::CSOL5I.NMRGL <= 0) continue;
       add_matbal(code);
     }
   };

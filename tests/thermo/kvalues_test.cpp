@@ -214,6 +214,38 @@ TEST_F(KValues, GibbsEnergiesByClass) {
   EXPECT_EQ(elec::ORP(298.15, 1.0), 0.0);  // no hydrogen couple
 }
 
+// The hydrogen-couple potential is a property of a redox model only: the model's material
+// merge list (control item 17) makes it one. Hand-made state: species values at 0 (unit mole
+// fractions and activity coefficients), so the potential is the standard-state term alone.
+TEST_F(KValues, RedoxPotentialOnlyForAModelWithAMergeListHandState) {
+  make_model(3, 1);
+  data::CSOL2J.VNAME(1) = "H2O";
+  data::CSOL2J.VNAME(2) = "HION";
+  data::CSOL2J.VNAME(3) = "H2AQ";
+  data::CSOL2E.IION(2) = 1;
+  data::CSOL2E.IAQ(3) = 3;
+  data::CSOL2F.ZERM(2) = 1.0;
+  data::CSOL2F.HKF(1, 2) = 53870.0;  // absolute omega of H+; G, H, S of H+ are 0
+  data::CSOL2F.HKF(8, 3) = 4236.0;   // G of H2(aq), cal/mol
+  data::CSOL2E.NHION = 2;
+  data::CUNTHM.IH2AQ = 3;
+  thermo_test::fresh(data::CSOL5E.LNXVAR, 3);
+  thermo_test::fresh(data::CSOL5E.LNGVAR, 3);
+  const int merge = data::CSOL5I.NMRGL;
+  data::CSOL5I.NMRGL = 0;
+  EXPECT_EQ(elec::ORP(298.15, 1.0), 0.0);
+  data::CSOL5I.NMRGL = 2;
+  const double g2 = elec::HGIBB(3, 0, 298.15, 1.0), gh = elec::HGIBB(2, 0, 298.15, 1.0);
+  EXPECT_GT(g2 - gh, 4000.0);
+  EXPECT_NEAR(elec::ORP(298.15, 1.0), 0.5 * (2.0 * gh - g2) / 23060.364, 1e-12);
+  EXPECT_LT(elec::ORP(298.15, 1.0), -0.01);
+  data::CSOL5I.NMRGL = merge;
+  data::CUNTHM.IH2AQ = 0;
+  data::CSOL2E.NHION = 0;
+  data::CSOL5E.LNXVAR.reset();
+  data::CSOL5E.LNGVAR.reset();
+}
+
 TEST_F(KValues, AlloySpeciesStopClearly) {
   make_model(2, 1);
   data::CSOL2E.IPPT(2) = 1;
