@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "base/runtime.hpp"
 #include "data/records.hpp"
+#include "services/streams.hpp"
 #include "thermo/gibbs.hpp"
 #include "thermo/kvalues.hpp"
 #include "thermo/params.hpp"
@@ -50,6 +53,45 @@ TEST_F(KValues, WaterIonisationThroughStandardStates) {
   // A second evaluation at the same state comes from the reaction's cache.
   data::CGEN17.KCACHE(3, 1) = 1.5;
   EXPECT_EQ(elec::QOHKVL(473.15, data::CGEN17.KCACHE(2, 1), 1), 1.5);
+}
+
+std::vector<std::string> g_trace;
+int collect_trace(int& kind, int&, const char* text, int len, int&) {
+  if (kind == 2) g_trace.emplace_back(text, static_cast<std::size_t>(len));
+  return 1;
+}
+
+// In the direct standard-state section a reaction on fitted coefficients is named on the
+// message file at trace level 2 and above, with its first four coefficients.
+TEST_F(KValues, DirectSectionNamesFittedReactionsAtTraceLevel2) {
+  make_model(2, 1);
+  reaction(1, "KA", {{2, 1.0}}, {});
+  data::CSOL2F.NHELG = 1;
+  data::CSOL2F.NHDIR = 1;
+  data::CSOL2B.KFORM(1) = 1.0;
+  data::CSOL2B.AXFIT(1, 1) = 1.5;
+  data::CSOL2B.AXFIT(2, 1) = -800.0;
+  data::CTRA2K.LINBUF.reset();
+  data::CTRA2K.LINBUF.allocate(10);
+  data::CSERVS.IPROUE = 1;
+  elec::SET_FILEFCALL(&collect_trace);
+  for (const int level : {1, 2}) {
+    g_trace.clear();
+    data::CSERVS.ITRACE = level;
+    elec::QOKCAL(1, 300.0, 1.0);
+    EXPECT_NEAR(data::CSOL2B.AKV(1), 2.302585 * (1.5 - 800.0 / 300.0), 1e-12);
+    if (level == 1) {
+      EXPECT_TRUE(g_trace.empty());
+    } else {
+      ASSERT_EQ(g_trace.size(), 3u);
+      EXPECT_EQ(g_trace[1], "  HELG DIRECT SECTION, EQUIL EQN  1 USING KFIT VALUES:");
+      EXPECT_EQ(g_trace[2], "     AX1=  1.5000E+00 AX2= -8.0000E+02 AX3=  0.0000E+00 AX4=  0.0000E+00");
+    }
+  }
+  elec::SET_FILEFCALL(nullptr);
+  data::CSERVS.IPROUE = 0;
+  data::CSERVS.ITRACE = 0;
+  data::CTRA2K.LINBUF.reset();
 }
 
 TEST_F(KValues, EmptyReactionHasLnKZero) {
