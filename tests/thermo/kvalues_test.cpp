@@ -8,6 +8,7 @@
 #include "data/records.hpp"
 #include "services/streams.hpp"
 #include "thermo/gibbs.hpp"
+#include "thermo/hkf.hpp"
 #include "thermo/kvalues.hpp"
 #include "thermo/params.hpp"
 #include "thermo/water.hpp"
@@ -273,6 +274,7 @@ TEST_F(KValues, RedoxPotentialOnlyForAModelWithAMergeListHandState) {
   data::CUNTHM.IH2AQ = 3;
   thermo_test::fresh(data::CSOL5E.LNXVAR, 3);
   thermo_test::fresh(data::CSOL5E.LNGVAR, 3);
+  elec::QOHGIN();  // the reference constants of the standard-state record
   const int merge = data::CSOL5I.NMRGL;
   data::CSOL5I.NMRGL = 0;
   EXPECT_EQ(elec::ORP(298.15, 1.0), 0.0);
