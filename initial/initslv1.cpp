@@ -434,7 +434,8 @@ void INITSLV2(base::ArrayRef<double, 1> VALI, base::ArrayRef<double, 1> X, base:
   const int ns = std::max(ne, nb);
   if (ns < 1) return;
   residuals(true);
-  const bool charge = nb > ne && data::CUNTHM.IREDOX > 0;
+  // A redox model (material merge list not empty) balances the charge in the last row.
+  const bool charge = nb > ne && data::CSOL5I.NMRGL > 0;
   std::vector<double> mm(static_cast<std::size_t>(ns * (ns + 1)), 0.0);
   auto M = [&](int i, int j) -> double& { return mm[static_cast<std::size_t>((j - 1) * ns + i - 1)]; };
   for (int el = 1; el <= ne; ++el) M(el, ns + 1) = r[static_cast<std::size_t>(el)];

@@ -7,10 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/format.hpp"
 #include "base/fstring.hpp"
 #include "data/records.hpp"
 #include "eos/eos.hpp"
 #include "initial/initial.hpp"
+#include "initial/message_line.hpp"
 #include "initial/molal_k.hpp"
 #include "numerics/kernels.hpp"
 
@@ -142,6 +144,15 @@ void TRPPT1() {
     for (int i = 0; i < m; ++i) kvec(5 + i, k) = sp[static_cast<std::size_t>(i)], cvec(i + 1, k) = cf[static_cast<std::size_t>(i)];
     fiwat(k) = fw;
   }
+  // The species list on the message file at trace level 7 and above.
+  if (data::CSERVS.ITRACE > 6 && data::CSERVS.IPROUE != 0) {
+    initmsg::message_line("  IN TRPPT1, NU=" + base::fmt_I(a.NU, 4));
+    for (int j = 1; j <= a.NU; ++j) {
+      const std::string name(data::CSOL2J.VNAME(j).view());
+      initmsg::message_line(j == 1 ? "    VNAME(" + base::fmt_I(j, 3) + "): " + name
+                                   : std::string(10, ' ') + base::fmt_I(j, 3) + "   " + name);
+    }
+  }
 }
 
 void TRPPT2() {
@@ -178,7 +189,7 @@ void TRPPT2() {
     if (s < 1 || s > nu) continue;
     int solid_no = 1;
     for (int j = 1; j < s; ++j)
-      if (e.IPPT(j) > 0 || e.IDOT(j) > 0) ++solid_no;
+      if (e.IPPT(j) > 0 || e.IDOT(j) > 0 || e.ISOL(j) > 0 || e.ISUS(j) > 0) ++solid_no;
     if (solid_no <= range.extent(2)) {
       const double lo = range(1, solid_no), hi = range(2, solid_no);
       const double t = data::CTRA2A.TEMK;

@@ -274,7 +274,9 @@ bool up1_pass(int& NNVOUT) {
     for (int c = 1; c <= 10; ++c) {
       const int code = a.NCOMP(c, s);
       if (code == 0) continue;
-      if ((code == a.MBCH || code == a.MBCO) && data::CUNTHM.IREDOX <= 0) continue;
+      // Hydrogen and oxygen have balances of their own only in a redox model (one whose
+      // material merge list is not empty).
+      if ((code == a.MBCH || code == a.MBCO) && data::CSOL5I.NMRGL <= 0) continue;
       add_matbal(code);
     }
   };
@@ -476,11 +478,24 @@ void UP1(int& NNVOUT) {
 }
 
 void UP3(int& IPT, int IPTMAX) {
-  if (IPT <= IPTMAX) return;
   const auto& a = data::CSOL2A;
   const auto& e = data::CSOL2E;
   auto& w = data::CSOL28;
   auto& valmar = data::CSOL3E.VALMAR;
+  const bool trace = data::CSERVS.ITRACE >= 5 && data::CSERVS.IPROUE != 0;
+  if (trace) {
+    initmsg::message_line("");
+    initmsg::message_line(" ENTERING UP3,   IPT=" + base::fmt_I(IPT, 4) + "  IPTMAX=" + base::fmt_I(IPTMAX, 4));
+    initmsg::message_line("   I   NVALM      VALMAR     NCOMP(1) NCOMP(2) NCOMP(3)");
+    for (int s = 1; s <= a.NU; ++s)
+      initmsg::message_line(" " + base::fmt_I(s, 3) + base::fmt_I(w.NVALM(s), 6) + "    " +
+                            base::fmt_E(valmar(s), 13, 5, 1) + base::fmt_I(a.NCOMP(1, s), 6) +
+                            base::fmt_I(a.NCOMP(2, s), 9) + base::fmt_I(a.NCOMP(3, s), 9));
+  }
+  if (IPT <= IPTMAX) {
+    if (trace) initmsg::message_line("   ** NO REVISIONS NECESSARY - IPT LE IPTMAX");
+    return;
+  }
   const double h2okg = valmar(1) / kWaterMol;
   // Without water inflow the liquid share is taken as 1.
   const double f = data::CSOL3E.VALI(1) != 0.0 ? valmar(1) / data::CSOL3E.VALI(1) : 1.0;
@@ -498,31 +513,45 @@ void UP3(int& IPT, int IPTMAX) {
   int r = IPT - IPTMAX;
   const int nh = e.NHION, noh = e.NOHION;
   auto per_kg = [&](double x) { return h2okg != 0.0 ? x / h2okg : 0.0; };
+  if (trace) {
+    initmsg::message_line("");
+    initmsg::message_line("");
+    initmsg::message_line("   H2OKG=" + base::fmt_E(h2okg, 13, 5, 1));
+    initmsg::message_line("");
+    initmsg::message_line("");
+    initmsg::message_line("   ** REVISIONS ");
+    initmsg::message_line("   I   NVALM     AVAILABLE      VALMAR");
+  }
   for (int pass = 1; pass <= 5 && r > 0; ++pass) {
     for (int s = 2; s <= a.NU && r > 0; ++s) {
       if (w.NVALM(s) != 0) continue;
-      double est;
+      double est, used;
       bool take = false;
       switch (pass) {
         case 1:
           take = e.IION(s) != 0 && s != nh && a.NCOMP(2, s) == 0;
-          est = per_kg(a1(s) * 0.9 * f);
+          used = a1(s);
+          est = per_kg(used * 0.9 * f);
           break;
         case 2:
           take = e.IION(s) != 0 && s != nh && s != noh && a.NCOMP(3, s) == 0;
-          est = per_kg(a2(s) * 0.9 * f);
+          used = a2(s);
+          est = per_kg(used * 0.9 * f);
           break;
         case 3:
           take = e.IION(s) != 0 && s != nh && s != noh;
-          est = per_kg(amin(s) * 0.9 * f);
+          used = amin(s);
+          est = per_kg(used * 0.9 * f);
           break;
         case 4:
           take = e.IAQ(s) != 0;
-          est = per_kg(amin(s) * f);
+          used = amin(s);
+          est = per_kg(used * f);
           break;
         default:
           take = e.ISOL(s) != 0;
-          est = 0.9 * amin(s) / 100.0;
+          used = amin(s);
+          est = 0.9 * used / 100.0;
           break;
       }
       if (!take) continue;
@@ -530,6 +559,9 @@ void UP3(int& IPT, int IPTMAX) {
       --r;
       --IPT;
       valmar(s) = (data::CSOL3G.ISPACT(s) == 1 && est <= 0.0) ? 1e-7 : est;
+      if (trace)
+        initmsg::message_line(" " + base::fmt_I(s, 3) + base::fmt_I(w.NVALM(s), 6) + "    " +
+                              base::fmt_E(used, 13, 5, 1) + base::fmt_E(valmar(s), 13, 5, 1));
     }
   }
 }

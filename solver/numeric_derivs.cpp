@@ -312,6 +312,9 @@ void SPNUMR(int INUMER) {
   int refresh = 0;
   if (st.NVOLPT >= 1) refresh = (l.ITER - 1) % (status(st.NVOLPT) == 2 ? 2 : 10);
   en.U5SKIP = 1;
+  // The perturbations below move the amounts: the property function computes the phase mole
+  // fractions anew at its next aqueous-enthalpy call.
+  en.U5XYDN = 0;
   const int d0 = data::CSOL3M.NDIR(13, 2);
   const int dorg = d0 + a.NU - data::CSOL5L.NSOL - (d0 >= 1 ? 1 : 0);
   const int e0 = dorg + en.NXLIQ;

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "alloys/alloys.hpp"
+#include "base/format.hpp"
 #include "base/fstring.hpp"
 #include "data/records.hpp"
+#include "initial/message_line.hpp"
 #include "services/fatal.hpp"
 #include "solver/solver.hpp"
 #include "solver/solver_util.hpp"
@@ -249,9 +251,13 @@ void QOKCAL(int N, double T, double P) {
         }
         if (k == 1 || k == 3 || u.IKCONV < 1) KCONVERT(2, names(i).view(), lnk, lnk);
       } else if (fitted) {
-        // TRACE SITE: above trace level 1 the message file receives the reaction number and
-        // its coefficients AX1..AX4 here ("HELG DIRECT SECTION, EQUIL EQN"); the trace writer
-        // is not linked into this area yet.
+        if (data::CSERVS.ITRACE > 1 && data::CSERVS.IPROUE != 0) {
+          initmsg::message_line("");
+          initmsg::message_line("  HELG DIRECT SECTION, EQUIL EQN" + base::fmt_I(i, 3) + " USING KFIT VALUES:");
+          std::string line = "    ";
+          for (int c = 1; c <= 4; ++c) line += " AX" + std::to_string(c) + "=" + base::fmt_E(ax(c, i), 12, 4, 1);
+          initmsg::message_line(line);
+        }
         lnk = axfit_lnk(i);
         if (u.IMODTYP < 2) KCONVERT(2, names(i).view(), lnk, lnk);
       } else {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/records.hpp"
+#include "services/streams.hpp"
 #include "shipped_point.hpp"
 #include "initial/initial.hpp"
 #include "mini_model.hpp"
@@ -36,6 +37,43 @@ TEST(Trppt1, HaliteModelHasOneTrial) {
   EXPECT_EQ(CTRA2A.CVEC(2, 1), 1.0);
   EXPECT_EQ(CTRA6.FIWAT(1), 0.0);
   EXPECT_EQ(k(1, 2), 0);
+  data::fresh_state();
+}
+
+std::vector<std::string> g_lines;
+int collect(int& kind, int&, const char* text, int len, int&) {
+  if (kind == 2) g_lines.emplace_back(text, static_cast<std::size_t>(len));
+  return 1;
+}
+
+// At trace level 7 and above the scan lists the model's species on the message file.
+TEST(Trppt1, SpeciesListOnTheMessageFileAtTraceLevel7) {
+  fixture::TempDir dir;
+  ASSERT_TRUE(functest::load_shipped(dir, "h2o-nacl-halite"));
+  CTRA2K.LINBUF.reset();
+  CTRA2K.LINBUF.allocate(10);
+  CSERVS.IPROUE = 1;
+  elec::SET_FILEFCALL(&collect);
+  for (const int level : {6, 7}) {
+    g_lines.clear();
+    CSERVS.ITRACE = level;
+    elec::TRPPT1();
+    if (level == 6) {
+      EXPECT_TRUE(g_lines.empty());
+      continue;
+    }
+    const int nu = CSOL2A.NU;
+    ASSERT_EQ(static_cast<int>(g_lines.size()), nu + 1);
+    EXPECT_EQ(g_lines[0], "  IN TRPPT1, NU=" + std::string(4 - std::to_string(nu).size(), ' ') + std::to_string(nu));
+    EXPECT_EQ(g_lines[1], "    VNAME(  1): H2O");
+    const int ppt = species("NACLPPT");
+    ASSERT_GT(ppt, 1);
+    const std::string num = std::to_string(ppt);
+    EXPECT_EQ(g_lines[static_cast<std::size_t>(ppt)], std::string(10, ' ') + std::string(3 - num.size(), ' ') + num + "   NACLPPT");
+  }
+  elec::SET_FILEFCALL(nullptr);
+  CSERVS.IPROUE = 0;
+  CSERVS.ITRACE = 0;
   data::fresh_state();
 }
 
@@ -230,6 +268,16 @@ TEST_F(Trppt2, SolidOutsideItsTemperatureRangeIsSkipped) {
   CTRA2A.TEMK = 350.0;
   elec::TRPPT2();
   EXPECT_GT(CSOL48.PPTAMT(8), 0.0);
+  // A suspended species before halite counts among the solids: halite's range is the second.
+  CSOL2E.ISUS(7) = 1;
+  CSOL2G.SLDSUB(1, 1) = CSOL2G.SLDSUB(2, 1) = 0.0;
+  CSOL2G.SLDSUB(1, 2) = 300.0;
+  CSOL2G.SLDSUB(2, 2) = 400.0;
+  CSOL48.PPTAMT.fill(0.0);
+  CTRA2A.TEMK = 298.15;
+  elec::TRPPT2();
+  EXPECT_EQ(CSOL48.PPTAMT(8), 0.0);
+  CSOL2E.ISUS(7) = 0;
 }
 
 TEST_F(Trppt2, SameCationLowerSaturationLoses) {

@@ -14,6 +14,7 @@
 #include "initial/initial.hpp"
 #include "modelfile/fixture.hpp"
 #include "services/names.hpp"
+#include "services/streams.hpp"
 #include "setup/setup.hpp"
 #include "thermo/kvalues.hpp"
 #include "thermo/params.hpp"
@@ -394,6 +395,40 @@ TEST_F(Up3, NothingQualifies) {
   ipt = 3;  // at or below the target nothing changes
   elec::UP3(ipt, 4);
   EXPECT_EQ(ipt, 3);
+}
+
+std::vector<std::string> g_up3_lines;
+int collect_up3(int& kind, int&, const char* text, int len, int&) {
+  if (kind == 2) g_up3_lines.emplace_back(text, static_cast<std::size_t>(len));
+  return 1;
+}
+
+// At trace level 5 the revision lists the species on entry, then each species it takes out
+// with the material total it used and its estimate.
+TEST_F(Up3, TraceListsTheSpeciesAndTheRevisions) {
+  CSOL28.NVALM(5) = 0;
+  CTRA2K.LINBUF.reset();
+  CTRA2K.LINBUF.allocate(10);
+  CSERVS.IPROUE = 1;
+  CSERVS.ITRACE = 5;
+  elec::SET_FILEFCALL(&collect_up3);
+  int ipt = 5;
+  elec::UP3(ipt, 4);
+  ipt = 4;
+  elec::UP3(ipt, 4);
+  elec::SET_FILEFCALL(nullptr);
+  CSERVS.IPROUE = 0;
+  CSERVS.ITRACE = 0;
+  const auto& l = g_up3_lines;
+  ASSERT_EQ(l.size(), 3u + 8u + 7u + 1u + 3u + 8u + 1u);
+  EXPECT_EQ(l[1], " ENTERING UP3,   IPT=   5  IPTMAX=   4");
+  EXPECT_EQ(l[2], "   I   NVALM      VALMAR     NCOMP(1) NCOMP(2) NCOMP(3)");
+  EXPECT_EQ(l[7], "   5     0      0.00000E+00    11        0        0");
+  EXPECT_EQ(l[13], "   H2OKG=  1.00000E+00");
+  EXPECT_EQ(l[16], "   ** REVISIONS");
+  EXPECT_EQ(l[17], "   I   NVALM     AVAILABLE      VALMAR");
+  EXPECT_EQ(l[18], "   5     1      2.00000E+00  1.80000E+00");
+  EXPECT_EQ(l.back(), "   ** NO REVISIONS NECESSARY - IPT LE IPTMAX");
 }
 
 TEST(Up2Limits, MorePermutedSpeciesThanTheCounterHoldsIsRefusedInEveryMode) {

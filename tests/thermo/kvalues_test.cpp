@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "base/runtime.hpp"
 #include "data/records.hpp"
+#include "services/streams.hpp"
 #include "thermo/gibbs.hpp"
+#include "thermo/hkf.hpp"
 #include "thermo/kvalues.hpp"
 #include "thermo/params.hpp"
 #include "thermo/water.hpp"
@@ -50,6 +54,45 @@ TEST_F(KValues, WaterIonisationThroughStandardStates) {
   // A second evaluation at the same state comes from the reaction's cache.
   data::CGEN17.KCACHE(3, 1) = 1.5;
   EXPECT_EQ(elec::QOHKVL(473.15, data::CGEN17.KCACHE(2, 1), 1), 1.5);
+}
+
+std::vector<std::string> g_trace;
+int collect_trace(int& kind, int&, const char* text, int len, int&) {
+  if (kind == 2) g_trace.emplace_back(text, static_cast<std::size_t>(len));
+  return 1;
+}
+
+// In the direct standard-state section a reaction on fitted coefficients is named on the
+// message file at trace level 2 and above, with its first four coefficients.
+TEST_F(KValues, DirectSectionNamesFittedReactionsAtTraceLevel2) {
+  make_model(2, 1);
+  reaction(1, "KA", {{2, 1.0}}, {});
+  data::CSOL2F.NHELG = 1;
+  data::CSOL2F.NHDIR = 1;
+  data::CSOL2B.KFORM(1) = 1.0;
+  data::CSOL2B.AXFIT(1, 1) = 1.5;
+  data::CSOL2B.AXFIT(2, 1) = -800.0;
+  data::CTRA2K.LINBUF.reset();
+  data::CTRA2K.LINBUF.allocate(10);
+  data::CSERVS.IPROUE = 1;
+  elec::SET_FILEFCALL(&collect_trace);
+  for (const int level : {1, 2}) {
+    g_trace.clear();
+    data::CSERVS.ITRACE = level;
+    elec::QOKCAL(1, 300.0, 1.0);
+    EXPECT_NEAR(data::CSOL2B.AKV(1), 2.302585 * (1.5 - 800.0 / 300.0), 1e-12);
+    if (level == 1) {
+      EXPECT_TRUE(g_trace.empty());
+    } else {
+      ASSERT_EQ(g_trace.size(), 3u);
+      EXPECT_EQ(g_trace[1], "  HELG DIRECT SECTION, EQUIL EQN  1 USING KFIT VALUES:");
+      EXPECT_EQ(g_trace[2], "     AX1=  1.5000E+00 AX2= -8.0000E+02 AX3=  0.0000E+00 AX4=  0.0000E+00");
+    }
+  }
+  elec::SET_FILEFCALL(nullptr);
+  data::CSERVS.IPROUE = 0;
+  data::CSERVS.ITRACE = 0;
+  data::CTRA2K.LINBUF.reset();
 }
 
 TEST_F(KValues, EmptyReactionHasLnKZero) {
@@ -212,6 +255,39 @@ TEST_F(KValues, GibbsEnergiesByClass) {
   const double w = 166027.0 / (0.94 + 2.0) - 53870.0;
   EXPECT_NEAR(elec::HGIBB(3, 0, 400.0, 5.0), (1.0 + 0.9872562762839302 * w) * 2.0 + 3.0 + 1.0, 1e-6);
   EXPECT_EQ(elec::ORP(298.15, 1.0), 0.0);  // no hydrogen couple
+}
+
+// The hydrogen-couple potential is a property of a redox model only: the model's material
+// merge list (control item 17) makes it one. Hand-made state: species values at 0 (unit mole
+// fractions and activity coefficients), so the potential is the standard-state term alone.
+TEST_F(KValues, RedoxPotentialOnlyForAModelWithAMergeListHandState) {
+  make_model(3, 1);
+  data::CSOL2J.VNAME(1) = "H2O";
+  data::CSOL2J.VNAME(2) = "HION";
+  data::CSOL2J.VNAME(3) = "H2AQ";
+  data::CSOL2E.IION(2) = 1;
+  data::CSOL2E.IAQ(3) = 3;
+  data::CSOL2F.ZERM(2) = 1.0;
+  data::CSOL2F.HKF(1, 2) = 53870.0;  // absolute omega of H+; G, H, S of H+ are 0
+  data::CSOL2F.HKF(8, 3) = 4236.0;   // G of H2(aq), cal/mol
+  data::CSOL2E.NHION = 2;
+  data::CUNTHM.IH2AQ = 3;
+  thermo_test::fresh(data::CSOL5E.LNXVAR, 3);
+  thermo_test::fresh(data::CSOL5E.LNGVAR, 3);
+  elec::QOHGIN();  // the reference constants of the standard-state record
+  const int merge = data::CSOL5I.NMRGL;
+  data::CSOL5I.NMRGL = 0;
+  EXPECT_EQ(elec::ORP(298.15, 1.0), 0.0);
+  data::CSOL5I.NMRGL = 2;
+  const double g2 = elec::HGIBB(3, 0, 298.15, 1.0), gh = elec::HGIBB(2, 0, 298.15, 1.0);
+  EXPECT_GT(g2 - gh, 4000.0);
+  EXPECT_NEAR(elec::ORP(298.15, 1.0), 0.5 * (2.0 * gh - g2) / 23060.364, 1e-12);
+  EXPECT_LT(elec::ORP(298.15, 1.0), -0.01);
+  data::CSOL5I.NMRGL = merge;
+  data::CUNTHM.IH2AQ = 0;
+  data::CSOL2E.NHION = 0;
+  data::CSOL5E.LNXVAR.reset();
+  data::CSOL5E.LNGVAR.reset();
 }
 
 TEST_F(KValues, AlloySpeciesStopClearly) {
