@@ -159,4 +159,30 @@ INSTANTIATE_TEST_SUITE_P(Starts, PrecipitationPoint,
                          ::testing::Values(Start{25.0, 1.0, 6.0, 6.3}, Start{25.0, 10.0, 6.0, 6.3},
                                            Start{100.0, 1.0, 6.2, 7.2}, Start{100.0, 12.0, 6.2, 7.2}));
 
+// ---------------------------------------------------------------------------------------------
+// Function 2: the bubble pressure of water with dissolved butane.
+
+// The model's vapour is ideal and its butane dissolves by Henry's law, log10 K = -2.92 on the
+// molal scale (K = m / p, p in atm): the bubble pressure is the butane partial pressure
+// m / K (about 416 atm for 0.5 mol in 1 kg of water) plus that of water. The butane vapour at
+// those pressures would be a liquid by its equation of state: the first estimate must not take
+// fugacity coefficients from a vapour root that does not exist (it found 37.6 atm, and the
+// Newton solve, which moves the pressure by at most 12.3 atm per iteration, gave up at 372 atm).
+// 0.5 mol is solved first, as the first point of the process.
+TEST_F(RoadFunctions, ButaneBubblePressureFollowsTheModelsHenryConstant) {
+  load("h2o-butane");
+  for (const double butane : {0.5, 0.1}) {
+    const Point p = solve(2, 25.0, 1.0, {{"H2OIN", kWater}, {"C4H10IN", butane}});
+    ASSERT_EQ(p.ierr, 0) << butane << " mol";
+    const double pressure = p.y[kS + 1];
+    const double molality = amount(p, "C4H10AQ") / amount(p, "H2O") * 55.508;
+    EXPECT_NEAR(molality, butane, 1e-6 * butane) << "the vapour holds a trace only";
+    const double y_butane = amount(p, "C4H10VAP");  // vapour species: mole fractions
+    const double henry = molality / std::pow(10.0, -2.92);
+    EXPECT_NEAR(y_butane * pressure, henry, 1e-4 * henry) << butane << " mol";
+    // Water's share: its vapour pressure at 25 C, 0.0313 atm, lowered by the dissolved butane.
+    EXPECT_NEAR((1.0 - y_butane) * pressure, 0.0313, 0.002) << butane << " mol";
+  }
+}
+
 }  // namespace engine_road_functions_test
