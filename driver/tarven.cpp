@@ -170,21 +170,26 @@ void setup(TextFile& data) {
          {w.SPCHRG.data(), kMaxSpec}, w.NSELSP, {w.SELNMS.data(), kMaxLiq},
          {w.SELCHG.data(), kMaxLiq});
   RDCONP();
+  // The solvent list of the viscosity and self-diffusivity models is gathered before their
+  // external parameter files are read.
+  auto solvent_list = [&] {
+    w.NSLST = SOLLST(w.IPROP, w.NSPEC, {w.SPTYPE.data(), kMaxSpec}, {w.SPCHRG.data(), kMaxSpec},
+                     {w.SLCHG.data(), kMaxLiq}, {w.SLIDX.data(), kMaxLiq},
+                     {w.SLAMW.data(), kMaxLiq});
+  };
   if (w.IPROP == 1) {
     RDLIMC();
     RDBINP();
   } else if (w.IPROP == 2) {
     RDLIMV();
     RDLIMB();
+    solvent_list();
     if (w.MODE != 0) RDVISP();
   } else {
     RDLIMC();
+    solvent_list();
     if (w.MODE != 0) RDDIFP();
   }
-  if (w.IPROP == 2 || w.IPROP == 3)
-    w.NSLST = SOLLST(w.IPROP, w.NSPEC, {w.SPTYPE.data(), kMaxSpec}, {w.SPCHRG.data(), kMaxSpec},
-                     {w.SLCHG.data(), kMaxLiq}, {w.SLIDX.data(), kMaxLiq},
-                     {w.SLAMW.data(), kMaxLiq});
   if (w.IPROP != 1 && w.VISTAB.size() == 0) w.VISTAB.resize(kMaxSolv, kMaxSolv, kMaxLiq, kMaxLiq, 9);
   // Size parameters of the selected species.
   Table<int, 1> idum(kMaxSpec);

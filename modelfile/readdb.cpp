@@ -492,6 +492,10 @@ void forget_previous_model() {
   // The equation-of-state constants of the vapour species are formed again from the new
   // model's critical data.
   if (data::CSOL20.A3.allocated()) data::CSOL20.A3.fill(0.0);
+  // The aqueous viscosity and diffusivity models gather their species lists from the model at
+  // their first call: once more for the new model.
+  data::VISCOSD.VISRDY = 0;
+  data::DIFFUSD.DIFRDY = 0;
 }
 
 }  // namespace

@@ -395,6 +395,10 @@ void read_aqueous_transport(ReadContext& cx) {
     in.set_section("input-species parameters");
     real_table(in, data::CGEN24.INSPRM, 25, data::CSOL2A.NI, "INSPRM");
   }
+  // The entry counts the aqueous transport models read: those of the tables read below, 0 for
+  // a table the file does not hold.
+  auto& counts = data::CTRLOC;
+  counts.NALENT = counts.NALPAR = counts.NVISPR = counts.NDIFPR = 0;
   if (data::CSOL127.MSEFRAME == 1) {
     // A mixed-solvent model carries the transport-property section instead.
     elec::GETTRPRP(in, data::CSOL2A.NU, data::CSOL2J.VNAME, transport_counts());
@@ -410,6 +414,7 @@ void read_aqueous_transport(ReadContext& cx) {
     int_table(in, t.AQSXNC, n, "AQSXNC");
     real_table(in, t.AQSXV1, n, "AQSXV1");
     real_table(in, t.AQSXV2, n, "AQSXV2");
+    counts.NALENT = n;
   }
   if (const int n = control_item(47); n >= 1) {
     real_table(in, t.AQSLV1, n, "AQSLV1");
@@ -431,6 +436,7 @@ void read_aqueous_transport(ReadContext& cx) {
       if (pair_rows(cv) >= 9)
         for (int j = 1; j <= n; ++j) elec::F_RMATRIXDELETEVALUE_2(cv.handle, cv.a, 9, j);
     }
+    counts.NALPAR = n;
   }
   if (cx.version > 6.001) {
     in.set_section("aqueous transport tables");
@@ -439,11 +445,13 @@ void read_aqueous_transport(ReadContext& cx) {
       in.set_section("viscosity pairs");
       PairMatrix<double> vv{t.HA2, t.AQVPVL, p.MAXVPP, p.MAXVPR};
       read_pairs(in, {t.HA5, t.AQVPKY, 2, p.MAXVPR}, vv, n, pair_rows(vv), "AQVPVL");
+      counts.NVISPR = n;
     }
     if (const int n = control_item(52); n >= 1) {
       in.set_section("diffusivity pairs");
       PairMatrix<double> dv{t.HA3, t.AQDPVL, p.MAXDPP, p.MAXDPR};
       read_pairs(in, {t.HA6, t.AQDPKY, 2, p.MAXDPR}, dv, n, pair_rows(dv), "AQDPVL");
+      counts.NDIFPR = n;
     }
   }
 }

@@ -331,13 +331,28 @@ void TRANCALC(int IPROP, int IOPT, double& R3, double& R4, double& R5, VecR RES)
   in.PSZ_B = MatR(pszb.data(), nsel, nsel);
   in.DLIM = MatR(dlim.data(), nsel, ntw);
   in.BCO = MatR(bco.data(), nsel, ntw);
-  // Per solvent: molar mass and the parameter of the mixed-solvent activity model (the model
-  // species' molar mass; the parameter stays 0 until that model's species list is at hand).
+  // Per solvent: the surface parameter of the short-range term of the mixed-solvent activity
+  // model and the molar mass, both of the last species of the model's list with the solvent's
+  // name (the thermal-conductivity mixing rule weighs the solvents by their ratio). A solvent
+  // that the list lacks has the parameter 0 and the molar mass of the model species of its name.
   solmw.assign(nt, 0.0);
   solpar.assign(nt, 0.0);
   for (int i = 1; i <= ntw; ++i)
     for (int k = 1; k <= nspc; ++k)
       if (B.TRVNAM(k) == A.TRSNMW(i)) solmw[i - 1] = eng::AMWSPE()(k);
+  {
+    const auto& pos = data::CMSE16.IMSESP;
+    const auto& q = data::CSOL128A.QUQ;
+    const long long n = std::min<long long>({data::PROBQO.NMSE, pos.allocated() ? pos.size() : 0,
+                                             q.allocated() ? q.size() : 0});
+    for (int i = 1; i <= ntw; ++i)
+      for (long long e = 1; e <= n; ++e) {
+        const int k = pos(e);
+        if (k < 1 || k > nspc || !(B.TRVNAM(k) == A.TRSNMW(i))) continue;
+        solpar[i - 1] = q(e);
+        solmw[i - 1] = eng::AMWSPE()(k);
+      }
+  }
   in.SOLMW = VecR(solmw.data(), ntw);
   in.SOLPAR = VecR(solpar.data(), ntw);
   BINARY2(in, R3, R4, R5, VecR(res2.data(), nmax));

@@ -35,6 +35,8 @@ inline void engine_arrays() {
   ensure(data::CSOL3L.AV, 400);
   ensure(data::CSOL3L.KV, 8, 400);
   ensure(data::CSOL5D.NVLOC, 300);
+  ensure(data::CSOL5D.NV2LOC, 300);
+  ensure(data::CSOL5B.NINPTR, 300);
   ensure(data::CSOL115.A1, 300);
   ensure(data::CSOL115.A2, 300);
   auto& M = data::CSOL112;
@@ -51,6 +53,7 @@ inline void engine_arrays() {
   ensure(data::CSOL2G.A2, 3, 50);
   ensure(data::CSOL2G.A7, 50);
   ensure(data::CSOL2G.A8, 50);
+  ensure(data::CSOL37.VPRACK, 2, 50);
 }
 
 // Variables: 1 "H2O" mole fraction, 2 "LIQMOL", 3 "VOLLIQ", 4 "I", 4 + k the species k + 1.

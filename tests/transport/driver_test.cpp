@@ -8,6 +8,7 @@
 #include "transport/arrays.hpp"
 #include "transport/driver.hpp"
 #include "transport/engine_data.hpp"
+#include "transport/thermal.hpp"
 
 using namespace elec;
 
@@ -116,6 +117,54 @@ TEST(Trancalc, EmptyCasesReturnZeros) {
   TRANCALC(1, 1, r3, r4, r5, VecR(nullptr, 0));
   EXPECT_EQ(r3, 0.0);
   ALLTRAN(1);
+}
+
+// Hand-set state (no shipped or generated model carries a transport section with two
+// solvents): the KCl state at c = 0 with species 4 turned into methanol, a second transport
+// solvent of constant thermal conductivity 0.2 W/(m K), and the mixed-solvent model's species
+// list water, methanol with the UNIQUAC surface parameters of both.
+TEST(Trancalc, HandSetWaterMethanolThermalConductivityWeighsTheSolventsByTheirSurfaceParameters) {
+  kcl_model(0.0);
+  auto& A = data::TRANS00;
+  ALLTRAN(1);
+  A.NTRSLV = 2;
+  ALLTRAN(0);
+  A.TRSNAM(1) = "H2O";
+  A.TRSNAM(2) = "MEOH";
+  A.TRSTHK(2, 1) = 0.2;
+  data::CSOL2J.VNAME(4) = "MEOH";
+  data::CSOL2E.IAQ(4) = 1;
+  const double mw = 18.015, mm = 32.04, qw = 1.4, qm = 1.432;
+  eng::AMWSPE()(4) = mm;
+  auto& V = data::CSOL3L;
+  const double xw = 0.7, xm = 0.3;
+  V.AV(5) = xw;
+  V.AV(8) = xm;
+  data::CTRLOC.IXF1(4) = 8;
+  trtest::ensure(data::CMSE16.IMSESP, 300);
+  trtest::ensure(data::CSOL128A.QUQ, 300);
+  const int nmse = data::PROBQO.NMSE;
+  data::PROBQO.NMSE = 2;
+  data::CMSE16.IMSESP(1) = 1;
+  data::CMSE16.IMSESP(2) = 4;
+  data::CSOL128A.QUQ(1) = qw;
+  data::CSOL128A.QUQ(2) = qm;
+  double r3 = 0.0, r4 = 0.0, r5 = 0.0, lw = 0.0;
+  TRANCALC(4, 1, r3, r4, r5, VecR(nullptr, 0));
+  data::PROBQO.NMSE = nmse;
+  ALLTRAN(1);
+  H2OTHM(298.15, 1.0 + std::exp(70.6 - 7346.371 / 298.15 + 0.006676507 * 298.15 - 9.033224 * std::log(298.15) +
+                                6.132634e-7 * 298.15 * 298.15),
+         lw);
+  const double lm = 0.2;
+  // Pair conductivities weighted by q/M, solvents by mass fraction (outer) and by q x (inner).
+  const double sw = qw / mw, sm = qm / mm;
+  const double lwm = (sw * lm + sm * lw) / (sw + sm);
+  const double phw = xw * mw / (xw * mw + xm * mm), phm = 1.0 - phw;
+  const double psw = qw * xw / (qw * xw + qm * xm), psm = 1.0 - psw;
+  const double lmix = phw * (psw * lw + psm * lwm) + phm * (psw * lwm + psm * lm);
+  EXPECT_NEAR(r4, 860.4206 * lmix, 1e-9 * r4);
+  EXPECT_DOUBLE_EQ(r5, 1.0);
 }
 
 }  // namespace transport_driver_test
