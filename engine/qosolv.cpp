@@ -198,11 +198,11 @@ RetryLadder::Result RetryLadder::on_failure(double run_marker) {
     e.SELIM = e.LQ2STA = 0.0;
   } else if (used_[kPhaseCheck] == 0) {
     used_[kPhaseCheck] = 1;
-    s.VELIM = e.SELIM = 0.0;
+    s.VELIM = e.SELIM = e.LQ2STA = 0.0;
     e.ISOLMK = 1;
   } else if (used_[kGibbs] == 0 && data::CSOL2A.NU < 150) {
     used_[kGibbs] = 1;
-    s.VELIM = e.SELIM = 0.0;
+    s.VELIM = e.SELIM = e.LQ2STA = 0.0;
     e.IGMREQ = 1;
   } else {
     exhausted = true;

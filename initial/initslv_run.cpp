@@ -1114,6 +1114,7 @@ Next Solver::write_back() {
   for (int k = 1; k <= g.NUNKIN; ++k)
     if (w.UNKIN(k) < -298.0 && !solid(w.IUNSP(k))) w.UNKIN(k) = -298.0;
   double water = 0.0;
+  const bool paired = g.I2LIQB > 0 || (g.I2LIQ > 0 && data::CUNTHM.IMODSW == 1);
   for (int k = 1; k <= g.NUNKIN; ++k) {
     const int s = w.IUNSP(k);
     const double u = w.UNKIN(k);
@@ -1133,7 +1134,10 @@ Next Solver::write_back() {
         g.ORGSPC(s) = std::exp(std::clamp(w.UNKL2(k), -300.0, 300.0)) * g.AMORG / g.SCALIN;
     } else if (e.IAQ(s) > 0 || e.IION(s) > 0 || complex_species(s)) {
       bs(s) = std::exp(u) * liq / g.SCALIN;
-      if (g.ORGSPC.allocated() && g.AMORG > 0.0 && s <= g.ORGSPC.size())
+      // In the paired form only the unknowns with a vapour partner carry a second-liquid value;
+      // the others (ions, unpaired neutrals) have none and stay out of the second liquid.
+      const bool has_second = !paired || data::CSOL150.IUNPR(k) > 0;
+      if (has_second && g.ORGSPC.allocated() && g.AMORG > 0.0 && s <= g.ORGSPC.size())
         g.ORGSPC(s) = std::exp(std::clamp(w.UNKL2(k), -300.0, 300.0)) * g.AMORG / g.SCALIN;
     } else if (exchanger(s)) {
       bs(s) = bv(s) = std::exp(u);

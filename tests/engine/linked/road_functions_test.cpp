@@ -185,4 +185,22 @@ TEST_F(RoadFunctions, ButaneBubblePressureFollowsTheModelsHenryConstant) {
   }
 }
 
+// Bubble point of water with enough n-hexane for a second liquid: the estimate's second liquid
+// (hexane with a trace of water, the paired form) reaches the start of the solve. Its amount is
+// the start of "TOTO", and the ions, which have no second-liquid partner, get no share of it.
+TEST_F(RoadFunctions, HexaneBubbleEstimateHandsItsSecondLiquidToTheSolve) {
+  load("h2o-hexane");
+  solve(2, 25.0, 1.0, {{"H2OIN", kWater}, {"C6H14IN", 0.5}});
+  const auto& org = data::CENGIN.ORGSPC;
+  ASSERT_TRUE(org.allocated());
+  double sum = 0.0;
+  for (int s = 1; s <= model_.nu; ++s) sum += org(s);
+  EXPECT_EQ(org(model_.species("HION")), 0.0);
+  EXPECT_EQ(org(model_.species("OHION")), 0.0);
+  // Nearly all of the 0.5 mol hexane is in the second liquid (its solubility in water is 1e-4 mol/kg).
+  EXPECT_NEAR(org(model_.species("C6H14AQ")), 0.5, 0.01);
+  EXPECT_GT(data::CENGIN.ORGTOT, 0.5);
+  EXPECT_NEAR(data::CENGIN.ORGTOT, sum, 1e-12 * sum);
+}
+
 }  // namespace engine_road_functions_test
