@@ -39,7 +39,6 @@ auto& G() { return data::CENGIN; }
 auto& W() { return data::CSOL139; }
 
 bool distribution_form() { return G().I2LIQ > 0 && data::CUNTHM.IMODSW == 0; }
-bool paired_form() { return G().I2LIQB > 0 || (G().I2LIQ > 0 && data::CUNTHM.IMODSW == 1); }
 bool second_liquid() { return G().I2LIQ > 0 || G().I2LIQB > 0; }
 
 // Second-liquid unknown index of unknown k (0 none).

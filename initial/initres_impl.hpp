@@ -24,6 +24,12 @@ inline bool solid(int s) {
 inline bool numbered_solid(int s) { return data::CSOL2E.IPPT(s) + data::CSOL2E.IDOT(s) > 0; }
 inline bool vapour(int s) { return data::CSOL2E.IVAP(s) > 0; }
 inline bool exchanger(int s) { return data::CSOL2E.ISOL(s) > 0; }
+// The paired form of the second liquid: each unknown of the first liquid that has a vapour
+// partner carries its second-liquid value in the partner's slot (the organic-liquid block, or the
+// two-liquid distribution written in the mixed-solvent layout).
+inline bool paired_form() {
+  return data::CENGIN.I2LIQB > 0 || (data::CENGIN.I2LIQ > 0 && data::CUNTHM.IMODSW == 1);
+}
 inline bool complex_species(int s) { return data::CSOL2E.ICPM(s) + data::CSOL2E.ICPI(s) > 0; }
 
 // Species number of the species named NAME (blank-padded comparison), 0 when none.

@@ -305,7 +305,7 @@ void vapour_partners() {
   auto& g = data::CENGIN;
   auto& w = data::CSOL139;
   auto& pr = data::CSOL150;
-  if (!(g.I2LIQB > 0 || (g.I2LIQ > 0 && data::CUNTHM.IMODSW == 1))) return;
+  if (!paired_form()) return;
   for (int k = 1; k <= pr.IPAIRS.size(); ++k) pr.IPAIRS(k) = pr.IUNPR(k) = pr.IPRRX(k) = 0;
   g.NUNPR = 0;
   for (int W = 1; W <= g.NUNKIN; ++W) {

@@ -1114,7 +1114,7 @@ Next Solver::write_back() {
   for (int k = 1; k <= g.NUNKIN; ++k)
     if (w.UNKIN(k) < -298.0 && !solid(w.IUNSP(k))) w.UNKIN(k) = -298.0;
   double water = 0.0;
-  const bool paired = g.I2LIQB > 0 || (g.I2LIQ > 0 && data::CUNTHM.IMODSW == 1);
+  const bool paired = paired_form();
   for (int k = 1; k <= g.NUNKIN; ++k) {
     const int s = w.IUNSP(k);
     const double u = w.UNKIN(k);
