@@ -837,6 +837,9 @@ void Solver::eliminate_equations() {
 }
 
 void Solver::subsystem_bounds() {
+  // A second liquid that takes part has no pairing rows: rows that an earlier try left while it
+  // held the liquid out would keep its amount and composition out of the solve.
+  if (e_.SELIM == 0.0) data::CSOL36.NSEIG.fill(0);
   if (s_.VELIM == 0.0 && e_.SELIM == 0.0) return;
   auto& ictrl = data::CSOL3N.ICTRL;
   ictrl(78) = -1;
@@ -1319,6 +1322,13 @@ End Solver::finish_checks(bool& restarted) {
     elec::ORGCK(1, found);
     ++e_.NOCHK;
     ladder_.reopen_liquid2();
+    // A second liquid found while it is held out of the solve (no amount to start it from)
+    // would give the same one-liquid point again: that point is no answer, so the try fails and
+    // the next try allows both liquids.
+    if (found >= 1 && value(s_.NTOPT) <= 0.0 && e_.SELIM > 0.0) {
+      e_.NERR = 1;
+      return End::Failed;
+    }
     if (found >= 1) {
       if (value(s_.NTOPT) > 0.0) {
         e_.SELIM = e_.LQ2STA = 0.0;

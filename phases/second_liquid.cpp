@@ -150,7 +150,10 @@ void ORGCK2(int IAPPLY, int& IFOUND) {
     if (count > 124) return;
   }
 
-  if (value(s.NVPTR) > 0.0) {
+  // The flash splits the vapour's own species; with the vapour amount given (a bubble or dew
+  // point) all it could form beyond that amount is the vapour itself, so the implied
+  // mole-fraction sum decides there as it does without a vapour.
+  if (value(s.NVPTR) > 0.0 && !phases::is_fixed(s.NVPTR)) {
     flash_branch(np, T, P, IFOUND);
     return;
   }

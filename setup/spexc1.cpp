@@ -193,12 +193,15 @@ void vapour_model() {
   auto& e = data::CENGIN;
   if (modelfile::control_item(18) > 0 || modelfile::control_item(23) > 0) e.VAPMOD = 4.0;
   const int np = data::CSOL2A.NP;
-  if (np <= 0 || e.ICRIT != 0) return;
+  // The switch is the equation of state's own (ISRKON): with every critical constant present the
+  // vapour and the organic liquid are of the equation of state from the first estimate of a point
+  // on, not only once a property set-up has switched it on.
+  if (np <= 0 || e.ISRKON != 0) return;
   const auto& crit = data::CSOL2G.NCRIT;
   bool all = crit.allocated() && crit.extent(2) >= np;
   for (int k = 1; all && k <= np; ++k)
     all = elec::NZERO(crit(1, k), 0.0) && elec::NZERO(crit(2, k), 0.0);
-  if (all) e.ICRIT = 1;
+  if (all) e.ISRKON = 1;
   else elec::ERRPRS(20, 0, 0, 0.0, 0.0, "", "");
 }
 

@@ -374,9 +374,11 @@ void ALGLIS(int IPRINT) {
     if (w > 1 && w <= nk + 1 && w - 1 > a.NKA) flag_eq(alg);
     if (nt > 0 && w >= two_first && w < two_first + nt) {
       const int m = w - two_first + 1;
-      const auto& sp = data::CSOL2C.KRSPEC;
+      // The distribution reactions follow the model's NK reactions in the reaction term table
+      // (the reaction species list of the model file holds the NK reactions only).
+      const auto& sp = data::CSOL96.NEQSPB;
       const int k = nk + m;
-      const int first = k <= sp.extent(2) ? sp(1, k) : 0;
+      const int first = sp.allocated() && k <= sp.extent(2) ? sp(1, k) : 0;
       if (first <= 0 && !(mixed_exempt && m == nt)) flag_eq(alg);
     }
   }

@@ -112,10 +112,9 @@ void jac_add(int r, int c, double x) {
 }
 
 // The species pairing in force is NPEIG with its unknown in NPSIG, the vapour pairing NVEIG
-// with NVSIG (the rows the bound routines write); the second liquid has no row data of its own
-// yet, so no row carries a second-liquid pairing.
+// with NVSIG, the second-liquid pairing NSEIG with NSSIG (the rows the bound routines write).
 Pairing species_pairing(int a) { return {entry(data::CSOL3G.NPEIG, a), entry(data::CSOL3G.NPSIG, a)}; }
 Pairing vapour_pairing(int a) { return {entry(data::CSOL3G.NVEIG, a), entry(data::CSOL3G.NVSIG, a)}; }
-Pairing second_liquid_pairing(int) { return {}; }
+Pairing second_liquid_pairing(int a) { return {entry(data::CSOL36.NSEIG, a), entry(data::CSOL36.NSSIG, a)}; }
 
 }  // namespace elec::solver

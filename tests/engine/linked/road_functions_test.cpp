@@ -203,4 +203,41 @@ TEST_F(RoadFunctions, HexaneBubbleEstimateHandsItsSecondLiquidToTheSolve) {
   EXPECT_NEAR(data::CENGIN.ORGTOT, sum, 1e-12 * sum);
 }
 
+// Bubble point of water with enough n-hexane for a second liquid: three phases, the aqueous
+// liquid, the hexane liquid (the model's equation-of-state liquid) and the vapour. The two liquids
+// hardly mix, so the bubble pressure is about the sum of the pure liquids' vapour pressures,
+// whatever the amount of hexane: n-hexane 0.1993 atm at 25 C (151.4 mmHg) and water 0.0313 atm,
+// 0.2306 atm in all. The model gives 0.2196 atm, 4.8 % below: water's share is its own (0.0313
+// atm), hexane's is 0.188 atm, 5.5 % below the published value, because the model's hexane
+// liquid is the Soave-Redlich-Kwong liquid of hexane's critical data (its K relates dissolved
+// hexane to the published vapour pressure, the liquid's fugacity comes from the equation of
+// state). Nearly all the hexane is in its liquid: what dissolves follows the model's K
+// (1e-4 mol/kg, as published). Before, the Newton step's equation list dropped the second
+// liquid's distribution equations (the try with the liquid) or kept its unknowns while the liquid
+// was held out (the try without it): a singular matrix either way.
+TEST_F(RoadFunctions, HexaneBubblePointHasTwoLiquidsAndTheVapour) {
+  load("h2o-hexane");
+  double first = 0.0;
+  for (const double hexane : {0.5, 0.1}) {
+    const Point p = solve(2, 25.0, 1.0, {{"H2OIN", kWater}, {"C6H14IN", hexane}});
+    ASSERT_EQ(p.ierr, 0) << hexane << " mol";
+    const double pressure = p.y[kS + 1];
+    EXPECT_NEAR(pressure, 0.2306, 0.05 * 0.2306) << hexane << " mol";
+    // Two immiscible liquids: the pressure does not depend on how much hexane there is.
+    if (first == 0.0) first = pressure;
+    else EXPECT_NEAR(pressure, first, 1e-9 * first);
+    const double y_hexane = value("YC6H14");
+    EXPECT_NEAR((1.0 - y_hexane) * pressure, 0.0313, 0.0005) << "water's share, " << hexane << " mol";
+    EXPECT_NEAR(y_hexane * pressure, 0.1993, 0.012) << "hexane's share, " << hexane << " mol";
+    // The three phases: the vapour at its bubble-point trace, water in the aqueous liquid, the
+    // hexane in its own liquid less what dissolves (K = m / p of the model, log10 K -3.2573).
+    EXPECT_GT(value("V"), 0.0);
+    EXPECT_NEAR(value("LIQMOL"), kWater, 0.02);
+    const double dissolved = amount(p, "C6H14AQ");
+    EXPECT_NEAR(dissolved / amount(p, "H2O") * kWater, std::pow(10.0, -3.2573) * y_hexane * pressure, 1e-6);
+    const double organic = value("TOTO") * value("XC6H14AQO");
+    EXPECT_NEAR(organic, hexane - dissolved, 1e-6 * hexane) << hexane << " mol";
+  }
+}
+
 }  // namespace engine_road_functions_test
