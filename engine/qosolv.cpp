@@ -605,10 +605,12 @@ End Solver::prepare_and_iterate() {
   engine::kinetic_start_values();
   // 6. Nothing condenses: the aqueous check may drop the liquid.
   if (condensation_test()) return vapour_only();
-  // 7. Excess enthalpy from the start.
-  e_.IEXSW = 0;
+  // 7. Excess enthalpy from the start. The switch is the one the residual evaluation raises
+  // (IENTSW) as well: a try starts with it off unless the case asks for the excess enthalpy
+  // from the start, whatever an earlier try or call left.
+  e_.IEXSW = e_.IENTSW = 0;
   if (e_.IEX != 0 && ((s_.NENPTR > 0 && var_fixed_named(s_.NENPTR)) || c.IFLASH >= 5)) {
-    e_.IEXSW = 1;
+    e_.IEXSW = e_.IENTSW = 1;
     e_.IPCOD8 = 0;
   }
   // 8.
@@ -880,9 +882,9 @@ void Solver::restart_iterations(bool clear_pcod8) {
   e_.LAGNXT = 0;
   e_.RNORM0 = e_.RNORM1 = 1e30;
   e_.IVFUGS = 1;
-  e_.IEXSW = 0;
+  e_.IEXSW = e_.IENTSW = 0;
   if (e_.IEX != 0 && ((s_.NENPTR > 0 && var_fixed_named(s_.NENPTR)) || data::CTRA2A.IFLASH >= 5)) {
-    e_.IEXSW = 1;
+    e_.IEXSW = e_.IENTSW = 1;
     if (clear_pcod8) e_.IPCOD8 = 0;
   }
   elec::SPFNEV();

@@ -197,11 +197,7 @@ TEST_P(HostileCalls, NoNonFiniteSuccessAndTheNextCallAndASecondLoadGiveTheFirstP
       EXPECT_GT(data::CGEN56.NERRLS, std::min(listed, 39)) << name << ", " << h.label << ": IERR " << r.ierr;
     }
     // The next plain call gives what it gives in a new process, and so does one after a load.
-    // The call after is compared to 1e-6 for now: a point still depends on the calls before it
-    // by about 1e-10 (the K-value table's call-to-call dependence); 1e-12 once that is mended.
-    // Open: after function 21 the next point of h2o-kcl-nacl-pitzer moves by about 2e-6 (some
-    // state that function 21 leaves is not yet found); it is checked through the load below.
-    if (h.f != 21) expect_same(test_point(m, model(name)), first, name + ", the call after " + h.label, 1e-6);
+    expect_same(test_point(m, model(name)), first, name + ", the call after " + h.label);
     expect_same(point_of(name), first, name + " loaded again after " + h.label);
   }
 }
