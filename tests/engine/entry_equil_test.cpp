@@ -123,10 +123,10 @@ TEST_F(EquilThroughDouble, DewPointCountsTheOrganicLiquidOfItsFirstPoint) {
   const double target = 1e-6 * total;  // min(1e-6 total, 1e-6) raised to 1e-6 total
   g_script = Script{{0}, {}, [&](int, base::ArrayRef<double, 1>, double&) {
                       CSETUP.NTOPT = toto;
+                      CENGIN.TWOLIQ = 0;  // the call's own reset turns it on for this model
                       elec::vars::set(liqmol, 0.0);
                       elec::vars::set(toto, 0.5 * target);
                     }};
-  CENGIN.TWOLIQ = 0;
   EXPECT_EQ(call(5), 0);
   EXPECT_NEAR(CENGIN.LIQTGT, target, 1e-18);
   EXPECT_EQ(g_script.seen.size(), 1u);
