@@ -10,6 +10,7 @@
 #include "data/records.hpp"
 #include "engine/engine.hpp"
 #include "modelfile/readdb.hpp"
+#include "services/host.hpp"
 #include "services/messages.hpp"
 #include "services/names.hpp"
 #include "thermo/vars.hpp"
@@ -73,8 +74,9 @@ bool reads_spec1(int f) { return (f >= 6 && f <= 19) || f == 21 || f == 25 || f 
 bool reads_spec2(int f) { return (f >= 15 && f <= 18) || f == 21 || f == 25 || f == 26 || f == 29 || f == 30; }
 
 // Appends one entry of type 3 to the engine's error list (the last entry is overwritten when
-// the list is full).
-void add_list_entry(std::string_view text, int ifunc) {
+// the list is full). A refused call names its function number on line 2; a failed solve
+// writes the heading of that line only.
+void add_list_entry(std::string_view text, int ifunc, bool failed_solve = false) {
   auto& g = data::CGEN56;
   if (!g.ERRCOD.allocated() || !g.ERRTXT.allocated()) return;
   const int cap = std::min<int>(static_cast<int>(g.ERRCOD.size()), static_cast<int>(g.ERRTXT.extent(2)));
@@ -85,7 +87,8 @@ void add_list_entry(std::string_view text, int ifunc) {
   for (int l = 1; l <= g.ERRTXT.extent(1); ++l) g.ERRTXT(l, k) = base::C256();
   if (g.ERRTXT.extent(1) >= 1) g.ERRTXT(1, k) = std::string(" *** ERROR: ") + std::string(text);
   if (g.ERRTXT.extent(1) >= 2)
-    g.ERRTXT(2, k) = "             EQUILIBRIUM FUNCTION:" + std::to_string(ifunc);
+    g.ERRTXT(2, k) = failed_solve ? std::string("            EQUILIBRIUM FUNCTION:")
+                                  : "             EQUILIBRIUM FUNCTION:" + std::to_string(ifunc);
   if (g.ERRTXT.extent(1) >= 3) g.ERRTXT(3, k) = std::string(12, ' ') + std::string(function_name(ifunc));
 }
 
@@ -168,8 +171,8 @@ class Equil {
 
 void Equil::failure_path() {
   ierr_ = 3;
-  if (e_.IBLKMS != 0) BLERRP(3, f_, 0, 0.0, 0.0, function_name(f_), "");
-  add_list_entry("THE EQUILIBRIUM COMPUTATION DID NOT CONVERGE.", f_);
+  if (e_.IBLKMS != 0 && !IS_FLOWSHEET()) BLERRP(3, f_, 0, 0.0, 0.0, function_name(f_), "");
+  add_list_entry("THE EQUILIBRIUM COMPUTATION DID NOT CONVERGE.", f_, true);
   zero_stream();
 }
 
@@ -290,7 +293,8 @@ bool Equil::prepare() {
   auto& n = data::CSOL2A;
   ni_ = n.NI;
   S_ = data::PROBQO.MAXSPE;
-  e_.IABORT = 0;
+  // A flowsheet host owns the abort request: it stays as the host set it.
+  if (!IS_FLOWSHEET()) e_.IABORT = 0;
   e_.NERR = 0;
   e_.NITCUM = 0;
   // The whole Jacobian by perturbation only for a model that declares extra rows of its own.
@@ -494,9 +498,11 @@ void Equil::dew_refinement() {
   const double target = e_.LIQTGT;
   const int np = data::CSOL2A.NP;
   const int nu = data::CSOL2A.NU;
-  auto liquid_amount = [&]() {
+  // The liquid amount: the first liquid and the organic liquid of the model; inside the
+  // refinement loop the organic liquid counts only with the second-liquid switch on.
+  auto liquid_amount = [&](bool in_loop) {
     double l = model_value("LIQMOL");
-    if (s_.NTOPT > 0 && e_.TWOLIQ > 0) l += model_value("TOTO");
+    if (s_.NTOPT > 0 && (!in_loop || e_.TWOLIQ > 0)) l += model_value("TOTO");
     return l;
   };
   // Solids that sublimate: a "PPT" species whose "VAP" twin among the vapour species is present.
@@ -511,7 +517,7 @@ void Equil::dew_refinement() {
     }
     return sum;
   };
-  double liquid = liquid_amount();
+  double liquid = liquid_amount(false);
   if (status() == 0 && target * 0.1 < liquid && liquid <= target && sublimating() <= 0.0) return;
 
   const int iprout = sv.IPROUE, iprcon = sv.IPRTRM;
@@ -549,7 +555,7 @@ void Equil::dew_refinement() {
       break;
     }
     sv.NMSUPP = 0;
-    liquid = liquid_amount();
+    liquid = liquid_amount(true);
     const double vapour = model_value("V");
     const double newvap = vapour + f09 * (liquid - 0.5 * target) + f09 * sublimating();
     tc = y_(S_ + 1) - 273.15;

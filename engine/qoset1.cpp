@@ -17,6 +17,7 @@
 #include "services/fatal.hpp"
 #include "services/names.hpp"
 #include "services/strings.hpp"
+#include "setup/materials.hpp"
 #include "setup/setup.hpp"
 
 namespace {
@@ -119,21 +120,34 @@ void vapour_reactions() {
     }
 }
 
-// 6. Species of each material balance with a positive coefficient.
+// 6. Species of each material balance with a positive coefficient: the model's own balances
+// from its material lists, the balances after them from the term lists of the sum balances
+// (an empty row would make the solve drop the balance as one without species).
 void balance_species() {
   const int nq = data::CENGIN.NQBAL;
   auto& mas = data::CSOL5H.NMASPE;
   auto& m = data::CSOL66;
-  const int own = modelfile::control_item(31);
+  auto& g = data::CSOL106;
+  const int own = std::max(0, modelfile::control_item(31));
+  const int generated = std::max(0, modelfile::control_item(43));
   for (int i = 1; i <= std::min<int>(nq, static_cast<int>(mas.extent(1))); ++i) {
     for (int c = 1; c <= mas.extent(2); ++c) mas(i, c) = 0;
-    if (i > own || i + 1 > m.MATPTR.size()) continue;
     int n = 0;
-    for (int k = m.MATPTR(i); k <= m.MATPTR(i + 1) - 1; ++k) {
-      if (elec::F_RMATRIXGETVALUE_1(m.HMATVAL, m.MATVAL, k) <= 0.0) continue;
-      if (n + 1 > mas.extent(2)) break;
-      mas(i, ++n) = elec::F_IMATRIXGETVALUE_1(m.HMATIDX, m.MATIDX, k);
+    auto append = [&](int species) {
+      if (n + 1 <= mas.extent(2)) mas(i, ++n) = species;
+    };
+    if (i > own && i <= own + generated) {
+      const int row = i - own;
+      if (row + 1 > g.TRMPTR.size()) continue;
+      for (int k = std::max(1, g.TRMPTR(row)); k <= g.TRMPTR(row + 1) - 1; ++k)
+        if (elec::F_RMATRIXGETVALUE_1(g.HTRMCFA, g.TRMCFA, k) > 0.0)
+          append(elec::F_IMATRIXGETVALUE_1(g.HTRMIDX, g.TRMIDX, k));
+      continue;
     }
+    if (i > own || i + 1 > m.MATPTR.size()) continue;
+    for (int k = m.MATPTR(i); k <= m.MATPTR(i + 1) - 1; ++k)
+      if (elec::F_RMATRIXGETVALUE_1(m.HMATVAL, m.MATVAL, k) > 0.0)
+        append(elec::F_IMATRIXGETVALUE_1(m.HMATIDX, m.MATIDX, k));
   }
 }
 
@@ -355,8 +369,37 @@ std::vector<int> first_n(const A& a, int n) {
 }
 
 // The whole layout, section by section, to the message stream (trace level above 5).
+// The material list and the compositions of the species and the input species by material
+// code and material position (trace level 4 on).
+void material_listing() {
+  const auto& s = data::CSERVS;
+  if (s.ITRACE <= 3 || s.IPROUE == 0) return;
+  const auto& a = data::CSOL2A;
+  const auto& l = data::CSOL2L;
+  std::vector<std::string> out;
+  std::vector<int> pairs;
+  for (int i = 1; i <= setup::material_count(); ++i) pairs.push_back(i), pairs.push_back(data::CSOL5H.MATYP(i));
+  int_rows(out, "   IN MATSET, NMATYP=" + fmt_I(setup::material_count(), 4), pairs, 10, 5);
+  const auto row = [&](int j, std::string_view name, const auto& codes, const auto& places) {
+    std::string line = fmt_I(j, 6) + "  " + std::string(name.substr(0, 16));
+    for (int k = 1; k <= 5; ++k) line += fmt_I(codes(k, j), 5);
+    for (int k = 1; k <= 5; ++k) line += fmt_I(places.allocated() && j <= places.extent(2) ? places(k, j) : 0, 5);
+    return line;
+  };
+  out.push_back("      SPECIES          -------  NCOMP  -------");
+  for (int j = 1; j <= a.NU; ++j) out.push_back(row(j, data::CSOL2J.VNAME(j).view(), a.NCOMP, l.MCOMP));
+  out.push_back("      INFLOW           ------  NICOMP  -------");
+  for (int j = 1; j <= a.NI; ++j) out.push_back(row(j, data::CSOL2J.SPNAME(j).view(), a.NICOMP, l.MICOMP));
+  auto& sv = data::CSERVS;
+  const int console = sv.IPRTRM;
+  sv.IPRTRM = 0;
+  engine::report_lines(out);
+  sv.IPRTRM = console;
+}
+
 void layout_listing() {
   const auto& s = data::CSERVS;
+  material_listing();
   if (s.ITRACE <= 5 || s.IPROUE == 0) return;
   const auto& a = data::CSOL2A;
   const auto& l = data::CSOL3L;
@@ -388,6 +431,8 @@ void layout_listing() {
   int_rows(out, "  NDEFTY:", first_n(c.NDEFTY, neq), 20, 4);
   int_rows(out, "  NDEFAV:", first_n(c.NDEFAV, neq), 12, 6);
   int_rows(out, "  NDEFRE:", first_n(c.NDEFRE, neq), 12, 6);
+  out.push_back("  DEFINE VARIABLE    COMP FREQ");
+  int_rows(out, "  NDEFEN:", first_n(data::CSOL114.NDEFEN, neq), 12, 6);
   // Directories.
   out.push_back("   TYPE  NADIR(1)  NADIR(2)   NDIR(1)   NDIR(2)");
   for (const int t : {1, 2, 11, 12, 13, 46})
@@ -495,8 +540,27 @@ void layout_listing() {
   if (s.ICMODE == 3)
     for (int k = 1; k <= e.NPNAM && k <= e.PNAMLOC.size(); ++k)
       out.push_back("       NPNAM =" + fmt_I(k, 4) + "  P" + std::to_string(k) + fmt_I(e.PNAMLOC(k), 6));
-  // Kinetics.
-  if (e.NREAC != 0) out.push_back("  NREAC =" + fmt_I(e.NREAC, 5));
+  // Kinetics: per reaction its pointers and its stoichiometry, ten entries each.
+  if (e.NREAC != 0) {
+    const auto& f = data::CSOL5F;
+    out.push_back("  NREAC =" + fmt_I(e.NREAC, 5));
+    const int nr = std::min<int>(e.NREAC, f.NSTOIC.allocated() ? static_cast<int>(f.NSTOIC.extent(2)) : 0);
+    const int ns = std::min<int>(10, f.NSTOIC.allocated() ? static_cast<int>(f.NSTOIC.extent(1)) : 0);
+    for (int k = 1; k <= nr; ++k) {
+      out.push_back("  REACTION NO." + fmt_I(k, 5));
+      out.push_back("    NSPCON =" + fmt_I(at(f.NSPCON, k), 6) + "   NCONPT =" + fmt_I(at(f.NCONPT, k), 6) +
+                    "   NEXTPT =" + fmt_I(at(f.NEXTPT, k), 6) + "   NRATPT=" + fmt_I(at(f.NRATPT, k), 6));
+      out.push_back("    NKRCPT(1,K)=" + fmt_I(f.NKRCPT(1, k), 6) + "   NKRCPT(2,K)=" + fmt_I(f.NKRCPT(2, k), 6));
+      std::string nst = "    NSTOIC:  ", cst = "    CSTOIC:  ", r1 = "    NRCPT(1):", r2 = "    NRCPT(2):";
+      for (int m = 1; m <= ns; ++m) {
+        nst += fmt_I(f.NSTOIC(m, k), 6);
+        cst += base::fmt_G(f.CSTOIC(m, k), 12, 4);
+        r1 += fmt_I(f.NRCPT(1, m, k), 6);
+        r2 += fmt_I(f.NRCPT(2, m, k), 6);
+      }
+      for (std::string* l : {&nst, &cst, &r1, &r2}) out.push_back(*l);
+    }
+  }
   auto& sv = data::CSERVS;
   const int console = sv.IPRTRM;
   sv.IPRTRM = 0;

@@ -258,6 +258,73 @@ void message_lines(const std::vector<std::string>& lines) {
                   static_cast<int>(buf.size()));
 }
 
+// Debug tables of the solve (message file, trace levels 7 and 5).
+int table_entry(const base::Array<int, 1>& t, int i) { return t.allocated() && i >= 1 && i <= t.size() ? t(i) : 0; }
+
+int block_count() {
+  return data::CSOL2A.NK + data::CENGIN.NQBAL + data::CENGIN.NRGDEP + data::CSETUP.NTWOL + data::CSOL2A.NKINADD + 9;
+}
+
+// Per-species values, ten to a line, continuation lines indented by ten.
+void species_rows(std::vector<std::string>& out, const std::string& head, const base::Array<int, 1>& v) {
+  std::string line = head;
+  const int nu = data::CSOL2A.NU;
+  for (int s = 1; s <= nu; ++s) {
+    line += base::fmt_I(table_entry(v, s), 5);
+    if (s % 10 == 0 && s < nu) {
+      out.push_back(line);
+      line = std::string(10, ' ');
+    }
+  }
+  out.push_back(line);
+}
+
+// The blocks of the equation elimination at trace level 7: each block with its ALG number and
+// whether it is left out, then the species inclusion of both liquids.
+void elimination_table(const char* stage) {
+  if (data::CSERVS.ITRACE < 7 || data::CSERVS.IPROUE == 0) return;
+  const auto& alg = data::CSOL5C.NALG;
+  const auto& ne = data::CSPEV.A1;
+  std::vector<std::string> out = {"", stage, "    I      NALG(I)     NELIM(NALG(I))"};
+  for (int p = 1; p <= block_count(); ++p) {
+    const int g = table_entry(alg, p);
+    if (g > 0) out.push_back(base::fmt_I(p, 5) + base::fmt_I(g, 10) + base::fmt_I(table_entry(ne, g), 15));
+  }
+  species_rows(out, "   IELIM: ", data::CSOL5H.IELIM);
+  species_rows(out, "   IELIM2:", data::CSOL5N.IELIM2);
+  message_lines(out);
+}
+
+// The block table with the sub-system entries, and the variables of the three systems, at
+// trace level 5 in the first Newton iteration.
+void block_tables() {
+  if (data::CSERVS.ITRACE < 5 || data::CSERVS.IPROUE == 0) return;
+  const auto& alg = data::CSOL5C.NALG;
+  const auto& g = data::CSOL3G;
+  const auto& h = data::CSOL36;
+  std::vector<std::string> out = {"   IN QOSOLV:", "   I  NALG NELIM(NALG) NPSIG NPEIG NPWOW NVSIG NVEIG NVWOW NSSIG NSEIG NSWOW"};
+  for (int p = 1; p <= block_count(); ++p) {
+    const int a = table_entry(alg, p);
+    std::string line = " " + base::fmt_I(p, 3) + base::fmt_I(a, 5);
+    if (a > 0) {
+      line += base::fmt_I(table_entry(data::CSPEV.A1, a), 7) + base::fmt_I(table_entry(g.NPSIG, p), 10);
+      for (const base::Array<int, 1>* t : {&g.NPEIG, &g.NPWOW, &g.NVSIG, &g.NVEIG, &g.NVWOW, &h.NSSIG, &h.NSEIG, &h.NSWOW})
+        line += base::fmt_I(table_entry(*t, p), 6);
+    }
+    out.push_back(line);
+  }
+  out.push_back("   IN QOSOLV:");
+  out.push_back("     I   VARIABLE        NEPTS  NVEPTS  NSEPTS");
+  const auto& names = data::CSOL3B.NAMEV;
+  for (int v = 1; v <= std::min<int>(data::CSOL3L.N(1), static_cast<int>(names.size())); ++v) {
+    const int e = table_entry(g.NEPTS, v), ve = table_entry(g.NVEPTS, v), se = table_entry(h.NSEPTS, v);
+    if (e == 0 && ve == 0 && se == 0) continue;
+    out.push_back(" " + base::fmt_I(v, 5) + "  " + std::string(names(v).view()) + base::fmt_I(e, 4) +
+                  base::fmt_I(ve, 7) + base::fmt_I(se, 8));
+  }
+  message_lines(out);
+}
+
 void trace_line(const char* label) {
   const int level = data::CSERVS.ITRACE;
   const int need = data::CENGIN.NCHEM == 3 ? 2 : 1;
@@ -819,6 +886,7 @@ void Solver::eliminate_equations() {
     }
     if (out && !solid) eliminate_block(j);
   }
+  elimination_table("   QOSOLV, AFTER 220 LOOP");
   // Ion exchange: the exchange reactions a site cannot carry, or whose species are out, go too.
   int exchange_removed = 0;
   elec::IONEXEQU(exchange_removed);
@@ -833,8 +901,10 @@ void Solver::eliminate_equations() {
       if (ms(k, m) <= a.NU && el(ms(k, m)) == 1) any = true;
     if (!any) eliminate_block(nk + 1 + k);
   }
+  elimination_table("   QOSOLV, AFTER 250 LOOP");
   engine::kinetic_blocks();
   engine::second_liquid_blocks();
+  elimination_table("   QOSOLV, AFTER 260 LOOP");
   elec::REDEQN();
 }
 
@@ -909,6 +979,7 @@ End Solver::newton() {
     int iflag = 0;
     e_.RNORM0 = e_.RNORM1;
     elec::SPEXC2(idone, e_.RNORM1, a.NKINADD, jacset_, iflag);
+    if (iterations_ == 1) block_tables();
     // 5. Aqueous phase vanished.
     if (e_.NERR == 17) {
       int ok = 1;

@@ -12,6 +12,8 @@
 #include "driver/engine_api.hpp"
 #include "engine/engine.hpp"
 #include "modelfile/readdb.hpp"
+#include "services/names.hpp"
+#include "thermo/vars.hpp"
 #include "tools/shipped_model.hpp"
 
 namespace {
@@ -85,7 +87,49 @@ TEST_F(EquilThroughDouble, SolveStatusBecomesTheErrorCode) {
     EXPECT_EQ(stream_[0], c.stream_kept ? 7.0 : 0.0) << c.status;
   }
   EXPECT_EQ(std::string(CGEN56.ERRTXT(1, 1).trimmed()), " *** ERROR: THE EQUILIBRIUM COMPUTATION DID NOT CONVERGE.");
+  // A failed solve writes the heading of the function line only (a refused call adds its
+  // number there).
+  EXPECT_EQ(std::string(CGEN56.ERRTXT(2, 1).trimmed()), "            EQUILIBRIUM FUNCTION:");
   EXPECT_EQ(std::string(CGEN56.ERRTXT(3, 1).trimmed()), "            TEMP, PRES");
+}
+
+// Every call clears the abort request, except under a flowsheet host, which owns it.
+TEST_F(EquilThroughDouble, AbortRequestStaysAsAFlowsheetHostSetIt) {
+  for (const int flowsheet : {0, 1}) {
+    CSERVS.IFLSH1 = flowsheet;
+    CENGIN.IABORT = 1;
+    g_script = Script{{0}, {}, {}};
+    EXPECT_EQ(call(1), 0);
+    EXPECT_EQ(CENGIN.IABORT, flowsheet) << flowsheet;
+  }
+  CSERVS.IFLSH1 = 0;
+  CENGIN.IABORT = 0;
+}
+
+// The dew point on temperature accepts its first point when the liquid left, the organic
+// liquid of a model that has one included, lies within a tenth of the target and the target;
+// only inside the refinement loop does the organic liquid wait for the second-liquid switch.
+TEST_F(EquilThroughDouble, DewPointCountsTheOrganicLiquidOfItsFirstPoint) {
+  ASSERT_TRUE(shipped::read("h2o-hexane.dbs"));
+  ASSERT_EQ(CSOL2A.NI, 2);
+  const int liqmol = elec::LOOKUPNAMEV("LIQMOL"), toto = elec::LOOKUPNAMEV("TOTO");
+  ASSERT_GT(liqmol, 0);
+  ASSERT_GT(toto, 0);
+  // Value slots as a set-up gives them (the double runs no set-up).
+  shipped::lay_out();
+  ASSERT_GT(CSOL3L.KV(8, liqmol), 0);
+  ASSERT_GT(CSOL3L.KV(8, toto), 0);
+  const double total = fin_[0] + fin_[1];
+  const double target = 1e-6 * total;  // min(1e-6 total, 1e-6) raised to 1e-6 total
+  g_script = Script{{0}, {}, [&](int, base::ArrayRef<double, 1>, double&) {
+                      CSETUP.NTOPT = toto;
+                      CENGIN.TWOLIQ = 0;  // the call's own reset turns it on for this model
+                      elec::vars::set(liqmol, 0.0);
+                      elec::vars::set(toto, 0.5 * target);
+                    }};
+  EXPECT_EQ(call(5), 0);
+  EXPECT_NEAR(CENGIN.LIQTGT, target, 1e-18);
+  EXPECT_EQ(g_script.seen.size(), 1u);
 }
 
 TEST_F(EquilThroughDouble, GuessArgumentClearsKeepsOrLoadsTheSpeciesVector) {

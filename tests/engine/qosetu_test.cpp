@@ -12,6 +12,7 @@
 #include "data/records.hpp"
 #include "engine/engine.hpp"
 #include "modelfile/fixture.hpp"
+#include "modelfile/readdb.hpp"
 #include "services/names.hpp"
 #include "setup/setup.hpp"
 #include "tools/example_models.hpp"
@@ -253,6 +254,46 @@ TEST_F(Layout, DefineSlotsAndClassesAfterAFullLayout) {
   EXPECT_EQ(CENGIN.NKVAP, 1);  // KH2OVAP holds H2OVAP
   EXPECT_EQ(CSOL5G.KVAPL(1), 1);
   // Balance species: the species with a positive coefficient in each of the three balances.
+  EXPECT_GT(CSOL5H.NMASPE(1, 1), 0);
+}
+
+// The balances after the model's own material lists are the sum balances: their species are
+// the positive entries of the sum-term lists (hand-set here: no shipped or generated model has
+// sum balances). An empty row made the solve drop such a balance as one without species.
+TEST_F(Layout, SumBalanceTakesItsSpeciesFromTheTermListsHandSet) {
+  auto& items = modelfile::control_block().item;
+  const int saved31 = items[31], saved43 = items[43];
+  elec::QOSETU();
+  const int nq = CENGIN.NQBAL;
+  ASSERT_GE(nq, 2);
+  auto& t = CSOL106;  // dense lists, as the engine storage creates them
+  ASSERT_LT(t.HTRMIDX, 0);
+  ASSERT_LT(t.HTRMCFA, 0);
+  ASSERT_GE(t.TRMPTR.size(), 2);
+  ASSERT_GE(t.TRMIDX.size(), 3);
+  ASSERT_GE(t.TRMCFA.size(), 3);
+  t.TRMPTR(1) = 1;
+  t.TRMPTR(2) = 4;
+  const int na = elec::LOOKUPVNAME("NAION"), cl = elec::LOOKUPVNAME("CLION");
+  ASSERT_GT(na, 0);
+  ASSERT_GT(cl, 0);
+  t.TRMIDX(1) = na;
+  t.TRMCFA(1) = 1.0;
+  t.TRMIDX(2) = elec::LOOKUPSPNAME("NACLIN");  // an inflow entry: no species of the balance
+  t.TRMCFA(2) = -1.0;
+  t.TRMIDX(3) = cl;
+  t.TRMCFA(3) = 2.0;
+  // The last balance is the model's sum balance.
+  items[31] = nq - 1;
+  items[43] = 1;
+  CSETUP.ISETU = 0;
+  elec::QOSETU();
+  items[31] = saved31;
+  items[43] = saved43;
+  EXPECT_EQ(CSOL5H.NMASPE(nq, 1), na);
+  EXPECT_EQ(CSOL5H.NMASPE(nq, 2), cl);
+  EXPECT_EQ(CSOL5H.NMASPE(nq, 3), 0);
+  // The model's own balances keep the species of their material lists.
   EXPECT_GT(CSOL5H.NMASPE(1, 1), 0);
 }
 

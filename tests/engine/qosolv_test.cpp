@@ -102,6 +102,18 @@ class Ladder : public ::testing::Test {
     for (const auto& l : capture::lines()) all += l + "\n";
     return all;
   }
+  // The NaCl model afresh for a point without result reports or announcements, its vapour
+  // fixed, at trace level TRACE.
+  void quiet_point_at_trace(int trace) {
+    data::fresh_state();
+    ASSERT_TRUE(shipped::read("h2o-nacl.dbs"));
+    SetUpSwitches();
+    CSERVS.ICMODE = 2;
+    CENGIN.NALSLD = -1;
+    CENGIN.NOTR = 1;
+    CSOL3L.KV(5, var("V")) = 2;
+    CSERVS.ITRACE = trace;
+  }
   static PhaseSet now() { return {CSETUP.VELIM, CENGIN.SELIM, CENGIN.ISOLMK, CENGIN.IGMREQ}; }
 };
 
@@ -452,14 +464,7 @@ TEST_F(Ladder, RetryListsVariablesAndActivitiesByTraceLevelThroughDoubles) {
   };
   for (const Case c : {Case{1, false, false}, Case{2, true, false}, Case{4, true, true}}) {
     SCOPED_TRACE(c.trace);
-    data::fresh_state();
-    ASSERT_TRUE(shipped::read("h2o-nacl.dbs"));
-    SetUpSwitches();
-    CSERVS.ICMODE = 2;
-    CENGIN.NALSLD = -1;
-    CENGIN.NOTR = 1;
-    CSOL3L.KV(5, var("V")) = 2;
-    CSERVS.ITRACE = c.trace;
+    ASSERT_NO_FATAL_FAILURE(quiet_point_at_trace(c.trace));
     CSOL3F.ACV(1) = 0.25;
     const std::string all = solve_with_message_file();  // the Newton double fails every try
     EXPECT_GE(doubles::tries.size(), 2u);
@@ -468,6 +473,39 @@ TEST_F(Ladder, RetryListsVariablesAndActivitiesByTraceLevelThroughDoubles) {
               c.activities)
         << all;
     EXPECT_EQ(all.find("\n  **  SPECIES ACTIVITIES\n\n    I      ACTIV\n") != std::string::npos, c.activities);
+  }
+}
+
+// The debug tables of a try by trace level: the material list of the layout from level 4, the
+// block table of the first Newton iteration from level 5, the layout listing from level 6 and
+// the blocks of the equation elimination from level 7.
+TEST_F(Ladder, DebugTablesOfATryByTraceLevelThroughDoubles) {
+  struct Case {
+    int trace;
+    bool materials, blocks, layout, elimination;
+  };
+  for (const Case c : {Case{3, false, false, false, false}, Case{4, true, false, false, false},
+                       Case{5, true, true, false, false}, Case{7, true, true, true, true}}) {
+    SCOPED_TRACE(c.trace);
+    ASSERT_NO_FATAL_FAILURE(quiet_point_at_trace(c.trace));
+    doubles::newton_status = 0;
+    doubles::step_code = 0;  // converged at once
+    const std::string all = solve_with_message_file();
+    EXPECT_EQ(all.find("   IN MATSET, NMATYP=") != std::string::npos, c.materials) << all;
+    EXPECT_EQ(all.find("\n      SPECIES          -------  NCOMP  -------\n") != std::string::npos, c.materials);
+    EXPECT_EQ(all.find("   IN QOSOLV:\n   I  NALG NELIM(NALG) NPSIG NPEIG NPWOW NVSIG NVEIG NVWOW NSSIG NSEIG NSWOW\n") !=
+                  std::string::npos,
+              c.blocks)
+        << all;
+    EXPECT_EQ(all.find("     I   VARIABLE        NEPTS  NVEPTS  NSEPTS\n") != std::string::npos, c.blocks);
+    EXPECT_EQ(all.find("  DEFINE VARIABLE    COMP FREQ\n  NDEFEN:") != std::string::npos, c.layout);
+    for (const char* stage : {"220", "250", "260"})
+      EXPECT_EQ(all.find(std::string("\n   QOSOLV, AFTER ") + stage + " LOOP\n    I      NALG(I)     NELIM(NALG(I))\n") !=
+                    std::string::npos,
+                c.elimination)
+          << stage;
+    EXPECT_EQ(all.find("\n   IELIM:     0    0    0    0    0    0    0\n") != std::string::npos, c.elimination);
+    EXPECT_EQ(all.find("\n   IELIM2:") != std::string::npos, c.elimination);
   }
 }
 
