@@ -20,6 +20,7 @@
 #include "services/host.hpp"
 #include "services/messages.hpp"
 #include "services/names.hpp"
+#include "setup/case_io.hpp"
 #include "setup/case_marks.hpp"
 #include "setup/setup.hpp"
 #include "thermo/kvalues.hpp"
@@ -315,8 +316,7 @@ void Tralap::call_start() {
     if (npairs == 1 && var_name(s_.IXCFIX(1)) == "ENTHALPY" && var_name(s_.IXCFRE(1)) == "T") {
       c_.IFLASH = 6;
       if (c_.FRACVL <= 0.0) c_.FRACVL = 1.0;
-      const double heat = 0.0;  // heat transferred to the case: nothing sets it
-      c_.FENYVL = (e_.XCHVAL(1) - c_.FENXVL - c_.FENZVL - heat) / c_.FRACVL;
+      c_.FENYVL = (e_.XCHVAL(1) - c_.FENXVL - c_.FENZVL - e_.QTFRSV) / c_.FRACVL;
     }
   }
   // A15. Key-variable tables.
@@ -509,6 +509,10 @@ Outcome Tralap::estimate() {
       liquid_ = 0.0;
     } else if (step == 10) {
       // 10. Gibbs-energy minimiser.
+      if (e_.NOTR == 0) {
+        elec::caseio::message_lines({"GIBBS MINIMIZATION INITIALIZATION"});
+        elec::caseio::console_text("Gibbs Minimization Initialization");
+      }
       int ivapel = static_cast<int>(std::lround(s_.VELIM));
       if (e_.NOVA > 0) ivapel = 1, s_.VELIM = 1.0;
       int iorgel = static_cast<int>(std::lround(e_.SELIM));
@@ -561,6 +565,7 @@ Outcome Tralap::estimate() {
             for (int s = 1; s <= std::min<int>(a_.NU, static_cast<int>(e_.ORGSPC.size())); ++s) o += e_.ORGSPC(s);
           if (o > 0.0) {
             e_.SELIM = e_.LQ2STA = 0.0;
+            data::CSOL36.NSWOW.fill(0);
           } else {
             e_.SELIM = 1.0;
             e_.LQ2STA = -1.0;
@@ -606,6 +611,7 @@ Outcome Tralap::estimate() {
             e_.NOAQ = 1;
           if (o > 0.0) {
             e_.SELIM = e_.LQ2STA = 0.0;
+            data::CSOL36.NSWOW.fill(0);
           } else {
             e_.SELIM = 1.0;
             e_.LQ2STA = -1.0;
@@ -954,8 +960,9 @@ void Tralap::load() {
     }
   }
   // 16. Key case values.
-  const double heat = 0.0;  // heat transferred to the case: nothing sets it
-  key_case_values(heat, 0.0);  // rows of the interaction-pair table: none is kept in this system
+  // The heat transferred to the case is the point's stored "QTFR" value; "M" counts the rows
+  // of the model's first interaction-pair table.
+  key_case_values(e_.QTFRSV, modelfile::control_item(10));
   if (key(KAQINCL) > 0) {
     start(key(KAQINCL), e_.NOAQ == 0 ? 1.0 : 0.0);
     start(key(KAQEXCL), e_.NOAQ == 0 ? 0.0 : 1.0);

@@ -15,6 +15,7 @@
 #include "base/runtime.hpp"
 #include "data/records.hpp"
 #include "modelfile/fixture.hpp"
+#include "modelfile/readdb.hpp"
 #include "services/names.hpp"
 #include "setup/estimate_doubles.hpp"
 #include "setup/setup.hpp"
@@ -298,6 +299,28 @@ TEST_F(Tralap, DewReestimateOfAFixedLiquidAmountThroughUpperDouble) {
     EXPECT_NEAR(calls[1].first, c.p2, 5e-5);
     TearDown();
   }
+}
+
+// The case values of a model that names "M" (the row count of its first interaction-pair table)
+// and "QTFR" (the heat transferred to the case): "M" starts at the count the model file gives,
+// "QTFR" and the enthalpy carry the point's stored heat. The shipped model has neither
+// variable; two of its unused ones take the names.
+TEST_F(Tralap, PairTableRowsAndTransferredHeatStartTheirVariablesHandSetThroughUpperDouble) {
+  CSOL3B.NAMEV(var("SSE5")) = "M";
+  CSOL3B.NAMEV(var("SSE6")) = "QTFR";
+  elec::INITIALIZENAMEV();
+  modelfile::control_block().item[10] = 3;
+  case_from(evaltest::hand_state_nacl_1molal(), 1.0, 0);
+  CTRA2A.FENXVL = 2.0;
+  CTRA2A.FENYVL = 5.0;
+  CTRA2A.FRACVL = 1.0;
+  CENGIN.QTFRSV = -1.5;
+  int nztab = 0;
+  elec::TRALAP(nztab);
+  EXPECT_EQ(CENGIN.NERR, 0);
+  EXPECT_EQ(start("M"), 3.0);
+  EXPECT_EQ(start("QTFR"), -1.5);
+  EXPECT_EQ(start("ENTHALPY"), 5.0 + 2.0 - 1.5);
 }
 
 }  // namespace
