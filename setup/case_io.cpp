@@ -1,5 +1,7 @@
 #include "setup/case_io.hpp"
 
+#include <algorithm>
+
 #include "base/units.hpp"
 #include "data/records.hpp"
 #include "services/fatal.hpp"
@@ -16,6 +18,21 @@ void message_lines(const std::vector<std::string>& lines) {
     lb(1) = l;
     OUEWRITER(s.IOUTAG, lb.ref(), 1);
   }
+}
+
+std::vector<std::string> list_lines(std::string_view lead, int n, int per, int indent,
+                                    const std::function<std::string(int)>& item) {
+  std::vector<std::string> out;
+  std::string line(lead);
+  for (int k = 1; k <= n; ++k) {
+    if (k > 1 && (k - 1) % per == 0) {
+      out.push_back(line);
+      line.assign(static_cast<std::size_t>(std::max(indent, 0)), ' ');
+    }
+    line += item(k);
+  }
+  out.push_back(line);
+  return out;
 }
 
 void console_text(std::string_view text) {

@@ -4,6 +4,7 @@
 // open yet, so that no record is lost.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,6 +14,14 @@ namespace elec::caseio {
 
 // The lines, one record each, to the message file when IPROUE is on.
 void message_lines(const std::vector<std::string>& lines);
+// Trace lines of a list: LEAD followed by ITEM(1..N), PER to a line; every further line starts
+// with INDENT blanks. With N = 0 the lead stands alone.
+std::vector<std::string> list_lines(std::string_view lead, int n, int per, int indent,
+                                    const std::function<std::string(int)>& item);
+// LINES appended to TO.
+inline void add_lines(std::vector<std::string>& to, const std::vector<std::string>& lines) {
+  to.insert(to.end(), lines.begin(), lines.end());
+}
 // The text (CR LF pairs split it into records) to the console when IPRTRM is on.
 void console_text(std::string_view text);
 // One record to IUNIT, opening the unit as a scratch file first when it is not open.

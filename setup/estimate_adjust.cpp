@@ -3,11 +3,16 @@
 // scaled down to the available materials) and LAP13 (uniform start of the vapour species).
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "base/format.hpp"
 #include "data/records.hpp"
 #include "initial/initial.hpp"
 #include "services/strings.hpp"
+#include "setup/case_io.hpp"
 #include "setup/materials.hpp"
 #include "setup/setup.hpp"
 
@@ -56,6 +61,46 @@ std::vector<double> available_after_precipitates() {
   return x;
 }
 
+bool traced() { return data::CSERVS.ITRACE >= 4 && data::CSERVS.IPROUE != 0; }
+
+// Per-species or per-input reals, five to a line after LEAD; further lines start with INDENT
+// blanks.
+std::vector<std::string> reals(std::string_view lead, int n, int indent, int width, int decimals,
+                               const std::function<double(int)>& v) {
+  return elec::caseio::list_lines(lead, n, 5, indent,
+                                  [&](int k) { return base::fmt_E(v(k), width, decimals, 1); });
+}
+
+// The material table of the trace: per position its code, the inflow total and the columns.
+void material_table(std::vector<std::string>& l, const std::vector<std::vector<double>>& columns, bool ratio) {
+  const auto& h = data::CSOL5H;
+  for (int k = 1; k <= nmaterials(); ++k) {
+    std::string line = base::fmt_I(k, 5) + base::fmt_I(h.MATYP(k), 5) + base::fmt_G(h.SUMSPE(k), 15, 4, 1);
+    for (const auto& c : columns) line += base::fmt_G(c[static_cast<std::size_t>(k)], 15, 4, 1);
+    if (ratio) {
+      const double x = columns[0][static_cast<std::size_t>(k)], y = columns[1][static_cast<std::size_t>(k)];
+      line += base::fmt_G(y > 0.0 ? x / y : 0.0, 15, 4, 1);
+      if (y > x) line += " **";
+    }
+    l.push_back(line);
+  }
+}
+
+// What the dissolved species of the estimate demand of each material, F times their amounts;
+// with WATER the water (species 1) counts as well.
+std::vector<double> demand(double f, bool water) {
+  const auto& b = data::CSOL3E.BSTVAL;
+  const int nm = nmaterials();
+  std::vector<double> used(static_cast<std::size_t>(nm) + 1, 0.0);
+  const int nu = std::min<int>(data::CSOL2A.NU, static_cast<int>(b.size()));
+  for (int i = 1; i <= nu; ++i)
+    if (dissolved(i) || (water && i == 1))
+      each_species_material(i, [&](int k, double coef) {
+        if (k <= nm) used[static_cast<std::size_t>(k)] += f * b(i) * coef;
+      });
+  return used;
+}
+
 }  // namespace
 
 namespace elec {
@@ -97,8 +142,19 @@ void LAP20(int& NREV, int& IFIRST) {
   // 2. Additions of this pass.
   for (int i = 1; i <= add.size(); ++i) add(i) = 0.0;
   if (c.NSPPT > 0 && c.NINIT == 0 && e.IVAPSV == 0) TRPPT2();
+  const int nadd = std::min<int>(a.NU, static_cast<int>(add.size()));
+  std::vector<std::string> trace;
+  if (traced()) {
+    trace = {"   IN TRALAP (LAP20), REVISED BY TRPPT2:"};
+    caseio::add_lines(trace, reals("    PPTADD:", nadd, 11, 12, 4, [&](int k) { return add(k); }));
+  }
   // 3. Material left after the precipitates already assumed.
   std::vector<double> left = available_after_precipitates();
+  if (traced()) {
+    trace.emplace_back("   IN TRALAP (LAP20)");
+    trace.emplace_back("      MATYP     SUMSPE         SUMSPX");
+    material_table(trace, {left}, false);
+  }
   const auto slot = [&](int k) -> double& { return left[static_cast<std::size_t>(k)]; };
   const int nm = static_cast<int>(left.size()) - 1;
   const int nu = std::min<int>(a.NU, static_cast<int>(add.size()));
@@ -131,12 +187,17 @@ void LAP20(int& NREV, int& IFIRST) {
         if (k <= nm && coef != 0.0) most = std::min(most, slot(k) / coef);
       });
       add(i) = 0.9 * most;
+      if (traced()) trace.push_back("     SPECIES" + base::fmt_I(i, 4) + "   PPTMAX=" + base::fmt_G(most, 15, 5, 1));
     }
     ppt(n) += add(i);
     if (ppt(n) > 0.0 && add(i) / ppt(n) >= 0.01) ++NREV;
     each_input_material(n, [&](int k, double coef) {
       if (k <= nm) slot(k) -= add(i) * coef;
     });
+  }
+  if (traced()) {
+    caseio::add_lines(trace, reals("    NEW PPTADD:", nadd, 17, 12, 4, [&](int k) { return add(k); }));
+    caseio::message_lines(trace);
   }
 }
 
@@ -145,9 +206,19 @@ void LAP22() {
   auto& b = data::CSOL3E.BSTVAL;
   const auto& e = data::CENGIN;
   const int nm = nmaterials();
+  const auto& ppt = data::CTRA2A.PPTVAL;
+  std::vector<std::string> trace;
+  if (traced()) {
+    trace = {"   IN LAP22  BSTVAL:"};
+    caseio::add_lines(trace, reals("     ", std::min<int>(a.NU, static_cast<int>(b.size())), 5, 13, 5,
+                                   [&](int k) { return b(k); }));
+    trace.push_back("             VAPOR " + base::fmt_E(data::CSETUP.VAPOR, 13, 5, 1));
+    trace.emplace_back("             PPTVAL:");
+    caseio::add_lines(trace, reals("     ", std::min<int>(a.NI, static_cast<int>(ppt.size())), 5, 13, 5,
+                                   [&](int k) { return ppt(k); }));
+  }
   // 2-3. Available: the inflow totals less the precipitates and the vapour of the estimate.
   std::vector<double> left = available_after_precipitates();
-  std::vector<double> used(static_cast<std::size_t>(nm) + 1, 0.0);
   const auto& vap_of = data::CSOL5B.NYINPT;
   const double vapour = data::CSETUP.VAPOR;
   const int ni = std::min<int>(a.NI, static_cast<int>(vap_of.size()));
@@ -162,11 +233,12 @@ void LAP22() {
   //      mixed-solvent estimate holds amounts).
   const double f = (data::CSOL127.MSESW == 1 && e.WATFRC < e.WATTHR) ? 1.0 : b(1) / kWaterMolal;
   const int nu = std::min<int>(a.NU, static_cast<int>(b.size()));
-  for (int i = 1; i <= nu; ++i)
-    if (dissolved(i))
-      each_species_material(i, [&](int k, double coef) {
-        if (k <= nm) used[static_cast<std::size_t>(k)] += f * b(i) * coef;
-      });
+  const std::vector<double> used = demand(f, false);
+  if (traced()) {
+    trace.emplace_back("");
+    trace.emplace_back("      MATYP     SUMSPE         SUMSPX         SUMSPY         RATIO");
+    material_table(trace, {left, used}, true);
+  }
   // 7. Over-used materials scale down every dissolved species that holds them.
   const auto& matyp = data::CSOL5H.MATYP;
   for (int k = 1; k <= nm && matyp(k) >= 1; ++k) {
@@ -175,14 +247,27 @@ void LAP22() {
     if (x <= 0.0) x = f * 1e-7;
     if (!(y > 0.0 && x < y)) continue;
     const double r = x / y;
+    if (traced()) trace.push_back("   K=" + base::fmt_I(k, 5) + "   RATIO=" + base::fmt_E(r, 13, 5, 1));
     for (int i = 1; i <= nu; ++i) {
       if (!dissolved(i)) continue;
       for (int j = 1; j <= 10 && a.NCOMP(j, i) > 0; ++j)
         if (a.NCOMP(j, i) == matyp(k)) {
+          const double old = b(i);
           b(i) *= r;
+          if (traced())
+            trace.push_back("   OLD BSTVAL(" + base::fmt_I(i, 3) + ")=" + base::fmt_G(old, 15, 4, 1) +
+                            "  NEW BSTVAL=" + base::fmt_G(b(i), 15, 4, 1));
           break;
         }
     }
+  }
+  if (traced()) {
+    // The demand of the scaled estimate, water included, as amounts.
+    trace.emplace_back("");
+    trace.emplace_back("   REVISED");
+    trace.emplace_back("      MATYP     SUMSPE         SUMSPX       SUMSPY(REV)      RATIO");
+    material_table(trace, {left, demand(b(1) / kWaterMolal, true)}, true);
+    caseio::message_lines(trace);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/format.hpp"
 #include "base/fstring.hpp"
 #include "data/records.hpp"
 #include "engine/engine.hpp"
@@ -13,6 +14,7 @@
 #include "services/fatal.hpp"
 #include "services/names.hpp"
 #include "services/strings.hpp"
+#include "setup/case_io.hpp"
 #include "setup/setup.hpp"
 
 namespace {
@@ -390,6 +392,17 @@ void QOSET0() {
                 " species");
       q(row, n) = tb(j, r);
     }
+  }
+  // Trace of the table: the reaction rows, then the second-liquid rows.
+  if (data::CSERVS.ITRACE >= 4 && data::CSERVS.IPROUE != 0) {
+    std::vector<std::string> l = {"", "", "  IN QOSETO", "    I          NEQSPE(I,J) "};
+    const int last = std::min<int>(a.NK + data::CSETUP.NTWOL + 1, static_cast<int>(q.extent(1)));
+    for (int i = 1; i <= last; ++i) {
+      std::string line = base::fmt_I(i, 5) + std::string(5, ' ');
+      for (int j = 1; j <= cols; ++j) line += base::fmt_I(q(i, j), 4);
+      l.push_back(line);
+    }
+    caseio::message_lines(l);
   }
 }
 

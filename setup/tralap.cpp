@@ -6,10 +6,12 @@
 // start value XVARINI of every named variable.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/format.hpp"
 #include "base/fstring.hpp"
 #include "data/records.hpp"
 #include "gibbsmin/gibbsmin.hpp"
@@ -20,7 +22,9 @@
 #include "services/host.hpp"
 #include "services/messages.hpp"
 #include "services/names.hpp"
+#include "setup/case_io.hpp"
 #include "setup/case_marks.hpp"
+#include "setup/materials.hpp"
 #include "setup/setup.hpp"
 #include "thermo/kvalues.hpp"
 #include "thermo/params.hpp"
@@ -124,6 +128,18 @@ class Tralap : elec::case_marks::CaseRecords {
         data::CSOL3G.NELIM3G(s) = 0;
       }
   }
+  // Trace tables of the set-up go to the message file from the trace level each names on.
+  static bool traced(int level) { return data::CSERVS.ITRACE >= level && data::CSERVS.IPROUE != 0; }
+  // N reals five to a line, indented by five blanks.
+  static std::vector<std::string> reals(int n, const std::function<double(int)>& v) {
+    return elec::caseio::list_lines("     ", n, 5, 5, [&](int k) { return base::fmt_E(v(k), 13, 5, 1); });
+  }
+  // A per-species mark list, ten to a line.
+  static std::vector<std::string> marks(std::string_view lead, const base::Array<int, 1>& m, int n) {
+    return elec::caseio::list_lines(lead, std::min<int>(n, static_cast<int>(m.size())), 10,
+                                    static_cast<int>(lead.size()), [&](int k) { return base::fmt_I(m(k), 4); });
+  }
+  void trace_call_start() const;
   void call_start();
   void add_water();
   void no_water_start();
@@ -315,8 +331,7 @@ void Tralap::call_start() {
     if (npairs == 1 && var_name(s_.IXCFIX(1)) == "ENTHALPY" && var_name(s_.IXCFRE(1)) == "T") {
       c_.IFLASH = 6;
       if (c_.FRACVL <= 0.0) c_.FRACVL = 1.0;
-      const double heat = 0.0;  // heat transferred to the case: nothing sets it
-      c_.FENYVL = (e_.XCHVAL(1) - c_.FENXVL - c_.FENZVL - heat) / c_.FRACVL;
+      c_.FENYVL = (e_.XCHVAL(1) - c_.FENXVL - c_.FENZVL - e_.QTFRSV) / c_.FRACVL;
     }
   }
   // A15. Key-variable tables.
@@ -331,9 +346,22 @@ void Tralap::call_start() {
   T_ = c_.TEMK;
   P_ = c_.PATM > 0.0 ? c_.PATM : 1.0;
   elec::VIRFIL(T_, P_);
+  trace_call_start();
   liquid_ = -1.0;
   gmin_tried_ = 0;
   dew_done_ = 0;
+}
+
+void Tralap::trace_call_start() const {
+  if (!traced(3)) return;
+  std::vector<std::string> l = {"   IN TRALAP,  IFLASH=" + base::fmt_I(c_.IFLASH, 3) + "  TABS=" + base::fmt_F(T_, 10, 4) +
+                                    "  PT=" + base::fmt_F(P_, 10, 5),
+                                "                INLET             VALI"};
+  for (int i = 1; i <= a_.NI; ++i)
+    l.push_back(std::string(13, ' ') + data::CSOL2J.SPNAME(i).str() + base::fmt_E(vali_(i), 15, 6, 1));
+  l.push_back("   NINIT =" + base::fmt_I(c_.NINIT, 3) +
+              (c_.NINIT == 1 ? "  --  INITIALIZATION BY BSTSAV" : "  --  ALGORITHMIC INIT"));
+  elec::caseio::message_lines(l);
 }
 
 void Tralap::setup_pass() {
@@ -343,6 +371,15 @@ void Tralap::setup_pass() {
   if (c_.NINIT != 0) elec::LAP18();
   elec::LAP19();
   elec::LAP2();
+  // B2.
+  if (traced(5)) {
+    std::vector<std::string> l = {"   IN TRALAP, MOLECULAR UNITS PRESENT:"};
+    for (int k = 1; k <= setup::material_count(); ++k)
+      if (data::CSOL5H.MATPRS(k) > 0) l.push_back("      NUMBER" + base::fmt_I(data::CSOL5H.MATYP(k), 5));
+    elec::caseio::add_lines(l, marks("   IN TRALAP, IELIM:", data::CSOL5H.IELIM, a_.NU));
+    if (e_.TWOLIQ > 0) elec::caseio::add_lines(l, marks("             IELIM2:", data::CSOL5N.IELIM2, a_.NU));
+    elec::caseio::message_lines(l);
+  }
   // B3. Fixed values of the calculation type.
   switch (c_.IFLASH) {
     case 1:
@@ -428,7 +465,15 @@ Outcome Tralap::estimate() {
   auto& ppt = c_.PPTVAL;
   // 1.
   elec::LAP3();
+  const auto redox_trace = [&](const char* head) {
+    if (!traced(5)) return;
+    std::vector<std::string> l = {head};
+    elec::caseio::add_lines(l, marks("", data::CSOL5H.IELIM, a_.NU));
+    elec::caseio::message_lines(l);
+  };
+  redox_trace("   IN TRALAP (BEFORE REDOX CHECK)");
   elec::LAP4();
+  redox_trace("   IN TRALAP (AFTER REDOX CHECK)");
   elec::LAP12();
   // 2.
   e_.NESTPS = 0;
@@ -464,8 +509,27 @@ Outcome Tralap::estimate() {
           data::CSOL3G.NELIM3G(s) = 0;
         }
     exclude_flagged_solids();
+    // 4.
+    if (traced(4)) {
+      std::vector<std::string> l = {"  -------- IN TRALAP, INITIALIZATION ITERATION LOOP" + base::fmt_I(loop, 4),
+                                    "    VALI BEFORE PPTVAL CORRECTION:"};
+      elec::caseio::add_lines(l, reals(a_.NI, [&](int i) { return saved[static_cast<std::size_t>(i)]; }));
+      l.emplace_back("   PPTVAL:");
+      elec::caseio::add_lines(l, reals(a_.NI, [&](int i) { return ppt(i); }));
+      l.emplace_back("   IN TRALAP, VALI AFTER PPTVAL CORRECTION:");
+      elec::caseio::add_lines(l, reals(a_.NI, [&](int i) { return vali_(i); }));
+      l.push_back("   IN TRALAP, VELIM =" + base::fmt_F(s_.VELIM, 6, 1));
+      elec::caseio::message_lines(l);
+    }
     // 5-6.
-    if (modelfile::control_item(29) > 0 && !elec::IS_ASPEN()) elec::BIOINI(vali_.ref());
+    if (modelfile::control_item(29) > 0 && !elec::IS_ASPEN()) {
+      elec::BIOINI(vali_.ref());
+      if (traced(4)) {
+        std::vector<std::string> l = {"   IN TRALAP, VALI AFTER BIOINI CORRECTION:"};
+        elec::caseio::add_lines(l, reals(a_.NI, [&](int i) { return vali_(i); }));
+        elec::caseio::message_lines(l);
+      }
+    }
     elec::FIXFRE();
     // 7. Phase limit and vapour.
     if (e_.ISNGAQ != 0) {
@@ -509,6 +573,10 @@ Outcome Tralap::estimate() {
       liquid_ = 0.0;
     } else if (step == 10) {
       // 10. Gibbs-energy minimiser.
+      if (e_.NOTR == 0) {
+        elec::caseio::message_lines({"GIBBS MINIMIZATION INITIALIZATION"});
+        elec::caseio::console_text("Gibbs Minimization Initialization");
+      }
       int ivapel = static_cast<int>(std::lround(s_.VELIM));
       if (e_.NOVA > 0) ivapel = 1, s_.VELIM = 1.0;
       int iorgel = static_cast<int>(std::lround(e_.SELIM));
@@ -561,6 +629,7 @@ Outcome Tralap::estimate() {
             for (int s = 1; s <= std::min<int>(a_.NU, static_cast<int>(e_.ORGSPC.size())); ++s) o += e_.ORGSPC(s);
           if (o > 0.0) {
             e_.SELIM = e_.LQ2STA = 0.0;
+            data::CSOL36.NSWOW.fill(0);
           } else {
             e_.SELIM = 1.0;
             e_.LQ2STA = -1.0;
@@ -606,6 +675,7 @@ Outcome Tralap::estimate() {
             e_.NOAQ = 1;
           if (o > 0.0) {
             e_.SELIM = e_.LQ2STA = 0.0;
+            data::CSOL36.NSWOW.fill(0);
           } else {
             e_.SELIM = 1.0;
             e_.LQ2STA = -1.0;
@@ -618,6 +688,11 @@ Outcome Tralap::estimate() {
     }
     // 12.
     if (e_.IVAPSV > 0) elec::LAP23();
+    if (traced(4)) {
+      std::vector<std::string> l = {"   IN TRALAP, RETURN FROM UPPER, BRES=" + base::fmt_E(bres, 12, 4, 1) + "  BSTVAL:"};
+      elec::caseio::add_lines(l, reals(a_.NU, [&](int k) { return bst_(k); }));
+      elec::caseio::message_lines(l);
+    }
     if (modelfile::control_item(29) > 0 && e_.REACVOL > 0.0) {
       const auto& bio = data::CSOL53.NBIOPT;
       const int rows = bio.allocated() ? std::min<int>(modelfile::control_item(29), static_cast<int>(bio.extent(2))) : 0;
@@ -708,6 +783,12 @@ Outcome Tralap::estimate() {
     // 18.
     if (nrev > 0 && loop <= 10) continue;
     break;
+  }
+  if (traced(4)) {
+    std::vector<std::string> l = {"  -------- IN TRALAP, AFTER " + base::fmt_I(loop, 4) + " INITIALIZATION LOOPS - FINAL PPTVAL",
+                                  "   PPTVAL:"};
+    elec::caseio::add_lines(l, reals(a_.NI, [&](int i) { return ppt(i); }));
+    elec::caseio::message_lines(l);
   }
   if (!redox_groups()) elec::LAP22();
   mark_all_known();
@@ -954,8 +1035,9 @@ void Tralap::load() {
     }
   }
   // 16. Key case values.
-  const double heat = 0.0;  // heat transferred to the case: nothing sets it
-  key_case_values(heat, 0.0);  // rows of the interaction-pair table: none is kept in this system
+  // The heat transferred to the case is the point's stored "QTFR" value; "M" counts the rows
+  // of the model's first interaction-pair table.
+  key_case_values(e_.QTFRSV, modelfile::control_item(10));
   if (key(KAQINCL) > 0) {
     start(key(KAQINCL), e_.NOAQ == 0 ? 1.0 : 0.0);
     start(key(KAQEXCL), e_.NOAQ == 0 ? 0.0 : 1.0);

@@ -11,12 +11,15 @@
 #include <utility>
 #include <vector>
 
+#include "base/format.hpp"
 #include "data/allocation.hpp"
 #include "base/runtime.hpp"
 #include "data/records.hpp"
 #include "modelfile/fixture.hpp"
+#include "modelfile/readdb.hpp"
 #include "services/names.hpp"
 #include "setup/estimate_doubles.hpp"
+#include "setup/line_capture.hpp"
 #include "setup/setup.hpp"
 #include "tools/hand_states.hpp"
 #include "tools/shipped_model.hpp"
@@ -296,6 +299,64 @@ TEST_F(Tralap, DewReestimateOfAFixedLiquidAmountThroughUpperDouble) {
     EXPECT_EQ(calls[0].second, c.temk);
     EXPECT_NEAR(calls[1].second, c.t2, 0.005);
     EXPECT_NEAR(calls[1].first, c.p2, 5e-5);
+    TearDown();
+  }
+}
+
+// The case values of a model that names "M" (the row count of its first interaction-pair table)
+// and "QTFR" (the heat transferred to the case): "M" starts at the count the model file gives,
+// "QTFR" and the enthalpy carry the point's stored heat. The shipped model has neither
+// variable; two of its unused ones take the names.
+TEST_F(Tralap, PairTableRowsAndTransferredHeatStartTheirVariablesHandSetThroughUpperDouble) {
+  CSOL3B.NAMEV(var("SSE5")) = "M";
+  CSOL3B.NAMEV(var("SSE6")) = "QTFR";
+  elec::INITIALIZENAMEV();
+  modelfile::control_block().item[10] = 3;
+  case_from(evaltest::hand_state_nacl_1molal(), 1.0, 0);
+  CTRA2A.FENXVL = 2.0;
+  CTRA2A.FENYVL = 5.0;
+  CTRA2A.FRACVL = 1.0;
+  CENGIN.QTFRSV = -1.5;
+  int nztab = 0;
+  elec::TRALAP(nztab);
+  EXPECT_EQ(CENGIN.NERR, 0);
+  EXPECT_EQ(start("M"), 3.0);
+  EXPECT_EQ(start("QTFR"), -1.5);
+  EXPECT_EQ(start("ENTHALPY"), 5.0 + 2.0 - 1.5);
+}
+
+// With the trace level at 5 and the message file on, the set-up lists its stages: the call
+// start with the inflows, the materials present and the species marks, the estimate pass, the
+// estimator's return, the passes' end, the species of each equation and the material check
+// of the estimate. The level-4 tables stay out at level 3, and nothing is written at level 0.
+TEST_F(Tralap, TraceTablesFollowTheTraceLevelHandSetThroughUpperDouble) {
+  const auto st = evaltest::hand_state_nacl_1molal();
+  const std::string level3[] = {"   IN TRALAP,  IFLASH=  1  TABS=  298.1500  PT=   1.00000",
+                                "                INLET             VALI",
+                                "             NACLIN          " + base::fmt_E(st.at("NACLIN"), 15, 6, 1),
+                                "   NINIT =  0  --  ALGORITHMIC INIT"};
+  const std::string level4[] = {"  -------- IN TRALAP, INITIALIZATION ITERATION LOOP   1",
+                                "   IN TRALAP, RETURN FROM UPPER, BRES=  0.0000E+00  BSTVAL:",
+                                "  -------- IN TRALAP, AFTER    1 INITIALIZATION LOOPS - FINAL PPTVAL",
+                                "  IN QOSETO",
+                                "   IN LAP22  BSTVAL:",
+                                "   REVISED"};
+  const std::string level5[] = {"   IN TRALAP, MOLECULAR UNITS PRESENT:", "   IN TRALAP, IELIM:   1   1   1"};
+  for (const int level : {0, 3, 5}) {
+    SCOPED_TRACE(level);
+    SetUp();
+    case_from(st, 1.0, 1);
+    CTRA2A.TEMK = 298.15;
+    CSERVS.ITRACE = level;
+    CSERVS.IPROUE = 1;
+    CSERVS.IOUEUN = 16;
+    capture::start();
+    int nztab = 0;
+    elec::TRALAP(nztab);
+    const std::string all = capture::text();
+    for (const auto& l : level3) EXPECT_EQ(all.find(l) != std::string::npos, level >= 3) << l << "\n" << all;
+    for (const auto& l : level4) EXPECT_EQ(all.find(l) != std::string::npos, level >= 4) << l << "\n" << all;
+    for (const auto& l : level5) EXPECT_EQ(all.find(l) != std::string::npos, level >= 5) << l << "\n" << all;
     TearDown();
   }
 }
