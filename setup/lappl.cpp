@@ -613,11 +613,18 @@ void Lappl::run() {
   // 4.-6.
   int iend = 0;
   elec::LAPRD(txt_.ref(), iend);
+  // The reader goes on after a rejected line so that every mistake of the section is shown;
+  // a case with one is not solved (a missing temperature would read as 0 C).
+  if (e_.NERR != 0)
+    elec::caseio::run_input_stop(
+        "lappl:  ", txt_(1).blank() ? "the case section that ends here gives no readable temperature"
+                                    : "the case section that ends here has an error (see the warning above); "
+                                      "the case is not solved");
   lumped_inputs();
   trace("LAPPL, RETURN FROM LAPRD");
   // 7.
   if (!first) {
-    if (iend == 0) elec::FTNSTOP("lappl:  ");
+    if (iend == 0) elec::caseio::run_input_stop("lappl:  ", "no further case section ends with END or REGRESSION");
     // The generated input of this pass replaces the previous one: the scratch unit starts
     // afresh (it is opened again at the first record).
     base::units().close(kUnit7);
