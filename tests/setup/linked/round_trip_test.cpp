@@ -268,6 +268,9 @@ TEST_F(RunInputWithAMistake, StopsNamingTheFileAndTheLine) {
       {head + "NACLIN 1.0 INCR 0.5 REPE\nEND\n", "laprd:  run input ", ", line 4: the increment or repeat phrase"},
       {head + "NACLIN 1.0\nEND\nTEMP 30 FREE\nEND\n", "lappl:  run input ", ", line 7: the case that ends here fixes and frees unequal"},
       {head + "NACLIN 1.0\nEND\nTEMP abc\nEND\n", "lappl:  run input ", ", line 6: the value abc of TEMP is no number"},
+      // The chloride named to add positive charge takes more than it has.
+      {head + "NACLIN 0\nLAB NAION 0.01 MOLA\nLAB CLION 0.05 MOLA\nLAB OHION 0.3 MOLA\nLAB BALANCE CLION CLION\nEND\n",
+       "labal:  run input ", ", line 9: the water analysis of the case section that ends here cannot be balanced"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
