@@ -276,8 +276,7 @@ TEST_F(RunInputWithAMistake, StopsNamingTheFileAndTheLine) {
     SCOPED_TRACE(c.text);
     const std::string stop = stop_of(c.text);
     EXPECT_EQ(stop.rfind(c.where + (dir_ / "case.inp").string() + c.what, 0), 0u) << stop;
-    TearDown();
-    SetUp();
+    for (int u : {5, 7, 8}) base::units().close(u);
   }
 }
 
