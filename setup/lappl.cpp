@@ -531,7 +531,8 @@ void Lappl::special_records() {
   }
   if (elec::LOOKUPNAMEV("N") > 0 && data::CSOL2F.NHELG < 2 && a_.NS > 0)
     write_record(kUnit7, "N=" + base::fmt_I(a_.NS, 6));
-  if (elec::LOOKUPNAMEV("M") > 0 && modelfile::control_item(10) > 0)
+  // A model whose count was written negative carries its own value of "M".
+  if (elec::LOOKUPNAMEV("M") > 0 && modelfile::control_item(10) > 0 && modelfile::control_block().lappl_switch == 0)
     write_record(kUnit7, "M=" + base::fmt_I(modelfile::control_item(10), 4));
   if (a_.NP > 0) write_record(kUnit7, "NFUGA=" + base::fmt_F(e_.VAPMOD, 3, 1));
 }
