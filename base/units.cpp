@@ -228,6 +228,11 @@ bool Units::eof(int unit) const {
   return u && u->at_eof;
 }
 
+int Units::record(int unit) const {
+  const Unit* u = find(unit);
+  return u ? static_cast<int>(u->starts.size()) : 0;
+}
+
 bool Units::exists(std::string_view path) {
   std::error_code ec;
   return std::filesystem::is_regular_file(std::filesystem::path(std::string(path)), ec);

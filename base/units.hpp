@@ -51,6 +51,10 @@ class Units {
   // Moves back by one record (to the start of the record last read or written).
   int backspace(int unit);
   bool eof(int unit) const;
+  // The number of the record last read or written since the unit was opened or rewound (1 for
+  // the first record; a backspace steps it back): how a reader names the line of a message.
+  // 0 before the first record and on the console.
+  int record(int unit) const;
 
   static bool exists(std::string_view path);
 

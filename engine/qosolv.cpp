@@ -685,7 +685,8 @@ End Solver::prepare_and_iterate() {
   // 10.
   run_marker_ = e_.ELECMD;
   data::CSOL3L.ITER = 1;
-  jacset_ = 4;
+  // The run input's refresh period ("NFRE" of the case section) replaces the default.
+  jacset_ = e_.NFRESW >= 1 ? e_.NFRESW : 4;
   // Surface-complexation species with a start amount: the numerical derivatives are refreshed
   // as the switch says (every iteration).
   if (e_.ISCXIN >= 1) jacset_ = e_.ISCXIN;

@@ -64,8 +64,19 @@ void increments(std::span<char> line, const char* tag) {
   LAP14(line, static_cast<int>(line.size()), ierr);
   if (ierr != 0) {
     data::CENGIN.NERR = 1;
-    FTNSTOP(tag);
+    run_input_stop(tag, "the increment or repeat phrase of this line is rejected (see the message above)");
   }
+}
+
+std::string run_input_at() {
+  const int unit = data::CENGIN.IRUNUN;
+  const std::string path = base::units().path(unit);
+  return "run input " + (path.empty() ? "on unit " + std::to_string(unit) : path) + ", line " +
+         std::to_string(base::units().record(unit));
+}
+
+void run_input_stop(std::string_view tag, std::string_view what) {
+  FTNSTOP(std::string(tag) + run_input_at() + ": " + std::string(what));
 }
 
 std::string line80(std::string_view TEXT) {

@@ -33,6 +33,11 @@ bool title_line(std::string_view line, int& count, void (*warn)(int limit));
 // Takes the increment phrases out of a case-section line (LAP14); a rejected line sets the
 // status word to 1 and stops the run with TAG.
 void increments(std::span<char> line, const char* tag);
+// Where the run input (unit IRUNUN) stands: "run input NAME, line N", N the line last read; a
+// unit without a file is named by its number.
+std::string run_input_at();
+// Stops the run with TAG, the place in the run input and WHAT.
+[[noreturn]] void run_input_stop(std::string_view tag, std::string_view what);
 // TEXT cut or blank-padded to 80 characters.
 std::string line80(std::string_view TEXT);
 

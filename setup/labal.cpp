@@ -160,7 +160,9 @@ void LABAL() {
     if (file) caseio::message_lines({t});
     anl(i) = r;
   }
-  if (error) FTNSTOP("labal:  ");
+  if (error)
+    caseio::run_input_stop("labal:  ", "the water analysis of the case section that ends here cannot be balanced "
+                                       "with the given criteria (see the table above)");
   const double w = anl(1) / kWaterPerKg;
   for (int i = 2; i <= NU; ++i) anl(i) *= w;
   MOLLIQ(anl.ref(), e.LABIN.ref());

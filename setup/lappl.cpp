@@ -531,7 +531,8 @@ void Lappl::special_records() {
   }
   if (elec::LOOKUPNAMEV("N") > 0 && data::CSOL2F.NHELG < 2 && a_.NS > 0)
     write_record(kUnit7, "N=" + base::fmt_I(a_.NS, 6));
-  if (elec::LOOKUPNAMEV("M") > 0 && modelfile::control_item(10) > 0)
+  // A model whose count was written negative carries its own value of "M".
+  if (elec::LOOKUPNAMEV("M") > 0 && modelfile::control_item(10) > 0 && modelfile::control_block().lappl_switch == 0)
     write_record(kUnit7, "M=" + base::fmt_I(modelfile::control_item(10), 4));
   if (a_.NP > 0) write_record(kUnit7, "NFUGA=" + base::fmt_F(e_.VAPMOD, 3, 1));
 }
@@ -613,11 +614,18 @@ void Lappl::run() {
   // 4.-6.
   int iend = 0;
   elec::LAPRD(txt_.ref(), iend);
+  // The reader goes on after a rejected line so that every mistake of the section is shown;
+  // a case with one is not solved (a missing temperature would read as 0 C).
+  if (e_.NERR != 0)
+    elec::caseio::run_input_stop(
+        "lappl:  ", txt_(1).blank() ? "the case section that ends here gives no readable temperature"
+                                    : "the case section that ends here has an error (see the warning above); "
+                                      "the case is not solved");
   lumped_inputs();
   trace("LAPPL, RETURN FROM LAPRD");
   // 7.
   if (!first) {
-    if (iend == 0) elec::FTNSTOP("lappl:  ");
+    if (iend == 0) elec::caseio::run_input_stop("lappl:  ", "no further case section ends with END or REGRESSION");
     // The generated input of this pass replaces the previous one: the scratch unit starts
     // afresh (it is opened again at the first record).
     base::units().close(kUnit7);

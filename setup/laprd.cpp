@@ -48,14 +48,24 @@ bool real_of(const C16& w, double& v) {
   elec::SYC2R(w.view(), v, ierr);
   return ierr == 0;
 }
-int int_of(const C16& w) {
-  int i = 0, ierr = 0;
+// An integer from the first four characters of a word; false when they are no integer.
+bool int_of(const C16& w, int& i) {
+  int ierr = 0;
+  i = 0;
+  const std::string_view f = base::trim_right(w.view().substr(0, 4));
+  if (f.empty()) return true;
+  double x = 0.0;
+  elec::SYC2R(f, x, ierr);
+  if (ierr != 0 || x != std::trunc(x)) return false;
   elec::DECO(i, w.view(), 4, ierr);
-  return i;
+  return ierr == 0;
 }
 
+// The place of the line just read, for the messages that reject it.
+std::string place() { return "            (" + elec::caseio::run_input_at() + ")"; }
+
 void rejected(const std::string& why, std::string_view line) {
-  warn({"", " **  WARNING: " + why, "            " + std::string(line.substr(0, 72))});
+  warn({"", " **  WARNING: " + why, "            " + std::string(line.substr(0, 72)), place()});
 }
 
 void title_warning(int limit) {
@@ -118,29 +128,43 @@ struct Reader {
     elec::SPEXTR(line, w.ref());
     const std::string_view k4 = std::string_view(line).substr(0, 4);
     double v = 0.0;
+    int n = 0;
+    // A keyword whose value is no number changes nothing; the case is not solved.
+    const auto bad = [&] {
+      rejected("THE VALUE OF THE FOLLOWING LINE IS NO NUMBER; LINE IGNORED:", line);
+      e.NERR = 1;
+    };
+    const auto integer = [&](int& into) {
+      if (int_of(w(2), n)) into = n;
+      else bad();
+    };
+    const auto real = [&](double& into) {
+      if (real_of(w(2), v)) into = v;
+      else bad();
+    };
     if (starts(line, "UNITIN") || starts(line, "UNITOU")) {
       // The unit words reach UNTVEC through the card's word table.
       elec::SPEXTR(line, data::CSOL4B.CARDWD.ref());
       elec::UNTVEC(starts(line, "UNITIN") ? 1 : 2);
     } else if (starts(line, "SPGRAV")) {
-      if (real_of(w(2), v)) e.SPGRAV = v;
+      real(e.SPGRAV);
     } else if (k4 == "DEBU") {
-      data::CSERVS.ITRACE = int_of(w(2));
+      integer(data::CSERVS.ITRACE);
     } else if (k4 == "ITER") {
-      e.ITRBAS = int_of(w(2));
+      integer(e.ITRBAS);
     } else if (k4 == "BOUN") {
-      e.IBOUN = int_of(w(2));
+      integer(e.IBOUN);
     } else if (k4 == "VBOU") {
-      e.IVBOU = int_of(w(2));
+      integer(e.IVBOU);
     } else if (k4 == "HBOU") {
-      e.IHBOU = int_of(w(2));
+      integer(e.IHBOU);
     } else if (k4 == "NFRE") {
-      e.NFRESW = int_of(w(2));
+      integer(e.NFRESW);
     } else if (k4 == "TSTE") {
-      if (real_of(w(2), v)) e.DT = v;
+      real(e.DT);
       e.MOLE = 1;
     } else if (k4 == "HOLD") {
-      if (real_of(w(2), v)) e.HOLDV = v;
+      real(e.HOLDV);
     } else if (k4 == "VRAT") {
       double r = 0.0;
       const bool ok = real_of(w(2), v) && real_of(w(3), r);
@@ -151,7 +175,7 @@ struct Reader {
       else
         e.VRATIN(k) = r;
     } else if (starts(line, "PHG") || starts(line, "PH ")) {
-      if (real_of(w(2), v)) e.PHSPEC = v;
+      real(e.PHSPEC);
       if (starts(w(3).view(), "FIX") && data::CSETUP.NPHPT > 0) {
         data::CSOL3H.NFIX(data::CSETUP.NPHPT) = 1;
         data::CSOL3H.FIXVAL(data::CSETUP.NPHPT) = e.PHSPEC;
@@ -162,7 +186,7 @@ struct Reader {
         data::CSOL3H.FIXVAL(data::CSETUP.NIPTR) = v;
       }
     } else if (k4 == "PLIQ") {
-      if (real_of(w(2), v)) e.PLIQ = v;
+      real(e.PLIQ);
     } else if (k4 == "EXCE") {
       e.IEXSW = 1;
     } else if (has(std::string_view(line).substr(0, 5), "FUG")) {
@@ -232,7 +256,7 @@ struct Reader {
     if (cls || fix || free) {
       if (var == 0) {
         not_in_model(name);
-        elec::FTNSTOP("laprd:  ");
+        elec::caseio::run_input_stop("laprd:  ", "the model has no variable " + std::string(name.trimmed()) + " for this line");
       }
       if (!fix && cls) {
         if (solid) {
@@ -308,6 +332,7 @@ struct Reader {
       std::string echo = line;
       int eof = 0;
       elec::IOSBUF(2, data::CSERVS.ITTYUN, 72, echo, eof);
+      warn({place()});
       e.NERR = 1;
       return;
     }

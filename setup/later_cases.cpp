@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/format.hpp"
+#include "base/fstring.hpp"
 #include "data/records.hpp"
 #include "services/fatal.hpp"
 #include "services/messages.hpp"
@@ -66,7 +67,7 @@ void estimate_warning(const C16& name) {
   message_lines({"", "", " *** ERROR: A MULTIPLE CASE HAS AN UNEQUAL NUMBER OF FIXES AND FREES.",
                  "            REFER TO THE LAST CASE ENTERED IN THE START FILE.  THE RUN HAS",
                  "            BEEN TERMINATED."});
-  elec::FTNSTOP("lappl:  ");
+  elec::caseio::run_input_stop("lappl:  ", "the case that ends here fixes and frees unequal numbers of variables");
 }
 
 // ln of a given value; the log floor for a value that has no logarithm.
@@ -137,7 +138,13 @@ struct Translator {
     const bool fixw = has(line, "FIX");
     const bool freew = !fixw && has(line, "FREE");
     double value = 0.0;
-    if (!prev) elec::DECF(value, w[1].view(), 16);
+    if (!prev) {
+      int ierr = 0;
+      elec::SYC2R(base::trim_right(w[1].view()), value, ierr);
+      if (ierr != 0)
+        elec::caseio::run_input_stop("lappl:  ", "the value " + std::string(base::trim_right(w[1].view())) + " of " +
+                                                     std::string(base::trim_right(w[0].view())) + " is no number");
+    }
     C16 w1 = w[0];
     const std::string n1 = w1.str();
     int group = 0, ptr = 0, k = 0;

@@ -169,8 +169,12 @@ TEST(Units, ReadWriteRewindBackspace) {
   EXPECT_EQ(u.backspace(30), 0);
   EXPECT_EQ(u.read(30, line), 0);
   EXPECT_EQ(line, "two");
+  EXPECT_EQ(u.record(30), 2);  // the line a message about "two" names
   EXPECT_EQ(u.read(30, line), -1);
+  EXPECT_EQ(u.record(30), 2);  // the end of the file is no record
   EXPECT_TRUE(u.eof(30));
+  EXPECT_EQ(u.rewind(30), 0);
+  EXPECT_EQ(u.record(30), 0);
   EXPECT_EQ(u.read(31, line), 1);  // not open
 }
 

@@ -647,4 +647,23 @@ TEST_F(Ladder, UnusedReactionRowsEndAtTheLogFloorThroughSetupAndNewtonDoubles) {
   CSOL2A.NKA = CSOL2A.NK;
 }
 
+// The refresh period of the numerical derivatives: 4, the run input's "NFRE" value when it is
+// 1 or more, and every iteration with surface complexation.
+TEST_F(Ladder, RunInputRefreshPeriodReplacesTheDefaultThroughSetupAndNewtonDoubles) {
+  const struct {
+    int nfre, scx, period;
+  } cases[] = {{0, 0, 4}, {2, 0, 2}, {-1, 0, 4}, {2, 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.nfre * 10 + c.scx);
+    doubles::setup = [c] {
+      CENGIN.NFRESW = c.nfre;
+      CENGIN.ISCXIN = c.scx;
+    };
+    elec::QOSOLV();
+    EXPECT_EQ(doubles::refresh_period, c.period);
+  }
+  CENGIN.NFRESW = 0;
+  CENGIN.ISCXIN = 0;
+}
+
 }  // namespace

@@ -137,6 +137,26 @@ TEST_F(CaseSetUpThroughEstimatorDouble, FirstCaseRecordsInTheirOrder) {
   EXPECT_EQ(r.back(), "END");
 }
 
+// No model has a variable "M" (the count of the model's table of item 10): the test names the
+// ionic strength so by hand. Its record carries the count, unless the model file wrote the
+// count negative.
+TEST_F(CaseSetUpThroughEstimatorDouble, CountRecordOfMOnlyWhenTheModelGaveItPositive_HandSet) {
+  const int v = var("I");
+  ASSERT_GT(v, 0);
+  CSOL3B.NAMEV(v) = "M";
+  CSOL141.NNAMEVSRT = 0;  // names are looked up one by one
+  ASSERT_EQ(var("M"), v);
+  auto& cb = modelfile::control_block();
+  cb.item[10] = 3;
+  cb.lappl_switch = 0;
+  run(kCase);
+  EXPECT_EQ(find("M="), "M=   3");
+  base::units().close(7);
+  cb.lappl_switch = 1;
+  run(kCase);
+  EXPECT_EQ(find("M="), "");
+}
+
 TEST_F(CaseSetUpThroughEstimatorDouble, ASpeciesWithoutEstimateStartsAtTheLogFloor) {
   given[6] = 0.0;
   run(kCase);

@@ -92,7 +92,8 @@ TEST_F(LaterCases, ALoneFixStopsAtTheEndOfItsCase) {
     translate("PRES 2.0 FIX\nEND\n");
     FAIL() << "no stop";
   } catch (const base::FatalStop& s) {
-    EXPECT_EQ(s.text(), "lappl:  ");
+    EXPECT_EQ(s.text(), "lappl:  run input on unit 5, line 2: the case that ends here fixes and frees unequal numbers of "
+                        "variables");
   }
   EXPECT_NE(capture::text().find(" *** ERROR: A MULTIPLE CASE HAS AN UNEQUAL NUMBER OF FIXES AND FREES."),
             std::string::npos);

@@ -6,11 +6,13 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/runtime.hpp"
 #include "base/units.hpp"
 #include "data/allocation.hpp"
 #include "data/records.hpp"
@@ -232,6 +234,50 @@ TEST_F(StandAloneCase, StreamReportOfTheSolvedCaseListsTheLiquidSpecies) {
     if (e.LSTIONN(k).trimmed() == "NAION") na = e.LSTIONV(k);
   EXPECT_GT(na, 0.5);
   EXPECT_LE(na, 1.0 + 1e-9);
+}
+
+// A run input with a mistake, read from a file as a user gives it: the run stops before the
+// solve with a message that names the file and the line (the reader's warnings name the
+// offending line itself), and never solves a case it could not read (an unreadable or missing
+// temperature used to be solved at 0 C).
+class RunInputWithAMistake : public StandAloneCase {
+ protected:
+  std::string stop_of(const std::string& text) {
+    const auto path = (dir_ / "case.inp").string();
+    std::ofstream(path) << text;
+    stand_alone("", "ELEC NOVA");
+    base::units().close(5);
+    EXPECT_EQ(base::units().open(5, path, base::OpenStatus::Old), 0);
+    try {
+      elec::QOSOLV();
+    } catch (const base::FatalStop& s) {
+      return s.what();
+    }
+    return "no stop";
+  }
+};
+
+TEST_F(RunInputWithAMistake, StopsNamingTheFileAndTheLine) {
+  const std::string head = "TEMP 25\nPRES 1\nH2OIN 55.508\n";
+  const struct {
+    std::string text, where, what;
+  } cases[] = {
+      {"TEMP abc\nPRES 1\nH2OIN 55.508\nNACLIN 1.0\nEND\n", "lappl:  run input ", ", line 5: the case section that ends here gives no readable temperature"},
+      {"PRES 1\nH2OIN 55.508\nNACLIN 1.0\nEND\n", "lappl:  run input ", ", line 4: the case section that ends here gives no readable temperature"},
+      {head + "NACLIN 1.0\nITERATIONS many\nEND\n", "lappl:  run input ", ", line 6: the case section that ends here has an error"},
+      {head + "NACLIN 1.0 INCR 0.5 REPE\nEND\n", "laprd:  run input ", ", line 4: the increment or repeat phrase"},
+      {head + "NACLIN 1.0\nEND\nTEMP 30 FREE\nEND\n", "lappl:  run input ", ", line 7: the case that ends here fixes and frees unequal"},
+      {head + "NACLIN 1.0\nEND\nTEMP abc\nEND\n", "lappl:  run input ", ", line 6: the value abc of TEMP is no number"},
+      // The chloride named to add positive charge takes more than it has.
+      {head + "NACLIN 0\nLAB NAION 0.01 MOLA\nLAB CLION 0.05 MOLA\nLAB OHION 0.3 MOLA\nLAB BALANCE CLION CLION\nEND\n",
+       "labal:  run input ", ", line 9: the water analysis of the case section that ends here cannot be balanced"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string stop = stop_of(c.text);
+    EXPECT_EQ(stop.rfind(c.where + (dir_ / "case.inp").string() + c.what, 0), 0u) << stop;
+    for (int u : {5, 7, 8}) base::units().close(u);
+  }
 }
 
 }  // namespace setup_round_trip_test
