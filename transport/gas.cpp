@@ -189,11 +189,12 @@ void THERMCOND_CHUNG(double T, double V, int NP, VecR Y, double& ETA0, double& L
   const double g2 = ((B[0] / y) * (1.0 - std::exp(-B[3] * y)) + B[1] * g1 * std::exp(B[4] * y) + B[2] * g1) /
                     (B[0] * B[3] + B[1] + B[2]);
   const double tr = T / tcm;
-  const double alpha = cvm / 8.314 - 1.5;
-  const double beta = 0.7862 - 0.7109 * omm + 1.3168 * omm * omm;
+  // The constants of the correction factor are single precision.
+  const double alpha = cvm / sp(8.314f) - 1.5;
+  const double beta = sp(0.7862f) - sp(0.7109f) * omm + sp(1.3168f) * omm * omm;
   const double z = 2.0 + 10.5 * tr * tr;
-  const double psi = 1.0 + alpha * (0.215 + 0.28288 * alpha - 1.061 * beta + 0.26665 * z) /
-                               (0.6366 + beta * z + 1.061 * alpha * beta);
+  const double psi = 1.0 + alpha * (sp(0.215f) + sp(0.28288f) * alpha - sp(1.061f) * beta + sp(0.26665f) * z) /
+                               (sp(0.6366f) + beta * z + sp(1.061f) * alpha * beta);
   const double q = sp(0.003586f) * std::sqrt(tcm * 1000.0 / mm) / std::pow(vcm, sp(2.0f / 3.0f));
   LAMBDA = (sp(31.2f) * ETA0 * psi * 1000.0 / mm * (1.0 / g2 + B[5] * y) + q * B[6] * y * y * std::sqrt(tr) * g2) *
            860.42065;
