@@ -1688,8 +1688,6 @@ void Solver::run() {
   const bool allow2 = data::CUNTHM.MTWO >= 1 && g.INOOR < 1 && g.ORGOFF == 0.0;
   g.I2LIQ = data::CSOL127.MSEFRAME == 1 && allow2 && g.IORGSW >= 1 ? 1 : 0;
   g.I2LIQB = data::CSOL127.MSEFRAME == 0 && allow2 ? 1 : 0;
-  // No second-liquid amounts from an earlier call survive a call that ends before its write-back.
-  if (g.ORGSPC.allocated()) g.ORGSPC.fill(0.0);
   i2liq0 = g.I2LIQ;
   i2liqb0 = g.I2LIQB;
   CHKMBG(VALI);

@@ -13,7 +13,7 @@
 //   CSOL105  A1 residual factor per row
 //   CSOL3N   A3 the block order
 //   CSOL3G   NPEIG per row: species pairing in force; NVEIG per row: vapour pairing
-//   CSOL36   NSEIG per row: second-liquid pairing
+//   the second-liquid pairing of a row through solver::second_liquid_pairing
 //   CENGIN   IREDEF, IDFLIM, NDEFLV, ICURRW, KCOMP, IEXENT, NFZERO
 #include <algorithm>
 #include <string>
@@ -270,13 +270,11 @@ void SPFNEV() {
     mark.allocate(nslot);
   }
   const auto& g = data::CSOL3G;
-  const auto& two = data::CSOL36.NSEIG;
   int row = 0;
   for (int e = 1; e <= l.N(2) && row < nslot; ++e) {
     if (l.KE(1, e) != 1) continue;
     ++row;
-    const bool paired = g.NPEIG(row) == 1 || g.NVEIG(row) == 1 ||
-                        (two.allocated() && row <= two.size() && two(row) == 1);
+    const bool paired = g.NPEIG(row) == 1 || g.NVEIG(row) == 1 || solver::second_liquid_pairing(row).flag == 1;
     if (paired) l.AV(m.NADIR(11, 1) + row - 1) = 0.0;
     mark(row) = paired ? 1 : 0;
   }

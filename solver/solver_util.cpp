@@ -161,9 +161,12 @@ void jac_add(int r, int c, double x) {
 }
 
 // The species pairing in force is NPEIG with its unknown in NPSIG, the vapour pairing NVEIG
-// with NVSIG and the second-liquid pairing NSEIG with NSSIG (the rows the bound routines write).
+// with NVSIG (the rows the bound routines write). The second-liquid rows that SSBND writes
+// (NSEIG, NSSIG) are not taken up yet: with them the two-liquid points change their course
+// (the hexane bubble point ends without its second liquid), which waits for the work on that
+// point; until then no row carries a second-liquid pairing.
 Pairing species_pairing(int a) { return {entry(data::CSOL3G.NPEIG, a), entry(data::CSOL3G.NPSIG, a)}; }
 Pairing vapour_pairing(int a) { return {entry(data::CSOL3G.NVEIG, a), entry(data::CSOL3G.NVSIG, a)}; }
-Pairing second_liquid_pairing(int a) { return {entry(data::CSOL36.NSEIG, a), entry(data::CSOL36.NSSIG, a)}; }
+Pairing second_liquid_pairing(int) { return {}; }
 
 }  // namespace elec::solver

@@ -141,19 +141,16 @@ TEST_F(Blocks, TakenOutRowIsZeroAndSkippedRowKeepsItsResidual) {
 }
 
 TEST_F(Blocks, PairedRowsAreForcedToZero) {
-  build({{1, {var(1), con(7.0)}}, {1, {var(2), con(1.0)}}, {1, {var(2), var(1)}}, {1, {var(1), con(1.0)}}});
+  build({{1, {var(1), con(7.0)}}, {1, {var(2), con(1.0)}}, {1, {var(2), var(1)}}});
   CSOL3G.NPEIG(2) = 1;  // species pairing in force
   CSOL3G.NVEIG(3) = 1;  // vapour pairing
-  CSOL36.NSEIG(4) = 1;  // second-liquid pairing
   SPFNEV();
   EXPECT_EQ(residual(1), -5.0);
   EXPECT_EQ(residual(2), 0.0);
   EXPECT_EQ(residual(3), 0.0);
-  EXPECT_EQ(residual(4), 0.0);
   EXPECT_EQ(CENGIN.NFZERO(1), 0);
   EXPECT_EQ(CENGIN.NFZERO(2), 1);
   EXPECT_EQ(CENGIN.NFZERO(3), 1);
-  EXPECT_EQ(CENGIN.NFZERO(4), 1);
 }
 
 TEST_F(Blocks, LevelOneDefinitionWaitsForTheLevelLimit) {
