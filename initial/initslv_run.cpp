@@ -216,6 +216,19 @@ class Solver {
 
   int prescl_flag() const { return prescl ? 1 : 0; }
   void line(const std::string& text) { initmsg::message_line(text); }
+  // The state of the estimate, framed by empty lines: temperature, pressure and the phase
+  // amounts in gram-moles (the vapour as the caller gives it).
+  void state_block(double vapour_moles) {
+    using namespace base;
+    line("");
+    line("  TEMP,   C      = " + fmt_F(TC, 10, 3));
+    line("  PRESS,  ATM    = " + fmt_F(PATM, 10, 3));
+    line("  LIQMOL, GMOLES = " + fmt_G(g.AMLIQ / g.SCALIN, 13, 5));
+    line("  VAPOR,  GMOLES = " + fmt_G(vapour_moles, 13, 5));
+    line("  2-LIQ,  GMOLES = " + fmt_G(g.AMORG / g.SCALIN, 13, 5));
+    line("  SOLIDS, GMOLES = " + fmt_G(solids / g.SCALIN, 13, 5));
+    line("");
+  }
   void initres(int mode, int nact, int& st) { INITRES(mode, TC, PATM, XIN, prescl_flag(), nact, st); }
   bool fluid_unknown(int k) const { return !solid(w.IUNSP(k)); }
 
@@ -599,6 +612,7 @@ Next Solver::newton() {
     }
 
     // Periodic solid checks and the exclusion of vanishing solids.
+    bool ran_solids_step = false;
     if (!prescl && g.NSOLLS >= 0 && pstage == 0 && nact >= 2 &&
         ((nschk == 0 && itn % 10 == 0) || (nschk == 1 && itn % 30 == 0))) {
       ++nschk;
@@ -618,6 +632,23 @@ Next Solver::newton() {
         }
       }
       if (run_step) {
+        bool cont = false;
+        const Next nx = solids_step(true, cont);
+        if (!cont) return nx;
+        ran_solids_step = true;
+      }
+    }
+    // With the liquid amount fixed the solids are checked more often: the first three times at
+    // every 10th iteration, twice more only while the water is diluted (fraction below 0.9)
+    // and no solid is near saturation.
+    if (!ran_solids_step && g.AQFIX > 0.0 && itn % 10 == 0 && g.NSOLLS >= 0 && pstage == 0 && nschk < 5) {
+      bool due = nschk < 3;
+      if (!due) {
+        due = g.NUNKIN >= 1 && w.IUNSP(1) == 1 && water_fraction() < 0.9;
+        for (int s = 1; s <= a.NU && s <= w.SCTIN.size() && due; ++s) due = w.SCTIN(s) < 0.999;
+      }
+      if (due) {
+        ++nschk;
         bool cont = false;
         const Next nx = solids_step(true, cont);
         if (!cont) return nx;
@@ -778,12 +809,7 @@ Next Solver::after_newton() {
          "  " + what);
   if (ipr && jdeb) {
     using namespace base;
-    line("  TEMP,   C      = " + fmt_F(TC, 10, 3));
-    line("  PRESS,  ATM    = " + fmt_F(PATM, 10, 3));
-    line("  LIQMOL, GMOLES = " + fmt_G(g.AMLIQ / g.SCALIN, 13, 5));
-    line("  VAPOR,  GMOLES = " + fmt_G(g.AMVAP / g.SCALIN, 13, 5));
-    line("  2-LIQ,  GMOLES = " + fmt_G(g.AMORG / g.SCALIN, 13, 5));
-    line("  SOLIDS, GMOLES = " + fmt_G(solids / g.SCALIN, 13, 5));
+    state_block(g.AMVAP / g.SCALIN);
     line("Name         X - aqueous X - organix   Act - aqu   Act - org  K - org/aqu Y - vapor  ");
     double sx = 0.0, sx2 = 0.0, sy = 0.0;
     for (int k = 1; k <= nunk; ++k) {
@@ -894,10 +920,13 @@ Next Solver::vapour_check(bool& added) {
               base::ArrayRef<double, 1>(kv.data() + 1, std::max(a.NP, 1)), w.DISTLN.ref(), L, O, V, ierr);
       if (ipr) {
         using namespace base;
-        line("  Add vapor phase  ierr=" + fmt_I(ierr, 2));
-        line(std::string(29, ' ') + "  vapor  =" + fmt_G(V / g.SCALIN, 13, 5));
+        // The amounts from column 30, the vapour on the status line; an empty line closes.
+        std::string first = "  Add vapor phase  ierr=" + fmt_I(ierr, 2);
+        first.resize(29, ' ');
+        line(first + "  vapor  =" + fmt_G(V / g.SCALIN, 13, 5));
         line(std::string(29, ' ') + "  Aqueous=" + fmt_G(L / g.SCALIN, 13, 5));
         line(std::string(29, ' ') + "  organic=" + fmt_G(O / g.SCALIN, 13, 5));
+        line("");
       }
       if (ierr == 0) {
         newv = V;
@@ -1563,13 +1592,7 @@ void Solver::end_block(bool full) {
   if (full) {
     data::CSETUP.VELIM = data::CSETUP.VAPOR > 0.0 || g.VPFIX > 0.0 ? 0.0 : 1.0;
     if (ipr) {
-      using namespace base;
-      line("  TEMP,   C      = " + fmt_F(TC, 10, 3));
-      line("  PRESS,  ATM    = " + fmt_F(PATM, 10, 3));
-      line("  LIQMOL, GMOLES = " + fmt_G(g.AMLIQ / g.SCALIN, 13, 5));
-      line("  VAPOR,  GMOLES = " + fmt_G(data::CSETUP.VAPOR, 13, 5));
-      line("  2-LIQ,  GMOLES = " + fmt_G(g.AMORG / g.SCALIN, 13, 5));
-      line("  SOLIDS, GMOLES = " + fmt_G(solids / g.SCALIN, 13, 5));
+      state_block(data::CSETUP.VAPOR);
       line("");
       line("   END -- INITIALIZATION");
       line("");

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "base/format.hpp"
 #include "base/fstring.hpp"
 #include "data/records.hpp"
 #include "numerics/matrix_store.hpp"
@@ -49,6 +51,14 @@ bool next_output(bool& warned) {
     warned = true;
   }
   return false;
+}
+
+// The Jacobian with its added rows and columns, headed by the names of its columns: the
+// unknowns still in the system, then the added outputs.
+void dump_added_jacobian(int n, int m) {
+  std::vector<std::string> names = solver::unknown_names();
+  for (int k = 1; k <= m - n; ++k) names.emplace_back(data::CSOL70.ADDNAM(k).view());
+  solver::trace_matrix("    ****  ANALYTICAL JACOBIAN FROM SPANAL & SPANAD *****", names, m, solver::jac_get, 2);
 }
 
 }  // namespace
@@ -134,6 +144,12 @@ void SPANAD(int N) {
   if (data::CSERVS.ITRACE >= 2) solver::trace_label("SPANAD, ENTERING");
   const int n = N, nadd = std::min(en.NADD, capacity());
   const int m = n + nadd;
+  // The order line goes to the message file (the debug unit of old was a file of fixed name in
+  // the working directory).
+  if (data::CSERVS.ITRACE >= 4) {
+    solver::log_line("");
+    solver::log_line("  ** IN SPANAD, NTOT=" + base::fmt_I(n, 4) + "  NADD=" + base::fmt_I(nadd, 4));
+  }
   // The added rows and columns anew, with 1 on their diagonal.
   for (int i = 1; i <= m; ++i)
     for (int c = n + 1; c <= m; ++c) solver::jac_delete(i, c);
@@ -179,6 +195,7 @@ void SPANAD(int N) {
       solver::jac_set(n + k, solver::unknown_column(u), -e * dd / p);
     }
   }
+  if (data::CSERVS.ITRACE > 4) dump_added_jacobian(n, m);
 }
 
 }  // namespace elec

@@ -256,18 +256,6 @@ bool temperature_defined() {
   return false;
 }
 
-void trace_values(const std::vector<double>& x, int first, int count, std::string_view lead) {
-  std::string line(lead);
-  for (int k = 0; k < count; ++k) {
-    line += base::fmt_E(x[static_cast<std::size_t>(first + k)], 12, 5, 1);
-    if ((k + 1) % 6 == 0 || k + 1 == count) {
-      solver::log_line(line);
-      line = std::string(lead.size(), ' ');
-    }
-  }
-  if (count == 0) solver::log_line(line);
-}
-
 // Steps 6 to 10: the enthalpy derivative by the temperature sensitivity of the system; false
 // when the fallback must be used.
 bool sensitivity_derivative(double& d) {
@@ -352,8 +340,7 @@ bool sensitivity_derivative(double& d) {
     solver::log_line("");
     solver::log_line("   CALCCP, DOUB:");
     for (int i = 1; i <= n; ++i) {
-      std::string lead = base::fmt_I(i, 3);
-      trace_values(a, (i - 1) * n, n, lead);
+      solver::trace_row(base::fmt_I(i, 3), a.data() + static_cast<std::size_t>(i - 1) * n, n, 6, 12, 5, 3);
     }
   }
   std::vector<int> ipiv(static_cast<std::size_t>(n), 0);
@@ -367,7 +354,7 @@ bool sensitivity_derivative(double& d) {
       solver::log_line("");
       solver::log_line(" sen var= " + std::string(data::CSOL3B.NAMEV(t).view()));
       solver::log_line("");
-      trace_values(rhs, 0, n, "");
+      solver::trace_row("", rhs.data(), n, 6, 12, 5, 0);
     }
     DGETRS('T', n, 1, a.data(), n, ipiv.data(), rhs.data(), n, info);
     for (int k = 0; k < n; ++k) b[static_cast<std::size_t>(k) * nt + static_cast<std::size_t>(c - 1)] = -rhs[static_cast<std::size_t>(k)];

@@ -11,6 +11,8 @@
 //     vapour        CSOL3G.NVEIG marker, NVSIG paired unknown, NVWOW solid mark
 //     second liquid CSOL36.NSEIG marker, NSSIG paired unknown, NSWOW solid mark
 //   CSOL3J.AVLOW/AVUPP the bounds of the unknowns; CSETUP.ISETU the layout stage
+//   CSOL127.MLTRX2 (2,k) = 2.0 marks a reaction of the multicomponent model whose vapour species
+//     are paired with it
 #include <algorithm>
 
 #include "data/records.hpp"
@@ -109,6 +111,21 @@ void SPPPT() {
       }
     }
     ictrl(77) = species ? 1 : 0;
+  }
+  // The multicomponent activity model writes a vapour species through its dissolved counterpart:
+  // a reaction marked 2.0 in its per-reaction table pairs each of its vapour species.
+  if (type == 3 && data::CSOL127.MLTRX2.allocated()) {
+    const auto& mark = data::CSOL127.MLTRX2;
+    const auto& sp = data::CSOL96.NEQSPB;
+    for (int k = 1; k <= std::min<int>(a.NK, mark.extent(2)); ++k) {
+      if (mark(2, k) != 2.0 || k > sp.extent(2)) continue;
+      for (int n = 1; n <= sp.extent(1); ++n) {
+        const int s = sp(n, k);
+        if (s < 1 || s > a.NU || e.IVAP(s) <= 0) continue;
+        ictrl(78) = 1;
+        set_at(g.NVEPTS, int_at(data::CSOL5D.NALOC, s), slot_equation(k + 1));
+      }
+    }
   }
   const int ntwol = st.NTWOL;
   if (ntwol <= 0) return;

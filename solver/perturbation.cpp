@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/format.hpp"
 #include "base/fstring.hpp"
 #include "data/records.hpp"
 #include "numerics/kernels.hpp"
@@ -67,10 +68,28 @@ void SPPERT(int& N) {
     solver::message("");
     solver::message("  ** PERTABATIVE JACOBIAN EMPLOYED  **");
   }
-  static std::vector<double> base, moved;
+  if (sv.ITRACE >= 3) {
+    std::string line = "   NREMOV:";
+    const auto& remov = data::CSPEV.NREMOV;
+    for (int j = 1; j <= l.N(2); ++j) {
+      line += base::fmt_I(remov(j), 4);
+      if (j % 15 == 0 || j == l.N(2)) {
+        solver::log_line(line);
+        line = std::string(10, ' ');
+      }
+    }
+  }
+  const bool detail = sv.ITRACE > 6;
+  static std::vector<double> base, moved, column;
   SPFNEV();
   copy_residuals(base);
   const int m = static_cast<int>(base.size());
+  if (detail) {
+    solver::log_line("");
+    solver::log_line("");
+    solver::log_line("   ** BASE **");
+    solver::trace_row("  RESIDUALS:", base.data(), m, 5, 12, 5, 12);
+  }
   const auto& alrev = data::CSOL64.IMARK1;
   const auto& unrev = data::CSOL64.IMARK2;
   const auto& c5 = data::CSOL5C;
@@ -89,16 +108,28 @@ void SPPERT(int& N) {
       copy_residuals(moved);
       double s = 0.0;
       int r = 0;
+      column.assign(static_cast<std::size_t>(m), 0.0);
       for (int j = 1; j <= m; ++j) {
         if (alrev(j) == 0) continue;
         ++r;
         double g = (moved[static_cast<std::size_t>(j - 1)] - base[static_cast<std::size_t>(j - 1)]) / h;
         if (std::fabs(g) > kLimit) g = std::copysign(kLimit, g);
         set_entry(N, r, c, g);
+        column[static_cast<std::size_t>(j - 1)] = g;
         s += std::fabs(g);
       }
-      if (s >= 1.0e-30) break;
+      if (s >= 1.0e-30 || attempt == 10) break;
       h *= 10.0;
+    }
+    if (detail) {
+      solver::log_line("");
+      solver::log_line("");
+      solver::log_line(" PERTURB KORA VARIABLE" + base::fmt_I(v, 4) + "  " +
+                       std::string(data::CSOL3B.NAMEV(v).view().substr(0, 12)) + base::fmt_E(x + h, 13, 5, 1) +
+                       "  DELT=" + base::fmt_E(h, 13, 5));
+      solver::trace_row("  RESIDUALS:", moved.data(), m, 5, 12, 5, 12);
+      solver::log_line("");
+      solver::trace_row("  DERIVATIV:", column.data(), m, 5, 12, 5, 12);
     }
     l.AV(pos) = x;
   }
@@ -166,6 +197,8 @@ void SPPERD() {
   auto& nm = data::CSOL3N;
   const int first = data::CSOL3M.NADIR(50, 1);
   for (int k = 0; k < n * n; ++k) F_RMATRIXDELETEVALUE_1(nm.HANEWT, nm.ANEWT, first + k);
+  const bool dump = data::CSERVS.ITRACE > 3;
+  std::vector<std::string> names;
   int u = 0, c = 0;
   for (int v = 1; v <= l.N(1); ++v) {
     if (l.KV(5, v) != 1) continue;
@@ -173,6 +206,7 @@ void SPPERD() {
     const std::string_view name = data::CSOL3B.NAMEV(v).view();
     if (solver::unknown_column(u) == 0 || sensitivity_skipped(name) || l.KV(8, v) < 1) continue;
     ++c;
+    if (dump) names.emplace_back(name);
     const int pos = l.KV(8, v);
     const double x = l.AV(pos);
     double moved_value = 0.0, divisor = 0.0;
@@ -201,6 +235,13 @@ void SPPERD() {
   for (int j = nu + 1; j <= n; ++j) newton_set(n, j, j, 1.0);
   SPFNEV();
   ADDEVL();
+  if (!dump) return;
+  // The column names: the perturbed variables, blank up to the first output column, then the
+  // outputs.
+  names.resize(static_cast<std::size_t>(std::max(nu, static_cast<int>(names.size()))), std::string(16, ' '));
+  for (int k = 1; k <= nadd; ++k) names.emplace_back(data::CSOL70.ADDNAM(k).view());
+  solver::trace_matrix("    ****  PERTABATIVE JACOBIAN FROM SPPERD  *****", names, n,
+                       [&](int i, int j) { return F_RMATRIXGETVALUE_1(nm.HANEWT, nm.ANEWT, first + (i - 1) * n + j - 1); }, 1);
 }
 
 }  // namespace elec

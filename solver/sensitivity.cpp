@@ -10,6 +10,7 @@
 //   CSOL70.ADDRES the added outputs' residuals; CSOL84.A1, CSOL87.A2 the functions' work vectors
 //   CSOL66 the balance lists MATPTR/MATIDX/MATVAL (SPSEN5); CSOL3N.A1 the Newton matrix
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -42,21 +43,6 @@ void set_newton(int k, double x) {
 double get_newton(int k) {
   auto& n = data::CSOL3N;
   return F_RMATRIXGETVALUE_1(n.HA1, n.A1, data::CSOL3M.NADIR(50, 1) + k - 1);
-}
-
-// One row of a dense matrix in the trace layout: a label, then the values `per_line` to a line
-// in the given field, continuation lines indented.
-void trace_row(const std::string& lead, const double* x, int n, int per_line, int width, int decimals,
-               int indent) {
-  std::string line = lead;
-  for (int k = 0; k < n; ++k) {
-    line += base::fmt_E(x[k], width, decimals, 1);
-    if ((k + 1) % per_line == 0 || k + 1 == n) {
-      solver::log_line(line);
-      line = std::string(static_cast<std::size_t>(indent), ' ');
-    }
-  }
-  if (n == 0) solver::log_line(line);
 }
 
 // The requests up to the first empty slot: their variable numbers.
@@ -105,18 +91,9 @@ void SPPSIM() {
   for (int i = 1; i <= b; ++i)
     for (int j = 1; j <= b; ++j) set_newton((i - 1) * b + j, solver::jac_get(i, j));
   const auto& sv = data::CSERVS;
-  if (sv.ITRACE >= 4 && sv.IPROUE != 0) {
-    solver::log_line("");
-    solver::log_line("");
-    solver::log_line("    ****  ANALYTICAL JACOBIAN FROM SPANAL/SPNUMR  *****");
-    solver::log_line("");
-    std::vector<double> row(static_cast<std::size_t>(b));
-    for (int i = 1; i <= b; ++i) {
-      for (int j = 1; j <= b; ++j) row[static_cast<std::size_t>(j - 1)] = get_newton((i - 1) * b + j);
-      trace_row(base::fmt_I(i, 3) + "  ", row.data(), b, 5, 14, 6, 5);
-    }
-    solver::log_line("");
-  }
+  if (sv.ITRACE >= 4 && sv.IPROUE != 0)
+    solver::trace_matrix("    ****  ANALYTICAL JACOBIAN FROM SPANAL/SPNUMR  *****", {}, b,
+                         [&](int i, int j) { return get_newton((i - 1) * b + j); }, 1);
 }
 
 void SPSEN5(int J, int NC, base::ArrayRef<double, 1> S) {
@@ -151,6 +128,28 @@ void SPSEN5(int J, int NC, base::ArrayRef<double, 1> S) {
   }
 }
 
+namespace {
+
+// A matrix of the added-equation mode on the message file: the column names after " RES ",
+// five to a line, then each row's values five to a line.
+void residual_matrix(const std::vector<std::string>& names, int rows, int cols, const std::function<double(int, int)>& at) {
+  std::string line = " RES ";
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    line += "  " + base::fmt_A(std::string_view(names[k]).substr(0, 12), 12);
+    if (k % 5 == 4 || k + 1 == names.size()) {
+      solver::log_line(line);
+      line = "     ";
+    }
+  }
+  std::vector<double> row(static_cast<std::size_t>(cols));
+  for (int r = 1; r <= rows; ++r) {
+    for (int c = 1; c <= cols; ++c) row[static_cast<std::size_t>(c - 1)] = at(r, c);
+    solver::trace_row(" " + base::fmt_I(r, 2) + "  ", row.data(), cols, 5, 14, 6, 5);
+  }
+}
+
+}  // namespace
+
 void SPSEN2() {
   auto& en = data::CENGIN;
   auto& l = data::CSOL3L;
@@ -158,6 +157,15 @@ void SPSEN2() {
   const auto& sv = data::CSERVS;
   const int mode = sv.ICMODE;
   const auto req = requests();
+  // The added-equation mode traces its request, its residual derivatives and its matrix.
+  const bool mode5_trace = mode == 5 && sv.ITRACE > 3;
+  if (mode == 5 && sv.ITRACE > 2) solver::trace_label("SPSEN2, ENTERING");
+  if (mode5_trace) {
+    solver::log_line(" ** SPSEN2   NSEN      NAME");
+    for (std::size_t j = 0; j < req.size(); ++j)
+      solver::log_line(std::string(6, ' ') + base::fmt_I(static_cast<int>(j) + 1, 5) + base::fmt_I(req[j], 5) + "   " +
+                       std::string(data::CSOL3B.NAMEV(req[j]).view()));
+  }
   // 1. Columns, checked against the sizes the reports hold.
   long long nc_long = 0;
   for (const int v : req) nc_long += elements(v);
@@ -286,6 +294,18 @@ void SPSEN2() {
   data::CUNTHM.KREFRESH = 1;
   INTER1(solver::variable_value(data::CSETUP.NTPTR));
   solver::put_values_back(av0, l.AV);
+  if (mode5_trace) {
+    solver::log_line("");
+    solver::log_line("");
+    solver::log_line("   REGULAR RESIDUALS" + base::fmt_I(NREG, 3) + "  ADDED RESIDUALS" + base::fmt_I(en.NADD, 3));
+    solver::log_line("");
+    solver::log_line("                    SENSITIVITY VARIABLE");
+    solver::log_line("");
+    std::vector<std::string> names;
+    for (const int v : req)
+      for (int e = 1; e <= elements(v); ++e) names.emplace_back(data::CSOL3B.NAMEV(v).view());
+    residual_matrix(names, n, NC, at);
+  }
   // 8. The Newton matrix of the point.
   if (mode == 5) {
     SPPSIM();
@@ -295,11 +315,20 @@ void SPSEN2() {
   }
   std::vector<double> A(static_cast<std::size_t>(n) * n);
   for (int k = 1; k <= n * n; ++k) A[static_cast<std::size_t>(k - 1)] = get_newton(k);
+  if (mode5_trace) {
+    solver::log_line("");
+    solver::log_line("");
+    solver::log_line("                    UNKOWNS");
+    solver::log_line("");
+    std::vector<std::string> names = solver::unknown_names();
+    for (int k = 1; k <= en.NADD; ++k) names.emplace_back(data::CSOL70.ADDNAM(k).view());
+    residual_matrix(names, n, n, [&](int r, int c) { return A[static_cast<std::size_t>(r - 1) * n + static_cast<std::size_t>(c - 1)]; });
+  }
   const bool tracing = sv.ITRACE > 7 && sv.IPROUE != 0;
   if (tracing) {
     solver::log_line("");
     solver::log_line("   SPSEN2, DOUB:");
-    for (int i = 1; i <= n; ++i) trace_row(base::fmt_I(i, 3), A.data() + static_cast<std::size_t>(i - 1) * n, n, 6, 12, 5, 3);
+    for (int i = 1; i <= n; ++i) solver::trace_row(base::fmt_I(i, 3), A.data() + static_cast<std::size_t>(i - 1) * n, n, 6, 12, 5, 3);
   }
   // 9. Factorisation.
   std::vector<int> ipvt(static_cast<std::size_t>(n), 0);
@@ -318,7 +347,7 @@ void SPSEN2() {
       for (const int v : req)
         if (var == 0 && (k += elements(v)) >= col) var = v;
       solver::log_line(" sen var= " + std::string(data::CSOL3B.NAMEV(var).view()));
-      trace_row("", b.data(), n, 6, 12, 5, 0);
+      solver::trace_row("", b.data(), n, 6, 12, 5, 0);
     }
     SOLVE(n, base::ArrayRef<double, 1>(A.data(), n * n), base::ArrayRef<double, 1>(b.data(), n),
           base::ArrayRef<int, 1>(ipvt.data(), n));
@@ -327,7 +356,7 @@ void SPSEN2() {
       solver::log_line(" after solve sen var= " + base::fmt_I(col, 3));
       std::vector<double> column(static_cast<std::size_t>(n));
       for (int r = 1; r <= n; ++r) column[static_cast<std::size_t>(r - 1)] = at(r, col);
-      trace_row("", column.data(), n, 6, 12, 5, 0);
+      solver::trace_row("", column.data(), n, 6, 12, 5, 0);
     }
   }
   // 11. Reports and gains.

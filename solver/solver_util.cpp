@@ -1,5 +1,6 @@
 #include "solver/solver_util.hpp"
 
+#include "base/format.hpp"
 #include "data/records.hpp"
 #include "numerics/matrix_store.hpp"
 #include "services/streams.hpp"
@@ -35,6 +36,54 @@ void log_line(std::string_view text) {
   auto& lb = data::CTRA2K.LINBUF;
   lb(1) = std::string(text);
   OUEWRITER(s.IOUTAG, lb.ref(), 1);
+}
+
+void trace_row(const std::string& lead, const double* x, int n, int per_line, int width, int decimals, int indent) {
+  std::string line = lead;
+  for (int k = 0; k < n; ++k) {
+    line += base::fmt_E(x[k], width, decimals, 1);
+    if ((k + 1) % per_line == 0 || k + 1 == n) {
+      log_line(line);
+      line = std::string(static_cast<std::size_t>(indent), ' ');
+    }
+  }
+  if (n == 0) log_line(line);
+}
+
+void trace_names(const std::vector<std::string>& names) {
+  std::string line;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i % 5 == 0) line = "     ";
+    line += base::fmt_A(std::string_view(names[i]).substr(0, 14), 14);
+    if (i % 5 == 4 || i + 1 == names.size()) log_line(line);
+  }
+}
+
+std::vector<std::string> unknown_names() {
+  std::vector<std::string> names;
+  const auto& unvar = data::CSOL5C.NUNVAR;
+  const int nslot = std::min<int>(data::PROBQO.MAXUNK, unvar.allocated() ? static_cast<int>(unvar.size()) : 0);
+  for (int u = 1; u <= nslot && unvar(u) != 0; ++u)
+    if (unvar(u) > 0 && unknown_column(u) > 0) names.emplace_back(data::CSOL3B.NAMEV(unvar(u)).view());
+  return names;
+}
+
+void trace_matrix(std::string_view title, const std::vector<std::string>& names, int n,
+                  const std::function<double(int, int)>& at, int gap) {
+  log_line("");
+  log_line("");
+  log_line(title);
+  log_line("");
+  if (!names.empty()) {
+    trace_names(names);
+    for (int k = 0; k < gap; ++k) log_line("");
+  }
+  std::vector<double> row(static_cast<std::size_t>(std::max(n, 0)));
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= n; ++j) row[static_cast<std::size_t>(j - 1)] = at(i, j);
+    trace_row(base::fmt_I(i, 3) + "  ", row.data(), n, 5, 14, 6, 5);
+  }
+  for (int k = 0; k < gap; ++k) log_line("");
 }
 
 void trace_label(std::string_view label) {

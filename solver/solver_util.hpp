@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <type_traits>
 #include <vector>
 #include <string>
@@ -85,6 +86,18 @@ inline double species_step(double x) { return std::abs(0.001 * x) <= 1e-4 ? 1e-4
 void message(std::string_view text);
 // One line to the message file only, while its print switch is on.
 void log_line(std::string_view text);
+// Values on the message file in the trace layout (1P Ew.d): a lead text, then `per_line`
+// values to a line, continuation lines indented by `indent` blanks.
+void trace_row(const std::string& lead, const double* x, int n, int per_line, int width, int decimals, int indent);
+// Column names of a traced matrix: five to a line in fields of 14 characters after 5 blanks.
+void trace_names(const std::vector<std::string>& names);
+// Names of the unknowns of the reduced system in order (those with a column), 16 characters each.
+std::vector<std::string> unknown_names();
+// A titled square matrix of order n on the message file: two empty lines, the title and an empty
+// line; the column names (when given) followed by `gap` empty lines; each row as its number
+// (I3), two blanks and its values five to a line in 1P E14.6; then `gap` empty lines.
+void trace_matrix(std::string_view title, const std::vector<std::string>& names, int n,
+                  const std::function<double(int, int)>& at, int gap);
 // A trace label of a solver routine (QOCPUTX) while the print switch is on.
 void trace_label(std::string_view label);
 

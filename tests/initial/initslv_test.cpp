@@ -179,6 +179,43 @@ TEST_F(Initslv, PureWaterDissociationAndMaterialTotals) {
   EXPECT_FALSE(CSOL150.IUNPR.allocated());
 }
 
+std::vector<std::string> g_lines;
+int collect_lines(int& kind, int&, const char* text, int len, int&) {
+  if (kind == 2) g_lines.emplace_back(text, static_cast<std::size_t>(len));
+  return 1;
+}
+
+// With printing on, the estimate ends with its state block framed by empty lines and the end
+// banner framed likewise.
+TEST_F(Initslv, PrintedEstimateEndsWithTheFramedStateBlockAndBanner) {
+  load("h2o-nacl", 55.508250191225926, 0.0, 298.15, 1.0);
+  given_t_and_p();
+  g_lines.clear();
+  if (!CTRA2K.LINBUF.allocated()) CTRA2K.LINBUF.allocate(10);
+  const int unit = CSERVS.IOUEUN;
+  CSERVS.IPROUE = 1;
+  CSERVS.IOUEUN = 98;  // a unit that is not open: the lines reach only the callback
+  elec::SET_FILEFCALL(&collect_lines);
+  double tc = 25.0, patm = 1.0;
+  const int ierr = solve(tc, patm);
+  elec::SET_FILEFCALL(nullptr);
+  CSERVS.IPROUE = 0;
+  CSERVS.IOUEUN = unit;
+  ASSERT_EQ(ierr, 0);
+  std::vector<std::string> l;
+  for (const auto& x : g_lines) l.push_back(x.substr(0, x.find_last_not_of(' ') + 1));
+  const auto end = std::find(l.begin(), l.end(), "   END -- INITIALIZATION");
+  ASSERT_NE(end, l.end());
+  ASSERT_GE(end - l.begin(), 9);
+  ASSERT_LT(end + 1, l.end());
+  EXPECT_EQ(*(end + 1), "");
+  EXPECT_EQ(*(end - 1), "");
+  EXPECT_EQ(*(end - 2), "");
+  EXPECT_EQ((end - 3)->substr(0, 19), "  SOLIDS, GMOLES = ");
+  EXPECT_EQ((end - 8)->substr(0, 19), "  TEMP,   C      = ");
+  EXPECT_EQ(*(end - 9), "");
+}
+
 TEST_F(Initslv, StoredEstimateReturnsAtOnce) {
   load("h2o-nacl", 55.5, 0.0, 298.15, 1.0);
   CTRA2A.NINIT = 1;

@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "base/format.hpp"
 #include "engine/engine.hpp"
 #include "numerics/matrix_store.hpp"
 #include "services/names.hpp"
+#include "services/streams.hpp"
 #include "solver/evaluator_rows.hpp"
 #include "solver/function_doubles.hpp"
 #include "solver/layout_fixture.hpp"
@@ -550,6 +552,52 @@ TEST_F(Shipped, AddedRowsTakeTheirOutputsColumnsAndStopAtAFullUnknownList) {
   EXPECT_EQ(solver::jac_get(n + 1, solver::column(var("LH2O"))), -vars::value(var("H2O")));
   for (int k = 1; k <= 3; ++k) EXPECT_EQ(solver::jac_get(n + k, n + k), 1.0) << k;
   std::copy(kept.begin(), kept.end(), unvar.begin());
+}
+
+std::vector<std::string> g_spanad_lines;
+int collect_spanad(int& kind, int&, const char* text, int len, int&) {
+  if (kind == 2) g_spanad_lines.emplace_back(text, static_cast<std::size_t>(len));
+  return 1;
+}
+
+// Above trace level 4 the added rows are listed with the order line and the whole extended
+// matrix, headed by the unknowns' and the outputs' names.
+TEST_F(Shipped, AddedRowsAreListedOnTheMessageFileAboveTraceLevelFour) {
+  load(evaltest::hand_state_nacl_1molal());
+  SPFNEV();
+  int n = 0;
+  solver::analytic_jacobian(0, n);
+  ADDALG();
+  ASSERT_EQ(CENGIN.NADD, 3);
+  g_spanad_lines.clear();
+  if (!CTRA2K.LINBUF.allocated()) CTRA2K.LINBUF.allocate(10);
+  CSERVS.IPROUE = 1;
+  CSERVS.ITRACE = 5;
+  elec::SET_FILEFCALL(&collect_spanad);
+  SPANAD(n);
+  elec::SET_FILEFCALL(nullptr);
+  CSERVS.IPROUE = 0;
+  CSERVS.ITRACE = 0;
+  const auto& l = g_spanad_lines;
+  const auto at = [&](std::string_view text) {
+    return std::find_if(l.begin(), l.end(), [&](const std::string& x) { return x.find(text) != std::string::npos; });
+  };
+  const auto order = at("** IN SPANAD, NTOT=");
+  ASSERT_NE(order, l.end());
+  EXPECT_EQ(order->substr(0, 31), "  ** IN SPANAD, NTOT=" + base::fmt_I(n, 4) + "  NADD");
+  const auto head = at("ANALYTICAL JACOBIAN FROM SPANAL & SPANAD");
+  ASSERT_NE(head, l.end());
+  // The names: five to a line, the last ones the outputs.
+  const int m = n + 3;
+  const int name_lines = (m + 4) / 5;
+  std::string names;
+  for (int i = 1; i <= name_lines; ++i) names += *(head + 1 + i);
+  EXPECT_NE(names.find("LH2O"), std::string::npos);
+  EXPECT_NE(names.find("FKWAT"), std::string::npos);
+  // Row n + 1 ("XXWAT") starts with its number and shows minus the water fraction.
+  const auto row = std::find_if(head, l.end(), [&](const std::string& x) { return x.rfind(base::fmt_I(n + 1, 3) + "  ", 0) == 0; });
+  ASSERT_NE(row, l.end());
+  EXPECT_EQ(row->size(), 5u + 14u * 5u);
 }
 
 TEST_F(Shipped, SpecialPointersZeroAreNeverUsedAsIndices) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "numerics/matrix_store.hpp"
+#include "services/streams.hpp"
 #include "solver/evaluator_rows.hpp"
 #include "solver/function_doubles.hpp"
 #include "solver/layout_fixture.hpp"
@@ -146,6 +147,41 @@ TEST_F(PerturbationPhRow, ThroughFunctionDoubleWithoutAqueousPhaseFixesThePhUnkn
   run(1);
   EXPECT_DOUBLE_EQ(entry(1), 1.0);
   EXPECT_EQ(entry(2), 1.0);
+}
+
+std::vector<std::string> g_lines;
+int collect(int& kind, int&, const char* text, int len, int&) {
+  if (kind == 2) g_lines.emplace_back(text, static_cast<std::size_t>(len));
+  return 1;
+}
+
+// Above trace level 6 the base residuals, every perturbed column with its step and the skip
+// marks are listed on the message file.
+TEST_F(PerturbationPhRow, ThroughFunctionDoubleTraceListsTheSkipMarksTheBaseAndEachColumn) {
+  g_lines.clear();
+  if (!CTRA2K.LINBUF.allocated()) CTRA2K.LINBUF.allocate(10);
+  CSERVS.IPROUE = 1;
+  CSERVS.ITRACE = 7;
+  elec::SET_FILEFCALL(&collect);
+  run(0);
+  elec::SET_FILEFCALL(nullptr);
+  CSERVS.IPROUE = 0;
+  CSERVS.ITRACE = 0;
+  const auto find = [&](std::string_view text) {
+    for (std::size_t i = 0; i < g_lines.size(); ++i)
+      if (g_lines[i].rfind(text, 0) == 0) return static_cast<int>(i);
+    return -1;
+  };
+  ASSERT_GE(find("   NREMOV:"), 0);
+  EXPECT_EQ(g_lines[static_cast<std::size_t>(find("   NREMOV:"))], "   NREMOV:   0   0");
+  const int b = find("   ** BASE **");
+  ASSERT_GE(b, 0);
+  // Residuals X - 3 = -1 and Y - X*X = 1.
+  EXPECT_EQ(g_lines[static_cast<std::size_t>(b + 1)], "  RESIDUALS:-1.00000E+00 1.00000E+00");
+  const int p = find(" PERTURB KORA VARIABLE   1  X");
+  ASSERT_GE(p, 0);
+  EXPECT_NE(g_lines[static_cast<std::size_t>(p)].find("-0.20000E-02"), std::string::npos);
+  EXPECT_EQ(g_lines[static_cast<std::size_t>(p + 3)].substr(0, 24), "  DERIVATIV: 1.00000E+00");
 }
 
 INSTANTIATE_TEST_SUITE_P(MovedLogAmounts, PerturbationJacobian, ::testing::Values(1.0, 1.1, 0.9));

@@ -142,6 +142,30 @@ TEST_F(Tables, SolidThatIsAlsoVapourIsPairedInTheSpeciesListOnly) {
   EXPECT_EQ(CSOL3N.ICTRL(78), 1);
 }
 
+TEST_F(Tables, MulticomponentModelPairsTheVapourSpeciesOfAMarkedReaction) {
+  pairing_model();
+  CSOL127.MSEFRAME = 3;
+  if (!CSOL127.MLTRX2.allocated()) CSOL127.MLTRX2.allocate(2, 4);
+  // Reaction 1 (solid 1, vapour 2) is marked, reaction 2 is not: only reaction 1's vapour
+  // species is paired, with reaction 1's slot; a vapour-led reaction of this model pairs nothing
+  // by itself.
+  CSOL127.MLTRX2(2, 1) = 2.0;
+  CSOL96.NEQSPB(1, 1) = 1;
+  CSOL96.NEQSPB(2, 1) = 2;
+  CSOL96.NEQSPB(3, 1) = -1;
+  CSOL96.NEQSPB(1, 2) = 2;
+  CSOL3N.ICTRL(78) = 0;
+  SPPPT();
+  EXPECT_EQ(CSOL3G.NEPTS(1), 5);
+  EXPECT_EQ(CSOL3G.NVEPTS(2), 5);  // slot 2, reaction 1
+  EXPECT_EQ(CSOL3N.ICTRL(78), 1);
+  CSOL127.MLTRX2(2, 1) = 1.0;
+  CSOL3N.ICTRL(78) = 0;
+  SPPPT();
+  EXPECT_EQ(CSOL3G.NVEPTS(2), 0);
+  EXPECT_EQ(CSOL3N.ICTRL(78), 0);
+}
+
 TEST_F(Tables, SecondLiquidComponentsOfTheMixedSolventModelTakeTheLastDistributionSlot) {
   pairing_model();
   CSOL127.MSEFRAME = 1;

@@ -12,6 +12,8 @@
 
 #include "base/units.hpp"
 #include "numerics/matrix_store.hpp"
+#include "services/names.hpp"
+#include "services/streams.hpp"
 #include "solver/linked/solved_point.hpp"
 
 namespace solver_spsen2_test {
@@ -133,6 +135,45 @@ TEST_F(Spsen2, CallMode3TakesAUnitStepScale) {
     EXPECT_TRUE(std::isfinite(mode3.at(name))) << name;
     EXPECT_NEAR(mode3.at(name), g, 1e-3 * std::max(1.0, std::fabs(g))) << name;
   }
+}
+
+std::vector<std::string> g_lines;
+int collect(int& kind, int&, const char* text, int len, int&) {
+  if (kind == 2) g_lines.emplace_back(text, static_cast<std::size_t>(len));
+  return 1;
+}
+
+// In the added-equation mode (5) above trace level 3 the request, the residual derivatives and
+// the Newton matrix are listed on the message file.
+TEST_F(Spsen2, CallMode5TraceListsTheRequestTheDerivativesAndTheMatrix) {
+  request({"NACLIN"});
+  g_lines.clear();
+  if (!CTRA2K.LINBUF.allocated()) CTRA2K.LINBUF.allocate(10);
+  CSERVS.IPROUE = 1;
+  CSERVS.ITRACE = 4;
+  CSERVS.ICMODE = 5;
+  elec::SET_FILEFCALL(&collect);
+  elec::SPSEN2();
+  elec::SET_FILEFCALL(nullptr);
+  CSERVS.ICMODE = 8;
+  CSERVS.ITRACE = 0;
+  CSERVS.IPROUE = 0;
+  ASSERT_EQ(CENGIN.NERR, 0);
+  const auto find = [&](std::string_view text) {
+    for (std::size_t i = 0; i < g_lines.size(); ++i)
+      if (g_lines[i].rfind(text, 0) == 0) return static_cast<int>(i);
+    return -1;
+  };
+  const int head = find(" ** SPSEN2   NSEN      NAME");
+  ASSERT_GE(head, 0);
+  const std::string want = "          1" + std::string(5 - std::to_string(elec::LOOKUPNAMEV("NACLIN")).size(), ' ') +
+                           std::to_string(elec::LOOKUPNAMEV("NACLIN")) + "   NACLIN";
+  EXPECT_EQ(g_lines[static_cast<std::size_t>(head + 1)].substr(0, want.size()), want);
+  const int reg = find("   REGULAR RESIDUALS");
+  ASSERT_GE(reg, 0);
+  EXPECT_NE(g_lines[static_cast<std::size_t>(reg)].find("  ADDED RESIDUALS"), std::string::npos);
+  EXPECT_EQ(g_lines[static_cast<std::size_t>(reg + 4)].rfind(" RES   NACLIN", 0), 0u);
+  EXPECT_GE(find("                    UNKOWNS"), reg);
 }
 
 TEST_F(Spsen2, EmptyRequestListGivesStatus26) {
