@@ -840,8 +840,10 @@ std::string listing(const ChemModel& m, const GeneratedSystem& g) {
   const char* option = m.activity == ActivityOption::Ideal    ? "IDEAL"
                        : m.activity == ActivityOption::Pitzer ? "PITZER"
                                                               : "MIXED-SOLVENT";
-  line(std::string("ACTIVITY OPTION ") + option +
-       ", VAPOUR OPTION " + (m.vapour == VapourOption::None ? "NONE" : "IDEAL"));
+  const char* vapour = m.vapour == VapourOption::None                   ? "NONE"
+                       : equation_of_state_liquid(m, species_classes(m)) ? "EQUATION OF STATE"
+                                                                          : "IDEAL";
+  line(std::string("ACTIVITY OPTION ") + option + ", VAPOUR OPTION " + vapour);
   line("");
   line("   K VALUES (ln K ON THE MOLE-FRACTION SCALE; T IN K, P IN ATM)");
   for (const ChemReaction& r : m.reactions) {

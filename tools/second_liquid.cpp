@@ -151,12 +151,16 @@ void second_liquid_activities(const ChemModel& m, const std::vector<SpeciesClass
   }
 }
 
+bool equation_of_state_liquid(const ChemModel& m, const std::vector<SpeciesClass>& cls) {
+  return !mixed(m) && !second_liquid_species(m, cls).empty();
+}
+
 void second_liquid_tables(const ChemModel& m, const std::vector<SpeciesClass>& cls, ModelSpec& s) {
   const auto list = second_liquid_species(m, cls);
   if (list.empty()) return;
   // The equation-of-state liquid's distribution equations are ln x + ln phi in both liquids, whose
   // logarithmic terms only the analytic Jacobian rows give (control item 18 switches them on).
-  if (!mixed(m)) s.items[18] = 1;
+  if (equation_of_state_liquid(m, cls)) s.items[18] = 1;
   s.isporg.assign(m.species.size(), 0);
   for (std::size_t j = 0; j < list.size(); ++j) {
     const ChemSpecies& sp = m.species[list[j]];

@@ -60,6 +60,10 @@ struct SystemBuilder {
 // Throws std::invalid_argument naming the fault when the description does not fit the block.
 std::vector<std::size_t> second_liquid_species(const ChemModel& m, const std::vector<SpeciesClass>& cls);
 
+// Whether the model's second liquid is the equation of state's: its distribution rows then select
+// the equation-of-state vapour as well (control item 18).
+bool equation_of_state_liquid(const ChemModel& m, const std::vector<SpeciesClass>& cls);
+
 // The block's variables ("TOTO", then per species X, LX, A).
 void second_liquid_variables(const ChemModel& m, const std::vector<SpeciesClass>& cls, SystemBuilder& b);
 // X = EXP(LX) per species.
