@@ -675,7 +675,7 @@ double UP2RES(int N, double BRES, double PATM, const double* LNKM, int& ICODE) {
       } else if (j == 2 && nleft == 0) {
         if (sp != 1) B += t;
       } else if (j == 2) {
-        if (sp != 1 && !amount_species(sp) && e.ISOL(sp) <= 0) (nleft >= 2 ? A : B) += t;
+        if (sp != 1 && !amount_species(sp)) (nleft >= 2 ? A : B) += t;
       } else if (sp != 1) {
         B += t;
       }
@@ -945,21 +945,6 @@ void UP2(double& PATM, double& TK, double& BRES) {
       for (int l = 1; l <= ni; ++l)
         if (free_var(IVQT(data::CSOL2J.SPNAME(l).view()))) ++ipt;
     }
-    // Beyond the positions of the search tables or the exact permutation count the search is
-    // refused, whatever the call mode.
-    if (ipt > kMaxPermuted || (ipt >= 6 && (mode == 1 || mode == 3))) {
-      ERRPRS(29, ipt, ipt - 5, 0.0, 0.0, " ", " ");
-      g.IERRMD = 28;
-      return;
-    }
-    nmperm = 1;
-    for (int l = 0; l < ipt; ++l) nmperm *= 5;
-    nalq.assign(static_cast<std::size_t>(kMaxPositions), 0);
-    for (int l = 1; l <= ipt; ++l) {
-      long long q = 1;
-      for (int i = 0; i < ipt - l; ++i) q *= 5;
-      nalq[static_cast<std::size_t>(l - 1)] = static_cast<int>(q);
-    }
     for (int k = 1; k <= ni; ++k) {
       int m = -1;
       if (k <= np) {
@@ -1011,11 +996,26 @@ void UP2(double& PATM, double& TK, double& BRES) {
     }
     if (!again) break;
   }
+  // The count of the last pass (after the charge pre-balance has fixed the water ions) decides.
+  for (int l = 0; l < ipt; ++l) nmperm *= 5;
   // 7. Search set-up.
   const int nloop = g.IVAPSV == 1 ? 5 : 4;
   if (data::CSERVS.ITRACE >= 4)
     ::engine::report_lines({"", "  UP2: IPT=  " + base::fmt_I(ipt, 4) + "  NMSTPS=" + base::fmt_I(5, 5) +
                                   "       ILOOP=" + base::fmt_I(nloop, 4) + "  NMPERM=" + base::fmt_I(nmperm, 10)});
+  // Beyond the positions of the search tables or the exact permutation count the search is
+  // refused, whatever the call mode.
+  if (ipt > kMaxPermuted || (ipt >= 6 && (mode == 1 || mode == 3))) {
+    ERRPRS(29, ipt, ipt - 5, 0.0, 0.0, " ", " ");
+    g.IERRMD = 28;
+    return;
+  }
+  nalq.assign(static_cast<std::size_t>(kMaxPositions), 0);
+  for (int l = 1; l <= ipt; ++l) {
+    long long q = 1;
+    for (int i = 0; i < ipt - l; ++i) q *= 5;
+    nalq[static_cast<std::size_t>(l - 1)] = static_cast<int>(q);
+  }
   if (ipt >= 5)
     ::engine::report_lines({"", "",
                           " *** WARNING: THE INITIALIZER HAS FOUND" + base::fmt_I(ipt, 3) +

@@ -431,6 +431,17 @@ TEST_F(Up3, TraceListsTheSpeciesAndTheRevisions) {
   EXPECT_EQ(l.back(), "   ** NO REVISIONS NECESSARY - IPT LE IPTMAX");
 }
 
+// Hand-built permutation set-ups: species 1..NU active, hydrogen and oxygen the materials,
+// WATER mol of water inflow and liquid, every solute at 1e-7 to start.
+void active_water_solution(int nu, double water) {
+  for (int s = 1; s <= nu; ++s) CSOL3G.ISPACT(s) = 1;
+  CSOL5H.MATYP(1) = 1;
+  CSOL5H.MATYP(2) = 8;
+  CSOLRD.NMATL = 2;
+  CSOL3E.VALI(1) = CSOL3E.VALMAR(1) = water;
+  for (int s = 2; s <= nu; ++s) CSOL3E.VALMAR(s) = 1e-7;
+}
+
 TEST(Up2Limits, MorePermutedSpeciesThanTheCounterHoldsIsRefusedInEveryMode) {
   // Twenty solutes, each in two reactions of ten participants: no formula fits (more than four
   // other participants), so all twenty stay permuted; 5^20 permutations are refused.
@@ -447,12 +458,7 @@ TEST(Up2Limits, MorePermutedSpeciesThanTheCounterHoldsIsRefusedInEveryMode) {
       CSOL2C.RXCOF(j, k) = 1.0;
     }
   }
-  for (int s = 1; s <= 21; ++s) CSOL3G.ISPACT(s) = 1;
-  CSOL5H.MATYP(1) = 1;
-  CSOL5H.MATYP(2) = 8;
-  CSOLRD.NMATL = 2;
-  CSOL3E.VALI(1) = CSOL3E.VALMAR(1) = 55.5;
-  for (int s = 2; s <= 21; ++s) CSOL3E.VALMAR(s) = 1e-7;
+  active_water_solution(21, 55.5);
   for (int mode : {0, 8}) {
     CSERVS.ICMODE = mode;
     CENGIN.IERRMD = 0;
@@ -465,6 +471,81 @@ TEST(Up2Limits, MorePermutedSpeciesThanTheCounterHoldsIsRefusedInEveryMode) {
     for (int s = 2; s <= 21; ++s) EXPECT_EQ(CSOL28.NVALM(s), 0) << s;
     EXPECT_EQ(CSOL2C.MVAL(5, 2), 0);
   }
+  data::fresh_state();
+}
+
+// Six species are permuted before the charge pre-balance; the specified pH then fixes the
+// hydrogen ion, and the five left are searched (with the warning) in call mode 1, where six
+// would be refused: the count after the pre-balance decides.
+TEST(Up2Limits, SpecifiedPhBringsSixPermutedSpeciesDownToFiveBeforeTheLimitHandSet) {
+  fixture::allocate_engine_storage();
+  std::vector<mini::Sp> sp = {{"H2O", 0, {{1, 2}, {8, 1}}}, {"HION", 1, {{1, 1}}}, {"OHION", -1, {{8, 1}, {1, 1}}}};
+  for (int i = 1; i <= 5; ++i) sp.push_back({"S" + std::to_string(100 + i), 0, {{1, 1}}});
+  mini::load(sp, {{"H2OIN", {{1, 2}, {8, 1}}}});
+  CSOL2E.NHION = 2;
+  CSOL2E.NOHION = 3;
+  // Water's dissociation; then two reactions of the five solutes and the hydrogen ion, whose
+  // formulas (five other participants) do not fit: all six stay permuted.
+  CSOL2A.NK = 3;
+  CSOL2A.NNV = 0;
+  const int water[] = {1, 2, 3};
+  for (int j = 1; j <= 3; ++j) CSOL2C.IRXSP(j, 1) = water[j - 1], CSOL2C.RXCOF(j, 1) = 1.0;
+  for (int k = 2; k <= 3; ++k)
+    for (int j = 1; j <= 6; ++j) CSOL2C.IRXSP(j, k) = j < 6 ? 3 + j : 2, CSOL2C.RXCOF(j, k) = 1.0;
+  for (int k = 1; k <= 3; ++k) CSOL2F.NLEFTK(k) = 1, CSOL3F.ACV(k) = 1.0;
+  CSOL2B.AKV(1) = std::log(1e-14);
+  active_water_solution(8, 55.508250191225926);
+  CENGIN.PHSPEC = 7.0;
+  CSERVS.ICMODE = 1;
+  CENGIN.IERRMD = 0;
+  double patm = 1.0, tk = 298.15, bres = -5.0;
+  elec::UP2(patm, tk, bres);
+  EXPECT_EQ(CENGIN.IERRMD, 0);
+  EXPECT_EQ(CSOL28.NVALM(2), -2);
+  EXPECT_NEAR(CSOL3E.BSTVAL(2), 1e-7, 1e-20);
+  EXPECT_NEAR(CSOL3E.BSTVAL(3), 1e-7, 1e-18);
+  EXPECT_TRUE(std::isfinite(bres));
+  EXPECT_LT(bres, 1e35);
+  int permuted = 0;
+  for (int s = 4; s <= 8; ++s) permuted += CSOL28.NVALM(s) == 0 ? 1 : 0;
+  EXPECT_EQ(permuted, 5);
+  data::fresh_state();
+}
+
+// An ion-exchange species in the second slot of a reaction with one left-side participant
+// enters the equilibrium term with its value like any solute (only water, solids, dot and
+// ILT species, held at activity 1, are left out there).
+TEST(Up2Res, ExchangerInTheSecondSlotEntersTheEquilibriumTermHandSet) {
+  fixture::allocate_engine_storage();
+  mini::load({{"H2O", 0, {{1, 2}, {8, 1}}},
+              {"HION", 1, {{1, 1}}},
+              {"OHION", -1, {{8, 1}, {1, 1}}},
+              {"YAQ", 0, {{11, 1}}},
+              {"XSOL", 0, {{11, 1}}}},
+             {{"H2OIN", {{1, 2}, {8, 1}}}});
+  ASSERT_GT(CSOL2E.ISOL(5), 0);
+  CSOL2E.NHION = 2;
+  CSOL2E.NOHION = 3;
+  CSOL2A.NK = 1;
+  CSOL2A.NNV = 0;
+  CSOL2C.IRXSP(1, 1) = 4;
+  CSOL2C.IRXSP(2, 1) = 5;
+  CSOL2C.RXCOF(1, 1) = CSOL2C.RXCOF(2, 1) = 1.0;
+  CSOL2F.NLEFTK(1) = 1;
+  CSOL3F.ACV(1) = 1.0;
+  CENGIN.KSKIP1.allocate(1);  // the set-up's per-reaction marks: the first participant counts
+  for (int s = 1; s <= 5; ++s) CSOL28.NVALM(s) = 1, CSOL28.IORDSP(s) = s;
+  auto& v = CSOL3E.VALMAR;
+  v(1) = 55.508250191225926;
+  v(2) = v(3) = 1e-7;
+  v(4) = 1.0;
+  v(5) = 10.0;
+  CENGIN.NMATBL = 0;
+  const std::vector<double> lnk = {0.0, 0.0};
+  int code = -1;
+  // Equilibrium term 10^(2 log 10) = 100, the balanced charge term 1.
+  EXPECT_NEAR(elec::UP2RES(1, 1e35, 1.0, lnk.data(), code), 101.0, 1e-9);
+  EXPECT_EQ(code, 0);
   data::fresh_state();
 }
 
