@@ -533,7 +533,8 @@ TEST(Up2Res, ExchangerInTheSecondSlotEntersTheEquilibriumTermHandSet) {
   CSOL2C.RXCOF(1, 1) = CSOL2C.RXCOF(2, 1) = 1.0;
   CSOL2F.NLEFTK(1) = 1;
   CSOL3F.ACV(1) = 1.0;
-  CENGIN.KSKIP1.allocate(1);  // the set-up's per-reaction marks: the first participant counts
+  CENGIN.KSKIP1.reset();  // the set-up's per-reaction marks: the first participant counts
+  CENGIN.KSKIP1.allocate(1);
   for (int s = 1; s <= 5; ++s) CSOL28.NVALM(s) = 1, CSOL28.IORDSP(s) = s;
   auto& v = CSOL3E.VALMAR;
   v(1) = 55.508250191225926;
