@@ -66,9 +66,11 @@ double step_factor(int n, const StepLimits& lim, double& limval);
 
 // Pressure update of a given phase amount: P = P0 exp(ALNFIX), at most 550 atm and 25 atm away
 // from P0, the mean of the bracket once both ends are known; true when converged (ALNFIX is
-// cleared when the bracket has closed).
+// cleared when the bracket has closed). TRIAL keeps P0 exp(ALNFIX) as capped at 550 atm, the
+// value the trace reports, before the bracket and the 25 atm limit act.
 struct PressureBracket {
   double plow = -100.0, phigh = -1.0;
+  double trial = 0.0;
 };
 bool pressure_step(double p0, double& alnfix, PressureBracket& b, double& p);
 // pH update by an adjusted inflow: the state of the search over the inflow V of one input

@@ -25,6 +25,7 @@ bool pressure_step(double p0, double& alnfix, PressureBracket& b, double& p) {
   p = p0 * std::exp(alnfix);
   if (p <= 0.0) p = 0.75 * p0;
   p = std::min(p, 550.0);
+  b.trial = p;
   if (std::fabs(p - p0) / p0 < 1e-4) return true;
   if (p > p0) b.plow = p0;
   else b.phigh = p0;
@@ -1451,7 +1452,7 @@ Next Solver::pressure_update() {
   if (ntpup == 1) bracket = PressureBracket{};
   double p = 0.0;
   const bool done = pressure_step(p0, g.ALNFIX, bracket, p);
-  if (ipr) line("Pres update = " + base::fmt_G(p, 14, 6));
+  if (ipr) line("Pres update = " + base::fmt_G(bracket.trial, 14, 6));
   if (done) return Next::Finish;
   g.ALNFIX = 0.0;
   if (p < 1e-15) {

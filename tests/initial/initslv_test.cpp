@@ -185,25 +185,32 @@ int collect_lines(int& kind, int&, const char* text, int len, int&) {
   return 1;
 }
 
-// With printing on, the estimate ends with its state block framed by empty lines and the end
-// banner framed likewise.
-TEST_F(Initslv, PrintedEstimateEndsWithTheFramedStateBlockAndBanner) {
-  load("h2o-nacl", 55.508250191225926, 0.0, 298.15, 1.0);
-  given_t_and_p();
+// INITSLV with its printing on; the message-file lines, trailing blanks cut, go to L.
+int printed_solve(double& tc, double& patm, std::vector<std::string>& l) {
   g_lines.clear();
   if (!CTRA2K.LINBUF.allocated()) CTRA2K.LINBUF.allocate(10);
   const int unit = CSERVS.IOUEUN;
   CSERVS.IPROUE = 1;
   CSERVS.IOUEUN = 98;  // a unit that is not open: the lines reach only the callback
   elec::SET_FILEFCALL(&collect_lines);
-  double tc = 25.0, patm = 1.0;
-  const int ierr = solve(tc, patm);
+  int ierr = -1;
+  elec::INITSLV(0, tc, patm, CSOL3E.VALI.ref(), ierr);
   elec::SET_FILEFCALL(nullptr);
   CSERVS.IPROUE = 0;
   CSERVS.IOUEUN = unit;
-  ASSERT_EQ(ierr, 0);
-  std::vector<std::string> l;
+  l.clear();
   for (const auto& x : g_lines) l.push_back(x.substr(0, x.find_last_not_of(' ') + 1));
+  return ierr;
+}
+
+// With printing on, the estimate ends with its state block framed by empty lines and the end
+// banner framed likewise.
+TEST_F(Initslv, PrintedEstimateEndsWithTheFramedStateBlockAndBanner) {
+  load("h2o-nacl", 55.508250191225926, 0.0, 298.15, 1.0);
+  given_t_and_p();
+  double tc = 25.0, patm = 1.0;
+  std::vector<std::string> l;
+  ASSERT_EQ(printed_solve(tc, patm, l), 0);
   const auto end = std::find(l.begin(), l.end(), "   END -- INITIALIZATION");
   ASSERT_NE(end, l.end());
   ASSERT_GE(end - l.begin(), 9);
@@ -214,6 +221,22 @@ TEST_F(Initslv, PrintedEstimateEndsWithTheFramedStateBlockAndBanner) {
   EXPECT_EQ((end - 3)->substr(0, 19), "  SOLIDS, GMOLES = ");
   EXPECT_EQ((end - 8)->substr(0, 19), "  TEMP,   C      = ");
   EXPECT_EQ(*(end - 9), "");
+}
+
+// The bubble pressure of water at 25 C from 100 atm: the first pressure update reports the
+// pressure that the phase offset asks for (about 0.03 atm), and then moves 25 atm only.
+TEST_F(Initslv, PressureUpdateReportsTheTrialPressureBeforeItsLimits) {
+  load("h2o-nacl", 55.508250191225926, 0.0, 298.15, 100.0);
+  double tc = 25.0, patm = 100.0;
+  std::vector<std::string> l;
+  ASSERT_EQ(printed_solve(tc, patm, l), 0);
+  std::vector<double> reported;
+  for (const std::string& x : l)
+    if (x.rfind("Pres update = ", 0) == 0) reported.push_back(std::stod(x.substr(14)));
+  ASSERT_GE(reported.size(), 2u);
+  EXPECT_GT(reported[0], 0.0);
+  EXPECT_LT(reported[0], 1.0);
+  EXPECT_NEAR(patm * water_phi(298.15, patm), 0.03128, 0.003 * 0.03128);
 }
 
 TEST_F(Initslv, StoredEstimateReturnsAtOnce) {
