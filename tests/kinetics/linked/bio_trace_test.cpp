@@ -80,6 +80,26 @@ TEST_F(ReactorTrace, SteadyStateModelListsEachSubstrateAndAutotrophUnderTheDebug
   EXPECT_EQ(data::CSERVS.ITRACE, 0) << "the caller's level is back";
 }
 
+// The population solution of the steady-state model under the switch: the start values, each
+// biomass, acetic-acid and share pass with its table, the substrate balances, the rates, the
+// end of the biomass loop and the nitrifiers' balance.
+TEST_F(ReactorTrace, SteadyStatePopulationSolutionTracesItsPassesUnderTheDebugSwitch) {
+  data::CDEBUG.LDEBUG(105) = true;
+  data::CSERVS.ITRACE = 0;
+  elec::BIORM1(1, x_.ref(), data::CSOL75.A1.ref());
+  for (const char* start : {"   - BIORM2:  INITIAL GUESSES: XHV=", "       SUBSTRM:", "       BETAM:   1.00000E+00",
+                            " **** XHV ITERATION   1   XHV=", "  *** RACET ITERATION   1", "   ** BETAM ITERATION   1",
+                            "  I   BETAM     RHGFAC    RHDFAC    SUB1      SUB2      SUB3     SUB4      SUB5",
+                            "  1 1.000E+00", "       SUBSTRATE  1 - QUADR SOLN - SUBSTRM = ",
+                            "       I     BETAM         BETAX       IBETAX", "   ** BETAM Converged **",
+                            "  *** RACET Converged", "       I      RHGM          RHDM", "       XHVCAL=",
+                            " **** XHV Converged", "  In BIORC7,  SNHAV="})
+    EXPECT_TRUE(has(start)) << start;
+  EXPECT_TRUE(contains("BIORM2, ENTERING"));
+  EXPECT_TRUE(contains("BIORM2, LEAVING"));
+  EXPECT_EQ(data::CSERVS.ITRACE, 0);
+}
+
 TEST_F(ReactorTrace, TimeStepModelListsFifteenFactorsAndNoMolarMass) {
   data::CDEBUG.LDEBUG(105) = true;
   data::CENGIN.TINC = 1.0;
@@ -105,6 +125,8 @@ TEST_F(ReactorTrace, NothingWithoutTheDebugSwitchWhateverTheTraceLevel) {
   EXPECT_FALSE(contains("Substrate"));
   EXPECT_FALSE(contains("SUBSTR"));
   EXPECT_FALSE(contains("Autotrophic Equation"));
+  EXPECT_FALSE(contains("XHV ITERATION"));
+  EXPECT_FALSE(contains("BIORM2"));
   EXPECT_EQ(data::CSERVS.ITRACE, 9);
   data::CSERVS.ITRACE = 0;
 }
