@@ -80,10 +80,11 @@ TEST_F(ReactorTrace, SteadyStateModelListsEachSubstrateAndAutotrophUnderTheDebug
   EXPECT_EQ(data::CSERVS.ITRACE, 0) << "the caller's level is back";
 }
 
-// The population solution of the steady-state model under the switch: the start values, each
-// biomass, acetic-acid and share pass with its table, the substrate balances, the rates, the
-// end of the biomass loop and the nitrifiers' balance.
-TEST_F(ReactorTrace, SteadyStatePopulationSolutionTracesItsPassesUnderTheDebugSwitch) {
+// The steady-state model under the switch: the element-form concentrations, the pathway factors
+// of each oxygen pass, the population solution (start values, each biomass, acetic-acid and
+// share pass with its table, the substrate balances, the rates, the end of the biomass loop, the
+// nitrifiers' balance) and the state the last pass leaves with every rate.
+TEST_F(ReactorTrace, SteadyStateModelTracesItsPassesAndFinalStateUnderTheDebugSwitch) {
   data::CDEBUG.LDEBUG(105) = true;
   data::CSERVS.ITRACE = 0;
   elec::BIORM1(1, x_.ref(), data::CSOL75.A1.ref());
@@ -93,7 +94,9 @@ TEST_F(ReactorTrace, SteadyStatePopulationSolutionTracesItsPassesUnderTheDebugSw
                             "  1 1.000E+00", "       SUBSTRATE  1 - QUADR SOLN - SUBSTRM = ",
                             "       I     BETAM         BETAX       IBETAX", "   ** BETAM Converged **",
                             "  *** RACET Converged", "       I      RHGM          RHDM", "       XHVCAL=",
-                            " **** XHV Converged", "  In BIORC7,  SNHAV="})
+                            " **** XHV Converged", "  In BIORC7,  SNHAV=", "  -- Concentrations (ITYP=1)",
+                            "   SUMNH3=", "   S  1 A1=  1.0000E+00", "    THMIN  =", "    SUBSTRATE  1",
+                            "    RATES(1,   1)=", "    RATES(8,   1)=", "    RATES(1,   2)="})
     EXPECT_TRUE(has(start)) << start;
   EXPECT_TRUE(contains("BIORM2, ENTERING"));
   EXPECT_TRUE(contains("BIORM2, LEAVING"));
