@@ -103,7 +103,7 @@ TEST_F(ReactorTrace, SteadyStateModelTracesItsPassesAndFinalStateUnderTheDebugSw
   EXPECT_EQ(data::CSERVS.ITRACE, 0);
 }
 
-TEST_F(ReactorTrace, TimeStepModelListsFifteenFactorsAndNoMolarMass) {
+TEST_F(ReactorTrace, TimeStepModelListsFifteenFactorsNoMolarMassAndItsStepBlocks) {
   data::CDEBUG.LDEBUG(105) = true;
   data::CENGIN.TINC = 1.0;
   data::CENGIN.DT = 0.5;
@@ -117,6 +117,13 @@ TEST_F(ReactorTrace, TimeStepModelListsFifteenFactorsAndNoMolarMass) {
   EXPECT_TRUE(contains("  BETA="));
   EXPECT_TRUE(has(" - Autotrophic Equation   1"));
   EXPECT_FALSE(contains("AMWSPE="));
+  // The step's own blocks: the entry amounts, the available substrate, the switch, the
+  // pathway factors and growth of each treated substrate, the nitrifiers and the rates.
+  for (const char* start : {"   TK=  2.9315E+02  PH=  7.0000E+00  SUMNO=", "   Substrate   1  COMOUT (Liq In)=",
+                            "  SUBSINM=", "   SNH=", "   SUBSTRATE   1  A1M=", "   SUBSTRATE   1  RNUHM=",
+                            "    Autotrophic Reactiion   1   XAVM=", "    RATES(1,   1)=", "    RATES(6,   1)=",
+                            "    SUBSTRATE   1     SUBSTR=", "    RATES(1,   2)="})
+    EXPECT_TRUE(has(start)) << start;
 }
 
 TEST_F(ReactorTrace, NothingWithoutTheDebugSwitchWhateverTheTraceLevel) {
