@@ -576,7 +576,9 @@ void BIORM1(int ITYP, base::ArrayRef<double, 1> X, base::ArrayRef<double, 2> RAT
     tr.line("(A,1PE12.4,A,E12.4)", {"   OXAUT=", OXAUT, "  OXHET=", OXHET});
 
     // During the solve the assumed DO must equal the one the demand implies.
-    if (!(e.OXMTC > 0.0) || ITYP != 2 || !loop.next(pass, DO, OXHET + OXAUT, tr.on())) break;
+    if (!(e.OXMTC > 0.0) || ITYP != 2) break;
+    if (DO > 0.0) tr.line("(A,1PE12.4,A,E12.4)", {"     OXHET =", OXHET, "  OXAUT=", OXAUT});
+    if (!loop.next(pass, DO, OXHET + OXAUT, tr.on())) break;
   }
   if (data::CSERVS.IPROUE != 0) QOCPUTX("BIORM1, END OXYGEN LOOP         ", data::CSERVS.IOUEUN);
   tr.line("(A,1PE12.4,A,E12.4)", {"    SUMOXM=", SUMOXY * 15.9994, "   OXTOT =", OXHET + OXAUT});

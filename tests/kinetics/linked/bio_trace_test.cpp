@@ -4,6 +4,7 @@
 // nothing without the switch, whatever the caller's trace level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,19 @@ TEST_F(ReactorTrace, SteadyStateModelTracesItsPassesAndFinalStateUnderTheDebugSw
   EXPECT_TRUE(contains("BIORM2, ENTERING"));
   EXPECT_TRUE(contains("BIORM2, LEAVING"));
   EXPECT_EQ(data::CSERVS.ITRACE, 0);
+}
+
+// During the solve each oxygen pass lists its demands before the bracket and the implied DO.
+TEST_F(ReactorTrace, OxygenLoopListsTheDemandsOfEachPass) {
+  data::CDEBUG.LDEBUG(105) = true;
+  data::CENGIN.OXMTC = 5.0;
+  elec::BIORM1(2, x_.ref(), data::CSOL75.A1.ref());
+  EXPECT_TRUE(has("  -- Concentrations (ITYP=2)"));
+  const auto& l = trace_lines();
+  const auto demands = std::find_if(l.begin(), l.end(), [](const std::string& r) { return r.rfind("     OXHET =", 0) == 0; });
+  ASSERT_NE(demands, l.end());
+  ASSERT_NE(demands + 1, l.end());
+  EXPECT_EQ((demands + 1)->rfind("     DOXMIN=", 0), 0u) << *(demands + 1);
 }
 
 TEST_F(ReactorTrace, TimeStepModelListsFifteenFactorsNoMolarMassAndItsStepBlocks) {
