@@ -247,6 +247,32 @@ using namespace kinetics;
 // The substrate's material code: the first code of its input species' composition.
 int substrate_code(int s) { return at(data::CSOL2A.NICOMP, 1, s); }
 
+// The ammonia each substrate reaction makes per unit volume (its factors against its rate rows,
+// summed) and the acetic acid the fermentation makes.
+void ammonia_trace(const ReactorTrace& tr, int nsub, base::ArrayRef<double, 2> RATES, double SUMNX, double SUMAC) {
+  const auto& b = data::CBLK40;
+  const auto& e = data::CENGIN;
+  const auto& w = data::CBLK41;
+  const double vol = e.REACVOL;
+  for (int k = 1; k <= nsub; ++k) {
+    if (!(w.SUBSINM(k) > 0.0 || k == e.IACET)) continue;
+    auto v = [k](const base::Array<double, 1>& t) { return at(t, k); };
+    auto r = [&](int row) { return at(RATES, row, k); };
+    const std::pair<double, int> terms[] = {{-v(b.EPS2M), 1}, {v(b.EPS5M), 2},  {v(b.EPS7M), 3},  {v(b.EPS25M), 7},
+                                            {v(b.EPS9M), 4},  {v(b.EPS20M), 5}, {v(b.EPS21M), 6}, {v(b.EPS27M), 8}};
+    tr.line("(A,I4)", {"   ** AMMONIA SUM, SUBSTRATE", k});
+    double add = 0.0;
+    for (const auto& [eps, row] : terms) {
+      tr.line("(A,1PE12.4,A,I1,A,E12.4)", {"      EPS=", std::abs(eps), "  RATES(", row, ")=", r(row)});
+      add += eps * r(row);
+    }
+    tr.line("(A,1PE12.4,A,E12.4,A)", {"      SUMADD=", add, " GMOL/M3 ", add * vol, " GMOL   ****"});
+    tr.line("(A,I4,A,1PE12.4,A,E12.4)", {"   ** ACETIC PRODUCED, SUBSTRATE", k, "  EPS23=", v(b.EPS23M), "  RATES(4)=", r(4)});
+  }
+  tr.line("(A,1PE12.4)", {"   ** ACETIC PRODUCED, SUMAC=", SUMAC});
+  tr.line("(A,1PE12.4)", {"    SUMNX =", SUMNX});
+}
+
 struct Summary {
   double sumnh = 0, sno3ad = 0, sno2ad = 0, sumx = 0;
 };
@@ -504,8 +530,10 @@ void BIORM1(int ITYP, base::ArrayRef<double, 1> X, base::ArrayRef<double, 2> RAT
       double SUMNX = 0.0;
       BIORM1D(nsub, e.IACET, w.SUBSINM.ref(), e.IXHVSP, e.IXHDSP, b.A38.ref(), p, vec(aero), vec(anox), vec(anae),
               vec(w4), w.TERM1M.ref(), w.TERM2M.ref(), w.RSEM.ref(), w.RHGM.ref(), w.RHDM.ref(), SUMNX, SUMAC, RATES);
+      if (tr.on()) ammonia_trace(tr, nsub, RATES, SUMNX, SUMAC);
       if (e.IACET > 0) SUMAC = SUMAC * e.REACVOL * at(amwin, at(b.A37, e.IACET)) / e.FLOWVOL;
       SNHCAL = (e.REACVOL * SUMNX + sum.sumnh) * 14.0067;
+      tr.line("(A,1PE12.4,A,E12.4,A,E12.4)", {"   ** AMMONIA: IN=", sum.sumnh, "  SUMNX =", SUMNX, "  SNHCAL=", SNHCAL});
       if (SNHCAL <= 0.0 && ITYP > 1) {
         wrn(3) = -SNHCAL;
         washout();
@@ -535,10 +563,14 @@ void BIORM1(int ITYP, base::ArrayRef<double, 1> X, base::ArrayRef<double, 2> RAT
       }
       double SNHAV = SNHCAL / e.FLOWVOL;
       const int c1 = nsub + 1;
+      tr.line("(A,/,A,1PE12.4,A,E12.4,A,E12.4)",
+              {"   ** AMMONIA SUM, AUTOTROPHIC", "      CA1=", CA1, "  SNHAV=", SNHAV, "  SNH=", SNH});
+      tr.line("(A,1PE12.4)", {"  AUTOTROPHIC - DO=", DO});
       if (naut == 1) {
         w.AAM(1) = ratio(DO, b.RKOAM(1) + DO);
         TAMIN = 0.0;
         int flag = 0;
+        tr.line("(A,1PE12.4)", {"    AAM(1)=", w.AAM(1)});
         if (!(w.XAVINM(1) > 0.0))
           BIORC7(c1, b.RNUAM.ref(), b.RKNHM.ref(), w.AAM.ref(), b.BAM.ref(), b.YAM.ref(), SNHIN, SNHAV, DRATIO,
                  b.EPS22M.ref(), 14.0067, data::CSOL2F.AMWSPE.ref(), b.IXAVM.ref(), finhi.ref(), CA1, TAU, TAMIN,
@@ -569,6 +601,10 @@ void BIORM1(int ITYP, base::ArrayRef<double, 1> X, base::ArrayRef<double, 2> RAT
         const double S[2] = {e.SNH3, e.SHNO2};
         nitrifier_rates(nsub, 2, S, finhi.ref(), RATES, DO, OXAUT);
       }
+      for (int m = 1; m <= std::min(naut, 2); ++m)
+        tr.line("(A,I1,A,I4,A,1PE12.4,A,E12.4,A,E12.4)",
+                {"  ** Autotrophic Reaction ", m, ":   IRCN=", nsub + m, "  RATE1=", at(RATES, 1, nsub + m),
+                 "  RATE2=", at(RATES, 2, nsub + m), "  RATE5=", at(RATES, 5, nsub + m)});
     } else {
       for (int m = 1; m <= w.XAVM.size(); ++m) w.XAVM(m) = w.XADM(m) = w.RAGM(m) = w.RADM(m) = w.RNEM(m) = 0.0;
       BIOCON(1, amt, SNH);

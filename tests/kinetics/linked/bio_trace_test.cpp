@@ -97,7 +97,10 @@ TEST_F(ReactorTrace, SteadyStateModelTracesItsPassesAndFinalStateUnderTheDebugSw
                             "  *** RACET Converged", "       I      RHGM          RHDM", "       XHVCAL=",
                             " **** XHV Converged", "  In BIORC7,  SNHAV=", "  -- Concentrations (ITYP=1)",
                             "   SUMNH3=", "   S  1 A1=  1.0000E+00", "    THMIN  =", "    SUBSTRATE  1",
-                            "    RATES(1,   1)=", "    RATES(8,   1)=", "    RATES(1,   2)="})
+                            "    RATES(1,   1)=", "    RATES(8,   1)=", "    RATES(1,   2)=",
+                            "   ** AMMONIA SUM, SUBSTRATE   1", "      SUMADD=", "   ** ACETIC PRODUCED, SUMAC=",
+                            "    SUMNX =", "   ** AMMONIA: IN=", "   ** AMMONIA SUM, AUTOTROPHIC", "  AUTOTROPHIC - DO=",
+                            "    AAM(1)=", "  ** Autotrophic Reaction 1:   IRCN=   2"})
     EXPECT_TRUE(has(start)) << start;
   EXPECT_TRUE(contains("BIORM2, ENTERING"));
   EXPECT_TRUE(contains("BIORM2, LEAVING"));
