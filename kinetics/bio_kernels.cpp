@@ -1,6 +1,7 @@
 // Balance kernels of the biological reactor: element-form totals and concentrations of the
 // inflow (BIOSUM) and of the solution (BIOCON), the outlet density (BIODEN) and the pathway
-// factors of the heterotrophs (BIORM1C).
+// factors of the heterotrophs (BIORM1C); and the trace listing of values that the biological
+// routines share.
 //
 // Element forms: 1 ammonia nitrogen (material code 4), 2 nitrate nitrogen (33), 3 oxygen (57),
 // 4 carbon-dioxide carbon (25), 5 nitrite nitrogen (32), 6 phosphate phosphorus (27), in grams
@@ -8,10 +9,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/format.hpp"
 #include "data/records.hpp"
 #include "kinetics/bio_model.hpp"
+#include "kinetics/bio_shared.hpp"
 #include "kinetics/kinetics.hpp"
 #include "modelfile/readdb.hpp"
+#include "phases/phase_vars.hpp"
 
 namespace elec {
 
@@ -31,6 +35,25 @@ bool element_form(int kind, int& code, double& mass) {
 }
 
 }  // namespace
+
+namespace kinetics {
+
+void trace_list(std::string_view head, const std::vector<double>& v, int per, std::string_view fmt) {
+  std::vector<std::string> lines;
+  std::string line(head);
+  const bool integers = fmt.find('I') != std::string_view::npos;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (i > 0 && i % static_cast<std::size_t>(per) == 0) {
+      lines.push_back(line);
+      line.assign(head.size(), ' ');
+    }
+    line += integers ? base::format(fmt, {static_cast<int>(v[i])}) : base::format(fmt, {v[i]});
+  }
+  lines.push_back(line);
+  phases::write_lines(lines);
+}
+
+}  // namespace kinetics
 
 void BIOSUM(int KIND, base::ArrayRef<double, 1> X, double VOL, double& AMT, double& FLOOR, double& CONC) {
   int code = 0;

@@ -247,6 +247,32 @@ using namespace kinetics;
 // The substrate's material code: the first code of its input species' composition.
 int substrate_code(int s) { return at(data::CSOL2A.NICOMP, 1, s); }
 
+// The ammonia each substrate reaction makes per unit volume (its factors against its rate rows,
+// summed) and the acetic acid the fermentation makes.
+void ammonia_trace(const ReactorTrace& tr, int nsub, base::ArrayRef<double, 2> RATES, double SUMNX, double SUMAC) {
+  const auto& b = data::CBLK40;
+  const auto& e = data::CENGIN;
+  const auto& w = data::CBLK41;
+  const double vol = e.REACVOL;
+  for (int k = 1; k <= nsub; ++k) {
+    if (!(w.SUBSINM(k) > 0.0 || k == e.IACET)) continue;
+    auto v = [k](const base::Array<double, 1>& t) { return at(t, k); };
+    auto r = [&](int row) { return at(RATES, row, k); };
+    const std::pair<double, int> terms[] = {{-v(b.EPS2M), 1}, {v(b.EPS5M), 2},  {v(b.EPS7M), 3},  {v(b.EPS25M), 7},
+                                            {v(b.EPS9M), 4},  {v(b.EPS20M), 5}, {v(b.EPS21M), 6}, {v(b.EPS27M), 8}};
+    tr.line("(A,I4)", {"   ** AMMONIA SUM, SUBSTRATE", k});
+    double add = 0.0;
+    for (const auto& [eps, row] : terms) {
+      tr.line("(A,1PE12.4,A,I1,A,E12.4)", {"      EPS=", std::abs(eps), "  RATES(", row, ")=", r(row)});
+      add += eps * r(row);
+    }
+    tr.line("(A,1PE12.4,A,E12.4,A)", {"      SUMADD=", add, " GMOL/M3 ", add * vol, " GMOL   ****"});
+    tr.line("(A,I4,A,1PE12.4,A,E12.4)", {"   ** ACETIC PRODUCED, SUBSTRATE", k, "  EPS23=", v(b.EPS23M), "  RATES(4)=", r(4)});
+  }
+  tr.line("(A,1PE12.4)", {"   ** ACETIC PRODUCED, SUMAC=", SUMAC});
+  tr.line("(A,1PE12.4)", {"    SUMNX =", SUMNX});
+}
+
 struct Summary {
   double sumnh = 0, sno3ad = 0, sno2ad = 0, sumx = 0;
 };
@@ -375,23 +401,36 @@ void BIORM1(int ITYP, base::ArrayRef<double, 1> X, base::ArrayRef<double, 2> RAT
   double DRATIO = 1.0, DENSOU = 0.0;
   if (ITYP != 1) BIODEN(e.DENSIN, DENSOU, DRATIO);
 
-  // Element forms of the inflow (or of the solution) over the flow.
-  double SNH = 0, DNO = 0, DNO2 = 0, DCO2 = 0, SP = 0, amt = 0, adj = 0;
+  // Element forms of the inflow (or of the solution) over the flow: per kind the amount, the
+  // amount the concentration stands on (BIOSUM's floor where there is none) and the
+  // concentration.
+  double SNH = 0, DNO = 0, DNO2 = 0, DCO2 = 0, SP = 0, amt = 0;
+  double am[7] = {0, 0, 0, 0, 0, 0, 0}, ad[7] = {0, 0, 0, 0, 0, 0, 0};
   double sumx = 0.0;
   for (int j = 1; j <= X.size(); ++j) sumx += X(j);
-  if (ITYP == 1) {
-    BIOSUM(1, X, e.FLOWVOL, amt, adj, SNH);
-    BIOSUM(2, X, e.FLOWVOL, amt, adj, DNO);
-    BIOSUM(5, X, e.FLOWVOL, amt, adj, DNO2);
-    BIOSUM(4, X, e.FLOWVOL, amt, adj, DCO2);
-    BIOSUM(6, X, e.FLOWVOL, amt, adj, SP);
-  } else {
-    BIOCON(1, amt, SNH);
-    BIOCON(2, amt, DNO);
-    BIOCON(5, amt, DNO2);
-    BIOCON(4, amt, DCO2);
-    BIOCON(6, amt, SP);
-  }
+  auto form = [&](int kind, double& conc) {
+    if (ITYP == 1) {
+      BIOSUM(kind, X, e.FLOWVOL, am[kind], ad[kind], conc);
+      if (am[kind] > 0.0) ad[kind] = am[kind];
+    } else {
+      BIOCON(kind, am[kind], conc);
+      ad[kind] = am[kind];
+    }
+  };
+  form(1, SNH);
+  form(2, DNO);
+  form(5, DNO2);
+  form(4, DCO2);
+  form(6, SP);
+  if (ITYP == 1)
+    tr.line("(A,/,A,1PE12.4)", {"  -- Concentrations (ITYP=1)", "   DRATIO=", DRATIO});
+  else
+    tr.line("(A,/,A,1PE12.4,A,E12.4,A,E12.4)",
+            {"  -- Concentrations (ITYP=2)", "   DENSIN=", e.DENSIN, " DENSOU=", DENSOU, " DRATIO=", DRATIO});
+  tr.line("(A,1PE12.4,A,E12.4,A,E12.4)", {"   SUMNH3=", am[1], "  SUMNAD=", ad[1], "  SNH= ", SNH});
+  tr.line("(A,1PE12.4,A,E12.4,A,E12.4)", {"   SUMNO3=", am[2], "  SNO3AD=", ad[2], "  DNO= ", DNO});
+  tr.line("(A,1PE12.4,A,E12.4,A,E12.4)", {"   SUMNO2=", am[5], "  SNO2AD=", ad[5], "  DNO2=", DNO2});
+  tr.line("(A,1PE12.4,A,E12.4,A,E12.4)", {"   SUMCO2=", am[4], "  SCO2AD=", ad[4], "  DCO2=", DCO2});
   nitrogen_forms(ITYP, false);
   // Start values of the two-step nitrifiers.
   if (naut == 2) {
@@ -450,7 +489,7 @@ void BIORM1(int ITYP, base::ArrayRef<double, 1> X, base::ArrayRef<double, 2> RAT
   const BioRates p = BioRates::modules();
   if (!e.BIOWRN.allocated()) data::recreate_block("CBLK33");
   auto& wrn = e.BIOWRN;
-  double XHV = 0.0, XHD = 0.0, SUMAC = 0.0, SNHCAL = 0.0, OXHET = 0.0, OXAUT = 0.0;
+  double XHV = 0.0, XHD = 0.0, SUMAC = 0.0, SNHCAL = 0.0, OXHET = 0.0, OXAUT = 0.0, THMIN = 0.0, TAMIN = 0.0;
   OxygenLoop loop(DOXSAT, e.OXMTC, e.REACVOL);
   for (int pass = 1;; ++pass) {
     for (int i = 1; i <= 10; ++i) wrn(i) = 0.0;
@@ -459,9 +498,13 @@ void BIORM1(int ITYP, base::ArrayRef<double, 1> X, base::ArrayRef<double, 2> RAT
     BIORM1C(ITYP, nsub, e.IACET, w.SUBSINM.ref(), SNHSWI, vec(pswi), DO, DNO, DCO2, DNO2, b.RKOHM.ref(), b.RKNOM.ref(),
             b.RNGM.ref(), b.RKCO2M.ref(), b.RNFERMM.ref(), b.RKNO2M.ref(), b.RNHM.ref(), w.A1M.ref(), w.A2M.ref(),
             w.A3M.ref(), w.A4M.ref(), w.AHM.ref(), w.AHMD.ref());
+    for (int k = 1; k <= nsub; ++k)
+      tr.line("(A,I3,A,1PE12.4,A,E12.4,A,E12.4,A,E12.4,A,E12.4,A,E12.4)",
+              {"   S", k, " A1=", w.A1M(k), " A2=", w.A2M(k), " A3=", w.A3M(k), " A4=", w.A4M(k), " AH=", w.AHM(k),
+               " AHD=", w.AHMD(k)});
     const int start = e.XHVSAV > 0.0 ? 1 : 0;
     if (start) XHV = e.XHVSAV;
-    double THMIN = 0.0;
+    THMIN = 0.0;
     BIORM2(start, start, nsub, e.IACET, b.RNUHM.ref(), b.RKSM.ref(), b.RKINHM.ref(), w.AHM.ref(), w.BETAM.ref(),
            w.AHMD.ref(), b.BHM.ref(), w.SUBSINM.ref(), vec(subcod), b.A38.ref(), b.CODSUBM.ref(), TAU, DRATIO,
            finhi.ref(), XHVIN, w.CHM.ref(), SUMAC, e.IXHVIN, b.A37.ref(), w.A3M.ref(), b.EPS1M.ref(), b.EPS3M.ref(),
@@ -487,8 +530,10 @@ void BIORM1(int ITYP, base::ArrayRef<double, 1> X, base::ArrayRef<double, 2> RAT
       double SUMNX = 0.0;
       BIORM1D(nsub, e.IACET, w.SUBSINM.ref(), e.IXHVSP, e.IXHDSP, b.A38.ref(), p, vec(aero), vec(anox), vec(anae),
               vec(w4), w.TERM1M.ref(), w.TERM2M.ref(), w.RSEM.ref(), w.RHGM.ref(), w.RHDM.ref(), SUMNX, SUMAC, RATES);
+      if (tr.on()) ammonia_trace(tr, nsub, RATES, SUMNX, SUMAC);
       if (e.IACET > 0) SUMAC = SUMAC * e.REACVOL * at(amwin, at(b.A37, e.IACET)) / e.FLOWVOL;
       SNHCAL = (e.REACVOL * SUMNX + sum.sumnh) * 14.0067;
+      tr.line("(A,1PE12.4,A,E12.4,A,E12.4)", {"   ** AMMONIA: IN=", sum.sumnh, "  SUMNX =", SUMNX, "  SNHCAL=", SNHCAL});
       if (SNHCAL <= 0.0 && ITYP > 1) {
         wrn(3) = -SNHCAL;
         washout();
@@ -518,10 +563,14 @@ void BIORM1(int ITYP, base::ArrayRef<double, 1> X, base::ArrayRef<double, 2> RAT
       }
       double SNHAV = SNHCAL / e.FLOWVOL;
       const int c1 = nsub + 1;
+      tr.line("(A,/,A,1PE12.4,A,E12.4,A,E12.4)",
+              {"   ** AMMONIA SUM, AUTOTROPHIC", "      CA1=", CA1, "  SNHAV=", SNHAV, "  SNH=", SNH});
+      tr.line("(A,1PE12.4)", {"  AUTOTROPHIC - DO=", DO});
       if (naut == 1) {
         w.AAM(1) = ratio(DO, b.RKOAM(1) + DO);
-        double TAMIN = 0.0;
+        TAMIN = 0.0;
         int flag = 0;
+        tr.line("(A,1PE12.4)", {"    AAM(1)=", w.AAM(1)});
         if (!(w.XAVINM(1) > 0.0))
           BIORC7(c1, b.RNUAM.ref(), b.RKNHM.ref(), w.AAM.ref(), b.BAM.ref(), b.YAM.ref(), SNHIN, SNHAV, DRATIO,
                  b.EPS22M.ref(), 14.0067, data::CSOL2F.AMWSPE.ref(), b.IXAVM.ref(), finhi.ref(), CA1, TAU, TAMIN,
@@ -552,6 +601,10 @@ void BIORM1(int ITYP, base::ArrayRef<double, 1> X, base::ArrayRef<double, 2> RAT
         const double S[2] = {e.SNH3, e.SHNO2};
         nitrifier_rates(nsub, 2, S, finhi.ref(), RATES, DO, OXAUT);
       }
+      for (int m = 1; m <= std::min(naut, 2); ++m)
+        tr.line("(A,I1,A,I4,A,1PE12.4,A,E12.4,A,E12.4)",
+                {"  ** Autotrophic Reaction ", m, ":   IRCN=", nsub + m, "  RATE1=", at(RATES, 1, nsub + m),
+                 "  RATE2=", at(RATES, 2, nsub + m), "  RATE5=", at(RATES, 5, nsub + m)});
     } else {
       for (int m = 1; m <= w.XAVM.size(); ++m) w.XAVM(m) = w.XADM(m) = w.RAGM(m) = w.RADM(m) = w.RNEM(m) = 0.0;
       BIOCON(1, amt, SNH);
@@ -559,10 +612,34 @@ void BIORM1(int ITYP, base::ArrayRef<double, 1> X, base::ArrayRef<double, 2> RAT
     tr.line("(A,1PE12.4,A,E12.4)", {"   OXAUT=", OXAUT, "  OXHET=", OXHET});
 
     // During the solve the assumed DO must equal the one the demand implies.
-    if (!(e.OXMTC > 0.0) || ITYP != 2 || !loop.next(pass, DO, OXHET + OXAUT, tr.on())) break;
+    if (!(e.OXMTC > 0.0) || ITYP != 2) break;
+    if (DO > 0.0) tr.line("(A,1PE12.4,A,E12.4)", {"     OXHET =", OXHET, "  OXAUT=", OXAUT});
+    if (!loop.next(pass, DO, OXHET + OXAUT, tr.on())) break;
   }
   if (data::CSERVS.IPROUE != 0) QOCPUTX("BIORM1, END OXYGEN LOOP         ", data::CSERVS.IOUEUN);
   tr.line("(A,1PE12.4,A,E12.4)", {"    SUMOXM=", SUMOXY * 15.9994, "   OXTOT =", OXHET + OXAUT});
+  if (tr.on()) {
+    // The state the last pass left: populations, substrates and the rates of every column.
+    tr.line("(A,1PE12.4,A,E12.4,A,E12.4,A,E12.4,/,A,E12.4,A,E12.4)",
+            {"    THMIN  =", THMIN, "  XHV   =", XHV, "  XHD   =", XHD, "  TAMIN =", TAMIN, "    SNH    =", SNH,
+             "  DO    =", DO});
+    for (int m = 1; m <= naut; ++m)
+      tr.line("(A,I3,A,1PE12.4,A,E12.4,A,E12.4,A,E12.4,A,E12.4)",
+              {"    AUTOTROPH", m, "  XAVM=", w.XAVM(m), "  XADM=", w.XADM(m), "  RAGM=", w.RAGM(m), "  RADM=", w.RADM(m),
+               "  RNEM=", w.RNEM(m)});
+    for (int k = 1; k <= nsub; ++k) {
+      if (!(w.SUBSINM(k) > 0.0 || k == e.IACET)) continue;
+      tr.line("(A,I3,/,A,1PE12.4,A,E12.4,A,E12.4,A,E12.4,/,A,E12.4,A,E12.4,A,E12.4,/,A,E12.4,A,E12.4,A,E12.4)",
+              {"    SUBSTRATE", k, "     SUBSTR=", w.SUBSTRM(k), "  SUBMIN=", w.SUBMINM(k), "  RHG =", w.RHGM(k),
+               "  RHD  =", w.RHDM(k), "     AERO =", aero[k], "  ANOX=", anox[k], "  ANAE=", anae[k],
+               "     TERM1=", w.TERM1M(k), "  TERM2 =", w.TERM2M(k), "  RSE =", w.RSEM(k)});
+      for (int r = 1; r <= std::min<int>(8, static_cast<int>(RATES.extent(1))); ++r)
+        tr.line("(A,I1,A,I4,A,1PE12.4)", {"    RATES(", r, ",", k, ")=", at(RATES, r, k)});
+    }
+    for (int c = nsub + 1; c <= ntot; ++c)
+      tr.line("(A,I4,A,1PE12.4,A,E12.4,A,E12.4)",
+              {"    RATES(1,", c, ")=", at(RATES, 1, c), "  ROW 2=", at(RATES, 2, c), "  ROW 5=", at(RATES, 5, c)});
+  }
   summarise(nsub, naut, sum, tr, RATES);
   if (data::CSERVS.IPROUE != 0) QOCPUTX("BIORM1, LEAVING                 ", data::CSERVS.IOUEUN);
   e.DISOXY = DO;

@@ -1,6 +1,9 @@
 // Steps both biological reactor models share (the steady-state and the time-step model).
 #pragma once
 
+#include <string_view>
+#include <vector>
+
 #include "base/array.hpp"
 
 namespace elec::kinetics {
@@ -47,6 +50,9 @@ class ReactorTrace;
 void trace_substrate(const ReactorTrace& tr, int k, bool steady, double subsin, double ch_or_subsm, double beta,
                      base::ArrayRef<double, 1> CI, base::ArrayRef<double, 2> FINHI);
 void trace_autotroph(const ReactorTrace& tr, int m, bool steady, double xavin, double xadin);
+// HEAD and the values, PER to a record, each by FMT (an integer format when FMT holds "I"), to
+// the message file; continuation records are indented by the length of HEAD.
+void trace_list(std::string_view head, const std::vector<double>& v, int per, std::string_view fmt);
 // The final dissolved oxygen into the variable "DISOXY" when the model has it.
 void write_back_do(double DO);
 

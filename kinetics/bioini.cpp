@@ -15,6 +15,7 @@
 
 #include "base/format.hpp"
 #include "data/records.hpp"
+#include "kinetics/bio_shared.hpp"
 #include "kinetics/kinetics.hpp"
 #include "kinetics/table_access.hpp"
 #include "phases/phase_vars.hpp"
@@ -55,23 +56,6 @@ void trace(std::string_view fmt, std::initializer_list<base::Arg> args) {
   phases::write_lines(lines);
 }
 
-// HEAD and the values, PER to a line, each by FMT; continuation lines are indented by the
-// length of HEAD.
-void listing(std::string_view head, const std::vector<double>& v, int per, std::string_view fmt) {
-  std::vector<std::string> lines;
-  std::string line(head);
-  const bool integers = fmt.find('I') != std::string_view::npos;
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    if (i > 0 && i % static_cast<std::size_t>(per) == 0) {
-      lines.push_back(line);
-      line.assign(head.size(), ' ');
-    }
-    line += integers ? base::format(fmt, {static_cast<int>(v[i])}) : base::format(fmt, {v[i]});
-  }
-  lines.push_back(line);
-  phases::write_lines(lines);
-}
-
 // The input species names of the biological inflow components and their component rows.
 struct InflowComponent {
   const char* name;
@@ -108,7 +92,7 @@ void BIOINI(base::ArrayRef<double, 1> X) {
     trace("(A,1PE12.4)", {"  ENTERING BIOINI,   REACVOL=", c.REACVOL});
     std::vector<double> v;
     for (int i = 1; i <= ni && i <= X.size(); ++i) v.push_back(X(i));
-    listing("      FINFLO:", v, 5, "(1PE12.5)");
+    kinetics::trace_list("      FINFLO:", v, 5, "(1PE12.5)");
   }
   // The reactor runs only with a volume and, for the steady state, a flow (for the time-step
   // reactor, a time step). Without them the inflows stay as they are.
@@ -190,7 +174,7 @@ void BIOINI(base::ArrayRef<double, 1> X) {
     trace("(A)", {"   IN TRALAP (AFTER BIOREACTOR CHECK)"});
     std::vector<double> v;
     for (int sp = 1; sp <= data::CSOL2A.NU; ++sp) v.push_back(at(data::CSOL5H.IELIM, sp));
-    listing("             IELIM:", v, 10, "(I4)");
+    kinetics::trace_list("             IELIM:", v, 10, "(I4)");
   }
 }
 

@@ -13,11 +13,15 @@
 #include <string_view>
 #include <vector>
 
+#include "base/format.hpp"
 #include "data/records.hpp"
 #include "eos/eos.hpp"
+#include "kinetics/bio_shared.hpp"
 #include "kinetics/kinetics.hpp"
 #include "kinetics/table_access.hpp"
 #include "numerics/kernels.hpp"
+#include "phases/phase_vars.hpp"
+#include "services/streams.hpp"
 #include "thermo/vars.hpp"
 
 namespace elec {
@@ -27,6 +31,23 @@ namespace {
 double ratio(double a, double b) { return b != 0.0 ? a / b : 0.0; }
 
 using kinetics::at;
+
+// The trace of the population solution: written at trace level 4 or more (the steady-state
+// reactor sets that level under its debug switch).
+bool tracing() { return phases::trace_on(4); }
+void trace(std::string_view fmt, std::initializer_list<base::Arg> args) {
+  if (!tracing()) return;
+  std::vector<std::string> lines;
+  phases::add_lines(lines, fmt, args);
+  phases::write_lines(lines);
+}
+void trace_values(std::string_view head, base::ArrayRef<double, 1> v, int n) {
+  if (!tracing()) return;
+  kinetics::trace_list(head, std::vector<double>(v.begin(), v.begin() + std::max(0, n)), 5, "(1PE12.5)");
+}
+void trace_label(std::string_view label) {
+  if (tracing()) QOCPUTX(label, data::CSERVS.IOUEUN);
+}
 
 // The first positive of the N reported roots, in order; false when there is none.
 bool first_positive(int n, std::initializer_list<double> roots, double& x) {
@@ -128,6 +149,12 @@ void BIORM2(int ISTRT1, int ISTRT2, int NSUB, int IACET, base::ArrayRef<double, 
   }
   const double x0 = XHV;
   const double M = std::max(4000.0, x0);
+  trace_label("BIORM2, ENTERING                ");
+  trace("(A,1PE12.5)", {"   - BIORM2:  INITIAL GUESSES: XHV=", x0});
+  trace_values("       SUBSTRM:", SUBSTR, n);
+  trace("(A,1PE12.5)", {"       CODSUM: ", codsum});
+  trace_values("       BETAM:  ", BETA, n);
+  trace_label("BIORM2, BEGIN CONCENTRATION LOOP");
 
   // 3. Biomass loop.
   enum class Mode { secant, scan, final } mode = Mode::secant;
@@ -135,13 +162,17 @@ void BIORM2(int ISTRT1, int ISTRT2, int NSUB, int IACET, base::ArrayRef<double, 
   double prevx = 0.0, prevdif = 0.0;
   int p = 0;
   int scan_passes = 0;
+  double lastdif = 0.0;  // the biomass DIF of the previous pass, for the trace
   for (;;) {
     ++p;
+    trace("(A,I4,A,1PE12.5)", {" **** XHV ITERATION", p, "   XHV=", XHV});
     double rhgsum = 0.0, rhdsum = 0.0;
     double prevrac = 0.0, prevdifr = 0.0;
     for (int i = 1;; ++i) {
+      trace("(A,I4)", {"  *** RACET ITERATION", i});
       // Share loop.
       for (int j = 1;; ++j) {
+        trace("(A,I4)", {"   ** BETAM ITERATION", j});
         for (int k = 1; k <= n; ++k) {
           if (!treated(k)) continue;
           rhgfac[k] = RNUH(k) * f1(k) * AHM(k) * BETA(k);
@@ -152,6 +183,10 @@ void BIORM2(int ISTRT1, int ISTRT2, int NSUB, int IACET, base::ArrayRef<double, 
           sub4[k] = RKINH(k) > 0.0 ? -DRATIO / RKINH(k) : 0.0;
           sub5[k] = RKINH(k) > 0.0 ? SUBSIN(k) / RKINH(k) - DRATIO : 0.0;
         }
+        trace("(A,A)", {"  I   BETAM     RHGFAC    RHDFAC    SUB1      SUB2", "      SUB3     SUB4      SUB5"});
+        for (int k = 1; k <= n; ++k)
+          trace("(I3,1P,5E10.3,3E9.2)",
+                {k, BETA(k), rhgfac[k], rhdfac[k], sub1[k], sub2[k], sub3[k], sub4[k], sub5[k]});
         for (int k = 1; k <= n; ++k) {
           if (!treated(k)) continue;
           const double R = k == IACET ? racet * TAU * DRATIO : 0.0;
@@ -162,12 +197,21 @@ void BIORM2(int ISTRT1, int ISTRT2, int NSUB, int IACET, base::ArrayRef<double, 
             quadratic(-DRATIO, sub1[k] - sub2[k] * XHV + R, sub3[k] + R * K(k), nroot, x1, x2);
             found = first_positive(nroot, {x1, x2}, s);
           } else {
-            QOECBC(sub4[k], sub5[k] + R / RKINH(k), sub1[k] - sub2[k] * XHV + R, sub3[k] + R * K(k), nroot, x1, x2, x3);
+            const double A = sub4[k], B = sub5[k] + R / RKINH(k), C = sub1[k] - sub2[k] * XHV + R, D = sub3[k] + R * K(k);
+            QOECBC(A, B, C, D, nroot, x1, x2, x3);
             found = first_positive(nroot, {x1, x2, x3}, s);
+            trace("(A,I4,A)", {"      SUBSTRATE", k, "  --  CUBIC SOLUTION"});
+            trace("(A,1PE12.5,A,E12.5,A,E12.5,A,E12.5)", {"       A=", A, "  B=", B, "  C=", C, "  D=", D});
+            trace("(A,I4,A,1PE12.5,A,E12.5,A,E12.5)",
+                  {"       NROOT=", nroot, " ROOT1=", x1, " ROOT2=", x2, " ROOT3=", x3});
           }
           if (!found) s = SUBSIN(k) + (k == IACET ? SUMAC : 0.0);
           if (k != IACET) s = std::min(s, SUBSIN(k));
           SUBSTR(k) = s;
+          if (RKINH(k) > 0.0)
+            trace("(A,I3,A,1PE12.5)", {"       SUBST", k, " - CUBIC SOLN - SUBSTRM = ", s});
+          else
+            trace("(A,I3,A,1PE12.5)", {"       SUBSTRATE", k, " - QUADR SOLN - SUBSTRM = ", s});
         }
         codsum = 0.0;
         for (int k = 1; k <= n; ++k) {
@@ -176,10 +220,13 @@ void BIORM2(int ISTRT1, int ISTRT2, int NSUB, int IACET, base::ArrayRef<double, 
         }
         int ibetax = 0;
         double bsum = 0.0;
+        trace("(A,1PE12.5)", {"       CODSUM =", codsum});
+        trace("(A)", {"       I     BETAM         BETAX       IBETAX"});
         for (int k = 1; k <= n; ++k) {
           const double betax = codsum > 0.0 ? SUBCOD(k) / codsum : 0.0;
           const double d = BETA(k) - betax;
           if (BETA(k) > 0.0 ? std::abs(d) / BETA(k) > 1e-8 : std::abs(d) > 1e-8) ibetax = 1;
+          trace("(I8,1P,2E14.5,I7)", {k, BETA(k), betax, ibetax});
           const double b = BETA(k);
           double next = (b + betax) / 2.0;
           if (j > 1 && b != prevb[k] && d != prevd[k]) {
@@ -193,6 +240,10 @@ void BIORM2(int ISTRT1, int ISTRT2, int NSUB, int IACET, base::ArrayRef<double, 
         }
         if (bsum != 0.0)
           for (int k = 1; k <= n; ++k) BETA(k) /= bsum;
+        if (ibetax == 0)
+          trace("(A)", {"   ** BETAM Converged **"});
+        else
+          trace("(A,I4)", {"   ** BETAM NOT Converged, IBETAX =", ibetax});
         if (ibetax == 0 || j >= 101) break;
       }
       // Rates.
@@ -216,7 +267,13 @@ void BIORM2(int ISTRT1, int ISTRT2, int NSUB, int IACET, base::ArrayRef<double, 
         }
       }
       const double difr = racet - raccal;
-      if (raccal <= 0.0 || std::abs(difr) / raccal <= 1e-8 || i >= 41) break;
+      if (raccal <= 0.0 || std::abs(difr) / raccal <= 1e-8 || i >= 41) {
+        trace("(A,/,A,1PE12.5,A,E12.5,A,E12.5)",
+              {"  *** RACET Converged", "            RACET=", racet, "  RACCAL=", raccal, "  DIFR=", difr});
+        break;
+      }
+      trace("(A,/,A,1PE12.5,A,E12.5,A,E12.5)",
+            {"  *** RACET NOT Converged", "            RACET=", racet, "  RACCAL=", raccal, "  DIF=", lastdif});
       double next = (racet + raccal) / 2.0;
       if (i > 1 && racet != prevrac && difr != prevdifr) {
         const double slope = (difr - prevdifr) / (racet - prevrac);
@@ -229,6 +286,15 @@ void BIORM2(int ISTRT1, int ISTRT2, int NSUB, int IACET, base::ArrayRef<double, 
     racet = raccal;
     const double xhvcal = ratio(XHVIN, DRATIO) + (rhgsum - rhdsum) * TAU;
     const double dif = XHV - xhvcal;
+    lastdif = dif;
+    if (tracing()) {
+      trace("(A)", {"       I      RHGM          RHDM"});
+      for (int k = 1; k <= n; ++k)
+        if (treated(k)) trace("(I8,1P,2E14.5)", {k, RHG(k), RHD(k)});
+      trace("(A,1PE12.5,A,E12.5)", {"       RHGSUM=", rhgsum, "  RHDSUM=", rhdsum});
+      trace_values("       SUBSTRM:", SUBSTR, n);
+      trace("(A,1PE12.5,A,E12.5)", {"       XHVCAL=", xhvcal, "  DIF   =", dif});
+    }
 
     if (mode == Mode::scan) {
       XHV = ++scan_passes == 1 ? 1.0 : XHV + M / 100.0;
@@ -236,12 +302,14 @@ void BIORM2(int ISTRT1, int ISTRT2, int NSUB, int IACET, base::ArrayRef<double, 
         mode = Mode::final;
         p = 0;
       }
+      trace("(A)", {" **** XHV Not Converged"});
       continue;
     }
     auto step = [&] {
       prevx = XHV;
       prevdif = dif;
       XHV *= 1.01;
+      trace("(A,1PE12.5)", {"       XHVNEW=", XHV});
     };
     bool restart = false, done = false;
     if (p == 1 && raccal > 0.0) {
@@ -264,20 +332,28 @@ void BIORM2(int ISTRT1, int ISTRT2, int NSUB, int IACET, base::ArrayRef<double, 
       const double bfac = dif - XHV * slope;
       const double xnew = -bfac / slope;
       XHV = xnew > 0.0 ? xnew : 0.5 * prevx;
+      trace("(A,1PE12.5,A,E12.5,/,A,E12.5)", {"       SLOPE=", slope, "  BFAC=", bfac, "       XHVNEW=", XHV});
       if (XHV == prevx) {
-        if (XHV < 1e-20) restart = true;
-        else done = true;
+        if (XHV < 1e-20) {
+          restart = true;
+        } else {
+          done = true;
+          trace("(A,A,/,A,A,1PE12.5)", {"       TOLERANCE IN CHANGE TO XHV HAS", " BEEN REACHED (XHVNEW=XHV).",
+                                          "       THE CURRENT VALUE OF XHV", " WILL BE ACCEPTED.  XHV=", XHV});
+        }
       }
     }
-    if (done) break;
+    if (done || (restart && mode == Mode::final)) break;
     if (restart) {
-      if (mode == Mode::final) break;
       mode = Mode::scan;
       XHV = x0;
       p = 0;
       scan_passes = 0;
     }
+    trace("(A)", {" **** XHV Not Converged"});
   }
+  trace("(A)", {" **** XHV Converged"});
+  trace_label("BIORM2, END CONCENTRATION LOOP  ");
 
   // 4. Washout indicator.
   if (XHV <= 0.0) {
@@ -301,6 +377,7 @@ void BIORM2(int ISTRT1, int ISTRT2, int NSUB, int IACET, base::ArrayRef<double, 
       SUBMIN(k) = first_positive(nroot, {x1, x2}, s) ? s : 0.0;
     }
   }
+  trace_label("BIORM2, LEAVING                 ");
 }
 
 void BIORC7(int J, base::ArrayRef<double, 1> RNUA, base::ArrayRef<double, 1> RKNH, base::ArrayRef<double, 1> AAM,
@@ -324,6 +401,8 @@ void BIORC7(int J, base::ArrayRef<double, 1> RNUA, base::ArrayRef<double, 1> RKN
     TAMIN = D > 0.0 && SNHAV > 0.0 ? (K + SNHAV) / D : -1.0;
   }
   XAVM(1) = ratio(CA1 * TAU * DRATIO + SNHIN, DRATIO * L) - ratio(SNH, L);
+  trace("(A,1PE13.5,A,E13.5,/,A,E13.5,A,E13.5)",
+        {"  In BIORC7,  SNHAV=", SNHAV, "   TAMIN=", TAMIN, "       SNH=", SNH, "   XAVM(1)=", XAVM(1)});
 }
 
 void BIORC5(int J, base::ArrayRef<double, 1> RNUA, base::ArrayRef<double, 1> RKNH, base::ArrayRef<double, 1> AAM,
@@ -343,7 +422,10 @@ void BIORC5(int J, base::ArrayRef<double, 1> RNUA, base::ArrayRef<double, 1> RKN
     }
     int nroot = 0;
     double x1 = 0.0, x2 = 0.0, s = 0.0;
-    quadratic(-(mu - o) * V, (mu - o) * U + P + V * o * K, (P - U * o) * K, nroot, x1, x2);
+    const double A = -(mu - o) * V, B = (mu - o) * U + P + V * o * K, C = (P - U * o) * K;
+    quadratic(A, B, C, nroot, x1, x2);
+    trace("(A,1PE12.5,A,E12.5,A,E12.5,/,A,I4,A,E12.5,A,E12.5)",
+          {"     BIORC5, A=", A, "  B=", B, "  C=", C, "       NROOT=", nroot, " ROOT1=", x1, " ROOT2=", x2});
     SNH = first_positive(nroot, {x1, x2}, s) ? s : SNHIN;
     SNH = std::min(SNH, SNHIN);
     XAVM(1) = U - V * SNH;
@@ -359,6 +441,8 @@ void BIORC5(int J, base::ArrayRef<double, 1> RNUA, base::ArrayRef<double, 1> RKN
   } else {
     TAMIN = -1.0;
   }
+  trace("(A,1PE11.5,A,E11.5,/,A,E12.5,A,E11.4,A,E12.5)",
+        {"  In BIORC5    XAVM(1)=", XAVM(1), "  SNHAV=", SNHAV, "      DDIF=", ddif, "  TAMIN=", TAMIN, "  SNH=", SNH});
 }
 
 void BIORC4(base::ArrayRef<double, 1> XAVM, base::ArrayRef<double, 1> XADM, base::ArrayRef<double, 1> RAGM,

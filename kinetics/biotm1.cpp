@@ -36,7 +36,7 @@ void BIOTM1(int ITYP, base::ArrayRef<double, 1> X, base::ArrayRef<double, 2> RAT
   auto vec = [](std::vector<double>& v) { return base::ArrayRef<double, 1>(v.data() + 1, static_cast<long>(v.size()) - 1); };
 
   double VOLREAC = 0, VOLLQ = 0, TOTMOL = 0, O2BEG = 0, O2END = 0, DO = 0, DOXSAT = 0;
-  double SNH = 0, DNO = 0, DNO2 = 0, DCO2 = 0, SP = 0, amt = 0, adj = 0;
+  double SNH = 0, DNO = 0, DNO2 = 0, DCO2 = 0, SP = 0, amt = 0, adj = 0, SUMNO = 0, SUMCO2 = 0, SUMNH = 0;
   double XHV = 0, XHD = 0;
   if (ITYP == 1) {
     VOLREAC = e.REACVOL;
@@ -47,11 +47,11 @@ void BIOTM1(int ITYP, base::ArrayRef<double, 1> X, base::ArrayRef<double, 2> RAT
     for (int k = 1; k <= nsub; ++k) w.SUBSTRM(k) = conc(b.A38(k));
     XHV = conc(e.IXHVSP);
     for (int m = 1; m <= naut; ++m) w.XAVM(m) = conc(b.IXAVM(m));
-    BIOSUM(2, X, VOLREAC, amt, adj, DNO);
+    BIOSUM(2, X, VOLREAC, SUMNO, adj, DNO);
     BIOSUM(5, X, VOLREAC, amt, adj, DNO2);
     BIOSUM(3, X, VOLREAC, amt, adj, DO);
-    BIOSUM(4, X, VOLREAC, amt, adj, DCO2);
-    BIOSUM(1, X, VOLREAC, amt, adj, SNH);
+    BIOSUM(4, X, VOLREAC, SUMCO2, adj, DCO2);
+    BIOSUM(1, X, VOLREAC, SUMNH, adj, SNH);
     BIOSUM(6, X, VOLREAC, amt, adj, SP);
   } else {
     VOLLQ = val(st.NVLQPT);
@@ -60,10 +60,10 @@ void BIOTM1(int ITYP, base::ArrayRef<double, 1> X, base::ArrayRef<double, 2> RAT
     for (int k = 1; k <= nsub; ++k) BIORT2(b.A37(k), VOLREAC, w.SUBSTRM(k));
     XHV = biomass_conc(e.IXHVSP, VOLREAC);
     XHD = biomass_conc(e.IXHDSP, VOLREAC);
-    BIOCON(2, amt, DNO);
+    BIOCON(2, SUMNO, DNO);
     BIOCON(5, amt, DNO2);
-    BIOCON(1, amt, SNH);
-    BIOCON(4, amt, DCO2);
+    BIOCON(1, SUMNH, SNH);
+    BIOCON(4, SUMCO2, DCO2);
     BIOCON(3, O2BEG, DOXSAT);
     BIOCON(6, amt, SP);
     if (!(e.OXMTC > 0.0)) e.OXMTC = 100.0;
@@ -83,9 +83,9 @@ void BIOTM1(int ITYP, base::ArrayRef<double, 1> X, base::ArrayRef<double, 2> RAT
       w.XADM(m) = biomass_conc(b.A49(m), VOLREAC);
     }
   }
-  tr.line("(A,/,A,1PE12.4,A,E12.4,A,E12.4,/,A,E12.4,A,E12.4,A,E12.4,/,A,E12.4,A,E12.4)",
-          {"  ENTERING BIOTM1", "   TK=", TK, "  PH=", PH, "  DNO=", DNO, "   DCO2=", DCO2, "  SNH=", SNH,
-           "  DNO2=", DNO2, "   DOXSAT=", DOXSAT, "  DO=", DO});
+  tr.line("(A,/,A,1PE12.4,A,E12.4,A,E12.4,A,E12.4,/,A,E12.4,A,E12.4,A,E12.4,A,E12.4,/,A,E12.4,A,E12.4)",
+          {"  ENTERING BIOTM1", "   TK=", TK, "  PH=", PH, "  SUMNO=", SUMNO, "  DNO=", DNO, "   SUMCO2=", SUMCO2,
+           "  DCO2=", DCO2, "  SUMNH=", SUMNH, "  SNH=", SNH, "   DOXSAT=", DOXSAT, "  DO=", DO});
   tr.line("(A,1PE12.4,A,E12.4,/,A,E12.4,A,E12.4,A,E12.4,/,A,E12.4,A,E12.4)",
           {"   O2BEG=", O2BEG, "  O2END=", O2END, "   OXMTC=", e.OXMTC, "  VOLREAC=", VOLREAC, "  VOLLQ=", VOLLQ,
            "   REACVOL=", e.REACVOL, "  TINC= ", e.DT});
@@ -108,7 +108,13 @@ void BIOTM1(int ITYP, base::ArrayRef<double, 1> X, base::ArrayRef<double, 2> RAT
   for (int k = 1; k <= nsub; ++k) {
     const int i = b.A37(k);
     double s = i >= 1 && i <= a.NI ? big[static_cast<std::size_t>(i - 1)] : 0.0;
-    if (const int sv = linked_species(i, data::CSOL2E.IVAP); sv > 0) s -= species_value(sv) * val(st.NVPTR);
+    tr.line("(A,I4,A,1PE12.4)", {"   Substrate", k, "  COMOUT (Liq In)=", s});
+    if (const int sv = linked_species(i, data::CSOL2E.IVAP); sv > 0) {
+      const double frac = species_value(sv), v = val(st.NVPTR);
+      s -= frac * v;
+      tr.line("(A,1PE12.4,A,E12.4,A,E12.4)", {"      Vap Frac=", frac, "  V=", v, "  Vap Out=", frac * v});
+    }
+    tr.line("(A,1PE12.4)", {"  SUBSINM=", s});
     w.SUBSINM(k) = s;
     total_cod += s * b.CODSUBM(k);
   }
@@ -132,6 +138,7 @@ void BIOTM1(int ITYP, base::ArrayRef<double, 1> X, base::ArrayRef<double, 2> RAT
       trace_substrate(tr, k, false, w.SUBSINM(k), subsm[static_cast<std::size_t>(k)], w.BETAM(k), vec(ci), finhi.ref());
   for (int m = 1; m <= naut; ++m) trace_autotroph(tr, m, false, at(w.XAVINM, m), at(w.XADINM, m));
   const double SNHSWI = SNH / (0.1 + SNH);
+  tr.line("(A,1PE12.4,A,E12.4)", {"   SNH=", SNH, "  SNHSWI=", SNHSWI});
   double OXHET = 0.0;
   phosphorus_switch(nsub, SP, vec(pswi));
   BIORM1C(ITYP, nsub, e.IACET, vec(subsm), SNHSWI, vec(pswi), DO, DNO, DCO2, DNO2, b.RKOHM.ref(), b.RKNOM.ref(),
@@ -143,6 +150,17 @@ void BIOTM1(int ITYP, base::ArrayRef<double, 1> X, base::ArrayRef<double, 2> RAT
     if (b.RKINHM(k) > 0.0) den += s * s / b.RKINHM(k);
     w.RHGM(k) = ratio(b.RNUHM(k) * finhi(1, k) * s, den) * XHV * w.AHM(k) * w.BETAM(k);
     w.RHDM(k) = b.BHM(k) * XHV * w.AHMD(k) * w.BETAM(k);
+  }
+  auto treated = [&](int k) { return subsm[static_cast<std::size_t>(k)] > 0.0 || k == e.IACET; };
+  for (int k = 1; k <= nsub; ++k) {
+    if (!treated(k)) continue;
+    tr.line("(A,I4,A,1PE12.4,A,E12.4,A,E12.4,/,A,E12.4,A,E12.4,A,E12.4)",
+            {"   SUBSTRATE", k, "  A1M=", w.A1M(k), "  A2M=", w.A2M(k), "  A3M=", w.A3M(k),
+             "                 A4M=", w.A4M(k), "  AHM=", w.AHM(k), "  AHMD=", w.AHMD(k)});
+    tr.line("(A,I4,A,1PE12.4,A,E12.4,/,A,E12.4,A,E12.4,A,E12.4,/,A,E12.4,A,E12.4,A,E12.4,/,A,E12.4,A,E12.4)",
+            {"   SUBSTRATE", k, "  RNUHM=", b.RNUHM(k), "  FINHI(1,I)=", finhi(1, k), "      SUBSTRM=", w.SUBSTRM(k),
+             "  RKSM=", b.RKSM(k), "  FINHI(2,I)=", finhi(2, k), "      RKINHM=", b.RKINHM(k), "  BETAM=", w.BETAM(k),
+             "  BHM=", b.BHM(k), "      RHGM=", w.RHGM(k), "  RHDM=", w.RHDM(k)});
   }
   const BioRates p = BioRates::modules();
   double SUMNX = 0.0, SUMAC = 0.0;
@@ -161,6 +179,25 @@ void BIOTM1(int ITYP, base::ArrayRef<double, 1> X, base::ArrayRef<double, 2> RAT
   }
   tr.line("(A,1PE12.4,A,E12.4,A,E12.4,/,A,E12.4,A,E12.4)",
           {"    XHV   =", XHV, "  XHD   =", XHD, "  OXHET =", OXHET, "    SNH   =", SNH, "  OXAUT   =", OXAUT});
+  if (tr.on()) {
+    for (int m = 1; m <= naut; ++m)
+      tr.line("(A,I4,A,1PE12.4,A,E12.4,/,A,E12.4,A,E12.4,A,E12.4)",
+              {"    Autotrophic Reactiion", m, "   XAVM=", w.XAVM(m), "  XADM=", w.XADM(m), "      RAGM=", w.RAGM(m),
+               "  RADM=", w.RADM(m), "  RNEM=", w.RNEM(m)});
+    for (int k = 1; k <= nsub; ++k) {
+      if (!treated(k)) continue;
+      for (int r = 1; r <= std::min<int>(6, static_cast<int>(RATES.extent(1))); ++r)
+        tr.line("(A,I1,A,I4,A,1PE12.4)", {"    RATES(", r, ",", k, ")=", at(RATES, r, k)});
+      tr.line("(A,I4,A,1PE12.4,/,A,E12.4,A,E12.4,A,E12.4,A,E12.4,/,A,E12.4,A,E12.4,A,E12.4,A,E12.4)",
+              {"    SUBSTRATE", k, "     SUBSTR=", w.SUBSTRM(k), "     RHG =", w.RHGM(k), "  RHD  =", w.RHDM(k),
+               "  AERO  =", aero[static_cast<std::size_t>(k)], "  ANOX=", anox[static_cast<std::size_t>(k)],
+               "     ANAE=", anae[static_cast<std::size_t>(k)], "  TERM1=", w.TERM1M(k), "  TERM2 =", w.TERM2M(k),
+               "  RSE =", w.RSEM(k)});
+    }
+    for (int c = nsub + 1; c <= ntot; ++c)
+      tr.line("(A,I4,A,1PE12.4,A,E12.4,A,E12.4)",
+              {"    RATES(1,", c, ")=", at(RATES, 1, c), "  ROW 2=", at(RATES, 2, c), "  ROW 5=", at(RATES, 5, c)});
+  }
   write_back_do(DO);
 }
 

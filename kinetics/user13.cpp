@@ -178,9 +178,10 @@ double user_rate(int K) {
   const auto& st = data::CSETUP;
   const auto& e = data::CSOL2E;
   f.KINTYP(K) = 4;
-  // Without the routine the rate is 0: nothing is gathered.
+  // Without the routine the rate is 0: nothing is gathered. A host that runs the engine in its
+  // own work directory (host switch 1) keeps the user routine out.
   if (LOADUSERDLL(1) != 0 || IS_ASPEN() || IS_GPROMS() || IS_PROII() || IS_IDEAS() || IS_UNISIM() || IS_HYSYS() ||
-      IS_MERIDOX())
+      IS_MERIDOX() || data::CSERVS.IHOSTL == 1)
     return 0.0;
   auto* routine = reinterpret_cast<user_kinetics_fn*>(user_library_routine(1));
   if (routine == nullptr) return 0.0;

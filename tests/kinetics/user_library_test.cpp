@@ -221,6 +221,17 @@ TEST_F(User13Library, UnavailableLibraryGivesZero) {
   EXPECT_EQ(data::CSOL5F.KINTYP(1), 4);
 }
 
+// The host switch set to 1 (a host's work directory) keeps the loaded routine out: rate 0.
+TEST_F(User13Library, HostWorkDirectorySwitchKeepsTheRoutineOutHandSet) {
+  ASSERT_NEAR(elec::USER13(1, 1, 4), expected(2.0, 1000.0), 1e-14);
+  data::CSERVS.IHOSTL = 1;
+  EXPECT_EQ(elec::USER13(1, 1, 4), 0.0);
+  EXPECT_EQ(data::CSOL5F.KINTYP(1), 4);
+  data::CSERVS.IHOSTL = 2;
+  EXPECT_NEAR(elec::USER13(1, 1, 4), expected(2.0, 1000.0), 1e-14);
+  data::CSERVS.IHOSTL = 0;
+}
+
 TEST_F(User13Library, NonFiniteRateGivesZeroAndKeepsTheTimeStep) {
   kintest::set("LAAQ", 800.0);  // exp overflows in the routine
   const double rate = elec::USER13(1, 1, 4);

@@ -4,6 +4,7 @@
 // nothing without the switch, whatever the caller's trace level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,46 @@ TEST_F(ReactorTrace, SteadyStateModelListsEachSubstrateAndAutotrophUnderTheDebug
   EXPECT_EQ(data::CSERVS.ITRACE, 0) << "the caller's level is back";
 }
 
-TEST_F(ReactorTrace, TimeStepModelListsFifteenFactorsAndNoMolarMass) {
+// The steady-state model under the switch: the element-form concentrations, the pathway factors
+// of each oxygen pass, the population solution (start values, each biomass, acetic-acid and
+// share pass with its table, the substrate balances, the rates, the end of the biomass loop, the
+// nitrifiers' balance) and the state the last pass leaves with every rate.
+TEST_F(ReactorTrace, SteadyStateModelTracesItsPassesAndFinalStateUnderTheDebugSwitch) {
+  data::CDEBUG.LDEBUG(105) = true;
+  data::CSERVS.ITRACE = 0;
+  elec::BIORM1(1, x_.ref(), data::CSOL75.A1.ref());
+  for (const char* start : {"   - BIORM2:  INITIAL GUESSES: XHV=", "       SUBSTRM:", "       BETAM:   1.00000E+00",
+                            " **** XHV ITERATION   1   XHV=", "  *** RACET ITERATION   1", "   ** BETAM ITERATION   1",
+                            "  I   BETAM     RHGFAC    RHDFAC    SUB1      SUB2      SUB3     SUB4      SUB5",
+                            "  1 1.000E+00", "       SUBSTRATE  1 - QUADR SOLN - SUBSTRM = ",
+                            "       I     BETAM         BETAX       IBETAX", "   ** BETAM Converged **",
+                            "  *** RACET Converged", "       I      RHGM          RHDM", "       XHVCAL=",
+                            " **** XHV Converged", "  In BIORC7,  SNHAV=", "  -- Concentrations (ITYP=1)",
+                            "   SUMNH3=", "   S  1 A1=  1.0000E+00", "    THMIN  =", "    SUBSTRATE  1",
+                            "    RATES(1,   1)=", "    RATES(8,   1)=", "    RATES(1,   2)=",
+                            "   ** AMMONIA SUM, SUBSTRATE   1", "      SUMADD=", "   ** ACETIC PRODUCED, SUMAC=",
+                            "    SUMNX =", "   ** AMMONIA: IN=", "   ** AMMONIA SUM, AUTOTROPHIC", "  AUTOTROPHIC - DO=",
+                            "    AAM(1)=", "  ** Autotrophic Reaction 1:   IRCN=   2"})
+    EXPECT_TRUE(has(start)) << start;
+  EXPECT_TRUE(contains("BIORM2, ENTERING"));
+  EXPECT_TRUE(contains("BIORM2, LEAVING"));
+  EXPECT_EQ(data::CSERVS.ITRACE, 0);
+}
+
+// During the solve each oxygen pass lists its demands before the bracket and the implied DO.
+TEST_F(ReactorTrace, OxygenLoopListsTheDemandsOfEachPass) {
+  data::CDEBUG.LDEBUG(105) = true;
+  data::CENGIN.OXMTC = 5.0;
+  elec::BIORM1(2, x_.ref(), data::CSOL75.A1.ref());
+  EXPECT_TRUE(has("  -- Concentrations (ITYP=2)"));
+  const auto& l = trace_lines();
+  const auto demands = std::find_if(l.begin(), l.end(), [](const std::string& r) { return r.rfind("     OXHET =", 0) == 0; });
+  ASSERT_NE(demands, l.end());
+  ASSERT_NE(demands + 1, l.end());
+  EXPECT_EQ((demands + 1)->rfind("     DOXMIN=", 0), 0u) << *(demands + 1);
+}
+
+TEST_F(ReactorTrace, TimeStepModelListsFifteenFactorsNoMolarMassAndItsStepBlocks) {
   data::CDEBUG.LDEBUG(105) = true;
   data::CENGIN.TINC = 1.0;
   data::CENGIN.DT = 0.5;
@@ -94,6 +134,13 @@ TEST_F(ReactorTrace, TimeStepModelListsFifteenFactorsAndNoMolarMass) {
   EXPECT_TRUE(contains("  BETA="));
   EXPECT_TRUE(has(" - Autotrophic Equation   1"));
   EXPECT_FALSE(contains("AMWSPE="));
+  // The step's own blocks: the entry amounts, the available substrate, the switch, the
+  // pathway factors and growth of each treated substrate, the nitrifiers and the rates.
+  for (const char* start : {"   TK=  2.9315E+02  PH=  7.0000E+00  SUMNO=", "   Substrate   1  COMOUT (Liq In)=",
+                            "  SUBSINM=", "   SNH=", "   SUBSTRATE   1  A1M=", "   SUBSTRATE   1  RNUHM=",
+                            "    Autotrophic Reactiion   1   XAVM=", "    RATES(1,   1)=", "    RATES(6,   1)=",
+                            "    SUBSTRATE   1     SUBSTR=", "    RATES(1,   2)="})
+    EXPECT_TRUE(has(start)) << start;
 }
 
 TEST_F(ReactorTrace, NothingWithoutTheDebugSwitchWhateverTheTraceLevel) {
@@ -105,6 +152,8 @@ TEST_F(ReactorTrace, NothingWithoutTheDebugSwitchWhateverTheTraceLevel) {
   EXPECT_FALSE(contains("Substrate"));
   EXPECT_FALSE(contains("SUBSTR"));
   EXPECT_FALSE(contains("Autotrophic Equation"));
+  EXPECT_FALSE(contains("XHV ITERATION"));
+  EXPECT_FALSE(contains("BIORM2"));
   EXPECT_EQ(data::CSERVS.ITRACE, 9);
   data::CSERVS.ITRACE = 0;
 }
