@@ -442,14 +442,17 @@ void EQSOLD(int ICODE, int& N, base::ArrayRef<double, 1> VALUES, int& IERR) {
         N = nu;
         return;
       }
-      const auto& l = data::CSOL143;
-      const int nl = std::min<int>(l.NLIQ2, l.A1.allocated() ? l.A1.size() : 0);
+      // The second liquid's diffusivity list that DIFF2LIQ fills (species name + "O").
+      const auto& names = c.L2NAME;
+      const auto& vals = c.L2VAL;
+      const int nl = std::min({c.NL2, names.allocated() ? static_cast<int>(names.size()) : 0,
+                               vals.allocated() ? static_cast<int>(vals.size()) : 0});
       for (int i = 1; i <= nu; ++i) {
         const std::string_view name = base::trim_right(data::CSOL2J.VNAME(i).view());
         double v = 0.0;
         for (int k = 1; k <= nl; ++k)
-          if (l.A1(k).view().substr(0, name.size()) == name) {
-            v = l.A2(k);
+          if (names(k).view().substr(0, name.size()) == name) {
+            v = vals(k);
             break;
           }
         out.put(v);
