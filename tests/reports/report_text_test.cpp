@@ -422,6 +422,33 @@ TEST_F(ReportText, PlotRecordsHeaderOnceThenCountedValues) {
   elec::ECSPLT_RESET();
 }
 
+// The sodium chloride inflow set by hand as a solid inflow (no shipped model lists one): its
+// inflow unknown is named for the solid form in the plot header, and keeps its own name.
+TEST_F(ReportText, HandSetSolidInflowIsNamedForItsSolidFormInThePlotHeader) {
+  std::stringstream& plot = watch(14);
+  elec::ECSPLT_RESET();
+  const int k = elec::LOOKUPSPNAME("NACLIN"), v = elec::IVQT("NACLIN"), w = elec::IVQT("H2OIN");
+  ASSERT_GT(k, 0);
+  ASSERT_GT(v, 0);
+  CSOL5C.NWHA(v) = 5;
+  CSOL5C.NWHA(w) = 5;
+  CENGIN.LOCIN(k) = v;
+  CENGIN.LOCIN(elec::LOOKUPSPNAME("H2OIN")) = w;
+  CSOLRD.NSOLCP = 2;
+  CSOL103.ISOLCP(1) = -elec::LOOKUPSPNAME("H2OIN");  // a complex form's entry: not a solid inflow
+  CSOL103.ISOLCP(2) = k;
+  elec::ECSPLT();
+  std::vector<std::string> lines;
+  std::istringstream in(plot.str());
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_NE((lines[1] + " ").find(" NACLSOLIN "), std::string::npos) << lines[1];
+  EXPECT_EQ((lines[1] + " ").find(" NACLIN "), std::string::npos) << lines[1];
+  EXPECT_NE((lines[1] + " ").find(" H2OIN "), std::string::npos) << lines[1];
+  EXPECT_EQ(CSOL3B.NAMEV(v).trimmed(), "NACLIN");
+  elec::ECSPLT_RESET();
+}
+
 // A row name of 16 characters has no blank: its stem is the whole name (ending at 17), so a
 // model species whose name differs only in the 16th character is not the row's species.
 TEST_F(ReportText, SixteenCharacterRowNameIsItsOwnStem) {
