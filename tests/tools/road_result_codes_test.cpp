@@ -1,0 +1,56 @@
+// The result accessor by code on a point solved as a caller solves it (EQINIT loads a shipped
+// model, EQCALC solves the point): the dielectric constants of the liquids, which only the
+// mixed-solvent model gives. Published value: the static dielectric constant of water at 25 C
+// and 0.1 MPa is 78.41 (Fernandez et al., J. Phys. Chem. Ref. Data 26 (1997) 1125).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "base/array.hpp"
+#include "reports/reports.hpp"
+#include "tools/scratch_load.hpp"
+
+namespace tools_road_result_codes_test {
+
+struct Dielectric {
+  int n = -1, ierr = -1;
+  double liquid1 = -1.0, liquid2 = -1.0;
+};
+
+Dielectric dielectric_constants() {
+  Dielectric d;
+  double pair[2] = {-1.0, -1.0};
+  elec::EQSOLD(5000, d.n, base::ArrayRef<double, 1>(pair, 2), d.ierr);
+  d.liquid1 = pair[0];
+  d.liquid2 = pair[1];
+  return d;
+}
+
+TEST(RoadResultCodes, DielectricConstantOfSolvedWaterUnderTheMixedSolventModel) {
+  scratch::Dir dir({"h2o-nacl-mse"});
+  const scratch::Model m = scratch::Dir::load("h2o-nacl-mse");
+  ASSERT_GT(m.nu, 0);
+  const scratch::Solved s = scratch::eqcalc(m.feed({{"H2OIN", 55.508250191225926}}), {.tc = 25.0, .p = 1.0});
+  ASSERT_EQ(s.ierr, 0);
+  const Dielectric d = dielectric_constants();
+  EXPECT_EQ(d.ierr, 0);
+  EXPECT_EQ(d.n, 2);
+  EXPECT_NEAR(d.liquid1, 78.41, 0.05);
+  EXPECT_EQ(d.liquid2, 0.0);  // no second liquid
+}
+
+TEST(RoadResultCodes, NoDielectricConstantsUnderAnAqueousModel) {
+  scratch::Dir dir({"h2o-nacl-pitzer"});
+  const scratch::Model m = scratch::Dir::load("h2o-nacl-pitzer");
+  ASSERT_GT(m.nu, 0);
+  const scratch::Solved s =
+      scratch::eqcalc(m.feed({{"H2OIN", 55.508250191225926}, {"NACLIN", 1.0}}), {.tc = 25.0, .p = 1.0});
+  ASSERT_EQ(s.ierr, 0);
+  const Dielectric d = dielectric_constants();
+  EXPECT_EQ(d.ierr, 1);
+  EXPECT_EQ(d.n, 0);
+  EXPECT_EQ(d.liquid1, 0.0);
+  EXPECT_EQ(d.liquid2, 0.0);
+}
+
+}  // namespace tools_road_result_codes_test
