@@ -442,14 +442,17 @@ void EQSOLD(int ICODE, int& N, base::ArrayRef<double, 1> VALUES, int& IERR) {
         N = nu;
         return;
       }
-      const auto& l = data::CSOL143;
-      const int nl = std::min<int>(l.NLIQ2, l.A1.allocated() ? l.A1.size() : 0);
+      // The second liquid's diffusivity list that DIFF2LIQ fills (species name + "O").
+      const auto& names = c.L2NAME;
+      const auto& vals = c.L2VAL;
+      const int nl = std::min({c.NL2, names.allocated() ? static_cast<int>(names.size()) : 0,
+                               vals.allocated() ? static_cast<int>(vals.size()) : 0});
       for (int i = 1; i <= nu; ++i) {
         const std::string_view name = base::trim_right(data::CSOL2J.VNAME(i).view());
         double v = 0.0;
         for (int k = 1; k <= nl; ++k)
-          if (l.A1(k).view().substr(0, name.size()) == name) {
-            v = l.A2(k);
+          if (names(k).view().substr(0, name.size()) == name) {
+            v = vals(k);
             break;
           }
         out.put(v);
@@ -565,12 +568,13 @@ void EQSOLD(int ICODE, int& N, base::ArrayRef<double, 1> VALUES, int& IERR) {
         return;
       }
       const double t = vars::by_name("T"), p = vars::by_name("PT") * 1.01325;
-      const auto& map = data::CMSE17.MSEMAP;
-      const int nmse = std::max(data::PROBQO.NMSE, 0);
+      // The model species of each mixed-solvent position (water, the neutral species, the ions).
+      const auto& msesp = data::CMSE16.IMSEA;
+      const int nmse = std::max(std::min<int>(data::PROBQO.NMSE, msesp.allocated() ? msesp.size() : 0), 0);
       auto eps = [&](const base::Array<int, 1>& table) {
         std::vector<double> w(static_cast<std::size_t>(std::max(nmse, 1)), 0.0);
-        for (int s = 1; s <= nu && map.allocated() && s <= map.size(); ++s)
-          if (const int k = map(s); k >= 1 && k <= nmse) w[static_cast<std::size_t>(k - 1)] = vars::value(of(table, s));
+        for (int k = 1; k <= nmse; ++k)
+          if (const int s = msesp(k); s >= 1 && s <= nu) w[static_cast<std::size_t>(k - 1)] = vars::value(of(table, s));
         double sum = 0.0;
         for (double q : w) sum += q;
         if (sum > 1e-35)

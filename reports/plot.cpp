@@ -68,6 +68,25 @@ void open_plot_unit() {
   u.open(kPlotUnit, model + ".plt", base::OpenStatus::Replace);
 }
 
+// True when variable I is the inflow unknown of an inflow of the model's solid-inflow list
+// (the positive entries of the signed input-species list: the inflows of the "SOL" forms).
+bool solid_inflow_unknown(int i) {
+  if (type_code(i) != 5) return false;
+  const auto& list = data::CSOL103.ISOLCP;
+  const int n = list.allocated() ? std::min<int>(data::CSOLRD.NSOLCP, static_cast<int>(list.size())) : 0;
+  for (int k = 1; k <= n; ++k)
+    if (const int m = list(k); m > 0 && elec::vars::of(data::CENGIN.LOCIN, m) == i) return true;
+  return false;
+}
+
+// The plot-header name of a solid inflow's unknown: its name up to the first "IN", then "SOLIN".
+std::string solid_inflow_name(std::string_view name) {
+  const std::size_t in = name.find("IN");
+  std::string n(name.substr(0, in == std::string_view::npos ? name.size() : in));
+  n += "SOLIN";
+  return n.substr(0, std::min<std::size_t>(n.size(), 16));
+}
+
 // Sets the variables of type code T to V.
 void set_type(int t, double v) {
   for (int i = 1; i <= nvars(); ++i)
@@ -194,7 +213,8 @@ void ECSPLT() {
       GRASAN(n.span(), i);
       if (base::trim_right(n.view()).empty()) continue;
       sel.push_back(i);
-      names.emplace_back(base::trim_right(n.view()));
+      const std::string_view nm = base::trim_right(n.view());
+      names.emplace_back(solid_inflow_unknown(i) ? solid_inflow_name(nm) : std::string(nm));
     }
     keep(e.IPLSEL, sel);
     e.NPLSEL = static_cast<int>(sel.size());

@@ -148,6 +148,26 @@ TEST_F(Accessor, SpeciesListsOfAHandSetState) {
   for (int i = 1; i <= CSOL2A.NU; ++i) EXPECT_EQ(values_(i), 0.0) << i;
 }
 
+// The second liquid's diffusivity list as the two-liquid step leaves it (species name + "O"):
+// no shipped model has second-liquid diffusivities, so the list is set by hand.
+TEST_F(Accessor, HandSetSecondLiquidDiffusivitiesGoToTheirSpecies) {
+  auto& e = CENGIN;
+  e.L2NAME.allocate(4);
+  e.L2VAL.allocate(4);
+  e.L2NAME(1) = "NAIONO";
+  e.L2VAL(1) = 1.1e-9;
+  e.L2NAME(2) = "H2OO";
+  e.L2VAL(2) = 2.0e-9;
+  e.NL2 = 2;
+  const int na = elec::LOOKUPVNAME("NAION"), cl = elec::LOOKUPVNAME("CLION");
+  const Result r = call(2013);
+  EXPECT_EQ(r.ierr, 0);
+  EXPECT_EQ(r.n, CSOL2A.NU);
+  EXPECT_EQ(values_(1), 2.0e-9);
+  EXPECT_EQ(values_(na), 1.1e-9);
+  EXPECT_EQ(values_(cl), 0.0);
+}
+
 TEST_F(Accessor, AnswerLongerThanTheCallersArrayIsRefused) {
   base::Array<double, 1> small(5);
   int n = 0, ierr = 0;

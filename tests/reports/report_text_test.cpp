@@ -422,6 +422,101 @@ TEST_F(ReportText, PlotRecordsHeaderOnceThenCountedValues) {
   elec::ECSPLT_RESET();
 }
 
+// The diffusivity tables after the activity tables, from hand-set diffusivity lists (the
+// shipped models have no "D_" variables and no second-liquid diffusivities): the two-column
+// table without second-liquid entries, the three-column table with water first (each liquid
+// species with the entry of its name plus one character, 0 without one) and the three-column
+// table without water first.
+TEST_F(ReportText, HandSetDiffusivityListsGiveTheirTables) {
+  elec::ECOUT(0);
+  auto& e = CENGIN;
+  auto dif = [&](const std::vector<std::pair<std::string, double>>& l) {
+    for (std::size_t k = 0; k < l.size(); ++k) {
+      e.LSTDIFN(static_cast<int>(k) + 1) = l[k].first;
+      e.LSTDIFV(static_cast<int>(k) + 1) = l[k].second;
+    }
+    e.NLSDIF = static_cast<int>(l.size());
+  };
+  auto second = [&](const std::vector<std::pair<std::string, double>>& l) {
+    e.L2NAME.reset();
+    e.L2VAL.reset();
+    e.L2NAME.allocate(5);
+    e.L2VAL.allocate(5);
+    for (std::size_t k = 0; k < l.size(); ++k) {
+      e.L2NAME(static_cast<int>(k) + 1) = l[k].first;
+      e.L2VAL(static_cast<int>(k) + 1) = l[k].second;
+    }
+    e.NL2 = static_cast<int>(l.size());
+  };
+  // The message-file lines from the table's heading on, without trailing blanks.
+  auto table = [&](const std::string& head) {
+    watch(16);
+    elec::ECOUT1(0);
+    Records out;
+    const Records r = records(16);
+    std::size_t at = 0;
+    while (at < r.size() && r[at] != head) ++at;
+    for (std::size_t k = at; k < r.size(); ++k) out.emplace_back(base::trim_right(r[k]));
+    return out;
+  };
+  dif({{"H2O", 2.3e-9}, {"NAION", 1.33e-9}, {"H2OVAP", 2.5e-5}, {"XYZ", 1.0}});
+  const std::string two = " SPECIES                          DIFFUSIVITY";
+  EXPECT_EQ(table(two), (Records{two,
+                                 " NAME                         VAPOR        LIQUID-1",
+                                 "                             M^2/SEC      M^2/SEC",
+                                 " " + std::string(51, '='),
+                                 " H2O                                     2.3000E-09",
+                                 " NAION                                   1.3300E-09",
+                                 " H2OVAP                     2.5000E-05"}));
+  second({{"NAION", 7.0e-9}, {"H2OO", 1.9e-9}, {"NAIONO", 1.0e-9}});
+  dif({{"H2O", 2.3e-9}, {"NAION", 1.33e-9}, {"NACLAQ", 1.1e-9}, {"H2OVAP", 2.5e-5}});
+  const std::string three = " SPECIES                           DIFFUSIVITY";
+  const Records three_head = {three, " NAME                    VAPOR        LIQUID-1    LIQUID-2",
+                              "                        M^2/SEC      M^2/SEC      M^2/SEC", " " + std::string(58, '=')};
+  auto with = [](Records head, const Records& rows) {
+    head.insert(head.end(), rows.begin(), rows.end());
+    return head;
+  };
+  EXPECT_EQ(table(three), with(three_head, {" H2O                               2.3000E-09   1.9000E-09",
+                                            " NAION                             1.3300E-09   1.0000E-09",
+                                            " NACLAQ                            1.1000E-09   0.0000E+00",
+                                            " H2OVAP               2.5000E-05"}));
+  second({{"CLIONO", 2.0e-9}});
+  dif({{"NAION", 1.33e-9}});
+  EXPECT_EQ(table(three), with(three_head, {" NAION                1.3300E-09",
+                                            " CLION                                          2.0000E-09"}));
+  // An empty diffusivity list writes no table, even with second-liquid entries.
+  dif({});
+  EXPECT_TRUE(table(three).empty());
+}
+
+// The sodium chloride inflow set by hand as a solid inflow (no shipped model lists one): its
+// inflow unknown is named for the solid form in the plot header, and keeps its own name.
+TEST_F(ReportText, HandSetSolidInflowIsNamedForItsSolidFormInThePlotHeader) {
+  std::stringstream& plot = watch(14);
+  elec::ECSPLT_RESET();
+  const int k = elec::LOOKUPSPNAME("NACLIN"), v = elec::IVQT("NACLIN"), w = elec::IVQT("H2OIN");
+  ASSERT_GT(k, 0);
+  ASSERT_GT(v, 0);
+  CSOL5C.NWHA(v) = 5;
+  CSOL5C.NWHA(w) = 5;
+  CENGIN.LOCIN(k) = v;
+  CENGIN.LOCIN(elec::LOOKUPSPNAME("H2OIN")) = w;
+  CSOLRD.NSOLCP = 2;
+  CSOL103.ISOLCP(1) = -elec::LOOKUPSPNAME("H2OIN");  // a complex form's entry: not a solid inflow
+  CSOL103.ISOLCP(2) = k;
+  elec::ECSPLT();
+  std::vector<std::string> lines;
+  std::istringstream in(plot.str());
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_NE((lines[1] + " ").find(" NACLSOLIN "), std::string::npos) << lines[1];
+  EXPECT_EQ((lines[1] + " ").find(" NACLIN "), std::string::npos) << lines[1];
+  EXPECT_NE((lines[1] + " ").find(" H2OIN "), std::string::npos) << lines[1];
+  EXPECT_EQ(CSOL3B.NAMEV(v).trimmed(), "NACLIN");
+  elec::ECSPLT_RESET();
+}
+
 // A row name of 16 characters has no blank: its stem is the whole name (ending at 17), so a
 // model species whose name differs only in the 16th character is not the row's species.
 TEST_F(ReportText, SixteenCharacterRowNameIsItsOwnStem) {
