@@ -389,6 +389,9 @@ void SPEXC1(int& IFLAG) {
     e.XINIT = mode == 4 || mode == 5 || mode == 8 ? 1.0 : 0.0;
     // 2.
     if (!host) header();
+    // The scaling table after each solve: asked for by any of the options FULL, MOLE and SOLI of
+    // a stand-alone header, never in host calls.
+    e.ISOLTAB = !host && (e.FULL != 0 || e.MOLE != 0 || e.SOLI != 0) ? 1 : 0;
     // 3. to 5.
     vapour_model();
     structure_lists();
