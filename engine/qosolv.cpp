@@ -1363,7 +1363,7 @@ void Solver::reports() {
       elec::MPRINT();
     }
   }
-  if (e_.SOLI != 0) elec::SOLCAL();
+  if (e_.ISOLTAB > 0) elec::SOLCAL();
 }
 
 // Finishing steps 3 and 4: checks that fail the try, and the second-liquid check (which may

@@ -69,7 +69,8 @@ void CKOIL2(int K, int& IHC) {
 void CKOIL(int& ISWAP) {
   ISWAP = 0;
   const auto& s = data::CSETUP;
-  if (data::CSOL127.MSEFRAME < 1 || data::CUNTHM.MTWO < 1 || data::CUNTHM.IMODSW != 0) return;
+  if (data::CENGIN.IREPEAT > 0 || data::CSOL127.MSEFRAME < 1 || data::CUNTHM.MTWO < 1 || data::CUNTHM.IMODSW != 0)
+    return;
   if (value(s.NLIQPT) <= 0.0 || value(s.NTOPT) > 0.0) return;
   const int nu = data::CSOL2A.NU;
   const auto& d = data::CSOL5D;

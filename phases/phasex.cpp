@@ -328,6 +328,48 @@ void precipitate_line(std::string_view name, double v, double s, int tr, int xu,
   if (data::CSERVS.IPRTRM != 0) WRLINE(line);
 }
 
+// The solids of the solid list that their temperature range kept out, with the range.
+void range_report(const Work& w, double T) {
+  const auto& range = data::CSOL2G.TSLDRG;
+  std::vector<std::string> rows;
+  for (std::size_t p = 1; p < w.tr.size(); ++p) {
+    if (w.tr[p] != 1) continue;
+    const int sp = w.solid_species[p];
+    const int q = static_cast<int>(p);
+    if (sp < 1 || !range.allocated() || q > range.extent(2)) continue;
+    rows.push_back(" " + std::string(data::CSOL2J.VNAME(sp).view()) + base::fmt_F(range(1, q), 13, 3) +
+                   base::fmt_F(range(2, q), 11, 3));
+  }
+  if (rows.empty()) return;
+  const std::vector<std::string> body = {"System Temperature = " + base::fmt_F(T, 8, 3) + " Kelvin",
+                                         "Temperature Range (Kelvin)",
+                                         "          Species            Minimum    Maximum"};
+  if (data::CSERVS.IPROUE != 0) {
+    file_line("    *** SPECIES EXCLUDED DUE TO TEMPERATURE RANGE ***");
+    for (const auto& l : body) file_line(l);
+    for (const auto& l : rows) file_line(l);
+  }
+  if (data::CSERVS.IPRTRM != 0) {
+    WRLINE("*** Species Excluded Due to Temperature Range ***");
+    for (const auto& l : body) WRLINE(l);
+    for (const auto& l : rows) WRLINE(l);
+  }
+}
+
+// Trace of the proposal of one pass: the counts, then each proposed change with its value.
+void proposal_trace(const Work& w, int nktot) {
+  const auto& e = data::CENGIN;
+  if (w.nincl > 0) file_line("** FOLLOWING INCLUSION BASED UPON SCALING");
+  if (w.nexcl > 0) file_line("** FOLLOWING EXCLUSION BASED UPON SINGULAR MATRICES");
+  file_line("     IPRECI=" + base::fmt_I(e.IPRECI, 4) + "   VELIM:" + base::fmt_F(data::CSETUP.VELIM, 5, 1) +
+            "  IX=" + base::fmt_I(w.nexcl, 4) + "  IY=" + base::fmt_I(w.nincl, 4) + "  NKTOT=" + base::fmt_I(nktot, 5));
+  file_line("          NEXCL     VEXCL");
+  for (int k = 1; k <= nktot; ++k) {
+    const auto i = static_cast<std::size_t>(k);
+    if (w.npre[i] != 0) file_line(base::fmt_I(k, 5) + base::fmt_I(w.npre[i], 5) + base::fmt_E(w.vpre[i], 13, 5, 1));
+  }
+}
+
 // Selection of the solids added in one pass: the strongest candidates whose elements (other
 // than hydrogen and oxygen) no solid selected before them uses.
 void limit_added(Work& w, int mode) {
@@ -526,6 +568,7 @@ void analyse_solids(Work& w, int mode, int nktot) {
     }
   }
   if (report && data::CSERVS.IPROUE != 0) file_line("***SUM OF SCALING INDEX TO BE INCLUDED= " + base::fmt_G(sum, 13, 6));
+  if (report) range_report(w, T);
   if (e.NSLDFL >= 0) limit_added(w, mode);
 }
 
@@ -804,6 +847,7 @@ void PHASEX(int MODE, int& NFIN) {
     if (e.IVAPSV > 0) data::CSERVS.NMSUPP = 1;
     solids_ran = true;
     analyse_solids(w, MODE, nktot);
+    if (phases::trace_on(5)) proposal_trace(w, nktot);
     nfin = w.nincl + w.nexcl;
     if (nfin == 0) {
       --e.IPRECI;

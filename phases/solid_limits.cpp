@@ -16,6 +16,7 @@
 #include "phases/phases.hpp"
 #include "phases/solid_slots.hpp"
 #include "services/names.hpp"
+#include "setup/case_steps.hpp"
 #include "setup/setup.hpp"
 #include "thermo/vars.hpp"
 
@@ -40,11 +41,12 @@ std::string input_of_solid(std::string_view solid_name) {
   return std::string(base::trim_right(solid_name.substr(0, p == std::string_view::npos ? solid_name.size() : p))) + "IN";
 }
 
-// The inflows of the input species: the values of their inflow variables.
+// The inflows of the input species from their feed variables at the current "FRAC" (written
+// back into the inflow variables): x(j) for j = 1..NI, x(0) unused.
 void inflows(std::vector<double>& x) {
   const int ni = std::max(0, data::CSOL2A.NI);
   x.assign(static_cast<std::size_t>(ni + 1), 0.0);
-  for (int j = 1; j <= ni; ++j) x[static_cast<std::size_t>(j)] = value(at(data::CENGIN.INFVAR, j));
+  case_steps::inflows_from_feed_variables(base::ArrayRef<double, 1>(x.data() + 1, ni));
 }
 
 }  // namespace

@@ -351,21 +351,6 @@ void copy_generated_input() {
   REWIND(7);
 }
 
-void inflows_from_feed_variables(base::ArrayRef<double, 1> X) {
-  // A model without "FRAC" takes the whole feed.
-  const double frac = data::CSETUP.NFRPTR > 0 ? vars::value(data::CSETUP.NFRPTR) : 1.0;
-  const auto& b = data::CSOL5B;
-  for (int i = 1; i <= data::CSOL2A.NI; ++i) {
-    const int y = vars::of(b.NFYPTR, i), x = vars::of(b.NFXPTR, i), in = vars::of(b.NINPTR, i);
-    double amount = vars::value(in);
-    if (y > 0 || x > 0) {
-      amount = vars::value(y) * frac + vars::value(x);
-      vars::set(in, amount);
-    }
-    if (i <= X.size()) X(i) = amount;
-  }
-}
-
 }  // namespace elec::case_steps
 
 namespace elec {
@@ -389,6 +374,9 @@ void SPEXC1(int& IFLAG) {
     e.XINIT = mode == 4 || mode == 5 || mode == 8 ? 1.0 : 0.0;
     // 2.
     if (!host) header();
+    // The scaling table after each solve: asked for by any of the options FULL, MOLE and SOLI of
+    // a stand-alone header, never in host calls.
+    e.ISOLTAB = !host && (e.FULL != 0 || e.MOLE != 0 || e.SOLI != 0) ? 1 : 0;
     // 3. to 5.
     vapour_model();
     structure_lists();

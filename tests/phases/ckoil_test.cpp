@@ -109,9 +109,9 @@ TEST_F(Swap, OilFirstLiquidIsExchanged) {
 }
 
 // No check: a second liquid present, no first liquid, no second-liquid model, another activity
-// model, the reader's switch set.
+// model, the reader's switch set, a repeated call of the solve.
 TEST_F(Swap, NoCheckOutsideItsCase) {
-  for (int k = 0; k < 5; ++k) {
+  for (int k = 0; k < 6; ++k) {
     SCOPED_TRACE(k);
     prepare();
     first_liquid(0.9);
@@ -120,11 +120,13 @@ TEST_F(Swap, NoCheckOutsideItsCase) {
     if (k == 2) data::CUNTHM.MTWO = 0;
     if (k == 3) data::CSOL127.MSEFRAME = 0;
     if (k == 4) data::CUNTHM.IMODSW = 1;
+    data::CENGIN.IREPEAT = k == 5 ? 1 : 0;
     int iswap = -1;
     elec::CKOIL(iswap);
     EXPECT_EQ(iswap, 0);
     EXPECT_DOUBLE_EQ(get("C6H14AQ"), 0.9);
   }
+  data::CENGIN.IREPEAT = 0;
 }
 
 // Without a derived property named "D_..." the second-liquid list is empty.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/format.hpp"
 #include "phases/phase_fixture.hpp"
 #include "phases/phases.hpp"
 
@@ -369,6 +370,63 @@ TEST_F(Phasex, EntryAndExitTracesAtTraceLevelFive) {
   EXPECT_TRUE(has(second, "    VEXHIS:"));
   EXPECT_TRUE(has(second, "  CURRENT"));
   data::CSERVS.ITRACE = 0;
+}
+
+}  // namespace phases_phasex_test
+
+namespace phases_phasex_test {
+
+// With the print switch on, a solid that its temperature range keeps out is listed after the
+// precipitate table with the system temperature and its range; one in range is not.
+TEST_F(Phasex, HandSetSolidOutsideItsRangeIsListedWithItsRange) {
+  const int k = solid("KCLPPT", 1.0, true, 0.0);
+  solid("NACLPPT", 0.0, false, -2.0);
+  CSOL5L.NSOL = 2;
+  CSOL5L.SOLNAM(1) = "KCLPPT";
+  CSOL5L.SOLNAM(2) = "NACLPPT";
+  CSOL2G.TSLDRG(1, 1) = 350.0;
+  CSOL2G.TSLDRG(2, 1) = 400.0;
+  lay_out();
+  const auto lines = phasetest::message_lines([] {
+    int nfin = 0;
+    elec::PHASEX(0, nfin);
+  });
+  std::size_t at = lines.size();
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i] == "    *** SPECIES EXCLUDED DUE TO TEMPERATURE RANGE ***") at = i;
+  ASSERT_LT(at + 4, lines.size());
+  EXPECT_EQ(lines[at + 1], "System Temperature =  298.150 Kelvin");
+  EXPECT_EQ(lines[at + 2], "Temperature Range (Kelvin)");
+  EXPECT_EQ(lines[at + 4], " KCLPPT          " + std::string(6, ' ') + "350.000    400.000");  // A16, F13.3, F11.3
+  for (std::size_t i = at + 5; i < lines.size(); ++i) EXPECT_EQ(lines[i].find("NACLPPT"), std::string::npos);
+  EXPECT_EQ(CSOL3G.NPWOW(k), 0);
+}
+
+// At trace level 5 the proposal of the pass is listed: its counts and each proposed change.
+TEST_F(Phasex, HandSetProposalIsTracedAtTraceLevelFive) {
+  const int in = solid("NACLPPT", 0.0, false, -2.0);
+  const int out = solid("KCLPPT", -0.5, true, 1.0);
+  lay_out();
+  data::CSERVS.ITRACE = 5;
+  const auto lines = phasetest::message_lines([] {
+    int nfin = 0;
+    elec::PHASEX(0, nfin);
+  });
+  data::CSERVS.ITRACE = 0;
+  auto find = [&](const std::string& start) {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].rfind(start, 0) == 0) return i;
+    return lines.size();
+  };
+  EXPECT_LT(find("** FOLLOWING INCLUSION BASED UPON SCALING"), lines.size());
+  EXPECT_LT(find("** FOLLOWING EXCLUSION BASED UPON SINGULAR MATRICES"), lines.size());
+  const std::size_t counts = find("     IPRECI=");
+  ASSERT_LT(counts, lines.size());
+  EXPECT_NE(lines[counts].find("  IX=   1  IY=   1  NKTOT=    2"), std::string::npos);
+  const std::size_t head = find("          NEXCL     VEXCL");
+  ASSERT_LT(head + 2, lines.size());
+  EXPECT_EQ(lines[head + 1].substr(0, 10), base::fmt_I(in, 5) + "    1");
+  EXPECT_EQ(lines[head + 2].substr(0, 10), base::fmt_I(out, 5) + "   -1");
 }
 
 }  // namespace phases_phasex_test

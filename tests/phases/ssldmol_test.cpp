@@ -122,4 +122,23 @@ TEST_F(Ssldmol, Ssldmol1WithFiveInflowsAnswersOneAtOnce) {
   EXPECT_EQ(flag, 1);
 }
 
+// The inflow is the feed at the current "FRAC" (the "Y" part scaled, the "X" part added), not
+// the inflow variable's last value: a fraction search changes "FRAC" between the solves.
+TEST_F(Ssldmol, HandSetInflowComesFromTheFeedVariablesAtTheCurrentFraction) {
+  CSETUP.NFRPTR = var("FRAC", 0.5);
+  CSOL5B.NFYPTR(2) = var("FNACLY", 3.0);
+  CSOL5B.NFXPTR(2) = var("FNACLX", 0.5);
+  inflow("NACLIN", 7.0);  // stale
+  EXPECT_EQ(run(), 0);
+  EXPECT_NEAR(value("NACLPPT"), 2.0, 1e-12);
+  EXPECT_NEAR(value("NACLIN"), 2.0, 1e-12);
+  // The one-solid test sees the same inflow: with water fed through its "Y" part it is no
+  // longer the solid's input species alone.
+  CSOL5B.NFYPTR(1) = var("FH2OY", 55.5);
+  int flag = -1;
+  elec::SSLDMOL1(elec::LOOKUPNAMEV("NACLPPT"), flag);
+  EXPECT_EQ(flag, 1);
+  EXPECT_NEAR(value("H2OIN"), 27.75, 1e-12);
+}
+
 }  // namespace

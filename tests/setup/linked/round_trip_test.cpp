@@ -236,6 +236,19 @@ TEST_F(StandAloneCase, StreamReportOfTheSolvedCaseListsTheLiquidSpecies) {
   EXPECT_LE(na, 1.0 + 1e-9);
 }
 
+// The scaling table after each solve is asked for by the header options FULL, MOLE and SOLI
+// alike (the solve's report step writes it while the switch is set), never without them.
+TEST_F(StandAloneCase, ScalingTableIsAskedForByEachOfTheOptionsFullMoleAndSoli) {
+  for (const char* header : {"ELEC NOVA", "ELEC NOVA FULL", "ELEC NOVA MOLE", "ELEC NOVA SOLI"}) {
+    SCOPED_TRACE(header);
+    CENGIN.FULL = CENGIN.MOLE = CENGIN.SOLI = 0;
+    stand_alone(kCase, header);
+    elec::QOSOLV();
+    ASSERT_EQ(CENGIN.NERR, 0);
+    EXPECT_EQ(CENGIN.ISOLTAB, std::string(header) == "ELEC NOVA" ? 0 : 1);
+  }
+}
+
 // A run input with a mistake, read from a file as a user gives it: the run stops before the
 // solve with a message that names the file and the line (the reader's warnings name the
 // offending line itself), and never solves a case it could not read (an unreadable or missing
