@@ -14,6 +14,7 @@
 #include "numerics/kernels.hpp"
 #include "thermo/activity.hpp"
 #include "thermo/liqden.hpp"
+#include "thermo/mse_setup.hpp"
 #include "thermo/vars.hpp"
 
 namespace elec {
@@ -96,7 +97,6 @@ void MSESRKDEN(int ICODE, double T, double P, const double* X, double& RHO) {
   SRKF(T, P, x.data(), ICODE, 1, phi.data(), z, hdep, sdep, ierr);
   double v = z * 0.08206 * T * 1000.0 / P;
   const auto& vn = data::CSOL2J.VNAME;
-  const auto& map = data::CMSE17.MSEMAP;
   const auto& vtr = data::CSOL147.VTRPAR;
   for (int i = 1; i <= nu; ++i) {
     if (i != 1 && data::CSOL2E.IAQ(i) <= 0) continue;
@@ -112,7 +112,7 @@ void MSESRKDEN(int ICODE, double T, double P, const double* X, double& RHO) {
       }
     if (k == 0) continue;
     double c = 0.0;
-    const int m = (map.allocated() && i <= map.size()) ? map(i) : 0;
+    const int m = mse_column(i);
     if (m >= 1 && vtr.allocated() && m <= vtr.extent(2) && NDZERO(vtr(1, m), 0.0)) LDENEQ2(2, T, P, i, c);
     v -= x[static_cast<std::size_t>(k - 1)] * c;
   }

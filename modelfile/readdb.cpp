@@ -237,6 +237,10 @@ void read_control_block(DbsInput& in, double version) {
   } else {
     it[79] = 0;
   }
+  // Item 79's switch: at least 1 has the special species of the mixed-solvent standard-state
+  // table take their Gibbs energy from their own heat-capacity path (else from the HKF
+  // equations).
+  data::CENGIN.IGMSE = it[79];
   data::CSOL2A.NKA = data::CSOL2A.NK;
   if (data::CSOL127.MSEFRAME == 1) {
     data::CSOL2F.NHDIR = 1;

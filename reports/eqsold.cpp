@@ -15,6 +15,7 @@
 #include "reports/reports.hpp"
 #include "solver/solver.hpp"
 #include "thermo/kvalues.hpp"
+#include "thermo/mse_setup.hpp"
 #include "thermo/mse_terms.hpp"
 #include "thermo/vars.hpp"
 #include "transport/conductivity.hpp"
@@ -568,13 +569,11 @@ void EQSOLD(int ICODE, int& N, base::ArrayRef<double, 1> VALUES, int& IERR) {
         return;
       }
       const double t = vars::by_name("T"), p = vars::by_name("PT") * 1.01325;
-      // The model species of each mixed-solvent position (water, the neutral species, the ions).
-      const auto& msesp = data::CMSE16.IMSEA;
-      const int nmse = std::max(std::min<int>(data::PROBQO.NMSE, msesp.allocated() ? msesp.size() : 0), 0);
+      const int nmse = std::max(data::PROBQO.NMSE, 0);
       auto eps = [&](const base::Array<int, 1>& table) {
         std::vector<double> w(static_cast<std::size_t>(std::max(nmse, 1)), 0.0);
-        for (int k = 1; k <= nmse; ++k)
-          if (const int s = msesp(k); s >= 1 && s <= nu) w[static_cast<std::size_t>(k - 1)] = vars::value(of(table, s));
+        for (int s = 1; s <= nu; ++s)
+          if (const int k = mse_column(s); k >= 1 && k <= nmse) w[static_cast<std::size_t>(k - 1)] = vars::value(of(table, s));
         double sum = 0.0;
         for (double q : w) sum += q;
         if (sum > 1e-35)

@@ -21,12 +21,6 @@ constexpr double kLn55 = 4.016531661798922;
 
 double& W(int i) { return data::CSOL18.WHKF(i); }
 
-// The species' column in the per-species mixed-solvent tables (0 for none).
-int map_column(int ispec) {
-  const auto& map = data::CMSE17.MSEMAP;
-  return (map.allocated() && ispec >= 1 && ispec <= map.size()) ? map(ispec) : 0;
-}
-
 // Upper temperature of the polynomial: the species' own limit, else 98 % of the row's limit,
 // else -1 (none).
 double cap(int ispec, int j) {
@@ -70,7 +64,7 @@ void excess(int s, int c, double T, double P, double& eh, double& eg) {
 }  // namespace
 
 double liquid_volume(double T, double P, int ISPEC) {
-  const int c = map_column(ISPEC);
+  const int c = mse_column(ISPEC);
   double v = 0.0;
   if (c < 1) return v;
   const auto& vt = data::CSOL147.VTRPAR;
@@ -93,7 +87,7 @@ int mse_special_row(int ISPEC) {
 }
 
 double mse_vapour_pressure(int ISPEC, double T, double P) {
-  const int c = map_column(ISPEC);
+  const int c = mse_column(ISPEC);
   const auto& vp = data::CSOL2G.VPCOEF;
   const auto& flag = data::CSOL2G.IVPFLG;
   // A column outside the coefficient table (or no flag for it) has no equation.
@@ -111,7 +105,7 @@ bool mse_special_property(double T, double P, int ICODE, int ISPEC, int J) {
   if (ICODE == 6 && data::CENGIN.IGMSE < 1) return false;
   if (ICODE != 2 && ICODE != 3 && ICODE != 5 && ICODE != 6) return false;
   const auto& row = data::CSOL128A.MSESST;
-  const int c = map_column(ISPEC);
+  const int c = mse_column(ISPEC);
   if (ICODE == 2) {
     const double v = liquid_volume(T, P, ISPEC);
     W(11) = v;

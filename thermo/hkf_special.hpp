@@ -19,11 +19,11 @@ int mse_special_row(int ISPEC);
 // result entry of WHKF and returns true for the codes it serves (2, 3, 5; 6 when IGMSE is at
 // least 1), false for the others (they take the HKF equations).
 bool mse_special_property(double T, double P, int ICODE, int ISPEC, int J);
-// Molar volume (cm3/mol) of species ISPEC from the liquid-density equations of its column
-// MSEMAP(ISPEC): the translated cubic (mixed-solvent framework, IMODSW 0) when it has its
+// Molar volume (cm3/mol) of species ISPEC from the liquid-density equations of its
+// mixed-solvent column: the translated cubic (mixed-solvent framework, IMODSW 0) when it has its
 // parameters, else the four-parameter equation; 0 when neither gives a value.
 double liquid_volume(double T, double P, int ISPEC);
-// Vapour pressure (bar) of species ISPEC at T from the equation of its column MSEMAP(ISPEC) of
+// Vapour pressure (bar) of species ISPEC at T from the equation of its mixed-solvent column of
 // VPCOEF; P when the species has no usable equation.
 double mse_vapour_pressure(int ISPEC, double T, double P);
 

@@ -7,6 +7,7 @@
 
 #include "base/fstring.hpp"
 #include "data/records.hpp"
+#include "thermo/mse_setup.hpp"
 
 namespace elec {
 
@@ -153,10 +154,7 @@ void VTRANS(int MODE, double T, double V, double TC, double PC, double VC, doubl
 
 void LDENEQ(double T, int ISPEC, double& V) {
   V = 0.0;
-  const auto& map = data::CMSE17.MSEMAP;
-  int j = ISPEC;
-  if (data::CUNTHM.IMSELS != 1)
-    j = (map.allocated() && ISPEC >= 1 && ISPEC <= map.size()) ? map(ISPEC) : 0;
+  const int j = data::CUNTHM.IMSELS == 1 ? ISPEC : mse_column(ISPEC);
   const auto& c = data::CSOL147.LDENC;
   if (j < 1 || !c.allocated() || j > c.extent(2)) return;
   const double a1 = c(1, j), a2 = c(2, j), a3 = c(3, j), a4 = c(4, j);
@@ -188,8 +186,7 @@ void LDENEQ2(int MODE, double T, double P, int ISPEC, double& V) {
   }
   if (n == 0) return;
   const int k = n - 1;
-  const auto& map = data::CMSE17.MSEMAP;
-  const int m = (map.allocated() && ISPEC <= map.size()) ? map(ISPEC) : 0;
+  const int m = mse_column(ISPEC);
   const auto& crit = data::CSOL2G.CRITSP;
   const auto& vpc = data::CSOL2G.VPCOEF;
   const auto& vcp = data::CSOL38.VCPAR;

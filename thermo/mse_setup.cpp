@@ -107,8 +107,14 @@ void AMSEGM0(double T, double P, base::ArrayRef<double, 1> REF, base::ArrayRef<d
   for (int i = 1; i <= nmse(); ++i) REF(i) = R1(i) + R3(i) + R4(i);
 }
 
+int mse_column(int ISPEC) {
+  const auto& map = data::CMSE16.IMSEB;
+  return map.allocated() && ISPEC >= 1 && ISPEC <= map.size() ? map(ISPEC) : 0;
+}
+
 void AMSEEXC(int ICODE, double T, double P) {
-  const int iv = data::CENGIN.IVHMSE;
+  // The variable that receives the excess term: the model's "EXCESSYM" variable.
+  const int iv = data::CSETUP.NEXYPT;
   if (ICODE > 0 && iv < 1) return;
   mse_first_use();
   const int n = nmse();

@@ -297,6 +297,8 @@ struct Builder : SystemBuilder {
     if (vap) add_variable("ZCOMP", 2);
     if (m.heat_capacity)
       for (const char* n : {"CP", "CPAQ", "EXCESS"}) add_variable(n, 2);
+    // The mixed-solvent model's excess term of the converged point.
+    if (m.heat_capacity && m.activity == ActivityOption::MixedSolvent) add_variable("EXCESSYM", 2);
     add_variable("I", 2);
     if (m.activity == ActivityOption::Ideal) {
       add_variable("SSE5", 2);

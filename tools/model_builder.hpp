@@ -126,8 +126,9 @@ struct ChemModel {
   std::vector<SolidData> solids;
   // Critical constants of each vapour species.
   std::vector<CriticalData> critical;
-  // The heat-capacity variables "CP" and "CPAQ" and the excess-enthalpy variable "EXCESS":
-  // fixed, with no equation; the engine's heat-capacity step writes them.
+  // The heat-capacity variables "CP" and "CPAQ" and the excess-enthalpy variable "EXCESS"
+  // (with the mixed-solvent option also its excess term "EXCESSYM"): fixed, with no equation;
+  // the engine's heat-capacity step writes them.
   bool heat_capacity = false;
   // The second liquid (tools/second_liquid.hpp).
   SecondLiquid second_liquid;

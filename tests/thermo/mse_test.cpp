@@ -444,7 +444,7 @@ TEST_F(Mse, ExcessTermIsTheTemperatureSlopeOfTheReferenceValues) {
     data::CSOL5D.NVLOC(i) = i;
     data::CSOL3L.AV(i) = 0.1 * i;
   }
-  data::CENGIN.IVHMSE = 5;
+  data::CSETUP.NEXYPT = 5;
   elec::AMSEEXC(1, T, 1.0);
   double s = 0.0;
   for (int i = 1; i <= 3; ++i) s += 0.1 * i * (-2.0 * slope[i - 1]);
@@ -452,6 +452,7 @@ TEST_F(Mse, ExcessTermIsTheTemperatureSlopeOfTheReferenceValues) {
   data::CSOL3L.KV.reset();
   data::CSOL3L.AV.reset();
   data::CSOL5D.NVLOC.reset();
+  data::CSETUP.NEXYPT = 0;
 }
 
 TEST_F(Mse, SpeciesSetUp) {

@@ -70,12 +70,12 @@ TEST_F(QohkfxSpecial, ReferenceEnthalpyAndSwitches) {
 // Vapour pressure from the DIPPR-101 water coefficients (73.649, -7258.2, -7.3037, 4.1653e-6,
 // 2): 0.031704 bar at 298.15 K and 1.01261 bar at 373.15 K (Perry's Handbook, Table 2-8).
 TEST_F(QohkfxSpecial, VapourPressureOfTheSpeciesColumn) {
-  thermo_test::fresh(data::CMSE17.MSEMAP, 3);
+  thermo_test::fresh(data::CMSE16.IMSEB, 3);
   thermo_test::fresh(data::CSOL2G.VPCOEF, 5, 1);
   thermo_test::fresh(data::CSOL2G.IVPFLG, 1);
   auto& vp = data::CSOL2G.VPCOEF;
   vp(1, 1) = 73.649, vp(2, 1) = -7258.2, vp(3, 1) = -7.3037, vp(4, 1) = 4.1653e-6, vp(5, 1) = 2.0;
-  data::CMSE17.MSEMAP(kSpec) = 1;
+  data::CMSE16.IMSEB(kSpec) = 1;
   data::CSOL2G.IVPFLG(1) = 1;
   EXPECT_NEAR(elec::mse_vapour_pressure(kSpec, 298.15, 5.0), 0.031704, 0.031704 * 1e-4);
   EXPECT_NEAR(elec::mse_vapour_pressure(kSpec, 373.15, 5.0), 1.01261, 1.01261 * 1e-4);
@@ -83,9 +83,9 @@ TEST_F(QohkfxSpecial, VapourPressureOfTheSpeciesColumn) {
   data::CSOL2G.IVPFLG(1) = 0;
   EXPECT_EQ(elec::mse_vapour_pressure(kSpec, 298.15, 5.0), 5.0);
   data::CSOL2G.IVPFLG(1) = 1;
-  data::CMSE17.MSEMAP(kSpec) = 4;
+  data::CMSE16.IMSEB(kSpec) = 4;
   EXPECT_EQ(elec::mse_vapour_pressure(kSpec, 298.15, 5.0), 5.0);
-  data::CMSE17.MSEMAP(kSpec) = 0;
+  data::CMSE16.IMSEB(kSpec) = 0;
   EXPECT_EQ(elec::mse_vapour_pressure(kSpec, 298.15, 5.0), 5.0);
 }
 
@@ -94,14 +94,14 @@ TEST_F(QohkfxSpecial, VapourPressureOfTheSpeciesColumn) {
 TEST_F(QohkfxSpecial, ColumnPastTheTablesGivesNoExcessTerms) {
   data::CENGIN.IGMSE = 1;
   row(27.5, 0, 0, 0, 0);
-  thermo_test::fresh(data::CMSE17.MSEMAP, 3);
+  thermo_test::fresh(data::CMSE16.IMSEB, 3);
   thermo_test::fresh(data::CSOL2G.VPCOEF, 5, 1);
   thermo_test::fresh(data::CSOL2G.IVPFLG, 1);
   thermo_test::fresh(data::CMSE17.EXHMSE, 2);
   thermo_test::fresh(data::CMSE17.EXGMSE, 2);
   data::CSOL2G.VPCOEF(1, 1) = 10.0;
   data::CSOL2G.IVPFLG(1) = 1;
-  data::CMSE17.MSEMAP(kSpec) = 7;
+  data::CMSE16.IMSEB(kSpec) = 7;
   const double T = 323.15, tr = 298.15;
   const double G = -43330.0 - 35.0 * (T - tr) + 27.5 * ((T - tr) - T * std::log(T / tr)) + kRcal * T * kLn55;
   EXPECT_NEAR(prop(T, 20.0, 6), G, 1e-8 * std::fabs(G));

@@ -39,7 +39,7 @@ class LiquidDensity : public thermo_test::ModelFixture {
   void TearDown() override {
     data::CSOL147.LDENC.reset();
     data::CSOL147.VTRPAR.reset();
-    data::CMSE17.MSEMAP.reset();
+    data::CMSE16.IMSEB.reset();
     data::CSOL2G.CRITSP.reset();
     data::CSOL2G.VPCOEF.reset();
     data::CSOL38.VCPAR.reset();
@@ -78,8 +78,8 @@ TEST_F(LiquidDensity, TranslatedSrkVolume) {
   thermo_test::fresh(data::CSOL2G.VPCOEF, 5, 1);
   thermo_test::fresh(data::CSOL38.VCPAR, 2, 1);
   thermo_test::fresh(data::CSOL147.VTRPAR, 5, 3);
-  thermo_test::fresh(data::CMSE17.MSEMAP, 3);
-  data::CMSE17.MSEMAP(3) = 3;
+  thermo_test::fresh(data::CMSE16.IMSEB, 3);
+  data::CMSE16.IMSEB(3) = 3;
   auto& cr = data::CSOL2G.CRITSP;
   cr(1, 1) = 647.1, cr(2, 1) = 217.7, cr(3, 1) = 0.344;
   auto& vp = data::CSOL2G.VPCOEF;  // ln(P/Pa) of water (DIPPR form)

@@ -37,7 +37,7 @@ class SpecialStates : public ModelFixture {
     data::CSOL128A.MSESST.reset();
     data::CSOL128A.MSESTL.reset();
     data::CSOL18.TMAXSP.reset();
-    data::CMSE17.MSEMAP.reset();
+    data::CMSE16.IMSEB.reset();
     data::CSOL2G.VPCOEF.reset();
     data::CSOL2G.IVPFLG.reset();
     data::CSOL2G.CRITSP.reset();

@@ -1,0 +1,122 @@
+// The mixed-solvent model through the engine's entry points: the water + sodium chloride
+// mixed-solvent model, generated with the additions each test names, loaded through EQINIT and
+// solved through EQCALC.
+// - A standard-state row for OH-: the reader sets the switch that has such a species take its
+//   Gibbs energy from its own heat-capacity path, so the hydroxide's Gibbs energy, and with it
+//   the water dissociation constant the solve uses, follow the row's heat capacity.
+// - The excess-term variable "EXCESSYM": the converged point stores the model's excess term.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+
+#include "data/allocation.hpp"
+#include "data/records.hpp"
+#include "modelfile/fixture.hpp"
+#include "thermo/mse_setup.hpp"
+#include "tools/example_models.hpp"
+#include "tools/model_builder.hpp"
+#include "tools/scratch_load.hpp"
+#include "tools/shipped_model.hpp"
+
+namespace thermo_road_mse_test {
+
+constexpr double kR = 1.9872;
+constexpr double kTr = 298.15;
+constexpr double kWater = 55.508250191225926;
+
+// The water + sodium chloride mixed-solvent model (NAME, with the heat-capacity variables when
+// HEAT_CAPACITY), changed by EDIT after it is built, written into the scratch directory and
+// loaded through EQINIT.
+class RoadMse : public ::testing::Test {
+ protected:
+  template <class Edit>
+  void load(const std::string& name, bool heat_capacity, Edit edit) {
+    fixture::allocate_model_storage();
+    tools::ChemModel m = tools::water_nacl_mse(shipped::published());
+    m.name = name;
+    m.heat_capacity = heat_capacity;
+    tools::ModelSpec spec = tools::build_model(m);
+    edit(spec);
+    const std::string text = tools::write_model(spec).text();
+    data::fresh_state();
+    fixture::allocate_engine_storage();
+    std::ofstream(dir_.path() / (name + ".dbs"), std::ios::binary) << text;
+    model_ = scratch::Dir::load(name);
+    ASSERT_GT(model_.nu, 0);
+  }
+
+  scratch::Dir dir_;
+  scratch::Model model_;
+};
+
+TEST_F(RoadMse, HydroxideGibbsEnergyFollowsItsStandardStateRowsHeatCapacity) {
+  const double cp = -35.5;  // OH-(aq), cal/(mol K)
+  load("mse-special", false, [&](tools::ModelSpec& spec) {
+    int oh = 0;
+    for (std::size_t k = 0; k < spec.species.size(); ++k)
+      if (spec.species[k].name == "OHION") oh = static_cast<int>(k) + 1;
+    // Species, c1..c5, no matching point.
+    spec.mixed_solvent.mser8_width = 8;
+    spec.mixed_solvent.mser8 = {static_cast<double>(oh), cp, 0, 0, 0, 0, 0, 0};
+  });
+  ASSERT_EQ(data::CENGIN.IGMSE, 1);
+  const int oh = model_.species("OHION"), h = model_.species("HION"), w = model_.species("H2O");
+  ASSERT_GT(oh, 0);
+  const double gr = data::CSOL2F.HKF(8, oh), sr = data::CSOL2F.HKF(9, oh);
+  EXPECT_EQ(gr, -37595.0);  // the published OH- row
+  EXPECT_EQ(sr, -2.56);
+  const double p_bar = 1.01325;
+
+  // At 25 C the path gives the reference Gibbs energy on the mole-fraction scale.
+  scratch::Solved r = scratch::eqcalc(model_.feed({{"H2OIN", kWater}, {"NACLIN", 0.1}}), {.func = 1, .tc = 25.0});
+  ASSERT_EQ(r.ierr, 0);
+  EXPECT_NEAR(r.g[static_cast<std::size_t>(oh - 1)], gr + kR * kTr * std::log(kWater), 1e-6);
+
+  // At 60 C: the Gibbs-Helmholtz integral of the row's constant heat capacity from the
+  // reference enthalpy G_r + Tr S_r, with the excess terms of the reference state.
+  const double tc = 60.0, T = tc + 273.15;
+  r = scratch::eqcalc(model_.feed({{"H2OIN", kWater}, {"NACLIN", 0.1}}), {.func = 1, .tc = tc});
+  ASSERT_EQ(r.ierr, 0);
+  const int c = data::CMSE16.IMSEB(oh);
+  ASSERT_GT(c, 0);
+  const auto& tmax = data::CSOL18.TMAXSP;
+  ASSERT_TRUE(!(tmax(oh) > 5.0) || tmax(oh) > T);  // no heat-capacity cap below T
+  elec::AMSEEXC(0, kTr, p_bar);
+  const double egr = data::CMSE17.EXGMSE(c), ehr = data::CMSE17.EXHMSE(c);
+  elec::AMSEEXC(0, T, p_bar);
+  const double eg = data::CMSE17.EXGMSE(c);
+  const double a0 = sr * kTr + gr + kR * kTr * kTr * ehr - cp * kTr;
+  const double expected = gr * T / kTr + kR * T * (eg - egr) - T * cp * std::log(T / kTr) + a0 * (1.0 - T / kTr) +
+                          kR * T * std::log(kWater);
+  const double g_oh = r.g[static_cast<std::size_t>(oh - 1)];
+  EXPECT_NEAR(g_oh, expected, 1e-6 * std::fabs(expected));
+  // The solve used it: the water dissociation constant is that of the three Gibbs energies.
+  const double lnk = -(r.g[static_cast<std::size_t>(h - 1)] + g_oh - r.g[static_cast<std::size_t>(w - 1)]) / (kR * T);
+  EXPECT_NEAR(scratch::value("KH2O"), lnk, 1e-6 * std::fabs(lnk));
+}
+
+// With the heat-capacity variables (so with "EXCESSYM") and a middle-range water-Na+
+// coefficient linear in T: the converged point's excess term is 1.9872 T^2 times the amounts
+// weighted by the temperature slopes of the reference ln gamma.
+TEST_F(RoadMse, ConvergedPointStoresTheExcessTermOfTheReferenceSlopes) {
+  load("mse-excess", true, [](tools::ModelSpec& spec) {
+    // Water (mixed-solvent species 1) and Na+ (4): the second middle-range coefficient.
+    spec.mixed_solvent.mid_width = 12;
+    spec.mixed_solvent.mid_records = {1, 4, 0, 0.002, 0, 0, 0, 0, 0, 0, 0, 0};
+  });
+  const scratch::Solved r = scratch::eqcalc(model_.feed({{"H2OIN", kWater}, {"NACLIN", 1.0}}), {.func = 1, .tc = 50.0});
+  ASSERT_EQ(r.ierr, 0);
+  ASSERT_GT(data::CSETUP.NEXYPT, 0);
+  const double T = 323.15;
+  elec::AMSEEXC(0, T, scratch::value("PT"));
+  double s = 0.0;
+  for (int k = 1; k <= data::PROBQO.NMSE; ++k)
+    s += scratch::value(data::CSOL2J.VNAME(data::CMSE16.IMSEA(k)).trimmed()) * data::CMSE17.EXHMSE(k);
+  ASSERT_GT(std::fabs(s), 1e-6);  // the coefficient makes the term
+  const double expected = 1.9872 * T * T * s;
+  EXPECT_NEAR(scratch::value("EXCESSYM"), expected, 1e-6 * std::fabs(expected));
+}
+
+}  // namespace thermo_road_mse_test
