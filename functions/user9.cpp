@@ -73,6 +73,11 @@ Work& work() {
 
 }  // namespace
 
+void set_solid_solution_layout() {
+  auto& c = data::CENGIN;
+  c.ISSLAY = c.NXMED == 1 ? 1 : (c.NXMED > 1 ? 2 : 0);
+}
+
 double USER9(int M) {
   const auto& c = data::CENGIN;
   if (M < 1) return 0.0;
