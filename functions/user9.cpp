@@ -75,7 +75,8 @@ Work& work() {
 
 void set_solid_solution_layout() {
   auto& c = data::CENGIN;
-  c.ISSLAY = c.NXMED == 1 ? 1 : (c.NXMED > 1 ? 2 : 0);
+  if (c.NXMED > 1) c.ISSLAY = 2;
+  else if (c.NXMED == 1) c.ISSLAY = 1;
 }
 
 double USER9(int M) {
