@@ -401,4 +401,45 @@ TEST_F(Core, HandSetNewtonStepTracesTheHessianAndTheDirectionByDetailLevel) {
   }
 }
 
+// The traces of the factorisation and its updates: at detail level 1 the bound normals after a
+// bound is added and the constraint matrix before one is dropped; at level 3 the factors Q and
+// R of each; none of these at level 2.
+TEST_F(Core, HandSetFactorisationTracesItsMatricesByDetailLevel) {
+  fixture::allocate_engine_storage();  // the message file's line buffer
+  size(8);
+  auto run = [](int detail) {
+    constraints(2, {{1.0, 1.0}});
+    GMINDEBUG.NGDBG = 1;
+    GMINDEBUG.NGDBGD = detail;
+    std::vector<std::string> got;
+    for (std::string l : phasetest::message_lines([] {
+           int r = 0;
+           elec::GMINQR(r);
+           EXPECT_TRUE(elec::CONADD(2));
+           elec::CONDEL(2, GMINFCT.GACTL(2));
+         })) {
+      l.erase(l.find_last_not_of(' ') + 1);
+      got.push_back(l);
+    }
+    GMINDEBUG.NGDBG = 0;
+    return got;
+  };
+  auto has = [](const std::vector<std::string>& v, const std::string& x) {
+    return std::find(v.begin(), v.end(), x) != v.end();
+  };
+  const auto one = run(1);
+  // The constraint matrix of the drop is written after the dropped bound's column has been
+  // shifted out, over the columns counted before the drop.
+  const std::vector<std::string> want1 = {" d matrix in conadd", " 0.0000", " 1.0000",
+                                          " a matrix in condel", " 1.0000  0.0000", " 1.0000  0.0000"};
+  EXPECT_EQ(one, want1);
+  const auto two = run(2);
+  for (const char* h : {" d matrix in conadd", " a matrix in condel", "q matrix", " subroutine conadd"})
+    EXPECT_FALSE(has(two, h)) << h;
+  const auto three = run(3);
+  for (const char* h : {"q matrix", "r matrix", " subroutine conadd", " subroutine condel"})
+    EXPECT_TRUE(has(three, h)) << h;
+  EXPECT_FALSE(has(three, " d matrix in conadd"));
+}
+
 }  // namespace
