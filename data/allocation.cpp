@@ -127,6 +127,9 @@ void after_create(std::string_view m, int group) {
     CSOL5F.NKINRD = 0;
   } else if (m == "CSOL5I") {
     CSOL5I.NMRGL = 1;
+    // The solid-solution layout switch starts at one phase whose amount is "SOLMAS"; the layout
+    // of a solve raises it to 2 when it finds several phases.
+    CENGIN.ISSLAY = 1;
   } else if (m == "CSOL143") {
     CSOL143.NLIQ2 = 0;
   } else if (m == "CSOL7B") {

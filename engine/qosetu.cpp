@@ -11,6 +11,7 @@
 #include "base/fstring.hpp"
 #include "data/records.hpp"
 #include "engine/engine.hpp"
+#include "functions/functions.hpp"
 #include "modelfile/readdb.hpp"
 #include "services/fatal.hpp"
 #include "services/messages.hpp"
@@ -596,6 +597,8 @@ void full_classification(int mode) {
   } else {
     for (int k = 1; k <= e.NXMED; ++k) e.NSMVPT(k) = var("SOLMAS" + std::to_string(k));
   }
+  // The excess model of the solid-solution members follows the number of their phases.
+  elec::set_solid_solution_layout();
 }
 
 // Renumbering: the unknown numbers in the pointer tables follow the current unknowns.

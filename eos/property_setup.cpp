@@ -461,6 +461,7 @@ bool build_members(bool slots) {
     }
     c.ISMGRP(k) = g;
   }
+  set_solid_solution_layout();
   for (int i = 1; i < c.NSMEMB; ++i)
     for (int j = i + 1; j <= c.NSMEMB; ++j)
       if (c.ISMSPC(j) <= c.ISMSPC(i)) {

@@ -65,6 +65,14 @@ double USER24(int I);
 double USER3(double T, double P, double CODE, int I);
 // Function 9: ln of the activity coefficient of solid-solution member I.
 double USER9(int I);
+// Sets the solid-solution layout switch that function 9 reads from the count of exchange media
+// (solid-solution phases) the member list found: 1 for one phase, whose amount is "SOLMAS"
+// (binary interaction terms), 2 for several, each with an amount variable "SOLMAS" + its
+// number (the Wilson equation); without a phase the switch keeps its value (1 from the storage
+// set-up). Called where the list and its phases are built (the variable layout of a solve and
+// the property set-up), not by function 9 itself, so a switch set by hand on a list in place
+// stays.
+void set_solid_solution_layout();
 // Function 10: limiting amount of kinetic reaction item I.
 double USER10(int I);
 // Function 12: vapour compressibility at T, with a high-pressure ammonia correlation in W.

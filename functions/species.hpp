@@ -37,4 +37,26 @@ inline bool present(int iv) {
   return pos >= 1 && data::CSOL3L.AV.allocated() && pos <= data::CSOL3L.AV.size();
 }
 
+// Solid solutions, as the variable layout lays them out: the member table is the layout's solid
+// list (CSOL5L/CSOL5E), a member's phase is its exchange medium (NSOLTY), and the phases' amount
+// variables are NSMVPT(1..NXMED) ("SOLMAS" with one phase, "SOLMAS" + its number with several).
+// The member of species s of class "SOL"; 0 when it has none.
+inline int member_of(int s) {
+  const int k = table_entry(data::CSOL5I.NSPSOL, s);
+  return k >= 1 && k <= data::CSOL5L.NSOL ? k : 0;
+}
+// The phase of member k; 0 when it belongs to none.
+inline int member_phase(int k) { return k >= 1 && k <= data::CSOL5L.NSOL ? table_entry(data::CSOL5E.NSOLTY, k) : 0; }
+// The amount variable of solid-solution phase p; 0 when there is none.
+inline int phase_amount_var(int p) {
+  const auto& c = data::CENGIN;
+  return p >= 1 && p <= c.NXMED && p <= c.NSMVPT.size() ? c.NSMVPT(p) : 0;
+}
+// The amount of the phase that species s of class "SOL" belongs to: with several phases
+// (layout switch 2) the value of its own phase's amount variable, otherwise that of "SOLMAS".
+inline double solid_phase_amount(int s) {
+  if (data::CENGIN.ISSLAY == 2) return vars::value(phase_amount_var(member_phase(member_of(s))));
+  return vars::value(data::CSETUP.NSMPTR);
+}
+
 }  // namespace elec::species

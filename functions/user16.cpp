@@ -28,7 +28,7 @@ double amount(int s) {
   };
   if (s == 1 || e.IION(s) >= 1 || e.IAQ(s) >= 1) return with_second(species::x(s) * liq);
   if (e.IPPT(s) > 0 || e.IDOT(s) > 0 || e.ISUS(s) > 0 || e.ILT(s) > 0) return species::x(s);
-  if (e.ISOL(s) > 0) return species::x(s) * val(st.NSMPTR);
+  if (e.ISOL(s) > 0) return species::x(s) * species::solid_phase_amount(s);
   if (e.IVAP(s) > 0) return species::x(s) * val(st.NVPTR);
   if (e.ICPI(s) > 0 || e.ICPM(s) > 0) return species::x(s) * liq;
   return 0.0;

@@ -15,6 +15,7 @@
 #include "kinetics/kinetics.hpp"
 #include "numerics/kernels.hpp"
 #include "services/names.hpp"
+#include "thermo/debye.hpp"
 #include "thermo/gibbs.hpp"
 #include "transport/diffusivity.hpp"
 #include "transport/conductivity.hpp"
@@ -239,9 +240,27 @@ double volumetric(int code) {
   }
 }
 
-// Heat capacities of the solid-solution members (code 56): not held by this build's model
-// data; the member count is 0.
-double member_heat_capacities() { return 0.0; }
+// Heat capacities of the solid-solution members (code 56): for each member of the layout's
+// member table, Cp / M at the value of "T" from the six coefficients of its species' row of the
+// solid-species table (c1, the enthalpy term, is not used), stored in the variable "CP" + its
+// name (cut to 16 characters); the last value computed is the result, 0.0 without members.
+double member_heat_capacities() {
+  const auto& l = data::CSOL5L;
+  const double T = val(data::CSETUP.NTPTR);
+  double r = 0.0;
+  for (int k = 1; k <= l.NSOL; ++k) {
+    if (species::member_phase(k) < 1) continue;  // a pure solid, not a member
+    const std::string name(l.SOLNAM(k).view());
+    const int iv = IVQT(("CP" + name).substr(0, 16));
+    if (iv == 0) continue;
+    const int s = LOOKUPVNAME(name);
+    const double m = s >= 1 ? data::CSOL2F.AMWSPE(s) : 1.0;
+    const std::array<double, 7> c = solid_coefficients(s);
+    r = m != 0.0 ? solid_heat_capacity(c, T) / m : 0.0;
+    vars::set(iv, r);
+  }
+  return r;
+}
 
 // Equilibrium constants of the kinetic reactions (code 66): the kinetic reaction table is not
 // part of this build's model data; without kinetic reactions the result is 0.0.
@@ -285,7 +304,7 @@ double USER20(int CODE) {
     case 3:
       for (int i = 1; i <= nu; ++i) {
         if (solid(i)) s += x(i);
-        else if (e.ISOL(i) > 0) s += x(i) * val(st.NSMPTR);
+        else if (e.ISOL(i) > 0) s += x(i) * species::solid_phase_amount(i);
       }
       return s;
     case 4:
@@ -317,7 +336,8 @@ double USER20(int CODE) {
         if (species::value2_var(i) > 0) s += species::x2(i) * data::CSOL2F.AMWSPE(i);
       return s * val(st.NTOPT);
     case 14:
-      return 0.0;  // no solid-solution phase amounts in this build's model data
+      for (int p = 1; p <= data::CENGIN.NXMED; ++p) s += val(species::phase_amount_var(p));
+      return s;
     case 15:
       for (int i = 2; i <= nu; ++i)
         if (e.ICPI(i) > 0 || e.ICPM(i) > 0) s += x(i) * data::CSOL2F.AMWSPE(i) * val(st.NLIQPT);

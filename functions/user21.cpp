@@ -78,8 +78,23 @@ double USER21(int CODE, int I) {
       const double frac = st.NFRPTR > 0 ? val(st.NFRPTR) : 1.0;
       return part(st.NIVTX) + part(st.NIVTZ) + frac * part(st.NIVTY);
     }
-    case 3:
-      return 0.0;  // no solid-solution members in this build's model data
+    case 3: {
+      // Inflow mass of solid-solution phase I over its members: each member's input species'
+      // inflow times the member's mass per mole (one phase), or times the input species' molar
+      // mass in kg (several phases).
+      const auto& l = data::CSOL5L;
+      const auto& so = data::CSOL5E;
+      double s = 0.0;
+      for (int k = 1; k <= l.NSOL; ++k) {
+        if (I < 1 || species::member_phase(k) != I) continue;
+        const int j = species::table_entry(so.NINSOL, k);
+        if (j < 1 || j > data::CSOL2A.NI) continue;
+        const double f = val(species::table_entry(data::CSOL5B.NINPTR, j));
+        if (data::CENGIN.ISSLAY == 1) s += f * (k <= so.EXSOLV.size() ? so.EXSOLV(k) : 0.0);
+        else s += f * data::CSOL2F.AMWIN(j) / 1000.0;
+      }
+      return s;
+    }
     case 4: {
       auto& d = data::CTRLOC.DIFRES;
       if (data::CSOL127.MSEFRAME == 1) {

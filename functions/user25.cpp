@@ -34,6 +34,25 @@ double reaction_type(int k) {
   return f(2, k);
 }
 
+// Log term of solid-solution member s: its log value, which with one phase (layout switch 1)
+// is already its fraction; with several phases its amount made a fraction of its phase, the sum
+// of the amounts of the phase's members whose log values are above -300. A species of no phase,
+// or a phase without such an amount, keeps its log value.
+double member_log_fraction(int s) {
+  const double lnx = species::lnx(s);
+  const int p = species::member_phase(species::member_of(s));
+  if (data::CENGIN.ISSLAY == 1 || p < 1) return lnx;
+  double sum = 0.0;
+  for (int j = 1; j <= data::CSOL2A.NU; ++j) {
+    if (data::CSOL2E.ISOL(j) <= 0 || species::member_phase(species::member_of(j)) != p) continue;
+    const int lv = species::log_var(j);
+    if (lv < 1 || !species::present(lv)) continue;
+    const double v = vars::value(lv);
+    if (v > -300.0) sum += std::exp(v);
+  }
+  return sum > 0.0 ? lnx - std::log(sum) : lnx;
+}
+
 }  // namespace
 
 void MLTVAP(int E, int K, double& T) {
@@ -114,7 +133,7 @@ double USER25(int I) {
           break;
         }
         case 5:
-          term = (species::lng(s) + species::lnx(s)) * nu;
+          term = (species::lng(s) + member_log_fraction(s)) * nu;
           break;
         case 7:
           term = nu * species::lng(s);

@@ -36,7 +36,7 @@ double amount(int s) {
     return clipped_exp(species::lnx(s)) * liq + (data::CSOL127.MSEFRAME == 1 ? second : 0.0);
   if (e.IAQ(s) >= 1) return clipped_exp(species::lnx(s)) * liq + second;
   if (e.IPPT(s) > 0 || e.IDOT(s) > 0 || e.ISUS(s) > 0 || e.ILT(s) > 0) return species::x(s);
-  if (e.ISOL(s) > 0) return species::x(s) * val(st.NSMPTR);
+  if (e.ISOL(s) > 0) return species::x(s) * species::solid_phase_amount(s);
   if (e.IVAP(s) > 0) return species::x(s) * val(st.NVPTR);
   return 0.0;
 }

@@ -73,6 +73,12 @@ Work& work() {
 
 }  // namespace
 
+void set_solid_solution_layout() {
+  auto& c = data::CENGIN;
+  if (c.NXMED > 1) c.ISSLAY = 2;
+  else if (c.NXMED == 1) c.ISSLAY = 1;
+}
+
 double USER9(int M) {
   const auto& c = data::CENGIN;
   if (M < 1) return 0.0;

@@ -45,6 +45,12 @@ void GMINQR(int& NRANK) {
   for (int j = 1; j <= nv; ++j)
     for (int i = 1; i <= nv; ++i)
       if (std::fabs(f.GQ(i, j)) < 1e-10) f.GQ(i, j) = 0.0;
+  if (gmin::detail(3)) {
+    gmin::lines("(A)", {"q matrix"});
+    gmin::matrix_lines(f.GQ, nv, nv, 20);
+    gmin::lines("(/,A)", {"r matrix"});
+    gmin::matrix_lines(f.GR, nv, s.NGCON, 20);
+  }
   if (gmin::debug(2)) {
     gmin::lines("(/,1X,A,I3,/,1X,A,I3,/,1X,A,I3)", {"TOTAL NUMBER OF SPECIES =", nv, "NUMBER OF COMPONENTS    =",
                                                   s.NGCON, "INDEPENDENT CONSTRAINTS =", NRANK});
@@ -100,6 +106,14 @@ bool CONADD(int J) {
   f.GATBND(J) = 1;
   f.GACTN(J, s.NGBND) = 1.0;
   con(J, s.NGCON + s.NGBND) = 1.0;
+  if (gmin::detail(1)) {
+    gmin::lines("(A)", {" d matrix in conadd"});
+    gmin::matrix_lines(f.GACTN, nv, s.NGBND, 10);
+  } else if (gmin::detail(3)) {
+    gmin::lines("(A)", {" subroutine conadd"});
+    gmin::matrix_lines(f.GQ, nv, nv, 10);
+    gmin::matrix_lines(f.GR, nv, s.NGCON + s.NGBND, 10);
+  }
   return true;
 }
 
@@ -118,6 +132,10 @@ void CONDEL(int K, int /*L*/) {
       f.GACTN(i, o) = o + 1 <= s.NGMAX ? f.GACTN(i, o + 1) : 0.0;
       con(i, s.NGCON + o) = s.NGCON + o + 1 <= s.NGMAX + 1 ? con(i, s.NGCON + o + 1) : 0.0;
     }
+  if (gmin::detail(1)) {
+    gmin::lines("(A)", {" a matrix in condel"});
+    gmin::matrix_lines(con, nv, std::min(s.NGCON + s.NGBND, s.NGMAX + 1), 10, true);
+  }
   --s.NGACT;
   f.GACTL(K) = 0;
   --s.NGBND;
@@ -126,6 +144,13 @@ void CONDEL(int K, int /*L*/) {
     for (int i = 1; i <= s.NGMAX; ++i) f.GR(i, j) = j <= n && i <= nv ? con(i, j) : 0.0;
   std::vector<int> jpvt(static_cast<std::size_t>(std::max(s.NGMAX, 1)));
   GMFACTOR(f.GR.data(), f.GQ.data(), nv, n, jpvt.data());
+  if (gmin::detail(3)) {
+    gmin::lines("(A)", {" subroutine condel"});
+    gmin::lines("(A)", {"q matrix"});
+    gmin::matrix_lines(f.GQ, nv, nv, 20);
+    gmin::lines("(/,A)", {"r matrix"});
+    gmin::matrix_lines(f.GR, nv, n, 20);
+  }
 }
 
 }  // namespace elec

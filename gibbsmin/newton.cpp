@@ -3,12 +3,15 @@
 // when the projected Hessian is not positive definite.
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "base/format.hpp"
 #include "data/records.hpp"
 #include "gibbsmin/gibbsmin.hpp"
 #include "gibbsmin/work.hpp"
 #include "numerics/lapack.hpp"
+#include "phases/phase_vars.hpp"
 
 namespace elec {
 
@@ -41,6 +44,28 @@ void CHOL(int N, double* A, double* B, int LDA) {
   }
 }
 
+namespace {
+
+// The Hessian trace (detail level 1 exactly): per block of 12 consecutive indices, the rows of
+// the block restricted to its columns.
+void hessian_trace() {
+  const auto& d = data::GMINDEBUG;
+  if (d.NGDBG <= 0 || d.NGDBGD != 1) return;
+  const auto& h = data::GMINCHLSKY.GHESS;
+  const int n = data::GMINSIZ.NGVAR;
+  gmin::lines("(A)", {"  hessian matrix        "});
+  for (int b = 1; b <= n; b += 12) {
+    const int e = std::min(n, b + 11);
+    for (int i = b; i <= e; ++i) {
+      std::string row;
+      for (int j = b; j <= e; ++j) row += " " + base::fmt_E(h(i, j), 10, 3);
+      phases::write_lines({row});
+    }
+  }
+}
+
+}  // namespace
+
 void HESS() {
   auto& s = data::GMINSIZ;
   auto& c = data::GMINCALC;
@@ -65,9 +90,13 @@ void HESS() {
         else if (gmin::var_class(code(l)) == k) h(i, l) = -1.0 / t;
       }
     }
+    hessian_trace();
     return;
   }
-  if (!(s.NGITER <= 2 || (s.NGHPER > 0 && s.NGITER % s.NGHPER == 0))) return;
+  if (!(s.NGITER <= 2 || (s.NGHPER > 0 && s.NGITER % s.NGHPER == 0))) {
+    hessian_trace();
+    return;
+  }
   auto& g = data::GMINGRHS.GGRAD;
   std::vector<double> g0(static_cast<std::size_t>(s.NGVAR + 1), 0.0);
   for (int i = 1; i <= s.NGVAR; ++i) g0[i] = g(i);
@@ -82,6 +111,7 @@ void HESS() {
     c.GX(i) = n0;
   }
   for (int i = 1; i <= s.NGVAR; ++i) g(i) = g0[i];
+  hessian_trace();
 }
 
 void MINIMIZE() {
@@ -116,6 +146,10 @@ void MINIMIZE() {
     CHOL(nf, ch.GPHESS.data(), ch.GPSTEP.data(), ld);
   }
   for (int j = 1; j <= nv; ++j) ch.GSTEP(j) = DDOT(nf, &q(j, s.NGACT + 1), ld, ch.GPSTEP.data(), 1);
+  if (gmin::debug(1) && data::GMINDEBUG.NGDBGD <= 2) {
+    gmin::lines("(1X,A)", {"p vector"});
+    for (int j = 1; j <= nv; ++j) gmin::lines("(1X,1PE12.4)", {ch.GSTEP(j)});
+  }
 }
 
 }  // namespace elec

@@ -1,6 +1,7 @@
 #include "gibbsmin/work.hpp"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "data/records.hpp"
@@ -11,6 +12,25 @@ namespace elec::gmin {
 bool debug(int LEVEL) {
   const auto& d = data::GMINDEBUG;
   return d.NGDBG > 0 && (LEVEL <= 0 || d.NGDBGD >= LEVEL);
+}
+
+bool detail(int LEVEL) {
+  const auto& d = data::GMINDEBUG;
+  return d.NGDBG > 0 && d.NGDBGD == LEVEL;
+}
+
+void matrix_lines(const base::Array<double, 2>& M, int ROWS, int COLS, int PER, bool BLANK_AFTER) {
+  std::vector<std::string> out;
+  for (int i = 1; i <= ROWS; ++i)
+    for (int b = 1; b <= COLS; b += PER) {
+      std::string line;
+      for (int j = b; j <= std::min(COLS, b + PER - 1); ++j) {
+        line += base::fmt_F(i <= M.extent(1) && j <= M.extent(2) ? M(i, j) : 0.0, 7, 4);
+        if (BLANK_AFTER) line += ' ';
+      }
+      out.push_back(line);
+    }
+  phases::write_lines(out);
 }
 
 void lines(std::string_view FMT, std::initializer_list<base::Arg> ARGS) {

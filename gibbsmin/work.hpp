@@ -15,6 +15,11 @@ namespace elec::gmin {
 bool debug(int LEVEL);
 // Writes the records of the values formatted by FMT to the message file.
 void lines(std::string_view FMT, std::initializer_list<base::Arg> ARGS);
+// True when the debug detail level is exactly LEVEL (and the debug level above 0).
+bool detail(int LEVEL);
+// Writes rows 1..ROWS of M over columns 1..COLS, PER values to a line in fixed form F7.4 (each
+// value followed by a blank when BLANK_AFTER), a row going on over as many lines as it needs.
+void matrix_lines(const base::Array<double, 2>& M, int ROWS, int COLS, int PER, bool BLANK_AFTER = false);
 // Work matrix K (1 or 2), at least N by N; its leading dimension is its first extent.
 base::Array<double, 2>& work_matrix(int K, int N);
 // Class of a variable by its code: 1 aqueous, 2 vapour, 3 second liquid, 4 pressure, 5 pure.

@@ -202,22 +202,31 @@ void SOLENT(double T, base::ArrayRef<const double, 1> X, double& H) {
   double& cp = data::CENGIN.DHSDT;  // the heat-capacity sum: the temperature slope of H
   cp = 0.0;
   const auto& so = data::CSOL5E;
-  const auto& par = data::CSOL2C.SLDPAR;
   auto& hv = data::CSOL5G.A7;
   const int n = std::min<int>(data::CSOL5L.NSOL, static_cast<int>(std::min(X.size(), hv.size())));
   for (int k = 1; k <= n; ++k) {
     // The coefficients of the solid's row of the solid-species table (its rank among the
     // solid-type species); a solid without a row has none.
-    const int r = solid_rank(so.NSOLVN(k));
-    double c[7] = {};
-    if (r >= 1 && r <= modelfile::control_item(12) && 6LL * r <= par.size())
-      for (int j = 1; j <= 6; ++j) c[j] = par(6LL * (r - 1) + j);
+    const std::array<double, 7> c = solid_coefficients(so.NSOLVN(k));
     const double hk = c[1] + c[2] * (T - tr) + c[3] * (T * T - tr * tr) / 2.0 - c[4] * (1.0 / T - 1.0 / tr) +
                       c[5] * (T * T * T - tr * tr * tr) / 3.0 + c[6] * (T * T * T * T - tr * tr * tr * tr) / 4.0;
     hv(k) = hk;
-    cp += X(k) * (c[2] + c[3] * T + c[4] / (T * T) + c[5] * T * T + c[6] * T * T * T);
+    cp += X(k) * solid_heat_capacity(c, T);
     H += X(k) * hk;
   }
+}
+
+std::array<double, 7> solid_coefficients(int s) {
+  const auto& par = data::CSOL2C.SLDPAR;
+  std::array<double, 7> c{};
+  const int r = solid_rank(s);
+  if (r >= 1 && r <= modelfile::control_item(12) && 6LL * r <= par.size())
+    for (int j = 1; j <= 6; ++j) c[static_cast<std::size_t>(j)] = par(6LL * (r - 1) + j);
+  return c;
+}
+
+double solid_heat_capacity(const std::array<double, 7>& c, double T) {
+  return c[2] + c[3] * T + (T != 0.0 ? c[4] / (T * T) : 0.0) + c[5] * T * T + c[6] * T * T * T;
 }
 
 int solid_rank(int s) {

@@ -3,6 +3,8 @@
 // Temperatures in K unless stated, pressures in bar.
 #pragma once
 
+#include <array>
+
 #include "base/array.hpp"
 
 namespace elec {
@@ -29,6 +31,12 @@ void SOLENT(double T, base::ArrayRef<const double, 1> X, double& H);
 // Rank of species S among the solid-type species (its row of the solid-species table); 0 for
 // a species of another class.
 int solid_rank(int s);
+// The six coefficients c1..c6 (entries 1..6; entry 0 unused) of the row of species S in the
+// solid-species table: c1 its enthalpy at 298.15 K, Cp = c2 + c3 T + c4 / T^2 + c5 T^2 + c6 T^3.
+// All 0 for a species without a row.
+std::array<double, 7> solid_coefficients(int s);
+// Cp of those coefficients at T (K); the 1/T^2 term is left out at T = 0.
+double solid_heat_capacity(const std::array<double, 7>& c, double T);
 // Molar volume (cm3/mol) at TC (degrees Celsius): ICODE 5 water, 6 zero, others a dissolved
 // species of the characteristic volume of its code; V is left unchanged where no rule
 // applies.

@@ -364,6 +364,7 @@ TEST_F(Storage, FillsAndStartValues) {
   EXPECT_EQ(data::CSOL109.IELMOD, 3);
   EXPECT_EQ(data::CSOL146.NCACHE, 10);
   EXPECT_EQ(data::CSOL5I.NMRGL, 1);
+  EXPECT_EQ(data::CENGIN.ISSLAY, 1);  // the solid-solution layout of one phase
   for (const auto& line : data::CTRA2K.LINBUF) ASSERT_TRUE(line.blank());
   EXPECT_EQ(data::CTRA2K.LINBUF.size(), 1200);
   for (const auto& name : data::CSOL2J.VNAME) ASSERT_TRUE(name.blank());

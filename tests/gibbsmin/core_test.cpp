@@ -3,7 +3,10 @@
 // solve, the bound multipliers and the step-length rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "data/records.hpp"
 #include "gibbsmin/gibbsmin.hpp"
 #include "modelfile/fixture.hpp"
+#include "phases/phase_fixture.hpp"
 
 extern "C" void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info, std::size_t);
 
@@ -38,6 +42,22 @@ class Core : public ::testing::Test {
     GMINSIZ.NGCON = static_cast<int>(cols.size());
     for (std::size_t j = 0; j < cols.size(); ++j)
       for (int i = 1; i <= nv; ++i) GMINIPS.GCON(i, static_cast<int>(j) + 1) = cols[j][static_cast<std::size_t>(i - 1)];
+  }
+  // Ideal pass on two aqueous amounts (0.09 and 0.01, u0/RT 0 and -10) with one balance, the
+  // constraints factorised: one free direction.
+  static void two_aqueous_species() {
+    constraints(2, {{1.0, 1.0}});
+    GMINSIZ.NGSOLN = 2;
+    GMINSIZ.NGIDEAL = 1;
+    GMINAQSP.GCODE(1) = 1;
+    GMINAQSP.GCODE(2) = 2;
+    GMINCALC.GX(1) = 0.09;
+    GMINCALC.GX(2) = 0.01;
+    GMINCALC.GXMIN = 1e-14;
+    GMINCALC.GU0(1) = 0.0;
+    GMINCALC.GU0(2) = -10.0;
+    int r = 0;
+    elec::GMINQR(r);
   }
   static double orthogonality_error() {
     const int n = GMINSIZ.NGVAR;
@@ -316,19 +336,7 @@ TEST_F(Core, StepLengthRules) {
 }
 
 TEST_F(Core, ProjectedStepWithoutFreeDirectionsIsZeroAndOneFreeDirectionIsFloored) {
-  // Ideal pass on two aqueous amounts with one balance: one free direction.
-  constraints(2, {{1.0, 1.0}});
-  GMINSIZ.NGSOLN = 2;
-  GMINSIZ.NGIDEAL = 1;
-  GMINAQSP.GCODE(1) = 1;
-  GMINAQSP.GCODE(2) = 2;
-  GMINCALC.GX(1) = 0.09;
-  GMINCALC.GX(2) = 0.01;
-  GMINCALC.GXMIN = 1e-14;
-  GMINCALC.GU0(1) = 0.0;
-  GMINCALC.GU0(2) = -10.0;
-  int r = 0;
-  elec::GMINQR(r);
+  two_aqueous_species();
   elec::MINIMIZE();
   ASSERT_EQ(GMINSIZ.NGFREE, 1);
   EXPECT_GE(GMINCHLSKY.GPHESS(1, 1), 1e-5);
@@ -353,6 +361,85 @@ TEST_F(Core, IdealHessianOfAZeroAmountAndAnEmptyPhaseIsFinite) {
   for (int i = 1; i <= 2; ++i)
     for (int j = 1; j <= 2; ++j) EXPECT_TRUE(std::isfinite(GMINCHLSKY.GHESS(i, j)));
   EXPECT_EQ(GMINCHLSKY.GHESS(1, 2), 0.0);  // different phases
+}
+
+// The traces of the projected Newton step: the Hessian by blocks of 12 indices at detail level
+// 1 only, the direction " p vector" at levels 1 and 2, nothing at level 3 or with the print
+// switch off.
+TEST_F(Core, HandSetNewtonStepTracesTheHessianAndTheDirectionByDetailLevel) {
+  fixture::allocate_engine_storage();  // the message file's line buffer
+  size(8);
+  two_aqueous_species();
+  struct Case {
+    int dbg, detail;
+    bool hessian, direction;
+  } cases[] = {{1, 1, true, true}, {1, 2, false, true}, {1, 3, false, false}, {0, 1, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.detail);
+    GMINDEBUG.NGDBG = c.dbg;
+    GMINDEBUG.NGDBGD = c.detail;
+    const auto lines = phasetest::message_lines([] { elec::MINIMIZE(); });
+    std::vector<std::string> got;
+    for (std::string l : lines) {
+      l.erase(l.find_last_not_of(' ') + 1);
+      got.push_back(l);
+    }
+    // The three lines from a trace's heading on (the other traces of the step are not looked at).
+    auto block = [&](const std::string& head) {
+      const auto at = std::find(got.begin(), got.end(), head);
+      if (at == got.end()) return std::vector<std::string>{};
+      return std::vector<std::string>(at, at + std::min<std::ptrdiff_t>(3, got.end() - at));
+    };
+    // 1/n - 1/T on the diagonal, -1/T off it (T = 0.1).
+    const std::vector<std::string> hessian = {"  hessian matrix", "  0.111E+01 -0.100E+02", " -0.100E+02  0.900E+02"};
+    char a[32], b[32];
+    std::snprintf(a, sizeof a, "%13.4E", GMINCHLSKY.GSTEP(1));
+    std::snprintf(b, sizeof b, "%13.4E", GMINCHLSKY.GSTEP(2));
+    const std::vector<std::string> direction = {" p vector", a, b};
+    EXPECT_EQ(block("  hessian matrix"), c.hessian ? hessian : std::vector<std::string>{});
+    EXPECT_EQ(block(" p vector"), c.direction ? direction : std::vector<std::string>{});
+  }
+}
+
+// The traces of the factorisation and its updates: at detail level 1 the bound normals after a
+// bound is added and the constraint matrix before one is dropped; at level 3 the factors Q and
+// R of each; none of these at level 2.
+TEST_F(Core, HandSetFactorisationTracesItsMatricesByDetailLevel) {
+  fixture::allocate_engine_storage();  // the message file's line buffer
+  size(8);
+  auto run = [](int detail) {
+    constraints(2, {{1.0, 1.0}});
+    GMINDEBUG.NGDBG = 1;
+    GMINDEBUG.NGDBGD = detail;
+    std::vector<std::string> got;
+    for (std::string l : phasetest::message_lines([] {
+           int r = 0;
+           elec::GMINQR(r);
+           EXPECT_TRUE(elec::CONADD(2));
+           elec::CONDEL(2, GMINFCT.GACTL(2));
+         })) {
+      l.erase(l.find_last_not_of(' ') + 1);
+      got.push_back(l);
+    }
+    GMINDEBUG.NGDBG = 0;
+    return got;
+  };
+  auto has = [](const std::vector<std::string>& v, const std::string& x) {
+    return std::find(v.begin(), v.end(), x) != v.end();
+  };
+  const auto one = run(1);
+  // The constraint matrix of the drop is written after the dropped bound's column has been
+  // shifted out, over the columns counted before the drop.
+  const std::vector<std::string> want1 = {" d matrix in conadd", " 0.0000", " 1.0000",
+                                          " a matrix in condel", " 1.0000  0.0000", " 1.0000  0.0000"};
+  EXPECT_EQ(one, want1);
+  const auto two = run(2);
+  for (const char* h : {" d matrix in conadd", " a matrix in condel", "q matrix", " subroutine conadd"})
+    EXPECT_FALSE(has(two, h)) << h;
+  const auto three = run(3);
+  for (const char* h : {"q matrix", "r matrix", " subroutine conadd", " subroutine condel"})
+    EXPECT_TRUE(has(three, h)) << h;
+  EXPECT_FALSE(has(three, " d matrix in conadd"));
 }
 
 }  // namespace
