@@ -286,9 +286,9 @@ void Fllap::algorithmic_start() {
       }
       if (c_.FIXVAR != 0.0 || e_.UPVSUM != 0.0) break;
     }
-    if (bres > 50.0 && a_.NP > 0 && e_.IVAPSV == 0 && e_.UPSTAT != 3 && s_.VAPOR < 0.05 * total) s_.VELIM = 1.0;
+    if (bres > 50.0 && a_.NP > 0 && e_.IVAPSV == 0 && e_.IPHFSE != 3 && s_.VAPOR < 0.05 * total) s_.VELIM = 1.0;
     if (c_.IFLASH == 1 || c_.IFLASH == 2) s_.VELIM = 0.0;
-    if (!(bres > 50.0 && a_.NP > 0 && e_.UPSTAT != 3)) break;
+    if (!(bres > 50.0 && a_.NP > 0 && e_.IPHFSE != 3)) break;
   }
   all_status(2);
 }
@@ -347,7 +347,7 @@ void Fllap::load() {
     }
   }
   // Trial solids.
-  if (e_.LAYSTG == 0 && c_.NINIT == 0) elec::TRPPT1();
+  if (s_.ISETU == 0 && c_.NINIT == 0) elec::TRPPT1();
   data::CSOL48.PPTADD.fill(0.0);
   if (c_.NSPPT > 0 && c_.NINIT == 0) elec::TRPPT2();
   // Species start values.

@@ -344,7 +344,7 @@ void Lappl::estimate() {
       }
       if (e_.PHSPEC != 0.0 || e_.UPVSUM != 0.0) break;
     }
-    if (bres_ > 50.0 && a_.NP > 0 && e_.NESTPS <= 1 && e_.UPSTAT != 3) continue;
+    if (bres_ > 50.0 && a_.NP > 0 && e_.NESTPS <= 1 && e_.IPHFSE != 3) continue;
     break;
   }
   // 10.-11.

@@ -481,7 +481,7 @@ void SPSUB7(std::string_view LINE, int& NELEM, double XLB, double XUB, const C16
     return;
   }
   if (e.IFSTPT != 1 && t != l.KV(5, v)) {
-    e.LAYSTG = 1;
+    data::CSETUP.ISETU = 1;
     auto& q = data::CSOL3Q;
     int& count = t == 2 ? e.NCHG1 : e.NCHG2;
     auto& list = t == 2 ? q.ICHG1 : q.ICHG2;

@@ -760,7 +760,7 @@ Outcome Tralap::estimate() {
       } else if (e_.IVPEST != 0 && (c_.FIXVAR != 0.0 || e_.UPVSUM != 0.0)) {
       } else {
         if (c_.IFLASH == 1 || c_.IFLASH == 2) s_.VELIM = 0.0;
-        if (bres > 50.0 && a_.NP != 0 && e_.NESTPS <= 1 && e_.UPSTAT != 3) another = true;
+        if (bres > 50.0 && a_.NP != 0 && e_.NESTPS <= 1 && e_.IPHFSE != 3) another = true;
       }
     }
     if (another) continue;
