@@ -438,7 +438,7 @@ void include_vapour_fugacity() {
 }
 
 void include_excess_enthalpy() {
-  data::CENGIN.IEXSW = 1;
+  data::CENGIN.IEXENT = 1;
   announce("\r\n* Include Excess Enthalpy", {"", "  * INCLUDE EXCESS ENTHALPY"});
 }
 
@@ -672,12 +672,12 @@ End Solver::prepare_and_iterate() {
   engine::kinetic_start_values();
   // 6. Nothing condenses: the aqueous check may drop the liquid.
   if (condensation_test()) return vapour_only();
-  // 7. Excess enthalpy from the start. The switch is the one the residual evaluation raises
-  // (IENTSW) as well: a try starts with it off unless the case asks for the excess enthalpy
-  // from the start, whatever an earlier try or call left.
-  e_.IEXSW = e_.IENTSW = 0;
+  // 7. Excess enthalpy from the start. The switch (IEXENT) is the one the residual evaluation
+  // raises as well: a try starts with it off unless the case asks for the excess enthalpy from
+  // the start, whatever an earlier try or call left.
+  e_.IEXENT = 0;
   if (e_.IEX != 0 && ((s_.NENPTR > 0 && var_fixed_named(s_.NENPTR)) || c.IFLASH >= 5)) {
-    e_.IEXSW = e_.IENTSW = 1;
+    e_.IEXENT = 1;
     e_.IPCOD8 = 0;
   }
   // 8.
@@ -953,9 +953,9 @@ void Solver::restart_iterations(bool clear_pcod8) {
   e_.LAGNXT = 0;
   e_.RNORM0 = e_.RNORM1 = 1e30;
   e_.IVFUGS = 1;
-  e_.IEXSW = e_.IENTSW = 0;
+  e_.IEXENT = 0;
   if (e_.IEX != 0 && ((s_.NENPTR > 0 && var_fixed_named(s_.NENPTR)) || data::CTRA2A.IFLASH >= 5)) {
-    e_.IEXSW = e_.IENTSW = 1;
+    e_.IEXENT = 1;
     if (clear_pcod8) e_.IPCOD8 = 0;
   }
   elec::SPFNEV();
@@ -1066,7 +1066,7 @@ End Solver::newton() {
     elec::SPEXC3(isign, iconv, dxnorm, e_.RNORM1, code);
     if (e_.IPCOD8 != 0) {
       e_.IEX = 0;
-      e_.IEXSW = 0;
+      e_.IEXENT = 0;
     }
     if (code == 0 || code == 1) elec::SPDEFN(2);
     if (c.ITER == 2) elec::ACSAVE();
@@ -1074,7 +1074,7 @@ End Solver::newton() {
     if (data::CSOL3N.ICTRL(78) == -1) subsystem_bounds();
     // 10.
     if (code == 4) {
-      if (e_.IEX != 0 && e_.IEXSW == 0 && (c.ITER > 5 || e_.RNORM1 <= 1e-4)) {
+      if (e_.IEX != 0 && e_.IEXENT == 0 && (c.ITER > 5 || e_.RNORM1 <= 1e-4)) {
         include_excess_enthalpy();
         elec::SPFNEV();
       }
@@ -1089,7 +1089,7 @@ End Solver::newton() {
       e_.NERR = std::max(e_.NERR, 1);
       return End::Failed;
     }
-    if (e_.IEX != 0 && e_.IEXSW == 0) {
+    if (e_.IEX != 0 && e_.IEXENT == 0) {
       include_excess_enthalpy();
       continue;
     }

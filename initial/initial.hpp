@@ -174,7 +174,7 @@ void INITSLV2(base::ArrayRef<double, 1> VALI, base::ArrayRef<double, 1> X, base:
 
 // Routines of the initial estimate built in other files of the folder.
 // Phase and species amounts of a first estimate (BSTVAL, VAPOR, YVAL); P, T (K) in/out; BRES
-// the balance residual; UPSTAT, UPVSUM its last vapour status and vapour sum.
+// the balance residual; IPHFSE (alias UPSTAT) the phase code of its last two-phase split.
 void UPPER(double& P, double& T, double& BRES);
 // Second-liquid start amounts (ORGINI) of a set-up.
 // Trial precipitates: set-up (TRPPT1) and revision into PPTADD (TRPPT2).

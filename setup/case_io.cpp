@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/format.hpp"
 #include "base/units.hpp"
 #include "data/records.hpp"
 #include "services/fatal.hpp"
@@ -33,6 +34,15 @@ std::vector<std::string> list_lines(std::string_view lead, int n, int per, int i
   }
   out.push_back(line);
   return out;
+}
+
+std::vector<std::string> real_lines(int n, const std::function<double(int)>& v) {
+  return list_lines("     ", n, 5, 5, [&](int k) { return base::fmt_E(v(k), 13, 5, 1); });
+}
+
+std::vector<std::string> mark_lines(std::string_view lead, const base::Array<int, 1>& m, int n) {
+  return list_lines(lead, std::min<int>(n, static_cast<int>(m.size())), 10, static_cast<int>(lead.size()),
+                    [&](int k) { return base::fmt_I(m(k), 4); });
 }
 
 void console_text(std::string_view text) {

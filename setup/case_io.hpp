@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/array.hpp"
+
 namespace elec::caseio {
 
 // The lines, one record each, to the message file when IPROUE is on.
@@ -18,6 +20,11 @@ void message_lines(const std::vector<std::string>& lines);
 // with INDENT blanks. With N = 0 the lead stands alone.
 std::vector<std::string> list_lines(std::string_view lead, int n, int per, int indent,
                                     const std::function<std::string(int)>& item);
+// Trace lines of N reals V(1..N) (1P E13.5), five to a line, each line indented by five blanks.
+std::vector<std::string> real_lines(int n, const std::function<double(int)>& v);
+// Trace lines of a per-species mark list M(1..N) (I4), ten to a line after LEAD; N is cut to
+// the size of M.
+std::vector<std::string> mark_lines(std::string_view lead, const base::Array<int, 1>& m, int n);
 // LINES appended to TO.
 inline void add_lines(std::vector<std::string>& to, const std::vector<std::string>& lines) {
   to.insert(to.end(), lines.begin(), lines.end());

@@ -37,6 +37,16 @@ inline void exchange(int freed, int fixed_var, double value) {
   fix(fixed_var, value);
 }
 
+// Creates the work array V with at least N entries (one at least); an array already that big
+// keeps its entries.
+template <typename T>
+void ensure(base::Array<T, 1>& v, int n) {
+  if (!v.allocated() || v.size() < n) {
+    v.reset();
+    v.allocate(std::max(n, 1));
+  }
+}
+
 // Entries of the key-variable table NIVT (the variable of each key quantity).
 enum Key { KT = 1, KZ = 2, KPT = 3, KV = 4, KI = 5, KPH = 6, KENTH = 7, KFENTHX = 8, KFENTHY = 9, KVOL = 10,
            KFRAC = 11, KTSTEP = 12, KAH2O = 13, KN = 14, KM = 15, KFENTHZ = 16, KQTFR = 18, KTOTO = 22,

@@ -28,7 +28,11 @@
 
 namespace {
 
+using elec::case_marks::ensure;
+using elec::caseio::add_lines;
+using elec::caseio::mark_lines;
 using elec::caseio::message_lines;
+using elec::caseio::real_lines;
 
 constexpr double kWaterMolal = 55.508250191225926;
 constexpr double kLn10 = 2.302585;
@@ -133,7 +137,7 @@ void Fllap::host_solids() {
       spec.NUSET(s) = 1;
       spec.VUSET(s) = x;
       const int v = data::CSOL5D.NVLOC(s);
-      if (v >= 1 && e_.ISLDMK.allocated() && v <= e_.ISLDMK.size()) e_.ISLDMK(v) = 1;
+      if (v >= 1 && v <= e_.ISLDMK.size()) e_.ISLDMK(v) = 1;
       c_.NSPPT = 1;
       data::CSOL3G.NELIM3G(s) = 1;
       data::CSOL5H.IELIM(s) = 1;
@@ -262,6 +266,16 @@ void Fllap::algorithmic_start() {
       if (c_.NSPPT != 0 && r == 0.0 && vali_(i) > 0.0) r = 1e-6 * vali_(i);
       vali_(i) = r;
     }
+    if (traced(4)) {
+      std::vector<std::string> l = {"   IN FLLAP, VALI BEFORE PPTVAL CORRECTION:"};
+      add_lines(l, real_lines(a_.NI, [&](int i) { return saved[static_cast<std::size_t>(i)]; }));
+      l.emplace_back("   PPTVAL:");
+      add_lines(l, real_lines(a_.NI, [&](int i) { return c_.PPTVAL(i); }));
+      l.emplace_back("   IN FLLAP, VALI AFTER PPTVAL CORRECTION:");
+      add_lines(l, real_lines(a_.NI, [&](int i) { return vali_(i); }));
+      l.push_back("   IN FLLAP, VELIM =" + base::fmt_F(s_.VELIM, 6, 1));
+      message_lines(l);
+    }
     if (e_.NOAQ != 0)
       for (int s = 1; s <= a_.NU; ++s)
         if (s == 1 || cls_.IAQ(s) > 0 || cls_.IION(s) > 0) {
@@ -276,8 +290,11 @@ void Fllap::algorithmic_start() {
       total += vali_(i);
       vali_(i) = saved[static_cast<std::size_t>(i)];
     }
-    if (traced(4))
-      message_lines({"   IN FLLAP, RETURN FROM UPPER, BRES=" + base::fmt_E(bres, 12, 4, 1)});
+    if (traced(4)) {
+      std::vector<std::string> l = {"   IN FLLAP, RETURN FROM UPPER, BRES=" + base::fmt_E(bres, 12, 4, 1) + "  BSTVAL:"};
+      add_lines(l, real_lines(a_.NU, [&](int k) { return bst_(k); }));
+      message_lines(l);
+    }
     if (fixed(s_.NH2PTR)) break;
     if (e_.IVPEST != 0) {
       if (fixed(key(KV))) {
@@ -286,9 +303,9 @@ void Fllap::algorithmic_start() {
       }
       if (c_.FIXVAR != 0.0 || e_.UPVSUM != 0.0) break;
     }
-    if (bres > 50.0 && a_.NP > 0 && e_.IVAPSV == 0 && e_.UPSTAT != 3 && s_.VAPOR < 0.05 * total) s_.VELIM = 1.0;
+    if (bres > 50.0 && a_.NP > 0 && e_.IVAPSV == 0 && e_.IPHFSE != 3 && s_.VAPOR < 0.05 * total) s_.VELIM = 1.0;
     if (c_.IFLASH == 1 || c_.IFLASH == 2) s_.VELIM = 0.0;
-    if (!(bres > 50.0 && a_.NP > 0 && e_.UPSTAT != 3)) break;
+    if (!(bres > 50.0 && a_.NP > 0 && e_.IPHFSE != 3)) break;
   }
   all_status(2);
 }
@@ -304,13 +321,14 @@ void Fllap::load() {
   }
   // Statuses by the calculation and volume types, then the exchanged pairs.
   double target = 0.0;
-  elec::LAP21(target);
+  setup::host_key_statuses(target);
   for (const auto& [v, x] : exchanged_) status(v, 2);
   for (const int v : freed_) status(v, 1);
   // Fixed inputs.
   start(key(KT), T_);
   if (const int z = key(KZ); z > 0 && a_.NS > 0) {
-    data::CSOL3L.KV(8, z) = a_.NS;
+    // Column 7 holds the length of a vector variable; column 8 is Z's place in AV and stays.
+    data::CSOL3L.KV(7, z) = a_.NS;
     auto& zt = data::CSOL26.ZTAB;
     for (int k = 1; k <= a_.NS && k <= zt.extent(1) && e_.PHASEV.allocated() && k <= e_.PHASEV.size(); ++k) {
       zt(k, 1) = z;
@@ -326,8 +344,7 @@ void Fllap::load() {
     start(c_.NIVT(s_.NIVTZ + i), c_.FINZVL(i));
   }
   auto& kv = data::CSOL3L.KV;
-  if (e_.IOUTMK.allocated())
-    for (int v = 1; v <= std::min(nvar(), static_cast<int>(e_.IOUTMK.size())); ++v) e_.IOUTMK(v) = kv(5, v) == 1 ? 1 : 0;
+  for (int v = 1; v <= std::min(nvar(), static_cast<int>(e_.IOUTMK.size())); ++v) e_.IOUTMK(v) = kv(5, v) == 1 ? 1 : 0;
   start(key(KPT), P_);
   // Vapour: the amount, and the vapour species as fractions of their sum (a species given as
   // a vapour fraction keeps its value).
@@ -347,7 +364,7 @@ void Fllap::load() {
     }
   }
   // Trial solids.
-  if (e_.LAYSTG == 0 && c_.NINIT == 0) elec::TRPPT1();
+  if (s_.ISETU == 0 && c_.NINIT == 0) elec::TRPPT1();
   data::CSOL48.PPTADD.fill(0.0);
   if (c_.NSPPT > 0 && c_.NINIT == 0) elec::TRPPT2();
   // Species start values.
@@ -357,13 +374,28 @@ void Fllap::load() {
     const int v = species_var(s);
     if (v < 0) start(-v, bst_(s) > 0.0 ? std::log(bst_(s)) : kLogZero);
     else if (v > 0) start(v, bst_(s));
-    if ((cls_.IPPT(s) > 0 || cls_.IDOT(s) > 0) && c_.NSPPT != 0 && v > 0) {
-      for (int i = 1; i <= a_.NI; ++i)
-        if (e_.ISLDLK(i) == s) start(v, c_.PPTVAL(i) + data::CSOL48.PPTADD(s));
+    if ((cls_.IPPT(s) > 0 || cls_.IDOT(s) > 0) && c_.NSPPT != 0) {
+      if (c_.NINIT == 1) {
+        // A saved start keeps the saved amount as the solid's start value and hands it back
+        // as the input species' solid amount, through the trial-solid table.
+        for (int r = 1; r <= std::min<int>(a_.NI, static_cast<int>(c_.KVEC.extent(2))); ++r)
+          if (c_.KVEC(3, r) == s) {
+            if (const int i = c_.KVEC(2, r); i > 0 && i <= c_.PPTVAL.size()) c_.PPTVAL(i) = c_.BSTSAV(s);
+            break;
+          }
+      } else if (v > 0) {
+        for (int i = 1; i <= a_.NI; ++i)
+          if (e_.ISLDLK(i) == s) {
+            start(v, c_.PPTVAL(i) + data::CSOL48.PPTADD(s));
+            if (traced(3))
+              message_lines({"    KPPT=" + base::fmt_I(i, 5) + "  " + data::CSOL2J.VNAME(s).str() +
+                             base::fmt_E(start_of(v), 13, 5, 1)});
+          }
+      }
     }
     if (data::CSOL3G.NELIM3G(s) == 0) {
       bst_(s) = 0.0;
-      if (const int w = std::abs(v); w >= 1 && e_.IXCLMK.allocated() && w <= e_.IXCLMK.size()) e_.IXCLMK(w) = 1;
+      if (const int w = std::abs(v); w >= 1 && w <= e_.IXCLMK.size()) e_.IXCLMK(w) = 1;
     }
   }
   // Second liquid.
@@ -399,7 +431,7 @@ void Fllap::load() {
       start(v, total > 0.0 && x > 0.0 ? std::log(x / total) : kLogZero);
       if (total > 0.0 && data::CSOL5N.IELIM2(s) == 0) {
         e_.ORGSPC(s) = 0.0;
-        if (e_.IXCLMK.allocated() && v <= e_.IXCLMK.size()) e_.IXCLMK(v) = 1;
+        if (v <= e_.IXCLMK.size()) e_.IXCLMK(v) = 1;
       }
     }
   }
@@ -454,7 +486,11 @@ void Fllap::run() {
     elec::LAP17();
     start(key(KQTFR), 0.0);
   }
-  if (e_.IXCLMK.allocated()) e_.IXCLMK.fill(0);
+  // The exclusion, output and solid marks of the variables: a host run creates them here.
+  ensure(e_.IXCLMK, data::PROBQO.MAXVAR);
+  ensure(e_.IOUTMK, data::PROBQO.MAXVAR);
+  ensure(e_.ISLDMK, data::PROBQO.MAXVAR);
+  e_.IXCLMK.fill(0);
   T_ = c_.TEMK;
   P_ = c_.PATM > 0.0 ? c_.PATM : 1.0;
   host_solids();
@@ -476,6 +512,7 @@ void Fllap::run() {
     std::vector<std::string> l = {"   IN FLLAP, MOLECULAR UNITS PRESENT:"};
     for (int m = 1; m <= data::CSOLRD.NMATL; ++m)
       if (data::CSOL5H.MATPRS(m) > 0) l.push_back("      NUMBER" + base::fmt_I(data::CSOL5H.MATYP(m), 5));
+    add_lines(l, mark_lines("   IN FLLAP, IELIM:", data::CSOL5H.IELIM, a_.NU));
     message_lines(l);
   }
   fixed_values();

@@ -32,11 +32,11 @@ void vapour_given() {
   s.VELIM = 0.0;
 }
 
-}  // namespace
+// Which table of calculation types applies: the stand-alone and host set-ups', or that of
+// call mode 4.
+enum class Table { Standard, CallMode4 };
 
-namespace elec {
-
-void LAP21(double& TARGET) {
+void key_statuses(double& TARGET, Table table) {
   auto& s = data::CSETUP;
   const auto& c = data::CTRA2A;
 
@@ -54,8 +54,25 @@ void LAP21(double& TARGET) {
   if (c.IVOLUM == 7 || s.LIVOLM == 7)
     for (int i = 1; i <= data::CSOL2A.NI && 50 + i <= c.NIVT.size(); ++i) set(c.NIVT(50 + i), kFixed);
 
-  // 2. By calculation type.
-  switch (c.IFLASH) {
+  // 2. By calculation type. Call mode 4 knows the codes 0 to 8: 7 is its exchange list, which
+  //    FLLAP applies itself, 8 gives the water amount, and every other code counts as 1.
+  int flash = c.IFLASH;
+  if (table == Table::CallMode4) {
+    if (flash == 7) flash = 0;
+    else if (flash < 0 || flash > 8) flash = 1;
+  }
+  switch (flash) {
+    case 8:
+      if (table == Table::CallMode4) {
+        set(s.NH2PTR, kFixed);
+        unknown(T);
+        break;
+      }
+      [[fallthrough]];
+    case 7:
+      set(s.NLIQPT, kFixed);
+      unknown(c.IFLASH == 7 ? PT : T);
+      break;
     case 0:
       break;
     case 2:
@@ -73,11 +90,6 @@ void LAP21(double& TARGET) {
     case 6:
       held(FENTHY);
       unknown(c.IFLASH == 5 ? PT : T);
-      break;
-    case 7:
-    case 8:
-      set(s.NLIQPT, kFixed);
-      unknown(c.IFLASH == 7 ? PT : T);
       break;
     case 9:
       held(VOL);
@@ -155,4 +167,12 @@ void LAP21(double& TARGET) {
   }
 }
 
+}  // namespace
+
+namespace elec {
+void LAP21(double& TARGET) { key_statuses(TARGET, Table::Standard); }
 }  // namespace elec
+
+namespace setup {
+void host_key_statuses(double& TARGET) { key_statuses(TARGET, Table::CallMode4); }
+}  // namespace setup

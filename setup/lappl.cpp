@@ -89,13 +89,7 @@ using elec::case_marks::fixed_value;
 using elec::case_marks::is_free;
 bool is_fixed(int v) { return elec::case_marks::fixed(v); }
 
-template <typename T>
-void ensure(base::Array<T, 1>& v, int n) {
-  if (!v.allocated() || v.size() < n) {
-    v.reset();
-    v.allocate(std::max(n, 1));
-  }
-}
+using elec::case_marks::ensure;
 
 // The stem of an input species: its name before the "IN" ending.
 std::string input_stem(std::string_view name16) {
@@ -344,7 +338,7 @@ void Lappl::estimate() {
       }
       if (e_.PHSPEC != 0.0 || e_.UPVSUM != 0.0) break;
     }
-    if (bres_ > 50.0 && a_.NP > 0 && e_.NESTPS <= 1 && e_.UPSTAT != 3) continue;
+    if (bres_ > 50.0 && a_.NP > 0 && e_.NESTPS <= 1 && e_.IPHFSE != 3) continue;
     break;
   }
   // 10.-11.

@@ -188,7 +188,7 @@ struct Reader {
     } else if (k4 == "PLIQ") {
       real(e.PLIQ);
     } else if (k4 == "EXCE") {
-      e.IEXSW = 1;
+      e.IEXENT = 1;
     } else if (has(std::string_view(line).substr(0, 5), "FUG")) {
       if (has(line, "NAKA")) e.VAPMOD = 3.0;
       if (has(line, "NOTH")) e.VAPMOD = 2.0;

@@ -263,6 +263,11 @@ struct AdjustedInflow {
   int variable = 0;  // its inflow variable
 };
 AdjustedInflow adjusted_inflow();
+// LAP21 as the set-up of call mode 4 (FLLAP) applies it: the same base codes and inflow codes,
+// with that mode's table of calculation types: IFLASH 7 leaves the key variables to the
+// exchange list (FLLAP applies it after this call), 8 fixes "H2O" and frees "T", and every
+// other code above 6 is taken as 1.
+void host_key_statuses(double& TARGET);
 
 // Oxidation state written in a material name, as the equation generation reads it: the number
 // in parentheses ("FE(+3)", "S(-2)"), else the number after "+" ("FE+3"), else the number

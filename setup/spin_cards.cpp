@@ -481,7 +481,7 @@ void SPSUB7(std::string_view LINE, int& NELEM, double XLB, double XUB, const C16
     return;
   }
   if (e.IFSTPT != 1 && t != l.KV(5, v)) {
-    e.LAYSTG = 1;
+    data::CSETUP.ISETU = 1;
     auto& q = data::CSOL3Q;
     int& count = t == 2 ? e.NCHG1 : e.NCHG2;
     auto& list = t == 2 ? q.ICHG1 : q.ICHG2;
@@ -536,7 +536,9 @@ void SPRCRD(int& NELEM, std::span<char> LINE, int& KIND, C16& WORD) {
     if (line.substr(0, 10) == std::string(10, ' ')) line = line80("END");
     e.IPREVV = 0;
     if (const std::size_t pv = line.find("PREV"); pv != std::string::npos) {
-      const std::size_t a = line.find('('), b = a == std::string::npos ? a : line.find(')', a);
+      // The argument is in the parentheses after the word: an element card ("X(2) PREV(Y)")
+      // has its subscript's before it.
+      const std::size_t a = line.find('(', pv), b = a == std::string::npos ? a : line.find(')', a);
       if (a != std::string::npos && b != std::string::npos && b >= a + 2) {
         e.IPREVV = IVQT(line80(line.substr(a + 1, b - a - 1)).substr(0, 16));
         std::fill(line.begin() + static_cast<long>(a), line.begin() + static_cast<long>(b) + 1, ' ');

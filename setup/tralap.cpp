@@ -36,6 +36,9 @@ constexpr double kLn10 = 2.302585;
 constexpr double kLogZero = -300.0;
 
 using enum elec::case_marks::Key;
+using elec::case_marks::ensure;
+using elec::caseio::mark_lines;
+using elec::caseio::real_lines;
 
 // Which way the estimate stage ended.
 enum class Outcome { Load, End, Restart };
@@ -102,18 +105,6 @@ class Tralap : elec::case_marks::CaseRecords {
     elec::LAP2A(vali_.ref(), base::ArrayRef<double, 1>(work_.data() + 1, static_cast<base::idx>(work_.size()) - 1));
   }
   double& work(int s) { return work_[static_cast<std::size_t>(s)]; }
-  static void ensure(base::Array<double, 1>& v, int n) {
-    if (!v.allocated() || v.size() < n) {
-      v.reset();
-      v.allocate(std::max(n, 1));
-    }
-  }
-  static void ensure(base::Array<int, 1>& v, int n) {
-    if (!v.allocated() || v.size() < n) {
-      v.reset();
-      v.allocate(std::max(n, 1));
-    }
-  }
 
   // A solid that the call flags out (every solid when the allowed-solid count is negative,
   // one not on the allowed list when it is positive) takes no part, and its dissolution block
@@ -130,15 +121,6 @@ class Tralap : elec::case_marks::CaseRecords {
   }
   // Trace tables of the set-up go to the message file from the trace level each names on.
   static bool traced(int level) { return data::CSERVS.ITRACE >= level && data::CSERVS.IPROUE != 0; }
-  // N reals five to a line, indented by five blanks.
-  static std::vector<std::string> reals(int n, const std::function<double(int)>& v) {
-    return elec::caseio::list_lines("     ", n, 5, 5, [&](int k) { return base::fmt_E(v(k), 13, 5, 1); });
-  }
-  // A per-species mark list, ten to a line.
-  static std::vector<std::string> marks(std::string_view lead, const base::Array<int, 1>& m, int n) {
-    return elec::caseio::list_lines(lead, std::min<int>(n, static_cast<int>(m.size())), 10,
-                                    static_cast<int>(lead.size()), [&](int k) { return base::fmt_I(m(k), 4); });
-  }
   void trace_call_start() const;
   void call_start();
   void add_water();
@@ -376,8 +358,8 @@ void Tralap::setup_pass() {
     std::vector<std::string> l = {"   IN TRALAP, MOLECULAR UNITS PRESENT:"};
     for (int k = 1; k <= setup::material_count(); ++k)
       if (data::CSOL5H.MATPRS(k) > 0) l.push_back("      NUMBER" + base::fmt_I(data::CSOL5H.MATYP(k), 5));
-    elec::caseio::add_lines(l, marks("   IN TRALAP, IELIM:", data::CSOL5H.IELIM, a_.NU));
-    if (e_.TWOLIQ > 0) elec::caseio::add_lines(l, marks("             IELIM2:", data::CSOL5N.IELIM2, a_.NU));
+    elec::caseio::add_lines(l, mark_lines("   IN TRALAP, IELIM:", data::CSOL5H.IELIM, a_.NU));
+    if (e_.TWOLIQ > 0) elec::caseio::add_lines(l, mark_lines("             IELIM2:", data::CSOL5N.IELIM2, a_.NU));
     elec::caseio::message_lines(l);
   }
   // B3. Fixed values of the calculation type.
@@ -468,7 +450,7 @@ Outcome Tralap::estimate() {
   const auto redox_trace = [&](const char* head) {
     if (!traced(5)) return;
     std::vector<std::string> l = {head};
-    elec::caseio::add_lines(l, marks("", data::CSOL5H.IELIM, a_.NU));
+    elec::caseio::add_lines(l, mark_lines("", data::CSOL5H.IELIM, a_.NU));
     elec::caseio::message_lines(l);
   };
   redox_trace("   IN TRALAP (BEFORE REDOX CHECK)");
@@ -513,11 +495,11 @@ Outcome Tralap::estimate() {
     if (traced(4)) {
       std::vector<std::string> l = {"  -------- IN TRALAP, INITIALIZATION ITERATION LOOP" + base::fmt_I(loop, 4),
                                     "    VALI BEFORE PPTVAL CORRECTION:"};
-      elec::caseio::add_lines(l, reals(a_.NI, [&](int i) { return saved[static_cast<std::size_t>(i)]; }));
+      elec::caseio::add_lines(l, real_lines(a_.NI, [&](int i) { return saved[static_cast<std::size_t>(i)]; }));
       l.emplace_back("   PPTVAL:");
-      elec::caseio::add_lines(l, reals(a_.NI, [&](int i) { return ppt(i); }));
+      elec::caseio::add_lines(l, real_lines(a_.NI, [&](int i) { return ppt(i); }));
       l.emplace_back("   IN TRALAP, VALI AFTER PPTVAL CORRECTION:");
-      elec::caseio::add_lines(l, reals(a_.NI, [&](int i) { return vali_(i); }));
+      elec::caseio::add_lines(l, real_lines(a_.NI, [&](int i) { return vali_(i); }));
       l.push_back("   IN TRALAP, VELIM =" + base::fmt_F(s_.VELIM, 6, 1));
       elec::caseio::message_lines(l);
     }
@@ -526,7 +508,7 @@ Outcome Tralap::estimate() {
       elec::BIOINI(vali_.ref());
       if (traced(4)) {
         std::vector<std::string> l = {"   IN TRALAP, VALI AFTER BIOINI CORRECTION:"};
-        elec::caseio::add_lines(l, reals(a_.NI, [&](int i) { return vali_(i); }));
+        elec::caseio::add_lines(l, real_lines(a_.NI, [&](int i) { return vali_(i); }));
         elec::caseio::message_lines(l);
       }
     }
@@ -690,7 +672,7 @@ Outcome Tralap::estimate() {
     if (e_.IVAPSV > 0) elec::LAP23();
     if (traced(4)) {
       std::vector<std::string> l = {"   IN TRALAP, RETURN FROM UPPER, BRES=" + base::fmt_E(bres, 12, 4, 1) + "  BSTVAL:"};
-      elec::caseio::add_lines(l, reals(a_.NU, [&](int k) { return bst_(k); }));
+      elec::caseio::add_lines(l, real_lines(a_.NU, [&](int k) { return bst_(k); }));
       elec::caseio::message_lines(l);
     }
     if (modelfile::control_item(29) > 0 && e_.REACVOL > 0.0) {
@@ -760,7 +742,7 @@ Outcome Tralap::estimate() {
       } else if (e_.IVPEST != 0 && (c_.FIXVAR != 0.0 || e_.UPVSUM != 0.0)) {
       } else {
         if (c_.IFLASH == 1 || c_.IFLASH == 2) s_.VELIM = 0.0;
-        if (bres > 50.0 && a_.NP != 0 && e_.NESTPS <= 1 && e_.UPSTAT != 3) another = true;
+        if (bres > 50.0 && a_.NP != 0 && e_.NESTPS <= 1 && e_.IPHFSE != 3) another = true;
       }
     }
     if (another) continue;
@@ -787,7 +769,7 @@ Outcome Tralap::estimate() {
   if (traced(4)) {
     std::vector<std::string> l = {"  -------- IN TRALAP, AFTER " + base::fmt_I(loop, 4) + " INITIALIZATION LOOPS - FINAL PPTVAL",
                                   "   PPTVAL:"};
-    elec::caseio::add_lines(l, reals(a_.NI, [&](int i) { return ppt(i); }));
+    elec::caseio::add_lines(l, real_lines(a_.NI, [&](int i) { return ppt(i); }));
     elec::caseio::message_lines(l);
   }
   if (!redox_groups()) elec::LAP22();

@@ -468,7 +468,7 @@ void solver::analytic_jacobian(int INUMER, int& N) {
       const int r = slot_row(a.NK + en.NQBAL + en.NRGDEP + 8 + j);
       if (r > 0) jac_add(r, column(table_at(data::CSOL5D.NALOC, j + 1)), -1.0);
     }
-  en.LAYSTG = 2;
+  data::CSETUP.ISETU = 2;
   if (!balance_rows(N, W)) {
     trace(2, "SPANAL, LEAVING");
     return;

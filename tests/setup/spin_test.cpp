@@ -179,6 +179,25 @@ TEST_F(Cards, ElementCardsSubscriptZeroContinuationsAndAll) {
   }
 }
 
+// Fault: the PREV argument was taken from the card's first "(", so an element card with a PREV
+// value lost its subscript and looked the subscript up as the PREV variable.
+TEST_F(Cards, ElementCardWithAPrevValueKeepsItsSubscript) {
+  const int lh = var("LHION");
+  CSOL3L.KV(6, lh) = 1;
+  CSOL3L.KV(7, lh) = 3;
+  // The PREV variable's value, in a value slot of its own (the section's layout gives none).
+  ASSERT_TRUE(CSOL3L.AV.allocated());
+  CSOL3L.KV(8, var("LOHION")) = 1;
+  CSOL3L.AV(1) = -4.5;
+  ASSERT_EQ(run("LHION(2) PREV(LOHION)\nEND\n"), 1);
+  EXPECT_EQ(CSOL26.ZTAB(1, 1), lh);
+  EXPECT_EQ(CSOL26.ZTAB(1, 2), 2);
+  EXPECT_DOUBLE_EQ(CSOL26.ZTAB(1, 3), -4.5);
+  // A plain card keeps reading its PREV variable.
+  run("PH PREV(LOHION)\nEND\n");
+  EXPECT_DOUBLE_EQ(CSOL3E.XVARINI(var("PH")), -4.5);
+}
+
 // Fault: a subscript outside 1..KV(7) (a negative one included) would place the value in
 // another variable; it is refused.
 TEST_F(Cards, SubscriptOutsideTheElementsIsIllegal) {
