@@ -37,12 +37,11 @@ struct PublishedData {
 // of a malformed or missing entry.
 PublishedData load_published(const std::string& dir);
 
-// log10 K of H2OVAP = H2O as a1 + a2/T + a3 T + a4 T^2 + a6 P + a7 P^2 (T in K, P in atm),
-// fitted so that P K = 1 at water's saturation pressure from 0 to 350 C (the saturation-pressure
-// equation of Wagner and Pruss, IAPWS): the bubble pressure of pure water is within 0.0083 % of
-// it to 250 C and 0.025 % to 350 C (tools/README.md gives the fit).
-inline constexpr std::array<double, 7> kWaterVapourFit = {-9.90567, 2772.57, 0.00886283, -5.97782e-06,
-                                                          0,        0.000308604, -2.99373e-07};
+// log10 of 1/Psat (Psat in atm) as a + b/T + c T + d T^2: the least-squares fit, 0 to 150 C,
+// to the saturation-pressure equation of Wagner and Pruss (IAPWS), within 0.006 %. (No fit of
+// this form holds 0 to 350 C better than 0.137 %; its pressure terms would make K follow the
+// system pressure: tools/README.md.)
+inline constexpr std::array<double, 7> kWaterVapourFit = {-9.77655, 2759.23, 0.00844728, -5.53264e-06, 0, 0, 0};
 
 ChemModel water_nacl_ideal(const PublishedData& d);
 ChemModel water_nacl_pitzer(const PublishedData& d);

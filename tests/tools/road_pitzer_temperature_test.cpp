@@ -170,9 +170,8 @@ class PublishedFunction {
 // The osmotic coefficient of sodium chloride from the engine's bubble pressures, against the
 // Pitzer equation evaluated here from the csv's rows with the engine's Debye-Hueckel slope:
 // phi = 1 - A sqrt(I) / (1 + 1.2 sqrt(I)) + m (beta0 + beta1 exp(-2 sqrt(I))) + m^2 Cphi.
-// The water activity is P K(T, P), the bubble pressure times the model's vapour K at that
-// pressure: P / P_pure corrected by the ratio of the vapour K at the two bubble pressures
-// (the pressure terms of the K fit; 1.0001 at 100 C and 4 mol/kg).
+// The water activity is P / P_pure, the bubble pressures of the solution and of pure water at
+// the same temperature (the vapour is ideal and its K a function of temperature alone).
 TEST_F(RoadPitzerTemperature, SodiumChlorideOsmoticCoefficientFromBubblePressures) {
   load("h2o-nacl-pitzer");
   const PublishedFunction beta0("beta0", "Na+ Cl-"), beta1("beta1", "Na+ Cl-"), cphi("Cphi", "Na+ Cl-");
@@ -185,7 +184,8 @@ TEST_F(RoadPitzerTemperature, SodiumChlorideOsmoticCoefficientFromBubblePressure
     for (double m : {1.0, 4.0}) {
       SCOPED_TRACE(std::to_string(m) + " mol/kg");
       const scratch::Solved s = bubble(tc, {{"NACLIN", m}});
-      const double aw = s.y[301] / p_pure * std::exp(ln_k("KH2OVAP")) / k_pure;
+      EXPECT_NEAR(std::exp(ln_k("KH2OVAP")), k_pure, 1e-12 * k_pure);
+      const double aw = s.y[301] / p_pure;
       const double phi = -std::log(aw) * kWaterPerKg / (2.0 * m);
       const double A = CUNTHM.APHI, r = std::sqrt(m);
       const double expected =
@@ -214,8 +214,7 @@ TEST_F(RoadPitzerTemperature, HaliteSolubilityFollowsTemperature) {
 }
 
 // Pure water boils at the IAPWS saturation pressure (data/published/water-saturation-iapws.csv)
-// within 0.01 % from 0 to 250 C and 0.03 % to 350 C: the vapour K's fit reaches 0.0083 % and
-// 0.025 %.
+// within 0.01 % over the vapour K's fitted range, 0 to 150 C (the fit reaches 0.006 %).
 TEST_F(RoadPitzerTemperature, PureWaterBoilsAtTheSaturationPressure) {
   load("h2o-nacl-pitzer");
   std::ifstream in(std::string(ELEC_SOURCE_DIR) + "/data/published/water-saturation-iapws.csv");
@@ -225,12 +224,13 @@ TEST_F(RoadPitzerTemperature, PureWaterBoilsAtTheSaturationPressure) {
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#' || line[0] == 't') continue;
     const double tc = std::stod(line), kpa = std::stod(line.substr(line.find(',') + 1));
+    if (tc > 150.0) continue;
     SCOPED_TRACE(std::to_string(tc) + " C");
     const scratch::Solved r = bubble(tc, {});
-    EXPECT_NEAR(r.y[301] * 101.325 / kpa, 1.0, tc <= 250.0 ? 1e-4 : 3e-4);
+    EXPECT_NEAR(r.y[301] * 101.325 / kpa, 1.0, 1e-4);
     ++points;
   }
-  EXPECT_EQ(points, 36);
+  EXPECT_EQ(points, 16);
 }
 
 // The hydrogen-ion and hydroxide terms (beta of H+ Cl- and Na+ OH-, their mixing terms) lower the
