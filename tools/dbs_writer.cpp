@@ -1,6 +1,7 @@
 #include "tools/dbs_writer.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -16,6 +17,30 @@ std::string padded(std::string_view s, std::size_t w) {
   std::string r(s.substr(0, std::min(s.size(), w)));
   r.resize(w, ' ');
   return r;
+}
+
+// V in a 13-column field, right-aligned after at least one blank, with the most significant
+// digits that fit: the shortest "%G" text that reads back as V when one fits, always with a
+// decimal point, the exponent without its leading zeros ("E-5"); the reader takes any real
+// form in the field.
+std::string full_field(double v) {
+  std::string best;
+  for (int digits = 1; digits <= 17; ++digits) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.*G", digits, v);
+    std::string t(buf);
+    std::size_t e = t.find('E');
+    // A field without a decimal point is read with six implied decimals: always write one.
+    if (t.find('.') == std::string::npos) t.insert(e == std::string::npos ? t.size() : e++, ".");
+    if (e != std::string::npos) {
+      std::size_t k = e + 2;  // past the exponent's sign
+      while (k + 1 < t.size() && t[k] == '0') t.erase(k, 1);
+    }
+    if (t.size() > 12) continue;
+    best = t;
+    if (std::strtod(buf, nullptr) == v) break;
+  }
+  return std::string(13 - best.size(), ' ') + best;
 }
 }  // namespace
 
@@ -56,6 +81,11 @@ void DbsWriter::ints(std::string_view title, std::span<const int> values, int he
 void DbsWriter::reals(std::string_view title, std::span<const double> values, int header_lines) {
   header(title, header_lines);
   fields(values, 6, [](double v) { return modelfile::field13(v); });
+}
+
+void DbsWriter::reals_full(std::string_view title, std::span<const double> values, int header_lines) {
+  header(title, header_lines);
+  fields(values, 6, [](double v) { return full_field(v); });
 }
 
 void DbsWriter::names(std::string_view title, std::span<const std::string> values, int header_lines) {
@@ -593,11 +623,11 @@ DbsWriter write_model(const ModelSpec& s) {
     };
     if (item(65) > 0) {
       w.ints("INTERACTION SET A INDICES", flat_i(s.ipa_idx));
-      w.reals("INTERACTION SET A COEFFICIENTS", flat_r(s.ipa_cof));
+      w.reals_full("INTERACTION SET A COEFFICIENTS", flat_r(s.ipa_cof));
     }
     if (item(66) > 0) {
       w.ints("INTERACTION SET B INDICES", flat_i(s.ipb_idx));
-      w.reals("INTERACTION SET B COEFFICIENTS", flat_r(s.ipb_cof));
+      w.reals_full("INTERACTION SET B COEFFICIENTS", flat_r(s.ipb_cof));
     }
   }
   w.mark("reaction coefficients");

@@ -39,6 +39,10 @@ class DbsWriter {
 
   void ints(std::string_view title, std::span<const int> values, int header_lines = 3);
   void reals(std::string_view title, std::span<const double> values, int header_lines = 3);
+  // The same with each value in as many significant digits as 12 of its 13 columns hold (eight
+  // to ten, where the usual form has six): for coefficients whose terms cancel, such as those
+  // of temperature functions, six digits lose more than the published digits carry.
+  void reals_full(std::string_view title, std::span<const double> values, int header_lines = 3);
   void names(std::string_view title, std::span<const std::string> values, int header_lines = 3);
   void texts(std::string_view title, std::span<const std::string> values, int header_lines = 3);
   // A colon list: entries ended by ":", several to a line, closed by "END:".

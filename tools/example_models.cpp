@@ -1,5 +1,7 @@
 #include "tools/example_models.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -34,16 +36,23 @@ double number(const std::string& text, const std::string& file, int line) {
   return v;
 }
 
-// Rows of a CSV file after its heading, each with at least `width` fields.
+// Rows of a CSV file after its heading, each with at least `width` fields. Lines starting
+// with "#" are comments (the form of the data and its check values); the heading is the first
+// other line.
 std::vector<std::pair<int, std::vector<std::string>>> csv_rows(const std::string& file, std::size_t width) {
   std::ifstream in(file);
   if (!in) throw std::runtime_error(file + ": cannot be opened");
   std::vector<std::pair<int, std::vector<std::string>>> rows;
   std::string line;
   int n = 0;
+  bool heading = true;
   while (std::getline(in, line)) {
     ++n;
-    if (n == 1 || line.empty() || line == "\r") continue;
+    if (line.empty() || line == "\r" || line[0] == '#') continue;
+    if (heading) {
+      heading = false;
+      continue;
+    }
     std::vector<std::string> f = csv_fields(line);
     if (f.size() < width)
       throw std::runtime_error(file + ", line " + std::to_string(n) + ": " + std::to_string(width) +
@@ -120,10 +129,49 @@ void add_chloride(ChemModel& m, const PublishedData& d) {
   m.standard_state.push_back(hkf_entry(d, "Cl-", "CLION"));
 }
 
-void add_pitzer(ChemModel& m, const PublishedData& d, const std::string& salt, const std::string& cation) {
-  const auto it = d.pitzer.find(salt);
-  if (it == d.pitzer.end()) throw std::runtime_error("pitzer-25C.csv: no entry for " + salt);
-  m.pitzer.push_back({cation, "CLION", it->second[0], it->second[1], it->second[2]});
+// The model species of an ion as pitzer-temperature.csv writes it: "Na+" is NAION, "OH-" OHION.
+std::string ion_species(const std::string& ion) {
+  std::string n;
+  for (const char c : ion)
+    if (c != '+' && c != '-') n += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return n + "ION";
+}
+
+int ion_charge(const ChemModel& m, const std::string& species) {
+  for (const ChemSpecies& s : m.species)
+    if (s.name == species) return s.charge;
+  return 0;
+}
+
+// The Pitzer parameters of pitzer-temperature.csv whose ions are all ions of the model, with
+// their temperature functions as the file gives them: per cation-anion pair its beta0, beta1
+// and Cphi (a kind without a row is 0), the theta and psi rows as mixing entries (the two
+// ions of one sign first, then the ion of the other sign).
+void add_pitzer(ChemModel& m, const PublishedData& d) {
+  for (const PublishedData::PitzerRow& r : d.pitzer) {
+    std::vector<std::string> sp;
+    for (const std::string& ion : r.ions) sp.push_back(ion_species(ion));
+    if (!std::all_of(sp.begin(), sp.end(), [&](const std::string& n) { return ion_charge(m, n) != 0; })) continue;
+    const PitzerFunction f(r.c);
+    if (r.kind == "theta" || r.kind == "psi") {
+      PitzerMixing x{sp[0], sp[1], "", f};
+      if (sp.size() == 3) {
+        // The ion whose sign differs from the other two is the third.
+        const auto positive = [&](const std::string& n) { return ion_charge(m, n) > 0; };
+        const std::size_t odd = positive(sp[0]) == positive(sp[1]) ? 2 : positive(sp[0]) == positive(sp[2]) ? 1 : 0;
+        std::vector<std::string> pair;
+        for (std::size_t k = 0; k < 3; ++k)
+          if (k != odd) pair.push_back(sp[k]);
+        x = {pair[0], pair[1], sp[odd], f};
+      }
+      m.pitzer_mixing.push_back(x);
+      continue;
+    }
+    auto it = std::find_if(m.pitzer.begin(), m.pitzer.end(),
+                           [&](const PitzerPair& p) { return p.cation == sp[0] && p.anion == sp[1]; });
+    if (it == m.pitzer.end()) it = m.pitzer.insert(m.pitzer.end(), PitzerPair{sp[0], sp[1], {}, {}, {}});
+    (r.kind == "beta0" ? it->beta0 : r.kind == "beta1" ? it->beta1 : it->cphi) = f;
+  }
 }
 
 }  // namespace
@@ -141,11 +189,21 @@ PublishedData load_published(const std::string& dir) {
     for (std::size_t k = 1; k < 12; ++k) v[k - 1] = number(f[k], hkf, line);
     d.hkf[f[0]] = v;
   }
-  const std::string pz = dir + "/pitzer-25C.csv";
-  for (const auto& [line, f] : csv_rows(pz, 4))
-    d.pitzer[f[0]] = {number(f[1], pz, line), number(f[2], pz, line), number(f[3], pz, line)};
-  const std::string mx = dir + "/pitzer-mixing-25C.csv";
-  for (const auto& [line, f] : csv_rows(mx, 3)) d.pitzer_mixing[f[0]] = number(f[2], mx, line);
+  // kind, ions (blank-separated; cation first in a binary row), c1..c8, range, source.
+  const std::string pz = dir + "/pitzer-temperature.csv";
+  for (const auto& [line, f] : csv_rows(pz, 10)) {
+    PublishedData::PitzerRow r;
+    r.kind = f[0];
+    std::istringstream ions(f[1]);
+    for (std::string ion; ions >> ion;) r.ions.push_back(ion);
+    const std::size_t want = r.kind == "psi" ? 3 : 2;
+    const bool known = r.kind == "beta0" || r.kind == "beta1" || r.kind == "Cphi" || r.kind == "theta" || r.kind == "psi";
+    if (!known || r.ions.size() != want)
+      throw std::runtime_error(pz + ", line " + std::to_string(line) + ": '" + f[0] + "," + f[1] +
+                               "' is not a Pitzer parameter (beta0, beta1, Cphi or theta of two ions, psi of three)");
+    for (std::size_t k = 0; k < 8; ++k) r.c[k] = number(f[k + 2], pz, line);
+    d.pitzer.push_back(r);
+  }
   const std::string sl = dir + "/solids-maier-kelley.csv";
   for (const auto& [line, f] : csv_rows(sl, 10)) {
     std::array<double, 8> v{};
@@ -189,7 +247,7 @@ ChemModel water_nacl_ideal(const PublishedData& d) {
 ChemModel water_nacl_pitzer(const PublishedData& d) {
   ChemModel m = water_nacl(d, "h2o-nacl-pitzer", "WATER AND SODIUM CHLORIDE, PITZER", false);
   m.activity = ActivityOption::Pitzer;
-  add_pitzer(m, d, "NaCl", "NAION");
+  add_pitzer(m, d);
   m.heat_capacity = true;
   return m;
 }
@@ -201,21 +259,15 @@ ChemModel water_kcl_nacl_pitzer(const PublishedData& d) {
   add_salt(m, d, "NA", kNa, "NA", 22.98977, "Na+");
   add_salt(m, d, "K", kK, "K", 39.0983, "K+");
   m.activity = ActivityOption::Pitzer;
-  add_pitzer(m, d, "NaCl", "NAION");
-  add_pitzer(m, d, "KCl", "KION");
+  add_pitzer(m, d);
   m.heat_capacity = true;
-  for (const auto& [ions, third] : {std::pair{"Na+,K+", ""}, std::pair{"Na+,K+,Cl-", "CLION"}}) {
-    const auto it = d.pitzer_mixing.find(ions);
-    if (it == d.pitzer_mixing.end()) throw std::runtime_error(std::string("pitzer-mixing-25C.csv: no entry for ") + ions);
-    m.pitzer_mixing.push_back({"NAION", "KION", third, it->second});
-  }
   return m;
 }
 
 ChemModel water_nacl_halite(const PublishedData& d) {
   ChemModel m = water_nacl(d, "h2o-nacl-halite", "WATER AND SODIUM CHLORIDE WITH HALITE, PITZER", false);
   m.activity = ActivityOption::Pitzer;
-  add_pitzer(m, d, "NaCl", "NAION");
+  add_pitzer(m, d);
   const auto it = d.solids.find("Halite");
   if (it == d.solids.end()) throw std::runtime_error("solids-maier-kelley.csv: no entry for Halite");
   const std::array<double, 8>& h = it->second;  // Gf, Hf, S, V, a, b, c, Tmax

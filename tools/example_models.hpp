@@ -1,7 +1,7 @@
 // The chemistry models shipped in examples/: water + sodium chloride with the ideal activity
 // option and with the Pitzer option, and water + potassium chloride + sodium chloride with the
 // Pitzer option. Their standard-state data and Pitzer parameters come from the published data
-// folder (hkf-species.csv, pitzer-25C.csv).
+// folder (hkf-species.csv, pitzer-temperature.csv).
 #pragma once
 
 #include <array>
@@ -18,10 +18,15 @@ struct PublishedData {
   // Per species of hkf-species.csv (by its name there, "Na+"): charge, Gf, Hf, S, a1..a4, c1,
   // c2, omega in the file's units and scalings.
   std::map<std::string, std::array<double, 11>> hkf;
-  // Per salt of pitzer-25C.csv ("NaCl"): beta0, beta1, Cphi.
-  std::map<std::string, std::array<double, 3>> pitzer;
-  // Per ion list of pitzer-mixing-25C.csv ("Na+,K+" theta, "Na+,K+,Cl-" psi): the value.
-  std::map<std::string, double> pitzer_mixing;
+  // The rows of pitzer-temperature.csv in its order: the kind ("beta0", "beta1", "Cphi",
+  // "theta", "psi"), the ions as written there ("Na+", "Cl-") and the eight coefficients of
+  // the temperature function.
+  struct PitzerRow {
+    std::string kind;
+    std::vector<std::string> ions;
+    std::array<double, 8> c{};
+  };
+  std::vector<PitzerRow> pitzer;
   // Per solid of solids-maier-kelley.csv ("Halite"): Gf, Hf, S, V, a, b, c, Tmax.
   std::map<std::string, std::array<double, 8>> solids;
   // Per gas of ideal-gas.csv ("H2O(g)"): Hf, Gf, S, Shomate A..E (tools/example_ideal_gas.hpp).
@@ -33,7 +38,9 @@ struct PublishedData {
 PublishedData load_published(const std::string& dir);
 
 // log10 of 1/Psat (Psat in atm) as a + b/T + c T + d T^2: the least-squares fit, 0 to 150 C,
-// to the saturation-pressure equation of Wagner and Pruss (IAPWS), within 0.006 %.
+// to the saturation-pressure equation of Wagner and Pruss (IAPWS), within 0.006 %. (No fit of
+// this form holds 0 to 350 C better than 0.137 %; its pressure terms would make K follow the
+// system pressure: tools/README.md.)
 inline constexpr std::array<double, 7> kWaterVapourFit = {-9.77655, 2759.23, 0.00844728, -5.53264e-06, 0, 0, 0};
 
 ChemModel water_nacl_ideal(const PublishedData& d);

@@ -229,6 +229,9 @@ struct Builder : SystemBuilder {
         fail(m, "Pitzer entry " + entry + ": the first two are not two different ions of one sign");
       if (!x.third.empty() && (ion(x.third, entry).charge > 0) == (z1 > 0))
         fail(m, "Pitzer entry " + entry + ": " + x.third + " is not of the other sign");
+      // The engine evaluates a mixing entry from its terms c1 to c6.
+      if (x.value.c[6] != 0.0 || x.value.c[7] != 0.0)
+        fail(m, "Pitzer entry " + entry + ": a mixing parameter takes the terms c1 to c6 only");
     }
     if (m.activity != ActivityOption::Pitzer) {
       if (!m.pitzer.empty() || !m.pitzer_mixing.empty()) fail(m, "Pitzer parameters without the Pitzer option");
@@ -770,7 +773,7 @@ ModelSpec build_model(const ChemModel& m) {
   }
   if (!m.solids.empty()) s.trpval = trial_precipitate_coefficients(m, g);
   // Pitzer parameters: the cation-anion entries in the first interaction set (cation, anion,
-  // kind 1 beta0, 2 beta1, 4 Cphi; the constant of the temperature function), the mixing
+  // kind 1 beta0, 2 beta1, 4 Cphi; the eight terms of the temperature function), the mixing
   // entries in the second (kind 11 theta and 12 psi of two cations, 13 and 14 of two anions),
   // and the numbers of cations, anions and neutral solutes that the engine's position lists
   // hold.
@@ -782,9 +785,11 @@ ModelSpec build_model(const ChemModel& m) {
     }
     for (const PitzerPair& p : m.pitzer) {
       const int c = number(p.cation), a = number(p.anion);
-      for (const auto& [kind, v] : {std::pair{1, p.beta0}, std::pair{2, p.beta1}, std::pair{4, p.cphi}}) {
+      for (const auto& [kind, v] : {std::pair{1, &p.beta0}, std::pair{2, &p.beta1}, std::pair{4, &p.cphi}}) {
         s.ipa_idx.push_back({c, a, kind, 0});
-        s.ipa_cof.push_back({v, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        std::array<double, 10> cof{};
+        std::copy(v->c.begin(), v->c.end(), cof.begin());
+        s.ipa_cof.push_back(cof);
       }
     }
     for (const PitzerMixing& x : m.pitzer_mixing) {
@@ -792,7 +797,7 @@ ModelSpec build_model(const ChemModel& m) {
       const bool cations = m.species[static_cast<std::size_t>(e1 - 1)].charge > 0;
       const int kind = (cations ? 11 : 13) + (e3 > 0 ? 1 : 0);
       s.ipb_idx.push_back({e1, e2, e3, kind});
-      s.ipb_cof.push_back({x.value, 0, 0, 0, 0, 0, 0, 0});
+      s.ipb_cof.push_back(x.value.c);
     }
   }
   if (m.activity == ActivityOption::MixedSolvent) add_mixed_solvent(m, cls, s);

@@ -66,16 +66,25 @@ enum class ActivityOption { Ideal, Pitzer, MixedSolvent };
 // Ideal: the vapour species are an ideal gas (fugacity coefficient 1).
 enum class VapourOption { None, Ideal };
 
-// Pitzer parameters of one cation-anion pair at 25 C.
+// A Pitzer parameter as a function of temperature (T in K), the form the model file's entries
+// take: c1 + c2 T + c3/T + c4 ln T + c5/(T - 263) + c6 T^2 + c7/(680 - T) + c8/(T - 227).
+// A plain number is the constant c1; mixing parameters take c1 to c6 only.
+struct PitzerFunction {
+  std::array<double, 8> c{};
+  PitzerFunction() = default;
+  PitzerFunction(double constant) : c{constant} {}  // NOLINT(google-explicit-constructor)
+  explicit PitzerFunction(const std::array<double, 8>& coefficients) : c(coefficients) {}
+};
+// Pitzer parameters of one cation-anion pair.
 struct PitzerPair {
   std::string cation, anion;
-  double beta0 = 0.0, beta1 = 0.0, cphi = 0.0;
+  PitzerFunction beta0, beta1, cphi;
 };
-// A Pitzer mixing parameter at 25 C: theta of two ions of one sign (`third` empty) or psi of
-// two ions of one sign with an ion of the other sign (`third`).
+// A Pitzer mixing parameter: theta of two ions of one sign (`third` empty) or psi of two ions
+// of one sign with an ion of the other sign (`third`).
 struct PitzerMixing {
   std::string first, second, third;
-  double value = 0.0;
+  PitzerFunction value;
 };
 
 // Standard-state data of one species: its 15 parameters of the standard-state table, in the

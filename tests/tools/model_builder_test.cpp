@@ -420,6 +420,7 @@ TEST(GeneratedRefusals, InconsistentDescriptions) {
       {"CLION is not a cation", [](ChemModel& m) { std::swap(m.pitzer[0].cation, m.pitzer[0].anion); }, water_nacl_pitzer},
       {"not two different ions of one sign", [](ChemModel& m) { m.pitzer_mixing.push_back({"NAION", "CLION", "", -0.012}); }, water_kcl_nacl_pitzer},
       {"HION is not of the other sign", [](ChemModel& m) { m.pitzer_mixing.push_back({"NAION", "KION", "HION", -0.0018}); }, water_kcl_nacl_pitzer},
+      {"a mixing parameter takes the terms c1 to c6 only", [](ChemModel& m) { m.pitzer_mixing[0].value.c[7] = 1e-3; }, water_kcl_nacl_pitzer},
       {"ion pair NACLAQ under the Pitzer option", [](ChemModel& m) {
          m.activity = ActivityOption::Pitzer;
          m.pitzer.push_back({"NAION", "CLION", 0.0765, 0.2664, 0.00127});
@@ -459,6 +460,24 @@ TEST(PublishedData, MalformedLineIsNamed) {
     ADD_FAILURE() << "accepted";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("hkf-species.csv, line 2"), std::string::npos) << e.what();
+  }
+}
+
+// A row of pitzer-temperature.csv whose ions do not fit its kind is named by file and line,
+// counted over the comment lines before the heading.
+TEST(PublishedData, PitzerRowOfTheWrongShapeIsNamed) {
+  fixture::TempDir dir;
+  {
+    std::ofstream(dir.file("hkf-species.csv")) << "species,charge,G,H,S,a1,a2,a3,a4,c1,c2,w\nNa+,1,0,0,0,0,0,0,0,0,0,0\n";
+    std::ofstream(dir.file("pitzer-temperature.csv"))
+        << "# form\nkind,species,c1,c2,c3,c4,c5,c6,c7,c8,valid_K,source\nbeta0,Na+ Cl-,0.08,0,0,0,0,0,0,0,298,x\n"
+           "psi,Na+ Cl-,0.01,0,0,0,0,0,0,0,298,x\n";
+  }
+  try {
+    load_published(dir.file(""));
+    ADD_FAILURE() << "accepted";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("pitzer-temperature.csv, line 4"), std::string::npos) << e.what();
   }
 }
 

@@ -59,12 +59,11 @@ TEST_F(PointReuse, PointsInOneRunGiveTheValuesOfARunWithoutReuse) {
     double a1, a3, a5;       // entries 1, 3 and 5 of the activities handed back
     double stream_sum;        // sum over the stream vector
   };
-  const Point first{25.0, 1.0, 0.030245552022641103, 1.0016778449033918, 0.4968763689259294, 0.6791562816320722,
-                    -7775788.3147726189};
-  const Point at25{25.0, 1.0, 0.030245552022641103, 1.0016778449033918, 0.4968763689259294, 0.67915628163207253,
-                   -7775788.3147726189};
-  const Point at60{60.0, 2.0, 0.18357037060103257, 0.99969386284843209, 0.40171004433120405, 0.6737970549785629,
-                   -7900525.0928649697};
+  const Point first{25.0, 1.0, 0.030245077105853734, 1.0016621140709039, 0.90170218602166552, 0.68087080356225349,
+                    -7776458.847812051};
+  const Point at25 = first;
+  const Point at60{60.0, 2.0, 0.18322585327771124, 0.99781766518168724, 1.1029152235585533, 0.72096579404573968,
+                   -7901903.3592692567};
   const Point points[] = {first, at25, at60, at25};
   std::vector<Result> got;
   for (const auto& p : points) {

@@ -176,7 +176,10 @@ TEST_F(Road, PitzerOneMolalSodiumChlorideWaterActivity) {
     // Robinson and Stokes: osmotic coefficient 0.9355, water activity 0.9669.
     const double aw = korval("PT") * std::exp(ln_k("KH2OVAP"));
     EXPECT_NEAR(aw / 0.9669, 1.0, 0.002);
-    EXPECT_NEAR(korval("PH"), (pkw() - std::log10(aw)) / 2.0, 1e-3);
+    // Equal amounts of the ions of water: m_H gamma_H m_OH gamma_OH = Kw a_w, so that pH is
+    // (pKw - log10 a_w)/2 less half log10(gamma_H/gamma_OH) (their Pitzer terms differ).
+    const double ln_ratio = korval("AHION") - korval("AOHION");
+    EXPECT_NEAR(korval("PH"), (pkw() - std::log10(aw) - ln_ratio / std::log(10.0)) / 2.0, 1e-3);
   }
 }
 

@@ -85,11 +85,13 @@ class RoadSolids : public ::testing::Test {
       EXPECT_NEAR(at(p, "NAION") + at(p, "NACLPPT"), na, 1e-10 * std::max(na, 1.0));
     }
   }
-  // Two answers agree: every species amount, temperature, pressure and vapour within REL.
-  void same(const Point& a, const Point& b, double rel) const {
+  // Two answers agree: every species amount, temperature, pressure and vapour within REL, the
+  // trace amounts (below 1e-6 mol: the ions of water) within TRACE_REL.
+  void same(const Point& a, const Point& b, double rel, double trace_rel) const {
     for (int i = 1; i <= model_.nu; ++i) {
       const double x = a.y[static_cast<std::size_t>(i - 1)], z = b.y[static_cast<std::size_t>(i - 1)];
-      EXPECT_NEAR(z, x, rel * std::max(std::abs(x), 1e-12)) << model_.sp[static_cast<std::size_t>(i - 1)].str();
+      EXPECT_NEAR(z, x, (std::abs(x) < 1e-6 ? trace_rel : rel) * std::max(std::abs(x), 1e-12))
+          << model_.sp[static_cast<std::size_t>(i - 1)].str();
     }
     for (int k : {kTemperature, kPressure, kVapour})
       EXPECT_NEAR(b.y[static_cast<std::size_t>(k)], a.y[static_cast<std::size_t>(k)],
@@ -137,10 +139,10 @@ TEST_F(RoadSolids, HaliteGridOverTemperatureAndFeed) {
         EXPECT_NEAR(molality(p), m, 1e-6 * m);
       } else {
         // The solve holds the ratio to 1e-8; the molality follows it by about 1/(2 (1 + d ln
-        // gamma / d ln m)), up to 2 near 100 C.
+        // gamma / d ln m)), which the published temperature functions make up to 7 near 100 C.
         EXPECT_NEAR(sr, 1.0, 1e-8);
-        EXPECT_NEAR(molality(p), m_sat, 5e-8 * m_sat);
-        EXPECT_NEAR(at(p, "NACLPPT"), m - m_sat * at(p, "H2O") / kWaterPerKg, 5e-8 * m);
+        EXPECT_NEAR(molality(p), m_sat, 1.5e-7 * m_sat);
+        EXPECT_NEAR(at(p, "NACLPPT"), m - m_sat * at(p, "H2O") / kWaterPerKg, 1.5e-7 * m);
         EXPECT_GT(at(p, "NACLPPT"), 0.0);
       }
     }
@@ -158,7 +160,7 @@ TEST_F(RoadSolids, SamePointAHundredTimes) {
     SCOPED_TRACE("call " + std::to_string(k));
     const Point p = calc(2, 0, 25.0, 1.0, 10.0, 0);
     ASSERT_EQ(p.ierr, 0);
-    same(first, p, 1e-12);
+    same(first, p, 1e-12, 1e-12);
   }
 }
 
@@ -196,7 +198,9 @@ TEST_F(RoadSolids, WarmStartReachesTheColdAnswer) {
     ASSERT_EQ(from.ierr, 0);
     const Point warm = calc(c.ifunc, 1, c.tc, c.p, c.m, c.solid_flag, &from);
     balances(warm);
-    same(cold, warm, 1e-8);
+    // The ions of water (2e-8 mol in a 10 mol/kg brine) carry their own Pitzer terms; the
+    // solve leaves them up to 5e-8 apart.
+    same(cold, warm, 1e-8, 1e-7);
     if (c.solid_flag == 1 || c.ifunc == 20) {
       EXPECT_EQ(at(warm, "NACLPPT"), 0.0);
     }

@@ -52,9 +52,12 @@ class RoadSwitches : public ::testing::Test {
   scratch::Dir dir_;
 };
 
-// At 25, 100 and 150 C, with 1 and 4 mol of NaCl in 1 kg of water, and at 30 %, 90 % and
+// At 25, 100 and 150 C, with 1 and 4 mol of NaCl in 1 kg of water, and at 70 %, 90 % and
 // 99.9 % of the feed's bubble pressure: every point converges with vapour; the vapour grows as
-// the pressure falls; the liquid left behind boils at the given pressure. (The bubble pressures
+// the pressure falls; the liquid left behind boils at the given pressure. (Lower fractions ask
+// for brines the model cannot hold: with the published temperature functions, Cphi negative
+// above 40 C, the water activity of a supersaturated brine has a minimum, 0.36 near 23 mol/kg
+// at 100 C and 0.53 near 17 mol/kg at 150 C, and below it no liquid boils.) (The bubble pressures
 // of the two solves differ by up to 2e-6 relative while the K-value table is left centred off
 // the reported state; the tolerance allows that and no more.)
 TEST_F(RoadSwitches, VapourPointsLeaveALiquidThatBoilsAtTheGivenPressure) {
@@ -65,7 +68,7 @@ TEST_F(RoadSwitches, VapourPointsLeaveALiquidThatBoilsAtTheGivenPressure) {
       const double bubble = pressure();
       ASSERT_GT(bubble, 0.0) << feed;
       double last_vapour = kWaterPerKg;
-      for (double fraction : {0.3, 0.9, 0.999}) {
+      for (double fraction : {0.7, 0.9, 0.999}) {
         const double p = fraction * bubble;
         const std::string at = feed + ", " + std::to_string(p) + " atm";
         ASSERT_EQ(point(1, tc, p, kWaterPerKg, salt), 0) << at;

@@ -78,8 +78,10 @@ TEST_F(ShippedPitzer, SodiumChlorideModelIsReadAsPitzer) {
   ASSERT_TRUE(shipped::read("h2o-nacl-pitzer.dbs"));
   EXPECT_EQ(data::CSOLRD.IPZMOD, 1);
   EXPECT_EQ(data::CUNTHM.IPITZ, 1);
-  EXPECT_EQ(data::CUNTHM.NPZBIN, 3);
-  EXPECT_EQ(data::CUNTHM.NPZTER, 0);
+  // beta0, beta1, Cphi of Na-Cl, H-Cl and Na-OH; theta of H-Na and Cl-OH, psi of H-Na-Cl and
+  // Cl-OH-Na.
+  EXPECT_EQ(data::CUNTHM.NPZBIN, 9);
+  EXPECT_EQ(data::CUNTHM.NPZTER, 4);
   EXPECT_EQ(data::CSOL2A.NPCAT, 2);  // HION, NAION
   EXPECT_EQ(data::CSOL2A.NPANI, 2);  // OHION, CLION
   EXPECT_EQ(data::CSOL2A.NPNEU, 0);
@@ -90,10 +92,11 @@ TEST_F(ShippedPitzer, SodiumChlorideModelIsReadAsPitzer) {
   const int c = m.IPZION(species("NAION")), a = -m.IPZION(species("CLION"));
   ASSERT_GT(c, 0);
   ASSERT_GT(a, 0);
-  // Pitzer and Mayorga (1973): beta0, beta1, and C = Cphi / 2 for a 1-1 salt.
-  EXPECT_DOUBLE_EQ(m.PZB0(c, a), 0.0765);
-  EXPECT_DOUBLE_EQ(m.PZB1(c, a), 0.2664);
-  EXPECT_DOUBLE_EQ(m.PZC(c, a), 0.00127 / 2.0);
+  // Moller (1988) at 25 C, the check values of pitzer-temperature.csv: beta0, beta1, and
+  // C = Cphi / 2 for a 1-1 salt.
+  EXPECT_NEAR(m.PZB0(c, a), 0.075359, 1e-6);
+  EXPECT_NEAR(m.PZB1(c, a), 0.277031, 1e-6);
+  EXPECT_NEAR(m.PZC(c, a), 0.001408 / 2.0, 1e-6);
 }
 
 TEST_F(ShippedPitzer, SodiumChlorideActivityAndOsmoticCoefficients) {
@@ -115,16 +118,17 @@ TEST_F(ShippedPitzer, SodiumChlorideActivityAndOsmoticCoefficients) {
 TEST_F(ShippedPitzer, PotassiumChlorideAloneInTheMixedModel) {
   ASSERT_TRUE(shipped::read("h2o-kcl-nacl-pitzer.dbs"));
   EXPECT_EQ(data::CSOL2A.NPCAT, 3);  // HION, NAION, KION
-  EXPECT_EQ(data::CUNTHM.NPZBIN, 6);
-  EXPECT_EQ(data::CUNTHM.NPZTER, 2);
+  // Five cation-anion pairs (Na-Cl, K-Cl, H-Cl, Na-OH, K-OH), four theta and five psi.
+  EXPECT_EQ(data::CUNTHM.NPZBIN, 15);
+  EXPECT_EQ(data::CUNTHM.NPZTER, 9);
   solution({{"KION", 1.0}, {"CLION", 1.0}});
-  // The Na-K mixing terms of Pitzer and Kim (1974) where the activity model reads them: theta
-  // at the packed index of the cation pair, psi with chloride.
+  // The Na-K mixing terms of Greenberg and Moller (1989) at 25 C where the activity model reads
+  // them: theta at the packed index of the cation pair, psi with chloride.
   const auto& m = data::CSOL2M;
   const int a = m.IPZION(species("NAION")), b = m.IPZION(species("KION")), cl = -m.IPZION(species("CLION"));
   const int p = (a - 1) * 3 + (b - a) - a * (a - 1) / 2;
-  EXPECT_DOUBLE_EQ(m.PZTHC(p), -0.012);
-  EXPECT_DOUBLE_EQ(m.PZPSIC(p, cl), -0.0018);
+  EXPECT_NEAR(m.PZTHC(p), -0.003203, 1e-6);
+  EXPECT_NEAR(m.PZPSIC(p, cl), -0.003691, 1e-6);
   EXPECT_NEAR(gamma("KION", 1.0) / 0.604, 1.0, 0.005);
   EXPECT_NEAR(phi(1.0) / 0.897, 1.0, 0.005);
   RecordProperty("gamma", std::to_string(gamma("KION", 1.0)));
