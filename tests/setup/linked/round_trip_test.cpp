@@ -281,3 +281,67 @@ TEST_F(RunInputWithAMistake, StopsNamingTheFileAndTheLine) {
 }
 
 }  // namespace setup_round_trip_test
+
+namespace setup_round_trip_test {
+
+// The refresh period of the numerical derivatives ("NFRE" of the case section) read from a run
+// input in a file. What a user sees of it is the iteration log: a period that keeps the
+// derivatives of an earlier iteration moves the printed norms, while the converged point stays
+// the same. Below a period of 5 a concentrated solution (ionic strength 1 or more) refreshes
+// every iteration anyway, so there "NFRE 1" prints the default run's log line for line.
+class RunInputRefreshPeriod : public StandAloneCase {
+ protected:
+  struct Run {
+    std::string log;
+    std::map<std::string, double> state;
+  };
+  Run solve(const std::string& text) {
+    const auto path = (dir_ / "case.inp").string();
+    std::ofstream(path) << text;
+    stand_alone("", "ELEC NOVA");
+    base::units().close(5);
+    EXPECT_EQ(base::units().open(5, path, base::OpenStatus::Old), 0);
+    testing::internal::CaptureStdout();
+    elec::QOSOLV();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(CENGIN.NERR, 0);
+    Run r;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("ITERATION") != std::string::npos) r.log += line + "\n";
+    r.state = state();
+    for (int u : {5, 7, 8}) base::units().close(u);
+    return r;
+  }
+  // The case without the keyword first (the setting, once read, holds for the later cases of a
+  // run), then with it: the two iteration logs differ or not, the converged points agree.
+  void compare(const std::string& head, const std::string& keyword, bool log_differs) {
+    const Run plain = solve(head + "END\n");
+    const Run keyed = solve(head + keyword + "END\n");
+    ASSERT_FALSE(plain.log.empty());
+    EXPECT_EQ(keyed.log != plain.log, log_differs) << plain.log << "--\n" << keyed.log;
+    for (const char* n : kNames) {
+      SCOPED_TRACE(n);
+      EXPECT_TRUE(std::isfinite(keyed.state.at(n)));
+      EXPECT_NEAR(keyed.state.at(n), plain.state.at(n), 1e-8 * std::max(1.0, std::abs(plain.state.at(n))));
+    }
+  }
+};
+
+// A dilute solution (0.8 mol/kg at 250 C): the default period of 4 keeps the first derivatives
+// for the second iteration, "NFRE 1" refreshes them, and the second iteration's norm moves.
+TEST_F(RunInputRefreshPeriod, OneRefreshesWhereTheDefaultKeepsTheDerivativesOfADiluteSolution) {
+  compare("TEMP 250\nPRES 50\nH2OIN 55.508\nNACLIN 0.8\n", "NFRE 1\n", true);
+}
+
+// A concentrated solution (6 mol/kg at 25 C) refreshes every iteration unless the period is 5 or
+// more: with "NFRE 6" the third iteration ends five orders of magnitude above the default's norm.
+TEST_F(RunInputRefreshPeriod, SixKeepsTheDerivativesOfAConcentratedSolution) {
+  compare("TEMP 25\nPRES 1\nH2OIN 55.508\nNACLIN 6\n", "NFRE 6\n", true);
+}
+
+TEST_F(RunInputRefreshPeriod, OneChangesNothingForAConcentratedSolution) {
+  compare("TEMP 25\nPRES 1\nH2OIN 55.508\nNACLIN 6\n", "NFRE 1\n", false);
+}
+
+}  // namespace setup_round_trip_test
