@@ -24,6 +24,7 @@
 #include "services/streams.hpp"
 #include "setup/setup.hpp"
 #include "thermo/vars.hpp"
+#include "setup/line_capture.hpp"
 #include "setup/unit_records.hpp"
 #include "services/unitconv.hpp"
 
@@ -342,6 +343,29 @@ TEST_F(RunInputRefreshPeriod, SixKeepsTheDerivativesOfAConcentratedSolution) {
 
 TEST_F(RunInputRefreshPeriod, OneChangesNothingForAConcentratedSolution) {
   compare("TEMP 25\nPRES 1\nH2OIN 55.508\nNACLIN 6\n", "NFRE 1\n", false);
+}
+
+// At trace level 4 ("DEBUG 4" of the case section) the message file shows, for each Jacobian,
+// the refresh code (0: derivatives computed afresh) and the period in force. A concentrated
+// solution under the default period refreshes at every iteration; "NFRE 6" keeps the derivatives
+// of the first iteration for the next ones.
+TEST_F(RunInputRefreshPeriod, TraceShowsTheRunInputsPeriodAndTheKeptDerivatives) {
+  const auto codes = [&](const std::string& keyword) {
+    CSERVS.IPROUE = 1;  // the caller's message-file print switch
+    capture::start();
+    solve("TEMP 25\nPRES 1\nH2OIN 55.508\nNACLIN 6\nDEBUG 4\n" + keyword + "END\n");
+    elec::SET_FILEFCALL(nullptr);
+    std::vector<std::string> found;
+    for (const auto& l : capture::lines())
+      if (l.find("INUMER =") != std::string::npos) found.push_back(l);
+    return found;
+  };
+  EXPECT_EQ(codes(""), (std::vector<std::string>{"    INUMER =    0(ITER=  1, NFREQ= 4)",
+                                                  "    INUMER =    0(ITER=  2, NFREQ= 4)",
+                                                  "    INUMER =    0(ITER=  3, NFREQ= 4)"}));
+  EXPECT_EQ(codes("NFRE 6\n"), (std::vector<std::string>{"    INUMER =    0(ITER=  1, NFREQ= 6)",
+                                                          "    INUMER =    1(ITER=  2, NFREQ= 6)",
+                                                          "    INUMER =    2(ITER=  3, NFREQ= 6)"}));
 }
 
 }  // namespace setup_round_trip_test
