@@ -457,7 +457,6 @@ class Solver {
   int removals_ = 0;
   int solid_changes_ = 0;
   int nova_entry_ = 0;
-  int jacset_ = 4;
   bool vapour_only_restart_ = false, liquid2_only_restart_ = false, vapour_eos_restart_ = false,
        liquid2_restart_ = false, phases_swapped_ = false;
   int volume_steps_ = 0;
@@ -685,11 +684,12 @@ End Solver::prepare_and_iterate() {
   // 10.
   run_marker_ = e_.ELECMD;
   data::CSOL3L.ITER = 1;
-  // The run input's refresh period ("NFRE" of the case section) replaces the default.
-  jacset_ = e_.NFRESW >= 1 ? e_.NFRESW : 4;
+  // The refresh period of the numerical derivatives, kept in the module (the Jacobian's trace
+  // prints it): the run input's "NFRE" replaces the default.
+  e_.NFREQ = e_.NFRESW >= 1 ? e_.NFRESW : 4;
   // Surface-complexation species with a start amount: the numerical derivatives are refreshed
   // as the switch says (every iteration).
-  if (e_.ISCXIN >= 1) jacset_ = e_.ISCXIN;
+  if (e_.ISCXIN >= 1) e_.NFREQ = e_.ISCXIN;
   // 11. All vapour, no aqueous phase.
   if (e_.NERR == 14 && e_.NOVA == 0) return vapour_only();
   if (e_.NOAQ != 0) return liquid2_only();
@@ -979,7 +979,7 @@ End Solver::newton() {
     int idone = 0;
     int iflag = 0;
     e_.RNORM0 = e_.RNORM1;
-    elec::SPEXC2(idone, e_.RNORM1, a.NKINADD, jacset_, iflag);
+    elec::SPEXC2(idone, e_.RNORM1, a.NKINADD, e_.NFREQ, iflag);
     if (iterations_ == 1) block_tables();
     // 5. Aqueous phase vanished.
     if (e_.NERR == 17) {

@@ -24,6 +24,7 @@
 #include "services/streams.hpp"
 #include "setup/setup.hpp"
 #include "thermo/vars.hpp"
+#include "setup/line_capture.hpp"
 #include "setup/unit_records.hpp"
 #include "services/unitconv.hpp"
 
@@ -291,6 +292,93 @@ TEST_F(RunInputWithAMistake, StopsNamingTheFileAndTheLine) {
     EXPECT_EQ(stop.rfind(c.where + (dir_ / "case.inp").string() + c.what, 0), 0u) << stop;
     for (int u : {5, 7, 8}) base::units().close(u);
   }
+}
+
+}  // namespace setup_round_trip_test
+
+namespace setup_round_trip_test {
+
+// The refresh period of the numerical derivatives ("NFRE" of the case section) read from a run
+// input in a file. What a user sees of it is the iteration log: a period that keeps the
+// derivatives of an earlier iteration moves the printed norms, while the converged point stays
+// the same. Below a period of 5 a concentrated solution (ionic strength 1 or more) refreshes
+// every iteration anyway, so there "NFRE 1" prints the default run's log line for line.
+class RunInputRefreshPeriod : public StandAloneCase {
+ protected:
+  struct Run {
+    std::string log;
+    std::map<std::string, double> state;
+  };
+  Run solve(const std::string& text) {
+    const auto path = (dir_ / "case.inp").string();
+    std::ofstream(path) << text;
+    stand_alone("", "ELEC NOVA");
+    base::units().close(5);
+    EXPECT_EQ(base::units().open(5, path, base::OpenStatus::Old), 0);
+    testing::internal::CaptureStdout();
+    elec::QOSOLV();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(CENGIN.NERR, 0);
+    Run r;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("ITERATION") != std::string::npos) r.log += line + "\n";
+    r.state = state();
+    for (int u : {5, 7, 8}) base::units().close(u);
+    return r;
+  }
+  // The case without the keyword first (the setting, once read, holds for the later cases of a
+  // run), then with it: the two iteration logs differ or not, the converged points agree.
+  void compare(const std::string& head, const std::string& keyword, bool log_differs) {
+    const Run plain = solve(head + "END\n");
+    const Run keyed = solve(head + keyword + "END\n");
+    ASSERT_FALSE(plain.log.empty());
+    EXPECT_EQ(keyed.log != plain.log, log_differs) << plain.log << "--\n" << keyed.log;
+    for (const char* n : kNames) {
+      SCOPED_TRACE(n);
+      EXPECT_TRUE(std::isfinite(keyed.state.at(n)));
+      EXPECT_NEAR(keyed.state.at(n), plain.state.at(n), 1e-8 * std::max(1.0, std::abs(plain.state.at(n))));
+    }
+  }
+};
+
+// A dilute solution (0.8 mol/kg at 250 C): the default period of 4 keeps the first derivatives
+// for the second iteration, "NFRE 1" refreshes them, and the second iteration's norm moves.
+TEST_F(RunInputRefreshPeriod, OneRefreshesWhereTheDefaultKeepsTheDerivativesOfADiluteSolution) {
+  compare("TEMP 250\nPRES 50\nH2OIN 55.508\nNACLIN 0.8\n", "NFRE 1\n", true);
+}
+
+// A concentrated solution (6 mol/kg at 25 C) refreshes every iteration unless the period is 5 or
+// more: with "NFRE 6" the third iteration ends five orders of magnitude above the default's norm.
+TEST_F(RunInputRefreshPeriod, SixKeepsTheDerivativesOfAConcentratedSolution) {
+  compare("TEMP 25\nPRES 1\nH2OIN 55.508\nNACLIN 6\n", "NFRE 6\n", true);
+}
+
+TEST_F(RunInputRefreshPeriod, OneChangesNothingForAConcentratedSolution) {
+  compare("TEMP 25\nPRES 1\nH2OIN 55.508\nNACLIN 6\n", "NFRE 1\n", false);
+}
+
+// At trace level 4 ("DEBUG 4" of the case section) the message file shows, for each Jacobian,
+// the refresh code (0: derivatives computed afresh) and the period in force. A concentrated
+// solution under the default period refreshes at every iteration; "NFRE 6" keeps the derivatives
+// of the first iteration for the next ones.
+TEST_F(RunInputRefreshPeriod, TraceShowsTheRunInputsPeriodAndTheKeptDerivatives) {
+  const auto codes = [&](const std::string& keyword) {
+    CSERVS.IPROUE = 1;  // the caller's message-file print switch
+    capture::start();
+    solve("TEMP 25\nPRES 1\nH2OIN 55.508\nNACLIN 6\nDEBUG 4\n" + keyword + "END\n");
+    elec::SET_FILEFCALL(nullptr);
+    std::vector<std::string> found;
+    for (const auto& l : capture::lines())
+      if (l.find("INUMER =") != std::string::npos) found.push_back(l);
+    return found;
+  };
+  EXPECT_EQ(codes(""), (std::vector<std::string>{"    INUMER =    0(ITER=  1, NFREQ= 4)",
+                                                  "    INUMER =    0(ITER=  2, NFREQ= 4)",
+                                                  "    INUMER =    0(ITER=  3, NFREQ= 4)"}));
+  EXPECT_EQ(codes("NFRE 6\n"), (std::vector<std::string>{"    INUMER =    0(ITER=  1, NFREQ= 6)",
+                                                          "    INUMER =    1(ITER=  2, NFREQ= 6)",
+                                                          "    INUMER =    2(ITER=  3, NFREQ= 6)"}));
 }
 
 }  // namespace setup_round_trip_test
