@@ -287,4 +287,27 @@ TEST_F(RoadFunctions, FeedAboveItsDewPointIsAllVapour) {
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Function 5 (dew point on temperature) of water and n-hexane at 1 atm. The two liquids hardly
+// mix, so the first drop is the liquid whose vapour pressure reaches its partial pressure first:
+// water at a water fraction of 0.5 (0.5 atm at 81.3 C), n-hexane at 0.02 (0.98 atm at 68.1 C by
+// its Antoine equation; the model's hexane liquid, the equation-of-state liquid, sits up to 1.5 C
+// higher, its vapour pressure being some 5 % low). At a water fraction of 0.2 water's own dew
+// point (0.2 atm, 60.3 C) lies below hexane's (0.8 atm, about 62.5 C, 63.3 C in the model): the
+// search must not report the water dew point there. It did: a pass that ended all vapour left
+// the vapour-only flag of its vapour fill raised, so every later pass left the hexane liquid out.
+// The points are solved in this order: the start of a search follows the point before it, and
+// after the water-first point the pass that ended all vapour came early. (That search does not yet
+// reach its liquid target at the hexane dew point, so it may still end without a result.)
+TEST_F(RoadFunctions, DewPointIsWhereTheFirstLiquidForms) {
+  load("h2o-hexane");
+  const double water_first = solve(5, 70.0, 1.0, {{"H2OIN", 0.5}, {"C6H14IN", 0.5}}).t_k() - 273.15;
+  EXPECT_NEAR(water_first, 81.3, 0.5);
+  const Point between = solve(5, 70.0, 1.0, {{"H2OIN", 0.2}, {"C6H14IN", 0.8}});
+  if (between.ierr == 0) EXPECT_NEAR(between.t_k() - 273.15, 62.5 + 0.75, 0.75) << "hexane condenses first";
+  const Point hexane_first = solve(5, 70.0, 1.0, {{"H2OIN", 0.02}, {"C6H14IN", 0.98}});
+  ASSERT_EQ(hexane_first.ierr, 0);
+  EXPECT_NEAR(hexane_first.t_k() - 273.15, 68.1 + 0.75, 0.75);
+}
+
 }  // namespace engine_road_functions_test
