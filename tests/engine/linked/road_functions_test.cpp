@@ -290,7 +290,7 @@ TEST_F(RoadFunctions, FeedAboveItsDewPointIsAllVapour) {
 // ---------------------------------------------------------------------------------------------
 // Function 5 (dew point on temperature) of water and n-hexane at 1 atm. The two liquids hardly
 // mix, so the first drop is the liquid whose vapour pressure reaches its partial pressure first:
-// water at a water fraction of 0.5 (0.5 atm at 81.3 C), n-hexane at 0.02 (0.98 atm at 68.1 C by
+// water at a water fraction of 0.5 (0.5 atm at 81.6 C), n-hexane at 0.02 (0.98 atm at 68.1 C by
 // its Antoine equation; the model's hexane liquid, the equation-of-state liquid, sits up to 1.5 C
 // higher, its vapour pressure being some 5 % low). At a water fraction of 0.2 water's own dew
 // point (0.2 atm, 60.3 C) lies below hexane's (0.8 atm, about 62.5 C, 63.3 C in the model): the
@@ -302,7 +302,7 @@ TEST_F(RoadFunctions, FeedAboveItsDewPointIsAllVapour) {
 TEST_F(RoadFunctions, DewPointIsWhereTheFirstLiquidForms) {
   load("h2o-hexane");
   const double water_first = solve(5, 70.0, 1.0, {{"H2OIN", 0.5}, {"C6H14IN", 0.5}}).t_k() - 273.15;
-  EXPECT_NEAR(water_first, 81.3, 0.5);
+  EXPECT_NEAR(water_first, 81.6, 0.2);
   const Point between = solve(5, 70.0, 1.0, {{"H2OIN", 0.2}, {"C6H14IN", 0.8}});
   if (between.ierr == 0) EXPECT_NEAR(between.t_k() - 273.15, 62.5 + 0.75, 0.75) << "hexane condenses first";
   const Point hexane_first = solve(5, 70.0, 1.0, {{"H2OIN", 0.02}, {"C6H14IN", 0.98}});
