@@ -535,8 +535,18 @@ void Equil::dew_refinement() {
   const double f09 = static_cast<double>(0.9f), f0001 = static_cast<double>(0.001f);
   bool converged = false;
   bool failed = false;
+  // Every pass solves with the phase switches the search started with: a pass that ended all
+  // vapour leaves the vapour-only flag and the second-liquid exclusion of its vapour fill raised,
+  // and the next pass would then look for the water liquid alone, though a second liquid may
+  // form first.
+  const int noor = e_.NOOR;
+  const auto fresh_pass = [&] {
+    e_.IVONLY = 0;
+    e_.NOOR = noor;
+  };
   for (int pass = 1;; ++pass) {
     sv.NMSUPP = 1;
+    fresh_pass();
     solve(tc);
     if (status() == 14 || status() == 15) e_.NERR = 0;
     if (status() == 54) {
@@ -576,7 +586,10 @@ void Equil::dew_refinement() {
   sv.IPROUE = iprout;
   sv.IPRTRM = iprcon;
   sv.NMSUPP = 0;
-  if (converged) solve(tc);
+  if (converged) {
+    fresh_pass();
+    solve(tc);
+  }
   if (failed && status() == 0) e_.NERR = 1;
   e_.NOOR = 0;
 }

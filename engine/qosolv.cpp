@@ -495,6 +495,13 @@ class Solver {
   bool no_liquid_shortcut(End& r);
   bool condensation_test();
   End vapour_only();
+  // Whether a point without aqueous phase fills the second liquid. Not once the pass runs again
+  // without the second liquid because it was mostly water: filling it again would only bring the
+  // water back as a second liquid (the aqueous check has just ruled the water liquid out), so
+  // the vapour is filled alone.
+  bool liquid2_fill_allowed() const {
+    return e_.TWOLIQ != 0 && data::CSOL127.MSESW != 1 && !liquid2_restart_;
+  }
   End liquid2_only();
   void exit_checks();
   // A mole fraction from its log variable: exp(value), 0 at the log floor or without variable.
@@ -999,7 +1006,7 @@ End Solver::newton() {
       e_.NERR = 0;
       elec::REMH2O();
       elec::vars::set(s_.NLIQPT, 0.0);
-      if (e_.TWOLIQ != 0 && data::CSOL127.MSESW != 1) return liquid2_only();
+      if (liquid2_fill_allowed()) return liquid2_only();
       return vapour_only();
     }
     // 7. Removal of vanished solids.
@@ -1444,7 +1451,7 @@ End Solver::vapour_only() {
     elec::ERRPRS(1, 0, 0, 0.0, 0.0, " ", " ");
     if (e_.NPRSEL >= 1) elec::PRPRIN();
   }
-  if (e_.TWOLIQ != 0 && e_.NOAQ != 0 && data::CSOL127.MSESW != 1) return liquid2_only();
+  if (e_.NOAQ != 0 && liquid2_fill_allowed()) return liquid2_only();
   return finish();
 }
 

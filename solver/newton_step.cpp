@@ -11,7 +11,7 @@
 //   CSOL15   A1, the freeze list
 //   CENGIN   NERR, NAREMV, MAXITR, ITRLIM, ITRCAS, NPHINT, IBNDIT, RESSQ, the repeat limits
 //            NBNDLM/NVBDLM/NHBDLM, the aqueous counters NAQDEC/NAQOVR, LRGSTP, NVCHKP,
-//            ISTPSW, IFALLB, NVBLIM, IPHOUT, IAQGON, IAQRST, SELIM, IVPCMP, IPRSUP
+//            ISTPSW, IFALLB, NVBLIM, IPHOUT, IALVFL, IAQRST, SELIM, IVPCMP, IPRSUP
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -412,8 +412,10 @@ bool aqueous_vanishes() {
     return false;
   }
   if (ires == 0) {
+    // No water liquid can form: the solver loop reads the all-vapour flag and fills the phases
+    // without aqueous liquid instead of failing the try on the status.
     en.NERR = 15;
-    en.IAQGON = 1;
+    en.IALVFL = 1;
     en.IAQRST = 1;
   } else {
     en.NERR = 17;

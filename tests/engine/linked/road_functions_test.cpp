@@ -240,4 +240,74 @@ TEST_F(RoadFunctions, HexaneBubblePointHasTwoLiquidsAndTheVapour) {
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Function 1 (temperature and pressure given) with nothing to condense.
+
+// Water with butane or n-hexane at 1 atm where all of it is vapour: water's partial pressure (its
+// mole fraction in atm) is below its vapour pressure (1 atm at 100 C, 1.96 atm at 120 C), and
+// butane and n-hexane (2.4 atm at 100 C) are far from condensing. The point is the feed as an
+// ideal-gas mixture: the whole feed in the vapour, each vapour fraction the feed fraction, no
+// liquid of either kind. The solve starts with a liquid that the Newton iterations empty; the
+// aqueous-phase check then finds that no water liquid can form. Before, the step's all-vapour flag
+// was never raised, so the vapour was not filled and every try failed ("did not converge"); and a
+// water-rich feed with hexane, whose equation-of-state flash put the water into the second liquid,
+// kept 57 % of it there after the pass without that liquid.
+TEST_F(RoadFunctions, FeedAboveItsDewPointIsAllVapour) {
+  struct Case {
+    const char* model;
+    const char* other;  // the second input species and its vapour species
+    const char* other_vapour;
+    double water;  // mol, of 1 mol fed
+    double tc;
+  };
+  const Case cases[] = {
+      {"h2o-butane", "C4H10IN", "C4H10VAP", 0.99, 100.0}, {"h2o-butane", "C4H10IN", "C4H10VAP", 0.99, 120.0},
+      {"h2o-butane", "C4H10IN", "C4H10VAP", 0.5, 100.0},  {"h2o-butane", "C4H10IN", "C4H10VAP", 0.5, 120.0},
+      {"h2o-hexane", "C6H14IN", "C6H14VAP", 0.99, 100.0}, {"h2o-hexane", "C6H14IN", "C6H14VAP", 0.9, 100.0},
+      {"h2o-hexane", "C6H14IN", "C6H14VAP", 0.7, 100.0},  {"h2o-hexane", "C6H14IN", "C6H14VAP", 0.5, 100.0},
+      {"h2o-hexane", "C6H14IN", "C6H14VAP", 0.3, 100.0},  {"h2o-hexane", "C6H14IN", "C6H14VAP", 0.2, 100.0},
+  };
+  std::string loaded;
+  for (const Case& c : cases) {
+    if (loaded != c.model) {
+      load(c.model);
+      loaded = c.model;
+    }
+    const double other = 1.0 - c.water;
+    const Point p = solve(1, c.tc, 1.0, {{"H2OIN", c.water}, {c.other, other}});
+    SCOPED_TRACE(std::string(c.model) + ", water " + std::to_string(c.water) + " mol, " + std::to_string(c.tc) + " C");
+    ASSERT_EQ(p.ierr, 0);
+    EXPECT_NEAR(p.vapour(), 1.0, 1e-9);
+    EXPECT_EQ(p.liquid(), 0.0);
+    if (loaded == "h2o-hexane") EXPECT_LE(value("TOTO"), 0.0) << "no second liquid";
+    EXPECT_NEAR(amount(p, "H2OVAP"), c.water, 1e-9);
+    EXPECT_NEAR(amount(p, c.other_vapour), other, 1e-9);
+    EXPECT_NEAR(outflow(p, "H2OIN"), c.water, 1e-9);
+    EXPECT_NEAR(outflow(p, c.other), other, 1e-9);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Function 5 (dew point on temperature) of water and n-hexane at 1 atm. The two liquids hardly
+// mix, so the first drop is the liquid whose vapour pressure reaches its partial pressure first:
+// water at a water fraction of 0.5 (0.5 atm at 81.6 C), n-hexane at 0.02 (0.98 atm at 68.1 C by
+// its Antoine equation; the model's hexane liquid, the equation-of-state liquid, sits up to 1.5 C
+// higher, its vapour pressure being some 5 % low). At a water fraction of 0.2 water's own dew
+// point (0.2 atm, 60.3 C) lies below hexane's (0.8 atm, about 62.5 C, 63.3 C in the model): the
+// search must not report the water dew point there. It did: a pass that ended all vapour left
+// the vapour-only flag of its vapour fill raised, so every later pass left the hexane liquid out.
+// The points are solved in this order: the start of a search follows the point before it, and
+// after the water-first point the pass that ended all vapour came early. (That search does not yet
+// reach its liquid target at the hexane dew point, so it may still end without a result.)
+TEST_F(RoadFunctions, DewPointIsWhereTheFirstLiquidForms) {
+  load("h2o-hexane");
+  const double water_first = solve(5, 70.0, 1.0, {{"H2OIN", 0.5}, {"C6H14IN", 0.5}}).t_k() - 273.15;
+  EXPECT_NEAR(water_first, 81.6, 0.2);
+  const Point between = solve(5, 70.0, 1.0, {{"H2OIN", 0.2}, {"C6H14IN", 0.8}});
+  if (between.ierr == 0) EXPECT_NEAR(between.t_k() - 273.15, 62.5 + 0.75, 0.75) << "hexane condenses first";
+  const Point hexane_first = solve(5, 70.0, 1.0, {{"H2OIN", 0.02}, {"C6H14IN", 0.98}});
+  ASSERT_EQ(hexane_first.ierr, 0);
+  EXPECT_NEAR(hexane_first.t_k() - 273.15, 68.1 + 0.75, 0.75);
+}
+
 }  // namespace engine_road_functions_test
