@@ -420,11 +420,21 @@ void PHASE1(int MODE, int N, double TC, double PATM, base::ArrayRef<double, 1> V
     const double c = iloop < 11 ? 0.05 : iloop < 21 ? 0.1 : iloop < 41 ? 0.2 : iloop < 61 ? 0.3 : 0.4;
     double factor = 1.0, vn = V, ln = L;
     bool accepted = false, gave_up = false;
+    // At trace level 5 each trial is listed: its factor, the phase amounts it gives and the
+    // unknown that cut it (1..N ln y, N+1..2N ln x, 2N+1 V, 2N+2 L; 0 none).
+    auto trial_line = [&](double tried, int code) {
+      if (!trace) return;
+      std::vector<std::string> lines;
+      phases::add_lines(lines, "(A,E12.4,A,E12.4,A,E12.4,I4)", {"   FACTOR=", tried, "  VAPN=", vn, "  ORGN=", ln, code});
+      phases::write_lines(lines);
+    };
     for (int trial = 0; trial < 4000 && !accepted; ++trial) {
       vn = V - factor * dV;
       ln = L - factor * dL;
+      const double tried = factor;
       if (factor < 1e-8) {
         if (ln < 0.0 && L / F < 1e-5 && iloop > 40) {
+          trial_line(tried, m);
           if (ierrl > 0) {
             INOLIQ = 1;
             all_vapour();
@@ -441,6 +451,7 @@ void PHASE1(int MODE, int N, double TC, double PATM, base::ArrayRef<double, 1> V
           }
         }
         if (vn < 0.0 && V / F < 1e-5 && iloop > 40) {
+          trial_line(tried, m - 1);
           INOVAP = 1;
           all_liquid();
           gave_up = true;
@@ -451,28 +462,32 @@ void PHASE1(int MODE, int N, double TC, double PATM, base::ArrayRef<double, 1> V
         if (std::abs(vn - V) > fl(0.9f) * V) {
           factor = 0.895 * factor * V / std::abs(vn - V);
           if (factor < 1e-8) factor = 9e-9;
+          trial_line(tried, m - 1);
           continue;
         }
         if (std::abs(ln - L) > fl(0.9f) * L) {
           factor = 0.895 * factor * L / std::abs(ln - L);
           if (factor < 1e-8) factor = 9e-9;
+          trial_line(tried, m);
           continue;
         }
       }
       if (vn < 0.0 || ln < 0.0) {
         factor *= 0.5;
+        trial_line(tried, vn < 0.0 ? m - 1 : m);
         continue;
       }
-      bool limited = false;
-      for (std::size_t k = 0; k < 2 * n && !limited; ++k) {
+      int limited = 0;
+      for (std::size_t k = 0; k < 2 * n && limited == 0; ++k) {
         const double frac = k < n ? w.y[k] : w.x[k - n];
         const double lim = frac > 0.0 ? std::max(fl(0.001f), c * std::abs(std::log(frac))) : 1e5;
         if (std::abs(factor * d[k]) > lim) {
           factor = 0.9999 * lim / std::abs(d[k]);
-          limited = true;
+          limited = static_cast<int>(k) + 1;
         }
       }
-      if (limited) continue;
+      trial_line(tried, limited);
+      if (limited > 0) continue;
       accepted = true;
     }
     if (gave_up) break;

@@ -76,9 +76,12 @@ void PRINTEQN(int NR, int NEQR, int NC, base::ArrayRef<double, 2> NUR) {
 
 void TOUTPUT(int& FLAG) { FLAG = data::CSERVS.NMSUPP; }
 
-void CALCKX(int, double T, double P, base::ArrayRef<double, 1> AKV) {
-  // The K values are recomputed whenever T or P changed since the last call.
+void CALCKX(int IFLAG, double T, double P, base::ArrayRef<double, 1> AKV) {
+  // A full evaluation (IFLAG <= 0) asks for K values computed at T and P themselves: where the
+  // K values come from a linearisation window, a temperature inside the window would
+  // otherwise read the window's straight line, not the reactions' own ln K.
   const auto& a = data::CSOL2A;
+  if (IFLAG <= 0) data::CUNTHM.KREFRESH = 1;
   QOKCALC(a.NK, T, P);
   const auto& akv = data::CSOL2B.AKV;
   for (int v = 1; v <= a.NP; ++v)

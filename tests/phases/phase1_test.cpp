@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "eos/eos.hpp"
@@ -160,6 +161,30 @@ TEST_F(Flash, SwitchesRestoredAndTrace) {
   EXPECT_TRUE(out.has("      STARTING VALUES:   VAP="));
   EXPECT_TRUE(out.has(" --- PHASE1 FINAL VALUES:   VAP="));
   EXPECT_TRUE(out.has("     INOLIQ=   0  INOVAP=   0  INOORG=   0"));
+  // The Newton stage lists each step trial (factor, V', L', the unknown that cut the step:
+  // 1..4 ln y and ln x, 5 V, 6 L, 0 none); the trial taken is the one with code 0, and the
+  // factor reported after the step is its factor.
+  int trials = 0, steps = 0;
+  double last_factor = -1.0;
+  int last_code = -1;
+  for (const std::string& l : vaptest::MessageLines::lines()) {
+    if (l.rfind("   FACTOR=", 0) == 0) {
+      ASSERT_EQ(l.size(), 64u) << l;
+      EXPECT_EQ(l.substr(22, 7), "  VAPN=");
+      EXPECT_EQ(l.substr(41, 7), "  ORGN=");
+      last_factor = std::stod(l.substr(10, 12));
+      last_code = std::stoi(l.substr(60));
+      EXPECT_GE(last_code, 0);
+      EXPECT_LE(last_code, 6);
+      if (trials++ == 0) EXPECT_EQ(last_factor, 1.0);
+    } else if (l.rfind("    FACTOR=", 0) == 0) {
+      ++steps;
+      EXPECT_EQ(last_code, 0) << l;
+      EXPECT_NEAR(std::stod(l.substr(11)), last_factor, 1e-3 * last_factor) << l;
+    }
+  }
+  EXPECT_GT(steps, 0);
+  EXPECT_GE(trials, steps);
 }
 
 }  // namespace

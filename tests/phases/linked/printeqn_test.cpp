@@ -143,4 +143,32 @@ TEST_F(Printeqn, VapourReactionConstants) {
   EXPECT_NEAR(akv[1], std::log(10.0) * (2.0 + 200.0 / 350.0), 1e-6);
 }
 
+// Where the K values come from a linearisation window (standard-state mode 1), a call that
+// only re-evaluates (IFLAG 1) inside the window reads the window's straight line; a full
+// evaluation (IFLAG 0) recomputes ln K at T itself. ln K = ln 10 (1 + 3000/T) bends enough
+// over one kelvin for the two to differ by about 1.6e-4.
+TEST_F(Printeqn, HandSetFullEvaluationRecomputesLinearisedKValues) {
+  add("H2O", Water);
+  add("H2OVAP", Vapour);
+  CSOL2A.NK = 1;
+  CSOL2F.NHELG = 1;
+  CSOL2F.NHDIR = 0;
+  CSOL2C.A20(1, 1) = 2;
+  CSOL2C.IRXSPO(1, 1) = 2;
+  CSOL2B.KFORM(1) = 1.0;
+  CSOL2B.AXFIT(1, 1) = 1.0;
+  CSOL2B.AXFIT(2, 1) = 3000.0;
+  CSOL2J.AKNAMEO(1) = "KH2OVAP";
+  CSOL3L.ITER = 0;
+  std::vector<double> akv(1, 0.0);
+  const base::ArrayRef<double, 1> AKV(akv.data(), 1);
+  elec::CALCKX(1, 350.0, 1.0, AKV);  // the window is made at 350 K
+  const double exact = 2.302585 * (1.0 + 3000.0 / 351.0);
+  elec::CALCKX(1, 351.0, 1.0, AKV);
+  const double linear = akv[0];
+  EXPECT_GT(std::fabs(linear - exact), 1e-4);
+  elec::CALCKX(0, 351.0, 1.0, AKV);
+  EXPECT_NEAR(akv[0], exact, 1e-9);
+}
+
 }  // namespace
