@@ -60,6 +60,7 @@ TEST_F(RoadPhaseHeatCapacity, HaliteTakesItsHeatCapacityFromItsSolidRow) {
   m.name = "halite-cp";
   m.activity = tools::ActivityOption::Ideal;
   m.pitzer.clear();
+  m.pitzer_mixing.clear();
   m.heat_capacity = true;
   tools::ModelSpec spec = tools::build_model(m);
   ASSERT_EQ(spec.solids.size(), 1u);
