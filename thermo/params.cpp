@@ -187,7 +187,7 @@ void family3(double T) {
                      pole_term(c[4], T, 263.0, 1.0) + c[5] * T * T;
     const int e1 = k.IPZTER(1, j), e2 = k.IPZTER(2, j), e3 = k.IPZTER(3, j);
     auto P = [&](int s) { return m.IPZION(s); };
-    auto Q = [&](int s) { return m.IPZNEU(s); };
+    auto Q = [&](int s) { return m.IPZNPS(s); };  // a neutral species' place in the neutral list
     switch (k.IPZTER(4, j)) {
       case 1: m.PZLNN(Q(e1), Q(e2)) = v; break;
       case 2: m.PZLNC(Q(e1), P(e2)) = v; break;

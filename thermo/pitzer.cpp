@@ -288,11 +288,12 @@ void PITZGAM(base::ArrayRef<double, 1> LNG, double& LNAW) {
   pairs(nc, pm.IPZCAT, na, pm.IPZANI, w.PhiC, w.PhiPhiC, pm.PZPSIC);
   pairs(na, pm.IPZANI, nc, pm.IPZCAT, w.PhiA, w.PhiPhiA, pm.PZPSIA);
 
-  // Neutral species.
+  // Neutral species: position n of the neutral list is species IPZNEU(n).
   const auto& neu = pm.IPZNEU;
-  for (int sn = 1; neu.allocated() && sn <= nu && sn <= neu.size(); ++sn) {
-    const int n = neu(sn);
-    if (n <= 0) continue;
+  const int nn = neu.allocated() ? std::min<int>(data::CSOL2A.NPNEU, static_cast<int>(neu.size())) : 0;
+  for (int n = 1; n <= nn; ++n) {
+    const int sn = neu(n);
+    if (sn < 1 || sn > nu) continue;
     const double mn = M(sn);
     for (int c = 1; c <= nc; ++c) {
       const int sc = pm.IPZCAT(c);
@@ -316,9 +317,9 @@ void PITZGAM(base::ArrayRef<double, 1> LNG, double& LNAW) {
       LNG(sn) += 2.0 * M(sa) * l;
       W += mn * M(sa) * l;
     }
-    for (int sn2 = 1; sn2 <= nu && sn2 <= neu.size(); ++sn2) {
-      const int n2 = neu(sn2);
-      if (n2 <= 0) continue;
+    for (int n2 = 1; n2 <= nn; ++n2) {
+      const int sn2 = neu(n2);
+      if (sn2 < 1 || sn2 > nu) continue;
       const double l = pm.PZLNN(n, n2);
       LNG(sn) += 2.0 * M(sn2) * l;
       W += mn * M(sn2) * l;

@@ -217,6 +217,11 @@ struct Builder : SystemBuilder {
         }
       fail(m, "Pitzer entry " + entry + ": " + n + " is not declared as a species of the model");
     };
+    auto neutral_solute = [&](const std::string& n) {
+      for (std::size_t i = 0; i < m.species.size(); ++i)
+        if (m.species[i].name == n) return cls[i].aqueous && !cls[i].ion;
+      return false;
+    };
     for (const PitzerPair& p : m.pitzer) {
       const std::string entry = p.cation + " " + p.anion;
       if (ion(p.cation, entry).charge <= 0) fail(m, "Pitzer entry " + entry + ": " + p.cation + " is not a cation");
@@ -224,14 +229,23 @@ struct Builder : SystemBuilder {
     }
     for (const PitzerMixing& x : m.pitzer_mixing) {
       const std::string entry = x.first + " " + x.second + (x.third.empty() ? "" : " " + x.third);
+      // The value takes the terms c1 to c6 only.
+      if (x.value.c[6] != 0.0 || x.value.c[7] != 0.0)
+        fail(m, "Pitzer entry " + entry + ": a mixing parameter takes the terms c1 to c6 only");
+      if (neutral_solute(x.first)) {
+        // lambda of the neutral with a neutral (itself included), a cation or an anion; zeta
+        // with a cation and then an anion.
+        const bool with_neutral = neutral_solute(x.second);
+        const int z2 = with_neutral ? 0 : ion(x.second, entry).charge;
+        if (!x.third.empty() && (with_neutral || z2 < 0 || ion(x.third, entry).charge > 0))
+          fail(m, "Pitzer entry " + entry + ": a neutral's triple entry names a cation and then an anion");
+        continue;
+      }
       const int z1 = ion(x.first, entry).charge, z2 = ion(x.second, entry).charge;
       if (x.first == x.second || (z1 > 0) != (z2 > 0))
         fail(m, "Pitzer entry " + entry + ": the first two are not two different ions of one sign");
       if (!x.third.empty() && (ion(x.third, entry).charge > 0) == (z1 > 0))
         fail(m, "Pitzer entry " + entry + ": " + x.third + " is not of the other sign");
-      // The engine evaluates a mixing entry from its terms c1 to c6.
-      if (x.value.c[6] != 0.0 || x.value.c[7] != 0.0)
-        fail(m, "Pitzer entry " + entry + ": a mixing parameter takes the terms c1 to c6 only");
     }
     if (m.activity != ActivityOption::Pitzer) {
       if (!m.pitzer.empty() || !m.pitzer_mixing.empty()) fail(m, "Pitzer parameters without the Pitzer option");
@@ -774,9 +788,10 @@ ModelSpec build_model(const ChemModel& m) {
   if (!m.solids.empty()) s.trpval = trial_precipitate_coefficients(m, g);
   // Pitzer parameters: the cation-anion entries in the first interaction set (cation, anion,
   // kind 1 beta0, 2 beta1, 4 Cphi; the eight terms of the temperature function), the mixing
-  // entries in the second (kind 11 theta and 12 psi of two cations, 13 and 14 of two anions),
-  // and the numbers of cations, anions and neutral solutes that the engine's position lists
-  // hold.
+  // entries in the second (kind 11 theta and 12 psi of two cations, 13 and 14 of two anions;
+  // of a neutral solute: 1 lambda with a neutral, 2 with a cation, 3 with an anion, 4 zeta
+  // with a cation and an anion), and the numbers of cations, anions and neutral solutes that
+  // the engine's position lists hold.
   if (m.activity == ActivityOption::Pitzer) {
     s.pitzer = true;
     for (std::size_t i = 0; i < m.species.size(); ++i) {
@@ -794,8 +809,10 @@ ModelSpec build_model(const ChemModel& m) {
     }
     for (const PitzerMixing& x : m.pitzer_mixing) {
       const int e1 = number(x.first), e2 = number(x.second), e3 = x.third.empty() ? 0 : number(x.third);
-      const bool cations = m.species[static_cast<std::size_t>(e1 - 1)].charge > 0;
-      const int kind = (cations ? 11 : 13) + (e3 > 0 ? 1 : 0);
+      const auto at = [&](int e) { return static_cast<std::size_t>(e - 1); };
+      const int z1 = m.species[at(e1)].charge, z2 = m.species[at(e2)].charge;
+      int kind = (z1 > 0 ? 11 : 13) + (e3 > 0 ? 1 : 0);
+      if (z1 == 0) kind = e3 > 0 ? 4 : (z2 > 0 ? 2 : (z2 < 0 ? 3 : 1));
       s.ipb_idx.push_back({e1, e2, e3, kind});
       s.ipb_cof.push_back(x.value.c);
     }

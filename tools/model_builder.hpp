@@ -81,7 +81,9 @@ struct PitzerPair {
   PitzerFunction beta0, beta1, cphi;
 };
 // A Pitzer mixing parameter: theta of two ions of one sign (`third` empty) or psi of two ions
-// of one sign with an ion of the other sign (`third`).
+// of one sign with an ion of the other sign (`third`); with a neutral solute `first`: lambda of
+// the neutral with a neutral, a cation or an anion (`third` empty), or zeta with a cation
+// (`second`) and an anion (`third`).
 struct PitzerMixing {
   std::string first, second, third;
   PitzerFunction value;
