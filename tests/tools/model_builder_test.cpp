@@ -421,6 +421,10 @@ TEST(GeneratedRefusals, InconsistentDescriptions) {
       {"not two different ions of one sign", [](ChemModel& m) { m.pitzer_mixing.push_back({"NAION", "CLION", "", -0.012}); }, water_kcl_nacl_pitzer},
       {"HION is not of the other sign", [](ChemModel& m) { m.pitzer_mixing.push_back({"NAION", "KION", "HION", -0.0018}); }, water_kcl_nacl_pitzer},
       {"a mixing parameter takes the terms c1 to c6 only", [](ChemModel& m) { m.pitzer_mixing[0].value.c[7] = 1e-3; }, water_kcl_nacl_pitzer},
+      // A neutral solute's entries (checked before the option): lambda with an ion or a
+      // neutral, zeta with a cation and then an anion.
+      {"H2OVAP is not an ion of the model", [](ChemModel& m) { m.pitzer_mixing.push_back({"NACLAQ", "H2OVAP", "", 0.1}); }},
+      {"a neutral's triple entry names a cation and then an anion", [](ChemModel& m) { m.pitzer_mixing.push_back({"NACLAQ", "NAION", "HION", 0.1}); }},
       {"ion pair NACLAQ under the Pitzer option", [](ChemModel& m) {
          m.activity = ActivityOption::Pitzer;
          m.pitzer.push_back({"NAION", "CLION", 0.0765, 0.2664, 0.00127});
