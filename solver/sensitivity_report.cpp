@@ -100,6 +100,10 @@ std::vector<int> column_variables() {
   return cols;
 }
 
+// The row label of the uncertainty tables: its first 10 characters in a field of 11 after one
+// blank, so that the label starts in column 3 as in the output-value table.
+std::string row_label(const std::string& label) { return "  " + pad(label, 10); }
+
 // t / v, 0 when v is 0.
 double ratio(double t, double v) { return v != 0.0 ? t / v : 0.0; }
 
@@ -127,10 +131,9 @@ void SPSEN3(int MODE) {
     const int nm = std::clamp(data::CSOLRD.NMODTITLE, 0, static_cast<int>(data::CSOL8B.MODTITLE.size()));
     data_line(" MODT LINES" + base::fmt_I(nm, 4));
     for (int i = 1; i <= nm; ++i) data_line(std::string(data::CSOL8B.MODTITLE(i).view()));
-    // The case title: its lines up to the last one that is not blank.
-    int nt = 0;
-    for (int i = 1; i <= data::CSOL8B.RNTITL.size(); ++i)
-      if (!data::CSOL8B.RNTITL(i).blank()) nt = i;
+    // The case title: the lines the present case's input gave (earlier cases' lines stay in
+    // the table beyond them).
+    const int nt = std::clamp(data::CENGIN.NRNTIT, 0, static_cast<int>(data::CSOL8B.RNTITL.size()));
     data_line(" ELET LINES" + base::fmt_I(nt, 4));
     for (int i = 1; i <= nt; ++i) data_line(std::string(data::CSOL8B.RNTITL(i).view()));
     data_line(" TEMP " + base::fmt_E(solver::variable_value(data::CSETUP.NTPTR), 20, 6, 1));
@@ -307,7 +310,7 @@ void SPSEN4(int NC, base::ArrayRef<double, 1> S, int W, int MODE) {
       }
       data_line(d);
     }
-    if (with_std && r <= s22.OUTCOV.size()) {
+    if (data_file && with_std && r <= s22.OUTCOV.size()) {
       for (int c = 1; c <= nc; ++c) {
         const double g = G[static_cast<std::size_t>(c - 1)];
         const double t = ratio(g * std_of(c), s22.SENVAL(c));
@@ -348,8 +351,7 @@ void SPSEN4(int NC, base::ArrayRef<double, 1> S, int W, int MODE) {
     both("");
     both(" UNKNOWN " + std::string(14, ' ') + "(GAIN*STD DEV/INPUT VALUE)**2");
     for (int r = 1; r <= R; ++r) {
-      std::string line = " " + std::string(11 - std::min<std::size_t>(10, trim(label[r - 1]).size()), ' ') +
-                         trim(label[r - 1]).substr(0, 10);
+      std::string line = row_label(label[r - 1]);
       for (int c = c1; c <= c2; ++c) line += base::fmt_E(t_at(r, c) * t_at(r, c), c == c1 ? 12 : 14, 4, 1);
       both(line);
     }
@@ -404,7 +406,7 @@ void SPSEN4(int NC, base::ArrayRef<double, 1> S, int W, int MODE) {
       const int r = order[static_cast<std::size_t>(k)];
       double sum = 0.0;
       for (int c = 1; c <= nc; ++c) sum += t_at(r, c) * t_at(r, c);
-      std::string line = " " + pad(trim(label[r - 1]).substr(0, 10), 11) + base::fmt_G(q[static_cast<std::size_t>(k)], 11, 4, 1);
+      std::string line = row_label(label[r - 1]) + base::fmt_G(q[static_cast<std::size_t>(k)], 11, 4, 1);
       // An output whose terms are all 0 has no fractions: 0 is printed.
       for (int c = c1; c <= c2; ++c) line += base::fmt_F(ratio(t_at(r, c) * t_at(r, c), sum), 11, 4);
       both(line);

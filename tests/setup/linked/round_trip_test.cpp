@@ -4,6 +4,7 @@
 // entry point gives for the same feed at the same temperature and pressure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -379,6 +380,99 @@ TEST_F(RunInputRefreshPeriod, TraceShowsTheRunInputsPeriodAndTheKeptDerivatives)
   EXPECT_EQ(codes("NFRE 6\n"), (std::vector<std::string>{"    INUMER =    0(ITER=  1, NFREQ= 6)",
                                                           "    INUMER =    1(ITER=  2, NFREQ= 6)",
                                                           "    INUMER =    2(ITER=  3, NFREQ= 6)"}));
+}
+
+}  // namespace setup_round_trip_test
+
+namespace setup_round_trip_test {
+
+// A gain request of the run input ("GAIN NACLIN SD=..." up to "LISTEND"), solved from a file as a
+// user gives it: the report of the analysis on the message file and the sensitivity data file
+// that the run writes beside the model ("h2o-nacl.sen").
+class RunInputGainRequest : public StandAloneCase {
+ protected:
+  static constexpr const char* kBody =
+      "TEMP 25\nPRES 1\nH2OIN 55.508\nNACLIN 1.0\nGAIN NACLIN SD=0.01\nLISTEND\nEND\n";
+  // Solves the run input TEXT; returns the message-file lines. The data file is started afresh.
+  std::vector<std::string> solve(const std::string& text) {
+    const auto path = (dir_ / "case.inp").string();
+    std::ofstream(path) << text;
+    stand_alone("", "ELEC NOVA");
+    base::units().close(5);
+    base::units().close(17);
+    EXPECT_EQ(base::units().open(5, path, base::OpenStatus::Old), 0);
+    CSERVS.IPROUE = 1;  // the caller's message-file print switch
+    capture::start();
+    testing::internal::CaptureStdout();
+    elec::QOSOLV();
+    testing::internal::GetCapturedStdout();
+    elec::SET_FILEFCALL(nullptr);
+    EXPECT_EQ(CENGIN.NERR, 0);
+    for (int u : {5, 7, 8, 17}) base::units().close(u);
+    return capture::lines();
+  }
+  std::vector<std::string> data_file() const {
+    std::vector<std::string> l;
+    std::ifstream in(dir_ / "h2o-nacl.sen");
+    for (std::string s; std::getline(in, s);) l.push_back(s.substr(0, s.find_last_not_of(' ') + 1));
+    return l;
+  }
+  // The lines that follow the first line starting with HEAD (COUNT of them).
+  static std::vector<std::string> after(const std::vector<std::string>& l, const std::string& head, int count) {
+    for (std::size_t i = 0; i < l.size(); ++i)
+      if (l[i].rfind(head, 0) == 0) {
+        std::vector<std::string> out;
+        for (std::size_t k = i + 1; k < l.size() && static_cast<int>(out.size()) < count; ++k) out.push_back(l[k]);
+        return out;
+      }
+    return {};
+  }
+};
+
+// The header of the data file gives the present case's title lines; a case with fewer title
+// lines than the one before it does not repeat the earlier case's last lines.
+TEST_F(RunInputGainRequest, DataFileHeaderGivesThePresentCasesTitleLines) {
+  solve(std::string("TITLE Brine one\nTITLE at 25 C\n") + kBody);
+  auto l = data_file();
+  ASSERT_NE(std::find(l.begin(), l.end(), " ELET LINES   2"), l.end());
+  EXPECT_EQ(after(l, " ELET LINES", 2), (std::vector<std::string>{"Brine one", "at 25 C"}));
+
+  solve(std::string("TITLE Brine two\n") + kBody);
+  l = data_file();
+  ASSERT_NE(std::find(l.begin(), l.end(), " ELET LINES   1"), l.end());
+  EXPECT_EQ(after(l, " ELET LINES", 1), (std::vector<std::string>{"Brine two"}));
+  EXPECT_EQ(std::find(l.begin(), l.end(), "at 25 C"), l.end());
+}
+
+// With a standard deviation of 1 % of the salt inflow, every output's coefficient of variation
+// is 0.01 times its gain to the salt (the free sodium ion's near 0.01: its gain is a little below
+// 1); the uncertainty tables give each row's label from column 3.
+TEST_F(RunInputGainRequest, StandardDeviationOfTheSaltInflowPropagatesToTheOutputs) {
+  const auto lines = solve(kBody);
+  const int rows = CENGIN.NOUTSN;
+  ASSERT_GT(rows, 3);
+  int na = 0;
+  for (int k = 1; k <= rows; ++k) {
+    SCOPED_TRACE(std::string(CENGIN.OUTNAM(k).trimmed()));
+    const double gain = CENGIN.OUTSEN(1, k);
+    EXPECT_NEAR(CSOL22A.OUTCOV(k), 0.01 * std::fabs(gain), 1e-12 + 1e-9 * std::fabs(gain));
+    EXPECT_NEAR(CSOL22A.OUTSTD(k), CSOL22A.OUTCOV(k) * CENGIN.OUTVAL(k), 1e-12 * std::fabs(CENGIN.OUTVAL(k)) + 1e-300);
+    if (CENGIN.OUTNAM(k).trimmed() == "LNAION") na = k;
+  }
+  ASSERT_GT(na, 0);
+  EXPECT_NEAR(CSOL22A.OUTCOV(na), 0.01, 0.002);
+  // Table 1: "(GAIN*STD DEV/INPUT VALUE)**2" per row; table 3: the rows by decreasing coefficient.
+  const auto t1 = after(lines, " UNKNOWN " + std::string(14, ' ') + "(GAIN*STD DEV/INPUT VALUE)**2", rows);
+  ASSERT_EQ(static_cast<int>(t1.size()), rows);
+  bool found = false;
+  for (const auto& l : t1) found = found || l.rfind("  NAION     ", 0) == 0;
+  EXPECT_TRUE(found);
+  const auto t3 = after(lines, " ----------  ---------- ", rows);
+  ASSERT_EQ(static_cast<int>(t3.size()), rows);
+  for (const auto& l : t3) {
+    EXPECT_EQ(l.substr(0, 2), "  ") << l;
+    EXPECT_NE(l[2], ' ') << l;
+  }
 }
 
 }  // namespace setup_round_trip_test

@@ -195,7 +195,8 @@ TEST_F(Spsen2, MoreColumnsThanTheReportsHoldGiveStatus26) {
 }
 
 // Two inputs whose terms for the first output row are 0.03 and 0.04: its coefficient of
-// variation is 0.05, its standard deviation 0.05 times its value.
+// variation is 0.05, its standard deviation 0.05 times its value. The call modes 4 and 5 keep the
+// rows for the host and propagate nothing.
 TEST_F(Spsen2, UncertaintyOfTwoInputsAddsInQuadrature) {
   request({"NACLIN", "H2OIN"});
   elec::SPSEN3(2);
@@ -213,12 +214,23 @@ TEST_F(Spsen2, UncertaintyOfTwoInputsAddsInQuadrature) {
   ASSERT_EQ(std::string(CSOL3B.NAMEV(first).trimmed()), "PT");
   CSOL22A.SENSTD(1) = 0.03 * CSOL22A.SENVAL(1);
   CSOL22A.SENSTD(2) = 0.04 * CSOL22A.SENVAL(2);
-  elec::SPSEN4(NC, base::ArrayRef<double, 1>(S.data(), static_cast<int>(S.size())), 10, 2);
-  EXPECT_NEAR(elec::F_RMATRIXGETVALUE_2(CSOL22A.HA1, CSOL22A.UNCMAT, 1, 1), 0.03, 1e-12);
-  EXPECT_NEAR(elec::F_RMATRIXGETVALUE_2(CSOL22A.HA1, CSOL22A.UNCMAT, 1, 2), 0.04, 1e-12);
-  EXPECT_NEAR(CSOL22A.OUTCOV(1), 0.05, 1e-12);
-  EXPECT_NEAR(CSOL22A.OUTSTD(1), 0.05 * CENGIN.OUTVAL(1), 1e-12 * CENGIN.OUTVAL(1));
-  EXPECT_EQ(CSOL22A.OUTCOV(2), 0.0);
+  const struct {
+    int mode;
+    double t1, t2, cov;
+  } cases[] = {{8, 0.03, 0.04, 0.05}, {4, 0.0, 0.0, 0.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    CSERVS.ICMODE = c.mode;
+    CENGIN.NADD = 0;
+    elec::SPSEN4(NC, base::ArrayRef<double, 1>(S.data(), static_cast<int>(S.size())), 10, 2);
+    CSERVS.ICMODE = 8;
+    EXPECT_NEAR(elec::F_RMATRIXGETVALUE_2(CSOL22A.HA1, CSOL22A.UNCMAT, 1, 1), c.t1, 1e-12);
+    EXPECT_NEAR(elec::F_RMATRIXGETVALUE_2(CSOL22A.HA1, CSOL22A.UNCMAT, 1, 2), c.t2, 1e-12);
+    EXPECT_NEAR(CSOL22A.OUTCOV(1), c.cov, 1e-12);
+    EXPECT_NEAR(CSOL22A.OUTSTD(1), c.cov * CENGIN.OUTVAL(1), 1e-12 * CENGIN.OUTVAL(1));
+    EXPECT_EQ(CSOL22A.OUTCOV(2), 0.0);
+    EXPECT_EQ(CENGIN.OUTSEN(1, 1), 1.0);  // the row kept for the host in every mode
+  }
 }
 
 TEST_F(Spsen2, SppsimCopiesTheAnalyticJacobianOfTheEquations) {
