@@ -918,8 +918,12 @@ void Solver::eliminate_equations() {
 
 void Solver::subsystem_bounds() {
   // A second liquid that takes part has no pairing rows: rows that an earlier try left while it
-  // held the liquid out would keep its amount and composition out of the solve.
+  // held the liquid out would keep its amount and composition out of the solve. The same holds
+  // for a vapour that the phase check lets in during the iterations: with its pairing rows
+  // left, its equilibrium equations stayed out and the point converged with a vapour that was
+  // in equilibrium with neither liquid.
   if (e_.SELIM == 0.0) data::CSOL36.NSEIG.fill(0);
+  if (s_.VELIM == 0.0 && data::CSOL3G.NVEIG.allocated()) data::CSOL3G.NVEIG.fill(0);
   if (s_.VELIM == 0.0 && e_.SELIM == 0.0) return;
   auto& ictrl = data::CSOL3N.ICTRL;
   ictrl(78) = -1;

@@ -310,4 +310,50 @@ TEST_F(RoadFunctions, DewPointIsWhereTheFirstLiquidForms) {
   EXPECT_NEAR(hexane_first.t_k() - 273.15, 68.1 + 0.75, 0.75);
 }
 
+// Water 0.1 and n-hexane 0.9 at 1 atm, from 60.5 to 70 C in one load, as a caller steps a
+// temperature. The two liquids hardly mix, so at fixed pressure all three phases coexist at one
+// temperature only, where the two vapour pressures add up to 1 atm (about 62.8 C in the model):
+// below it two liquids and no vapour; above it the water liquid is gone (water's partial
+// pressure stays below its vapour pressure) and the vapour stands over the hexane liquid up to
+// the dew point (about 66.2 C); beyond that all is vapour. A vapour present together with the
+// water liquid must have the water liquid's vapour pressure. Before, a point that followed
+// another kept the vapour's equations out of the solve after the phase check had let the vapour
+// in: it converged to three phases from 63 to 67 C with water's partial pressure 40 % below the
+// liquid's, and differed from the same point in a fresh load.
+TEST_F(RoadFunctions, HexaneRichFeedHasTwoPhasesBetweenTheThreePhasePointAndTheDewPoint) {
+  load("h2o-hexane");
+  const std::map<std::string, double> feed = {{"H2OIN", 0.1}, {"C6H14IN", 0.9}};
+  double v65 = -1.0;
+  for (int k = 0; k <= 19; ++k) {
+    const double tc = 60.5 + 0.5 * k;
+    const Point p = solve(1, tc, 1.0, feed);
+    SCOPED_TRACE(std::to_string(tc) + " C");
+    ASSERT_EQ(p.ierr, 0);
+    const double organic = value("TOTO");
+    if (p.vapour() > 0.0 && p.liquid() > 0.0) {
+      // Water between the vapour and the water liquid: ln(y P) = ln a - ln K.
+      const double residual = value("LYH2O") + value("LPT") + value("KH2OVAP") - value("LH2O") - value("AH2O");
+      EXPECT_NEAR(residual, 0.0, 1e-8);
+    }
+    if (tc <= 62.5) {
+      EXPECT_EQ(p.vapour(), 0.0) << "two liquids below the three-phase point";
+      EXPECT_GT(p.liquid(), 0.0);
+      EXPECT_GT(organic, 0.0);
+    } else if (tc >= 63.0 && tc <= 66.0) {
+      EXPECT_GT(p.vapour(), 0.0);
+      EXPECT_EQ(p.liquid(), 0.0) << "no water liquid above the three-phase point";
+      EXPECT_GT(organic, 0.0) << "the hexane liquid below its dew point";
+      EXPECT_NEAR(p.vapour() + organic, 1.0, 1e-9);
+    } else if (tc >= 66.5) {
+      EXPECT_NEAR(p.vapour(), 1.0, 1e-9) << "all vapour above the dew point";
+    }
+    if (tc == 65.0) v65 = p.vapour();
+  }
+  // The same point in a fresh load.
+  load("h2o-hexane");
+  const Point fresh = solve(1, 65.0, 1.0, feed);
+  ASSERT_EQ(fresh.ierr, 0);
+  EXPECT_NEAR(fresh.vapour(), v65, 1e-9);
+}
+
 }  // namespace engine_road_functions_test
