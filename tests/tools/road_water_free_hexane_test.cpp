@@ -87,6 +87,25 @@ TEST_F(RoadWaterFreeHexane, AllLiquidThenAllVapourMarkTheAbsentPhases) {
   EXPECT_EQ(korval("XC6H14AQO"), 1.0);
 }
 
+// A water inflow below 1e-5 of the feed keeps the point in the water-free branch: the water
+// joins the feed of the water vapour, all vapour at 0.1 atm and dissolved in the organic liquid
+// at 1 atm.
+TEST_F(RoadWaterFreeHexane, WaterTraceJoinsTheWaterVapourFeed) {
+  const double w = 5e-6;
+  const std::vector<double> feed = m_.feed({{"H2OIN", w}, {"C6H14IN", 1.0}});
+  const scratch::Solved s = scratch::eqcalc(feed, {.func = 1, .tc = 25.0, .p = 0.1});
+  ASSERT_EQ(s.ierr, 0);
+  EXPECT_NEAR(korval("V"), 1.0 + w, 1e-12);
+  EXPECT_NEAR(korval("YH2O"), w / (1.0 + w), 1e-15);
+  const int h2o_in = m_.input("H2OIN");
+  ASSERT_GT(h2o_in, 0);
+  EXPECT_NEAR(s.stream[static_cast<std::size_t>(data::CTRA2A.IGC(5) + h2o_in - 1)], w, 1e-15);  // vapour amount
+  ASSERT_EQ(scratch::eqcalc(feed, {.func = 1, .tc = 25.0, .p = 1.0}).ierr, 0);
+  EXPECT_EQ(korval("V"), 0.0);
+  EXPECT_NEAR(korval("TOTO"), 1.0 + w, 1e-12);
+  EXPECT_NEAR(korval("XH2OO"), w / (1.0 + w), 1e-15);
+}
+
 // The activity coefficients that EQCALC hands back for the aqueous species of a solve with
 // the organic liquid are those of the aqueous liquid (the ideal model: 1), not the organic
 // liquid's.
