@@ -497,7 +497,10 @@ void act(int i, int code, std::string_view name, const std::string& b17) {
       else sp = elec::NAMCOM(name, 2, 16);
       if (code == 24 && sp == 0) sp = elec::NAMCOM(name, 2, 16);
       c.NIRUP(i) = sp;
-      if (sp > 0 && has_slot(data::CSOL5D.NACLOC, sp, t, "NACLOC")) data::CSOL5D.NACLOC(sp) = i;
+      // The species' activity-coefficient variable is its first-liquid (or vapour) one: a
+      // second-liquid copy ("A" + stem + "O", kind 29) must not take its place, or the results'
+      // activity coefficients and the reaction rows' derivatives would read the second liquid.
+      if (code != 29 && sp > 0 && has_slot(data::CSOL5D.NACLOC, sp, t, "NACLOC")) data::CSOL5D.NACLOC(sp) = i;
       return;
     }
     case 3: c.NIRUP(i) = elec::LOOKUPAKNAME(t); return;

@@ -740,8 +740,11 @@ bool run(Call& c) {
         int ierr = 0;
         EQPSET3(ierr);
         c.IERR = std::max(c.IERR, ierr);
-        amt = counterpart_composition(c);
-        amt.resize(static_cast<std::size_t>(std::max(NU, NP + 1)), 0.0);
+        // The phase Gibbs energy reads vapour-phase species k at the place of model species
+        // k + 1; the packed composition holds it at place k.
+        const std::vector<double> y = counterpart_composition(c);
+        amt.assign(static_cast<std::size_t>(std::max(NU, NP + 1)), 0.0);
+        for (int k = 1; k <= NP; ++k) amt[static_cast<std::size_t>(k)] = y[static_cast<std::size_t>(k - 1)];
       }
     } else {
       for (int i = 1; i <= NU; ++i) amt[static_cast<std::size_t>(i - 1)] = c.x(i);
