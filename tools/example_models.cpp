@@ -98,7 +98,7 @@ ChemModel water_base(const std::string& name, const std::string& title) {
   m.inputs = {{"H2OIN", {{kH, 2.0}, {kO, 1.0}}}};
   m.elements = {{kH, "H", 1.00794}, {kO, "O", 15.9994}};
   // Water vapour: H2OVAP = H2O with K = 1 / Psat (atm), the saturation pressure of water fitted
-  // from 0 to 150 C (tools/README.md gives the fit and its source).
+  // from 0 to 350 C (tools/README.md gives the fit and its source).
   m.reactions = {
       {"KH2OVAP", {{"H2OVAP", 1.0}}, {{"H2O", 1.0}}, kWaterVapourFit, KSource::Fitted},
       // Water dissociation from the standard states: water from its equation of state, the ions

@@ -37,11 +37,12 @@ struct PublishedData {
 // of a malformed or missing entry.
 PublishedData load_published(const std::string& dir);
 
-// log10 of 1/Psat (Psat in atm) as a + b/T + c T + d T^2: the least-squares fit, 0 to 150 C,
-// to the saturation-pressure equation of Wagner and Pruss (IAPWS), within 0.006 %. (No fit of
-// this form holds 0 to 350 C better than 0.137 %; its pressure terms would make K follow the
-// system pressure: tools/README.md.)
-inline constexpr std::array<double, 7> kWaterVapourFit = {-9.77655, 2759.23, 0.00844728, -5.53264e-06, 0, 0, 0};
+// log10 of 1/Psat (Psat in atm) as a + b/T + c T + d T^2, fitted to the saturation-pressure
+// equation of Wagner and Pruss (IAPWS) from 0 to 350 C: within 0.02 % to 100 C, where most
+// points lie, and with that the smallest largest error above: 0.12 % to 150 C, 0.39 % to
+// 200 C, 0.53 % to 350 C. The form's pressure terms are left at 0: they would make K follow
+// the system pressure off the saturation line (tools/README.md).
+inline constexpr std::array<double, 7> kWaterVapourFit = {-9.61627, 2741.72, 0.00796226, -5.04749e-06, 0, 0, 0};
 
 ChemModel water_nacl_ideal(const PublishedData& d);
 ChemModel water_nacl_pitzer(const PublishedData& d);

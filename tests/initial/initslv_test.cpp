@@ -684,7 +684,7 @@ TEST_F(Initslv, LeverRuleSplitsTheEnthalpyJump) {
     CSOL3H.ICOMPV(CSETUP.IVT) = 1;
     CSOL3H.IFIXV(CSETUP.NENPTR) = 1;
     CENGIN.IPURE = 1;
-    const double tb = 99.7403;  // the model's bubble temperature at 1 atm (see above)
+    const double tb = 99.7353;  // the model's bubble temperature at 1 atm (see above)
     CTRA2A.FENXVL = (1.0 - f) * phase_h(9, tb) + f * phase_h(10, tb);
     double tc = 25.0, patm = 1.0;
     EXPECT_EQ(solve(tc, patm), 0);
