@@ -1,8 +1,11 @@
 // One point through the engine's entry points, as the regression program asks for it: the
 // storage created once (ALLELEC), EQINIT of the shipped water + sodium chloride Pitzer model
 // (timed alone and with the storage), then function 2 (bubble point, no
-// guess, every solid flagged out) at 25 C with 1 mol/kg NaCl; the resident-memory growth over
-// 10,000 such points is reported as a counter.
+// guess, every solid flagged out) at 25 C with 1 mol/kg NaCl, at 100 C with 6 mol/kg, over a grid
+// of 0.1-6 mol/kg x 25-100 C, and as a sequence of points the way tarven runs a data file
+// (several points at one temperature, then another, then back); the resident-memory growth over
+// 10,000 points is reported as a counter. The point benchmarks run with the engine's reuse of
+// earlier work at the same state off (argument 0) and on (1, the default of the library).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -11,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/runtime.hpp"
@@ -20,6 +24,7 @@
 #include "data/records.hpp"
 #include "driver/engine_api.hpp"
 #include "shipped_model.hpp"
+#include "thermo/kwindow_reuse.hpp"
 
 namespace {
 
@@ -71,13 +76,13 @@ std::vector<double> inflows(const Engine& e, double salt) {
   return fin;
 }
 
-int bubble_point(std::vector<double>& fin) {
+int bubble_point(std::vector<double>& fin, double tc = 25.0) {
   static std::vector<double> stream(elec::kStreamLen), y(elec::kSpecVecLen), act(kLen), scale(kLen),
       g(kLen);
   static std::vector<int> isol(kLen, 1);
   double s1 = 0.0, s2 = 0.0;
   int ierr = -1;
-  elec::EQCALC(2, 0, 25.0, 1.0, {fin.data(), kLen}, s1, s2, 0.0, {isol.data(), kLen},
+  elec::EQCALC(2, 0, tc, 1.0, {fin.data(), kLen}, s1, s2, 0.0, {isol.data(), kLen},
                {stream.data(), elec::kStreamLen}, {y.data(), elec::kSpecVecLen}, {act.data(), kLen},
                {scale.data(), kLen}, {g.data(), kLen}, ierr);
   return ierr;
@@ -104,7 +109,15 @@ void BM_StorageAndEqinitPitzer(benchmark::State& state) {
 }
 BENCHMARK(BM_StorageAndEqinitPitzer)->Unit(benchmark::kMillisecond);
 
-void BM_BubblePointPitzerOneMolal(benchmark::State& state) {
+// Sets the engine's reuse switches from the benchmark's argument; back on at the end.
+struct Reuse {
+  explicit Reuse(const benchmark::State& state) { elec::kwindow_reuse::set_enabled(state.range(0) != 0); }
+  ~Reuse() { elec::kwindow_reuse::set_enabled(true); }
+};
+
+// One point a call, in turn over the points (salt, tc) of LIST; the time is per point.
+void run_points(benchmark::State& state, const std::vector<std::pair<double, double>>& list) {
+  Reuse reuse(state);
   Scratch dir("h2o-nacl-pitzer");
   Engine e;
   e.init("h2o-nacl-pitzer");
@@ -112,17 +125,47 @@ void BM_BubblePointPitzerOneMolal(benchmark::State& state) {
     state.SkipWithError("model not read");
     return;
   }
-  auto fin = inflows(e, 1.0);
-  if (bubble_point(fin) != 0) {
-    state.SkipWithError("point not solved");
-    return;
+  std::vector<std::vector<double>> fins;
+  for (const auto& [salt, tc] : list) {
+    fins.push_back(inflows(e, salt));
+    auto f = fins.back();
+    if (bubble_point(f, tc) != 0) {
+      state.SkipWithError("point not solved");
+      return;
+    }
   }
+  std::size_t k = 0;
   for (auto _ : state) {
-    auto f = fin;
-    benchmark::DoNotOptimize(bubble_point(f));
+    auto f = fins[k];
+    benchmark::DoNotOptimize(bubble_point(f, list[k].second));
+    k = (k + 1) % list.size();
   }
 }
-BENCHMARK(BM_BubblePointPitzerOneMolal)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_BubblePointPitzerOneMolal(benchmark::State& state) { run_points(state, {{1.0, 25.0}}); }
+BENCHMARK(BM_BubblePointPitzerOneMolal)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_BubblePointPitzerSixMolal100C(benchmark::State& state) { run_points(state, {{6.0, 100.0}}); }
+BENCHMARK(BM_BubblePointPitzerSixMolal100C)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The grid 0.1-6 mol/kg x 25-100 C, the temperature changing from each point to the next.
+void BM_BubblePointPitzerGrid(benchmark::State& state) {
+  std::vector<std::pair<double, double>> list;
+  for (double salt : {0.1, 0.5, 1.0, 2.0, 4.0, 6.0})
+    for (double tc : {25.0, 50.0, 75.0, 100.0}) list.emplace_back(salt, tc);
+  run_points(state, list);
+}
+BENCHMARK(BM_BubblePointPitzerGrid)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Points as tarven calls them for a data file: a block of rising molalities at 25 C, one at
+// 50 C, then 25 C again.
+void BM_BubblePointPitzerSequence(benchmark::State& state) {
+  std::vector<std::pair<double, double>> list;
+  for (double tc : {25.0, 50.0, 25.0})
+    for (double salt : {0.1, 0.2, 0.5, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0}) list.emplace_back(salt, tc);
+  run_points(state, list);
+}
+BENCHMARK(BM_BubblePointPitzerSequence)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Resident-memory growth over 10,000 points after a warm-up of 100.
 void BM_BubblePointMemoryOver10000(benchmark::State& state) {
