@@ -24,7 +24,6 @@
 #include "services/streams.hpp"
 #include "services/text.hpp"
 #include "thermo/hkf_special.hpp"
-#include "thermo/kwindow_reuse.hpp"
 
 namespace modelfile {
 
@@ -524,8 +523,6 @@ void READDB(int MODE, int& IERR) {
   IERR = 0;
   g_failure.clear();
   g_loaded = false;
-  // A model read makes the kept K-value windows of the one before meaningless.
-  elec::kwindow_reuse::forget();
   g_version = 0.0;
 
   ControlBlock& cb = control_block();

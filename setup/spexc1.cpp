@@ -15,6 +15,7 @@
 #include "data/records.hpp"
 #include "engine/engine.hpp"
 #include "modelfile/readdb.hpp"
+#include "thermo/kwindow_reuse.hpp"
 #include "services/fatal.hpp"
 #include "services/files.hpp"
 #include "services/messages.hpp"
@@ -181,6 +182,9 @@ void header() {
   auto& s = data::CSERVS;
   if (s.IPROUE == 0 && s.IPRTRM == 0) s.IPRTRM = 1;
   int ierr = 0;
+  // A model read makes the kept K-value windows of the one before meaningless (EQINIT drops
+  // them the same way).
+  elec::kwindow_reuse::forget();
   elec::READDB(0, ierr);
   int nrows = 0;
   elec::PROPCAL_S(1, 0, nrows);
