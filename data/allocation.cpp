@@ -2,6 +2,9 @@
 
 #include <sys/mman.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -391,6 +394,12 @@ void fresh_state() {
 namespace elec {
 
 void ALLELEC(int MODE) {
+#ifdef __GLIBC__
+  // Arrays of 128 KiB and more get mappings of their own, whose pages are zero pages of the
+  // system until used. The allocator would otherwise raise that bound after the first such
+  // array is released and serve the next ones from its heap, zeroing every byte of them.
+  [[maybe_unused]] static const bool own_mappings = mallopt(M_MMAP_THRESHOLD, 128 * 1024) != 0;
+#endif
   data::run_step(data::Step::ALLELEC, MODE);
   if (MODE >= 1) ALLGAMM(MODE);
   ALLELEC1(MODE);
