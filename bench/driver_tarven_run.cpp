@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -75,6 +76,7 @@ struct RunResult {
   bool ok = false;
   double seconds = 0.0;
   double peak_mib = 0.0;
+  double cpu_seconds = 0.0;  // user and system time of the child
 };
 
 // One run of tarven in DIR with the answers on its standard input and its console output
@@ -101,6 +103,8 @@ RunResult run_tarven(const fs::path& dir) {
   if (wait4(pid, &status, 0, &use) != pid) return r;
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   r.peak_mib = static_cast<double>(use.ru_maxrss) / 1024.0;  // kB on Linux
+  r.cpu_seconds = static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+                  1e-6 * static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec);
   r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return r;
 }
@@ -112,7 +116,8 @@ void tarven_run(benchmark::State& state, int blocks, int points) {
     return;
   }
   RunDir dir(blocks, points);
-  double peak = 0.0;
+  double peak = 0.0, cpu = 0.0;
+  int runs = 0;
   for (auto _ : state) {
     const RunResult r = run_tarven(dir.path());
     if (!r.ok) {
@@ -121,8 +126,13 @@ void tarven_run(benchmark::State& state, int blocks, int points) {
     }
     state.SetIterationTime(r.seconds);
     peak = std::max(peak, r.peak_mib);
+    cpu += r.cpu_seconds;
+    ++runs;
   }
   state.counters["peak_MiB"] = peak;
+  // The processor time of a run (user and system), less moved by other work on the machine
+  // than its wall time.
+  state.counters["cpu_ms"] = runs > 0 ? 1e3 * cpu / runs : 0.0;
 }
 
 void BM_TarvenOnePoint(benchmark::State& state) { tarven_run(state, 1, 1); }
