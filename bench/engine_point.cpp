@@ -192,4 +192,33 @@ void BM_BubblePointMemoryOver10000(benchmark::State& state) {
 }
 BENCHMARK(BM_BubblePointMemoryOver10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Resident-memory growth over 100,000 points in the sequence of a run (after a warm-up of one
+// round): rounds of five points at 25 C (0.5 to 2.5 mol/kg), one at 60 C, one at 25 C again.
+void BM_PointSequenceMemoryOver100000(benchmark::State& state) {
+  Scratch dir("h2o-nacl-pitzer");
+  Engine e;
+  e.init("h2o-nacl-pitzer");
+  const struct {
+    double tc, salt;
+  } round[] = {{25.0, 0.5}, {25.0, 1.0}, {25.0, 1.5}, {25.0, 2.0}, {25.0, 2.5}, {60.0, 1.0}, {25.0, 1.0}};
+  long growth = 0;
+  int failures = 0;
+  for (auto _ : state) {
+    for (const auto& p : round) {
+      auto f = inflows(e, p.salt);
+      bubble_point(f, p.tc);
+    }
+    const long before = rss_kb();
+    for (int k = 0; k < 100000; ++k) {
+      const auto& p = round[k % 7];
+      auto f = inflows(e, p.salt);
+      failures += bubble_point(f, p.tc) != 0;
+    }
+    growth = rss_kb() - before;
+  }
+  state.counters["rss_growth_kB"] = static_cast<double>(growth);
+  state.counters["failed_points"] = failures;
+}
+BENCHMARK(BM_PointSequenceMemoryOver100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -1,7 +1,15 @@
 #include "data/allocation.hpp"
 
+#include <sys/mman.h>
+#include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "data/records.hpp"
@@ -289,6 +297,31 @@ void allelec3(int mode) {
 
 }  // namespace
 
+StorageShortcuts& storage_shortcuts() {
+  static StorageShortcuts s;
+  return s;
+}
+
+void clear_bytes(void* p, std::size_t n) {
+  if (n == 0) return;
+  auto* c = static_cast<unsigned char*>(p);
+  static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  // The whole pages inside the range go back to the system: the storage of the arrays is
+  // private anonymous memory (the allocator's heap or its own mappings), whose dropped pages
+  // read as zeros from then on. The partial pages at the ends are written. Below 16 pages the
+  // writes are as cheap.
+  if (storage_shortcuts().zero_pages && n >= 16 * page) {
+    const auto a = reinterpret_cast<std::uintptr_t>(c);
+    const std::uintptr_t first = (a + page - 1) / page * page, last = (a + n) / page * page;
+    if (madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) == 0) {
+      std::memset(c, 0, first - a);
+      std::memset(reinterpret_cast<void*>(last), 0, a + n - last);
+      return;
+    }
+  }
+  std::memset(c, 0, n);
+}
+
 StorageUse block_use(std::string_view module) {
   const Block* b = find_block(module);
   return b ? use_of(*b) : StorageUse{};
@@ -361,6 +394,12 @@ void fresh_state() {
 namespace elec {
 
 void ALLELEC(int MODE) {
+#ifdef __GLIBC__
+  // Arrays of 128 KiB and more get mappings of their own, whose pages are zero pages of the
+  // system until used. The allocator would otherwise raise that bound after the first such
+  // array is released and serve the next ones from its heap, zeroing every byte of them.
+  [[maybe_unused]] static const bool own_mappings = mallopt(M_MMAP_THRESHOLD, 128 * 1024) != 0;
+#endif
   data::run_step(data::Step::ALLELEC, MODE);
   if (MODE >= 1) ALLGAMM(MODE);
   ALLELEC1(MODE);

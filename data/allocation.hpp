@@ -91,4 +91,17 @@ void drop_storage_state();
 bool storage_state_kept();
 void restore_storage_state();
 
+// Switches of the storage step's shortcuts, each on by default; a test turns one off to check
+// that the values the engine reads stay the same.
+struct StorageShortcuts {
+  // Clearing a large numeric array hands its whole pages back to the system, which gives them
+  // again as zero pages when they are next read or written, instead of writing a zero into
+  // every element: storage that a model never uses is then never made resident.
+  bool zero_pages = true;
+};
+StorageShortcuts& storage_shortcuts();
+
+// Every byte of [P, P + N) set to 0 (the zero-page shortcut where it applies).
+void clear_bytes(void* p, std::size_t n);
+
 }  // namespace data

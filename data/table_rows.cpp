@@ -10,6 +10,7 @@
 #include "base/format.hpp"
 #include "base/units.hpp"
 #include "numerics/matrix_store.hpp"
+#include "data/allocation.hpp"
 #include "data/records.hpp"
 
 namespace data {
@@ -70,6 +71,14 @@ void fill_array(void* p, double v) {
   if constexpr (std::is_arithmetic_v<T>) arr<T, R>(p).fill(static_cast<T>(v));
 }
 
+// Every element back at 0, 0.0, false or blanks.
+template <class T, int R>
+void clear_array(void* p) {
+  auto& a = arr<T, R>(p);
+  if constexpr (std::is_arithmetic_v<T>) clear_bytes(a.data(), a.bytes());
+  else a.fill(T{});
+}
+
 template <class T, int R>
 void write_array(const void* p, ListWriter& w) {
   const auto& a = carr<T, R>(p);
@@ -88,7 +97,7 @@ constexpr ArrayOps make_ops() {
       [](const void* p) { return carr<T, R>(p).bytes(); },
       [](const void* p, int d) { return carr<T, R>(p).extent(d); },
       &fill_array<T, R>,
-      [](void* p) { arr<T, R>(p).fill(T{}); },
+      &clear_array<T, R>,
       &write_array<T, R>,
   };
 }

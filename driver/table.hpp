@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/array.hpp"
+#include "data/allocation.hpp"
 
 namespace elec {
 
@@ -23,7 +24,10 @@ class Table {
   explicit Table(N... n) {
     resize(n...);
   }
-  // Gives the table new extents and fills it with value-initialised elements.
+  // Gives the table new extents and fills it with value-initialised elements. A numeric table
+  // takes them from zero pages of the system: the pages of a large table that a run never
+  // uses (most of the per-point tables hold room for 2000 points and 50 species) are never
+  // made resident.
   template <class... N>
     requires(sizeof...(N) == R)
   void resize(N... n) {
@@ -33,22 +37,24 @@ class Table {
       if (e < 0) e = 0;
       total *= e;
     }
-    v_.assign(static_cast<std::size_t>(total), T{});
+    v_.reset();
+    v_.allocate(total);
+    if (!data::storage_shortcuts().zero_pages) fill(T{});
   }
   void fill(const T& x) { std::fill(v_.begin(), v_.end(), x); }
 
   template <class... I>
     requires(sizeof...(I) == R)
   T& operator()(I... i) {
-    return v_[offset({static_cast<base::idx>(i)...})];
+    return v_.data()[offset({static_cast<base::idx>(i)...})];
   }
   template <class... I>
     requires(sizeof...(I) == R)
   const T& operator()(I... i) const {
-    return v_[offset({static_cast<base::idx>(i)...})];
+    return v_.data()[offset({static_cast<base::idx>(i)...})];
   }
   base::idx extent(int d) const { return ext_[static_cast<std::size_t>(d - 1)]; }
-  base::idx size() const { return static_cast<base::idx>(v_.size()); }
+  base::idx size() const { return v_.size(); }
   T* data() { return v_.data(); }
   const T* data() const { return v_.data(); }
 
@@ -67,7 +73,7 @@ class Table {
     }
     return static_cast<std::size_t>(off);
   }
-  std::vector<T> v_;
+  base::Array<T, 1> v_;
   std::array<base::idx, R> ext_{};
 };
 

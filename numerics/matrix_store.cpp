@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "data/allocation.hpp"
 #include "data/records.hpp"
 #include "services/fatal.hpp"
 
@@ -152,8 +153,13 @@ int create(auto& A, N... n) {
     const int e[3] = {static_cast<int>(n)..., };
     handle = C_MATRIXCREATE(e[0], R >= 2 ? e[1] : 1, R >= 3 ? e[2] : 1);
   }
-  if (handle < 0) A.fill({});
-  else C_MATRIXZERO(handle);
+  // A dense matrix comes zero-filled from its allocation (zero pages of the system, made
+  // resident only where it is used); writing the zeros again is left to the switch.
+  if (handle < 0) {
+    if (!data::storage_shortcuts().zero_pages) A.fill({});
+  } else {
+    C_MATRIXZERO(handle);
+  }
   return handle;
 }
 

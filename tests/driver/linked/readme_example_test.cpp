@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/units.hpp"
+#include "data/allocation.hpp"
 #include "driver/console.hpp"
 #include "driver/tarven.hpp"
 
@@ -154,6 +155,26 @@ TEST(ReadmeExample, MistakesOnTheShippedExample) {
     EXPECT_EQ(f.run(c.answers), c.status) << c.name << ": " << f.errors();
     const std::string report = read(f.dir() / "TARVEN.OUT");
     EXPECT_NE(report.find(c.message), std::string::npos) << c.name << ":\n" << report;
+  }
+}
+
+// The storage shortcuts (zero pages instead of written zeros, in the engine's storage and in the
+// program's work tables) change nothing the program reports: the shipped example, predicted and
+// fitted, run twice in one process (the second run on the storage the first left), gives the
+// same report and console output with them off as with them on.
+TEST(ReadmeExample, TheReportsAreTheSameWithoutTheStorageShortcuts) {
+  auto& shortcuts = data::storage_shortcuts();
+  for (const std::string answers : {"1\nh2o-nacl-pitzer\n2\n", "1\nh2o-nacl-pitzer\n1\n2\n0\n1\n1\n"}) {
+    std::string reports[2];
+    for (int off = 0; off < 2; ++off) {
+      shortcuts.zero_pages = off == 0;
+      RunFolder f;
+      ASSERT_EQ(f.run(answers), 0) << f.errors();
+      reports[off] = read(f.dir() / "TARVEN.OUT");
+    }
+    shortcuts.zero_pages = true;
+    EXPECT_FALSE(reports[0].empty());
+    EXPECT_EQ(reports[0], reports[1]) << answers;
   }
 }
 
