@@ -22,7 +22,7 @@ if(ELEC_BUILD_TESTS)
     endif()
   endif()
   if(elec_fuzz_ok)
-    set(elec_fuzz_flags -std=c++20 -O1 -g -fsanitize=fuzzer-no-link,address,undefined
+    set(elec_fuzz_flags -std=c++20 -O1 -g1 -fsanitize=fuzzer-no-link,address,undefined
         -fno-sanitize-recover=undefined -DELEC_BOUNDS_CHECK=1
         -I${CMAKE_SOURCE_DIR} -I${CMAKE_SOURCE_DIR}/tests)
     # Only what the reader and the seeds link, so that the engine's growth costs this build
@@ -43,8 +43,14 @@ if(ELEC_BUILD_TESTS)
       file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
       string(REGEX REPLACE "[/.]" "_" stem ${rel})
       set(obj ${elec_fuzz_dir}/obj/${stem}.o)
+      # The state copy of a model load, unoptimised as in the checking build (see the top
+      # CMakeLists.txt): optimised with the sanitizers it was the slowest step of the build.
+      set(opt)
+      if(rel STREQUAL "data/storage_state.cpp")
+        set(opt -O0)
+      endif()
       add_custom_command(OUTPUT ${obj}
-                         COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${ELEC_FUZZ_CXX} ${elec_fuzz_flags} -MD -MF ${obj}.d -c ${src} -o ${obj}
+                         COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${ELEC_FUZZ_CXX} ${elec_fuzz_flags} ${opt} -MD -MF ${obj}.d -c ${src} -o ${obj}
                          DEPENDS ${src}
                          DEPFILE ${obj}.d
                          COMMENT "Building fuzz object ${rel}"
