@@ -496,6 +496,7 @@ void act(int i, int code, std::string_view name, const std::string& b17) {
       else if (code == 29) sp = elec::NAMCOM(name, 2, len - 1);
       else sp = elec::NAMCOM(name, 2, 16);
       if (code == 24 && sp == 0) sp = elec::NAMCOM(name, 2, 16);
+      if (code == 24 && has_slot(e.LOCFUG, e.NFUGSP + 1, t, "THE FUGACITY TABLE")) e.LOCFUG(++e.NFUGSP) = i;
       c.NIRUP(i) = sp;
       if (sp > 0 && has_slot(data::CSOL5D.NACLOC, sp, t, "NACLOC")) data::CSOL5D.NACLOC(sp) = i;
       return;
@@ -570,6 +571,8 @@ void full_classification(int mode) {
   e.NECCNT = 0;
   e.NXMED = 0;
   ensure(e.NVAYPT, data::PROBQO.MAXVAP);
+  e.NFUGSP = 0;
+  ensure(e.LOCFUG, data::PROBQO.MAXVAP);
   const auto& names = data::CSOL3B.NAMEV;
   for (int i = 1; i <= nv; ++i) {
     const std::string_view name = names(i).view();
