@@ -496,6 +496,7 @@ void act(int i, int code, std::string_view name, const std::string& b17) {
       else if (code == 29) sp = elec::NAMCOM(name, 2, len - 1);
       else sp = elec::NAMCOM(name, 2, 16);
       if (code == 24 && sp == 0) sp = elec::NAMCOM(name, 2, 16);
+      if (code == 24 && has_slot(e.LOCFUG, e.NFUGSP + 1, t, "THE FUGACITY TABLE")) e.LOCFUG(++e.NFUGSP) = i;
       c.NIRUP(i) = sp;
       // The species' activity-coefficient variable is its first-liquid (or vapour) one: a
       // second-liquid copy ("A" + stem + "O", kind 29) must not take its place, or the results'
@@ -573,6 +574,8 @@ void full_classification(int mode) {
   e.NECCNT = 0;
   e.NXMED = 0;
   ensure(e.NVAYPT, data::PROBQO.MAXVAP);
+  e.NFUGSP = 0;
+  ensure(e.LOCFUG, data::PROBQO.MAXVAP);
   const auto& names = data::CSOL3B.NAMEV;
   for (int i = 1; i <= nv; ++i) {
     const std::string_view name = names(i).view();

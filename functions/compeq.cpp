@@ -200,18 +200,22 @@ void compile(char* t, int n, Plan& plan) {
       if (!end) gp.ops[nops++] = k;
       s = p + 1;
     }
+    // An empty operand is a fault of the split, found before any operand is read, unless it
+    // is a leading sign's.
+    const bool leading_sign = nops > 0 && (kOperators[gp.ops[0]] == '-' || kOperators[gp.ops[0]] == '+');
+    for (int o = 0; o < nopd; ++o)
+      if (len[o] == 0 && !(o == 0 && leading_sign)) {
+        plan.status = 3;
+        return;
+      }
     // b. Classify the operands.
     for (int o = 0; o < nopd; ++o) {
       Operand opd;
       const char* a = t + start[o];
       const int l = len[o];
       if (l == 0) {
-        if (o == 0 && nops > 0 && (kOperators[gp.ops[0]] == '-' || kOperators[gp.ops[0]] == '+')) {
-          plan.opd.push_back(opd);
-          continue;
-        }
-        plan.status = 3;
-        return;
+        plan.opd.push_back(opd);  // the leading sign's operand, 0.0
+        continue;
       }
       if (a[0] == '$') {
         // A reference to an evaluated group by its two-digit number.

@@ -262,9 +262,61 @@ double member_heat_capacities() {
   return r;
 }
 
-// Equilibrium constants of the kinetic reactions (code 66): the kinetic reaction table is not
-// part of this build's model data; without kinetic reactions the result is 0.0.
-double kinetic_constants() { return 0.0; }
+// Equilibrium constants of the kinetic reactions (code 66). Reaction k's entries j are the
+// species KINSPC(j, k) with the coefficients KINCOF(j, k); the rate-law orders KINPAR(j + 6, k)
+// scale ln K by the largest order per coefficient (when above 1e-5), so that K matches the
+// orders of the rate law. K = exp(-S / RT), its exponent capped at 600, is stored into "KEQ"k
+// when the model has it; K of reaction 1 is the result, 0.0 without kinetic reactions.
+double kinetic_constants() {
+  const int nk = data::CSOLRD.NKINR;
+  const auto& f = data::CSOL5F;
+  if (nk < 1 || !f.KINSPC.allocated()) return 0.0;
+  const double T = val(data::CSETUP.NTPTR), P = val(data::CSETUP.NPTPTR);
+  std::vector<double> G(static_cast<std::size_t>(std::max({data::PROBQO.MAXSPE, data::CSOL2A.NU, 1})), 0.0);
+  GFREE2(T, P, G.data());
+  const int nsp = std::min(20, static_cast<int>(f.KINSPC.extent(1)));
+  const int nu = std::min(data::CSOL2A.NU, static_cast<int>(G.size()));
+  double first = 0.0;
+  for (int k = 1; k <= std::min(nk, static_cast<int>(f.KINSPC.extent(2))); ++k) {
+    double S = 0.0, c = 0.0;
+    for (int j = 1; j <= nsp; ++j) {
+      const int sp = f.KINSPC(j, k);
+      if (sp < 1 || sp > nu) continue;
+      const double nu_j = f.KINCOF(j, k);
+      S += G[static_cast<std::size_t>(sp - 1)] * nu_j;
+      // A zero coefficient has no order per unit of it.
+      if (nu_j != 0.0 && j + 6 <= f.KINPAR.extent(1)) c = std::max(c, std::fabs(f.KINPAR(j + 6, k) / nu_j));
+    }
+    if (c > 1e-5) S *= c;
+    const double x = T > 0.0 ? std::min(-S / (T * 1.9872), 600.0) : 600.0;
+    const double K = std::exp(x);
+    const int iv = IVQT("KEQ" + std::to_string(k));
+    if (iv > 0) vars::set(iv, K);
+    if (k == 1) first = K;
+  }
+  return first;
+}
+
+// The binary-interaction sum (code 26) over the model's correlation entries (control item 10):
+// the entries of kind 1 whose form is not 8, each the value that function 7 last left for it
+// times the molalities of its two species, counted twice for two different species.
+double binary_interaction_sum(double f) {
+  const auto& b = data::CSOL2B;
+  const auto& store = data::CSOL93.A2;
+  const int n = std::min({std::abs(modelfile::control_item(10)),
+                          b.TPCORR.allocated() ? static_cast<int>(b.TPCORR.extent(2)) : 0,
+                          b.TPCKEY.allocated() ? static_cast<int>(b.TPCKEY.extent(2)) : 0,
+                          store.allocated() ? static_cast<int>(store.size()) : 0});
+  const int nu = data::CSOL2A.NU;
+  double s = 0.0;
+  for (int e = 1; e <= n; ++e) {
+    if (b.TPCORR(1, e) != 1.0 || b.TPCORR(2, e) == 8.0) continue;
+    const int a = b.TPCKEY(1, e), c = b.TPCKEY(2, e);
+    if (a < 1 || a > nu || c < 1 || c > nu) continue;
+    s += (a == c ? 1.0 : 2.0) * f * species::x(a) * f * species::x(c) * store(e);
+  }
+  return s;
+}
 
 }  // namespace
 
@@ -370,7 +422,7 @@ double USER20(int CODE) {
         if (e.IION(i) > 0) s += f * x(i) * data::CSOL2F.BINTER(i);
       return s;
     case 26:
-      return 0.0;  // the binary-interaction list is not part of this build's model data
+      return low_water ? 0.0 : binary_interaction_sum(f);
     case 31:
       for (const int iv : {st.NELPTR, st.NEVPTR, st.NESPT, st.NEL2PT, st.NEIPT})
         if (iv > 0) s += val(iv);

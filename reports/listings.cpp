@@ -2,6 +2,7 @@
 // dump of every variable with its kind and value slot. A variable without a value slot lists
 // the value 0.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -101,8 +102,31 @@ void SPPUT1(int ITER, int MODE) {
     con(l);
   };
   if (MODE == 3 || MODE == 4) both(base::format("('1',' THE VALUES OF UNKNOWNS AT END OF ITERATION ',I3)", {ITER}));
-  // The fugacity-coefficient section lists the vapour species with stored coefficients: no
-  // model of this engine stores any (their count stays 0), so the section is never written.
+  // The fugacity coefficients of the vapour species, under a vapour model that has them: the
+  // stored ones of the NAKA model, else those of the log variables.
+  const auto& e = data::CENGIN;
+  if (e.NFUGSP != 0 && NZERO(e.VAPMOD, 1.0)) {
+    for (const std::string& l : base::format_records("(1X,/)", {})) lines.push_back(l);
+    for (const std::string& l : base::format_records("(' FUGACITY COEFFICIENTS',/,' ---------------------',/,/,"
+                                                     "' VAPOR SPECIES',8X,'FUGACITY',/,' -------------',8X,'--------')",
+                                                     {}))
+      lines.push_back(l);
+    con("");
+    con(" Fugacity Coefficients\r\n Vapor Species        Fugacity");
+    const bool stored = !NZERO(e.VAPMOD, 3.0);
+    const auto& fug = data::CSOL2D.FUGCO;
+    for (int k = 1; k <= e.NFUGSP; ++k) {
+      double phi = 0.0;
+      if (stored) {
+        phi = fug.allocated() && k <= fug.size() ? fug(k) : 0.0;
+      } else if (e.LOCFUG.allocated() && k <= e.LOCFUG.size()) {
+        const int v = e.LOCFUG(k);
+        phi = v >= 1 && v <= n ? std::exp(vars::value(v)) : 0.0;
+      }
+      const std::string_view name = k + 1 <= data::CSOL2J.VNAME.size() ? data::CSOL2J.VNAME(k + 1).view() : "";
+      both(base::format("(1X,A16,5X,F8.4)", {name, phi}));
+    }
+  }
   if (MODE == 2) {
     for (const std::string& l : base::format_records("('1',/,/,' RESULTS/VARIABLES',/,1X,17('-'))", {})) lines.push_back(l);
     con("1\r\n Results/Variables");

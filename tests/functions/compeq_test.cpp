@@ -90,6 +90,8 @@ TEST_F(Compeq, StatusesOfFaultyTexts) {
       {"$01+1", 5},  // a typed "$" names no group
       {"1X", 4},
       {"1.2.3", 4},
+      {"1X*", 3},  // an empty operand is found before a bad number or name of the group
+      {"C*", 3},
       {std::string(400, '1'), 7},
   };
   for (const auto& c : cases) {

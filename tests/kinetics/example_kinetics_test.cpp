@@ -231,6 +231,40 @@ TEST_F(KineticExample, TimeStepsFollowTheFirstOrderApproachToEquilibrium) {
   EXPECT_NEAR(e10 / e20, 2.0, 0.15);
 }
 
+// Function 20 code 66 on a solved point of a model whose first kinetic reaction is water's
+// dissociation (a negligible forward constant, so the point is the plain one) and whose second
+// is A = B with its "KEQ2": K of a reaction is exp(-sum(nu G)/RT) from the species' Gibbs
+// energies, which follow the model's pKw of 13.995 (Marshall and Franck 1981) on the engine's
+// mole-fraction scale (Kw / 55.508^2, as the rate law's activities are), and a rate-law
+// order above the coefficient raises K to the largest order per coefficient. K of reaction 1
+// is the result; K of reaction 2 goes into "KEQ2" (A and B have the same standard Gibbs energy,
+// since no reaction ties them: K = 1 where the model's equation holds 5).
+TEST_F(KineticExample, EquilibriumConstantsOfTheKineticReactionsFollowTheModelsGibbsEnergies) {
+  const double kw = std::pow(10.0, -13.995) / (55.508250191225926 * 55.508250191225926);
+  for (const double order : {1.0, 2.0}) {
+    SCOPED_TRACE(order);
+    tools::ChemModel m = tools::water_a_to_b(false, tools::kAToBForward, 5.0);
+    m.name = "h2o-a-b-water";
+    m.kinetics.reactions.insert(m.kinetics.reactions.begin(),
+                                {{{"H2O", 1.0}}, {{"HION", 1.0}, {"OHION", 1.0}}, 1e-20, 0.0, 0.0});
+    fixture::allocate_model_storage();
+    tools::ModelSpec spec = tools::build_model(m);
+    spec.kinetic_reactions[0].par[6] = order;  // the order of water's term
+    const std::string text = tools::write_model(spec).text();
+    data::fresh_state();
+    fixture::allocate_engine_storage();
+    std::ofstream(dir_.path() / (m.name + ".dbs"), std::ios::binary) << text;
+    load(m.name);
+    solve(1.0, 0.1);
+    ASSERT_EQ(ierr_, 0);
+    ASSERT_EQ(CSOLRD.NKINR, 2);
+    EXPECT_EQ(value("KEQ2"), 5.0);  // the model's own equation
+    const double k1 = elec::USER20(66);
+    EXPECT_NEAR(k1 / std::pow(kw, order), 1.0, 1e-5);  // the scale conversion in single precision
+    EXPECT_NEAR(value("KEQ2"), 1.0, 1e-9);
+  }
+}
+
 // Kinetic reactions the generator cannot serve are refused with the fault named.
 TEST(KineticGenerator, RefusesReactionsItCannotServe) {
   fixture::allocate_model_storage();
