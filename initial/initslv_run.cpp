@@ -18,6 +18,7 @@
 #include "services/names.hpp"
 #include "services/streams.hpp"
 #include "services/strings.hpp"
+#include "setup/case_marks.hpp"
 
 namespace elec::initres {
 
@@ -1111,8 +1112,11 @@ Next Solver::write_back() {
   auto& bv = data::CSOL3E.BSTVAL;
   for (int j = 1; j <= bs.size(); ++j) bs(j) = 0.0;
   for (int j = 1; j <= bv.size(); ++j) bv(j) = 0.0;
-  if (g.ORGSPC.allocated())
-    for (int j = 1; j <= g.ORGSPC.size(); ++j) g.ORGSPC(j) = 0.0;
+  // The second liquid's amounts go back in ORGSPC. The array is made here when no earlier step
+  // made it: an estimate that found a second liquid must reach the set-up the same way in the
+  // first call of a process as in every later one.
+  case_marks::ensure(g.ORGSPC, static_cast<int>(bv.size()));
+  g.ORGSPC.fill(0.0);
   data::CSETUP.VAPOR = 0.0;
   if (resid > 0.5) {
     if (g.I2LIQ > 0 || g.I2LIQB > 0) {
