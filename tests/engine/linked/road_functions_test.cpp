@@ -297,17 +297,22 @@ TEST_F(RoadFunctions, FeedAboveItsDewPointIsAllVapour) {
 // search must not report the water dew point there. It did: a pass that ended all vapour left
 // the vapour-only flag of its vapour fill raised, so every later pass left the hexane liquid out.
 // The points are solved in this order: the start of a search follows the point before it, and
-// after the water-first point the pass that ended all vapour came early. (That search does not yet
-// reach its liquid target at the hexane dew point, so it may still end without a result.)
+// after the water-first point the pass that ended all vapour came early. The search at 0.2 from a
+// fresh load finds the same temperature.
 TEST_F(RoadFunctions, DewPointIsWhereTheFirstLiquidForms) {
   load("h2o-hexane");
   const double water_first = solve(5, 70.0, 1.0, {{"H2OIN", 0.5}, {"C6H14IN", 0.5}}).t_k() - 273.15;
   EXPECT_NEAR(water_first, 81.6, 0.2);
   const Point between = solve(5, 70.0, 1.0, {{"H2OIN", 0.2}, {"C6H14IN", 0.8}});
-  if (between.ierr == 0) EXPECT_NEAR(between.t_k() - 273.15, 62.5 + 0.75, 0.75) << "hexane condenses first";
+  ASSERT_EQ(between.ierr, 0);
+  EXPECT_NEAR(between.t_k() - 273.15, 62.5 + 0.75, 0.75) << "hexane condenses first";
   const Point hexane_first = solve(5, 70.0, 1.0, {{"H2OIN", 0.02}, {"C6H14IN", 0.98}});
   ASSERT_EQ(hexane_first.ierr, 0);
   EXPECT_NEAR(hexane_first.t_k() - 273.15, 68.1 + 0.75, 0.75);
+  load("h2o-hexane");
+  const Point fresh = solve(5, 70.0, 1.0, {{"H2OIN", 0.2}, {"C6H14IN", 0.8}});
+  ASSERT_EQ(fresh.ierr, 0);
+  EXPECT_NEAR(fresh.t_k(), between.t_k(), 1e-3);
 }
 
 // Water 0.1 and n-hexane 0.9 at 1 atm, from 60.5 to 70 C in one load, as a caller steps a
