@@ -420,31 +420,26 @@ void QOKCALC(int N, double T, double P) {
       // The window of an earlier refresh at this state; the evaluation would have left the
       // pressure derivatives zeroed as well.
       dlp.fill(0.0);
-      if (N >= 1) {
-        u.TKHIGH = T + 2.5;
-        u.TKLOW = T - 2.5;
-        u.PKFIT = P;
-      }
     } else {
       const double states[4][2] = {{T, P}, {T - 2.5, P}, {T + 2.5, P}, {T + 2.5, P + dp}};
       for (int r = 0; r < 4; ++r) {
         evaluate(N, states[r][0], states[r][1]);
         for (int i = 1; i <= N; ++i) c(r + 1, i) = akv(i);
       }
-      if (N >= 1) {
-        u.TKHIGH = T + 2.5;
-        u.TKLOW = T - 2.5;
-        for (int i = 1; i <= N; ++i) {
-          const double c2 = (c(3, i) - c(2, i)) / 5.0;
-          const double c3 = (c(4, i) - c(3, i)) / ((P + dp) - P);
-          const double c1 = c(1, i) - T * c2 - P * c3;
-          c(1, i) = c1;
-          c(2, i) = c2;
-          c(3, i) = c3;
-        }
-        u.PKFIT = P;
+      for (int i = 1; i <= N; ++i) {
+        const double c2 = (c(3, i) - c(2, i)) / 5.0;
+        const double c3 = (c(4, i) - c(3, i)) / ((P + dp) - P);
+        const double c1 = c(1, i) - T * c2 - P * c3;
+        c(1, i) = c1;
+        c(2, i) = c2;
+        c(3, i) = c3;
       }
       keep_window(key, c);
+    }
+    if (N >= 1) {
+      u.TKHIGH = T + 2.5;
+      u.TKLOW = T - 2.5;
+      u.PKFIT = P;
     }
   }
   for (int i = 1; i <= N; ++i) {
