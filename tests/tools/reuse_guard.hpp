@@ -1,0 +1,91 @@
+// The guard of the engine's reuse of earlier work: a shipped model runs a sequence of points as
+// a regression program calls them (several compositions at one temperature, then another
+// temperature, then the first again, then a flash) once with a reuse switched on and once, from
+// a fresh load, with it off; every value handed back (status, stream, species vector,
+// activities, scale, Gibbs energies) must agree to 1e-10 relative. Each reuse has its own
+// switch and its own test file that runs this guard over `kShippedModels`.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/scratch_load.hpp"
+
+namespace reuse_guard {
+
+constexpr double kWaterPerKg = 55.508250191225926;
+
+struct Step {
+  int func;
+  double tc, amount;  // C; mol of every input species but water
+};
+
+// The sequence: three amounts at 25 C, two at 80 C, 25 C again, then two flashes at 25 C.
+inline const std::vector<Step> kSequence = {{2, 25.0, 0.5}, {2, 25.0, 1.0}, {2, 25.0, 3.0}, {2, 80.0, 1.0},
+                                            {2, 80.0, 4.0}, {2, 25.0, 1.0}, {1, 25.0, 1.0}, {1, 25.0, 2.0}};
+
+inline const std::vector<const char*> kShippedModels = {"h2o-nacl-pitzer", "h2o-nacl",     "h2o-kcl-nacl-pitzer",
+                                                        "h2o-nacl-halite", "h2o-nacl-mse", "h2o-butane"};
+
+// A test's name for a model ('-' is not allowed in it).
+inline std::string test_name(const char* model) {
+  std::string n = model;
+  std::replace(n.begin(), n.end(), '-', '_');
+  return n;
+}
+
+// The sequence's solved points with the reuse `set` to `on`; the switch is back on afterwards.
+inline std::vector<scratch::Solved> run(const std::string& model, const std::function<void(bool)>& set, bool on) {
+  set(on);
+  std::vector<scratch::Solved> out;
+  {
+    scratch::Dir dir;
+    const scratch::Model m = dir.load_shipped(model);
+    EXPECT_GT(m.nu, 0) << model;
+    for (const Step& s : kSequence) {
+      std::vector<double> fin(scratch::kMax, 0.0);
+      for (int i = 1; i <= m.ni; ++i) {
+        const bool water = m.in[static_cast<std::size_t>(i - 1)].trimmed() == "H2OIN";
+        fin[static_cast<std::size_t>(i - 1)] = water ? kWaterPerKg : s.amount / m.ni;
+      }
+      out.push_back(scratch::eqcalc(fin, {.func = s.func, .tc = s.tc}));
+    }
+  }
+  set(true);
+  return out;
+}
+
+inline void expect_same(const std::vector<double>& on, const std::vector<double>& off, const std::string& what) {
+  ASSERT_EQ(on.size(), off.size()) << what;
+  for (std::size_t k = 0; k < on.size(); ++k)
+    EXPECT_LE(std::fabs(on[k] - off[k]), 1e-10 * std::max(std::fabs(off[k]), 1e-300))
+        << what << " entry " << k + 1 << ": " << on[k] << " with reuse, " << off[k] << " without";
+}
+
+// Runs the sequence on `model` with the reuse on, then off, and compares every value.
+inline void expect_same_with_and_without(const std::string& model, const std::function<void(bool)>& set) {
+  const auto on = run(model, set, true);
+  const auto off = run(model, set, false);
+  ASSERT_EQ(on.size(), off.size());
+  int solved = 0;
+  for (std::size_t p = 0; p < on.size(); ++p) {
+    const std::string at = model + " point " + std::to_string(p + 1);
+    EXPECT_EQ(on[p].ierr, off[p].ierr) << at;
+    solved += off[p].ierr == 0;
+    expect_same({on[p].spec1, on[p].spec2}, {off[p].spec1, off[p].spec2}, at + " specifications");
+    expect_same(on[p].stream, off[p].stream, at + " stream");
+    expect_same(on[p].y, off[p].y, at + " species vector");
+    expect_same(on[p].act, off[p].act, at + " activities");
+    expect_same(on[p].scale, off[p].scale, at + " scale");
+    expect_same(on[p].g, off[p].g, at + " Gibbs energies");
+  }
+  // The comparison means something only where points were solved.
+  EXPECT_GT(solved, 0) << model;
+}
+
+}  // namespace reuse_guard
