@@ -2,18 +2,22 @@
 // each group's result is written back into the text as a reference token "$nn", so that every
 // group is finally a flat list of operands and operators. A text is read once: its groups,
 // operands (numbers read, variables looked up) and functions are kept, keyed on the text and
-// the variable table, and each later call only evaluates them.
+// the variable table, and each later call only evaluates them. Callers that evaluate the same
+// text again and again (the model equations' text terms) may keep the read form themselves
+// (functions/text_reuse.hpp).
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "data/records.hpp"
 #include "functions/functions.hpp"
+#include "functions/text_reuse.hpp"
 #include "services/names.hpp"
 #include "services/names_generation.hpp"
 #include "thermo/vars.hpp"
@@ -101,11 +105,26 @@ struct GroupPlan {
   int ops[kMaxTokens];
 };
 
+}  // namespace
+
+namespace compeq {
+
 struct Plan {
   std::vector<Operand> opd;
   std::vector<GroupPlan> groups;
   int status = 0;  // the fault met after the last group of `groups`, 0 for none
+  // The variable table the names were looked up in: its storage and size and the generation of
+  // its sorted index (a name's variable number depends on nothing else, so a plan outlives the
+  // layouts of a model's tries).
+  int nvar = 0, generation = 0;
+  const void* table = nullptr;
 };
+
+}  // namespace compeq
+
+namespace {
+
+using compeq::Plan;
 
 // Reads the text t[1..n] (blank-padded, already cleaned) into PLAN.
 void compile(char* t, int n, Plan& plan) {
@@ -305,9 +324,13 @@ void compile(char* t, int n, Plan& plan) {
   }
 }
 
+}  // namespace
+
 // The value of a read text at the variables' current values.
-double evaluate(const Plan& plan, int MODE, int VMODE, int& IERR) {
-  double results[kMaxGroups] = {};
+double compeq::evaluate(const Plan& plan, int MODE, int VMODE, int& IERR) {
+  IERR = 0;
+  // Group e reads only the results of the groups before it: no entry is read unwritten.
+  double results[kMaxGroups];
   double value = 0.0;
   const int ng = static_cast<int>(plan.groups.size());
   for (int e = 0; e < ng; ++e) {
@@ -387,16 +410,31 @@ double evaluate(const Plan& plan, int MODE, int VMODE, int& IERR) {
   return value;
 }
 
+namespace {
+
 // Read texts, kept for the variable table they were read against: the layout stamp, the
 // table's storage and size and the generation of its sorted index. A variable operand is
 // also checked against its table entry at each use. The store is emptied when it reaches its
 // size limit, so that it stays bounded whatever texts a run evaluates.
 struct PlanStore {
-  std::unordered_map<std::string, Plan> plans;
+  std::unordered_map<std::string, std::shared_ptr<Plan>> plans;
   int laystp = 0, nvar = 0, generation = 0;
   const void* table = nullptr;
   std::string key;  // work key, kept so that a lookup allocates nothing once it has its size
 };
+
+// The identity of the variable table now.
+struct TableStamp {
+  int laystp, nvar, generation;
+  const void* table;
+};
+TableStamp table_stamp() {
+  return {data::CENGIN.LAYSTP,
+          data::CSOL3L.N.allocated() && data::CSOL3L.N.size() >= 1 ? data::CSOL3L.N(1) : 0, names_generation(),
+          data::CSOL3B.NAMEV.allocated() ? data::CSOL3B.NAMEV.data() : nullptr};
+}
+
+bool text_reuse_on = true;
 
 constexpr std::size_t kMaxPlans = 2048;
 
@@ -405,7 +443,7 @@ PlanStore& plan_store() {
   return store;
 }
 
-bool plan_current(const Plan& plan) {
+bool names_current(const Plan& plan) {
   const auto& names = data::CSOL3B.NAMEV;
   for (const Operand& a : plan.opd)
     if (a.kind == Operand::kVariable && (a.ref > names.size() || !(names(a.ref) == a.name))) return false;
@@ -414,8 +452,19 @@ bool plan_current(const Plan& plan) {
 
 }  // namespace
 
-double COMPEQ(int MODE, int& IERR, std::string_view TEXT, int VMODE) {
-  IERR = 0;
+void text_reuse::set_enabled(bool on) { text_reuse_on = on; }
+bool text_reuse::enabled() { return text_reuse_on; }
+
+bool compeq::current(const Plan& plan) {
+  const TableStamp now = table_stamp();
+  return plan.nvar == now.nvar && plan.generation == now.generation && plan.table == now.table &&
+         names_current(plan);
+}
+
+namespace {
+
+// The store's plan of TEXT, read now unless the store has it for the current variable table.
+const std::shared_ptr<Plan>& stored_plan(std::string_view TEXT) {
   // The text within its 400 characters, control characters and those beyond "z" read as
   // blanks, trailing blanks dropped; runs of eight blanks are passed over at once.
   const char* text = TEXT.data();
@@ -438,17 +487,14 @@ double COMPEQ(int MODE, int& IERR, std::string_view TEXT, int VMODE) {
   }
 
   PlanStore& store = plan_store();
-  const int laystp = data::CENGIN.LAYSTP;
-  const int nvar = data::CSOL3L.N.allocated() && data::CSOL3L.N.size() >= 1 ? data::CSOL3L.N(1) : 0;
-  const void* table = data::CSOL3B.NAMEV.allocated() ? data::CSOL3B.NAMEV.data() : nullptr;
-  const int generation = names_generation();
-  if (store.laystp != laystp || store.nvar != nvar || store.table != table ||
-      store.generation != generation || store.plans.size() >= kMaxPlans) {
+  const TableStamp now = table_stamp();
+  if (store.laystp != now.laystp || store.nvar != now.nvar || store.table != now.table ||
+      store.generation != now.generation || store.plans.size() >= kMaxPlans) {
     store.plans.clear();
-    store.laystp = laystp;
-    store.nvar = nvar;
-    store.table = table;
-    store.generation = generation;
+    store.laystp = now.laystp;
+    store.nvar = now.nvar;
+    store.table = now.table;
+    store.generation = now.generation;
   }
   store.key.resize(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
@@ -456,15 +502,29 @@ double COMPEQ(int MODE, int& IERR, std::string_view TEXT, int VMODE) {
     store.key[static_cast<std::size_t>(i)] = (c < ' ' || c > 'z') ? ' ' : c;
   }
   auto it = store.plans.find(store.key);
-  if (it == store.plans.end() || !plan_current(it->second)) {
-    if (it == store.plans.end()) it = store.plans.emplace(store.key, Plan()).first;
+  if (it == store.plans.end() || !names_current(*it->second)) {
+    // A plan a caller still keeps is never changed: a text read again gets a new one.
+    auto plan = std::make_shared<Plan>();
     // Working copy, 1-based: t[1..400]; t[0] and t[401] stand for the outer group's bounds.
     char t[kTextLen + 2];
     std::memset(t, ' ', sizeof t);
     std::memcpy(t + 1, store.key.data(), static_cast<std::size_t>(n));
-    compile(t, n, it->second);
+    compile(t, n, *plan);
+    plan->nvar = now.nvar;
+    plan->generation = now.generation;
+    plan->table = now.table;
+    if (it == store.plans.end()) it = store.plans.emplace(store.key, std::move(plan)).first;
+    else it->second = std::move(plan);
   }
-  return evaluate(it->second, MODE, VMODE, IERR);
+  return it->second;
+}
+
+}  // namespace
+
+std::shared_ptr<const Plan> compeq::read(std::string_view text) { return stored_plan(text); }
+
+double COMPEQ(int MODE, int& IERR, std::string_view TEXT, int VMODE) {
+  return compeq::evaluate(*stored_plan(TEXT), MODE, VMODE, IERR);
 }
 
 }  // namespace elec

@@ -16,10 +16,14 @@
 //   CSOL36   NSEIG per row: second-liquid pairing
 //   CENGIN   IREDEF, IDFLIM, NDEFLV, ICURRW, KCOMP, IEXENT, NFZERO
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "data/records.hpp"
 #include "functions/functions.hpp"
+#include "functions/text_reuse.hpp"
 #include "services/streams.hpp"
 #include "solver/solver.hpp"
 #include "solver/solver_util.hpp"
@@ -36,19 +40,64 @@ std::string& work_text() {
   return text;
 }
 
-double text_value(int t) {
+// The segments EXNAME(first .. first + n - 1) of term t.
+struct Segments {
+  int first = 0, n = 0;
+};
+Segments segments(int t) {
   const auto& x = data::CSOL99;
   const int first = x.EXTRM4(t);
   const int last = t + 1 <= x.EXTRM4.size() ? x.EXTRM4(t + 1) - 1 : first - 1;
-  const int nseg = std::max(0, std::min<int>(last, x.EXNAME.size()) - first + 1);
+  return {first, std::max(0, std::min<int>(last, x.EXNAME.size()) - first + 1)};
+}
+
+// The text of term t in the work text.
+const std::string& assembled_text(Segments g) {
   std::string& text = work_text();
-  text.assign(static_cast<std::size_t>(std::max(400, 16 * nseg)), ' ');
-  for (int i = 0; i < nseg; ++i) {
-    const auto seg = x.EXNAME(first + i).view();
+  text.assign(static_cast<std::size_t>(std::max(400, 16 * g.n)), ' ');
+  for (int i = 0; i < g.n; ++i) {
+    const auto seg = data::CSOL99.EXNAME(g.first + i).view();
     std::copy(seg.begin(), seg.end(), text.begin() + 16 * i);
   }
+  return text;
+}
+
+// The read form of each text term (1-based term number t at entry t - 1) and the segments it
+// was read from. It is reused while the term's segments are those kept and the plan is current
+// for the variable table (compeq::current: the same table and name generation, whatever the
+// layout); either change reads the term's text again. Kept between calls: the same terms are
+// evaluated at every residual evaluation and at every step of the numerical derivatives.
+struct KeptText {
+  std::string segments;
+  std::shared_ptr<const compeq::Plan> plan;
+};
+std::vector<KeptText>& kept_texts() {
+  static std::vector<KeptText> kept;
+  return kept;
+}
+
+bool same_segments(const KeptText& k, Segments g) {
+  if (k.segments.size() != 16 * static_cast<std::size_t>(g.n)) return false;
+  for (int i = 0; i < g.n; ++i) {
+    const auto seg = data::CSOL99.EXNAME(g.first + i).view();
+    if (seg.size() != 16 || std::memcmp(seg.data(), k.segments.data() + 16 * i, 16) != 0) return false;
+  }
+  return true;
+}
+
+double text_value(int t) {
+  const Segments g = segments(t);
   int ierr = 0;
-  return COMPEQ(0, ierr, text, 0);
+  if (!text_reuse::enabled() || t < 1) return COMPEQ(0, ierr, assembled_text(g), 0);
+  auto& kept = kept_texts();
+  if (kept.size() < static_cast<std::size_t>(t)) kept.resize(static_cast<std::size_t>(t));
+  KeptText& k = kept[static_cast<std::size_t>(t - 1)];
+  if (!k.plan || !same_segments(k, g) || !compeq::current(*k.plan)) {
+    k.plan = compeq::read(assembled_text(g));
+    k.segments.clear();
+    for (int i = 0; i < g.n; ++i) k.segments += data::CSOL99.EXNAME(g.first + i).view();
+  }
+  return compeq::evaluate(*k.plan, 0, 0, ierr);
 }
 
 // Value of term t; the text of a kind-4 term without its coefficient.

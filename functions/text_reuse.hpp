@@ -1,0 +1,43 @@
+// The read form of the model's text expressions and its reuse by the residual evaluation.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+namespace elec {
+
+// A text expression read once into its evaluation order: per parenthesised group its operands
+// (numbers read, variable names looked up to their variable numbers, references to groups
+// evaluated before) and its operators and function. Evaluating it gives exactly what COMPEQ
+// gives for the same text at the same variable values: COMPEQ itself reads and evaluates
+// through these.
+namespace compeq {
+struct Plan;
+// TEXT read as COMPEQ reads it (400 characters at most, control characters as blanks).
+std::shared_ptr<const Plan> read(std::string_view text);
+// True while every variable name of PLAN still stands at the variable number it was looked up
+// as, in the variable table it was read against (its storage, size and the generation of its
+// sorted index, which a model read and every renaming of variables build anew). A new layout of
+// the same variables (each try's) keeps a plan current: its variable numbers stay, and their
+// values are read through the layout at each evaluation.
+bool current(const Plan& plan);
+// PLAN's value at the variables' current values; MODE, VMODE and IERR as for COMPEQ.
+double evaluate(const Plan& plan, int MODE, int VMODE, int& IERR);
+}  // namespace compeq
+
+// Reuse of the read texts of the model equations' text terms. A text term is evaluated at
+// every residual evaluation and at every step of the numerical derivatives (the definitions of
+// DEFEVAL). Without the reuse each evaluation assembles the term's text from its 16-character
+// segments, trims it and finds its read form by the whole text, and the read forms are read
+// again after every new layout. With the reuse on, each term keeps its read form beside a copy
+// of its segments; an evaluation compares the segments (a model read into the same storage
+// changes them) and the variable table's identity and generation (a new model, a renamed or
+// added variable changes them), and evaluates the kept form when all are the same, through the
+// layouts of a point's tries; otherwise the term's text is read again. The values are the same:
+// the same read form is evaluated by the same code. `set_enabled(false)` turns the reuse off.
+namespace text_reuse {
+void set_enabled(bool on);
+bool enabled();
+}  // namespace text_reuse
+
+}  // namespace elec
