@@ -523,8 +523,6 @@ const std::shared_ptr<Plan>& stored_plan(std::string_view TEXT) {
 
 std::shared_ptr<const Plan> compeq::read(std::string_view text) { return stored_plan(text); }
 
-double COMPEQ(int MODE, int& IERR, std::string_view TEXT, int VMODE) {
-  return compeq::evaluate(*stored_plan(TEXT), MODE, VMODE, IERR);
-}
+const Plan& compeq::stored(std::string_view text) { return *stored_plan(text); }
 
 }  // namespace elec

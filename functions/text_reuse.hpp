@@ -15,6 +15,9 @@ namespace compeq {
 struct Plan;
 // TEXT read as COMPEQ reads it (400 characters at most, control characters as blanks).
 std::shared_ptr<const Plan> read(std::string_view text);
+// The same plan as `read`, held by the store of read texts only until the next `read`,
+// `stored` or COMPEQ (COMPEQ's own way, which takes no share of the plan).
+const Plan& stored(std::string_view text);
 // True while every variable name of PLAN still stands at the variable number it was looked up
 // as, in the variable table it was read against (its storage, size and the generation of its
 // sorted index, which a model read and every renaming of variables build anew). A new layout of

@@ -2,6 +2,7 @@
 #include "solver/function_doubles.hpp"
 
 #include "functions/functions.hpp"
+#include "functions/text_reuse.hpp"
 #include "thermo/vars.hpp"
 #include "tools/equation_eval.cpp"  // NOLINT(bugprone-suspicious-include)
 
@@ -65,5 +66,14 @@ double COMPEQ(int, int& IERR, std::string_view TEXT, int) {
 }
 
 double USER5(double, int, int) { return 0.0; }
+
+namespace {
+// The residual evaluation keeps the library's read forms of its text terms; every text term of
+// these tests must reach the COMPEQ double above instead.
+[[maybe_unused]] const bool kTextTermsThroughCompeq = [] {
+  text_reuse::set_enabled(false);
+  return true;
+}();
+}  // namespace
 
 }  // namespace elec
