@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 #include <string>
@@ -147,13 +148,12 @@ int bio_class(std::string_view name, int at, int& number_at) {
 bool prefix_word(int i, std::string_view name, int& code) {
   auto& f = data::CSOL5F;
   auto& c = data::CSOL5C;
-  const std::string vname = trimmed(name);
   const auto starts = [&](std::string_view p) { return name.substr(0, p.size()) == p; };
   int n = 0;
   // A number that cannot be read or lies past the table leaves code 0.
   const auto one = [&](int from, base::Array<int, 1>& table, const char* tname, int kind, bool pointer) {
     code = 0;
-    if (!kinetic_number(name, from, n) || !has_slot(table, n, vname, tname)) return false;
+    if (!kinetic_number(name, from, n) || !has_slot(table, n, trimmed(name), tname)) return false;
     table(n) = i;
     if (pointer) c.NIRUP(i) = n;
     code = kind;
@@ -175,7 +175,7 @@ bool prefix_word(int i, std::string_view name, int& code) {
     code = 0;
     if (cls == 0 || at > 16 || !kinetic_number(name, at, n) || !t.allocated()) return false;
     if (cls > t.extent(1) || n < 1 || n > t.extent(2)) {
-      has_slot(t, static_cast<int>(t.size()) + 1, vname, ext ? "NBEXPT" : "NBRAPT");
+      has_slot(t, static_cast<int>(t.size()) + 1, trimmed(name), ext ? "NBEXPT" : "NBRAPT");
       return false;
     }
     t(cls, n) = i;
@@ -190,7 +190,7 @@ bool prefix_word(int i, std::string_view name, int& code) {
     if (dir == 0 || !kinetic_number(name, 5, n)) return false;
     auto& t = f.NKRCPT;
     if (!t.allocated() || n < 1 || n > t.extent(2)) {
-      has_slot(f.NKRCPT, static_cast<int>(t.allocated() ? t.size() : 0) + 1, vname, "NKRCPT");
+      has_slot(f.NKRCPT, static_cast<int>(t.allocated() ? t.size() : 0) + 1, trimmed(name), "NKRCPT");
       return false;
     }
     t(dir, n) = i;
@@ -592,9 +592,11 @@ void full_classification(int mode) {
   e.NXMED = 0;
   e.NFUGSP = 0;
   const auto& names = data::CSOL3B.NAMEV;
+  std::string b17;
   for (int i = 1; i <= nv; ++i) {
     const std::string_view name = names(i).view();
-    std::string b17(name);
+    // The name blank-padded to 16 with one blank after, in one buffer for all the names.
+    b17.assign(name.substr(0, std::min<std::size_t>(name.size(), 16)));
     b17.resize(16, ' ');
     b17 += ' ';
     int code = c.NWHA(i);
@@ -851,7 +853,8 @@ bool reuse_on = true;
 class LayoutKey {
  public:
   struct Kept {
-    std::vector<unsigned char> head, data, values;
+    std::vector<std::int64_t> head;
+    std::vector<unsigned char> data, values;
   };
 
   void clear() {
@@ -868,12 +871,7 @@ class LayoutKey {
   void input(const base::Array<T, R>& a, base::idx first, base::idx count) {
     read_.push_back(stretch(a, first, count));
   }
-  template <class T>
-  void input(const T& v) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    const auto* p = reinterpret_cast<const unsigned char*>(&v);
-    head_.insert(head_.end(), p, p + sizeof v);
-  }
+  void input(std::int64_t v) { head_.push_back(v); }
   // A stretch the layout may write: its earlier values go into the key (the layout reads some
   // of them: entries it only sets under a condition, entries it tests before setting) and a
   // kept layout writes its values back.
@@ -882,11 +880,14 @@ class LayoutKey {
     read_.push_back(stretch(a, first, count));
     written_.push_back(read_.back());
   }
-  // A table the layout first fills with zeros and then sets: only its set stretch is kept.
+  // A table the layout first fills with zeros and then sets: only its set stretch is kept, and
+  // the rest of the table is cleared.
   template <class T, int R>
   void zeroed(base::Array<T, R>& a, base::idx count) {
-    zeroed_.push_back(stretch(a, 0, count));
-    if (a.allocated()) clears_.push_back({reinterpret_cast<unsigned char*>(a.data()), static_cast<std::size_t>(a.size()) * sizeof(T)});
+    const Stretch set = stretch(a, 0, count);
+    zeroed_.push_back(set);
+    if (a.allocated())
+      clears_.push_back({reinterpret_cast<unsigned char*>(a.data()) + set.n, static_cast<std::size_t>(a.size()) * sizeof(T) - set.n});
   }
   void count(int& v) { counts_.push_back(&v); }
 
@@ -921,7 +922,8 @@ class LayoutKey {
   }
   // Writes kept values back, as the layout's build would have left them.
   void restore(const Kept& k) const {
-    for (const Stretch& s : clears_) std::memset(s.p, 0, s.n);
+    for (const Stretch& s : clears_)
+      if (s.n > 0) std::memset(s.p, 0, s.n);
     std::size_t at = 0;
     for (const auto* list : {&written_, &zeroed_})
       for (const Stretch& s : *list) {
@@ -952,7 +954,7 @@ class LayoutKey {
     input(hi - lo);
     return {reinterpret_cast<unsigned char*>(const_cast<T*>(a.data()) + lo), static_cast<std::size_t>(hi - lo) * sizeof(T)};
   }
-  std::vector<unsigned char> head_;
+  std::vector<std::int64_t> head_;
   std::vector<Stretch> read_, written_, zeroed_, clears_;
   std::vector<int*> counts_;
 };
