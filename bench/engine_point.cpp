@@ -25,6 +25,7 @@
 #include "driver/engine_api.hpp"
 #include "functions/text_reuse.hpp"
 #include "shipped_model.hpp"
+#include "engine/layout_reuse.hpp"
 #include "thermo/kwindow_reuse.hpp"
 
 namespace {

@@ -1,5 +1,5 @@
-// The layout of a try on the shipped models: QOSETU's full layout (ISETU 0) and its renumbering
-// pass (ISETU 1), and the species tables of the set-up pass (SPEXIN); the equation generation
+// The layout of a try on the shipped models: QOSETU's full layout (ISETU 0, built or kept) and
+// its renumbering pass (ISETU 1), and the species tables of the set-up pass (SPEXIN); the equation generation
 // GENEQA1 on the shipped models (a point with water: the model's reactions stay) and on a
 // writer-built water + ammonia + carbon dioxide model, also with 50 further carbon species,
 // switched to the mixed-solvent framework (a water-free point: the reactions are generated); the
@@ -18,6 +18,7 @@
 #include "data/allocation.hpp"
 #include "data/records.hpp"
 #include "engine/engine.hpp"
+#include "engine/layout_reuse.hpp"
 #include "modelfile/readdb.hpp"
 #include "setup/setup.hpp"
 #include "tools/dbs_writer.hpp"
@@ -52,18 +53,22 @@ bool load_shipped(int index) {
   return load_model(models[static_cast<std::size_t>(index)]);
 }
 
+// The full layout built every time (second argument 0: the reuse of a kept layout off) or,
+// with the same inputs at every call, taken from the kept one (1).
 void BM_QosetuFull(benchmark::State& state) {
   if (!load_shipped(static_cast<int>(state.range(0)))) {
     state.SkipWithError("model not loaded");
     return;
   }
+  elec::layout_reuse::set_enabled(state.range(1) != 0);
   for (auto _ : state) {
     data::CSETUP.ISETU = 0;
     elec::QOSETU();
     benchmark::DoNotOptimize(data::CSOL5C.NALG(1));
   }
+  elec::layout_reuse::set_enabled(true);
 }
-BENCHMARK(BM_QosetuFull)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QosetuFull)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 void BM_QosetuRenumber(benchmark::State& state) {
   if (!load_shipped(static_cast<int>(state.range(0)))) {

@@ -12,6 +12,7 @@
 #include "base/fstring.hpp"
 #include "data/records.hpp"
 #include "engine/engine.hpp"
+#include "engine/layout_reuse.hpp"
 #include "modelfile/readdb.hpp"
 #include "numerics/matrix_store.hpp"
 #include "services/fatal.hpp"
@@ -120,10 +121,14 @@ void vapour_reactions() {
     }
 }
 
+}  // namespace
+
+namespace engine {
+
 // 6. Species of each material balance with a positive coefficient: the model's own balances
 // from its material lists, the balances after them from the term lists of the sum balances
 // (an empty row would make the solve drop the balance as one without species).
-void balance_species() {
+void balance_species_rows() {
   const int nq = data::CENGIN.NQBAL;
   auto& mas = data::CSOL5H.NMASPE;
   auto& m = data::CSOL66;
@@ -150,6 +155,10 @@ void balance_species() {
         append(elec::F_IMATRIXGETVALUE_1(m.HMATIDX, m.MATIDX, k));
   }
 }
+
+}  // namespace engine
+
+namespace {
 
 // Appends species s to row r of NEQSPE; too many species for the row is a model error.
 void append_equation_species(int r, int& n, int s) {
@@ -580,7 +589,7 @@ void QOSET1(int& MODE) {
   order_solids();
   exchange_species();
   vapour_reactions();
-  balance_species();
+  engine::balance_species_rows();
   second_liquid_species();
   if (data::CSERVS.ICMODE == 3) parameter_names();
   kinetic_pointers();

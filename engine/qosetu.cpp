@@ -4,6 +4,9 @@
 #include <array>
 #include <cstdio>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,11 +14,13 @@
 #include "base/fstring.hpp"
 #include "data/records.hpp"
 #include "engine/engine.hpp"
+#include "engine/layout_reuse.hpp"
 #include "functions/functions.hpp"
 #include "modelfile/readdb.hpp"
 #include "services/fatal.hpp"
 #include "services/messages.hpp"
 #include "services/names.hpp"
+#include "services/names_generation.hpp"
 #include "services/streams.hpp"
 #include "services/strings.hpp"
 #include "services/text.hpp"
@@ -57,6 +62,10 @@ bool dissolved(int s) { return s == kAq || s == kIon || s == kCpi || s == kCpm; 
 
 [[noreturn]] void stop(const std::string& why) { elec::FTNSTOP("qosetu:  " + why); }
 
+// Set when a full layout reported something (a missing table slot, an exchange species without
+// a medium): such a layout is not kept, so that building it again reports again.
+bool reported = false;
+
 // 1-based position of the first occurrence of `what` in the name followed by one blank, 0
 // when absent.
 int find(const std::string& b17, std::string_view what) {
@@ -73,6 +82,7 @@ int var(const std::string& name) { return name.empty() ? 0 : elec::IVQT(name); }
 template <class A>
 bool has_slot(const A& a, int k, const std::string& variable, const char* table) {
   if (a.allocated() && k >= 1 && k <= a.size()) return true;
+  reported = true;
   engine::report_lines({" *** ERROR: THE VARIABLE " + variable + " NEEDS ENTRY " + std::to_string(k) + " OF " +
                         table + ", WHICH HOLDS " + std::to_string(a.allocated() ? a.size() : 0) + ";",
                         "            THE LAYOUT LEAVES THE VARIABLE WITHOUT AN ENTRY."});
@@ -138,13 +148,12 @@ int bio_class(std::string_view name, int at, int& number_at) {
 bool prefix_word(int i, std::string_view name, int& code) {
   auto& f = data::CSOL5F;
   auto& c = data::CSOL5C;
-  const std::string vname = trimmed(name);
   const auto starts = [&](std::string_view p) { return name.substr(0, p.size()) == p; };
   int n = 0;
   // A number that cannot be read or lies past the table leaves code 0.
   const auto one = [&](int from, base::Array<int, 1>& table, const char* tname, int kind, bool pointer) {
     code = 0;
-    if (!kinetic_number(name, from, n) || !has_slot(table, n, vname, tname)) return false;
+    if (!kinetic_number(name, from, n) || !has_slot(table, n, trimmed(name), tname)) return false;
     table(n) = i;
     if (pointer) c.NIRUP(i) = n;
     code = kind;
@@ -166,7 +175,7 @@ bool prefix_word(int i, std::string_view name, int& code) {
     code = 0;
     if (cls == 0 || at > 16 || !kinetic_number(name, at, n) || !t.allocated()) return false;
     if (cls > t.extent(1) || n < 1 || n > t.extent(2)) {
-      has_slot(t, static_cast<int>(t.size()) + 1, vname, ext ? "NBEXPT" : "NBRAPT");
+      has_slot(t, static_cast<int>(t.size()) + 1, trimmed(name), ext ? "NBEXPT" : "NBRAPT");
       return false;
     }
     t(cls, n) = i;
@@ -181,7 +190,7 @@ bool prefix_word(int i, std::string_view name, int& code) {
     if (dir == 0 || !kinetic_number(name, 5, n)) return false;
     auto& t = f.NKRCPT;
     if (!t.allocated() || n < 1 || n > t.extent(2)) {
-      has_slot(f.NKRCPT, static_cast<int>(t.allocated() ? t.size() : 0) + 1, vname, "NKRCPT");
+      has_slot(f.NKRCPT, static_cast<int>(t.allocated() ? t.size() : 0) + 1, trimmed(name), "NKRCPT");
       return false;
     }
     t(dir, n) = i;
@@ -431,6 +440,7 @@ void new_exchange_entry(int i, const std::string& t) {
   // 2. Exchange medium.
   const int medium = exchange_medium(j, so.ZSOL(k));
   if (medium == 0) {
+    reported = true;
     elec::ERRPRS(14, 0, 0, 0.0, 0.0, data::CSOL2J.VNAME(j).view(), "");
   } else {
     // 3. Its place among the media, at most 10.
@@ -562,6 +572,13 @@ void ensure(base::Array<int, 1>& a, int n) {
   }
 }
 
+// The tables a full layout creates when missing (before the layout, so that a kept layout
+// finds them where its build wrote).
+void layout_storage() {
+  ensure(data::CENGIN.NVAYPT, data::PROBQO.MAXVAP);
+  ensure(data::CENGIN.LOCFUG, data::PROBQO.MAXVAP);
+}
+
 void full_classification(int mode) {
   auto& e = data::CENGIN;
   auto& c = data::CSOL5C;
@@ -573,13 +590,13 @@ void full_classification(int mode) {
   data::CSOL5G.NVAP = 0;
   e.NECCNT = 0;
   e.NXMED = 0;
-  ensure(e.NVAYPT, data::PROBQO.MAXVAP);
   e.NFUGSP = 0;
-  ensure(e.LOCFUG, data::PROBQO.MAXVAP);
   const auto& names = data::CSOL3B.NAMEV;
+  std::string b17;
   for (int i = 1; i <= nv; ++i) {
     const std::string_view name = names(i).view();
-    std::string b17(name);
+    // The name blank-padded to 16 with one blank after, in one buffer for all the names.
+    b17.assign(name.substr(0, std::min<std::size_t>(name.size(), 16)));
     b17.resize(16, ' ');
     b17 += ' ';
     int code = c.NWHA(i);
@@ -826,6 +843,268 @@ void skip_flags() {
   }
 }
 
+// ---------------------------------------------------------------- kept layouts
+
+bool reuse_on = true;
+
+// A full layout's key and the tables it writes. The key is made of small values (counts,
+// switches, the sizes of the arrays and of the stretches taken from them) and of stretches of
+// storage arrays, compared where they lie: a lookup copies nothing.
+class LayoutKey {
+ public:
+  struct Kept {
+    std::vector<std::int64_t> head;
+    std::vector<unsigned char> data, values;
+  };
+
+  void clear() {
+    head_.clear();
+    read_.clear();
+    written_.clear();
+    zeroed_.clear();
+    clears_.clear();
+    counts_.clear();
+  }
+  // `count` elements of `a` from the flat 0-based position `first`, clamped to the array; its
+  // size goes into the key, so a layout kept for other storage never matches.
+  template <class T, int R>
+  void input(const base::Array<T, R>& a, base::idx first, base::idx count) {
+    read_.push_back(stretch(a, first, count));
+  }
+  void input(std::int64_t v) { head_.push_back(v); }
+  // A stretch the layout may write: its earlier values go into the key (the layout reads some
+  // of them: entries it only sets under a condition, entries it tests before setting) and a
+  // kept layout writes its values back.
+  template <class T, int R>
+  void output(base::Array<T, R>& a, base::idx first, base::idx count) {
+    read_.push_back(stretch(a, first, count));
+    written_.push_back(read_.back());
+  }
+  // A table the layout first fills with zeros and then sets: only its set stretch is kept, and
+  // the rest of the table is cleared.
+  template <class T, int R>
+  void zeroed(base::Array<T, R>& a, base::idx count) {
+    const Stretch set = stretch(a, 0, count);
+    zeroed_.push_back(set);
+    if (a.allocated())
+      clears_.push_back({reinterpret_cast<unsigned char*>(a.data()) + set.n, static_cast<std::size_t>(a.size()) * sizeof(T) - set.n});
+  }
+  void count(int& v) { counts_.push_back(&v); }
+
+  bool matches(const Kept& k) const {
+    if (k.head != head_) return false;
+    std::size_t at = 0;
+    for (const Stretch& s : read_) {
+      if (s.n > 0 && std::memcmp(k.data.data() + at, s.p, s.n) != 0) return false;
+      at += s.n;
+    }
+    return true;
+  }
+  // Keeps the stretches of the key (taken before the layout is built) in `k`, which matches
+  // nothing until `keep_values` completes it.
+  void keep_key(Kept& k) const {
+    k.head.clear();
+    k.data.clear();
+    for (const Stretch& s : read_)
+      if (s.n > 0) k.data.insert(k.data.end(), s.p, s.p + s.n);
+  }
+  // Keeps the values the layout left in its stretches and counts in `k`.
+  void keep_values(Kept& k) const {
+    k.head = head_;
+    k.values.clear();
+    for (const auto* list : {&written_, &zeroed_})
+      for (const Stretch& s : *list)
+        if (s.n > 0) k.values.insert(k.values.end(), s.p, s.p + s.n);
+    for (const int* c : counts_) {
+      const auto* p = reinterpret_cast<const unsigned char*>(c);
+      k.values.insert(k.values.end(), p, p + sizeof(int));
+    }
+  }
+  // Writes kept values back, as the layout's build would have left them.
+  void restore(const Kept& k) const {
+    for (const Stretch& s : clears_)
+      if (s.n > 0) std::memset(s.p, 0, s.n);
+    std::size_t at = 0;
+    for (const auto* list : {&written_, &zeroed_})
+      for (const Stretch& s : *list) {
+        if (s.n > 0) std::memcpy(s.p, k.values.data() + at, s.n);
+        at += s.n;
+      }
+    for (int* c : counts_) {
+      std::memcpy(c, k.values.data() + at, sizeof(int));
+      at += sizeof(int);
+    }
+  }
+
+ private:
+  struct Stretch {
+    unsigned char* p;
+    std::size_t n;
+  };
+  template <class T, int R>
+  Stretch stretch(const base::Array<T, R>& a, base::idx first, base::idx count) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    const base::idx size = a.allocated() ? a.size() : -1;
+    input(size);
+    if (size <= 0) {
+      input(base::idx{0});
+      return {nullptr, 0};
+    }
+    const base::idx lo = std::clamp<base::idx>(first, 0, size), hi = std::clamp<base::idx>(first + count, lo, size);
+    input(hi - lo);
+    return {reinterpret_cast<unsigned char*>(const_cast<T*>(a.data()) + lo), static_cast<std::size_t>(hi - lo) * sizeof(T)};
+  }
+  std::vector<std::int64_t> head_;
+  std::vector<Stretch> read_, written_, zeroed_, clears_;
+  std::vector<int*> counts_;
+};
+
+// Everything a full layout (block order, term ranges, algebraic numbering, classification,
+// QOSET1 but the balance rows) reads, and everything it writes, for the model as loaded:
+// - counts and switches: the names generation (a new one at every model read or renaming),
+//   the call mode, NK, NU, NI, NP, NKINADD, NQBAL (from NXSPEC, NXREAC, NXCORR), N(1), N(2),
+//   NTWOL, TWOLIQ (the second-liquid switch), NRGDEP, MAXVAP, control items 77 (neutrality
+//   equation), MSESW, NKINR, and ISSLAY as it was (set only when there are exchange media);
+// - the phase set and the unknowns: the variable table KV (the unknown marks KV(5,.), the
+//   value slots KV(8,.)) and the unknown numbers NUNK;
+// - names: NAMEV with its sorted index (NAMEVSRT, NAMEVPOS), VNAME, SPNAME, AKNAME;
+// - model tables: KE, the variables of the term list NTERM, the species' element codes NCOMP,
+//   their classes (IAQ, IDOT, IION, IPPT, ISOL, IVAP, ISUS, ILT), KRSPEC, ZERM, NEQSPA/NEQSPB,
+//   AUXSPI with the AUXVAL entries it names, NSTOIC, NVLOC, HEBASE, the property names and
+//   switches PRPNAM/PRPFLG;
+// - the tables the layout writes (their sizes and earlier values), in stretches bounded by the
+//   variable, species, equation or reaction counts (every count the layout raises goes up at
+//   most once per variable).
+// The phase switches (VELIM, SELIM, NOAQ, IFLASH, the exchange lists) reach the layout only
+// through the unknown marks KV(5,.) and the counts above, so they are in the key through them.
+const LayoutKey& layout_key(int mode) {
+  static LayoutKey k;
+  k.clear();
+  const auto& a = data::CSOL2A;
+  auto& e = data::CENGIN;
+  auto& c = data::CSOL5C;
+  auto& b = data::CSOL5B;
+  auto& so = data::CSOL5E;
+  auto& f = data::CSOL5F;
+  const int nv = data::CSOL3L.N(1), neq = data::CSOL3L.N(2), nu = a.NU, nk = a.NK, nt = data::CSETUP.NTWOL;
+  const int nr = data::CSOLRD.NKINR;
+  for (const int v : {elec::names_generation(), mode, nk, nu, a.NI, a.NP, a.NKINADD, e.NQBAL, nv, neq, nt, e.TWOLIQ,
+                      e.NRGDEP, data::PROBQO.MAXVAP, modelfile::control_item(77), data::CSOL127.MSESW, nr, e.ISSLAY})
+    k.input(v);
+  const auto& kv = data::CSOL3L.KV;
+  k.input(kv, 0, kv.extent(1) * nv);
+  k.input(c.NUNK, 0, nv);
+  k.input(data::CSOL3B.NAMEV, 0, nv + 1);
+  const auto& idx = data::CSOL141;
+  k.input(idx.NNAMEVSRT);
+  k.input(idx.NAMEVSRT, 0, idx.NNAMEVSRT);
+  k.input(idx.NAMEVPOS, 0, idx.NNAMEVSRT);
+  k.input(data::CSOL2J.VNAME, 0, nu);
+  k.input(data::CSOL2J.SPNAME, 0, a.NI);
+  k.input(data::CSOL2J.AKNAME, 0, nk);
+  const auto& ke = data::CSOL3L.KE;
+  k.input(ke, 0, ke.extent(1) * neq);
+  const auto& term = data::CSOL3M.NTERM;
+  int terms = 0;
+  for (int j = 1; j <= neq; ++j) terms += ke(5, j);
+  k.input(term, term.extent(1), terms);
+  k.input(a.NCOMP, 0, a.NCOMP.extent(1) * nu);
+  const auto& cl = data::CSOL2E;
+  for (const auto* s : {&cl.IAQ, &cl.IDOT, &cl.IION, &cl.IPPT, &cl.ISOL, &cl.IVAP, &cl.ISUS, &cl.ILT}) k.input(*s, 0, nu);
+  const auto& kr = data::CSOL2C.KRSPEC;
+  k.input(kr, 0, kr.extent(1) * nk);
+  k.input(data::CSOL2F.ZERM, 0, nu);
+  const auto& ta = data::CSOL96.NEQSPA;
+  k.input(ta, 0, ta.extent(1) * (nk + nt));
+  k.input(data::CSOL96.NEQSPB, 0, data::CSOL96.NEQSPB.extent(1) * (nk + nt));
+  const auto& aux = data::CSOL5I.AUXSPI;
+  k.input(aux, 0, nu);
+  for (int j = 1; j <= nu && j <= aux.size(); ++j)
+    if (cl.ISOL(j) > 0) k.input(so.AUXVAL, aux(j) - 1, 1);
+  k.input(f.NSTOIC, 0, f.NSTOIC.allocated() ? f.NSTOIC.extent(1) * nr : 0);
+  k.input(data::CSOL5D.NVLOC, 0, nu);
+  const auto& he = data::CSOL2F.HEBASE;
+  k.input(he, 0, he.extent(1) * nu);
+  const auto& p = data::CSOL114;
+  int rows = 0;
+  const int most = std::min<int>(400, static_cast<int>(p.PRPNAM.allocated() ? p.PRPNAM.size() : 0));
+  while (rows < most && !p.PRPNAM(++rows).blank()) {
+  }
+  k.input(p.PRPNAM, 0, rows);
+  k.input(p.PRPFLG, 0, rows);
+  // Written.
+  const int ntot = nk + e.NQBAL + e.NRGDEP + nt + a.NKINADD + 9;
+  k.zeroed(c.NALG, ntot);
+  k.zeroed(c.NALGRW, c.NALGRW.extent(1) * ntot);
+  k.zeroed(c.NDEFRE, neq);
+  k.zeroed(data::CSOL114.NDEFEN, neq);
+  for (auto* t : {&c.NWHA, &c.NIRUP, &b.NCOMPT, &b.NLEPT, &b.NFYPTR, &b.NFXPTR, &b.NFZPTR, &b.NYINPT, &b.NSINPT,
+                  &so.NSOLPT, &so.NSEPT, &so.NSOLTY, &so.NINSOL, &so.NSFYPT, &so.NSOLVN, &so.NINPPT, &e.IXMEDC,
+                  &e.NSMVPT, &data::CSOL5G.NVEPT, &data::CSOL5G.NVAPPT, &e.NVAYPT, &e.LOCFUG, &b.NXEPT, &b.NXLIPT,
+                  &b.NXAPTR, &b.NXVNPT, &b.NOUTPT, &b.NDEFPT})
+    k.output(*t, 0, nv + 1);
+  k.output(data::CSOL5L.SOLNAM, 0, nv + 1);
+  k.output(so.ZSOL, 0, nv + 1);
+  k.output(so.EXSOLV, 0, nv + 1);
+  for (auto* t : {&data::CSOL5D.NACLOC, &b.NVNXPT, &data::CSOL5I.NSPSOL}) k.output(*t, 0, nu);
+  k.output(data::CSOL5G.KVAPL, 0, nk);
+  for (auto* t : {&f.NEXTPT, &f.NKINPT, &f.NRATPT, &f.NCONPT}) k.output(*t, 0, t->allocated() ? t->size() : 0);
+  for (auto* t : {&f.NKRCPT, &data::CSOL54.NBEXPT, &data::CSOL54.NBRAPT}) k.output(*t, 0, t->allocated() ? t->size() : 0);
+  auto& eqs = data::CSOL5H.NEQSPE;
+  for (int col = 1; col <= std::min<int>(10, static_cast<int>(eqs.extent(2))); ++col)
+    k.output(eqs, (col - 1) * eqs.extent(1), nk + nt + 1);
+  k.output(f.NRCPT, 0, f.NRCPT.allocated() ? f.NRCPT.extent(1) * f.NRCPT.extent(2) * nr : 0);
+  k.output(data::CSOL5H.NSLDUP, 0, data::CSOL5H.NSLDUP.extent(1) * nu);
+  for (auto* t : {&c.NDEFAV, &c.NDEFIN, &c.NDEFTY}) k.output(*t, 0, neq);
+  k.output(data::CSOL97.NALGEQ, 0, neq);
+  k.output(data::CSOL97.NEQALG, 0, neq);
+  for (int* n : {&e.IADV, &e.IADL, &e.NALGTO, &e.NCOMS, &data::CSOL5L.NSOL, &e.NCIN, &e.NCOUT, &data::CSOL5G.NVAP,
+                 &e.NECCNT, &e.NXMED, &e.NFUGSP, &e.NXLIQ, &e.NKVAP, &e.NDEFDP, &e.ISSLAY})
+    k.count(*n);
+  return k;
+}
+
+using Kept = LayoutKey::Kept;
+
+// The kept layouts, the oldest replaced first. More than one: the first layout of a load
+// starts from other earlier values than the layouts after it, and a solve may switch between
+// phase sets.
+struct KeptLayouts {
+  std::array<Kept, 4> slot;
+  std::size_t next = 0;
+};
+
+KeptLayouts& kept() {
+  static KeptLayouts k;
+  return k;
+}
+
+// Whether the layout may be kept or taken from a kept one at all: not in the regression mode,
+// whose layout creates tables of its own, nor where the algebraic numbering is listed.
+bool reusable(int mode) {
+  const auto& s = data::CSERVS;
+  return reuse_on && mode != 3 && !(s.ITRACE > 6 && s.IPROUE != 0);
+}
+
+// Takes the kept layout whose key is `k`'s; false when there is none.
+bool take_kept(const LayoutKey& k) {
+  for (const Kept& s : kept().slot)
+    if (!s.head.empty() && k.matches(s)) {
+      k.restore(s);
+      return true;
+    }
+  return false;
+}
+
+// The slot a layout about to be built will be kept in, with the stretches of its key.
+Kept& keep_key(const LayoutKey& k) {
+  KeptLayouts& all = kept();
+  Kept& s = all.slot[all.next];
+  all.next = (all.next + 1) % all.slot.size();
+  k.keep_key(s);
+  return s;
+}
+
 void trace(const char* what) {
   const auto& s = data::CSERVS;
   if (s.ITRACE < 2 || s.ICMODE == 3) return;
@@ -870,26 +1149,46 @@ void QOSETU() {
       c.NUNKVR(n) = i;
     }
     int back = 0;
+    const LayoutKey* key = nullptr;
+    Kept* keeping = nullptr;  // the slot of a full layout built here to be kept
     if (st.ISETU == 1) {
       // 5.
       renumber();
       back = 1;
     } else {
-      // 6.
+      // 6. A full layout, or the kept one built from the same inputs (see layout_reuse.hpp):
+      // the balance rows are built in either case, and QOSET1 then only lists the layout.
       e.NXLIQ = 0;
-      block_order(mode);
-      term_ranges();
-      alg_numbering();
-      full_classification(mode);
-      ++e.LAYSTP;
+      layout_storage();
+      if (reusable(mode)) key = &layout_key(mode);
+      if (key && take_kept(*key)) {
+        ++e.LAYSTP;
+        engine::balance_species_rows();
+        back = 1;
+      } else {
+        if (key) keeping = &keep_key(*key);
+        reported = false;
+        block_order(mode);
+        term_ranges();
+        alg_numbering();
+        full_classification(mode);
+        ++e.LAYSTP;
+      }
     }
     // 8.
     QOSET1(back);
+    // A layout that reported something is not kept: built again, it reports again.
+    if (keeping && !reported) key->keep_values(*keeping);
     trace("QOSETU, LEAVING");
   }
   // 9.
   st.ISETU = 1;
   skip_flags();
 }
+
+namespace layout_reuse {
+void set_enabled(bool on) { reuse_on = on; }
+bool enabled() { return reuse_on; }
+}  // namespace layout_reuse
 
 }  // namespace elec

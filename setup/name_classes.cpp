@@ -93,11 +93,10 @@ std::string classifier_buffer(std::string_view name) {
 
 // "Contains S " or "tail S": S followed by a blank anywhere in the buffer, or the last
 // characters of the 16 are S.
-bool ends_with_class(const std::string& b, std::string_view s) {
-  std::string with_blank(s);
-  with_blank += ' ';
-  if (b.find(with_blank) != std::string::npos) return true;
-  return std::string_view(b).substr(16 - s.size(), s.size()) == s;
+bool ends_with_class(std::string_view b, std::string_view s) {
+  for (std::size_t at = b.find(s); at != std::string_view::npos; at = b.find(s, at + 1))
+    if (at + s.size() < b.size() && b[at + s.size()] == ' ') return true;
+  return b.substr(16 - s.size(), s.size()) == s;
 }
 
 }  // namespace
