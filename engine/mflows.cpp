@@ -14,6 +14,10 @@
 namespace elec {
 
 void MFLOWS() {
+  // The named variables of the table's last rows, looked up once per names index.
+  static ResolvedName kTemperature("T"), kThermliq("THERMLIQ"), kThermliq2("THERMLIQ2"), kStdliq1vol("STDLIQ1VOL"),
+      kStdvapvol("STDVAPVOL"), kStdliq2vol("STDLIQ2VOL"), kStdsolvol("STDSOLVOL"), kSurftens("SURFTENS"),
+      kSurftens2("SURFTENS2"), kIftens("IFTENS");
   auto& t = data::CTRA2A;
   const auto& c = data::CENGIN;
   const auto& s = data::CSETUP;
@@ -102,7 +106,7 @@ void MFLOWS() {
   }
 
   // Temperature (the map's, else the variable "T") and pressure in every column.
-  const double tk = map(off + 2, 1) != 0 ? mapped(off + 2, 1) : vars::by_name("T");
+  const double tk = map(off + 2, 1) != 0 ? mapped(off + 2, 1) : vars::by_name(kTemperature);
   for (int col = 1; col <= 5; ++col) f(off + 2, col) = tk - 273.15;
   if (map(off + 3, 1) != 0)
     for (int col = 1; col <= 5; ++col) f(off + 3, col) = mapped(off + 3, 1);
@@ -139,8 +143,8 @@ void MFLOWS() {
 
   for (int r : {6, 7, 9, 10, 11, 12, 13, 14}) f(off + r, 1) = mapped(off + r, 1);
   for (int r : {9, 13, 16}) f(off + r, 2) = mapped(off + r, 2);
-  f(off + 16, 1) = vars::by_name("THERMLIQ");
-  f(off + 16, 3) = vars::by_name("THERMLIQ2");
+  f(off + 16, 1) = vars::by_name(kThermliq);
+  f(off + 16, 3) = vars::by_name(kThermliq2);
 
   // Volume, with the scale solids' share moved to the solids.
   for (int col = 1; col <= 4; ++col) copy_if_mapped(off + 8, col);
@@ -151,13 +155,13 @@ void MFLOWS() {
   }
 
   // Standard volumes, surface and interfacial tensions by name.
-  f(off + 17, 1) = vars::by_name("STDLIQ1VOL");
-  f(off + 17, 2) = vars::by_name("STDVAPVOL");
-  f(off + 17, 3) = vars::by_name("STDLIQ2VOL");
-  f(off + 17, 4) = vars::by_name("STDSOLVOL");
-  f(off + 18, 1) = vars::by_name("SURFTENS");
-  f(off + 18, 3) = vars::by_name("SURFTENS2");
-  f(off + 19, 1) = vars::by_name("IFTENS");
+  f(off + 17, 1) = vars::by_name(kStdliq1vol);
+  f(off + 17, 2) = vars::by_name(kStdvapvol);
+  f(off + 17, 3) = vars::by_name(kStdliq2vol);
+  f(off + 17, 4) = vars::by_name(kStdsolvol);
+  f(off + 18, 1) = vars::by_name(kSurftens);
+  f(off + 18, 3) = vars::by_name(kSurftens2);
+  f(off + 19, 1) = vars::by_name(kIftens);
   f(off + 19, 3) = f(off + 19, 1);
 }
 

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/fstring.hpp"
@@ -173,14 +174,13 @@ void FLOLST() {
     }
   }
   flows::Specials& s = flows::specials();
-  s.liqmol = IVQT("LIQMOL");
-  s.toto = IVQT("TOTO");
-  s.t = IVQT("T");
-  s.pt = IVQT("PT");
-  s.enthal = IVQT("ENTHAL");
-  s.enthasc = IVQT("ENTHASC");
-  s.volliq = IVQT("VOLLIQ");
-  s.volsc = IVQT("VOLSC");
+  using Slot = int flows::Specials::*;
+  static std::pair<Slot, ResolvedName> named[] = {
+      {&flows::Specials::liqmol, ResolvedName("LIQMOL")},   {&flows::Specials::toto, ResolvedName("TOTO")},
+      {&flows::Specials::t, ResolvedName("T")},             {&flows::Specials::pt, ResolvedName("PT")},
+      {&flows::Specials::enthal, ResolvedName("ENTHAL")},   {&flows::Specials::enthasc, ResolvedName("ENTHASC")},
+      {&flows::Specials::volliq, ResolvedName("VOLLIQ")},   {&flows::Specials::volsc, ResolvedName("VOLSC")}};
+  for (auto& [slot, name] : named) s.*slot = name.number();
 }
 
 void FLOMAP() {
@@ -197,8 +197,11 @@ void FLOMAP() {
   for (int k = 1; k <= map.size(); ++k) map.data()[k - 1] = 0;
   for (int k = 1; k <= t.MAPSOL.size(); ++k) t.MAPSOL(k) = 0;
   for (int k = 1; k <= c.IHYDIN.size(); ++k) c.IHYDIN(k) = 0;
+  // The map is rebuilt at every layout; the names it looks up change only with the model.
+  static std::vector<ResolvedName> inflows;
   const auto& sp = data::CSOL2J.SPNAME;
-  for (int i = 1; i <= c.NINVAR; ++i) map(i, 1) = IVQT(sp(i).view());
+  if (inflows.size() < static_cast<std::size_t>(c.NINVAR)) inflows.resize(static_cast<std::size_t>(c.NINVAR));
+  for (int i = 1; i <= c.NINVAR; ++i) map(i, 1) = inflows[static_cast<std::size_t>(i - 1)].number(sp(i).view());
 
   const auto& namev = data::CSOL3B.NAMEV;
   for (int u = 1; u <= c.NVAPL; ++u) {
@@ -232,7 +235,13 @@ void FLOMAP() {
       t.MAPSOL(k) = of(c.ISLDTV, kd);
     }
   }
-  for (const SpecialCell& s : kSpecialCells) map(t.IOFF + s.r, s.c) = IVQT(s.name);
+  static std::vector<ResolvedName> special = [] {
+    std::vector<ResolvedName> v;
+    for (const SpecialCell& s : kSpecialCells) v.emplace_back(s.name);
+    return v;
+  }();
+  for (std::size_t k = 0; k < std::size(kSpecialCells); ++k)
+    map(t.IOFF + kSpecialCells[k].r, kSpecialCells[k].c) = special[k].number();
 }
 
 void FCONV(base::ArrayRef<double, 1> SPAMT) {

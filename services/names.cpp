@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/records.hpp"
+#include "services/name_reuse.hpp"
 #include "services/names_generation.hpp"
 
 namespace elec {
@@ -59,9 +60,36 @@ int IVQT(std::string_view NAME) { return LOOKUPNAMEV(NAME.substr(0, std::min<std
 
 namespace {
 int generation = 0;
+bool reuse_names = true;
 }  // namespace
 
 int names_generation() { return generation; }
+
+void name_reuse::set_enabled(bool on) { reuse_names = on; }
+bool name_reuse::enabled() { return reuse_names; }
+
+int ResolvedName::number() {
+  const auto& idx = data::CSOL141;
+  const int ns = idx.NNAMEVSRT;
+  const void* at = idx.NAMEVSRT.allocated() ? idx.NAMEVSRT.data() : nullptr;
+  // Kept only while the sorted index it was found in stands: the linear lookup without an
+  // index reads the names table itself, which may change under the same generation.
+  if (reuse_names && ns >= 1 && generation_ == generation && count_ == ns && index_ == at) return number_;
+  number_ = LOOKUPNAMEV(name_.view());
+  generation_ = generation;
+  count_ = ns;
+  index_ = at;
+  return number_;
+}
+
+int ResolvedName::number(std::string_view NAME) {
+  const base::C16 name(NAME);
+  if (std::memcmp(name.data(), name_.data(), base::C16::length) != 0) {
+    name_ = name;
+    generation_ = -1;
+  }
+  return number();
+}
 
 void INITIALIZENAMEV() {
   ++generation;

@@ -23,6 +23,26 @@ int LOOKUPNAMEV(std::string_view NAME);
 // LOOKUPNAMEV of the first 16 characters of NAME.
 int IVQT(std::string_view NAME);
 
+// A model variable name resolved to its NAMEV number once per build of the sorted index, for
+// callers that look up the same name at every call (kept as a function-local static, say, or
+// one per entry of a table the caller fills again and again). number() is LOOKUPNAMEV(name);
+// services/name_reuse.hpp says when it is looked up again.
+class ResolvedName {
+ public:
+  ResolvedName() = default;
+  explicit ResolvedName(std::string_view name) : name_(name) {}
+  int number();
+  // LOOKUPNAMEV(NAME); the kept name becomes NAME (looked up again) when it was another.
+  int number(std::string_view NAME);
+
+ private:
+  base::C16 name_;
+  int generation_ = -1;          // names_generation() when looked up; -1: not looked up yet
+  int count_ = 0;                // the index's entry count then
+  const void* index_ = nullptr;  // and its storage
+  int number_ = 0;
+};
+
 inline void LOOKUPVNAME(std::string_view NAME, int& IDX) { IDX = LOOKUPVNAME(NAME); }
 inline void LOOKUPSPNAME(std::string_view NAME, int& IDX) { IDX = LOOKUPSPNAME(NAME); }
 inline void LOOKUPAKNAME(std::string_view NAME, int& IDX) { IDX = LOOKUPAKNAME(NAME); }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/fstring.hpp"
 #include "data/records.hpp"
@@ -49,9 +50,17 @@ void LAP17() {
             std::to_string(a.NI) + " input species and " + std::to_string(a.NU) + " species at the maxima " +
             std::to_string(nim) + " and " + std::to_string(nsm));
 
+  // The table is filled again at every point; each entry's name is looked up once per names
+  // index (the entry's kept name compared with the one built now).
+  static std::vector<ResolvedName> resolved;
+  if (resolved.size() < static_cast<std::size_t>(nivt.size())) resolved.resize(static_cast<std::size_t>(nivt.size()));
+  auto entry_named = [&](int k, std::string_view name) {
+    return resolved[static_cast<std::size_t>(k - 1)].number(name);
+  };
+
   // 2. The special unknowns.
   for (int k = 1; k <= 31; ++k)
-    if (!kSpecial[k - 1].empty()) nivt(k) = IVQT(kSpecial[k - 1]);
+    if (!kSpecial[k - 1].empty()) nivt(k) = entry_named(k, kSpecial[k - 1]);
 
   // 3. The heat transferred starts at 0.
   auto& varval = data::CSOL3E.VARVAL;
@@ -59,11 +68,11 @@ void LAP17() {
 
   // 4. Inflow variables and their X, Y and Z parts.
   for (int i = 1; i <= a.NI; ++i) {
-    nivt(50 + i) = IVQT(sp(i).view());
+    nivt(50 + i) = entry_named(50 + i, sp(i).view());
     const std::string stem = head(sp(i), e.IIN(i) - 1);
-    nivt(s.NIVTX + i) = IVQT("F" + stem + "X");
-    nivt(s.NIVTY + i) = IVQT("F" + stem + "Y");
-    nivt(s.NIVTZ + i) = IVQT("F" + stem + "Z");
+    nivt(s.NIVTX + i) = entry_named(s.NIVTX + i, "F" + stem + "X");
+    nivt(s.NIVTY + i) = entry_named(s.NIVTY + i, "F" + stem + "Y");
+    nivt(s.NIVTZ + i) = entry_named(s.NIVTZ + i, "F" + stem + "Z");
   }
 
   // 5. Species variables (negative: the variable holds the logarithm) and their second-liquid
@@ -73,12 +82,12 @@ void LAP17() {
   for (int j = 1; j <= a.NU; ++j) {
     const base::C16& name = vn(j);
     if (e.IVAP(j) != 0) {
-      nivt(s.NIVTL + j) = -IVQT("LY" + head(name, e.IVAP(j) - 1));
+      nivt(s.NIVTL + j) = -entry_named(s.NIVTL + j, "LY" + head(name, e.IVAP(j) - 1));
     } else if (j == 1 || e.IION(j) != 0 || e.IAQ(j) != 0 || e.ISOL(j) != 0 || e.ICPI(j) != 0 ||
                e.ICPM(j) != 0) {
-      nivt(s.NIVTL + j) = -IVQT("L" + head(name, 15));
+      nivt(s.NIVTL + j) = -entry_named(s.NIVTL + j, "L" + head(name, 15));
     } else {
-      nivt(s.NIVTL + j) = IVQT(name.view());
+      nivt(s.NIVTL + j) = entry_named(s.NIVTL + j, name.view());
       continue;
     }
     if (!second) continue;
@@ -91,11 +100,11 @@ void LAP17() {
     } else {
       continue;
     }
-    nivt(s.NIVTO + j) = -IVQT(x);
+    nivt(s.NIVTO + j) = -entry_named(s.NIVTO + j, x);
   }
 
   // 6. The second-liquid variable of water.
-  if (data::CUNTHM.MTWO > 0) nivt(s.NIVTO + 1) = -IVQT("LXH2OO");
+  if (data::CUNTHM.MTWO > 0) nivt(s.NIVTO + 1) = -entry_named(s.NIVTO + 1, "LXH2OO");
 }
 
 }  // namespace elec

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "base/fstring.hpp"
 #include "data/records.hpp"
@@ -73,11 +75,26 @@ void clear_table(base::Array<int, 1>& a, int n) {
   a.fill(0);
 }
 
-// Keyword slot of a variable name; nullptr when no keyword matches.
+// Keyword slot of a variable name; nullptr when no keyword matches. A name equals a keyword
+// when it is the keyword followed by blanks only; the first keyword of a name counts.
 const Keyword* keyword_of(const C16& v) {
-  for (const Keyword& k : kKeywords)
-    if (v == k.name) return &k;
-  return nullptr;
+  static const std::unordered_map<std::string_view, const Keyword*> by_name = [] {
+    std::unordered_map<std::string_view, const Keyword*> m;
+    for (const Keyword& k : kKeywords) m.emplace(k.name, &k);
+    return m;
+  }();
+  const auto it = by_name.find(v.trimmed());
+  return it == by_name.end() ? nullptr : it->second;
+}
+
+// The variable numbers of the species tables that LAP6 fills again at every call, each entry's
+// name looked up once per names index (services/names.hpp).
+enum SpeciesTable { kNvloc, kNaloc, kNbloc, kNv2loc, kNdfloc, kSpeciesTables };
+int species_variable(SpeciesTable table, int w, std::string_view name) {
+  static std::vector<elec::ResolvedName> kept[kSpeciesTables];
+  auto& t = kept[table];
+  if (t.size() < static_cast<std::size_t>(w)) t.resize(static_cast<std::size_t>(w));
+  return t[static_cast<std::size_t>(w - 1)].number(name);
 }
 
 // The reactions whose equilibrium-constant variable is i give it their names. True when some
@@ -200,8 +217,8 @@ void second_liquid(int w) {
   const bool ion = data::CSOL127.MSESW == 1 && e.IION(w) > 0;
   if (w != 1 && e.IAQ(w) <= 0 && !ion) return;
   const std::string x = "X" + std::string(base::trim_right(head(data::CSOL2J.VNAME(w), 14))) + "O";
-  d.NBLOC(w) = elec::IVQT("L" + x);
-  d.NV2LOC(w) = elec::IVQT(x);
+  d.NBLOC(w) = species_variable(kNbloc, w, "L" + x);
+  d.NV2LOC(w) = species_variable(kNv2loc, w, x);
 }
 
 void locate_species() {
@@ -213,9 +230,9 @@ void locate_species() {
   for (int w = 1; w <= a.NU; ++w) {
     const C16& name = vn(w);
     if (e.IVAP(w) == 0) {
-      d.NVLOC(w) = elec::IVQT(name.view());
+      d.NVLOC(w) = species_variable(kNvloc, w, name.view());
       if (w == 1 || e.IION(w) != 0 || e.IAQ(w) != 0 || e.ICPI(w) != 0 || e.ICPM(w) != 0 || e.ISOL(w) != 0) {
-        d.NALOC(w) = elec::IVQT("L" + std::string(head(name, 15)));
+        d.NALOC(w) = species_variable(kNaloc, w, "L" + std::string(head(name, 15)));
         if (twol) second_liquid(w);
       } else if (e.IPPT(w) != 0 || e.IDOT(w) != 0 || e.ISUS(w) != 0 || e.ILT(w) != 0 || name == "H2O") {
         d.NALOC(w) = d.NVLOC(w);
@@ -230,8 +247,8 @@ void locate_species() {
       int pos = 2;
       elec::MOVEX(y, pos, name.view(), 1, 16);
       const std::string stem(y.data(), 17);
-      d.NVLOC(w) = elec::IVQT(stem);
-      d.NALOC(w) = elec::IVQT("L" + stem);
+      d.NVLOC(w) = species_variable(kNvloc, w, stem);
+      d.NALOC(w) = species_variable(kNaloc, w, "L" + stem);
     }
   }
 }
@@ -353,7 +370,7 @@ void LAP6() {
   clear_table(s.NDFLOC, a.NU);
   for (int w = 1; w <= a.NU; ++w)
     if (w == 1 || e.IAQ(w) != 0 || e.IION(w) != 0)
-      s.NDFLOC(w) = IVQT("D_" + std::string(head(data::CSOL2J.VNAME(w), 14)));
+      s.NDFLOC(w) = species_variable(kNdfloc, w, "D_" + std::string(head(data::CSOL2J.VNAME(w), 14)));
 }
 
 }  // namespace elec

@@ -66,7 +66,8 @@ double total_amount() {
   const auto& st = data::CSETUP;
   double t = 0.0;
   for (const int v : {st.NVPTR, st.NLIQPT, st.NTOPT}) t += solver::variable_value(v);
-  const int solid = LOOKUPNAMEV("SOLMOL");
+  static ResolvedName kSolmol("SOLMOL");
+  const int solid = kSolmol.number();
   if (solid > 0) t += solver::variable_value(solid);
   return t > 0.0 ? t : 1.0;
 }

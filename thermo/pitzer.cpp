@@ -162,6 +162,7 @@ void PITZHOMIX() {
 }
 
 void PITZGAM(base::ArrayRef<double, 1> LNG, double& LNAW) {
+  static ResolvedName kWater("H2O"), kLiqmol("LIQMOL"), kIonicStrength("I");
   const auto& e = data::CSOL2E;
   const auto& pm = data::CSOL2M;
   const auto& z = data::CSOL2F.ZERM;
@@ -173,7 +174,7 @@ void PITZGAM(base::ArrayRef<double, 1> LNG, double& LNAW) {
   const double aphi = u.APHI;
 
   // Molalities.
-  const double xw = vars::by_name("H2O");
+  const double xw = vars::by_name(kWater);
   w.m.assign(static_cast<std::size_t>(nu) + 1, 0.0);
   auto x_of = [&](int i) {
     const auto& ix = u.IXVAR;
@@ -189,7 +190,7 @@ void PITZGAM(base::ArrayRef<double, 1> LNG, double& LNAW) {
       i2 = i;
     }
   }
-  if (nu >= 1) w.m[1] = x_of(1) * vars::by_name("LIQMOL");
+  if (nu >= 1) w.m[1] = x_of(1) * vars::by_name(kLiqmol);
   auto M = [&](int s) { return w.m[static_cast<std::size_t>(s)]; };
   double mt = 0.0;
   for (int i = i1; i >= 1 && i <= i2; ++i) {
@@ -201,7 +202,7 @@ void PITZGAM(base::ArrayRef<double, 1> LNG, double& LNAW) {
   u.PZALPH(3) = 12.0;
   u.PZALPH(4) = 50.0;
 
-  const double I = vars::by_name("I");
+  const double I = vars::by_name(kIonicStrength);
   w.I = I;
   const double sI = std::sqrt(std::max(I, 0.0));
   double Z = 0.0;

@@ -46,5 +46,11 @@ inline double by_name(std::string_view name) {
   int iv = 0;
   return by_name(name, iv);
 }
+// by_name of a name kept resolved (services/names.hpp).
+inline double by_name(ResolvedName& name) {
+  const auto& n = data::CSOL3L.N;
+  if (!data::CSOL3B.NAMEV.allocated() || !n.allocated() || n.size() < 1) return 0.0;
+  return value(name.number());
+}
 
 }  // namespace elec::vars
