@@ -24,6 +24,7 @@
 #include "data/records.hpp"
 #include "driver/engine_api.hpp"
 #include "shipped_model.hpp"
+#include "engine/solve_memory.hpp"
 #include "thermo/kwindow_reuse.hpp"
 
 namespace {
@@ -111,8 +112,12 @@ BENCHMARK(BM_StorageAndEqinitPitzer)->Unit(benchmark::kMillisecond);
 
 // Sets the engine's reuse switches from the benchmark's argument; back on at the end.
 struct Reuse {
-  explicit Reuse(const benchmark::State& state) { elec::kwindow_reuse::set_enabled(state.range(0) != 0); }
-  ~Reuse() { elec::kwindow_reuse::set_enabled(true); }
+  explicit Reuse(const benchmark::State& state) { set(state.range(0) != 0); }
+  ~Reuse() { set(true); }
+  static void set(bool on) {
+    elec::kwindow_reuse::set_enabled(on);
+    elec::solve_memory::set_enabled(on);
+  }
 };
 
 // One point a call, in turn over the points (salt, tc) of LIST; the time is per point.
