@@ -15,9 +15,13 @@ namespace elec {
 //   zero, so the arrays read as wholly cleared. The marks go back to zero after a clear; a clear
 //   by anyone else (READDB, the storage step) only leaves them too high, which costs a longer
 //   clear, never a missed one.
-// - The initial estimate's inner Newton (INITSLV) and its residual helpers keep their work
-//   vectors between calls: each is sized and filled by its user at every use exactly as a fresh
-//   one would be, only its capacity survives.
+// - Work storage is kept between calls (numerics/kept_storage.hpp): the module work arrays of
+//   the initial estimate's inner Newton (CSOL139, CSOL150: released at the end of each run,
+//   taken back and refilled with zeros by the next run's creation at the same extents, made
+//   afresh when the extents change) and the scratch vectors of that Newton, of its activity and
+//   fugacity updates, of the Newton step's solve (SPMTIV, SPSIM) and of QOKCALC's and MLTKVAL's
+//   temperature differences (set anew at every use exactly as a fresh vector is; only their
+//   capacity survives).
 namespace solve_memory {
 void set_enabled(bool on);
 bool enabled();
