@@ -26,6 +26,7 @@
 #include "functions/text_reuse.hpp"
 #include "shipped_model.hpp"
 #include "engine/layout_reuse.hpp"
+#include "engine/solve_memory.hpp"
 #include "services/name_reuse.hpp"
 #include "thermo/kwindow_reuse.hpp"
 

@@ -2,12 +2,14 @@
 // new solve), CONVG (one damped secant step of a one-dimensional search), REMH2O (removal of the
 // species marked for removal), SCPCALC (heat-capacity variables of a converged state) and
 // CONVERGE_VOLUME (one step of the fixed-volume search).
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "base/fstring.hpp"
 #include "data/records.hpp"
 #include "engine/engine.hpp"
+#include "engine/solve_memory.hpp"
 #include "functions/functions.hpp"
 #include "services/names.hpp"
 #include "services/streams.hpp"
@@ -22,7 +24,51 @@ void zero(A& a) {
   if (a.allocated()) a.fill(0.0);
 }
 
+// The memory shortcuts' state: the switch and the marks of the used part of the two caches
+// that RESETT clears (see engine/solve_memory.hpp).
+struct SolveMemory {
+  bool enabled = true;
+  int hkf_rows = 0;        // highest species row of CSOL146 stored in since the last clear
+  int kcache_columns = 0;  // highest reaction column of CGEN17.KCACHE stored in since the last clear
+};
+SolveMemory& solve_memory_state() {
+  static SolveMemory m;
+  return m;
+}
+
+// Rows 1..rows of every column of a cache whose first index runs over the species (or, for the
+// K cache, whose second index runs over the reactions, every column being one reaction).
+template <class A>
+void zero_leading_rows(A& a, int rows) {
+  if (!a.allocated()) return;
+  const auto lead = a.extent(1);
+  const auto n = std::min<decltype(lead)>(rows, lead);
+  if (n <= 0) return;
+  double* p = a.data();
+  for (decltype(a.size()) at = 0; at < a.size(); at += lead) std::fill(p + at, p + at + n, 0.0);
+}
+
+template <class A>
+void zero_leading_columns(A& a, int columns) {
+  if (!a.allocated()) return;
+  const auto n = std::min<decltype(a.size())>(static_cast<decltype(a.size())>(columns) * a.extent(1), a.size());
+  if (n > 0) std::fill(a.data(), a.data() + n, 0.0);
+}
+
 }  // namespace
+
+namespace elec::solve_memory {
+void set_enabled(bool on) { solve_memory_state().enabled = on; }
+bool enabled() { return solve_memory_state().enabled; }
+void note_hkf_row(int row) {
+  auto& m = solve_memory_state();
+  m.hkf_rows = std::max(m.hkf_rows, row);
+}
+void note_kcache_column(int column) {
+  auto& m = solve_memory_state();
+  m.kcache_columns = std::max(m.kcache_columns, column);
+}
+}  // namespace elec::solve_memory
 
 namespace elec {
 
@@ -34,9 +80,20 @@ void RESETT() {
   auto& hg = data::CMDHGK;
   zero(hg.A1), zero(hg.A2), zero(hg.A3), zero(hg.A4), zero(hg.A5), zero(hg.A6), zero(hg.A7),
       zero(hg.A8), zero(hg.A9), zero(hg.A10), zero(hg.A11);
-  zero(data::CGEN17.KCACHE);
   auto& st = data::CSOL146;  // the standard states cached by temperature and pressure
-  zero(st.HKFCT), zero(st.HKFCP), zero(st.HKFCV);
+  auto& m = solve_memory_state();
+  if (m.enabled) {
+    // Only the part stored in since the last clear holds anything but zeros; the model's
+    // species rows and reaction columns are cleared in any case.
+    const auto& a = data::CSOL2A;
+    const int columns = std::max(m.kcache_columns, a.NK), rows = std::max(m.hkf_rows, a.NU);
+    zero_leading_columns(data::CGEN17.KCACHE, columns);
+    zero_leading_rows(st.HKFCT, rows), zero_leading_rows(st.HKFCP, rows), zero_leading_rows(st.HKFCV, rows);
+  } else {
+    zero(data::CGEN17.KCACHE);
+    zero(st.HKFCT), zero(st.HKFCP), zero(st.HKFCV);
+  }
+  m.hkf_rows = m.kcache_columns = 0;
   auto& u = data::CUNTHM;
   u.TKVLST = 0.0;
   u.KREFRESH = 1;

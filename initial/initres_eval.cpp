@@ -8,6 +8,7 @@
 #include "eos/eos.hpp"
 #include "initial/initial.hpp"
 #include "initial/initres_impl.hpp"
+#include "numerics/kept_storage.hpp"
 #include "phases/phases.hpp"
 #include "services/fatal.hpp"
 #include "services/names.hpp"
@@ -367,19 +368,19 @@ void charge_repair(std::vector<double>& n, int cat, int an, double sp, double sm
 }
 
 // ln activity coefficients of the liquid whose amounts are n (species 1..NU).
-std::vector<double> activity(int code, double TC, double P, const std::vector<double>& n) {
+// G gets NU + 1 entries, entry 0 unused.
+void activity(int code, double TC, double P, const std::vector<double>& n, std::vector<double>& g) {
   const int S = data::PROBQO.MAXSPE, nu = data::CSOL2A.NU;
-  std::vector<double> state(static_cast<std::size_t>(2 * std::max(S, nu) + 10), 0.0);
+  KeptVector<double> state(static_cast<std::size_t>(2 * std::max(S, nu) + 10), 0.0);
   for (int i = 1; i <= nu; ++i) state[static_cast<std::size_t>(i - 1)] = n[static_cast<std::size_t>(i)];
-  std::vector<double> gam(static_cast<std::size_t>(std::max(S, nu) + 2), 0.0);
+  KeptVector<double> gam(static_cast<std::size_t>(std::max(S, nu) + 2), 0.0);
   int cnt = 0, ierr = 0;
   const int keep = data::CUNTHM.IREGPS;
   EQPROP(code, TC, P, state.data(), cnt, gam.data(), ierr);
   if (code == 2 && G().ISOLON > 0) EQPROP(33, TC, P, state.data(), cnt, gam.data(), ierr);
   data::CUNTHM.IREGPS = keep;
-  std::vector<double> g(static_cast<std::size_t>(nu) + 1, 0.0);
+  g.assign(static_cast<std::size_t>(nu) + 1, 0.0);
   for (int i = 1; i <= nu; ++i) g[static_cast<std::size_t>(i)] = gam[static_cast<std::size_t>(i - 1)];
-  return g;
 }
 
 // Fugacity coefficients of the vapour y (NP entries); LIMIT bounds them to 0.3 .. 30. Returns
@@ -387,7 +388,7 @@ std::vector<double> activity(int code, double TC, double P, const std::vector<do
 int fugacities(double TK, double P, const std::vector<double>& y, bool limit) {
   const int np = data::CSOL2A.NP;
   if (np < 1) return 0;
-  std::vector<double> phi(static_cast<std::size_t>(np), 0.0);
+  KeptVector<double> phi(static_cast<std::size_t>(np), 0.0);
   double z = 0.0, h = 0.0, sd = 0.0;
   int ierr = 0;
   SRKF(TK, P, y.data(), 2, 2, phi.data(), z, h, sd, ierr);
@@ -474,9 +475,9 @@ void vapour_estimate(double TK, double P, base::ArrayRef<double, 1> XIN, int& IS
         }
         w.XVAPIN(v) = missing ? 0.0 : std::exp(val);
       }
-      std::vector<double> y(static_cast<std::size_t>(std::max(np, 1)), 0.0);
+      KeptVector<double> y(static_cast<std::size_t>(std::max(np, 1)), 0.0);
       for (int j = 1; j <= np; ++j) y[static_cast<std::size_t>(j - 1)] = w.XVAPIN(j + 1);
-      status = fugacities(TK, P, y, true);
+      status = fugacities(TK, P, y.vec(), true);
     }
     if (status != -2) break;
   }
@@ -547,13 +548,14 @@ void first_liquid(double TC, double P, int NACT) {
   const auto& a = data::CSOL2A;
   const auto& e = data::CSOL2E;
   const int nu = a.NU;
-  std::vector<double> n(static_cast<std::size_t>(nu) + 3, 0.0);
+  KeptVector<double> n(static_cast<std::size_t>(nu) + 3, 0.0);
   int cat, an;
   double sp, sm;
-  liquid_amounts(false, n, cat, an, sp, sm);
-  if (data::CSOL127.MSEFRAME < 1) water_floor(n, 1, g.AMLIQ);
-  charge_repair(n, cat, an, sp, sm);
-  std::vector<double> gl = activity(2, TC, P, n);
+  liquid_amounts(false, n.vec(), cat, an, sp, sm);
+  if (data::CSOL127.MSEFRAME < 1) water_floor(n.vec(), 1, g.AMLIQ);
+  charge_repair(n.vec(), cat, an, sp, sm);
+  KeptVector<double> gl(0, 0.0);
+  activity(2, TC, P, n.vec(), gl.vec());
 
   if (setup_complex_flag) {
     std::vector<double> nx(static_cast<std::size_t>(nu) + 1, 0.0);
@@ -594,12 +596,12 @@ void first_liquid(double TC, double P, int NACT) {
     w.GAMLN1(1) = static_cast<double>(0.7f);
 
   if (g.AMVAP > 0.0) {
-    std::vector<double> y(static_cast<std::size_t>(std::max(a.NP, 1)), 0.0);
+    KeptVector<double> y(static_cast<std::size_t>(std::max(a.NP, 1)), 0.0);
     for (int k = 1; k <= g.NUNKIN; ++k) {
       const int s = w.IUNSP(k);
       if (vapour(s) && s >= 2 && s <= a.NP + 1) y[static_cast<std::size_t>(s - 2)] = clipped_exp(w.UNKIN(k));
     }
-    fugacities(TC + 273.15, P, y, false);
+    fugacities(TC + 273.15, P, y.vec(), false);
   }
 }
 
@@ -613,13 +615,14 @@ void second_liquid_update(double TC, double P, int PRESCL, int NACT) {
   if (!second_liquid()) return;
   const bool floor = (PRESCL & 1) == 0 && data::CSOL127.MSEFRAME < 1;
   if (distribution_form()) {
-    std::vector<double> m(static_cast<std::size_t>(nu) + 3, 0.0);
+    KeptVector<double> m(static_cast<std::size_t>(nu) + 3, 0.0);
     int cat, an;
     double sp, sm;
-    liquid_amounts(true, m, cat, an, sp, sm);
-    if (floor) water_floor(m, 1, g.AMORG);
-    charge_repair(m, cat, an, sp, sm);
-    std::vector<double> g2 = activity(2, TC, P, m);
+    liquid_amounts(true, m.vec(), cat, an, sp, sm);
+    if (floor) water_floor(m.vec(), 1, g.AMORG);
+    charge_repair(m.vec(), cat, an, sp, sm);
+    KeptVector<double> g2(0, 0.0);
+    activity(2, TC, P, m.vec(), g2.vec());
     for (int j = 1; j <= nu; ++j)
       if (j == 1 || e.IAQ(j) > 0 || e.IION(j) > 0 || complex_species(j)) w.GAMLN2(j) = g2[static_cast<std::size_t>(j)];
     const double wt = mode5_weight(NACT, g.IKEYMBG, false);
@@ -632,7 +635,7 @@ void second_liquid_update(double TC, double P, int PRESCL, int NACT) {
   }
   // Paired form: the second-liquid block of the property state.
   const int S = data::PROBQO.MAXSPE;
-  std::vector<double> state(static_cast<std::size_t>(2 * S + 10), 0.0);
+  KeptVector<double> state(static_cast<std::size_t>(2 * S + 10), 0.0);
   auto at = [&](int k) -> double& { return state[static_cast<std::size_t>(k - 1)]; };
   at(2 * S + 6) = g.AMORG;
   for (int k = 1; k <= g.NUNKIN; ++k) {
@@ -641,7 +644,7 @@ void second_liquid_update(double TC, double P, int PRESCL, int NACT) {
   }
   if (floor && g.AMORG > 0.0 && at(1) / g.AMORG < g.WATMIN)
     at(1) = (g.AMORG - at(1)) * g.WATMIN / (1.0 - g.WATMIN);
-  std::vector<double> g2(static_cast<std::size_t>(std::max(S, nu) + 2), 0.0);
+  KeptVector<double> g2(static_cast<std::size_t>(std::max(S, nu) + 2), 0.0);
   int cnt = 0, ierr = 0;
   const int keep = data::CUNTHM.IREGPS;
   EQPROP(18, TC, P, state.data(), cnt, g2.data(), ierr);

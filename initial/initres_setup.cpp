@@ -11,6 +11,7 @@
 #include "initial/initial.hpp"
 #include "initial/initres_impl.hpp"
 #include "numerics/dense_solvers.hpp"
+#include "numerics/kept_storage.hpp"
 #include "services/names.hpp"
 #include "thermo/kvalues.hpp"
 
@@ -46,10 +47,10 @@ std::string stem_before(std::string_view name, std::string_view sub) {
   return p == std::string_view::npos ? std::string() : std::string(name.substr(0, p));
 }
 
+// A fresh work array of n entries (its storage kept from the previous run, see end_block).
 template <class A>
 void fresh(A& arr, int n) {
-  arr.reset();
-  arr.allocate(std::max(n, 1));
+  kept::create(arr, std::max(n, 1));
 }
 
 void create_structure() {

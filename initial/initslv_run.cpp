@@ -3,15 +3,19 @@
 // updates of pressure and temperature.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/format.hpp"
 #include "base/fstring.hpp"
+#include "engine/solve_memory.hpp"
 #include "eos/eos.hpp"
 #include "initial/initial.hpp"
 #include "initial/message_line.hpp"
 #include "initial/initres_impl.hpp"
+#include "numerics/kept_storage.hpp"
 #include "numerics/lapack.hpp"
 #include "phases/phases.hpp"
 #include "services/files.hpp"
@@ -169,6 +173,8 @@ namespace {
 
 constexpr double kMolal = 55.508250191225926;
 
+
+
 // Where a decision sends the solver next.
 enum class Next { Newton, Pass, Restart, Finish, Stop };
 
@@ -181,6 +187,8 @@ class Solver {
   void run();
 
  private:
+  KeptVector<double> xin_store_{0, 0.0}, prev_u_{0, 0.0}, prev_u2_{0, 0.0}, dense_{0, 0.0}, vali0_{0, 0.0};
+  KeptVector<int> piv_{0, 0};
   const int MODE;
   double& TC;
   double& PATM;
@@ -198,12 +206,13 @@ class Solver {
   int itmax = 25, pass_threshold = 3, newton_limit = 120, act_limit = 100;
   double rlim = 0.2, rlim0 = 0.2, amtup = 10.0, amtlo = 1e-5, logrel = 0.5;
   int nsolls0 = 0, i2liq0 = 0, i2liqb0 = 0;
-  std::vector<double> xin_store;
+  std::vector<double>& xin_store = xin_store_.vec();
   base::ArrayRef<double, 1> XIN;
-  std::vector<double> prev_u, prev_u2;
+  std::vector<double>& prev_u = prev_u_.vec();
+  std::vector<double>& prev_u2 = prev_u2_.vec();
   double prev_l = 0.0, prev_v = 0.0, prev_o = 0.0;
-  std::vector<double> dense;
-  std::vector<int> piv;
+  std::vector<double>& dense = dense_.vec();
+  std::vector<int>& piv = piv_.vec();
 
   int npass = 0, nact = 0, itn = 0;
   double maxchg = 0.0, resid = 0.0, stepm = 1.0, fact = 0.95, limval = 0.0, solids = 0.0;
@@ -265,7 +274,7 @@ class Solver {
   bool ph_ready = false;
   int ph_j = 0, ph_kind = 0, sp_h = 0, sp_h3o = 0;
   double ph_target = 0.0;
-  std::vector<double> vali0;
+  std::vector<double>& vali0 = vali0_.vec();
   PhSearch ph_search;
   bool lever_done = false;
   int nhup = 0;
@@ -319,12 +328,9 @@ class Solver {
 void Solver::create_work() {
   const int n = std::max(g.NEQIN, 1);
   const int dim = std::max(n, g.NUNKIN + g.NUNK2 + 8) + 2;
-  w.RESIN.reset();
-  w.RESIN.allocate(dim);
-  w.AJACIN.reset();
-  w.AJACIN.allocate(dim, dim + 1);
-  w.DXIN.reset();
-  w.DXIN.allocate(dim);
+  kept::create(w.RESIN, dim);
+  kept::create(w.AJACIN, dim, dim + 1);
+  kept::create(w.DXIN, dim);
   dense.assign(static_cast<std::size_t>(dim) * static_cast<std::size_t>(dim), 0.0);
   piv.assign(static_cast<std::size_t>(dim), 0);
 }
@@ -1606,18 +1612,19 @@ void Solver::end_block(bool full) {
   }
   // The work arrays of the reduced problem.
   auto& pr = data::CSOL150;
+  // Kept for the next run's creation (initres_setup.cpp, create_work).
   for (auto* arr : {&w.IELEM, &w.IUNSP, &w.ISPUN, &w.IRXUN, &w.IUNL2, &w.ISLDIX, &w.ISITE})
-    arr->reset();
-  w.ELTOT.reset();
-  w.ELNAM.reset();
-  w.XSCR.reset();
-  w.ALNKIN.reset();
-  w.RESIN.reset();
-  w.AJACIN.reset();
-  w.DXIN.reset();
-  pr.IPAIRS.reset();
-  pr.IUNPR.reset();
-  pr.IPRRX.reset();
+    kept::release(*arr);
+  kept::release(w.ELTOT);
+  kept::release(w.ELNAM);
+  kept::release(w.XSCR);
+  kept::release(w.ALNKIN);
+  kept::release(w.RESIN);
+  kept::release(w.AJACIN);
+  kept::release(w.DXIN);
+  kept::release(pr.IPAIRS);
+  kept::release(pr.IUNPR);
+  kept::release(pr.IPRRX);
   if (ninflow == 2 && (g.AMVAP > 0.0) != (g.AMORG > 0.0)) {
     if (g.AMORG <= static_cast<double>(1e-8f)) g.NOORG = 1;
     else g.NOVAP = 1;
@@ -1646,14 +1653,9 @@ void Solver::run() {
   }
   XIN = base::ArrayRef<double, 1>(xin_store.data() + 1, std::max(a.NI, 1));
   const int maxsp = std::max(S, a.NU);
-  for (auto* arr : {&w.UNKIN, &w.XSPEC, &w.XVAPIN, &w.SCTIN, &w.GAMLN1, &w.UNKL2, &w.XLIQ2, &w.GAMLN2, &w.DISTLN}) {
-    arr->reset();
-    arr->allocate(maxsp);
-  }
-  for (auto* arr : {&w.IPPTIN, &w.IPRESN}) {
-    arr->reset();
-    arr->allocate(maxsp);
-  }
+  for (auto* arr : {&w.UNKIN, &w.XSPEC, &w.XVAPIN, &w.SCTIN, &w.GAMLN1, &w.UNKL2, &w.XLIQ2, &w.GAMLN2, &w.DISTLN})
+    kept::create(*arr, maxsp);
+  for (auto* arr : {&w.IPPTIN, &w.IPRESN}) kept::create(*arr, maxsp);
 
   const auto& sv = data::CSERVS;
   ipr = sv.IPROUE >= 1 && data::CUNTHM.IREGPS < 1 && g.NOTRSW == 0 && MODE < 1 && sv.IOUEUN >= 1 &&

@@ -22,6 +22,7 @@
 #include "base/format.hpp"
 #include "data/records.hpp"
 #include "numerics/dense_solvers.hpp"
+#include "numerics/kept_storage.hpp"
 #include "numerics/lapack.hpp"
 #include "numerics/matrix_store.hpp"
 #include "phases/phases.hpp"
@@ -462,20 +463,25 @@ void SPMTIV() {
   const int rows = m.NADIR(11, 2), r0 = m.NADIR(11, 1);
   const int order = rows - en.NAREMV;
   const int mm = std::max(0, order);
-  std::vector<double> b;
+  // The step's work vectors are kept between steps (numerics/kept_storage.hpp).
+  KeptVector<double> kb(0, 0.0);
+  auto& b = kb.vec();
   b.reserve(static_cast<std::size_t>(mm));
   for (int row = 1; row <= rows; ++row)
     if (int_at(alrev, row) > 0) b.push_back(l.AV(r0 + row - 1));
   b.resize(static_cast<std::size_t>(mm), 0.0);
   const std::size_t n2 = static_cast<std::size_t>(mm) * static_cast<std::size_t>(mm);
-  std::vector<double> a(n2);
+  KeptVector<double> ka(n2, 0.0);
+  auto& a = ka.vec();
   const int first = m.NADIR(50, 1);
   for (std::size_t k = 0; k < n2; ++k)
     a[k] = F_RMATRIXGETVALUE_1(store.HA1, store.A1, first + static_cast<int>(k));
   bool solved = false;
   if (mm > 0) {
-    std::vector<double> lu = a;
-    std::vector<int> ipiv(static_cast<std::size_t>(mm), 0);
+    KeptVector<double> klu(0, 0.0);
+    auto& lu = klu.vec();
+    lu = a;
+    KeptVector<int> ipiv(static_cast<std::size_t>(mm), 0);
     int info = 0;
     DGETRF(mm, mm, lu.data(), mm, ipiv.data(), info);
     if (info == 0 && ipiv[static_cast<std::size_t>(mm - 1)] != 0) {
@@ -541,7 +547,8 @@ void SPSIM() {
     solver::message("");
     solver::message("");
   }
-  std::vector<double> kept;
+  KeptVector<double> kept_residuals(0, 0.0);
+  auto& kept = kept_residuals.vec();
   for (int row = 1; row <= rows; ++row)
     if (int_at(alrev, row) > 0) kept.push_back(l.AV(r0 + row - 1));
   if (ictrl(50) == 1) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/records.hpp"
+#include "engine/solve_memory.hpp"
 #include "numerics/kernels.hpp"
 #include "thermo/cache.hpp"
 #include "thermo/hkf_special.hpp"
@@ -295,6 +296,7 @@ void QOHKFX(double T, double P, int ICODE, int ISPEC) {
     c.HKFCT(ISPEC, ICODE, slot) = T;
     c.HKFCP(ISPEC, ICODE, slot) = P;
     c.HKFCV(ISPEC, ICODE, slot) = W(res);
+    solve_memory::note_hkf_row(ISPEC);
   }
 }
 

@@ -10,7 +10,9 @@
 #include "base/format.hpp"
 #include "base/fstring.hpp"
 #include "data/records.hpp"
+#include "engine/solve_memory.hpp"
 #include "initial/message_line.hpp"
+#include "numerics/kept_storage.hpp"
 #include "services/fatal.hpp"
 #include "solver/solver.hpp"
 #include "solver/solver_util.hpp"
@@ -194,6 +196,7 @@ double QOHKVL(double T, double P, int IREAC) {
     cache(1, IREAC) = T;
     cache(2, IREAC) = P;
     cache(3, IREAC) = lnk;
+    solve_memory::note_kcache_column(IREAC);
   }
   return lnk;
 }
@@ -237,7 +240,7 @@ void MLTKVAL(int N, double T, double /*P*/) {
   const double ts0 = std::min(T, 647.1);
   const double tc0 = ts0 - 273.15;
   const double delta = (tc0 >= 50.0 && tc0 < 51.0) ? 0.1 : -0.1;
-  std::vector<double> work(static_cast<std::size_t>(N) + 1, 0.0);
+  KeptVector<double> work(static_cast<std::size_t>(N) + 1, 0.0);
   for (int pass = 1; pass <= 2; ++pass) {
     const double ts = pass == 1 ? ts0 : ts0 + delta;
     const double tc = ts - 273.15;
@@ -376,7 +379,7 @@ void QOKCALC(int N, double T, double P) {
     QOKCAL(N, T, P);
     if (data::CSOL2A.JGENEQA <= 0) return;
     KVALALT(T, P);
-    std::vector<double> copy(static_cast<std::size_t>(std::max(N, 0)) + 1, 0.0);
+    KeptVector<double> copy(static_cast<std::size_t>(std::max(N, 0)) + 1, 0.0);
     for (int i = 1; i <= N; ++i) copy[static_cast<std::size_t>(i)] = akv(i);
     double dt = 0.1;
     int iflag = 0;

@@ -1,0 +1,34 @@
+// Memory traffic inside a solve: clearing only the used part of the property caches, and
+// work vectors kept between calls instead of allocated anew.
+#pragma once
+
+namespace elec {
+
+// Switch of the memory shortcuts inside a solve (default on). With it off, every clear writes
+// the whole array and every work vector is allocated afresh, as without them; the values are
+// the same either way.
+// - RESETT clears the standard-state cache (CSOL146: HKFCT, HKFCP, HKFCV) and the per-reaction
+//   K cache (CGEN17.KCACHE) only up to the highest species row, or reaction column, stored in
+//   since the last clear, and at least over the model's species (NU) and reactions (NK):
+//   QOHKFX and QOHKVL are their only writers of non-zero values and report each row or column
+//   they store in (`note_hkf_row`, `note_kcache_column`); everything past that bound is still
+//   zero, so the arrays read as wholly cleared. The marks go back to zero after a clear; a clear
+//   by anyone else (READDB, the storage step) only leaves them too high, which costs a longer
+//   clear, never a missed one.
+// - Work storage is kept between calls (numerics/kept_storage.hpp): the module work arrays of
+//   the initial estimate's inner Newton (CSOL139, CSOL150: released at the end of each run,
+//   taken back and refilled with zeros by the next run's creation at the same extents, made
+//   afresh when the extents change) and the scratch vectors of that Newton, of its activity and
+//   fugacity updates, of the Newton step's solve (SPMTIV, SPSIM) and of QOKCALC's and MLTKVAL's
+//   temperature differences (set anew at every use exactly as a fresh vector is; only their
+//   capacity survives).
+namespace solve_memory {
+void set_enabled(bool on);
+bool enabled();
+// QOHKFX stored a result in species row `row` of the standard-state cache.
+void note_hkf_row(int row);
+// QOHKVL stored a result in reaction column `column` of the K cache.
+void note_kcache_column(int column);
+}  // namespace solve_memory
+
+}  // namespace elec

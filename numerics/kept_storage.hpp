@@ -1,0 +1,89 @@
+// Work storage kept between calls, so that a solve makes no allocation once its work vectors
+// and arrays have been made at their largest size: a routine that needs a scratch vector at
+// every call takes one from a kept stack and gives it back when done; a module work array that
+// a routine releases at its end is kept and taken back by its next creation.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "base/array.hpp"
+#include "engine/solve_memory.hpp"
+
+namespace elec {
+
+// A scratch vector of n copies of v, as std::vector<T>(n, v) is: every element is set anew, only
+// the capacity of an earlier vector is reused. It is taken from a stack of kept vectors of T and
+// given back on destruction, so that nested users each hold their own. With the memory
+// shortcuts off (solve_memory::set_enabled(false)) a fresh vector is made and dropped.
+template <class T>
+class KeptVector {
+ public:
+  KeptVector(std::size_t n, const T& v) {
+    if (solve_memory::enabled() && !kept().empty()) {
+      v_ = std::move(kept().back());
+      kept().pop_back();
+    }
+    v_.assign(n, v);
+  }
+  ~KeptVector() {
+    if (solve_memory::enabled()) kept().push_back(std::move(v_));
+  }
+  KeptVector(const KeptVector&) = delete;
+  KeptVector& operator=(const KeptVector&) = delete;
+
+  std::vector<T>& vec() { return v_; }
+  T* data() { return v_.data(); }
+  T& operator[](std::size_t i) { return v_[i]; }
+
+ private:
+  static std::vector<std::vector<T>>& kept() {
+    static std::vector<std::vector<T>> k;
+    return k;
+  }
+  std::vector<T> v_;
+};
+
+namespace kept {
+
+// The kept storage of module array MEMBER while the member itself is released.
+template <class T, int R>
+base::Array<T, R>& storage_of(const base::Array<T, R>* member) {
+  static std::vector<std::pair<const base::Array<T, R>*, std::unique_ptr<base::Array<T, R>>>> kept;
+  for (auto& [m, a] : kept)
+    if (m == member) return *a;
+  return *kept.emplace_back(member, std::make_unique<base::Array<T, R>>()).second;
+}
+
+// Creates module array ARR with extents n... holding what allocate gives (zeros, blanks): an
+// array present at those extents is refilled, a kept one of those extents taken back and
+// refilled, else the array is made afresh (always so with the memory shortcuts off).
+template <class T, int R, class... N>
+void create(base::Array<T, R>& arr, N... n) {
+  if (solve_memory::enabled()) {
+    if (auto& k = storage_of(&arr); !arr.allocated() && k.allocated()) arr = std::move(k);
+    const long long want[] = {std::max<long long>(n, 0)...};
+    bool same = arr.allocated();
+    for (int d = 1; d <= R && same; ++d) same = arr.extent(d) == want[d - 1];
+    if (same) {
+      arr.fill(T{});
+      return;
+    }
+  }
+  arr.reset();
+  arr.allocate(n...);
+}
+
+// Releases module array ARR (when present), keeping its storage for the next `create`.
+template <class T, int R>
+void release(base::Array<T, R>& arr) {
+  if (solve_memory::enabled() && arr.allocated()) storage_of(&arr) = std::move(arr);
+  else arr.reset();
+}
+
+}  // namespace kept
+
+}  // namespace elec
