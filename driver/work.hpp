@@ -98,7 +98,9 @@ struct DriverWork {
 
   // Per-point quantities.
   Table<int, 1> NIONPT{kMaxPoints};
-  Table<base::C16, 2> IONNMS{kMaxLiq, kMaxPoints};
+  // (50, points): the block's points with the storage shortcuts on (created for each block, as
+  // a blank-filled table of 2000 points would be written whole at every start), else 2000.
+  Table<base::C16, 2> IONNMS;
   Table<double, 2> IONCPT{kMaxLiq, kMaxPoints}, IONZPT{kMaxLiq, kMaxPoints};
   Table<double, 1> EPSPT{kMaxPoints}, VISPT0{kMaxPoints};
   Table<double, 2> XSOLPT{kMaxSolv, kMaxPoints}, DSOLPT{kMaxSolv, kMaxPoints};
