@@ -88,9 +88,12 @@ void size_factor(const std::array<double, 4>& C, double I, double& SIG) {
   SIG = std::clamp(std::isnan(s) ? 0.001 : s, 0.001, 20.0);
 }
 
-// Parameter set (count, values) of BINTAB entry (a, b, s1, s2).
+// Parameter set (count, values) of BINTAB entry (a, b, s1, s2). The values of an entry without
+// parameters (count 0) are not read: no caller uses them, and each of the 13 lies on a page of
+// its own in the table.
 int entry(const Table<double, 5>& B, int a, int b, int s1, int s2, std::array<double, 13>& P) {
   const int n = static_cast<int>(B(a, b, s1, s2, 1));
+  if (n == 0) return 0;
   for (int k = 0; k < 13; ++k) P[static_cast<std::size_t>(k)] = B(a, b, s1, s2, k + 2);
   return n;
 }
