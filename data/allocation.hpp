@@ -96,7 +96,11 @@ void restore_storage_state();
 struct StorageShortcuts {
   // Clearing a large numeric array hands its whole pages back to the system, which gives them
   // again as zero pages when they are next read or written, instead of writing a zero into
-  // every element: storage that a model never uses is then never made resident.
+  // every element: storage that a model never uses is then never made resident. The same switch
+  // covers the regression program's work tables: the numeric ones come from zero pages, the
+  // per-point species names are created for each block's points instead of for 2000 at the
+  // start, a point's pair table is copied over its own species only (the rest of it is never
+  // written), and the limiting-data tables are not cleared before their first reading.
   bool zero_pages = true;
 };
 StorageShortcuts& storage_shortcuts();

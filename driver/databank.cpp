@@ -158,11 +158,13 @@ void clear_constituents(DriverWork& w, int j) {
   }
 }
 
-void clear_species(DriverWork& w, int j) {
+// WRITTEN: whether TLIM and VLIM may hold entries of an earlier reading (else they are zero).
+void clear_species(DriverWork& w, int j, bool written) {
   for (int l = 1; l <= kMaxSolvTab; ++l) {
     w.NTLIM(j, l) = 0;
     w.BLIM(j, l) = 0.0;
-    for (int k = 1; k <= kMaxTabT; ++k) w.TLIM(k, j, l) = w.VLIM(k, j, l) = 0.0;
+    if (written || !data::storage_shortcuts().zero_pages)
+      for (int k = 1; k <= kMaxTabT; ++k) w.TLIM(k, j, l) = w.VLIM(k, j, l) = 0.0;
   }
   w.RLIM(j) = 0.0;
   clear_constituents(w, j);
@@ -179,8 +181,11 @@ void set_constituents(DriverWork& w, int j, const LimEntry& e) {
 void read_lim_tables(bool ions_only) {
   DriverWork& w = dw();
   LimFile& lf = limcon();
+  // A species' rows are written only in its own turn below: those of the species still to come
+  // hold what an earlier reading left, if any.
+  const bool written = w.LIMSET;
   for (int j = 1; j <= w.NSPEC; ++j) {
-    clear_species(w, j);
+    clear_species(w, j, written);
     const int t = w.SPTYPE(j);
     if (ions_only ? t != 3 : (t < 1 || t > 3)) continue;
     for (int l = 1; l <= w.NSOLV; ++l) {
@@ -195,6 +200,7 @@ void read_lim_tables(bool ions_only) {
         continue;
       }
       const int n = std::max(e->n, 0);
+      w.LIMSET = w.LIMSET || n > 0;
       for (int k = 1; k <= n; ++k) {
         w.TLIM(k, j, l) = e->temps[static_cast<std::size_t>(k - 1)];
         w.VLIM(k, j, l) = e->values[static_cast<std::size_t>(k - 1)];

@@ -88,9 +88,12 @@ void size_factor(const std::array<double, 4>& C, double I, double& SIG) {
   SIG = std::clamp(std::isnan(s) ? 0.001 : s, 0.001, 20.0);
 }
 
-// Parameter set (count, values) of BINTAB entry (a, b, s1, s2).
+// Parameter set (count, values) of BINTAB entry (a, b, s1, s2). The values of an entry without
+// parameters (count 0) are not read: no caller uses them, and each of the 13 lies on a page of
+// its own in the table.
 int entry(const Table<double, 5>& B, int a, int b, int s1, int s2, std::array<double, 13>& P) {
   const int n = static_cast<int>(B(a, b, s1, s2, 1));
+  if (n == 0) return 0;
   for (int k = 0; k < 13; ++k) P[static_cast<std::size_t>(k)] = B(a, b, s1, s2, k + 2);
   return n;
 }
@@ -283,6 +286,14 @@ void REGFUN(base::ArrayRef<double, 1> X, int M, int N, base::ArrayRef<double, 1>
   const int anpp = std::abs(npp);
   auto par = [&](int p, int k) { return X(p + apairs * (k - 1)); };
 
+  // The point's pair size parameters, a copy of its slice of BIPPT. Only the point's own species
+  // pairs of the slice are ever written (the table is created afresh for each block), the rest
+  // stays 0: with the storage shortcuts on, the copy covers the columns of the point's species
+  // and clears those of an earlier point with more species, so that the copy is the slice,
+  // without reading its untouched pages.
+  Table<double, 1> sig;
+  int sig_columns = 0;
+  if (w.IPROP == 1) sig.resize(kMaxLiq * kMaxLiq);
   for (int pt = 1; pt <= M; ++pt) {
     const double T = w.TPT(pt);
     const int ns = w.NIONPT(pt);
@@ -290,8 +301,14 @@ void REGFUN(base::ArrayRef<double, 1> X, int M, int N, base::ArrayRef<double, 1>
     const double* conc = &w.IONCPT(1, pt);
     const double* z = &w.IONZPT(1, pt);
     if (w.IPROP == 1) {
-      Table<double, 1> sig(kMaxLiq * kMaxLiq);
-      std::copy_n(&w.BIPPT(1, 1, pt), kMaxLiq * kMaxLiq, sig.data());
+      if (data::storage_shortcuts().zero_pages) {
+        const int cols = std::clamp(ns, 0, kMaxLiq);
+        std::copy_n(&w.BIPPT(1, 1, pt), kMaxLiq * cols, sig.data());
+        if (sig_columns > cols) std::fill_n(sig.data() + kMaxLiq * cols, kMaxLiq * (sig_columns - cols), 0.0);
+        sig_columns = cols;
+      } else {
+        std::copy_n(&w.BIPPT(1, 1, pt), kMaxLiq * kMaxLiq, sig.data());
+      }
       double I = 0.0;
       for (int i = 1; i <= ns; ++i) I += z[i - 1] * z[i - 1] * conc[i - 1];
       I *= 0.5;

@@ -743,6 +743,7 @@ void run(const std::string& dir) {
     notes.block = block;
     notes.file = data.name();
     const int npt = std::max(w.NPT, 1);
+    if (data::storage_shortcuts().zero_pages) w.IONNMS.resize(kMaxLiq, npt);
     if (w.IPROP == 1) {
       w.BIPPT.resize(kMaxLiq, kMaxLiq, npt);
       w.BIPPT2.resize(kMaxLiq, kMaxLiq, npt);

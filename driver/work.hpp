@@ -64,6 +64,10 @@ struct DriverWork {
   Table<double, 3> DPAR{4, kMaxLiq, kMaxLiq};
   // Limiting ionic data ("LIMCON.DAT") per model species and solvent slot.
   Table<double, 3> TLIM{kMaxTabT, kMaxSpec, kMaxSolvTab}, VLIM{kMaxTabT, kMaxSpec, kMaxSolvTab};
+  // Whether the reader has written an entry into TLIM and VLIM since they were created: until
+  // it has, they hold zeros throughout, and clearing a species' rows would write zeros over
+  // zeros across all of their pages (2.4 MB).
+  bool LIMSET = false;
   Table<int, 2> NTLIM{kMaxSpec, kMaxSolvTab};
   Table<double, 2> BLIM{kMaxSpec, kMaxSolvTab};
   Table<double, 1> RLIM{kMaxSpec};
@@ -98,7 +102,9 @@ struct DriverWork {
 
   // Per-point quantities.
   Table<int, 1> NIONPT{kMaxPoints};
-  Table<base::C16, 2> IONNMS{kMaxLiq, kMaxPoints};
+  // (50, points): the block's points with the storage shortcuts on (created for each block, as
+  // a blank-filled table of 2000 points would be written whole at every start), else 2000.
+  Table<base::C16, 2> IONNMS;
   Table<double, 2> IONCPT{kMaxLiq, kMaxPoints}, IONZPT{kMaxLiq, kMaxPoints};
   Table<double, 1> EPSPT{kMaxPoints}, VISPT0{kMaxPoints};
   Table<double, 2> XSOLPT{kMaxSolv, kMaxPoints}, DSOLPT{kMaxSolv, kMaxPoints};

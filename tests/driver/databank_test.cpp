@@ -65,6 +65,25 @@ TEST(Limcon, SolventsTablesAndComposites) {
   EXPECT_DOUBLE_EQ(w.BVLIM(2, 2, 1), 0.0);
 }
 
+// A reading clears what an earlier one left: a species that has lost its entry keeps none of
+// the old temperatures and values.
+TEST(Limcon, ASecondReadingClearsWhatTheFirstLeft) {
+  fx::TempDir d;
+  three_species();
+  d.write("LIMCON.DAT", "title\n" + limname("NAION", "", "") + "\n2 90.0 1.5\n25 50\n50.1 80.2\n");
+  elec::GETSOL();
+  elec::DriverWork& w = elec::dw();
+  elec::RDLIMC();
+  ASSERT_DOUBLE_EQ(w.VLIM(2, 2, 1), 80.2);
+  w.SPNAMS(2) = "KION";
+  elec::RDLIMC();
+  EXPECT_EQ(w.NTLIM(2, 1), 0);
+  for (int k = 1; k <= 2; ++k) {
+    EXPECT_EQ(w.TLIM(k, 2, 1), 0.0) << k;
+    EXPECT_EQ(w.VLIM(k, 2, 1), 0.0) << k;
+  }
+}
+
 TEST(Limcon, ViscosityReaderKeepsOnlyLastSolventSize) {
   fx::TempDir d;
   three_species();
