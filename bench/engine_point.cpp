@@ -24,9 +24,9 @@
 #include "data/records.hpp"
 #include "driver/engine_api.hpp"
 #include "functions/text_reuse.hpp"
-#include "shipped_model.hpp"
 #include "engine/layout_reuse.hpp"
 #include "engine/solve_memory.hpp"
+#include "shipped_model.hpp"
 #include "services/name_reuse.hpp"
 #include "thermo/kwindow_reuse.hpp"
 
@@ -115,13 +115,14 @@ BENCHMARK(BM_StorageAndEqinitPitzer)->Unit(benchmark::kMillisecond);
 
 // Sets the engine's reuse switches from the benchmark's argument; back on at the end.
 struct Reuse {
-  explicit Reuse(const benchmark::State& state) {
-    elec::kwindow_reuse::set_enabled(state.range(0) != 0);
-    elec::text_reuse::set_enabled(state.range(0) != 0);
-  }
-  ~Reuse() {
-    elec::kwindow_reuse::set_enabled(true);
-    elec::text_reuse::set_enabled(true);
+  explicit Reuse(const benchmark::State& state) { set(state.range(0) != 0); }
+  ~Reuse() { set(true); }
+  static void set(bool on) {
+    elec::kwindow_reuse::set_enabled(on);
+    elec::text_reuse::set_enabled(on);
+    elec::layout_reuse::set_enabled(on);
+    elec::name_reuse::set_enabled(on);
+    elec::solve_memory::set_enabled(on);
   }
 };
 
