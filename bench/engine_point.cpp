@@ -25,6 +25,7 @@
 #include "driver/engine_api.hpp"
 #include "shipped_model.hpp"
 #include "thermo/kwindow_reuse.hpp"
+#include "thermo/stdstate_reuse.hpp"
 
 namespace {
 
@@ -111,8 +112,14 @@ BENCHMARK(BM_StorageAndEqinitPitzer)->Unit(benchmark::kMillisecond);
 
 // Sets the engine's reuse switches from the benchmark's argument; back on at the end.
 struct Reuse {
-  explicit Reuse(const benchmark::State& state) { elec::kwindow_reuse::set_enabled(state.range(0) != 0); }
-  ~Reuse() { elec::kwindow_reuse::set_enabled(true); }
+  explicit Reuse(const benchmark::State& state) {
+    elec::kwindow_reuse::set_enabled(state.range(0) != 0);
+    elec::stdstate_reuse::set_enabled(state.range(0) != 0);
+  }
+  ~Reuse() {
+    elec::kwindow_reuse::set_enabled(true);
+    elec::stdstate_reuse::set_enabled(true);
+  }
 };
 
 // One point a call, in turn over the points (salt, tc) of LIST; the time is per point.
