@@ -13,13 +13,18 @@ namespace elec {
 // instead: the same number, as it depends on nothing else but the model's tables. The kept
 // results are dropped when a model is read (`forget`), when a species' reference enthalpy is
 // moved (HREFAQ), and whenever a regression may change the model's parameters; none is kept
-// then. `set_enabled(false)` turns the reuse off (every result evaluated, as without it).
+// then. Water's standard state (QOHGKWX) and the temperature slope of its volume are kept with
+// the state in the same way. `set_enabled(false)` turns the reuse off (every result evaluated, as without it).
 namespace stdstate_reuse {
 void set_enabled(bool on);
 bool enabled();
 void forget();
 void begin_point();
 void end_point();
+// Water's standard Gibbs energy, enthalpy and volume (QOHGKWX) and its volume's temperature
+// slope (water_volume_slope) at T (K) and P (bar), kept values where the reuse serves.
+void water(double T, double P, double& G, double& H, double& V);
+double water_slope(double T, double P);
 }  // namespace stdstate_reuse
 
 }  // namespace elec
