@@ -174,8 +174,9 @@ void water(double T, double P, double& G, double& H, double& V) {
     G = s->wg, H = s->wh, V = s->wv;
     return;
   }
+  const long near = cache::near_hits();
   QOHGKWX(T, P, G, H, V);
-  if (!reuse) return;
+  if (!reuse || cache::near_hits() != near) return;
   KeptState& s = *kept_state(T, P, true);
   s.wg = G, s.wh = H, s.wv = V;
   s.water = true;
@@ -183,8 +184,9 @@ void water(double T, double P, double& G, double& H, double& V) {
 double water_slope(double T, double P) {
   const bool reuse = kept_usable();
   if (const KeptState* s = reuse ? kept_state(T, P, false) : nullptr; s && s->water_dv) return s->wdv;
+  const long near = cache::near_hits();
   const double dv = water_volume_slope(T, P);
-  if (!reuse) return dv;
+  if (!reuse || cache::near_hits() != near) return dv;
   KeptState& s = *kept_state(T, P, true);
   s.wdv = dv;
   s.water_dv = true;
@@ -388,6 +390,7 @@ void QOHKFX(double T, double P, int ICODE, int ISPEC) {
     return;
   }
   if (res == 0) return;
+  const long near = cache::near_hits();
 
   // A special species of the mixed-solvent framework takes its own path for the codes it
   // serves; its results are cached as any other.
@@ -421,7 +424,8 @@ void QOHKFX(double T, double P, int ICODE, int ISPEC) {
     c.HKFCP(ISPEC, ICODE, slot) = P;
     c.HKFCV(ISPEC, ICODE, slot) = W(res);
   }
-  if (reuse) kept_state(T, P, true)->keep(ISPEC, ICODE, W(res));
+  // Kept only when formed from values of this very state.
+  if (reuse && cache::near_hits() == near) kept_state(T, P, true)->keep(ISPEC, ICODE, W(res));
 }
 
 }  // namespace elec

@@ -10,7 +10,8 @@ namespace elec {
 // same few states as the point before. While a point is being solved (between `begin_point`
 // and `end_point`, which EQCALC calls), a result at a state (T, P and the switches of the HKF
 // route: IMODSS, THKFMX) that an earlier solve of the same model load computed is taken
-// instead: the same number, as it depends on nothing else but the model's tables. The kept
+// instead: the same number, as it depends on nothing else but the model's tables (a result
+// formed while a cache of the water routines served a nearby state is not kept). The kept
 // results are dropped when a model is read (`forget`), when a species' reference enthalpy is
 // moved (HREFAQ), and whenever a regression may change the model's parameters; none is kept
 // then. Water's standard state (QOHGKWX) and the temperature slope of its volume are kept with
