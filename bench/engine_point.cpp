@@ -118,7 +118,7 @@ struct Reuse {
   }
   ~Reuse() {
     elec::kwindow_reuse::set_enabled(true);
-    elec::stdstate_reuse::set_enabled(true);
+    elec::stdstate_reuse::set_enabled(false);  // its default
   }
 };
 

@@ -101,7 +101,7 @@ struct KeptState {
 };
 struct KeptStates {
   static constexpr int kSlots = 32;
-  bool enabled = true;
+  bool enabled = false;  // off by default: see thermo/stdstate_reuse.hpp
   int depth = 0;  // points being solved (EQCALC calls on the stack)
   int used = 0, next = 0, last = 0;
   std::array<KeptState, kSlots> state{};
