@@ -15,6 +15,7 @@
 #include "services/names.hpp"
 #include "services/strings.hpp"
 #include "thermo/kwindow_reuse.hpp"
+#include "thermo/stdstate_reuse.hpp"
 
 namespace elec {
 
@@ -79,6 +80,7 @@ void EQINIT(std::string_view NAME, int& NI, base::ArrayRef<base::C16, 1> INNAM, 
   // earlier call or a failed one stays behind to change what this model gives.
   data::restore_storage_state();
   kwindow_reuse::forget();
+  stdstate_reuse::forget();
   auto& sv = data::CSERVS;
   auto& c = data::CTRA2A;
   sv.ICMODE = 8;
@@ -188,10 +190,11 @@ void EQCALC(int IFUNC, int INIT, double TC, double P, base::ArrayRef<double, 1> 
   sv.IPRTRM = 0;
   sv.IPRBOU = 0;
   e.NITCUM = 0;
-  // The K-value windows of earlier refreshes at the same state serve this point too.
+  // The K-value windows and standard states of earlier solves at the same state serve this point too.
   kwindow_reuse::begin_point();
+  stdstate_reuse::begin_point();
   struct PointEnd {
-    ~PointEnd() { kwindow_reuse::end_point(); }
+    ~PointEnd() { kwindow_reuse::end_point(), stdstate_reuse::end_point(); }
   } point_end;
   FRESET();
   if (INIT == 0) {

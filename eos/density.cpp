@@ -14,6 +14,7 @@
 #include "thermo/hkf.hpp"
 #include "thermo/mse_density.hpp"
 #include "thermo/stdstate.hpp"
+#include "thermo/stdstate_reuse.hpp"
 #include "thermo/vars.hpp"
 #include "thermo/water.hpp"
 
@@ -221,9 +222,9 @@ void LIQDH(double T, double& RHO, double* X) {
   double dv0 = 0.0;  // temperature derivative of water's molar volume
   if (f.NHDIR == 1) {
     double g, h, v;
-    QOHGKWX(T, pb, g, h, v);
+    stdstate_reuse::water(T, pb, g, h, v);
     v0[1] = v;
-    dv0 = water_volume_slope(T, pb);
+    dv0 = stdstate_reuse::water_slope(T, pb);
     const double tr = std::max(T, 273.15);
     auto& rec = data::CSOL18.WHKF;
     for (int i = 2; i <= nu; ++i) {

@@ -13,6 +13,7 @@
 #include "numerics/kernels.hpp"
 #include "thermo/hkf.hpp"
 #include "thermo/stdstate.hpp"
+#include "thermo/stdstate_reuse.hpp"
 #include "thermo/water.hpp"
 
 namespace elec {
@@ -232,7 +233,7 @@ void ENTHAS(double TF, double P, int N, const double* X, int IPHASE, double& H, 
   if (hkf_source() && f.NHDIR == 1) {
     const double pb = 1.01325 * P;
     double g, hw, v;
-    QOHGKWX(T, pb, g, hw, v);
+    stdstate_reuse::water(T, pb, g, hw, v);
     E(1) = hw;
     for (int j = 2; j <= n; ++j) E(j) = hkf_enthalpy(T, pb, j + K1);
   } else if (hkf_source()) {

@@ -7,11 +7,22 @@
 
 namespace elec::cache {
 
+// The count of slots found for a state that matched within the tolerance but not exactly: the
+// value served then is that of a nearby state, so a result formed from it depends on which
+// states came before (the kept standard states of thermo/hkf.cpp keep no such result).
+inline long& near_hits() {
+  static long n = 0;
+  return n;
+}
+
 // The first slot 1..n whose keys match T and P within the relative tolerance tol, or 0.
 template <class KeyT, class KeyP>
 int find(int n, double T, double P, double tol, KeyT key_t, KeyP key_p) {
   for (int j = 1; j <= n; ++j)
-    if (std::fabs(key_t(j) - T) <= tol * T && std::fabs(key_p(j) - P) <= tol * P) return j;
+    if (std::fabs(key_t(j) - T) <= tol * T && std::fabs(key_p(j) - P) <= tol * P) {
+      if (key_t(j) != T || key_p(j) != P) ++near_hits();
+      return j;
+    }
   return 0;
 }
 

@@ -1,7 +1,9 @@
 #include "thermo/hkf.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "data/records.hpp"
 #include "engine/solve_memory.hpp"
@@ -9,6 +11,7 @@
 #include "thermo/cache.hpp"
 #include "thermo/hkf_special.hpp"
 #include "thermo/liqden.hpp"
+#include "thermo/stdstate_reuse.hpp"
 #include "thermo/water.hpp"
 
 namespace elec {
@@ -70,7 +73,127 @@ bool g_function(double T, double P, double out[5]) {
   return true;
 }
 
+// The standard-state results kept between solves (see thermo/stdstate_reuse.hpp): per state
+// (T, P and the HKF route's switches) one value per species and code 2..6, marked when
+// computed. A small ring: a run meets a handful of states per temperature (the point's own,
+// the enthalpy derivatives' steps, the K-value window's four, the density's bar scale).
+struct KeptState {
+  double t = 0.0, p = 0.0, thkfmx = 0.0;
+  int imodss = 0;
+  std::vector<double> value;  // entry 5 (species - 1) + code - 2
+  std::vector<unsigned char> known;
+  double wg = 0.0, wh = 0.0, wv = 0.0, wdv = 0.0;  // water's G, H, V, dV/dT
+  bool water = false, water_dv = false;
+  bool take(int ispec, int icode, double& v) const {
+    const auto e = static_cast<std::size_t>(5 * (ispec - 1) + icode - 2);
+    if (e >= known.size() || known[e] == 0) return false;
+    v = value[e];
+    return true;
+  }
+  void keep(int ispec, int icode, double v) {
+    const auto e = static_cast<std::size_t>(5 * (ispec - 1) + icode - 2);
+    if (e >= known.size()) {
+      value.resize(e + 1, 0.0);
+      known.resize(e + 1, 0);
+    }
+    value[e] = v;
+    known[e] = 1;
+  }
+};
+struct KeptStates {
+  static constexpr int kSlots = 32;
+  bool enabled = false;  // off by default: see thermo/stdstate_reuse.hpp
+  int depth = 0;  // points being solved (EQCALC calls on the stack)
+  int used = 0, next = 0, last = 0;
+  std::array<KeptState, kSlots> state{};
+};
+KeptStates& kept() {
+  static KeptStates k;
+  return k;
+}
+
+// True while kept results may be used and kept: inside a point, and not while a regression may
+// pass new parameters into the model's tables (what was kept is dropped then).
+bool kept_usable() {
+  auto& k = kept();
+  if (!k.enabled || k.depth < 1) return false;
+  const auto& g = data::CENGIN;
+  if (data::CUNTHM.IREGPS > 0 || g.IREGPV != 0 || g.NREFC > 0) {
+    stdstate_reuse::forget();
+    return false;
+  }
+  return true;
+}
+
+// The kept state (T, P) of the current route switches; a fresh one (the oldest dropped) when
+// MAKE and none is kept, else null.
+KeptState* kept_state(double T, double P, bool make) {
+  auto& k = kept();
+  const auto& u = data::CUNTHM;
+  const auto same = [&](const KeptState& s) {
+    return s.t == T && s.p == P && s.imodss == u.IMODSS && s.thkfmx == u.THKFMX;
+  };
+  const auto at = [&](int i) -> KeptState& { return k.state[static_cast<std::size_t>(i)]; };
+  if (k.used > 0 && same(at(k.last))) return &at(k.last);
+  for (int i = 0; i < k.used; ++i)
+    if (same(at(i))) {
+      k.last = i;
+      return &at(i);
+    }
+  if (!make) return nullptr;
+  KeptState& s = at(k.next);
+  s.t = T;
+  s.p = P;
+  s.imodss = u.IMODSS;
+  s.thkfmx = u.THKFMX;
+  std::fill(s.known.begin(), s.known.end(), 0);
+  s.water = s.water_dv = false;
+  k.last = k.next;
+  k.next = (k.next + 1) % KeptStates::kSlots;
+  k.used = std::min(k.used + 1, KeptStates::kSlots);
+  return &s;
+}
+
 }  // namespace
+
+namespace stdstate_reuse {
+void set_enabled(bool on) {
+  kept().enabled = on;
+  forget();
+}
+bool enabled() { return kept().enabled; }
+void forget() {
+  kept().used = 0;
+  kept().next = 0;
+  kept().last = 0;
+}
+void begin_point() { ++kept().depth; }
+void end_point() { kept().depth = std::max(kept().depth - 1, 0); }
+void water(double T, double P, double& G, double& H, double& V) {
+  const bool reuse = kept_usable();
+  if (const KeptState* s = reuse ? kept_state(T, P, false) : nullptr; s && s->water) {
+    G = s->wg, H = s->wh, V = s->wv;
+    return;
+  }
+  const long near = cache::near_hits();
+  QOHGKWX(T, P, G, H, V);
+  if (!reuse || cache::near_hits() != near) return;
+  KeptState& s = *kept_state(T, P, true);
+  s.wg = G, s.wh = H, s.wv = V;
+  s.water = true;
+}
+double water_slope(double T, double P) {
+  const bool reuse = kept_usable();
+  if (const KeptState* s = reuse ? kept_state(T, P, false) : nullptr; s && s->water_dv) return s->wdv;
+  const long near = cache::near_hits();
+  const double dv = water_volume_slope(T, P);
+  if (!reuse || cache::near_hits() != near) return dv;
+  KeptState& s = *kept_state(T, P, true);
+  s.wdv = dv;
+  s.water_dv = true;
+  return dv;
+}
+}  // namespace stdstate_reuse
 
 double QOGHKF92(double T, double P, int ICODE) {
   if (ICODE < 1 || ICODE > 4) return 0.0;
@@ -252,11 +375,15 @@ void QOHKFX(double T, double P, int ICODE, int ISPEC) {
   }
   static constexpr int kResult[7] = {0, 0, 11, 12, 15, 14, 13};
   const int res = ICODE <= 6 ? kResult[ICODE] : 0;
+  // A result kept by an earlier solve of this model load at this state.
+  const bool reuse = res != 0 && ISPEC >= 1 && u.IMODSS < 2 && kept_usable();
+  if (reuse)
+    if (const KeptState* s = kept_state(T, P, false); s && s->take(ISPEC, ICODE, W(res))) return;
   auto& c = data::CSOL146;
   const bool cache = u.IMODSS < 2 && ICODE <= 6 && c.HKFCT.allocated() && c.HKFCP.allocated() &&
                      c.HKFCV.allocated() && ISPEC >= 1 && ISPEC <= c.HKFCT.extent(1) &&
                      c.HKFCT.extent(2) >= 6;
-  const int nslot = cache ? std::min<int>(u.NHKFC, static_cast<int>(c.HKFCT.extent(3))) : 0;
+  const int nslot = cache ? std::min<int>(c.NCACHE, static_cast<int>(c.HKFCT.extent(3))) : 0;
   const auto key_t = [&](int s) { return c.HKFCT(ISPEC, ICODE, s); };
   if (const int s = cache::find(nslot, T, P, 1e-16, key_t,
                                 [&](int s) { return c.HKFCP(ISPEC, ICODE, s); })) {
@@ -264,6 +391,7 @@ void QOHKFX(double T, double P, int ICODE, int ISPEC) {
     return;
   }
   if (res == 0) return;
+  const long near = cache::near_hits();
 
   // A special species of the mixed-solvent framework takes its own path for the codes it
   // serves; its results are cached as any other.
@@ -298,6 +426,8 @@ void QOHKFX(double T, double P, int ICODE, int ISPEC) {
     c.HKFCV(ISPEC, ICODE, slot) = W(res);
     solve_memory::note_hkf_row(ISPEC);
   }
+  // Kept only when formed from values of this very state.
+  if (reuse && cache::near_hits() == near) kept_state(T, P, true)->keep(ISPEC, ICODE, W(res));
 }
 
 }  // namespace elec

@@ -9,6 +9,7 @@
 #include "thermo/liqden.hpp"
 #include "thermo/mse_setup.hpp"
 #include "thermo/stdstate.hpp"
+#include "thermo/stdstate_reuse.hpp"
 
 namespace elec {
 
@@ -189,7 +190,8 @@ void HREFAQ() {
     W(17) = hs - (h - W(17));
     data::CSOL2F.HKF(10, i) = W(17);
     row(7, j) = 0.0;
-    // The cached results of the species were formed with the old reference.
+    // The cached and kept results of the species were formed with the old reference.
+    stdstate_reuse::forget();
     auto& c = data::CSOL146;
     if (c.HKFCT.allocated() && i <= c.HKFCT.extent(1))
       for (int code = 1; code <= c.HKFCT.extent(2); ++code)

@@ -25,7 +25,7 @@ inline void make_caches() {
   for (auto* a : {&o.TOMC, &o.POMC, &o.VOMC}) fresh(*a, 4, 6);
   fresh(data::CSOL18.WHKF, 25);
   auto& k = data::CSOL146;
-  data::CUNTHM.NHKFC = 10;
+  k.NCACHE = 10;
   for (auto* a : {&k.HKFCT, &k.HKFCP, &k.HKFCV}) fresh(*a, 10, 6, 10);
 }
 
