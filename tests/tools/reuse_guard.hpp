@@ -39,8 +39,10 @@ inline std::string test_name(const char* model) {
   return n;
 }
 
-// The sequence's solved points with the reuse `set` to `on`; the switch is back on afterwards.
-inline std::vector<scratch::Solved> run(const std::string& model, const std::function<void(bool)>& set, bool on) {
+// The sequence's solved points with the reuse `set` to `on`; afterwards the switch is back at
+// the library's default, `default_on`.
+inline std::vector<scratch::Solved> run(const std::string& model, const std::function<void(bool)>& set, bool on,
+                                        bool default_on = true) {
   set(on);
   std::vector<scratch::Solved> out;
   {
@@ -56,7 +58,7 @@ inline std::vector<scratch::Solved> run(const std::string& model, const std::fun
       out.push_back(scratch::eqcalc(fin, {.func = s.func, .tc = s.tc}));
     }
   }
-  set(true);
+  set(default_on);
   return out;
 }
 
@@ -68,9 +70,10 @@ inline void expect_same(const std::vector<double>& on, const std::vector<double>
 }
 
 // Runs the sequence on `model` with the reuse on, then off, and compares every value.
-inline void expect_same_with_and_without(const std::string& model, const std::function<void(bool)>& set) {
-  const auto on = run(model, set, true);
-  const auto off = run(model, set, false);
+inline void expect_same_with_and_without(const std::string& model, const std::function<void(bool)>& set,
+                                         bool default_on = true) {
+  const auto on = run(model, set, true, default_on);
+  const auto off = run(model, set, false, default_on);
   ASSERT_EQ(on.size(), off.size());
   int solved = 0;
   for (std::size_t p = 0; p < on.size(); ++p) {

@@ -1,16 +1,58 @@
-// The reuse of the K-value windows at the same state gives the values of a run without it.
+// Every reuse of the engine gives the values of a run without it: one by one, and all those on
+// by default together (they meet in one solve: a kept layout with kept text terms, kept names
+// and kept K windows).
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/layout_reuse.hpp"
+#include "engine/solve_memory.hpp"
+#include "functions/text_reuse.hpp"
+#include "services/name_reuse.hpp"
 #include "thermo/kwindow_reuse.hpp"
+#include "thermo/stdstate_reuse.hpp"
 #include "tools/reuse_guard.hpp"
 
 namespace tools_reuse_guard_test {
 
-class ReuseGuard : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(ReuseGuard, KValueWindowReuseGivesTheValuesOfARunWithoutIt) {
-  reuse_guard::expect_same_with_and_without(GetParam(), elec::kwindow_reuse::set_enabled);
+// The reuses that are on by default, all on or all off.
+void set_all(bool on) {
+  elec::kwindow_reuse::set_enabled(on);
+  elec::text_reuse::set_enabled(on);
+  elec::layout_reuse::set_enabled(on);
+  elec::name_reuse::set_enabled(on);
+  elec::solve_memory::set_enabled(on);
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedModels, ReuseGuard, ::testing::ValuesIn(reuse_guard::kShippedModels),
-                         [](const auto& info) { return reuse_guard::test_name(info.param); });
+struct Reuse {
+  const char* name;
+  void (*set)(bool);
+  bool default_on;
+};
+
+const std::vector<Reuse> kReuses = {
+    {"kvalue_windows", elec::kwindow_reuse::set_enabled, true},
+    {"text_terms", elec::text_reuse::set_enabled, true},
+    {"layout", elec::layout_reuse::set_enabled, true},
+    {"names", elec::name_reuse::set_enabled, true},
+    {"solve_memory", elec::solve_memory::set_enabled, true},
+    {"standard_states", elec::stdstate_reuse::set_enabled, false},
+    {"all_default", set_all, true},
+};
+
+class ReuseGuard : public ::testing::TestWithParam<std::tuple<Reuse, const char*>> {};
+
+TEST_P(ReuseGuard, GivesTheValuesOfARunWithoutIt) {
+  const auto& [reuse, model] = GetParam();
+  reuse_guard::expect_same_with_and_without(model, reuse.set, reuse.default_on);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedModels, ReuseGuard,
+                         ::testing::Combine(::testing::ValuesIn(kReuses),
+                                            ::testing::ValuesIn(reuse_guard::kShippedModels)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  reuse_guard::test_name(std::get<1>(info.param));
+                         });
 
 }  // namespace tools_reuse_guard_test

@@ -1,5 +1,5 @@
-// The memory shortcuts inside a solve (clears of the used part of the caches only, kept work
-// storage) give the values of a run without them.
+// The reset at a solve's start clears only the used part of the caches; what lies beyond it
+// must already be zero. (The values with and without the shortcut: reuse_guard_test.cpp.)
 #include <vector>
 
 #include "data/records.hpp"
@@ -7,16 +7,7 @@
 #include "engine/solve_memory.hpp"
 #include "tools/reuse_guard.hpp"
 
-namespace tools_reuse_guard_solve_memory_test {
-
-class SolveMemoryGuard : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(SolveMemoryGuard, SolveMemoryShortcutsGiveTheValuesOfARunWithoutThem) {
-  reuse_guard::expect_same_with_and_without(GetParam(), elec::solve_memory::set_enabled);
-}
-
-INSTANTIATE_TEST_SUITE_P(ShippedModels, SolveMemoryGuard, ::testing::ValuesIn(reuse_guard::kShippedModels),
-                         [](const auto& info) { return reuse_guard::test_name(info.param); });
+namespace tools_solve_memory_test {
 
 // Entries of A that are not zero.
 template <class A>
@@ -45,4 +36,4 @@ TEST(SolveMemory, ResetAfterSolvedPointsLeavesTheWholeCachesZero) {
   EXPECT_EQ(nonzero(data::CGEN17.KCACHE), 0);
 }
 
-}  // namespace tools_reuse_guard_solve_memory_test
+}  // namespace tools_solve_memory_test

@@ -1,19 +1,9 @@
-// The reuse of standard states kept by earlier solves at the same state gives the values of a
-// run without it; within a solve the standard-state routine's own result cache is filled.
+// Within a solve the standard-state routine's own result cache is filled. (The reuse of standard
+// states between solves: reuse_guard_test.cpp.)
 #include "data/records.hpp"
-#include "thermo/stdstate_reuse.hpp"
 #include "tools/reuse_guard.hpp"
 
-namespace tools_reuse_guard_stdstate_test {
-
-class StdStateReuseGuard : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(StdStateReuseGuard, StandardStateReuseGivesTheValuesOfARunWithoutIt) {
-  reuse_guard::expect_same_with_and_without(GetParam(), elec::stdstate_reuse::set_enabled);
-}
-
-INSTANTIATE_TEST_SUITE_P(ShippedModels, StdStateReuseGuard, ::testing::ValuesIn(reuse_guard::kShippedModels),
-                         [](const auto& info) { return reuse_guard::test_name(info.param); });
+namespace tools_stdstate_cache_test {
 
 // A bubble point of the Pitzer model leaves the standard states it evaluated in the result
 // cache of the solve (a cache whose slot count was read from a member nothing sets stayed
@@ -33,4 +23,4 @@ TEST(StdStateCache, ASolvedPointLeavesItsStandardStatesInTheResultCache) {
   EXPECT_GT(kept, 0);
 }
 
-}  // namespace tools_reuse_guard_stdstate_test
+}  // namespace tools_stdstate_cache_test
