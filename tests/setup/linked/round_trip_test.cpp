@@ -393,11 +393,12 @@ class RunInputGainRequest : public StandAloneCase {
  protected:
   static constexpr const char* kBody =
       "TEMP 25\nPRES 1\nH2OIN 55.508\nNACLIN 1.0\nGAIN NACLIN SD=0.01\nLISTEND\nEND\n";
-  // Solves the run input TEXT; returns the message-file lines. The data file is started afresh.
-  std::vector<std::string> solve(const std::string& text) {
+  // Solves the run input TEXT under the header card HEADER; returns the message-file lines. The
+  // data file is started afresh.
+  std::vector<std::string> solve(const std::string& text, const char* header = "ELEC NOVA") {
     const auto path = (dir_ / "case.inp").string();
     std::ofstream(path) << text;
-    stand_alone("", "ELEC NOVA");
+    stand_alone("", header);
     base::units().close(5);
     base::units().close(17);
     EXPECT_EQ(base::units().open(5, path, base::OpenStatus::Old), 0);
@@ -473,6 +474,24 @@ TEST_F(RunInputGainRequest, StandardDeviationOfTheSaltInflowPropagatesToTheOutpu
     EXPECT_EQ(l.substr(0, 2), "  ") << l;
     EXPECT_NE(l[2], ' ') << l;
   }
+}
+
+// The header card of a run input chooses the vapour model: solved from a file as a user gives
+// it, with the results listing asked for ("SUPP"), a case under "IDEA" (the ideal vapour) lists
+// no fugacity coefficients, and the same case without it lists water's.
+class RunInputHeaderCard : public RunInputGainRequest {};
+
+TEST_F(RunInputHeaderCard, IdealVapourLeavesTheFugacitySectionOut) {
+  const std::string body = "TEMP 25\nPRES 1\nH2OIN 55.508\nNACLIN 1.0\nEND\n";
+  const auto has_section = [](const std::vector<std::string>& l) {
+    return std::find(l.begin(), l.end(), " FUGACITY COEFFICIENTS") != l.end();
+  };
+  const auto real = solve(body, "ELEC SUPP");
+  EXPECT_NE(CENGIN.VAPMOD, 1.0);
+  EXPECT_TRUE(has_section(real));
+  const auto ideal = solve(body, "ELEC SUPP IDEA");
+  EXPECT_EQ(CENGIN.VAPMOD, 1.0);
+  EXPECT_FALSE(has_section(ideal));
 }
 
 }  // namespace setup_round_trip_test
