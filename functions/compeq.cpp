@@ -445,8 +445,12 @@ PlanStore& plan_store() {
 
 bool names_current(const Plan& plan) {
   const auto& names = data::CSOL3B.NAMEV;
+  // Two names of one length are equal when their characters are: compared as bytes.
+  static_assert(sizeof(names(1)) == sizeof(Operand::name));
   for (const Operand& a : plan.opd)
-    if (a.kind == Operand::kVariable && (a.ref > names.size() || !(names(a.ref) == a.name))) return false;
+    if (a.kind == Operand::kVariable &&
+        (a.ref > names.size() || std::memcmp(names(a.ref).data(), a.name.data(), sizeof a.name) != 0))
+      return false;
   return true;
 }
 

@@ -1,6 +1,7 @@
 // Value-vector layout of a set-up pass (SPINX3), the fix/free exchange of a multiple case
 // (CHANGE) and the growth of the value vector (ALLAVEC).
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -71,15 +72,22 @@ int ordering_list() {
                     " entries, fewer than the model's variables and equations");
     m.NORDV(j++) = x;
   };
+  // The variables (named ones) and the equations of each kind 0..9 in their own order, sorted
+  // out in one pass each; the list then takes kinds 1..9 and 0, variables first.
+  static std::array<std::vector<int>, 10> variables, equations;
+  for (auto& b : variables) b.clear();
+  for (auto& b : equations) b.clear();
+  for (int v = 1; v <= nv; ++v) {
+    const int kind = l.KV(5, v);
+    if (kind >= 0 && kind <= 9 && !names(v).blank()) variables[static_cast<std::size_t>(kind)].push_back(v);
+  }
+  for (int i = 1; i <= neq; ++i) {
+    const int kind = l.KE(1, i);
+    if (kind >= 0 && kind <= 9) equations[static_cast<std::size_t>(kind)].push_back(i);
+  }
   for (int k = 1; k <= 20; ++k) {
-    const int kind = k % 10;
-    if (k <= 10) {
-      for (int v = 1; v <= nv; ++v)
-        if (!names(v).blank() && l.KV(5, v) == kind) put(v);
-    } else {
-      for (int i = 1; i <= neq; ++i)
-        if (l.KE(1, i) == kind) put(i);
-    }
+    const auto kind = static_cast<std::size_t>(k % 10);
+    for (const int x : k <= 10 ? variables[kind] : equations[kind]) put(x);
     m.NDIR(k, 2) = j - m.NDIR(k, 1);
     m.NDIR(k + 1, 1) = j;
   }

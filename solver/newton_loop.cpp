@@ -133,15 +133,16 @@ void SPCONV(int& ICONV, double& DXN, double& RSQ) {
   else if (l.ITER >= 31) T = 100.0 * en.CNVTOL;
   else if (l.ITER >= 21) T = 10.0 * en.CNVTOL;
   en.DXNORM = S;
-  const std::string marker = en.LAGSW == 0 ? "(INIT) " : "       ";
   auto& sv = data::CSERVS;
-  if (en.IPRSUP == 0) {
+  // The iteration line goes to the message file and the console; with both switched off
+  // nothing reads it, so it is not formatted.
+  if (en.IPRSUP == 0 && (sv.IPROUE != 0 || sv.IPRTRM != 0)) {
     const double tp = en.TOLPRV;
     std::string line = "  ITERATION" + base::fmt_I(l.ITER, 4) + "   NORM =" + base::fmt_E(S, 13, 5, 1);
     if (std::fabs(T - tp) > std::fabs(1.0e-4 * T) || l.ITER <= 1)
       line += " (CONVERGENCE CRITERION:" + base::fmt_E(T, 12, 4, 1) + ")";
     else
-      line += "  " + marker + base::fmt_E(en.RESSQ, 15, 5, 1);
+      line += std::string("  ") + (en.LAGSW == 0 ? "(INIT) " : "       ") + base::fmt_E(en.RESSQ, 15, 5, 1);
     both_streams(line);
   }
   if (sv.ITRACE >= 2 && sv.IPROUE != 0) QOCPUTX("SPCONV", 0);
