@@ -148,8 +148,13 @@ void GETENVC(std::string_view NAME, std::span<char> VALUE) {
 
 void GETENVX(std::string_view NAME, std::span<char> VALUE) {
   base::assign(VALUE, "");
-  base::FString<300> name(NAME);
-  SYUPPR(name.span());
+  // The name in capitals, its first 300 characters without trailing blanks: converted in a
+  // buffer of its own length (the callers ask for short names at every point).
+  const std::string_view given = base::trim_right(NAME.substr(0, std::min<std::size_t>(NAME.size(), 300)));
+  std::array<char, 300> upper_name;
+  std::copy(given.begin(), given.end(), upper_name.begin());
+  base::upper(std::span<char>(upper_name.data(), given.size()));
+  const std::string_view name(upper_name.data(), given.size());
   const auto& s = data::CSERVS;
   bool found = false;
   if (name == "SYSNUV") {
@@ -190,10 +195,7 @@ void GETENVX(std::string_view NAME, std::span<char> VALUE) {
       }
     }
   }
-  if (!found) {
-    name.adjustl();
-    GETENVC(name.trimmed(), VALUE);
-  }
+  if (!found) GETENVC(base::trim(name), VALUE);
   if (!VALUE.empty() && VALUE[0] != ' ' && base::index(sv(VALUE), "\\") != 0) {
     const base::FString<300> copy(sv(VALUE));
     DOSPATH(copy.view(), VALUE);

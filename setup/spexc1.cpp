@@ -221,7 +221,16 @@ void structure_lists() {
     e.NTERMN.reset();
     e.NTERMN.allocate(nterms);
   }
-  for (int k = 1; k <= nterms; ++k) e.NTERMN(k) = term(k, 2);
+  // The copy covers the term list (N(3) terms) and every term the equations' term counts KE(5,.)
+  // reach: the term-list readers (renumber_terms, CHANGE's swap_values) walk the equations' terms
+  // and read nothing beyond them. The rest of the table is not read.
+  int reach = std::max(0, l.N(3));
+  {
+    int counted = 0;
+    for (int i = 1; i <= l.N(2); ++i) counted += std::max(0, l.KE(5, i));
+    reach = std::min(nterms, std::max(reach, counted));
+  }
+  for (int k = 1; k <= reach; ++k) e.NTERMN(k) = term(k, 2);
   if (e.ELECMD != 0.0 && e.ICASE != 0) elec::SPRGEC();
   for (int v = 1; v <= l.N(1); ++v) l.KV(7, v) = 1;
   for (int i = 1; i <= l.N(2); ++i) {
