@@ -1,5 +1,6 @@
 // The built-in function dispatcher: loads a term's arguments into the argument block and calls
 // the numbered function.
+#include <array>
 #include <cmath>
 
 #include "data/records.hpp"
@@ -21,6 +22,15 @@ constexpr const char* kForms[33] = {
     "I---", "I---", "DI--", "D---", "I---", "I---", "II--",  // 15-21
     "----", "DDI-", "I---", "I---", "III-", "I---", "I---",  // 22-28
     "----", "I---", "D---", "D---"};                         // 29-32
+
+// Per function, the argument entries it reads: up to its last position that is not '-'.
+constexpr std::array<int, 33> kUsed = [] {
+  std::array<int, 33> used{};
+  for (int f = 0; f < 33; ++f)
+    for (int n = 0; n < 4; ++n)
+      if (kForms[f][n] != '-') used[static_cast<std::size_t>(f)] = n + 1;
+  return used;
+}();
 
 // Value of argument entry j as code 1 (the constant) or code 2 (the variable's value) give it.
 inline bool argument_value(int j, double& v) {
@@ -50,9 +60,7 @@ double USVAL(int K) {
   const char* form = kForms[f];
   const int first = x.EXTRM3(K);
   // Every argument entry the function reads must lie in the argument tables.
-  int used = 0;
-  for (int n = 0; n < 4; ++n)
-    if (form[n] != '-') used = n + 1;
+  const int used = kUsed[static_cast<std::size_t>(f)];
   const base::idx nargs = std::min({x.EXARGI.size(), x.EXARGV.size(), f100.A2.size(),
                                     static_cast<base::idx>(data::CSOLRD.NEXARG)});
   if (first < 1 || first + used - 1 > nargs) return 0.0;

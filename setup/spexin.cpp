@@ -10,6 +10,7 @@
 //   CSOL2C.ICCSUB and value CSOL2C.S298; vapour coefficients CSOL2C.HIG0, CIG1..CIG5;
 //   links of the pair table CSOL6.A17; reaction codes CSOL10A.A8 (vapour reactions) and A9
 //   (named reactions), molecular-solute codes per species CSOL10A.A10.
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -25,9 +26,10 @@ namespace {
 
 // The first n characters of a 16-character name against a word padded with blanks to n.
 bool head_is(std::string_view name, std::string_view word, std::size_t n) {
-  std::string w(word);
-  w.resize(n, ' ');
-  return name.substr(0, n) == w;
+  if (name.size() < n) return false;
+  const std::size_t m = std::min(word.size(), n);
+  if (name.substr(0, m) != word.substr(0, m)) return false;
+  return name.substr(m, n - m).find_first_not_of(' ') == std::string_view::npos;
 }
 
 [[noreturn]] void short_table(const char* table, int need, int have) {
