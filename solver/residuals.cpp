@@ -100,11 +100,12 @@ double text_value(int t) {
   return compeq::evaluate(*k.plan, 0, 0, ierr);
 }
 
-// Value of term t; the text of a kind-4 term without its coefficient.
-double term_value(int t) {
+// Value of term t of kind `kind` (its EXTRM1 entry); the text of a kind-4 term without its
+// coefficient.
+double term_value(int t, int kind) {
   const auto& x = data::CSOL99;
   const double coef = static_cast<double>(x.EXTRM2(t));
-  switch (x.EXTRM1(t)) {
+  switch (kind) {
     case 1: return coef * USVAL(t);
     case 2: return coef * solver::variable_value(data::CSOL100.A1(t));
     case 3: return coef * x.EXTRMC(t);
@@ -112,6 +113,7 @@ double term_value(int t) {
     default: return 0.0;
   }
 }
+double term_value(int t) { return term_value(t, data::CSOL99.EXTRM1(t)); }
 
 int first_term(int e) { return data::CSOL99.EXEQPT(e); }
 int end_term(int e) { return data::CSOL99.EXEQPT(e + 1); }
@@ -164,10 +166,11 @@ void DEFEVAL() {
       const int t0 = first_term(e);
       const int v = data::CSOL100.A1(t0);
       double h = 0.0;
-      for (int t = t0 + 1; t < end_term(e); ++t) {
+      const int t1 = end_term(e);
+      for (int t = t0 + 1; t < t1; ++t) {
         const int kind = data::CSOL99.EXTRM1(t);
-        if (kind == 4) h = term_value(t);
-        else if (kind >= 1 && kind <= 3) h += term_value(t);
+        if (kind == 4) h = term_value(t, kind);
+        else if (kind >= 1 && kind <= 3) h += term_value(t, kind);
       }
       if (v >= 1 && v <= l.N(1) && l.KV(8, v) >= 1) l.AV(l.KV(8, v)) = h;
       l.AV(pos) = -h;
