@@ -103,6 +103,9 @@ struct Operand {
 struct GroupPlan {
   int first = 0, nopd = 0, nops = 0, fn = -1;  // operands opd[first .. first + nopd)
   int ops[kMaxTokens];
+  // The operators' positions in the order they apply: class by class, left to right within
+  // a class.
+  int order[kMaxTokens];
 };
 
 }  // namespace
@@ -301,6 +304,9 @@ void compile(char* t, int n, Plan& plan) {
     }
     gp.nopd = nopd;
     gp.nops = nops;
+    for (int k = 0, i = 0; k < 6; ++k)
+      for (int o = 0; o < nops; ++o)
+        if (gp.ops[o] == k) gp.order[i++] = o;
     // f. A function name just before the opening parenthesis.
     int token_at = g.open < 1 ? 1 : g.open;
     if (g.open >= 2) {
@@ -356,27 +362,25 @@ double compeq::evaluate(const Plan& plan, int MODE, int VMODE, int& IERR) {
     // e. Operators class by class, left to right within a class.
     double gv = v[0];
     int commas = 0;
-    for (int k = 0; k < 6; ++k) {
-      for (int o = 0; o < nops; ++o) {
-        if (ops[o] != k) continue;
-        int r = o + 1;
-        while (r < nopd && !active[r]) ++r;
-        if (r >= nopd) {
-          IERR = 6;
-          return 0.0;
-        }
-        active[o] = false;
-        switch (kOperators[k]) {
-          case '^': v[r] = std::pow(v[o], v[r]); break;
-          case '/': v[r] = v[r] == 0.0 ? 0.0 : v[o] / v[r]; break;
-          case '*': v[r] = v[o] * v[r]; break;
-          case '-': v[r] = v[o] - v[r]; break;
-          case '+': v[r] = v[o] + v[r]; break;
-          default: ++commas; continue;
-        }
-        if (!std::isfinite(v[r])) return kMarker;
-        gv = v[r];
+    for (int i = 0; i < nops; ++i) {
+      const int o = g.order[i];
+      int r = o + 1;
+      while (r < nopd && !active[r]) ++r;
+      if (r >= nopd) {
+        IERR = 6;
+        return 0.0;
       }
+      active[o] = false;
+      switch (kOperators[ops[o]]) {
+        case '^': v[r] = std::pow(v[o], v[r]); break;
+        case '/': v[r] = v[r] == 0.0 ? 0.0 : v[o] / v[r]; break;
+        case '*': v[r] = v[o] * v[r]; break;
+        case '-': v[r] = v[o] - v[r]; break;
+        case '+': v[r] = v[o] + v[r]; break;
+        default: ++commas; continue;
+      }
+      if (!std::isfinite(v[r])) return kMarker;
+      gv = v[r];
     }
     // f. The function before the group's parenthesis.
     if (g.fn >= 0) {
