@@ -452,8 +452,16 @@ void solver::analytic_jacobian(int INUMER, int& N) {
     return;
   }
   // 5. Only the n x n block in use is cleared.
-  for (int r = 1; r <= n; ++r)
-    for (int c = 1; c <= n; ++c) solver::jac_delete(r, c);
+  auto& jac = data::CSOL5C;
+  if (jac.HAJAC >= 0) {
+    for (int r = 1; r <= n; ++r)
+      for (int c = 1; c <= n; ++c) solver::jac_delete(r, c);
+  } else {
+    // The dense matrix: the same entries cleared column by column.
+    const int rows = std::min<int>(n, static_cast<int>(jac.AJAC.extent(1)));
+    for (int c = 1; c <= std::min<int>(n, static_cast<int>(jac.AJAC.extent(2))); ++c)
+      for (int r = 1; r <= rows; ++r) jac.AJAC(r, c) = 0.0;
+  }
   // 6. Solid feed mass, kilograms.
   double W = 0.0;
   const auto& so = data::CSOL5E;

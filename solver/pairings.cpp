@@ -173,11 +173,8 @@ void SPBND() {
   auto& g = data::CSOL3G;
   auto& l = data::CSOL3L;
   const int rows = data::PROBQO.MAXUNK;
-  for (int r = 1; r <= rows; ++r) {
-    set_at(g.NPEIG, r, 0);
-    set_at(g.NPSIG, r, 0);
-    set_at(g.NPWOW, r, 0);
-  }
+  for (auto* a : {&g.NPEIG, &g.NPSIG, &g.NPWOW})
+    if (a->allocated() && rows >= 1) std::fill_n(a->data(), std::min<base::idx>(rows, a->size()), 0);
   const int stage = data::CSETUP.ISETU;
   for_pairings(g.NEPTS, [&](const Paired& p) {
     const int pos = l.KV(8, p.v);
