@@ -137,17 +137,6 @@ void trace(const char* label) {
 
 }  // namespace
 
-namespace solver {
-
-double variable_value(int v) {
-  const auto& l = data::CSOL3L;
-  if (v < 1 || v > l.N(1)) return 0.0;
-  const int p = l.KV(8, v);
-  return p >= 1 && p <= l.AV.size() ? l.AV(p) : 0.0;
-}
-
-}  // namespace solver
-
 void DEFCHK() {
   if (data::CENGIN.IREDEF == 0) return;
   const int neq = data::CSOL3L.N(2);

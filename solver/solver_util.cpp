@@ -91,7 +91,6 @@ void trace_label(std::string_view label) {
 }
 
 int var_link(int v) { return v >= 1 && v <= data::CSOL3L.N(1) ? table_at(data::CSOL5C.NIRUP, v) : 0; }
-int var_kind(int v) { return v >= 1 && v <= data::CSOL3L.N(1) ? table_at(data::CSOL5C.NWHA, v) : 0; }
 int var_state(int v) { return v >= 1 && v <= data::CSOL3L.N(1) ? data::CSOL3L.KV(5, v) : 0; }
 
 int defined_variable(int e, int first) {

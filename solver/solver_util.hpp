@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/array.hpp"
+#include "data/records.hpp"
 
 namespace elec::solver {
 
@@ -30,7 +31,12 @@ inline void set_at(base::Array<int, 1>& a, int i, int x) {
 }
 
 // Value of named variable v in AV; 0 when v is no variable or has no value position.
-double variable_value(int v);
+inline double variable_value(int v) {
+  const auto& l = data::CSOL3L;
+  if (v < 1 || v > l.N(1)) return 0.0;
+  const int p = l.KV(8, v);
+  return p >= 1 && p <= l.AV.size() ? l.AV(p) : 0.0;
+}
 
 // The perturbation step of SPPERT for an unknown of value x, kind code `kind` and name `name`,
 // with the first residual of the base point.
@@ -57,7 +63,7 @@ void put_values_back(const V& saved, A& a) {
 // Per named variable v (0 for a number that is no variable): its link NIRUP, its kind NWHA and
 // its state KV(5, v).
 int var_link(int v);
-int var_kind(int v);
+inline int var_kind(int v) { return v >= 1 && v <= data::CSOL3L.N(1) ? table_at(data::CSOL5C.NWHA, v) : 0; }
 int var_state(int v);
 
 // The variable that equation e defines: the first listed variable of a definition (class 2);
