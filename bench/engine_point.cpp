@@ -24,6 +24,7 @@
 #include "data/records.hpp"
 #include "driver/engine_api.hpp"
 #include "functions/text_reuse.hpp"
+#include "functions/work_marks.hpp"
 #include "engine/layout_reuse.hpp"
 #include "engine/solve_memory.hpp"
 #include "shipped_model.hpp"
@@ -123,6 +124,7 @@ struct Reuse {
     elec::layout_reuse::set_enabled(on);
     elec::name_reuse::set_enabled(on);
     elec::solve_memory::set_enabled(on);
+    elec::work_stretch::set_enabled(on);
   }
 };
 

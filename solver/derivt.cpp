@@ -23,23 +23,11 @@ constexpr int kSecondLiquidActivity = 29;  // kind code of a second-liquid activ
 struct Saved {
   std::vector<double> values, section13;
   std::vector<int> remov;
-  std::vector<double> work2, work4;  // the built-in functions' work vectors
+  KeptWork work;        // the built-in functions' work vectors
   KValueState kvalues;                // the equilibrium constants of the unstepped state
 };
 
 double value_at(int v) { return solver::variable_value(v); }
-
-// A function work vector's filled stretch (past it the vector holds +0).
-void keep_work(const base::Array<double, 1>& a, std::vector<double>& kept) {
-  kept.assign(a.data(), a.data() + filled_extent(a));
-}
-
-// Puts the kept stretch back and clears what the moved evaluation filled past it.
-void put_work_back(const std::vector<double>& kept, base::Array<double, 1>& a) {
-  std::copy(kept.begin(), kept.end(), a.data());
-  const auto n = static_cast<base::idx>(kept.size());
-  std::fill(a.data() + n, a.data() + std::max(n, filled_extent(a)), 0.0);
-}
 
 }  // namespace
 
@@ -64,8 +52,7 @@ void DERIVT() {
   saved.section13.assign(static_cast<std::size_t>(n13), 0.0);
   for (int i = 0; i < n13; ++i) saved.section13[static_cast<std::size_t>(i)] = l.AV(s13 + i);
 
-  keep_work(data::CSOL84.A1, saved.work2);
-  keep_work(data::CSOL87.A2, saved.work4);
+  saved.work.keep();
   saved.kvalues.keep();
 
   const int tpos = l.KV(8, s.NTPTR);
@@ -118,8 +105,7 @@ void DERIVT() {
   INTER1(t0);
   saved.kvalues.put_back();
   for (int j = 1; j <= neq; ++j) remov(j) = saved.remov[static_cast<std::size_t>(j - 1)];
-  put_work_back(saved.work2, data::CSOL84.A1);
-  put_work_back(saved.work4, data::CSOL87.A2);
+  saved.work.put_back();
 }
 
 }  // namespace elec

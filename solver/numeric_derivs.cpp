@@ -17,6 +17,7 @@
 #include "base/fstring.hpp"
 #include "data/records.hpp"
 #include "eos/eos.hpp"
+#include "functions/work_marks.hpp"
 #include "modelfile/readdb.hpp"
 #include "numerics/matrix_store.hpp"
 #include "solver/solver.hpp"
@@ -58,7 +59,8 @@ void trace(int level, std::string_view label) {
 // The saved state of one call; kept between calls so that a call allocates nothing once the
 // buffers have their size.
 struct Saved {
-  std::vector<double> section13, work2, work4;
+  std::vector<double> section13;
+  KeptWork work;  // the built-in functions' work vectors
   std::vector<double> vapour, phi;
   KValueState kvalues;  // the equilibrium constants of the unstepped temperature
 };
@@ -327,10 +329,7 @@ void SPNUMR(int INUMER) {
   const int s13 = data::CSOL3M.NADIR(13, 1), n13 = std::max(0, data::CSOL3M.NADIR(13, 2));
   w.section13.assign(static_cast<std::size_t>(n13), 0.0);
   for (int i = 0; i < n13; ++i) w.section13[static_cast<std::size_t>(i)] = l.AV(s13 + i);
-  const auto& work2 = data::CSOL84.A1;
-  const auto& work4 = data::CSOL87.A2;
-  w.work2.assign(work2.begin(), work2.end());
-  w.work4.assign(work4.begin(), work4.end());
+  w.work.keep();
   const double h0 = en.TDSUM;
   const int et = en.IENTTS >= 1 && (data::CTRA2A.IFLASH > 4 || (st.NENPTR >= 1 && status(st.NENPTR) == 2)) ? 1 : 0;
   int density_eq = 0, density2_eq = 0;
@@ -600,8 +599,7 @@ void SPNUMR(int INUMER) {
   // Stage 8: everything back as it was.
   restore_all();
   for (int i = 0; i < n13; ++i) l.AV(s13 + i) = w.section13[static_cast<std::size_t>(i)];
-  std::copy(w.work2.begin(), w.work2.end(), data::CSOL84.A1.begin());
-  std::copy(w.work4.begin(), w.work4.end(), data::CSOL87.A2.begin());
+  w.work.put_back();
   en.TDSUM = h0;
   for (int j = 1; j <= neq; ++j) remov(j) = 0;
   trace(4, "SPNUMR, LEAVING");
