@@ -29,6 +29,7 @@
 #include "engine/solve_memory.hpp"
 #include "shipped_model.hpp"
 #include "services/name_reuse.hpp"
+#include "solver/temperature_step.hpp"
 #include "thermo/kwindow_reuse.hpp"
 
 namespace {
@@ -125,6 +126,7 @@ struct Reuse {
     elec::name_reuse::set_enabled(on);
     elec::solve_memory::set_enabled(on);
     elec::work_stretch::set_enabled(on);
+    elec::temperature_step_skip::set_enabled(on);
   }
 };
 

@@ -22,6 +22,7 @@
 #include "numerics/matrix_store.hpp"
 #include "solver/solver.hpp"
 #include "solver/solver_util.hpp"
+#include "solver/temperature_step.hpp"
 #include "thermo/kvalues.hpp"
 #include "thermo/params.hpp"
 
@@ -51,6 +52,8 @@ void set(int v, double x) {
   auto& l = data::CSOL3L;
   if (v >= 1 && v <= l.N(1) && l.KV(8, v) >= 1) l.AV(l.KV(8, v)) = x;
 }
+
+bool skip_idle_temperature_step = true;
 
 void trace(int level, std::string_view label) {
   if (data::CSERVS.ITRACE > level) solver::trace_label(label);
@@ -323,6 +326,11 @@ double compressibility(Saved& w, int nvap, double T, double P) {
 
 }  // namespace
 
+namespace temperature_step_skip {
+void set_enabled(bool on) { skip_idle_temperature_step = on; }
+bool enabled() { return skip_idle_temperature_step; }
+}  // namespace temperature_step_skip
+
 void SPNUMR(int INUMER) {
   auto& l = data::CSOL3L;
   auto& en = data::CENGIN;
@@ -529,7 +537,9 @@ void SPNUMR(int INUMER) {
 
   // Stage 6: the temperature.
   const bool t_free = st.NTPTR > 0 && status(st.NTPTR) != 2;
-  if (st.NTPTR > 0 && (t_free || en.IEXENT != 0)) {
+  // At a fixed temperature nothing the step fills is read: it is skipped (temperature_step.hpp).
+  const bool t_needed = t_free || (en.IEXENT != 0 && !skip_idle_temperature_step);
+  if (st.NTPTR > 0 && t_needed) {
     trace(5, "SPNUMR, TEMPERATURE");
     en.U5VALD = 0;
     w.kvalues.keep();

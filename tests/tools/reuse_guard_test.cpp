@@ -10,6 +10,7 @@
 #include "functions/text_reuse.hpp"
 #include "functions/work_marks.hpp"
 #include "services/name_reuse.hpp"
+#include "solver/temperature_step.hpp"
 #include "thermo/kwindow_reuse.hpp"
 #include "thermo/stdstate_reuse.hpp"
 #include "tools/reuse_guard.hpp"
@@ -24,6 +25,7 @@ void set_all(bool on) {
   elec::name_reuse::set_enabled(on);
   elec::solve_memory::set_enabled(on);
   elec::work_stretch::set_enabled(on);
+  elec::temperature_step_skip::set_enabled(on);
 }
 
 struct Reuse {
@@ -39,6 +41,7 @@ const std::vector<Reuse> kReuses = {
     {"names", elec::name_reuse::set_enabled, true},
     {"solve_memory", elec::solve_memory::set_enabled, true},
     {"work_stretch", elec::work_stretch::set_enabled, true},
+    {"temperature_step_skip", elec::temperature_step_skip::set_enabled, true},
     {"standard_states", elec::stdstate_reuse::set_enabled, false},
     {"all_default", set_all, true},
 };
