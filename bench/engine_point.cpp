@@ -24,10 +24,12 @@
 #include "data/records.hpp"
 #include "driver/engine_api.hpp"
 #include "functions/text_reuse.hpp"
+#include "functions/work_marks.hpp"
 #include "engine/layout_reuse.hpp"
 #include "engine/solve_memory.hpp"
 #include "shipped_model.hpp"
 #include "services/name_reuse.hpp"
+#include "solver/temperature_step.hpp"
 #include "thermo/kwindow_reuse.hpp"
 
 namespace {
@@ -123,6 +125,8 @@ struct Reuse {
     elec::layout_reuse::set_enabled(on);
     elec::name_reuse::set_enabled(on);
     elec::solve_memory::set_enabled(on);
+    elec::work_stretch::set_enabled(on);
+    elec::temperature_step_skip::set_enabled(on);
   }
 };
 

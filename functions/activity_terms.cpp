@@ -66,10 +66,50 @@ base::idx& filled_mark(const base::Array<double, 1>& cache) {
 
 }  // namespace
 
+namespace {
+
+bool stretch_only = true;
+
+// The entries of CACHE that a save keeps: its filled stretch, or with the stretch switched off
+// the whole cache.
+base::idx kept_extent(const base::Array<double, 1>& cache) {
+  if (!cache.allocated()) return 0;
+  return stretch_only ? filled_extent(cache) : cache.size();
+}
+
+void keep_cache(const base::Array<double, 1>& cache, std::vector<double>& kept) {
+  kept.assign(cache.data(), cache.data() + kept_extent(cache));
+}
+
+// Writes the kept entries back and clears what was filled past them since.
+void put_cache_back(const std::vector<double>& kept, base::Array<double, 1>& cache) {
+  if (!cache.allocated()) return;
+  const auto n = std::min(static_cast<base::idx>(kept.size()), cache.size());
+  std::copy(kept.begin(), kept.begin() + n, cache.data());
+  std::fill(cache.data() + n, cache.data() + std::max(n, filled_extent(cache)), 0.0);
+}
+
+}  // namespace
+
 base::idx filled_extent(const base::Array<double, 1>& cache) {
   if (&cache != &data::CSOL84.A1 && &cache != &data::CSOL87.A2) return cache.allocated() ? cache.size() : 0;
   return filled_mark(cache);
 }
+
+void KeptWork::keep() {
+  keep_cache(data::CSOL84.A1, two);
+  keep_cache(data::CSOL87.A2, four);
+}
+
+void KeptWork::put_back() const {
+  put_cache_back(two, data::CSOL84.A1);
+  put_cache_back(four, data::CSOL87.A2);
+}
+
+namespace work_stretch {
+void set_enabled(bool on) { stretch_only = on; }
+bool enabled() { return stretch_only; }
+}  // namespace work_stretch
 
 double USER2(double& X, base::ArrayRef<const double, 1> V, double& XI, double& N) {
   auto& cache = data::CSOL84.A1;

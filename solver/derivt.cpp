@@ -21,25 +21,14 @@ constexpr int kSecondLiquidActivity = 29;  // kind code of a second-liquid activ
 // Buffers of the saved state, kept between calls so that a repeated evaluation allocates
 // nothing once they have their size.
 struct Saved {
+  std::vector<int> pos;  // value position of each named variable in AV (0 without one)
   std::vector<double> values, section13;
   std::vector<int> remov;
-  std::vector<double> work2, work4;  // the built-in functions' work vectors
+  KeptWork work;        // the built-in functions' work vectors
   KValueState kvalues;                // the equilibrium constants of the unstepped state
 };
 
 double value_at(int v) { return solver::variable_value(v); }
-
-// A function work vector's filled stretch (past it the vector holds +0).
-void keep_work(const base::Array<double, 1>& a, std::vector<double>& kept) {
-  kept.assign(a.data(), a.data() + filled_extent(a));
-}
-
-// Puts the kept stretch back and clears what the moved evaluation filled past it.
-void put_work_back(const std::vector<double>& kept, base::Array<double, 1>& a) {
-  std::copy(kept.begin(), kept.end(), a.data());
-  const auto n = static_cast<base::idx>(kept.size());
-  std::fill(a.data() + n, a.data() + std::max(n, filled_extent(a)), 0.0);
-}
 
 }  // namespace
 
@@ -57,15 +46,21 @@ void DERIVT() {
   const auto& m = data::CSOL3M;
 
   static Saved saved;
+  // The positions are read once: the step moves values, not the layout.
+  saved.pos.assign(static_cast<std::size_t>(nvar) + 1, 0);
   saved.values.assign(static_cast<std::size_t>(nvar) + 1, 0.0);
-  for (int v = 1; v <= nvar; ++v) saved.values[static_cast<std::size_t>(v)] = value_at(v);
+  for (int v = 1; v <= nvar; ++v) {
+    const int p = l.KV(8, v);
+    if (p < 1 || p > l.AV.size()) continue;
+    saved.pos[static_cast<std::size_t>(v)] = p;
+    saved.values[static_cast<std::size_t>(v)] = l.AV(p);
+  }
   saved.remov.assign(remov.begin(), remov.begin() + neq);
   const int s13 = m.NADIR(13, 1), n13 = std::max(0, m.NADIR(13, 2));
   saved.section13.assign(static_cast<std::size_t>(n13), 0.0);
   for (int i = 0; i < n13; ++i) saved.section13[static_cast<std::size_t>(i)] = l.AV(s13 + i);
 
-  keep_work(data::CSOL84.A1, saved.work2);
-  keep_work(data::CSOL87.A2, saved.work4);
+  saved.work.keep();
   saved.kvalues.keep();
 
   const int tpos = l.KV(8, s.NTPTR);
@@ -102,7 +97,8 @@ void DERIVT() {
     if (kind != kAqueousActivity && kind != kSecondLiquidActivity) continue;
     const int sp = c.NIRUP(v);
     if (sp < 1 || sp > nu || e.ICPM(sp) + e.ICPI(sp) >= 1) continue;
-    const double g = (value_at(v) - saved.values[static_cast<std::size_t>(v)]) / dt;
+    const int p = saved.pos[static_cast<std::size_t>(v)];
+    const double g = ((p >= 1 ? l.AV(p) : 0.0) - saved.values[static_cast<std::size_t>(v)]) / dt;
     if (kind == kAqueousActivity) {
       const bool member = sp == 1 || ((e.IION(sp) + e.IAQ(sp)) != 0 && data::CSOL5H.IELIM(sp) != 0);
       if (member && liquid != 0.0) en.TDSUM += g * value_at(d.NVLOC(sp));
@@ -112,14 +108,13 @@ void DERIVT() {
   }
 
   for (int v = 1; v <= nvar; ++v)
-    if (l.KV(8, v) >= 1) l.AV(l.KV(8, v)) = saved.values[static_cast<std::size_t>(v)];
+    if (const int p = saved.pos[static_cast<std::size_t>(v)]; p >= 1) l.AV(p) = saved.values[static_cast<std::size_t>(v)];
   for (int i = 0; i < n13; ++i) l.AV(s13 + i) = saved.section13[static_cast<std::size_t>(i)];
   l.AV(tpos) = t0;
   INTER1(t0);
   saved.kvalues.put_back();
   for (int j = 1; j <= neq; ++j) remov(j) = saved.remov[static_cast<std::size_t>(j - 1)];
-  put_work_back(saved.work2, data::CSOL84.A1);
-  put_work_back(saved.work4, data::CSOL87.A2);
+  saved.work.put_back();
 }
 
 }  // namespace elec

@@ -23,6 +23,7 @@
 #include "data/records.hpp"
 #include "engine/engine.hpp"
 #include "functions/functions.hpp"
+#include "functions/work_marks.hpp"
 #include "modelfile/readdb.hpp"
 #include "numerics/lapack.hpp"
 #include "numerics/matrix_store.hpp"
@@ -86,7 +87,8 @@ double liquid_mass(int total, const base::Array<int, 1>& fraction) {
 
 // The state a call changes and puts back.
 struct Saved {
-  std::vector<double> av, newton, res_add, val_add, work2, work4, low, upp;
+  std::vector<double> av, newton, res_add, val_add, low, upp;
+  KeptWork work;  // the built-in functions' work vectors
   std::vector<int> kv, alrev, unrev, nunk, ielim, ielim2, nelim;
   int naremv = 0, nadd = 0, idflim = 0;
   int newton_length = 0;
@@ -122,8 +124,7 @@ void save(Saved& s) {
   s.nadd = e.NADD;
   s.res_add = solver::values_of(data::CSOL70.ADDRES);
   s.val_add = solver::values_of(data::CSOL70.ADDVAL);
-  s.work2 = solver::values_of(data::CSOL84.A1);
-  s.work4 = solver::values_of(data::CSOL87.A2);
+  s.work.keep();
   s.low = solver::values_of(data::CSOL3J.AVLOW);
   s.upp = solver::values_of(data::CSOL3J.AVUPP);
   s.idflim = e.IDFLIM;
@@ -290,8 +291,8 @@ bool sensitivity_derivative(double& d) {
   const int s13 = m.NADIR(13, 1), n13 = std::max(0, m.NADIR(13, 2));
   std::vector<double> sect13(static_cast<std::size_t>(n13));
   for (int k = 0; k < n13; ++k) sect13[static_cast<std::size_t>(k)] = l.AV(s13 + k);
-  const auto work2 = solver::values_of(data::CSOL84.A1);
-  const auto work4 = solver::values_of(data::CSOL87.A2);
+  KeptWork work;
+  work.keep();
   en.NADD = 0;
   // 8. Temperature derivative of the residuals, one column per value of "T".
   const int t = data::CSETUP.NTPTR;
@@ -325,8 +326,7 @@ bool sensitivity_derivative(double& d) {
   }
   for (int v = 1; v <= l.N(1); ++v) set_value(v, first_values[static_cast<std::size_t>(v - 1)]);
   for (int k = 0; k < n13; ++k) l.AV(s13 + k) = sect13[static_cast<std::size_t>(k)];
-  solver::put_values_back(work2, data::CSOL84.A1);
-  solver::put_values_back(work4, data::CSOL87.A2);
+  work.put_back();
   // 9. Jacobian by perturbation and the solve; the row-major Newton matrix read column by
   // column is the transpose, hence the transposed solve.
   int order = n;
@@ -467,8 +467,7 @@ void CALCCP() {
 
   // Restoring.
   s.kvalues.put_back();
-  solver::put_values_back(s.work2, data::CSOL84.A1);
-  solver::put_values_back(s.work4, data::CSOL87.A2);
+  s.work.put_back();
   restore_newton(s);
   en.NADD = s.nadd;
   solver::put_values_back(s.res_add, data::CSOL70.ADDRES);

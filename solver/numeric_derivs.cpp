@@ -17,10 +17,12 @@
 #include "base/fstring.hpp"
 #include "data/records.hpp"
 #include "eos/eos.hpp"
+#include "functions/work_marks.hpp"
 #include "modelfile/readdb.hpp"
 #include "numerics/matrix_store.hpp"
 #include "solver/solver.hpp"
 #include "solver/solver_util.hpp"
+#include "solver/temperature_step.hpp"
 #include "thermo/kvalues.hpp"
 #include "thermo/params.hpp"
 
@@ -51,14 +53,26 @@ void set(int v, double x) {
   if (v >= 1 && v <= l.N(1) && l.KV(8, v) >= 1) l.AV(l.KV(8, v)) = x;
 }
 
+bool skip_idle_temperature_step = true;
+
 void trace(int level, std::string_view label) {
   if (data::CSERVS.ITRACE > level) solver::trace_label(label);
 }
 
+// A variable whose difference quotients a pass stores: its number, kind (NWHA), link (NIRUP)
+// and value position in AV (0 without one).
+struct Stored {
+  int m, kind, link, pos;
+};
+
 // The saved state of one call; kept between calls so that a call allocates nothing once the
-// buffers have their size.
+// buffers have their size. The value positions and the stored variables are read once per call
+// from the layout, which no perturbation changes.
 struct Saved {
-  std::vector<double> section13, work2, work4;
+  std::vector<int> pos;          // value position of each named variable (0 without one)
+  std::vector<Stored> stored;    // the variables of kinds 2, 3, 21, 24, 29 and 36
+  std::vector<double> section13;
+  KeptWork work;  // the built-in functions' work vectors
   std::vector<double> vapour, phi;
   KValueState kvalues;  // the equilibrium constants of the unstepped temperature
 };
@@ -69,9 +83,29 @@ Saved& saved() {
 
 double saved_value(int m) { return table_at(data::CSOL3P.SVALS, m); }
 
-void restore_all() {
-  const int n = data::CSOL3L.N(1);
-  for (int m = 1; m <= n; ++m) set(m, saved_value(m));
+// Reads the value positions and the stored variables of the current layout.
+void read_layout(Saved& w) {
+  const auto& l = data::CSOL3L;
+  const int n = l.N(1);
+  w.pos.assign(static_cast<std::size_t>(n) + 1, 0);
+  w.stored.clear();
+  for (int m = 1; m <= n; ++m) {
+    const int p = l.KV(8, m);
+    const int at = p >= 1 && p <= l.AV.size() ? p : 0;
+    w.pos[static_cast<std::size_t>(m)] = at;
+    const int kind = nwha(m);
+    if (kind == 2 || kind == 3 || kind == 21 || kind == 24 || kind == 29 || kind == 36) w.stored.push_back({m, kind, nirup(m), at});
+  }
+}
+
+double value_at(int pos) { return pos >= 1 ? data::CSOL3L.AV(pos) : 0.0; }
+
+// Every named variable back at its saved value.
+void restore_all(const Saved& w) {
+  auto& l = data::CSOL3L;
+  const int n = l.N(1);
+  for (int m = 1; m <= n; ++m)
+    if (const int p = w.pos[static_cast<std::size_t>(m)]; p >= 1) l.AV(p) = saved_value(m);
 }
 
 
@@ -103,14 +137,13 @@ int volume_row() { return slot_row(nk() + nq() + 5); }
 bool volume_present() { return solver::slot_alg(nk() + nq() + 5) != 0; }
 
 // The difference quotients of every variable after a species step h (stage 2, item d).
-void species_quotients(int s, double h) {
+void species_quotients(const Saved& w, int s, double h) {
   auto& d = data::CSOL85;
-  const int n = data::CSOL3L.N(1);
-  for (int m = 1; m <= n; ++m) {
-    const int kind = nwha(m);
+  for (const Stored& v : w.stored) {
+    const int kind = v.kind;
     if (kind != 2 && kind != 24 && kind != 21 && kind != 36 && kind != 3) continue;
-    const int i = nirup(m);
-    const double q = (val(m) - saved_value(m)) / h;
+    const int i = v.link;
+    const double q = (value_at(v.pos) - saved_value(v.m)) / h;
     if (kind == 2 || kind == 24) {
       if (i >= 1 && i <= d.DERMAT.extent(1) && s <= d.DERMAT.extent(2)) F_RMATRIXSETVALUE_2(d.HDERMAT, d.DERMAT, i, s, q);
     } else if (kind == 21) {
@@ -293,6 +326,11 @@ double compressibility(Saved& w, int nvap, double T, double P) {
 
 }  // namespace
 
+namespace temperature_step_skip {
+void set_enabled(bool on) { skip_idle_temperature_step = on; }
+bool enabled() { return skip_idle_temperature_step; }
+}  // namespace temperature_step_skip
+
 void SPNUMR(int INUMER) {
   auto& l = data::CSOL3L;
   auto& en = data::CENGIN;
@@ -306,8 +344,7 @@ void SPNUMR(int INUMER) {
   const double vapour_out = st.VELIM, organic_out = en.SELIM;
 
   // Stage 1.
-  w.vapour.assign(static_cast<std::size_t>(std::max(1, a.NU)), 0.0);
-  w.phi.assign(static_cast<std::size_t>(std::max(1, a.NU)), 0.0);
+  read_layout(w);
   trace(4, "SPNUMR, ENTERING");
   int refresh = 0;
   if (st.NVOLPT >= 1) refresh = (l.ITER - 1) % (status(st.NVOLPT) == 2 ? 2 : 10);
@@ -327,10 +364,7 @@ void SPNUMR(int INUMER) {
   const int s13 = data::CSOL3M.NADIR(13, 1), n13 = std::max(0, data::CSOL3M.NADIR(13, 2));
   w.section13.assign(static_cast<std::size_t>(n13), 0.0);
   for (int i = 0; i < n13; ++i) w.section13[static_cast<std::size_t>(i)] = l.AV(s13 + i);
-  const auto& work2 = data::CSOL84.A1;
-  const auto& work4 = data::CSOL87.A2;
-  w.work2.assign(work2.begin(), work2.end());
-  w.work4.assign(work4.begin(), work4.end());
+  w.work.keep();
   const double h0 = en.TDSUM;
   const int et = en.IENTTS >= 1 && (data::CTRA2A.IFLASH > 4 || (st.NENPTR >= 1 && status(st.NENPTR) == 2)) ? 1 : 0;
   int density_eq = 0, density2_eq = 0;
@@ -360,7 +394,7 @@ void SPNUMR(int INUMER) {
       trace(5, "SPNUMR, CALC DEFINES - BEFORE");
       SPDEFN(2);
       trace(5, "SPNUMR, CALC DEFINES - AFTER");
-      species_quotients(s, h);
+      species_quotients(w, s, h);
       if (s <= d.DVLIQ.size()) {
         d.DVLIQ(s) = 0.0;
         const double dl = val(st.NDLPTR), dl0 = saved_value(st.NDLPTR);
@@ -373,7 +407,7 @@ void SPNUMR(int INUMER) {
     if ((s == 1 || s == 2) && d0 + 2 <= e_last)
       for (int j = std::max(1, d0 + 2); j <= e_last; ++j) remov(j) = 1;
   }
-  restore_all();
+  restore_all(w);
 
   // Stage 3: the species of the kinetic reactions (those that precipitate or form a dot
   // species, and water), stepped again with every define evaluated, for the rate derivatives.
@@ -394,19 +428,22 @@ void SPNUMR(int INUMER) {
       const double h = solver::species_step(x);
       l.AV(l.KV(8, v)) = x + h;
       SPDEFN(2);
-      for (int m = 1; m <= nvar; ++m)
-        if (nwha(m) == 21) put2(d.DRATE, nirup(m), s, (val(m) - saved_value(m)) / h);
+      for (const Stored& r : w.stored)
+        if (r.kind == 21) put2(d.DRATE, r.link, s, (value_at(r.pos) - saved_value(r.m)) / h);
       l.AV(l.KV(8, v)) = saved_value(v);
       solver::species_kinetic_entries(s, c, false);
     }
   }
-  restore_all();
+  restore_all(w);
   trace(5, "SPNUMR, END LOOP 270");
 
   // Stage 4: the vapour compressibility.
   const int nvap = data::CSOL5G.NVAP;
   if (volume_present() && volume_row() > 0 && nvap >= 1 && st.NZCPT > 0 && vapour_out != 1.0) {
     auto& dz = data::CSOL5G.DZDN;
+    // The vapour composition and the fugacity-coefficient work of the compressibility evaluation.
+    w.vapour.assign(static_cast<std::size_t>(std::max(1, a.NU)), 0.0);
+    w.phi.assign(static_cast<std::size_t>(std::max(1, a.NU)), 0.0);
     if (INUMER < 1 && static_cast<std::size_t>(nvap) <= w.vapour.size()) {
       for (int k = 1; k <= nvap; ++k) w.vapour[static_cast<std::size_t>(k - 1)] = val(table_at(data::CSOL5G.NVAPPT, k));
       const double T = val(st.NTPTR), P = val(st.NPTPTR);
@@ -495,12 +532,14 @@ void SPNUMR(int INUMER) {
           }
         }
       }
-    restore_all();
+    restore_all(w);
   }
 
   // Stage 6: the temperature.
   const bool t_free = st.NTPTR > 0 && status(st.NTPTR) != 2;
-  if (st.NTPTR > 0 && (t_free || en.IEXENT != 0)) {
+  // At a fixed temperature nothing the step fills is read: it is skipped (temperature_step.hpp).
+  const bool t_needed = t_free || (en.IEXENT != 0 && !skip_idle_temperature_step);
+  if (st.NTPTR > 0 && t_needed) {
     trace(5, "SPNUMR, TEMPERATURE");
     en.U5VALD = 0;
     w.kvalues.keep();
@@ -517,12 +556,11 @@ void SPNUMR(int INUMER) {
     }
     INTER1(t0 + dt);
     SPDEFN(2);
-    for (int m = 1; m <= nvar; ++m) {
-      const int kind = nwha(m);
-      const double q = (val(m) - saved_value(m)) / dt;
-      if (kind == 2 || kind == 24) put2(d.DTPTAB, nirup(m), 2, q);
-      else if (kind == 29) put2(d.DTPTAB, nirup(m), 4, q);
-      else if (kind == 21 && en.NREAC != 0 && t_free && nirup(m) >= 1 && nirup(m) <= d.DRATET.size()) d.DRATET(nirup(m)) = q;
+    for (const Stored& r : w.stored) {
+      const double q = (value_at(r.pos) - saved_value(r.m)) / dt;
+      if (r.kind == 2 || r.kind == 24) put2(d.DTPTAB, r.link, 2, q);
+      else if (r.kind == 29) put2(d.DTPTAB, r.link, 4, q);
+      else if (r.kind == 21 && en.NREAC != 0 && t_free && r.link >= 1 && r.link <= d.DRATET.size()) d.DRATET(r.link) = q;
     }
     if (et == 1) {
       DERIVT();
@@ -532,7 +570,7 @@ void SPNUMR(int INUMER) {
     set(st.NTPTR, t0);
     INTER1(t0);
     w.kvalues.put_back();
-    restore_all();
+    restore_all(w);
     if (t_free) {
       const int ct = column(st.NTPTR);
       for (int i = 1; i <= nk(); ++i) {
@@ -576,11 +614,10 @@ void SPNUMR(int INUMER) {
     set(st.NPTPTR, p0 + dp);
     if (st.NLPTPT > 0) set(st.NLPTPT, std::log(p0 + dp));
     SPDEFN(2);
-    for (int m = 1; m <= nvar; ++m) {
-      const int kind = nwha(m);
-      const double q = (val(m) - saved_value(m)) / dp;
-      if (kind == 2 || kind == 24) put2(d.DTPTAB, nirup(m), 3, q);
-      else if (kind == 29) put2(d.DTPTAB, nirup(m), 5, q);
+    for (const Stored& r : w.stored) {
+      const double q = (value_at(r.pos) - saved_value(r.m)) / dp;
+      if (r.kind == 2 || r.kind == 24) put2(d.DTPTAB, r.link, 3, q);
+      else if (r.kind == 29) put2(d.DTPTAB, r.link, 5, q);
     }
     set(st.NPTPTR, p0);
     if (st.NLPTPT > 0 && p0 > 0.0) set(st.NLPTPT, std::log(p0));
@@ -598,10 +635,9 @@ void SPNUMR(int INUMER) {
   }
 
   // Stage 8: everything back as it was.
-  restore_all();
+  restore_all(w);
   for (int i = 0; i < n13; ++i) l.AV(s13 + i) = w.section13[static_cast<std::size_t>(i)];
-  std::copy(w.work2.begin(), w.work2.end(), data::CSOL84.A1.begin());
-  std::copy(w.work4.begin(), w.work4.end(), data::CSOL87.A2.begin());
+  w.work.put_back();
   en.TDSUM = h0;
   for (int j = 1; j <= neq; ++j) remov(j) = 0;
   trace(4, "SPNUMR, LEAVING");

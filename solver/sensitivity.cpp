@@ -17,6 +17,7 @@
 
 #include "base/format.hpp"
 #include "data/records.hpp"
+#include "functions/work_marks.hpp"
 #include "numerics/dense_solvers.hpp"
 #include "numerics/kernels.hpp"
 #include "modelfile/readdb.hpp"
@@ -220,8 +221,8 @@ void SPSEN2() {
   const int s13 = m.NADIR(13, 1), n13 = std::max(0, m.NADIR(13, 2));
   std::vector<double> sect13(static_cast<std::size_t>(n13));
   for (int k = 0; k < n13; ++k) sect13[static_cast<std::size_t>(k)] = l.AV(s13 + k);
-  const auto work2 = solver::values_of(data::CSOL84.A1);
-  const auto work4 = solver::values_of(data::CSOL87.A2);
+  KeptWork work;
+  work.keep();
   // 5. The matrix of residual derivatives, by rows.
   std::vector<double> S(static_cast<std::size_t>(n) * NC, 0.0);
   std::vector<double> inval(static_cast<std::size_t>(NC), 0.0);
@@ -289,8 +290,7 @@ void SPSEN2() {
   // 7. The converged point again.
   restore_first_values();
   for (int k = 0; k < n13; ++k) l.AV(s13 + k) = sect13[static_cast<std::size_t>(k)];
-  solver::put_values_back(work2, data::CSOL84.A1);
-  solver::put_values_back(work4, data::CSOL87.A2);
+  work.put_back();
   data::CUNTHM.KREFRESH = 1;
   INTER1(solver::variable_value(data::CSETUP.NTPTR));
   solver::put_values_back(av0, l.AV);

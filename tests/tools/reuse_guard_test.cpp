@@ -8,7 +8,9 @@
 #include "engine/layout_reuse.hpp"
 #include "engine/solve_memory.hpp"
 #include "functions/text_reuse.hpp"
+#include "functions/work_marks.hpp"
 #include "services/name_reuse.hpp"
+#include "solver/temperature_step.hpp"
 #include "thermo/kwindow_reuse.hpp"
 #include "thermo/stdstate_reuse.hpp"
 #include "tools/reuse_guard.hpp"
@@ -22,6 +24,8 @@ void set_all(bool on) {
   elec::layout_reuse::set_enabled(on);
   elec::name_reuse::set_enabled(on);
   elec::solve_memory::set_enabled(on);
+  elec::work_stretch::set_enabled(on);
+  elec::temperature_step_skip::set_enabled(on);
 }
 
 struct Reuse {
@@ -36,6 +40,8 @@ const std::vector<Reuse> kReuses = {
     {"layout", elec::layout_reuse::set_enabled, true},
     {"names", elec::name_reuse::set_enabled, true},
     {"solve_memory", elec::solve_memory::set_enabled, true},
+    {"work_stretch", elec::work_stretch::set_enabled, true},
+    {"temperature_step_skip", elec::temperature_step_skip::set_enabled, true},
     {"standard_states", elec::stdstate_reuse::set_enabled, false},
     {"all_default", set_all, true},
 };
