@@ -144,6 +144,9 @@ void SRKF(double T, double P, const double* X, int IPHASE, int MODE, double* PHI
   for (int pass = 1; pass <= 2; ++pass) {
     const double tp = pass == 1 ? T + 0.01 : T;
     interaction_parameters(tp, np);
+    // 1 - Tr^0.8 of water (vapour-phase species 1): its alpha and the water term both take it.
+    const double trw = tp / crit(1, 1);
+    const double fw = 1.0 - std::pow(trw, 0.8);
     for (int k = 1; k <= np; ++k) {
       const double tr = tp / crit(1, k);
       double al;
@@ -154,7 +157,7 @@ void SRKF(double T, double P, const double* X, int IPHASE, int MODE, double* PHI
           const double s = 1.0 - std::sqrt(tr);
           al = 1.0 + 1.318711 * s + 2.304407 * s * s;
         } else {
-          al = 1.0 + 0.662 * (1.0 - std::pow(tr, 0.8));
+          al = 1.0 + 0.662 * fw;
         }
         al *= al;
       } else {
@@ -165,8 +168,6 @@ void SRKF(double T, double P, const double* X, int IPHASE, int MODE, double* PHI
       at(k) = ai(k) * al;
     }
     // Composition-dependent water term.
-    const double trw = tp / crit(1, 1);
-    const double fw = 1.0 - std::pow(trw, 0.8);
     double s = 0.0;
     for (int k = 1; k <= np; ++k) s += x(k) * gw(k) * fw;
     const double x1 = x(1);

@@ -384,10 +384,25 @@ void QOHKFX(double T, double P, int ICODE, int ISPEC) {
                      c.HKFCV.allocated() && ISPEC >= 1 && ISPEC <= c.HKFCT.extent(1) &&
                      c.HKFCT.extent(2) >= 6;
   const int nslot = cache ? std::min<int>(c.NCACHE, static_cast<int>(c.HKFCT.extent(3))) : 0;
-  const auto key_t = [&](int s) { return c.HKFCT(ISPEC, ICODE, s); };
-  if (const int s = cache::find(nslot, T, P, 1e-16, key_t,
-                                [&](int s) { return c.HKFCP(ISPEC, ICODE, s); })) {
-    W(res) = c.HKFCV(ISPEC, ICODE, s);
+  // The slots of (ISPEC, ICODE) of the three arrays: one slot apart is one (species, code)
+  // plane of each array.
+  struct Slots {
+    double *t, *p, *v;
+    std::ptrdiff_t st, sp, sv;
+    double& key_t(int s) const { return t[(s - 1) * st]; }
+    double& key_p(int s) const { return p[(s - 1) * sp]; }
+    double& value(int s) const { return v[(s - 1) * sv]; }
+  };
+  const auto slots = [&]() {
+    const auto plane = [](const auto& a) { return static_cast<std::ptrdiff_t>(a.extent(1) * a.extent(2)); };
+    return nslot > 0 ? Slots{&c.HKFCT(ISPEC, ICODE, 1), &c.HKFCP(ISPEC, ICODE, 1), &c.HKFCV(ISPEC, ICODE, 1),
+                             plane(c.HKFCT), plane(c.HKFCP), plane(c.HKFCV)}
+                     : Slots{nullptr, nullptr, nullptr, 0, 0, 0};
+  };
+  if (const Slots sl = slots();
+      const int s = cache::find(nslot, T, P, 1e-16, [&sl](int s) { return sl.key_t(s); },
+                                [&sl](int s) { return sl.key_p(s); })) {
+    W(res) = sl.value(s);
     return;
   }
   if (res == 0) return;
@@ -416,14 +431,15 @@ void QOHKFX(double T, double P, int ICODE, int ISPEC) {
       QOHKF(t, pf, ICODE);
   }
   if (nslot > 0) {
-    const int slot = cache::store_slot(nslot, key_t, [&](int to, int from) {
-      c.HKFCT(ISPEC, ICODE, to) = c.HKFCT(ISPEC, ICODE, from);
-      c.HKFCP(ISPEC, ICODE, to) = c.HKFCP(ISPEC, ICODE, from);
-      c.HKFCV(ISPEC, ICODE, to) = c.HKFCV(ISPEC, ICODE, from);
+    const Slots sl = slots();  // taken again: the arrays are the module's
+    const int slot = cache::store_slot(nslot, [&sl](int s) { return sl.key_t(s); }, [&sl](int to, int from) {
+      sl.key_t(to) = sl.key_t(from);
+      sl.key_p(to) = sl.key_p(from);
+      sl.value(to) = sl.value(from);
     });
-    c.HKFCT(ISPEC, ICODE, slot) = T;
-    c.HKFCP(ISPEC, ICODE, slot) = P;
-    c.HKFCV(ISPEC, ICODE, slot) = W(res);
+    sl.key_t(slot) = T;
+    sl.key_p(slot) = P;
+    sl.value(slot) = W(res);
     solve_memory::note_hkf_row(ISPEC);
   }
   // Kept only when formed from values of this very state.

@@ -428,10 +428,16 @@ double QOEPS(double T, double P, int ICODE) {
       {18.2898246, -0.208896146, 0.000160491325, 0, 0},
       {154.8868, -0.0613941874, 0, 0, 0},
       {-61.3542375, 0, 0, 0, 0}};
+  // The powers of T and rho, each formed once (the same calls the sum would make per term).
+  double tp[5], rp[5];
+  for (int j = 0; j <= 4; ++j) {
+    tp[j] = std::pow(T, j);
+    rp[j] = std::pow(rho, j);
+  }
   double sum = 0.0;
   for (int k = 0; k <= 4; ++k) {
     for (int j = 0; j <= 4 - k; ++j) {
-      const double term = A[k][j] * std::pow(T, j) * std::pow(rho, k);
+      const double term = A[k][j] * tp[j] * rp[k];
       switch (ICODE) {
         case 2: sum += term * k * beta; break;
         case 3: sum += term * (j / T - k * alpha); break;
