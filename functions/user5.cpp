@@ -8,6 +8,7 @@
 
 #include "data/records.hpp"
 #include "engine/engine.hpp"
+#include "eos/compressibility_only.hpp"
 #include "eos/eos.hpp"
 #include "functions/functions.hpp"
 #include "functions/guards.hpp"
@@ -323,8 +324,7 @@ double USER5(double T, int ICODE, int I) {
         NAKAZ(T, P, base::ArrayRef<const double, 1>(y.data(), n), base::ArrayRef<double, 1>(phi.data(), n),
               z, hdep, ierr);
       else
-        SRKF(T, P, y.data(), 2, 2,
-             phi.data(), z, hdep, sdep, ierr);
+        SRKF(T, P, y.data(), 2, compressibility_only::enabled() ? 1 : 2, phi.data(), z, hdep, sdep, ierr);
       return z;
     }
     case 22: {

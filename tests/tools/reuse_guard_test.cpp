@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/layout_reuse.hpp"
+#include "eos/compressibility_only.hpp"
 #include "engine/solve_memory.hpp"
 #include "functions/text_reuse.hpp"
 #include "services/name_reuse.hpp"
@@ -22,6 +23,7 @@ void set_all(bool on) {
   elec::layout_reuse::set_enabled(on);
   elec::name_reuse::set_enabled(on);
   elec::solve_memory::set_enabled(on);
+  elec::compressibility_only::set_enabled(on);
 }
 
 struct Reuse {
@@ -37,6 +39,7 @@ const std::vector<Reuse> kReuses = {
     {"names", elec::name_reuse::set_enabled, true},
     {"solve_memory", elec::solve_memory::set_enabled, true},
     {"standard_states", elec::stdstate_reuse::set_enabled, false},
+    {"compressibility_only", elec::compressibility_only::set_enabled, true},
     {"all_default", set_all, true},
 };
 
