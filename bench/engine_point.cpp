@@ -27,6 +27,7 @@
 #include "functions/work_marks.hpp"
 #include "engine/layout_reuse.hpp"
 #include "engine/solve_memory.hpp"
+#include "eos/compressibility_only.hpp"
 #include "shipped_model.hpp"
 #include "services/name_reuse.hpp"
 #include "solver/temperature_step.hpp"
@@ -127,6 +128,7 @@ struct Reuse {
     elec::solve_memory::set_enabled(on);
     elec::work_stretch::set_enabled(on);
     elec::temperature_step_skip::set_enabled(on);
+    elec::compressibility_only::set_enabled(on);
   }
 };
 

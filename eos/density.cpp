@@ -298,8 +298,10 @@ void LIQDEN(double T, double& RHO) {
   if (data::CENGIN.IDENOFF > 0) return;
   const auto& f = data::CSOL2F;
   const int nu = data::CSOL2A.NU;
-  static thread_local std::vector<double> X;  // kept between calls, as LIQDH's work vectors
-  X.assign(static_cast<std::size_t>(std::max(data::PROBQO.MAXSPE, nu)) + 1, 0.0);
+  // Kept between calls, as LIQDH's work vectors. Zeroed as far as it is written and read: the
+  // mixed-solvent species (at most NMSE) or the model's species (LIQDH writes 2..NU).
+  static thread_local std::vector<double> X;
+  X.assign(static_cast<std::size_t>(std::max({data::PROBQO.NMSE, nu, 1})) + 1, 0.0);
   if (data::CSOL127.MSEFRAME == 1) {
     const auto& msesp = data::CMSE16.IMSEA;
     const int nmse = std::min<int>(data::PROBQO.NMSE, static_cast<int>(msesp.size()));

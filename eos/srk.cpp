@@ -5,10 +5,22 @@
 #include <cmath>
 
 #include "data/records.hpp"
+#include "eos/compressibility_only.hpp"
 #include "eos/eos.hpp"
 #include "modelfile/readdb.hpp"
 
 namespace elec {
+
+namespace compressibility_only {
+namespace {
+bool& flag() {
+  static bool on = true;
+  return on;
+}
+}  // namespace
+void set_enabled(bool on) { flag() = on; }
+bool enabled() { return flag(); }
+}  // namespace compressibility_only
 
 namespace {
 constexpr double kR = 8.205e-5;   // m3 atm/(mol K)
@@ -141,9 +153,15 @@ void SRKF(double T, double P, const double* X, int IPHASE, int MODE, double* PHI
   const bool org_flag = modelfile::control_item(123) != 0;
   const auto& names = data::CSOL2J.VNAME;
   double a = 0.0;
-  for (int pass = 1; pass <= 2; ++pass) {
+  // Z alone needs no temperature derivative: the pass at T + 0.01 K is left out then (see
+  // eos/compressibility_only.hpp).
+  const bool z_only = MODE < 2 && compressibility_only::enabled();
+  for (int pass = z_only ? 2 : 1; pass <= 2; ++pass) {
     const double tp = pass == 1 ? T + 0.01 : T;
     interaction_parameters(tp, np);
+    // 1 - Tr^0.8 of water (vapour-phase species 1): its alpha and the water term both take it.
+    const double trw = tp / crit(1, 1);
+    const double fw = 1.0 - std::pow(trw, 0.8);
     for (int k = 1; k <= np; ++k) {
       const double tr = tp / crit(1, k);
       double al;
@@ -154,7 +172,7 @@ void SRKF(double T, double P, const double* X, int IPHASE, int MODE, double* PHI
           const double s = 1.0 - std::sqrt(tr);
           al = 1.0 + 1.318711 * s + 2.304407 * s * s;
         } else {
-          al = 1.0 + 0.662 * (1.0 - std::pow(tr, 0.8));
+          al = 1.0 + 0.662 * fw;
         }
         al *= al;
       } else {
@@ -165,8 +183,6 @@ void SRKF(double T, double P, const double* X, int IPHASE, int MODE, double* PHI
       at(k) = ai(k) * al;
     }
     // Composition-dependent water term.
-    const double trw = tp / crit(1, 1);
-    const double fw = 1.0 - std::pow(trw, 0.8);
     double s = 0.0;
     for (int k = 1; k <= np; ++k) s += x(k) * gw(k) * fw;
     const double x1 = x(1);
@@ -178,13 +194,14 @@ void SRKF(double T, double P, const double* X, int IPHASE, int MODE, double* PHI
         aij(i, j) = std::sqrt(at(i) * at(j)) * (1.0 - kij(i, j));
         a += x(i) * x(j) * aij(i, j);
       }
+    if (z_only) continue;
     for (int j = 1; j <= np; ++j)
       for (int i = 1; i <= np; ++i)
         dat(i, j) = pass == 1 ? aij(i, j) : (dat(i, j) - aij(i, j)) / 0.01;
   }
   // Temperature derivative of the attraction; the water term does not enter it.
   double dadt = 0.0;
-  for (int j = 1; j <= np; ++j)
+  for (int j = 1; j <= np && !z_only; ++j)
     for (int i = 1; i <= np; ++i) dadt += x(i) * x(j) * dat(i, j);
 
   // Root search by reverse communication.

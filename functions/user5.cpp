@@ -8,6 +8,7 @@
 
 #include "data/records.hpp"
 #include "engine/engine.hpp"
+#include "eos/compressibility_only.hpp"
 #include "eos/eos.hpp"
 #include "functions/functions.hpp"
 #include "functions/guards.hpp"
@@ -75,7 +76,8 @@ void refresh(double T, double P) {
     for (int i = 1; i <= n && i <= saved.size() && i <= akv.size(); ++i) saved(i) = akv(i);
 }
 
-// Vapour mole fractions of the NP vapour-phase species (species 2..NP+1) as XYFRAC left them.
+// Vapour mole fractions of the NP vapour-phase species (species 2..NP+1) as XYFRAC left them,
+// in entries 0..NP-1 of Y (the entries past them are left as they are: no caller reads them).
 int vapour_fractions(std::array<double, 64>& y) {
   const int np = std::min<int>(data::CSOL2A.NP, static_cast<int>(y.size()));
   const auto& yf = data::CUNTHM.YFRAC;
@@ -229,7 +231,7 @@ double USER5(double T, int ICODE, int I) {
     case 7: {
       const int np = data::CSOL2A.NP;
       if (np <= 0) return 0.0;
-      std::array<double, 64> y{};
+      std::array<double, 64> y;  // entries 0..n-1 set below, the only ones read
       const int n = vapour_fractions(y);
       auto& hi = data::CSOL33.A2;
       if (!hi.allocated()) return 0.0;
@@ -314,7 +316,7 @@ double USER5(double T, int ICODE, int I) {
       return h;
     }
     case 21: {
-      std::array<double, 64> y{}, phi{};
+      std::array<double, 64> y, phi;  // entries 0..n-1 set here and by the equation of state
       const int n = vapour_fractions(y);
       double z = 0.0, hdep = 0.0, sdep = 0.0;
       int ierr = 0;
@@ -322,8 +324,7 @@ double USER5(double T, int ICODE, int I) {
         NAKAZ(T, P, base::ArrayRef<const double, 1>(y.data(), n), base::ArrayRef<double, 1>(phi.data(), n),
               z, hdep, ierr);
       else
-        SRKF(T, P, y.data(), 2, 2,
-             phi.data(), z, hdep, sdep, ierr);
+        SRKF(T, P, y.data(), 2, compressibility_only::enabled() ? 1 : 2, phi.data(), z, hdep, sdep, ierr);
       return z;
     }
     case 22: {

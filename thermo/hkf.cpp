@@ -230,28 +230,53 @@ void QOHGIN() {
   QOHKFX(0.0, 0.0, 1, 1);
 }
 
-double QOOME(double T, double P, int ICODE) {
-  constexpr double eta = 166027.0;
+namespace {
+
+// The part of the Born coefficient that every code shares, at (T, P): the effective radius
+// term RE, 3.082 + g and the first derivative factor D1; writes work entries 2 (a zero radius
+// read as 1) and 25, as QOOME does.
+struct BornCore {
+  double z, re, h, d1;
+};
+constexpr double kEta = 166027.0;
+BornCore born_core(double T, double P) {
   const double z = W(1);
-  if (!NDZERO(z, 0.0)) return (ICODE == 1 || ICODE == 5) ? W(2) : 0.0;
   const double kz = z > 0.0 ? 0.94 : 0.0;
   const double az = std::fabs(z);
   const double g = QOGHKF92(T, P, 1);
   if (!NDZERO(W(2), 0.0)) W(2) = 1.0;
-  const double r = eta * z * z / W(2) - kz * az;
+  const double r = kEta * z * z / W(2) - kz * az;
   W(25) = r;
   const double re = r + az * (kz + g);
   const double h = 3.082 + g;
-  const double d1 = -eta * (az * az * az / (re * re) - z / (h * h));
+  return {z, re, h, -kEta * (az * az * az / (re * re) - z / (h * h))};
+}
+
+// QOOME's codes 1, 2 and 3 at one state, as three calls give them: the shared part formed once.
+struct Born {
+  double om, omp, omt;
+};
+Born born_terms(double T, double P) {
+  if (!NDZERO(W(1), 0.0)) return {W(2), 0.0, 0.0};
+  const BornCore b = born_core(T, P);
+  return {kEta * (b.z * b.z / b.re - b.z / b.h), b.d1 * QOGHKF92(T, P, 2), b.d1 * QOGHKF92(T, P, 3)};
+}
+
+}  // namespace
+
+double QOOME(double T, double P, int ICODE) {
+  if (!NDZERO(W(1), 0.0)) return (ICODE == 1 || ICODE == 5) ? W(2) : 0.0;
+  const BornCore b = born_core(T, P);
+  const double z = b.z, re = b.re, h = b.h;
   switch (ICODE) {
-    case 1: return eta * (z * z / re - z / h);
-    case 5: return eta * z * z / re;
-    case 2: return d1 * QOGHKF92(T, P, 2);
-    case 3: return d1 * QOGHKF92(T, P, 3);
+    case 1: return kEta * (z * z / re - z / h);
+    case 5: return kEta * z * z / re;
+    case 2: return b.d1 * QOGHKF92(T, P, 2);
+    case 3: return b.d1 * QOGHKF92(T, P, 3);
     case 4: {
-      const double d2 = 2.0 * eta * (z * z * z * z / (re * re * re) - z / (h * h * h));
+      const double d2 = 2.0 * kEta * (z * z * z * z / (re * re * re) - z / (h * h * h));
       const double gt = QOGHKF92(T, P, 3);
-      return d2 * gt * gt + d1 * QOGHKF92(T, P, 4);
+      return d2 * gt * gt + b.d1 * QOGHKF92(T, P, 4);
     }
     default: return 0.0;
   }
@@ -271,12 +296,10 @@ void QOHKF(double T, double P, int ICODE) {
   }
   const double psi = W(9), theta = W(10), tr = W(19), pr = W(20);
   const double a1 = W(3), a2 = W(4), a3 = W(5), a4 = W(6), c1 = W(7), c2 = W(8);
-  const double eps = QOEPS(t, P, 1);
-  const double epsp = QOEPS(t, P, 2);
-  const double epst = QOEPS(t, P, 3);
-  const double om = QOOME(t, P, 1);
-  const double omp = QOOME(t, P, 2);
-  const double omt = QOOME(t, P, 3);
+  double eps = 0.0, epsp = 0.0, epst = 0.0;
+  dielectric_terms(t, P, eps, epsp, epst);
+  const Born born = born_terms(t, P);
+  const double om = born.om, omp = born.omp, omt = born.omt;
   const double Y = epst / (eps * eps);
   const double lnp = std::log((psi + P) / (psi + pr));
   const double p1 = a1 * (P - pr) + a2 * lnp;
@@ -384,10 +407,25 @@ void QOHKFX(double T, double P, int ICODE, int ISPEC) {
                      c.HKFCV.allocated() && ISPEC >= 1 && ISPEC <= c.HKFCT.extent(1) &&
                      c.HKFCT.extent(2) >= 6;
   const int nslot = cache ? std::min<int>(c.NCACHE, static_cast<int>(c.HKFCT.extent(3))) : 0;
-  const auto key_t = [&](int s) { return c.HKFCT(ISPEC, ICODE, s); };
-  if (const int s = cache::find(nslot, T, P, 1e-16, key_t,
-                                [&](int s) { return c.HKFCP(ISPEC, ICODE, s); })) {
-    W(res) = c.HKFCV(ISPEC, ICODE, s);
+  // The slots of (ISPEC, ICODE) of the three arrays: one slot apart is one (species, code)
+  // plane of each array.
+  struct Slots {
+    double *t, *p, *v;
+    std::ptrdiff_t st, sp, sv;
+    double& key_t(int s) const { return t[(s - 1) * st]; }
+    double& key_p(int s) const { return p[(s - 1) * sp]; }
+    double& value(int s) const { return v[(s - 1) * sv]; }
+  };
+  const auto slots = [&]() {
+    const auto plane = [](const auto& a) { return static_cast<std::ptrdiff_t>(a.extent(1) * a.extent(2)); };
+    return nslot > 0 ? Slots{&c.HKFCT(ISPEC, ICODE, 1), &c.HKFCP(ISPEC, ICODE, 1), &c.HKFCV(ISPEC, ICODE, 1),
+                             plane(c.HKFCT), plane(c.HKFCP), plane(c.HKFCV)}
+                     : Slots{nullptr, nullptr, nullptr, 0, 0, 0};
+  };
+  if (const Slots sl = slots();
+      const int s = cache::find(nslot, T, P, 1e-16, [&sl](int s) { return sl.key_t(s); },
+                                [&sl](int s) { return sl.key_p(s); })) {
+    W(res) = sl.value(s);
     return;
   }
   if (res == 0) return;
@@ -416,14 +454,15 @@ void QOHKFX(double T, double P, int ICODE, int ISPEC) {
       QOHKF(t, pf, ICODE);
   }
   if (nslot > 0) {
-    const int slot = cache::store_slot(nslot, key_t, [&](int to, int from) {
-      c.HKFCT(ISPEC, ICODE, to) = c.HKFCT(ISPEC, ICODE, from);
-      c.HKFCP(ISPEC, ICODE, to) = c.HKFCP(ISPEC, ICODE, from);
-      c.HKFCV(ISPEC, ICODE, to) = c.HKFCV(ISPEC, ICODE, from);
+    const Slots sl = slots();  // taken again: the arrays are the module's
+    const int slot = cache::store_slot(nslot, [&sl](int s) { return sl.key_t(s); }, [&sl](int to, int from) {
+      sl.key_t(to) = sl.key_t(from);
+      sl.key_p(to) = sl.key_p(from);
+      sl.value(to) = sl.value(from);
     });
-    c.HKFCT(ISPEC, ICODE, slot) = T;
-    c.HKFCP(ISPEC, ICODE, slot) = P;
-    c.HKFCV(ISPEC, ICODE, slot) = W(res);
+    sl.key_t(slot) = T;
+    sl.key_p(slot) = P;
+    sl.value(slot) = W(res);
     solve_memory::note_hkf_row(ISPEC);
   }
   // Kept only when formed from values of this very state.

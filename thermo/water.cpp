@@ -405,33 +405,72 @@ void QOHGKW(double T, double P, double& G, double& H, double& V) {
   V = 18.01534 / rho;
 }
 
-double QOEPS(double T, double P, int ICODE) {
-  auto& c = data::CMEPCN;
-  const bool cached = ICODE >= 1 && ICODE <= 4 && c.TEPSC.allocated() && c.PEPSC.allocated() &&
-                      c.EPSC.allocated() && c.TEPSC.extent(1) >= 4;
-  const int nslot = cached ? std::min<int>(c.NEPSC, static_cast<int>(c.TEPSC.extent(2))) : 0;
-  const auto key_t = [&](int j) { return c.TEPSC(ICODE, j); };
-  if (const int j = cache::find(nslot, T, P, 1e-8, key_t, [&](int j) { return c.PEPSC(ICODE, j); }))
-    return c.EPSC(ICODE, j);
+namespace {
 
+// The dielectric constant's result cache of code ICODE (1..4): its slots, when present.
+struct EpsSlots {
+  int icode, n;
+  double key_t(int j) const { return data::CMEPCN.TEPSC(icode, j); }
+  double key_p(int j) const { return data::CMEPCN.PEPSC(icode, j); }
+  explicit EpsSlots(int code) : icode(code), n(0) {
+    const auto& c = data::CMEPCN;
+    const bool cached = code >= 1 && code <= 4 && c.TEPSC.allocated() && c.PEPSC.allocated() &&
+                        c.EPSC.allocated() && c.TEPSC.extent(1) >= 4;
+    n = cached ? std::min<int>(c.NEPSC, static_cast<int>(c.TEPSC.extent(2))) : 0;
+  }
+  // The cached value at (T, P) within 1e-8 relative, when a slot holds one.
+  bool find(double T, double P, double& v) const {
+    const int j = cache::find(n, T, P, 1e-8, [this](int j) { return key_t(j); }, [this](int j) { return key_p(j); });
+    if (j != 0) v = data::CMEPCN.EPSC(icode, j);
+    return j != 0;
+  }
+  void store(double T, double P, double v) const {
+    if (n <= 0) return;
+    auto& c = data::CMEPCN;
+    const int code = icode;
+    const int slot = cache::store_slot(n, [this](int j) { return key_t(j); }, [&c, code](int to, int from) {
+      c.TEPSC(code, to) = c.TEPSC(code, from);
+      c.PEPSC(code, to) = c.PEPSC(code, from);
+      c.EPSC(code, to) = c.EPSC(code, from);
+    });
+    c.TEPSC(code, slot) = T;
+    c.PEPSC(code, slot) = P;
+    c.EPSC(code, slot) = v;
+  }
+};
+
+// The water state the dielectric sums read, at (T, P): density, expansivity, compressibility,
+// the expansivity's temperature slope, and the powers of T and rho each formed once.
+struct EpsWater {
+  double T, alpha, beta, dalpha;
+  double tp[5], rp[5];
+};
+EpsWater eps_water(double T, double P) {
   double p = P, rho = 0, cp = 0, pr = 0, pt = 0, dvdt = 0, ptt = 0, ptr = 0, prr = 0, g = 0,
          h = 0, s = 0;
   QOHGK(T, p, 2, rho, cp, pr, pt, dvdt, 1, ptt, ptr, prr, g, h, s);
-  const double alpha = pt / (pr * rho);
-  const double beta = 1.0 / (rho * pr);
-  const double dalpha = water_dalpha_dt(rho, pr, pt, ptt, ptr, prr);
+  EpsWater w{T, pt / (pr * rho), 1.0 / (rho * pr), water_dalpha_dt(rho, pr, pt, ptt, ptr, prr), {}, {}};
+  for (int j = 0; j <= 4; ++j) {
+    w.tp[j] = std::pow(T, j);
+    w.rp[j] = std::pow(rho, j);
+  }
+  return w;
+}
 
-  // eps = sum over k and j <= 4 - k of A(j, k) T^j rho^k.
+// eps = sum over k and j <= 4 - k of A(j, k) T^j rho^k (code 1), or its derivative by P
+// (code 2), by T (code 3) or its second derivative by T (code 4).
+double eps_sum(int ICODE, const EpsWater& w) {
   static constexpr double A[5][5] = {
       {439.109592, -2.33277456, 0.00461662109, -4.03643333e-06, 1.31604037e-09},
       {-218.995148, 1.00498361, -0.00135650709, 5.94046919e-07, 0},
       {18.2898246, -0.208896146, 0.000160491325, 0, 0},
       {154.8868, -0.0613941874, 0, 0, 0},
       {-61.3542375, 0, 0, 0, 0}};
+  const double T = w.T, alpha = w.alpha, beta = w.beta, dalpha = w.dalpha;
   double sum = 0.0;
   for (int k = 0; k <= 4; ++k) {
     for (int j = 0; j <= 4 - k; ++j) {
-      const double term = A[k][j] * std::pow(T, j) * std::pow(rho, k);
+      const double term = A[k][j] * w.tp[j] * w.rp[k];
       switch (ICODE) {
         case 2: sum += term * k * beta; break;
         case 3: sum += term * (j / T - k * alpha); break;
@@ -443,18 +482,35 @@ double QOEPS(double T, double P, int ICODE) {
       }
     }
   }
-
-  if (nslot > 0) {
-    const int slot = cache::store_slot(nslot, key_t, [&](int to, int from) {
-      c.TEPSC(ICODE, to) = c.TEPSC(ICODE, from);
-      c.PEPSC(ICODE, to) = c.PEPSC(ICODE, from);
-      c.EPSC(ICODE, to) = c.EPSC(ICODE, from);
-    });
-    c.TEPSC(ICODE, slot) = T;
-    c.PEPSC(ICODE, slot) = P;
-    c.EPSC(ICODE, slot) = sum;
-  }
   return sum;
+}
+
+}  // namespace
+
+double QOEPS(double T, double P, int ICODE) {
+  const EpsSlots slots(ICODE);
+  double v = 0.0;
+  if (slots.find(T, P, v)) return v;
+  v = eps_sum(ICODE, eps_water(T, P));
+  slots.store(T, P, v);
+  return v;
+}
+
+void dielectric_terms(double T, double P, double& eps, double& epsp, double& epst) {
+  double* out[4] = {nullptr, &eps, &epsp, &epst};
+  bool missing[4] = {false, false, false, false};
+  bool any = false;
+  for (int code = 1; code <= 3; ++code) {
+    missing[code] = !EpsSlots(code).find(T, P, *out[code]);
+    any = any || missing[code];
+  }
+  if (!any) return;
+  const EpsWater w = eps_water(T, P);
+  for (int code = 1; code <= 3; ++code) {
+    if (!missing[code]) continue;
+    *out[code] = eps_sum(code, w);
+    EpsSlots(code).store(T, P, *out[code]);
+  }
 }
 
 // ---------------------------------------------------------------------------------------

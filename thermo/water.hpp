@@ -32,6 +32,9 @@ double water_volume_slope(double T, double P);
 // Dielectric constant of water (ICODE 1 and any code other than 2 to 4), d eps/dP per bar
 // (2), d eps/dT per K (3), d2 eps/dT2 per K2 (4), at T and P (bar); cached per code.
 double QOEPS(double T, double P, int ICODE);
+// QOEPS's codes 1, 2 and 3 at one state, as three calls in that order give them (the water
+// state under the codes not cached is read once).
+void dielectric_terms(double T, double P, double& eps, double& epsp, double& epst);
 
 // Water by the Haar-Gallagher-Kell (1984) equation of state. T in K, P in bar, D in g/cm3,
 // energies in J/g. MODE 1: density given, pressure computed; 2: pressure given, start density

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/layout_reuse.hpp"
+#include "eos/compressibility_only.hpp"
 #include "engine/solve_memory.hpp"
 #include "functions/text_reuse.hpp"
 #include "functions/work_marks.hpp"
@@ -26,6 +27,7 @@ void set_all(bool on) {
   elec::solve_memory::set_enabled(on);
   elec::work_stretch::set_enabled(on);
   elec::temperature_step_skip::set_enabled(on);
+  elec::compressibility_only::set_enabled(on);
 }
 
 struct Reuse {
@@ -43,6 +45,7 @@ const std::vector<Reuse> kReuses = {
     {"work_stretch", elec::work_stretch::set_enabled, true},
     {"temperature_step_skip", elec::temperature_step_skip::set_enabled, true},
     {"standard_states", elec::stdstate_reuse::set_enabled, false},
+    {"compressibility_only", elec::compressibility_only::set_enabled, true},
     {"all_default", set_all, true},
 };
 
