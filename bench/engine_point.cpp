@@ -26,6 +26,7 @@
 #include "functions/text_reuse.hpp"
 #include "engine/layout_reuse.hpp"
 #include "engine/solve_memory.hpp"
+#include "initial/estimate_shortcuts.hpp"
 #include "shipped_model.hpp"
 #include "services/name_reuse.hpp"
 #include "thermo/kwindow_reuse.hpp"
@@ -123,6 +124,7 @@ struct Reuse {
     elec::layout_reuse::set_enabled(on);
     elec::name_reuse::set_enabled(on);
     elec::solve_memory::set_enabled(on);
+    elec::estimate_shortcuts::set_enabled(on);
   }
 };
 

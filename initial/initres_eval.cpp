@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "eos/eos.hpp"
+#include "initial/estimate_shortcuts.hpp"
 #include "initial/initial.hpp"
 #include "initial/initres_impl.hpp"
 #include "numerics/kept_storage.hpp"
@@ -367,17 +368,45 @@ void charge_repair(std::vector<double>& n, int cat, int an, double sp, double sm
   n[static_cast<std::size_t>(ion)] += std::fabs(sp + sm) / std::fabs(data::CSOL2F.ZERM(ion));
 }
 
+// The property state of the activity update kept zero between calls (see
+// initial/estimate_shortcuts.hpp): IN_USE while a call holds it.
+struct ZeroState {
+  std::vector<double> v;
+  bool in_use = false;
+};
+ZeroState& zero_state() {
+  static ZeroState z;
+  return z;
+}
+// Sets the first N entries of the kept state back to zero and frees it, however the call ends.
+struct ZeroStateHold {
+  ZeroState* z = nullptr;
+  int n = 0;
+  ~ZeroStateHold() {
+    if (!z) return;
+    std::fill(z->v.data(), z->v.data() + n, 0.0);
+    z->in_use = false;
+  }
+};
+
 // ln activity coefficients of the liquid whose amounts are n (species 1..NU).
 // G gets NU + 1 entries, entry 0 unused.
 void activity(int code, double TC, double P, const std::vector<double>& n, std::vector<double>& g) {
   const int S = data::PROBQO.MAXSPE, nu = data::CSOL2A.NU;
-  KeptVector<double> state(static_cast<std::size_t>(2 * std::max(S, nu) + 10), 0.0);
-  for (int i = 1; i <= nu; ++i) state[static_cast<std::size_t>(i - 1)] = n[static_cast<std::size_t>(i)];
+  const auto len = static_cast<std::size_t>(2 * std::max(S, nu) + 10);
+  ZeroState& z = zero_state();
+  const bool kept = estimate_shortcuts::enabled() && !z.in_use;
+  KeptVector<double> fresh(kept ? 0 : len, 0.0);
+  if (kept && z.v.size() != len) z.v.assign(len, 0.0);
+  double* state = kept ? z.v.data() : fresh.data();
+  if (kept) z.in_use = true;
+  const ZeroStateHold hold{kept ? &z : nullptr, nu};
+  for (int i = 1; i <= nu; ++i) state[i - 1] = n[static_cast<std::size_t>(i)];
   KeptVector<double> gam(static_cast<std::size_t>(std::max(S, nu) + 2), 0.0);
   int cnt = 0, ierr = 0;
   const int keep = data::CUNTHM.IREGPS;
-  EQPROP(code, TC, P, state.data(), cnt, gam.data(), ierr);
-  if (code == 2 && G().ISOLON > 0) EQPROP(33, TC, P, state.data(), cnt, gam.data(), ierr);
+  EQPROP(code, TC, P, state, cnt, gam.data(), ierr);
+  if (code == 2 && G().ISOLON > 0) EQPROP(33, TC, P, state, cnt, gam.data(), ierr);
   data::CUNTHM.IREGPS = keep;
   g.assign(static_cast<std::size_t>(nu) + 1, 0.0);
   for (int i = 1; i <= nu; ++i) g[static_cast<std::size_t>(i)] = gam[static_cast<std::size_t>(i - 1)];
@@ -672,7 +701,11 @@ void run(int MODE, double TC, double P, base::ArrayRef<double, 1> XIN, int PRESC
     return;
   }
   amounts();
-  if (!((MODE == 4 || MODE == 5) && NACT < 0)) assemble(P, XIN);
+  // Only the Newton step (mode 1) reads the residuals and the Jacobian; the other modes leave
+  // them unread (see initial/estimate_shortcuts.hpp).
+  const bool update = MODE == 4 || MODE == 5;
+  const bool skip = MODE != 1 && estimate_shortcuts::enabled();
+  if (!(update && NACT < 0) && !skip) assemble(P, XIN);
   switch (MODE) {
     case 2: vapour_estimate(TC + 273.15, P, XIN, ISTAT); break;
     case 3: scaling_tendencies(TC, P, PRESCL); break;
@@ -683,6 +716,17 @@ void run(int MODE, double TC, double P, base::ArrayRef<double, 1> XIN, int PRESC
 }
 
 }  // namespace elec::initres
+
+namespace elec::estimate_shortcuts {
+namespace {
+bool& enabled_flag() {
+  static bool on = true;
+  return on;
+}
+}  // namespace
+void set_enabled(bool on) { enabled_flag() = on; }
+bool enabled() { return enabled_flag(); }
+}  // namespace elec::estimate_shortcuts
 
 namespace elec {
 

@@ -225,10 +225,16 @@ void materials(base::ArrayRef<double, 1> XIN) {
       at = ++g.NELEM;
       w.IELEM(at) = code;
       w.ELTOT(at) = a.CIROMP(k, i) * XIN(i);
-      const int nlist = static_cast<int>(std::min(codes.size(), data::CSOL74.ELTNAM.size()));
-      for (int m = 1; m <= std::min(nlist, static_cast<int>(w.IELEM.size())); ++m)
-        if (codes(m) == code) w.ELNAM(at) = data::CSOL74.ELTNAM(m);
     }
+  }
+  // The materials' names in one pass over the element table: a material takes the name of the
+  // last entry with its code, and keeps the blank of its creation when no entry has it.
+  const int nlist = static_cast<int>(std::min({codes.size(), data::CSOL74.ELTNAM.size(), w.IELEM.size()}));
+  for (int m = 1; m <= nlist; ++m) {
+    const int code = codes(m);
+    if (code < 1) continue;
+    for (int e = 1; e <= g.NELEM; ++e)
+      if (w.IELEM(e) == code) w.ELNAM(e) = data::CSOL74.ELTNAM(m);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/layout_reuse.hpp"
 #include "engine/solve_memory.hpp"
 #include "functions/text_reuse.hpp"
+#include "initial/estimate_shortcuts.hpp"
 #include "services/name_reuse.hpp"
 #include "thermo/kwindow_reuse.hpp"
 #include "thermo/stdstate_reuse.hpp"
@@ -22,6 +23,7 @@ void set_all(bool on) {
   elec::layout_reuse::set_enabled(on);
   elec::name_reuse::set_enabled(on);
   elec::solve_memory::set_enabled(on);
+  elec::estimate_shortcuts::set_enabled(on);
 }
 
 struct Reuse {
@@ -36,6 +38,7 @@ const std::vector<Reuse> kReuses = {
     {"layout", elec::layout_reuse::set_enabled, true},
     {"names", elec::name_reuse::set_enabled, true},
     {"solve_memory", elec::solve_memory::set_enabled, true},
+    {"estimate_shortcuts", elec::estimate_shortcuts::set_enabled, true},
     {"standard_states", elec::stdstate_reuse::set_enabled, false},
     {"all_default", set_all, true},
 };
