@@ -98,35 +98,54 @@ void assemble(double P, base::ArrayRef<double, 1> XIN) {
   }
   const int cN2 = g.NCOLPH + g.NUNK2 + 1;
   const int cL = nunk + 1, cV = nunk + 2;
+  const int nslot = slots();
   g.NEQIN = 0;
 
-  // Material balances.
+  // Material balances. What each unknown brings to them does not depend on the material: its
+  // species, second-liquid unknown, amount factor, amounts and kind are found once.
+  struct Carrier {
+    int s, k2, kind;  // kind: 0 fluid, 1 solid, 2 exchanger
+    bool phase_column;
+    int c;
+    double m, x, x2;
+  };
+  KeptVector<Carrier> carriers(static_cast<std::size_t>(std::max(nunk, 0)), Carrier{});
+  for (int W = 1; W <= nunk; ++W) {
+    Carrier& u = carriers[static_cast<std::size_t>(W - 1)];
+    u.s = w.IUNSP(W);
+    u.k2 = k2_of(W);
+    u.m = NL;
+    u.c = cL;
+    if (vapour(u.s)) {
+      u.m = NV;
+      u.c = cV;
+    }
+    if (solid(u.s)) u.m = 1.0;
+    if (exchanger(u.s)) u.m = g.SOLVKG;
+    u.kind = solid(u.s) ? 1 : (exchanger(u.s) ? 2 : 0);
+    u.phase_column = (u.c == cL && g.AQFIX <= 0.0) || (u.c == cV && g.VPFIX <= 0.0);
+    u.x = w.XSPEC(u.s);
+    u.x2 = w.XLIQ2(u.s);
+  }
   for (int k = 1; k <= g.NELEM; ++k) {
     const int r = new_row();
+    const int code = w.IELEM(k);
     R(r) = -w.ELTOT(k);
     for (int W = 1; W <= nunk; ++W) {
-      const int s = w.IUNSP(W);
-      const int k2 = k2_of(W);
-      double m = NL;
-      int c = cL;
-      if (vapour(s)) {
-        m = NV;
-        c = cV;
-      }
-      if (solid(s)) m = 1.0;
-      if (exchanger(s)) m = g.SOLVKG;
-      const double x = w.XSPEC(s), x2 = w.XLIQ2(s);
+      const Carrier& u = carriers[static_cast<std::size_t>(W - 1)];
+      const int s = u.s, k2 = u.k2, c = u.c;
+      const double m = u.m, x = u.x, x2 = u.x2;
       for (int sl = 1; sl <= 10 && a.NCUMP(sl, s) != 0; ++sl) {
-        if (a.NCUMP(sl, s) != w.IELEM(k)) continue;
+        if (a.NCUMP(sl, s) != code) continue;
         const double ac = a.CROMP(sl, s);
         R(r) += k2 > 0 ? ac * (x * m + x2 * N2) : ac * x * m;
-        if (solid(s)) {
+        if (u.kind == 1) {
           J(r, W) += ac;
-        } else if (exchanger(s)) {
+        } else if (u.kind == 2) {
           J(r, W) += ac * m * x;
         } else {
           J(r, W) += ac * m * x;
-          if ((c == cL && g.AQFIX <= 0.0) || (c == cV && g.VPFIX <= 0.0)) J(r, c) += ac * x;
+          if (u.phase_column) J(r, c) += ac * x;
           if (k2 > 0) {
             J(r, g.NCOLPH + k2) += ac * N2 * x2;
             J(r, cN2) += ac * x2;
@@ -190,7 +209,7 @@ void assemble(double P, base::ArrayRef<double, 1> XIN) {
     const int rr = w.IRXUN(q);
     const int r = new_row();
     int ws = 0;
-    for (int j = 1; j <= slots(); ++j) {
+    for (int j = 1; j <= nslot; ++j) {
       const int p = rx(j, rr);
       if (p <= 0) continue;
       if (numbered_solid(p) || solid(p)) {

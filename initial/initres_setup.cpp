@@ -25,7 +25,6 @@ int species_named(std::string_view name) {
   return 0;
 }
 
-int slots() { return static_cast<int>(data::CSOL2C.IRXSP.extent(1)); }
 
 double clipped_exp(double u) { return std::exp(std::clamp(u, -300.0, 300.0)); }
 

@@ -512,8 +512,7 @@ Next Solver::newton() {
       if (g.AMLIQ > 0.0) initres(4, nact, st);
       if (g.AMORG > 0.0) initres(5, nact, st);
     }
-    for (int c = 1; c <= w.AJACIN.extent(2); ++c)
-      for (int r = 1; r <= w.AJACIN.extent(1); ++r) w.AJACIN(r, c) = 0.0;
+    w.AJACIN.fill(0.0);
     initres(1, nact, st);
     const int n = g.NEQIN;
     if (n > w.RESIN.size() || n < 1) {
@@ -521,12 +520,12 @@ Next Solver::newton() {
       end_block(false);
       return Next::Stop;
     }
-    resid = 0.0;
+    double sum = 0.0;
     for (int i = 1; i <= n; ++i) {
       w.DXIN(i) = w.RESIN(i);
-      resid += std::fabs(w.RESIN(i));
+      sum += std::fabs(w.RESIN(i));
     }
-    resid /= n;
+    resid = sum / n;
     solids = solids_total();
     if (ipr) {
       using namespace base;
@@ -557,9 +556,9 @@ Next Solver::newton() {
       PERTSLV(TC, PATM, XIN, prescl_flag(), nact);
     }
     DGETRS('T', n, 1, dense.data(), n, piv.data(), &w.DXIN(1), n, info);
-    stepm = 0.0;
-    for (int i = 1; i <= n; ++i) stepm += std::fabs(w.DXIN(i));
-    stepm /= n;
+    double steps = 0.0;
+    for (int i = 1; i <= n; ++i) steps += std::fabs(w.DXIN(i));
+    stepm = steps / n;
     if ((data::CENGIN.IABORT & 1) != 0) {
       g.IERRMD = 54;
       return Next::Stop;
