@@ -1,5 +1,5 @@
-// Work of the initial estimate's inner Newton that is skipped or kept because its result is
-// never read (initial/initres_eval.cpp).
+// Work of the initial estimate that is skipped, or storage kept, because its result is never
+// read (initial/initres_eval.cpp, initial/initres_setup.cpp).
 #pragma once
 
 namespace elec {
@@ -17,6 +17,12 @@ namespace elec {
 //   species amounts; each call writes the amounts and sets them back to zero when done, instead
 //   of zeroing the whole vector every time. A call made while the kept vector is in use gets a
 //   fresh one.
+// - The set-up's work arrays (CSOL139, CSOL150: made at every set-up, their storage kept between
+//   runs) are written only at species and unknown numbers (1..NU) and at material numbers (at
+//   most ten per inflow species); the readers read no further. A creation that finds the
+//   storage an earlier one cleared clears only those entries, and those an earlier model's
+//   bounds allowed (numerics/kept_storage.hpp, create_leading); the rest still holds the zeros
+//   or blanks of the last whole clear. Other storage is cleared whole.
 namespace estimate_shortcuts {
 void set_enabled(bool on);
 bool enabled();
