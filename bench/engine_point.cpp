@@ -28,6 +28,7 @@
 #include "engine/layout_reuse.hpp"
 #include "engine/solve_memory.hpp"
 #include "eos/compressibility_only.hpp"
+#include "initial/estimate_shortcuts.hpp"
 #include "shipped_model.hpp"
 #include "services/name_reuse.hpp"
 #include "solver/temperature_step.hpp"
@@ -129,6 +130,7 @@ struct Reuse {
     elec::work_stretch::set_enabled(on);
     elec::temperature_step_skip::set_enabled(on);
     elec::compressibility_only::set_enabled(on);
+    elec::estimate_shortcuts::set_enabled(on);
   }
 };
 

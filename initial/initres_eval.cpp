@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "eos/eos.hpp"
+#include "initial/estimate_shortcuts.hpp"
 #include "initial/initial.hpp"
 #include "initial/initres_impl.hpp"
 #include "numerics/kept_storage.hpp"
@@ -97,35 +98,54 @@ void assemble(double P, base::ArrayRef<double, 1> XIN) {
   }
   const int cN2 = g.NCOLPH + g.NUNK2 + 1;
   const int cL = nunk + 1, cV = nunk + 2;
+  const int nslot = slots();
   g.NEQIN = 0;
 
-  // Material balances.
+  // Material balances. What each unknown brings to them does not depend on the material: its
+  // species, second-liquid unknown, amount factor, amounts and kind are found once.
+  struct Carrier {
+    int s, k2, kind;  // kind: 0 fluid, 1 solid, 2 exchanger
+    bool phase_column;
+    int c;
+    double m, x, x2;
+  };
+  KeptVector<Carrier> carriers(static_cast<std::size_t>(std::max(nunk, 0)), Carrier{});
+  for (int W = 1; W <= nunk; ++W) {
+    Carrier& u = carriers[static_cast<std::size_t>(W - 1)];
+    u.s = w.IUNSP(W);
+    u.k2 = k2_of(W);
+    u.m = NL;
+    u.c = cL;
+    if (vapour(u.s)) {
+      u.m = NV;
+      u.c = cV;
+    }
+    if (solid(u.s)) u.m = 1.0;
+    if (exchanger(u.s)) u.m = g.SOLVKG;
+    u.kind = solid(u.s) ? 1 : (exchanger(u.s) ? 2 : 0);
+    u.phase_column = (u.c == cL && g.AQFIX <= 0.0) || (u.c == cV && g.VPFIX <= 0.0);
+    u.x = w.XSPEC(u.s);
+    u.x2 = w.XLIQ2(u.s);
+  }
   for (int k = 1; k <= g.NELEM; ++k) {
     const int r = new_row();
+    const int code = w.IELEM(k);
     R(r) = -w.ELTOT(k);
     for (int W = 1; W <= nunk; ++W) {
-      const int s = w.IUNSP(W);
-      const int k2 = k2_of(W);
-      double m = NL;
-      int c = cL;
-      if (vapour(s)) {
-        m = NV;
-        c = cV;
-      }
-      if (solid(s)) m = 1.0;
-      if (exchanger(s)) m = g.SOLVKG;
-      const double x = w.XSPEC(s), x2 = w.XLIQ2(s);
+      const Carrier& u = carriers[static_cast<std::size_t>(W - 1)];
+      const int s = u.s, k2 = u.k2, c = u.c;
+      const double m = u.m, x = u.x, x2 = u.x2;
       for (int sl = 1; sl <= 10 && a.NCUMP(sl, s) != 0; ++sl) {
-        if (a.NCUMP(sl, s) != w.IELEM(k)) continue;
+        if (a.NCUMP(sl, s) != code) continue;
         const double ac = a.CROMP(sl, s);
         R(r) += k2 > 0 ? ac * (x * m + x2 * N2) : ac * x * m;
-        if (solid(s)) {
+        if (u.kind == 1) {
           J(r, W) += ac;
-        } else if (exchanger(s)) {
+        } else if (u.kind == 2) {
           J(r, W) += ac * m * x;
         } else {
           J(r, W) += ac * m * x;
-          if ((c == cL && g.AQFIX <= 0.0) || (c == cV && g.VPFIX <= 0.0)) J(r, c) += ac * x;
+          if (u.phase_column) J(r, c) += ac * x;
           if (k2 > 0) {
             J(r, g.NCOLPH + k2) += ac * N2 * x2;
             J(r, cN2) += ac * x2;
@@ -189,7 +209,7 @@ void assemble(double P, base::ArrayRef<double, 1> XIN) {
     const int rr = w.IRXUN(q);
     const int r = new_row();
     int ws = 0;
-    for (int j = 1; j <= slots(); ++j) {
+    for (int j = 1; j <= nslot; ++j) {
       const int p = rx(j, rr);
       if (p <= 0) continue;
       if (numbered_solid(p) || solid(p)) {
@@ -367,17 +387,45 @@ void charge_repair(std::vector<double>& n, int cat, int an, double sp, double sm
   n[static_cast<std::size_t>(ion)] += std::fabs(sp + sm) / std::fabs(data::CSOL2F.ZERM(ion));
 }
 
+// The property state of the activity update kept zero between calls (see
+// initial/estimate_shortcuts.hpp): IN_USE while a call holds it.
+struct ZeroState {
+  std::vector<double> v;
+  bool in_use = false;
+};
+ZeroState& zero_state() {
+  static ZeroState z;
+  return z;
+}
+// Sets the first N entries of the kept state back to zero and frees it, however the call ends.
+struct ZeroStateHold {
+  ZeroState* z = nullptr;
+  int n = 0;
+  ~ZeroStateHold() {
+    if (!z) return;
+    std::fill(z->v.data(), z->v.data() + n, 0.0);
+    z->in_use = false;
+  }
+};
+
 // ln activity coefficients of the liquid whose amounts are n (species 1..NU).
 // G gets NU + 1 entries, entry 0 unused.
 void activity(int code, double TC, double P, const std::vector<double>& n, std::vector<double>& g) {
   const int S = data::PROBQO.MAXSPE, nu = data::CSOL2A.NU;
-  KeptVector<double> state(static_cast<std::size_t>(2 * std::max(S, nu) + 10), 0.0);
-  for (int i = 1; i <= nu; ++i) state[static_cast<std::size_t>(i - 1)] = n[static_cast<std::size_t>(i)];
+  const auto len = static_cast<std::size_t>(2 * std::max(S, nu) + 10);
+  ZeroState& z = zero_state();
+  const bool kept = estimate_shortcuts::enabled() && !z.in_use;
+  KeptVector<double> fresh(kept ? 0 : len, 0.0);
+  if (kept && z.v.size() != len) z.v.assign(len, 0.0);
+  double* state = kept ? z.v.data() : fresh.data();
+  if (kept) z.in_use = true;
+  const ZeroStateHold hold{kept ? &z : nullptr, nu};
+  for (int i = 1; i <= nu; ++i) state[i - 1] = n[static_cast<std::size_t>(i)];
   KeptVector<double> gam(static_cast<std::size_t>(std::max(S, nu) + 2), 0.0);
   int cnt = 0, ierr = 0;
   const int keep = data::CUNTHM.IREGPS;
-  EQPROP(code, TC, P, state.data(), cnt, gam.data(), ierr);
-  if (code == 2 && G().ISOLON > 0) EQPROP(33, TC, P, state.data(), cnt, gam.data(), ierr);
+  EQPROP(code, TC, P, state, cnt, gam.data(), ierr);
+  if (code == 2 && G().ISOLON > 0) EQPROP(33, TC, P, state, cnt, gam.data(), ierr);
   data::CUNTHM.IREGPS = keep;
   g.assign(static_cast<std::size_t>(nu) + 1, 0.0);
   for (int i = 1; i <= nu; ++i) g[static_cast<std::size_t>(i)] = gam[static_cast<std::size_t>(i - 1)];
@@ -672,7 +720,11 @@ void run(int MODE, double TC, double P, base::ArrayRef<double, 1> XIN, int PRESC
     return;
   }
   amounts();
-  if (!((MODE == 4 || MODE == 5) && NACT < 0)) assemble(P, XIN);
+  // Only the Newton step (mode 1) reads the residuals and the Jacobian; the other modes leave
+  // them unread (see initial/estimate_shortcuts.hpp).
+  const bool update = MODE == 4 || MODE == 5;
+  const bool skip = MODE != 1 && estimate_shortcuts::enabled();
+  if (!(update && NACT < 0) && !skip) assemble(P, XIN);
   switch (MODE) {
     case 2: vapour_estimate(TC + 273.15, P, XIN, ISTAT); break;
     case 3: scaling_tendencies(TC, P, PRESCL); break;
@@ -683,6 +735,17 @@ void run(int MODE, double TC, double P, base::ArrayRef<double, 1> XIN, int PRESC
 }
 
 }  // namespace elec::initres
+
+namespace elec::estimate_shortcuts {
+namespace {
+bool& enabled_flag() {
+  static bool on = true;
+  return on;
+}
+}  // namespace
+void set_enabled(bool on) { enabled_flag() = on; }
+bool enabled() { return enabled_flag(); }
+}  // namespace elec::estimate_shortcuts
 
 namespace elec {
 

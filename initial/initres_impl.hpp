@@ -35,7 +35,7 @@ inline bool complex_species(int s) { return data::CSOL2E.ICPM(s) + data::CSOL2E.
 // Species number of the species named NAME (blank-padded comparison), 0 when none.
 int species_named(std::string_view name);
 // Participant slots of a reaction.
-int slots();
+inline int slots() { return static_cast<int>(data::CSOL2C.IRXSP.extent(1)); }
 // exp with the argument limited to -300 .. 300.
 double clipped_exp(double u);
 // True when the model variable V exists and is fixed / computed.

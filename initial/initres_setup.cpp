@@ -9,6 +9,7 @@
 #include "base/fstring.hpp"
 #include "eos/eos.hpp"
 #include "initial/initial.hpp"
+#include "initial/estimate_shortcuts.hpp"
 #include "initial/initres_impl.hpp"
 #include "numerics/dense_solvers.hpp"
 #include "numerics/kept_storage.hpp"
@@ -25,7 +26,6 @@ int species_named(std::string_view name) {
   return 0;
 }
 
-int slots() { return static_cast<int>(data::CSOL2C.IRXSP.extent(1)); }
 
 double clipped_exp(double u) { return std::exp(std::clamp(u, -300.0, 300.0)); }
 
@@ -52,27 +52,36 @@ template <class A>
 void fresh(A& arr, int n) {
   kept::create(arr, std::max(n, 1));
 }
+// The same for an array that the initial estimate writes only at its first USED entries (see
+// initial/estimate_shortcuts.hpp).
+template <class A>
+void fresh(A& arr, int n, int used) {
+  kept::create_leading(arr, std::max(n, 1), used, estimate_shortcuts::enabled());
+}
 
 void create_structure() {
   auto& w = data::CSOL139;
   auto& pr = data::CSOL150;
-  const int maxsp = std::max<int>(data::PROBQO.MAXSPE, data::CSOL2A.NU);
+  const int nu = data::CSOL2A.NU;
+  const int maxsp = std::max<int>(data::PROBQO.MAXSPE, nu);
   const int maxel = std::max<int>(data::PROBQO.MAXCMP, 1);
   const int nk = std::max(data::CSOL2A.NK, 1);
-  fresh(w.IELEM, maxel);
-  fresh(w.ELTOT, maxel);
-  fresh(w.ELNAM, maxel);
-  fresh(w.IUNSP, maxsp);
-  fresh(w.ISPUN, maxsp);
+  // Materials come from the inflow species, at most ten each.
+  const int nel = 10 * std::max(data::CSOL2A.NI, 0);
+  fresh(w.IELEM, maxel, nel);
+  fresh(w.ELTOT, maxel, nel);
+  fresh(w.ELNAM, maxel, nel);
+  fresh(w.IUNSP, maxsp, nu);
+  fresh(w.ISPUN, maxsp, nu);
   fresh(w.IRXUN, nk);
-  fresh(w.XSCR, maxsp);
-  fresh(w.IUNL2, maxsp);
+  fresh(w.XSCR, maxsp, nu);
+  fresh(w.IUNL2, maxsp, nu);
   fresh(w.ALNKIN, nk);
-  fresh(w.ISLDIX, maxsp);
-  fresh(w.ISITE, maxsp);
-  fresh(pr.IPAIRS, maxsp);
-  fresh(pr.IUNPR, maxsp);
-  fresh(pr.IPRRX, maxsp);
+  fresh(w.ISLDIX, maxsp, nu);
+  fresh(w.ISITE, maxsp, nu);
+  fresh(pr.IPAIRS, maxsp, nu);
+  fresh(pr.IUNPR, maxsp, nu);
+  fresh(pr.IPRRX, maxsp, nu);
 }
 
 double sum_liquid(const base::Array<double, 1>& x) {
@@ -225,10 +234,16 @@ void materials(base::ArrayRef<double, 1> XIN) {
       at = ++g.NELEM;
       w.IELEM(at) = code;
       w.ELTOT(at) = a.CIROMP(k, i) * XIN(i);
-      const int nlist = static_cast<int>(std::min(codes.size(), data::CSOL74.ELTNAM.size()));
-      for (int m = 1; m <= std::min(nlist, static_cast<int>(w.IELEM.size())); ++m)
-        if (codes(m) == code) w.ELNAM(at) = data::CSOL74.ELTNAM(m);
     }
+  }
+  // The materials' names in one pass over the element table: a material takes the name of the
+  // last entry with its code, and keeps the blank of its creation when no entry has it.
+  const int nlist = static_cast<int>(std::min({codes.size(), data::CSOL74.ELTNAM.size(), w.IELEM.size()}));
+  for (int m = 1; m <= nlist; ++m) {
+    const int code = codes(m);
+    if (code < 1) continue;
+    for (int e = 1; e <= g.NELEM; ++e)
+      if (w.IELEM(e) == code) w.ELNAM(e) = data::CSOL74.ELTNAM(m);
   }
 }
 

@@ -108,26 +108,32 @@ double step_factor(int n, const StepLimits& lim, double& limval) {
   double fact = 0.95;
   g.LIMNAM = "";
   auto dx = [&](int c) { return c >= 1 && c <= n ? w.DXIN(c) : 0.0; };
-  auto log_rule = [&](double u, double d, const std::string& name) {
+  // The limiting unknown is named by its species (with "AQO" for its second-liquid value); the
+  // name is made only when the unknown limits the step.
+  auto log_rule = [&](double u, double d, int s, bool second) {
     if (!(u > -92.10340371976183 && u < -0.01) || d == 0.0) return;
+    auto name = [&] {
+      std::string nm(base::trim_right(data::CSOL2J.VNAME(s).view()));
+      if (second) nm += "AQO";
+      return nm;
+    };
     if (std::fabs(d) * fact / std::fabs(u) > lim.logrel) {
       fact = std::fabs(u) * lim.logrel / std::fabs(d);
-      g.LIMNAM = name;
+      g.LIMNAM = name();
       limval = std::exp(u);
     }
     if (std::fabs(d * fact) > 10.0) {
       fact = 10.0 / std::fabs(d);
-      g.LIMNAM = name;
+      g.LIMNAM = name();
       limval = std::exp(u);
     }
   };
   for (int k = 1; k <= nunk; ++k) {
     const int s = w.IUNSP(k);
     if (solid(s)) continue;
-    const std::string nm(base::trim_right(data::CSOL2J.VNAME(s).view()));
-    log_rule(w.UNKIN(k), dx(k), nm);
+    log_rule(w.UNKIN(k), dx(k), s, false);
     const int k2 = g.I2LIQ > 0 ? w.IUNL2(k) : (g.I2LIQB > 0 ? data::CSOL150.IUNPR(k) : 0);
-    if (k2 > 0) log_rule(w.UNKL2(k), dx(g.NCOLPH + k2), nm + "AQO");
+    if (k2 > 0) log_rule(w.UNKL2(k), dx(g.NCOLPH + k2), s, true);
   }
   // Water's mole fraction falls by at most 0.05 in one step.
   if (nunk >= 1 && w.IUNSP(1) == 1 && data::CSOL127.MSEFRAME < 1 && dx(1) != 0.0) {
@@ -506,8 +512,7 @@ Next Solver::newton() {
       if (g.AMLIQ > 0.0) initres(4, nact, st);
       if (g.AMORG > 0.0) initres(5, nact, st);
     }
-    for (int c = 1; c <= w.AJACIN.extent(2); ++c)
-      for (int r = 1; r <= w.AJACIN.extent(1); ++r) w.AJACIN(r, c) = 0.0;
+    w.AJACIN.fill(0.0);
     initres(1, nact, st);
     const int n = g.NEQIN;
     if (n > w.RESIN.size() || n < 1) {
@@ -515,12 +520,12 @@ Next Solver::newton() {
       end_block(false);
       return Next::Stop;
     }
-    resid = 0.0;
+    double sum = 0.0;
     for (int i = 1; i <= n; ++i) {
       w.DXIN(i) = w.RESIN(i);
-      resid += std::fabs(w.RESIN(i));
+      sum += std::fabs(w.RESIN(i));
     }
-    resid /= n;
+    resid = sum / n;
     solids = solids_total();
     if (ipr) {
       using namespace base;
@@ -551,9 +556,9 @@ Next Solver::newton() {
       PERTSLV(TC, PATM, XIN, prescl_flag(), nact);
     }
     DGETRS('T', n, 1, dense.data(), n, piv.data(), &w.DXIN(1), n, info);
-    stepm = 0.0;
-    for (int i = 1; i <= n; ++i) stepm += std::fabs(w.DXIN(i));
-    stepm /= n;
+    double steps = 0.0;
+    for (int i = 1; i <= n; ++i) steps += std::fabs(w.DXIN(i));
+    stepm = steps / n;
     if ((data::CENGIN.IABORT & 1) != 0) {
       g.IERRMD = 54;
       return Next::Stop;
@@ -777,7 +782,9 @@ Next Solver::after_newton() {
   // Largest change since the previous activity update.
   const int nunk = g.NUNKIN;
   double mc = 0.0;
-  std::string what;
+  // What changed most: a species (named only when the line is written) or a phase amount.
+  int what_s = 0;
+  std::string_view what;
   prev_u.resize(static_cast<std::size_t>(w.UNKIN.size()) + 1, 0.0);
   prev_u2.resize(static_cast<std::size_t>(w.UNKIN.size()) + 1, 0.0);
   auto change = [](double now, double before) {
@@ -787,7 +794,7 @@ Next Solver::after_newton() {
     const double c = change(w.UNKIN(k), prev_u[static_cast<std::size_t>(k)]);
     if (c > mc) {
       mc = c;
-      what = std::string(base::trim_right(data::CSOL2J.VNAME(w.IUNSP(k)).view()));
+      what_s = w.IUNSP(k);
     }
   }
   bool second_species = false;
@@ -797,13 +804,13 @@ Next Solver::after_newton() {
       if (c > mc) {
         mc = c;
         second_species = true;
-        what = std::string(base::trim_right(data::CSOL2J.VNAME(w.IUNSP(k)).view()));
+        what_s = w.IUNSP(k);
       }
     }
   auto rel = [](double now, double before) { return now != 0.0 ? std::fabs((now - before) / now) : std::fabs(before); };
-  if (rel(g.AMVAP, prev_v) > mc) mc = rel(g.AMVAP, prev_v), what = "VAPOR MOLES", second_species = false;
-  if (rel(g.AMLIQ, prev_l) > mc) mc = rel(g.AMLIQ, prev_l), what = "LIQUID MOLES", second_species = false;
-  if (rel(g.AMORG, prev_o) > mc) mc = rel(g.AMORG, prev_o), what = "ORGANIC MOLES", second_species = false;
+  if (rel(g.AMVAP, prev_v) > mc) mc = rel(g.AMVAP, prev_v), what_s = 0, what = "VAPOR MOLES", second_species = false;
+  if (rel(g.AMLIQ, prev_l) > mc) mc = rel(g.AMLIQ, prev_l), what_s = 0, what = "LIQUID MOLES", second_species = false;
+  if (rel(g.AMORG, prev_o) > mc) mc = rel(g.AMORG, prev_o), what_s = 0, what = "ORGANIC MOLES", second_species = false;
   maxchg = mc;
   for (int k = 1; k <= nunk; ++k) {
     prev_u[static_cast<std::size_t>(k)] = w.UNKIN(k);
@@ -814,7 +821,7 @@ Next Solver::after_newton() {
   prev_o = g.AMORG;
   if (ipr)
     line(" " + std::string(second_species ? "MAX CHG 2-LIQ SPECIES=" : "MAX CHG=") + base::fmt_G(maxchg, 13, 5) +
-         "  " + what);
+         "  " + std::string(what_s > 0 ? base::trim_right(data::CSOL2J.VNAME(what_s).view()) : what));
   if (ipr && jdeb) {
     using namespace base;
     state_block(g.AMVAP / g.SCALIN);

@@ -77,6 +77,38 @@ void create(base::Array<T, R>& arr, N... n) {
   arr.allocate(n...);
 }
 
+// As `create` for a module array ARR of n entries whose users write only its first `used`
+// entries until its next creation. With PARTIAL, when the storage is the one that such a
+// creation of ARR last cleared (the same storage at the same extent), only the entries that can
+// have been written since, the first max(used, the bound given then), are cleared again: the
+// rest still holds what `allocate` gives. Otherwise the whole array is made as `create` makes it.
+template <class T>
+void create_leading(base::Array<T, 1>& arr, int n, int used, bool partial) {
+  struct Cleared {
+    const base::Array<T, 1>* member;
+    const T* data;
+    int used;
+  };
+  static std::vector<Cleared> cleared;
+  Cleared* at = nullptr;
+  for (auto& c : cleared)
+    if (c.member == &arr) at = &c;
+  if (!at) at = &cleared.emplace_back(Cleared{&arr, nullptr, 0});
+  const int want = std::max(n, 0);
+  used = std::clamp(used, 0, want);
+  if (partial && solve_memory::enabled()) {
+    if (auto& k = storage_of(&arr); !arr.allocated() && k.allocated()) arr = std::move(k);
+    if (arr.allocated() && arr.extent(1) == want && arr.data() == at->data) {
+      std::fill(arr.data(), arr.data() + std::max(used, at->used), T{});
+      at->used = used;
+      return;
+    }
+  }
+  create(arr, want);
+  at->data = arr.data();
+  at->used = used;
+}
+
 // Releases module array ARR (when present), keeping its storage for the next `create`.
 template <class T, int R>
 void release(base::Array<T, R>& arr) {

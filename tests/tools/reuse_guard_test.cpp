@@ -10,6 +10,7 @@
 #include "engine/solve_memory.hpp"
 #include "functions/text_reuse.hpp"
 #include "functions/work_marks.hpp"
+#include "initial/estimate_shortcuts.hpp"
 #include "services/name_reuse.hpp"
 #include "solver/temperature_step.hpp"
 #include "thermo/kwindow_reuse.hpp"
@@ -28,6 +29,7 @@ void set_all(bool on) {
   elec::work_stretch::set_enabled(on);
   elec::temperature_step_skip::set_enabled(on);
   elec::compressibility_only::set_enabled(on);
+  elec::estimate_shortcuts::set_enabled(on);
 }
 
 struct Reuse {
@@ -44,6 +46,7 @@ const std::vector<Reuse> kReuses = {
     {"solve_memory", elec::solve_memory::set_enabled, true},
     {"work_stretch", elec::work_stretch::set_enabled, true},
     {"temperature_step_skip", elec::temperature_step_skip::set_enabled, true},
+    {"estimate_shortcuts", elec::estimate_shortcuts::set_enabled, true},
     {"standard_states", elec::stdstate_reuse::set_enabled, false},
     {"compressibility_only", elec::compressibility_only::set_enabled, true},
     {"all_default", set_all, true},

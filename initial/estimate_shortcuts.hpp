@@ -1,0 +1,31 @@
+// Work of the initial estimate that is skipped, or storage kept, because its result is never
+// read (initial/initres_eval.cpp, initial/initres_setup.cpp).
+#pragma once
+
+namespace elec {
+
+// Switch of the initial estimate's shortcuts (default on). With it off every step runs as
+// without them; the values are the same either way.
+// - INITRES assembles the residuals and the Jacobian (RESIN, AJACIN, NEQIN, NCOLPH) only for
+//   the Newton step (mode 1), not also before the vapour estimate (mode 2), the scaling
+//   tendencies (mode 3) and the activity updates (modes 4 and 5). Nothing reads what those
+//   assemblies leave: only the Newton iteration and its difference Jacobian (PERTSLV) read
+//   them, each right after a mode-1 assembly on a cleared Jacobian, and a new pass makes the
+//   work arrays afresh.
+// - The property state handed to the liquid activity update (EQPROP reads its 2 MAXSPE + 10
+//   entries, never writes them) is a vector kept between calls that is zero outside the
+//   species amounts; each call writes the amounts and sets them back to zero when done, instead
+//   of zeroing the whole vector every time. A call made while the kept vector is in use gets a
+//   fresh one.
+// - The set-up's work arrays (CSOL139, CSOL150: made at every set-up, their storage kept between
+//   runs) are written only at species and unknown numbers (1..NU) and at material numbers (at
+//   most ten per inflow species); the readers read no further. A creation that finds the
+//   storage an earlier one cleared clears only those entries, and those an earlier model's
+//   bounds allowed (numerics/kept_storage.hpp, create_leading); the rest still holds the zeros
+//   or blanks of the last whole clear. Other storage is cleared whole.
+namespace estimate_shortcuts {
+void set_enabled(bool on);
+bool enabled();
+}  // namespace estimate_shortcuts
+
+}  // namespace elec
