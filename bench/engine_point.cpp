@@ -28,6 +28,7 @@
 #include "engine/solve_memory.hpp"
 #include "shipped_model.hpp"
 #include "services/name_reuse.hpp"
+#include "thermo/temperature_reuse.hpp"
 #include "thermo/kwindow_reuse.hpp"
 
 namespace {
@@ -123,6 +124,7 @@ struct Reuse {
     elec::layout_reuse::set_enabled(on);
     elec::name_reuse::set_enabled(on);
     elec::solve_memory::set_enabled(on);
+    elec::temperature_reuse::set_enabled(on);
   }
 };
 

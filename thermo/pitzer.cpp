@@ -55,14 +55,13 @@ void j0j1(double x, double& J0, double& J1) {
 }
 
 // 2 (1 - (1 + x) e^-x) / x^2 and -2 (1 - (1 + x + x^2/2) e^-x) / x^2, by their series where
-// x is so small that the differences cancel (the limits are 1 and 0).
-void gfun(double x, double& g, double& gp) {
+// x is so small that the differences cancel (the limits are 1 and 0). e is e^-x.
+void gfun(double x, double e, double& g, double& gp) {
   if (std::fabs(x) < 1e-3) {
     g = 1.0 - 2.0 * x / 3.0 + x * x / 4.0 - x * x * x / 15.0;
     gp = -x / 3.0 + x * x / 4.0 - x * x * x / 10.0;
     return;
   }
-  const double e = std::exp(-x);
   g = 2.0 * (1.0 - (1.0 + x) * e) / (x * x);
   gp = -2.0 * (1.0 - (1.0 + x + x * x / 2.0) * e) / (x * x);
 }
@@ -209,8 +208,15 @@ void PITZGAM(base::ArrayRef<double, 1> LNG, double& LNAW) {
   for (int c = 1; c <= nc; ++c) Z += std::fabs(z(pm.IPZCAT(c))) * M(pm.IPZCAT(c));
   for (int a = 1; a <= na; ++a) Z += std::fabs(z(pm.IPZANI(a))) * M(pm.IPZANI(a));
 
-  double g[5], gp[5];
-  for (int k = 1; k <= 4; ++k) gfun(std::clamp(u.PZALPH(k) * sI, -250.0, 250.0), g[k], gp[k]);
+  // e^(-alpha sqrt(I)) of the four alphas, for B-phi and, where the argument is not clamped,
+  // for g and g'.
+  double g[5], gp[5], ea[5];
+  for (int k = 1; k <= 4; ++k) {
+    ea[k] = std::exp(-u.PZALPH(k) * sI);
+    const double a = u.PZALPH(k) * sI;
+    const double x = std::clamp(a, -250.0, 250.0);
+    gfun(x, x == a ? ea[k] : std::exp(-x), g[k], gp[k]);
+  }
 
   const auto ncu = static_cast<std::size_t>(nc), nau = static_cast<std::size_t>(na);
   w.B.assign(ncu * nau, 0.0);
@@ -230,7 +236,7 @@ void PITZGAM(base::ArrayRef<double, 1> LNG, double& LNAW) {
       }
       const double b0 = pm.PZB0(c, a), b1 = pm.PZB1(c, a), b2 = pm.PZB2(c, a);
       w.B[at(c, a)] = b0 + b1 * g[p] + b2 * g[q];
-      w.Bphi[at(c, a)] = b0 + b1 * std::exp(-u.PZALPH(p) * sI) + b2 * std::exp(-u.PZALPH(q) * sI);
+      w.Bphi[at(c, a)] = b0 + b1 * ea[p] + b2 * ea[q];
       // B' grows like 1/sqrt(I) as I goes to 0 but enters multiplied by two molalities; at
       // zero ionic strength its contribution is 0.
       w.Bp[at(c, a)] = I > 0.0 ? (b1 * gp[p] + b2 * gp[q]) / I : 0.0;

@@ -11,6 +11,7 @@
 #include "services/name_reuse.hpp"
 #include "thermo/kwindow_reuse.hpp"
 #include "thermo/stdstate_reuse.hpp"
+#include "thermo/temperature_reuse.hpp"
 #include "tools/reuse_guard.hpp"
 
 namespace tools_reuse_guard_test {
@@ -22,6 +23,7 @@ void set_all(bool on) {
   elec::layout_reuse::set_enabled(on);
   elec::name_reuse::set_enabled(on);
   elec::solve_memory::set_enabled(on);
+  elec::temperature_reuse::set_enabled(on);
 }
 
 struct Reuse {
@@ -37,6 +39,7 @@ const std::vector<Reuse> kReuses = {
     {"names", elec::name_reuse::set_enabled, true},
     {"solve_memory", elec::solve_memory::set_enabled, true},
     {"standard_states", elec::stdstate_reuse::set_enabled, false},
+    {"temperature_functions", elec::temperature_reuse::set_enabled, true},
     {"all_default", set_all, true},
 };
 
