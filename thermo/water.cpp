@@ -456,10 +456,14 @@ double QOEPS(double T, double P, int ICODE) {
       {18.2898246, -0.208896146, 0.000160491325, 0, 0},
       {154.8868, -0.0613941874, 0, 0, 0},
       {-61.3542375, 0, 0, 0, 0}};
+  // The powers T^j and rho^k, each formed once for the whole sum.
+  double tpow[5], rpow[5];
+  for (int j = 0; j <= 4; ++j) tpow[j] = std::pow(T, j);
+  for (int k = 0; k <= 4; ++k) rpow[k] = std::pow(rho, k);
   double sum = 0.0;
   for (int k = 0; k <= 4; ++k) {
     for (int j = 0; j <= 4 - k; ++j) {
-      const double term = A[k][j] * std::pow(T, j) * std::pow(rho, k);
+      const double term = A[k][j] * tpow[j] * rpow[k];
       switch (ICODE) {
         case 2: sum += term * k * beta; break;
         case 3: sum += term * (j / T - k * alpha); break;
