@@ -139,10 +139,11 @@ void PITZHOMIX() {
   etheta.clear();
   auto mix = [&](int n, const base::Array<int, 1>& list, const base::Array<double, 1>& theta,
                  std::vector<double>& phi, std::vector<double>& phiphi, std::vector<double>& phip) {
+    // Every pair 1..np is written below; entry 0 is never written, so it stays 0.
     const int np = n * (n - 1) / 2;
-    phi.assign(static_cast<std::size_t>(np) + 1, 0.0);
-    phiphi.assign(static_cast<std::size_t>(np) + 1, 0.0);
-    phip.assign(static_cast<std::size_t>(np) + 1, 0.0);
+    phi.resize(static_cast<std::size_t>(np) + 1);
+    phiphi.resize(static_cast<std::size_t>(np) + 1);
+    phip.resize(static_cast<std::size_t>(np) + 1);
     for (int a = 1; a < n; ++a) {
       for (int b = a + 1; b <= n; ++b) {
         const int p = packed(a, b, n);
@@ -174,7 +175,8 @@ void PITZGAM(base::ArrayRef<double, 1> LNG, double& LNAW) {
 
   // Molalities.
   const double xw = vars::by_name(kWater);
-  w.m.assign(static_cast<std::size_t>(nu) + 1, 0.0);
+  // Every species 1..nu is written below; entry 0 is never written, so it stays 0.
+  w.m.resize(static_cast<std::size_t>(nu) + 1);
   auto x_of = [&](int i) {
     const auto& ix = u.IXVAR;
     return (ix.allocated() && i <= ix.size()) ? vars::value(ix(i)) : 0.0;
@@ -219,9 +221,10 @@ void PITZGAM(base::ArrayRef<double, 1> LNG, double& LNAW) {
   }
 
   const auto ncu = static_cast<std::size_t>(nc), nau = static_cast<std::size_t>(na);
-  w.B.assign(ncu * nau, 0.0);
-  w.Bphi.assign(ncu * nau, 0.0);
-  w.Bp.assign(ncu * nau, 0.0);
+  // Every (cation, anion) entry is written below.
+  w.B.resize(ncu * nau);
+  w.Bphi.resize(ncu * nau);
+  w.Bp.resize(ncu * nau);
   auto at = [&](int c, int a) { return static_cast<std::size_t>(c - 1) + ncu * static_cast<std::size_t>(a - 1); };
   for (int c = 1; c <= nc; ++c) {
     for (int a = 1; a <= na; ++a) {
