@@ -456,10 +456,11 @@ double QOEPS(double T, double P, int ICODE) {
       {18.2898246, -0.208896146, 0.000160491325, 0, 0},
       {154.8868, -0.0613941874, 0, 0, 0},
       {-61.3542375, 0, 0, 0, 0}};
-  // The powers T^j and rho^k, each formed once for the whole sum.
-  double tpow[5], rpow[5];
-  for (int j = 0; j <= 4; ++j) tpow[j] = std::pow(T, j);
-  for (int k = 0; k <= 4; ++k) rpow[k] = std::pow(rho, k);
+  // The powers T^j and rho^k, each formed once for the whole sum (the zeroth is 1 for any
+  // base, as pow gives it).
+  double tpow[5] = {1.0}, rpow[5] = {1.0};
+  for (int j = 1; j <= 4; ++j) tpow[j] = std::pow(T, j);
+  for (int k = 1; k <= 4; ++k) rpow[k] = std::pow(rho, k);
   double sum = 0.0;
   for (int k = 0; k <= 4; ++k) {
     for (int j = 0; j <= 4 - k; ++j) {
