@@ -256,10 +256,12 @@ bool passes_idle() {
 // passes, CENGIN/CUNTHM's pass switches (no reuse while a pass is in force). It writes
 // CSOL2B.TDVAL; CUNTHM.APHI; CSOL2M.PZB0, PZB1, PZB2, PZC, PZLNN, PZLNC, PZLNA, PZZETA, PZTHC,
 // PZPSIC, PZTHA, PZPSIA; CENGIN.I1VALD, I1TEMP, I1LAYS (and the listing of the general entries,
-// CENGIN.I1GSTP, I1GCNT, I1GLST, which only saves work). A kept run is the sequence of its
-// writes into the tables; it holds while the inputs above (compared as a copy: the contents of
-// the parts read, and where every table read or written stands) and the names generation are
-// unchanged.
+// CENGIN.I1GSTP, I1GCNT, I1GLST after LAYSTP, which only saves work). A kept run is the
+// sequence of its writes into the tables; it holds while the inputs above (compared as a copy:
+// the contents of the parts read, and where every table read or written stands) and the names
+// generation are unchanged. A temperature not kept is evaluated and its writes recorded in the
+// oldest of the slots; every kept run is dropped when the inputs differ from the copy, while a
+// pass is in force and when the switch is set, and is formed again at its next use.
 
 // A copy of INTER1's inputs, compared with the tables or taken from them.
 class Inputs {
