@@ -32,6 +32,7 @@
 #include "shipped_model.hpp"
 #include "services/name_reuse.hpp"
 #include "solver/temperature_step.hpp"
+#include "thermo/temperature_reuse.hpp"
 #include "thermo/kwindow_reuse.hpp"
 
 namespace {
@@ -131,6 +132,7 @@ struct Reuse {
     elec::temperature_step_skip::set_enabled(on);
     elec::compressibility_only::set_enabled(on);
     elec::estimate_shortcuts::set_enabled(on);
+    elec::temperature_reuse::set_enabled(on);
   }
 };
 

@@ -16,6 +16,7 @@
 #include "services/strings.hpp"
 #include "thermo/kwindow_reuse.hpp"
 #include "thermo/stdstate_reuse.hpp"
+#include "thermo/temperature_reuse.hpp"
 
 namespace elec {
 
@@ -190,11 +191,13 @@ void EQCALC(int IFUNC, int INIT, double TC, double P, base::ArrayRef<double, 1> 
   sv.IPRTRM = 0;
   sv.IPRBOU = 0;
   e.NITCUM = 0;
-  // The K-value windows and standard states of earlier solves at the same state serve this point too.
+  // The K-value windows and standard states of earlier solves at the same state, and the
+  // parameters kept per temperature, serve this point too.
   kwindow_reuse::begin_point();
   stdstate_reuse::begin_point();
+  temperature_reuse::begin_point();
   struct PointEnd {
-    ~PointEnd() { kwindow_reuse::end_point(), stdstate_reuse::end_point(); }
+    ~PointEnd() { kwindow_reuse::end_point(), stdstate_reuse::end_point(), temperature_reuse::end_point(); }
   } point_end;
   FRESET();
   if (INIT == 0) {

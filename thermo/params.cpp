@@ -1,18 +1,40 @@
 #include "thermo/params.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/records.hpp"
 #include "services/fatal.hpp"
+#include "services/names_generation.hpp"
 #include "thermo/regression_passes.hpp"
+#include "thermo/temperature_reuse.hpp"
 
 namespace elec {
 
 namespace {
+
+// One write of INTER1 into the parameter tables: `v` into *p, or, where `count` > 0, zeros
+// into the first two rows of `count` columns of TDVAL starting at p, `stride` apart.
+struct Write {
+  double* p;
+  double v;
+  int count;
+  int stride;
+};
+
+// The writes of the run being recorded for the reuse; null when none is.
+std::vector<Write>* recording = nullptr;
+
+void put(double& dst, double v) {
+  dst = v;
+  if (recording != nullptr) recording->push_back({&dst, v, 0, 0});
+}
 
 double quadratic(double t, const double* a) { return a[0] + a[1] * t + a[2] * t * t; }
 double logarithmic(double T, const double* a) {
@@ -44,14 +66,14 @@ void family1(double T, double t) {
   const int ns = data::CSOL2A.NS;
   for (int k = 1; k <= ns; ++k) {
     if (b.TDGRP(k) < 0) {
-      b.TDVAL(1, k) = 0.0;
+      put(b.TDVAL(1, k), 0.0);
       continue;
     }
     const double form = b.TDFORM(k);
     if (form == 0.0) continue;
     for (int i = 1; i <= 3; ++i) {
       const double a[3] = {b.TDCOEF(i, 1, k), b.TDCOEF(i, 2, k), b.TDCOEF(i, 3, k)};
-      b.TDVAL(i, k) = form > 0.0 ? quadratic(t, a) : logarithmic(T, a);
+      put(b.TDVAL(i, k), form > 0.0 ? quadratic(t, a) : logarithmic(T, a));
     }
   }
 }
@@ -110,15 +132,18 @@ void family2(double T, double t) {
   for (int k = 1; k <= b.NGTD; ++k) {
     if (listed != nullptr) {
       const int upto = (*listed)(next);
+      const int first = k;
       for (; k < upto && k <= b.NGTD; ++k) {
         b.TDVAL(1, ns + k) = 0.0;
         b.TDVAL(2, ns + k) = 0.0;
       }
+      if (recording != nullptr && k > first)
+        recording->push_back({&b.TDVAL(1, ns + first), 0.0, k - first, static_cast<int>(b.TDVAL.extent(1))});
       if (k > b.NGTD) break;
       ++next;
     } else if (skip_empty && empty_entry(&b.TDGEN(1, k))) {
-      b.TDVAL(1, ns + k) = 0.0;
-      b.TDVAL(2, ns + k) = 0.0;
+      put(b.TDVAL(1, ns + k), 0.0);
+      put(b.TDVAL(2, ns + k), 0.0);
       continue;
     }
     const int kind = static_cast<int>(b.TDGEN(1, k));
@@ -129,9 +154,9 @@ void family2(double T, double t) {
         if (col == 0) continue;
         const int c = static_cast<int>(b.TDGEN(2, q));
         if (c <= 3)
-          b.TDVAL(c, col) = seven_term(t, &b.TDGEN(3, q));
+          put(b.TDVAL(c, col), seven_term(t, &b.TDGEN(3, q)));
         else
-          b.TDVAL(c - 3, col) = logarithmic(T, &b.TDGEN(3, q));
+          put(b.TDVAL(c - 3, col), logarithmic(T, &b.TDGEN(3, q)));
       }
       continue;
     }
@@ -148,7 +173,7 @@ void family2(double T, double t) {
         case kSeven: v = seven_term(t, a); start += 7; break;
         case kZero: v = 0.0; break;
       }
-      b.TDVAL(r, ns + k) = v;
+      put(b.TDVAL(r, ns + k), v);
     }
   }
 }
@@ -158,9 +183,9 @@ int packed(int a, int b, int n) { return (a - 1) * n + (b - a) - a * (a - 1) / 2
 
 void family3(double T) {
   auto& u = data::CUNTHM;
-  u.APHI = 0.33690154552459717 - 6.3210043e-4 * T + 9.142523765563965 / T -
+  put(u.APHI, 0.33690154552459717 - 6.3210043e-4 * T + 9.142523765563965 / T -
            1.35143986e-2 * std::log(T) + pole_term(2.26089488e-3, T, 263.0, 1.0) +
-           1.92118597e-6 * T * T + pole_term(45.2586464, T, 680.0, -1.0);
+           1.92118597e-6 * T * T + pole_term(45.2586464, T, 680.0, -1.0));
   const auto& k = data::CSOL1K;
   auto& m = data::CSOL2M;
   const auto& z = data::CSOL2F.ZERM;
@@ -171,11 +196,11 @@ void family3(double T) {
     const int mc = m.IPZION(k.IPZBIN(1, j));
     const int na = std::abs(m.IPZION(k.IPZBIN(2, j)));
     switch (k.IPZBIN(3, j)) {
-      case 1: m.PZB0(mc, na) = v; break;
-      case 2: m.PZB1(mc, na) = v; break;
-      case 3: m.PZB2(mc, na) = v; break;
+      case 1: put(m.PZB0(mc, na), v); break;
+      case 2: put(m.PZB1(mc, na), v); break;
+      case 3: put(m.PZB2(mc, na), v); break;
       case 4:
-        m.PZC(mc, na) = v / (2.0 * std::sqrt(std::fabs(z(m.IPZCAT(mc)) * z(m.IPZANI(na)))));
+        put(m.PZC(mc, na), v / (2.0 * std::sqrt(std::fabs(z(m.IPZCAT(mc)) * z(m.IPZANI(na))))));
         break;
       default: break;
     }
@@ -189,24 +214,24 @@ void family3(double T) {
     auto P = [&](int s) { return m.IPZION(s); };
     auto Q = [&](int s) { return m.IPZNPS(s); };  // a neutral species' place in the neutral list
     switch (k.IPZTER(4, j)) {
-      case 1: m.PZLNN(Q(e1), Q(e2)) = v; break;
-      case 2: m.PZLNC(Q(e1), P(e2)) = v; break;
-      case 3: m.PZLNA(Q(e1), std::abs(P(e2))) = v; break;
-      case 4: m.PZZETA((Q(e1) - 1) * ncat + P(e2), std::abs(P(e3))) = v; break;
+      case 1: put(m.PZLNN(Q(e1), Q(e2)), v); break;
+      case 2: put(m.PZLNC(Q(e1), P(e2)), v); break;
+      case 3: put(m.PZLNA(Q(e1), std::abs(P(e2))), v); break;
+      case 4: put(m.PZZETA((Q(e1) - 1) * ncat + P(e2), std::abs(P(e3))), v); break;
       case 11:
-        m.PZTHC(packed(std::min(P(e1), P(e2)), std::max(P(e1), P(e2)), ncat)) = v;
+        put(m.PZTHC(packed(std::min(P(e1), P(e2)), std::max(P(e1), P(e2)), ncat)), v);
         break;
       case 12:
-        m.PZPSIC(packed(std::min(P(e1), P(e2)), std::max(P(e1), P(e2)), ncat), std::abs(P(e3))) = v;
+        put(m.PZPSIC(packed(std::min(P(e1), P(e2)), std::max(P(e1), P(e2)), ncat), std::abs(P(e3))), v);
         break;
       case 13: {
         const int a = std::abs(P(e1)), b = std::abs(P(e2));
-        m.PZTHA(packed(std::min(a, b), std::max(a, b), nani)) = v;
+        put(m.PZTHA(packed(std::min(a, b), std::max(a, b), nani)), v);
         break;
       }
       case 14: {
         const int a = std::abs(P(e1)), b = std::abs(P(e2));
-        m.PZPSIA(packed(std::min(a, b), std::max(a, b), nani), P(e3)) = v;
+        put(m.PZPSIA(packed(std::min(a, b), std::max(a, b), nani), P(e3)), v);
         break;
       }
       default: break;
@@ -222,9 +247,223 @@ bool passes_idle() {
   return ((u.IREGPS == 0 && g.IREGPV == 0) || g.NPRVAR <= 0) && g.NREFC <= 0;
 }
 
-}  // namespace
+// ---------------------------------------------------------------------------------------
+// The reuse of INTER1's results per temperature (temperature_reuse).
+//
+// INTER1 reads, besides T: CSOL2A.NS, NPCAT, NPANI; CSOL2B.NGTD, TDGRP, TDFORM, TDCOEF, TDGEN;
+// CSOL6.IAMCOL; CUNTHM.IPITZ, NPZBIN, NPZTER; CSOL1K.PZBCOF, IPZBIN, PZTCOF, IPZTER;
+// CSOL2M.IPZION, IPZNPS, IPZCAT, IPZANI; CSOL2F.ZERM; and, for the regression and reference
+// passes, CENGIN/CUNTHM's pass switches (no reuse while a pass is in force). It writes
+// CSOL2B.TDVAL; CUNTHM.APHI; CSOL2M.PZB0, PZB1, PZB2, PZC, PZLNN, PZLNC, PZLNA, PZZETA, PZTHC,
+// PZPSIC, PZTHA, PZPSIA; CENGIN.I1VALD, I1TEMP, I1LAYS (and the listing of the general entries,
+// CENGIN.I1GSTP, I1GCNT, I1GLST after LAYSTP, which only saves work). A kept run is the
+// sequence of its writes into the tables; it holds while the inputs above (compared as a copy:
+// the contents of the parts read, and where every table read or written stands) and the names
+// generation are unchanged. A temperature not kept is evaluated and its writes recorded in the
+// oldest of the slots; every kept run is dropped when the inputs differ from the copy, while a
+// pass is in force and when the switch is set, and is formed again at its next use.
 
-void INTER1(double T) {
+// A copy of INTER1's inputs, compared with the tables or taken from them.
+class Inputs {
+ public:
+  bool same() {
+    take_ = false;
+    same_ = true;
+    at_ = 0;
+    walk();
+    return same_ && at_ == kept_.size();
+  }
+  void take() {
+    kept_.clear();
+    take_ = true;
+    walk();
+    take_ = false;
+  }
+  void clear() { kept_.clear(); }
+
+ private:
+  void add(const void* p, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    if (take_) {
+      kept_.insert(kept_.end(), b, b + n);
+      return;
+    }
+    if (!same_) return;
+    if (at_ + n > kept_.size() || (n > 0 && std::memcmp(kept_.data() + at_, b, n) != 0)) {
+      same_ = false;
+      return;
+    }
+    at_ += n;
+  }
+  template <class V>
+  void value(V v) {
+    add(&v, sizeof v);
+  }
+  // Where a table stands and its shape.
+  template <class T, int R>
+  void place(const base::Array<T, R>& a) {
+    value(a.allocated() ? static_cast<const void*>(a.data()) : nullptr);
+    for (int d = 1; d <= R; ++d) value(a.allocated() ? a.extent(d) : 0);
+  }
+  // Where a table stands, its shape and the contents of its first `cols` columns (last index).
+  template <class T, int R>
+  void columns(const base::Array<T, R>& a, long long cols) {
+    place(a);
+    if (!a.allocated() || a.extent(R) <= 0) return;
+    const long long n = std::clamp<long long>(cols, 0, a.extent(R));
+    add(a.data(), static_cast<std::size_t>(n * (a.size() / a.extent(R))) * sizeof(T));
+  }
+  template <class T, int R>
+  void whole(const base::Array<T, R>& a) {
+    columns(a, a.allocated() ? a.extent(R) : 0);
+  }
+  void walk() {
+    const auto& b = data::CSOL2B;
+    const auto& k = data::CSOL1K;
+    const auto& m = data::CSOL2M;
+    const auto& u = data::CUNTHM;
+    const int ns = data::CSOL2A.NS;
+    value(names_generation());
+    value(ns);
+    value(data::CSOL2A.NPCAT);
+    value(data::CSOL2A.NPANI);
+    value(b.NGTD);
+    value(u.IPITZ);
+    value(u.NPZBIN);
+    value(u.NPZTER);
+    columns(b.TDGRP, ns);
+    columns(b.TDFORM, ns);
+    columns(b.TDCOEF, ns);
+    columns(b.TDGEN, b.NGTD);
+    whole(data::CSOL6.IAMCOL);
+    columns(k.PZBCOF, u.NPZBIN);
+    columns(k.IPZBIN, u.NPZBIN);
+    columns(k.PZTCOF, u.NPZTER);
+    columns(k.IPZTER, u.NPZTER);
+    whole(m.IPZION);
+    whole(m.IPZNPS);
+    whole(m.IPZCAT);
+    whole(m.IPZANI);
+    whole(data::CSOL2F.ZERM);
+    // The tables written: the kept writes point into them.
+    place(b.TDVAL);
+    place(m.PZB0);
+    place(m.PZB1);
+    place(m.PZB2);
+    place(m.PZC);
+    place(m.PZLNN);
+    place(m.PZLNC);
+    place(m.PZLNA);
+    place(m.PZZETA);
+    place(m.PZTHC);
+    place(m.PZPSIC);
+    place(m.PZTHA);
+    place(m.PZPSIA);
+  }
+
+  std::vector<unsigned char> kept_;
+  std::size_t at_ = 0;
+  bool same_ = true;
+  bool take_ = false;
+};
+
+// A zero run of a kept sequence: its first entry and its column count.
+using ZeroRun = std::pair<double*, int>;
+
+struct KeptRun {
+  std::uint64_t t_bits = 0;  // the temperature, bit for bit
+  bool used = false;
+  std::vector<Write> writes;
+  // The sequence's zero runs (the empty general entries), when no other write of it lands in
+  // them; empty otherwise.
+  std::vector<ZeroRun> runs;
+
+  // Notes the zero runs after recording.
+  void note_runs() {
+    runs.clear();
+    for (const Write& w : writes)
+      if (w.count > 0) runs.emplace_back(w.p, w.count);
+    for (const Write& w : writes) {
+      if (w.count > 0) continue;
+      for (const Write& z : writes) {
+        if (z.count == 0) continue;
+        const std::ptrdiff_t d = w.p - z.p;
+        if (d >= 0 && d < static_cast<std::ptrdiff_t>(z.count) * z.stride && d % z.stride < 2) {
+          runs.clear();
+          return;
+        }
+      }
+    }
+  }
+};
+
+struct KeptRuns {
+  static constexpr int kSlots = 4;
+  bool enabled = true;
+  int depth = 0;         // points being solved
+  bool checked = false;  // the inputs were compared in this point
+  // The zero runs that the last run of INTER1 in this point wrote, or replayed, and that stand
+  // since: within a point nothing but INTER1 writes the general entries' part of TDVAL
+  // (VIRFIL writes the parameter sets' columns, which come before it), so a replay of a
+  // sequence with the same runs need not write those zeros again. Empty when not known.
+  std::vector<ZeroRun> standing;
+  Inputs inputs;
+  KeptRun runs[kSlots];
+  int next = 0;
+  void drop() {
+    for (auto& r : runs) r.used = false;
+    inputs.clear();
+    checked = false;
+    standing.clear();
+  }
+};
+
+KeptRuns& kept() {
+  static KeptRuns k;
+  return k;
+}
+
+std::uint64_t bits_of(double x) {
+  std::uint64_t w = 0;
+  std::memcpy(&w, &x, sizeof w);
+  return w;
+}
+
+// True once the kept runs are known to belong to the current inputs (they are dropped where
+// they do not): compared at the first use in a point and at every use outside one.
+void confirm_inputs(KeptRuns& k) {
+  if (k.depth > 0 && k.checked) return;
+  if (!k.inputs.same()) {
+    k.drop();
+    k.inputs.take();
+  }
+  k.checked = k.depth > 0;
+}
+
+void replay(const std::vector<Write>& writes, bool zeros_stand) {
+  for (const Write& w : writes) {
+    if (w.count == 0) {
+      *w.p = w.v;
+      continue;
+    }
+    if (zeros_stand) continue;
+    double* p = w.p;
+    for (int c = 0; c < w.count; ++c, p += w.stride) {
+      p[0] = 0.0;
+      p[1] = 0.0;
+    }
+  }
+}
+
+// Stops recording however the evaluation ends.
+struct Recording {
+  explicit Recording(std::vector<Write>* into) { recording = into; }
+  ~Recording() { recording = nullptr; }
+  Recording(const Recording&) = delete;
+  Recording& operator=(const Recording&) = delete;
+};
+
+void evaluate(double T) {
   const double t = T - 273.15;
   // The regression parameters reach their tables before any function is evaluated.
   inter1_parameter_pass();
@@ -232,6 +471,60 @@ void INTER1(double T) {
   if (data::CSOL2B.NGTD > 0) family2(T, t);
   if (data::CUNTHM.IPITZ > 0) family3(T);
   inter1_reference_pass();
+}
+
+}  // namespace
+
+namespace temperature_reuse {
+void set_enabled(bool on) {
+  kept().enabled = on;
+  forget();
+}
+bool enabled() { return kept().enabled; }
+void forget() { kept().drop(); }
+void begin_point() {
+  ++kept().depth;
+  kept().checked = false;
+  kept().standing.clear();
+}
+void end_point() {
+  kept().depth = std::max(kept().depth - 1, 0);
+  kept().checked = false;
+  kept().standing.clear();
+}
+}  // namespace temperature_reuse
+
+void INTER1(double T) {
+  auto& k = kept();
+  if (!k.enabled || !passes_idle()) {
+    // A pass may write the input tables: nothing kept from before holds after it.
+    if (k.enabled) k.drop();
+    evaluate(T);
+  } else {
+    confirm_inputs(k);
+    const std::uint64_t key = bits_of(T);
+    KeptRun* found = nullptr;
+    for (auto& r : k.runs)
+      if (r.used && r.t_bits == key) found = &r;
+    if (found != nullptr) {
+      replay(found->writes, !found->runs.empty() && found->runs == k.standing);
+    } else {
+      KeptRun& r = k.runs[k.next];
+      k.next = (k.next + 1) % KeptRuns::kSlots;
+      r.used = false;
+      r.writes.clear();
+      {
+        Recording on(&r.writes);
+        evaluate(T);
+      }
+      r.t_bits = key;
+      r.used = true;
+      r.note_runs();
+      found = &r;
+    }
+    if (k.depth > 0) k.standing = found->runs;
+    else k.standing.clear();
+  }
   auto& e = data::CENGIN;
   e.I1VALD = passes_idle() ? 1 : 0;
   e.I1TEMP = T;

@@ -55,14 +55,13 @@ void j0j1(double x, double& J0, double& J1) {
 }
 
 // 2 (1 - (1 + x) e^-x) / x^2 and -2 (1 - (1 + x + x^2/2) e^-x) / x^2, by their series where
-// x is so small that the differences cancel (the limits are 1 and 0).
-void gfun(double x, double& g, double& gp) {
+// x is so small that the differences cancel (the limits are 1 and 0). e is e^-x.
+void gfun(double x, double e, double& g, double& gp) {
   if (std::fabs(x) < 1e-3) {
     g = 1.0 - 2.0 * x / 3.0 + x * x / 4.0 - x * x * x / 15.0;
     gp = -x / 3.0 + x * x / 4.0 - x * x * x / 10.0;
     return;
   }
-  const double e = std::exp(-x);
   g = 2.0 * (1.0 - (1.0 + x) * e) / (x * x);
   gp = -2.0 * (1.0 - (1.0 + x + x * x / 2.0) * e) / (x * x);
 }
@@ -140,10 +139,11 @@ void PITZHOMIX() {
   etheta.clear();
   auto mix = [&](int n, const base::Array<int, 1>& list, const base::Array<double, 1>& theta,
                  std::vector<double>& phi, std::vector<double>& phiphi, std::vector<double>& phip) {
+    // Every pair 1..np is written below; entry 0 is never written, so it stays 0.
     const int np = n * (n - 1) / 2;
-    phi.assign(static_cast<std::size_t>(np) + 1, 0.0);
-    phiphi.assign(static_cast<std::size_t>(np) + 1, 0.0);
-    phip.assign(static_cast<std::size_t>(np) + 1, 0.0);
+    phi.resize(static_cast<std::size_t>(np) + 1);
+    phiphi.resize(static_cast<std::size_t>(np) + 1);
+    phip.resize(static_cast<std::size_t>(np) + 1);
     for (int a = 1; a < n; ++a) {
       for (int b = a + 1; b <= n; ++b) {
         const int p = packed(a, b, n);
@@ -175,7 +175,8 @@ void PITZGAM(base::ArrayRef<double, 1> LNG, double& LNAW) {
 
   // Molalities.
   const double xw = vars::by_name(kWater);
-  w.m.assign(static_cast<std::size_t>(nu) + 1, 0.0);
+  // Every species 1..nu is written below; entry 0 is never written, so it stays 0.
+  w.m.resize(static_cast<std::size_t>(nu) + 1);
   auto x_of = [&](int i) {
     const auto& ix = u.IXVAR;
     return (ix.allocated() && i <= ix.size()) ? vars::value(ix(i)) : 0.0;
@@ -209,13 +210,21 @@ void PITZGAM(base::ArrayRef<double, 1> LNG, double& LNAW) {
   for (int c = 1; c <= nc; ++c) Z += std::fabs(z(pm.IPZCAT(c))) * M(pm.IPZCAT(c));
   for (int a = 1; a <= na; ++a) Z += std::fabs(z(pm.IPZANI(a))) * M(pm.IPZANI(a));
 
-  double g[5], gp[5];
-  for (int k = 1; k <= 4; ++k) gfun(std::clamp(u.PZALPH(k) * sI, -250.0, 250.0), g[k], gp[k]);
+  // e^(-alpha sqrt(I)) of the four alphas, for B-phi and, where the argument is not clamped,
+  // for g and g'.
+  double g[5], gp[5], ea[5];
+  for (int k = 1; k <= 4; ++k) {
+    ea[k] = std::exp(-u.PZALPH(k) * sI);
+    const double a = u.PZALPH(k) * sI;
+    const double x = std::clamp(a, -250.0, 250.0);
+    gfun(x, x == a ? ea[k] : std::exp(-x), g[k], gp[k]);
+  }
 
   const auto ncu = static_cast<std::size_t>(nc), nau = static_cast<std::size_t>(na);
-  w.B.assign(ncu * nau, 0.0);
-  w.Bphi.assign(ncu * nau, 0.0);
-  w.Bp.assign(ncu * nau, 0.0);
+  // Every (cation, anion) entry is written below.
+  w.B.resize(ncu * nau);
+  w.Bphi.resize(ncu * nau);
+  w.Bp.resize(ncu * nau);
   auto at = [&](int c, int a) { return static_cast<std::size_t>(c - 1) + ncu * static_cast<std::size_t>(a - 1); };
   for (int c = 1; c <= nc; ++c) {
     for (int a = 1; a <= na; ++a) {
@@ -230,7 +239,7 @@ void PITZGAM(base::ArrayRef<double, 1> LNG, double& LNAW) {
       }
       const double b0 = pm.PZB0(c, a), b1 = pm.PZB1(c, a), b2 = pm.PZB2(c, a);
       w.B[at(c, a)] = b0 + b1 * g[p] + b2 * g[q];
-      w.Bphi[at(c, a)] = b0 + b1 * std::exp(-u.PZALPH(p) * sI) + b2 * std::exp(-u.PZALPH(q) * sI);
+      w.Bphi[at(c, a)] = b0 + b1 * ea[p] + b2 * ea[q];
       // B' grows like 1/sqrt(I) as I goes to 0 but enters multiplied by two molalities; at
       // zero ionic strength its contribution is 0.
       w.Bp[at(c, a)] = I > 0.0 ? (b1 * gp[p] + b2 * gp[q]) / I : 0.0;

@@ -10,6 +10,7 @@
 #include "numerics/kernels.hpp"
 #include "thermo/cache.hpp"
 #include "thermo/jet.hpp"
+#include "thermo/temperature_reuse.hpp"
 
 namespace elec {
 
@@ -344,7 +345,8 @@ double qops_branch2(double r, double tau) {
 }
 }  // namespace
 
-double QOPS(double T) {
+namespace {
+double saturation_pressure(double T) {
   if (T <= 314.0) return 0.1 * std::exp(6.3573118 - 8858.843 / T + 607.56335 * std::pow(T, -0.6));
   if (T <= 647.25) {
     const double r = T / 647.25;
@@ -354,6 +356,32 @@ double QOPS(double T) {
   const double lc = std::log(22.093);
   const double h = (lc - std::log(p1)) / 25.0;
   return std::exp(lc - 647.25 * h + h * T);
+}
+
+// The last two results, by the temperature's bits (temperature_reuse): the pressure depends on
+// T alone, so a kept result never goes stale.
+struct KeptPressures {
+  std::uint64_t t[2] = {};
+  double p[2] = {};
+  bool used[2] = {false, false};
+  int next = 0;
+};
+KeptPressures kept_pressures;
+}  // namespace
+
+double QOPS(double T) {
+  if (!temperature_reuse::enabled()) return saturation_pressure(T);
+  std::uint64_t key = 0;
+  std::memcpy(&key, &T, sizeof key);
+  auto& k = kept_pressures;
+  for (int i = 0; i < 2; ++i)
+    if (k.used[i] && k.t[i] == key) return k.p[i];
+  const double p = saturation_pressure(T);
+  k.t[k.next] = key;
+  k.p[k.next] = p;
+  k.used[k.next] = true;
+  k.next = 1 - k.next;
+  return p;
 }
 
 namespace {

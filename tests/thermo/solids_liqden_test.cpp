@@ -9,6 +9,7 @@
 #include "thermo/liqden.hpp"
 #include "thermo/params.hpp"
 #include "thermo/solids.hpp"
+#include "thermo/temperature_reuse.hpp"
 #include "model_fixture.hpp"
 
 namespace {
@@ -217,6 +218,7 @@ class Params : public thermo_test::ModelFixture {
     b.TDVAL.reset();
     b.TDGEN.reset();
     b.NGTD = 300;
+    elec::temperature_reuse::set_enabled(true);
     ModelFixture::TearDown();
   }
 };
@@ -292,8 +294,10 @@ TEST_F(Params, EmptyGeneralEntriesAreClearedAndOthersFollowTemperature) {
 
 // The entries that are not empty are listed once per layout of a loaded model: listed runs
 // give the values of a run that reads every entry, to the last bit, and a table that changes
-// with a new layout (a model load or a layout moves the stamp) is read anew.
+// with a new layout (a model load or a layout moves the stamp) is read anew. (Every run here is
+// evaluated: none is taken from the runs kept per temperature.)
 TEST_F(Params, ListedGeneralEntriesGiveTheValuesOfAFullReadAndFollowANewLayout) {
+  elec::temperature_reuse::set_enabled(false);
   struct Value {
     int row, entry;
     double value;

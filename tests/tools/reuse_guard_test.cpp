@@ -15,6 +15,7 @@
 #include "solver/temperature_step.hpp"
 #include "thermo/kwindow_reuse.hpp"
 #include "thermo/stdstate_reuse.hpp"
+#include "thermo/temperature_reuse.hpp"
 #include "tools/reuse_guard.hpp"
 
 namespace tools_reuse_guard_test {
@@ -30,6 +31,7 @@ void set_all(bool on) {
   elec::temperature_step_skip::set_enabled(on);
   elec::compressibility_only::set_enabled(on);
   elec::estimate_shortcuts::set_enabled(on);
+  elec::temperature_reuse::set_enabled(on);
 }
 
 struct Reuse {
@@ -49,6 +51,7 @@ const std::vector<Reuse> kReuses = {
     {"estimate_shortcuts", elec::estimate_shortcuts::set_enabled, true},
     {"standard_states", elec::stdstate_reuse::set_enabled, false},
     {"compressibility_only", elec::compressibility_only::set_enabled, true},
+    {"temperature_functions", elec::temperature_reuse::set_enabled, true},
     {"all_default", set_all, true},
 };
 
