@@ -421,7 +421,9 @@ void activity(int code, double TC, double P, const std::vector<double>& n, std::
   if (kept) z.in_use = true;
   const ZeroStateHold hold{kept ? &z : nullptr, nu};
   for (int i = 1; i <= nu; ++i) state[i - 1] = n[static_cast<std::size_t>(i)];
-  KeptVector<double> gam(static_cast<std::size_t>(std::max(S, nu) + 2), 0.0);
+  // EQPROP's liquid activities (code 2) and exchanger activities (code 33) write entries 1..NU
+  // only (PROP[0 .. NU-1]); the result needs no more room than that.
+  KeptVector<double> gam(static_cast<std::size_t>(nu) + 2, 0.0);
   int cnt = 0, ierr = 0;
   const int keep = data::CUNTHM.IREGPS;
   EQPROP(code, TC, P, state, cnt, gam.data(), ierr);
