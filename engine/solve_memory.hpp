@@ -8,13 +8,17 @@ namespace elec {
 // the whole array and every work vector is allocated afresh, as without them; the values are
 // the same either way.
 // - RESETT clears the standard-state cache (CSOL146: HKFCT, HKFCP, HKFCV) and the per-reaction
-//   K cache (CGEN17.KCACHE) only up to the highest species row, or reaction column, stored in
-//   since the last clear, and at least over the model's species (NU) and reactions (NK):
-//   QOHKFX and QOHKVL are their only writers of non-zero values and report each row or column
-//   they store in (`note_hkf_row`, `note_kcache_column`); everything past that bound is still
+//   K cache (CGEN17.KCACHE) only up to the highest species row and cached-state slot, or
+//   reaction column, stored in since the last clear, and at least over the model's species
+//   (NU), the first slot and the model's reactions (NK): QOHKFX and QOHKVL are their only
+//   writers of non-zero values and report each row, slot or column they store in
+//   (`note_hkf_row`, `note_kcache_column`); everything past that bound is still
 //   zero, so the arrays read as wholly cleared. The marks go back to zero after a clear; a clear
 //   by anyone else (READDB, the storage step) only leaves them too high, which costs a longer
 //   clear, never a missed one.
+// - TRPPT1 clears its trial-precipitate table (KVEC, CVEC, FIWAT) over the columns of the
+//   trials its last call wrote, when the storage and the model read are those of that call
+//   (kept::clear_written, numerics/kept_storage.hpp); it is the table's only writer.
 // - Work storage is kept between calls (numerics/kept_storage.hpp): the module work arrays of
 //   the initial estimate's inner Newton (CSOL139, CSOL150: released at the end of each run,
 //   taken back and refilled with zeros by the next run's creation at the same extents, made
@@ -25,8 +29,9 @@ namespace elec {
 namespace solve_memory {
 void set_enabled(bool on);
 bool enabled();
-// QOHKFX stored a result in species row `row` of the standard-state cache.
-void note_hkf_row(int row);
+// QOHKFX stored a result in species row `row` of the standard-state cache, in cached-state
+// slot `slot` (moving the earlier states of that row within slots 1..slot).
+void note_hkf_row(int row, int slot);
 // QOHKVL stored a result in reaction column `column` of the K cache.
 void note_kcache_column(int column);
 }  // namespace solve_memory

@@ -29,6 +29,7 @@ void zero(A& a) {
 struct SolveMemory {
   bool enabled = true;
   int hkf_rows = 0;        // highest species row of CSOL146 stored in since the last clear
+  int hkf_slots = 0;       // highest cached-state slot (third index) of CSOL146 stored in since then
   int kcache_columns = 0;  // highest reaction column of CGEN17.KCACHE stored in since the last clear
 };
 SolveMemory& solve_memory_state() {
@@ -36,16 +37,17 @@ SolveMemory& solve_memory_state() {
   return m;
 }
 
-// Rows 1..rows of every column of a cache whose first index runs over the species (or, for the
-// K cache, whose second index runs over the reactions, every column being one reaction).
+// Rows 1..rows of the columns of the first `slots` cached states (third index) of a standard-state
+// cache whose first index runs over the species.
 template <class A>
-void zero_leading_rows(A& a, int rows) {
+void zero_leading_rows(A& a, int rows, int slots) {
   if (!a.allocated()) return;
   const auto lead = a.extent(1);
   const auto n = std::min<decltype(lead)>(rows, lead);
-  if (n <= 0) return;
+  if (n <= 0 || slots <= 0) return;
+  const auto end = std::min<decltype(a.size())>(a.size(), lead * a.extent(2) * slots);
   double* p = a.data();
-  for (decltype(a.size()) at = 0; at < a.size(); at += lead) std::fill(p + at, p + at + n, 0.0);
+  for (decltype(a.size()) at = 0; at < end; at += lead) std::fill(p + at, p + at + n, 0.0);
 }
 
 template <class A>
@@ -60,9 +62,10 @@ void zero_leading_columns(A& a, int columns) {
 namespace elec::solve_memory {
 void set_enabled(bool on) { solve_memory_state().enabled = on; }
 bool enabled() { return solve_memory_state().enabled; }
-void note_hkf_row(int row) {
+void note_hkf_row(int row, int slot) {
   auto& m = solve_memory_state();
   m.hkf_rows = std::max(m.hkf_rows, row);
+  m.hkf_slots = std::max(m.hkf_slots, slot);
 }
 void note_kcache_column(int column) {
   auto& m = solve_memory_state();
@@ -84,16 +87,18 @@ void RESETT() {
   auto& m = solve_memory_state();
   if (m.enabled) {
     // Only the part stored in since the last clear holds anything but zeros; the model's
-    // species rows and reaction columns are cleared in any case.
+    // species rows and reaction columns, and the first cached state, are cleared in any case.
     const auto& a = data::CSOL2A;
     const int columns = std::max(m.kcache_columns, a.NK), rows = std::max(m.hkf_rows, a.NU);
+    const int slots = std::max(m.hkf_slots, 1);
     zero_leading_columns(data::CGEN17.KCACHE, columns);
-    zero_leading_rows(st.HKFCT, rows), zero_leading_rows(st.HKFCP, rows), zero_leading_rows(st.HKFCV, rows);
+    zero_leading_rows(st.HKFCT, rows, slots), zero_leading_rows(st.HKFCP, rows, slots),
+        zero_leading_rows(st.HKFCV, rows, slots);
   } else {
     zero(data::CGEN17.KCACHE);
     zero(st.HKFCT), zero(st.HKFCP), zero(st.HKFCV);
   }
-  m.hkf_rows = m.kcache_columns = 0;
+  m.hkf_rows = m.hkf_slots = m.kcache_columns = 0;
   auto& u = data::CUNTHM;
   u.TKVLST = 0.0;
   u.KREFRESH = 1;

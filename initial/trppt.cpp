@@ -14,6 +14,8 @@
 #include "initial/initial.hpp"
 #include "initial/message_line.hpp"
 #include "initial/molal_k.hpp"
+#include "services/names_generation.hpp"
+#include "numerics/kept_storage.hpp"
 #include "numerics/kernels.hpp"
 
 namespace elec {
@@ -58,9 +60,13 @@ void TRPPT1() {
   auto& kvec = data::CTRA2A.KVEC;
   auto& cvec = data::CTRA2A.CVEC;
   auto& fiwat = data::CTRA6.FIWAT;
-  kvec.fill(0);
-  cvec.fill(0.0);
-  fiwat.fill(0.0);
+  // Only this routine writes the table, trial by trial from column 1: a clear of the same
+  // storage within one model read covers the columns of the last call's trials (readers:
+  // TRPPT2, TRALAP and FLLAP read it by trial column).
+  const int gen = names_generation();
+  kept::clear_written(kvec, gen);
+  kept::clear_written(cvec, gen);
+  kept::clear_written(fiwat, gen);
   const int ncol = static_cast<int>(std::min(kvec.extent(2), cvec.extent(2)));
   int nt = 0;
   int kind1 = 0;
@@ -144,6 +150,9 @@ void TRPPT1() {
     for (int i = 0; i < m; ++i) kvec(5 + i, k) = sp[static_cast<std::size_t>(i)], cvec(i + 1, k) = cf[static_cast<std::size_t>(i)];
     fiwat(k) = fw;
   }
+  kept::written_up_to(kvec, nt);
+  kept::written_up_to(cvec, nt);
+  kept::written_up_to(fiwat, nt);
   // The species list on the message file at trace level 7 and above.
   if (data::CSERVS.ITRACE > 6 && data::CSERVS.IPROUE != 0) {
     initmsg::message_line("  IN TRPPT1, NU=" + base::fmt_I(a.NU, 4));

@@ -109,6 +109,62 @@ void create_leading(base::Array<T, 1>& arr, int n, int used, bool partial) {
   at->used = used;
 }
 
+// Clearing of a module array ARR whose one writer fills it in leading slices of its last
+// dimension (columns of a matrix, entries of a vector) after clearing it: `clear_written`
+// clears it at the start of the writer's call and `written_up_to` records, once the writer is
+// done, the last slice it wrote. The next `clear_written` of the same storage (the same data,
+// extents and model read: a model read makes and clears the storage anew) clears only the
+// slices recorded; the rest still holds zeros. Until `written_up_to` is called the whole array
+// counts as written, so a writer ended early leaves the next clear whole. Any other storage is
+// cleared whole, and so is every clear with the memory shortcuts off.
+template <class T, int R>
+class WrittenMark {
+ public:
+  static void clear_written(base::Array<T, R>& arr, int generation) {
+    Mark& m = of(&arr);
+    if (solve_memory::enabled() && arr.allocated() && arr.data() == m.data &&
+        arr.size() == m.size && generation == m.generation) {
+      std::fill(arr.data(), arr.data() + m.written, T{});
+    } else {
+      arr.fill(T{});
+    }
+    m.data = arr.data();
+    m.size = arr.size();
+    m.generation = generation;
+    m.written = arr.size();
+  }
+  static void written_up_to(const base::Array<T, R>& arr, long long last) {
+    Mark& m = of(&arr);
+    if (m.data != arr.data() || m.size != arr.size() || arr.size() == 0) return;
+    const long long slice = arr.size() / std::max<long long>(arr.extent(R), 1);
+    m.written = std::clamp<long long>(last, 0, arr.extent(R)) * slice;
+  }
+
+ private:
+  struct Mark {
+    const base::Array<T, R>* member;
+    const T* data;
+    long long size;
+    int generation;
+    long long written;
+  };
+  static Mark& of(const base::Array<T, R>* member) {
+    static std::vector<Mark> marks;
+    for (auto& m : marks)
+      if (m.member == member) return m;
+    return marks.emplace_back(Mark{member, nullptr, 0, 0, 0});
+  }
+};
+
+template <class T, int R>
+void clear_written(base::Array<T, R>& arr, int generation) {
+  WrittenMark<T, R>::clear_written(arr, generation);
+}
+template <class T, int R>
+void written_up_to(const base::Array<T, R>& arr, long long last) {
+  WrittenMark<T, R>::written_up_to(arr, last);
+}
+
 // Releases module array ARR (when present), keeping its storage for the next `create`.
 template <class T, int R>
 void release(base::Array<T, R>& arr) {

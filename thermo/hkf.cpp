@@ -463,7 +463,7 @@ void QOHKFX(double T, double P, int ICODE, int ISPEC) {
     sl.key_t(slot) = T;
     sl.key_p(slot) = P;
     sl.value(slot) = W(res);
-    solve_memory::note_hkf_row(ISPEC);
+    solve_memory::note_hkf_row(ISPEC, slot);
   }
   // Kept only when formed from values of this very state.
   if (reuse && cache::near_hits() == near) kept_state(T, P, true)->keep(ISPEC, ICODE, W(res));

@@ -13,6 +13,7 @@ namespace {
 // storage is keyed by the member).
 base::Array<double, 1> smaller_bound;
 base::Array<double, 1> replaced_storage;
+base::Array<int, 2> written_table;
 
 // A run writes entries 1..5; the next creation, with a bound of 2 (another model), must still
 // clear them: the array reads as wholly zero again.
@@ -37,6 +38,37 @@ TEST(KeptStorage, LeadingCreationOfOtherStorageClearsItWhole) {
   a = std::move(other);
   kept::create_leading(a, 8, 2, true);
   for (int i = 1; i <= 8; ++i) EXPECT_EQ(a(i), 0.0) << "entry " << i;
+}
+
+// A table filled column by column: a writer that wrote columns 1..3 with a bound of 3, then
+// the next clear of the same storage in the same model read, must leave it wholly zero; a call
+// that ends before reporting its bound, and a new model read, leave the next clear whole.
+TEST(KeptStorage, ClearOfAWrittenTableCoversTheColumnsWritten) {
+  auto& t = written_table;
+  t.reset();
+  t.allocate(4, 6);
+  const auto fill_columns = [&t](int last) {
+    for (int c = 1; c <= last; ++c)
+      for (int r = 1; r <= 4; ++r) t(r, c) = 10 * c + r;
+  };
+  const auto zero_everywhere = [&t] {
+    for (int c = 1; c <= 6; ++c)
+      for (int r = 1; r <= 4; ++r)
+        if (t(r, c) != 0) return false;
+    return true;
+  };
+  kept::clear_written(t, 1);
+  fill_columns(3);
+  kept::written_up_to(t, 3);
+  kept::clear_written(t, 1);
+  EXPECT_TRUE(zero_everywhere()) << "the columns written by the last call";
+  fill_columns(5);  // a call that ends before it reports its bound
+  kept::clear_written(t, 1);
+  EXPECT_TRUE(zero_everywhere()) << "a call without a bound";
+  kept::written_up_to(t, 1);
+  t(1, 6) = 7;  // written before a new model read
+  kept::clear_written(t, 2);
+  EXPECT_TRUE(zero_everywhere()) << "another model read";
 }
 
 }  // namespace
