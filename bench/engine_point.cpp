@@ -28,6 +28,7 @@
 #include "engine/layout_reuse.hpp"
 #include "engine/solve_memory.hpp"
 #include "eos/compressibility_only.hpp"
+#include "eos/srk_results.hpp"
 #include "initial/estimate_shortcuts.hpp"
 #include "shipped_model.hpp"
 #include "services/name_reuse.hpp"
@@ -131,6 +132,7 @@ struct Reuse {
     elec::temperature_step_skip::set_enabled(on);
     elec::compressibility_only::set_enabled(on);
     elec::estimate_shortcuts::set_enabled(on);
+    elec::srk_results::set_enabled(on);
   }
 };
 

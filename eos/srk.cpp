@@ -2,11 +2,15 @@
 // parameters with the water term, the root by the reverse-communication searches, fugacity
 // coefficients and the enthalpy and entropy departures.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "data/records.hpp"
 #include "eos/compressibility_only.hpp"
 #include "eos/eos.hpp"
+#include "eos/srk_results.hpp"
 #include "modelfile/readdb.hpp"
 
 namespace elec {
@@ -21,6 +25,55 @@ bool& flag() {
 void set_enabled(bool on) { flag() = on; }
 bool enabled() { return flag(); }
 }  // namespace compressibility_only
+
+namespace {
+// One evaluation of SRKF with the inputs it was made from (see eos/srk_results.hpp).
+struct KeptEvaluation {
+  double T = 0.0, P = 0.0;
+  int iphase = 0, full = 0, np = 0, frame = 0, cubic = 0, rows = 0, organic = 0;
+  std::vector<double> x, pairs, phi;
+  double Z = 0.0, hdep = 0.0, sdep = 0.0;
+  int ierr = 0;
+};
+
+struct KeptEvaluations {
+  std::array<KeptEvaluation, 4> slot;
+  int used = 0, next = 0;
+  void clear() { used = next = 0; }
+};
+
+KeptEvaluations& kept() {
+  static KeptEvaluations k;
+  return k;
+}
+
+bool& results_flag() {
+  static bool on = true;
+  return on;
+}
+
+bool same_bits(const double* a, const double* b, int n) {
+  return n <= 0 || std::memcmp(a, b, static_cast<std::size_t>(n) * sizeof(double)) == 0;
+}
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof(double)) == 0; }
+
+// The pair rows' entries that SRKF reads, in order, into `out`.
+void read_pairs(std::vector<double>& out) {
+  out.clear();
+  const int nrows = modelfile::control_item(22);
+  const auto& rows = data::CSOL2G.EOSPAR;
+  for (int r = 1; r <= nrows && r <= rows.extent(2); ++r)
+    for (int k = 1; k <= 6; ++k) out.push_back(rows(k, r));
+}
+}  // namespace
+
+namespace srk_results {
+void set_enabled(bool on) {
+  results_flag() = on;
+  kept().clear();
+}
+bool enabled() { return results_flag(); }
+}  // namespace srk_results
 
 namespace {
 constexpr double kR = 8.205e-5;   // m3 atm/(mol K)
@@ -129,6 +182,7 @@ void SRKF(double T, double P, const double* X, int IPHASE, int MODE, double* PHI
 
   // Pure-component constants, recomputed after a change of the critical data.
   if (mi(1) == 0.0) {
+    kept().clear();
     for (int k = 1; k <= np; ++k) {
       const double tc = crit(1, k), pc = crit(2, k), om = crit(3, k);
       bi(k) = 7.108840717500001e-6 * tc / pc;
@@ -136,6 +190,58 @@ void SRKF(double T, double P, const double* X, int IPHASE, int MODE, double* PHI
       mi(k) = om * (1.55171 - 0.15613 * om) + w.A13(k);
     }
   }
+
+  // A kept evaluation with the same inputs gives the results (see eos/srk_results.hpp).
+  const bool keep = srk_results::enabled();
+  const int full = MODE > 1 ? 1 : 0;
+  static thread_local std::vector<double> pairs;
+  if (keep) {
+    read_pairs(pairs);
+    const int frame = data::CSOL127.MSEFRAME, cubic = data::CENGIN.ICUBFB;
+    const int rows = modelfile::control_item(22), organic = modelfile::control_item(123);
+    auto& k = kept();
+    for (int e = 0; e < k.used; ++e) {
+      const KeptEvaluation& h = k.slot[static_cast<std::size_t>(e)];
+      if (!same_bits(h.T, T) || !same_bits(h.P, P) || h.iphase != IPHASE || h.full < full || h.np != np ||
+          h.frame != frame || h.cubic != cubic || h.rows != rows || h.organic != organic ||
+          !same_bits(h.x.data(), X, np) || h.pairs.size() != pairs.size() ||
+          !same_bits(h.pairs.data(), pairs.data(), static_cast<int>(pairs.size())))
+        continue;
+      Z = h.Z;
+      IERR = h.ierr;
+      if (full) {
+        for (int j = 0; j < np; ++j) PHI[j] = h.phi[static_cast<std::size_t>(j)];
+        HDEP = h.hdep;
+        SDEP = h.sdep;
+      }
+      return;
+    }
+  }
+  // Keeps this evaluation's results, unless it switched off the cubic fall-back.
+  const int cubic_in = data::CENGIN.ICUBFB;
+  auto store = [&] {
+    if (!keep || data::CENGIN.ICUBFB != cubic_in) return;
+    auto& k = kept();
+    KeptEvaluation& h = k.slot[static_cast<std::size_t>(k.next)];
+    k.next = (k.next + 1) % static_cast<int>(k.slot.size());
+    k.used = std::max(k.used, k.next == 0 ? static_cast<int>(k.slot.size()) : k.next);
+    h.T = T;
+    h.P = P;
+    h.iphase = IPHASE;
+    h.full = full;
+    h.np = np;
+    h.frame = data::CSOL127.MSEFRAME;
+    h.cubic = cubic_in;
+    h.rows = modelfile::control_item(22);
+    h.organic = modelfile::control_item(123);
+    h.x.assign(X, X + np);
+    h.pairs = pairs;
+    h.phi.assign(PHI, PHI + (full ? np : 0));
+    h.Z = Z;
+    h.hdep = HDEP;
+    h.sdep = SDEP;
+    h.ierr = IERR;
+  };
 
   double sum = 0.0;
   for (int k = 1; k <= np; ++k) {
@@ -266,7 +372,10 @@ void SRKF(double T, double P, const double* X, int IPHASE, int MODE, double* PHI
   Z = pcalc * v / rt;
   if (IPHASE == 1 && v * dpdv != 0.0 && -1.0 / (v * dpdv) > 0.005) IERR = -1;
   const double A = a * pcalc / (rt * rt), B = b * pcalc / rt;
-  if (MODE < 2) return;
+  if (MODE < 2) {
+    store();
+    return;
+  }
 
   const double l1 = std::log1p(B / Z);
   const double lzb = std::log(std::max(Z - B, 1e-300));
@@ -281,6 +390,7 @@ void SRKF(double T, double P, const double* X, int IPHASE, int MODE, double* PHI
   const double d = dadt / (kR * b);
   HDEP = kRcal * T * (Z - 1.0 - (A / B - d) * l1);
   SDEP = kRcal * (lzb + d * l1);
+  store();
 }
 
 }  // namespace elec

@@ -7,6 +7,7 @@
 
 #include "engine/layout_reuse.hpp"
 #include "eos/compressibility_only.hpp"
+#include "eos/srk_results.hpp"
 #include "engine/solve_memory.hpp"
 #include "functions/text_reuse.hpp"
 #include "functions/work_marks.hpp"
@@ -30,6 +31,7 @@ void set_all(bool on) {
   elec::temperature_step_skip::set_enabled(on);
   elec::compressibility_only::set_enabled(on);
   elec::estimate_shortcuts::set_enabled(on);
+  elec::srk_results::set_enabled(on);
 }
 
 struct Reuse {
@@ -49,6 +51,7 @@ const std::vector<Reuse> kReuses = {
     {"estimate_shortcuts", elec::estimate_shortcuts::set_enabled, true},
     {"standard_states", elec::stdstate_reuse::set_enabled, false},
     {"compressibility_only", elec::compressibility_only::set_enabled, true},
+    {"srk_results", elec::srk_results::set_enabled, true},
     {"all_default", set_all, true},
 };
 
