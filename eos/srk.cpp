@@ -36,10 +36,19 @@ struct KeptEvaluation {
   int ierr = 0;
 };
 
+// The temperature part of one pass: the interaction rows, the alpha functions and the pair
+// attraction matrix at TP, with the water term's 1 - Tr^0.8 (see eos/srk_results.hpp).
+struct KeptPass {
+  double tp = 0.0, fw = 0.0;
+  int np = 0, frame = 0, rows = 0, organic = 0;
+  std::vector<double> pairs, alf, at, kij, gw, aij;
+};
+
 struct KeptEvaluations {
   std::array<KeptEvaluation, 4> slot;
-  int used = 0, next = 0;
-  void clear() { used = next = 0; }
+  std::array<KeptPass, 4> pass;
+  int used = 0, next = 0, pass_used = 0, pass_next = 0;
+  void clear() { used = next = pass_used = pass_next = 0; }
 };
 
 KeptEvaluations& kept() {
@@ -262,31 +271,92 @@ void SRKF(double T, double P, const double* X, int IPHASE, int MODE, double* PHI
   // Z alone needs no temperature derivative: the pass at T + 0.01 K is left out then (see
   // eos/compressibility_only.hpp).
   const bool z_only = MODE < 2 && compressibility_only::enabled();
+  const int organic_item = modelfile::control_item(123), rows_item = modelfile::control_item(22);
   for (int pass = z_only ? 2 : 1; pass <= 2; ++pass) {
     const double tp = pass == 1 ? T + 0.01 : T;
-    interaction_parameters(tp, np);
-    // 1 - Tr^0.8 of water (vapour-phase species 1): its alpha and the water term both take it.
-    const double trw = tp / crit(1, 1);
-    const double fw = 1.0 - std::pow(trw, 0.8);
-    for (int k = 1; k <= np; ++k) {
-      const double tr = tp / crit(1, k);
-      double al;
-      if (names(k + 1) == "H2VAP") {
-        al = 1.202 * std::exp(-0.30228 * tr);
-      } else if (k == 1) {
-        if (frame == 1 && !org_flag) {
-          const double s = 1.0 - std::sqrt(tr);
-          al = 1.0 + 1.318711 * s + 2.304407 * s * s;
-        } else {
-          al = 1.0 + 0.662 * fw;
-        }
-        al *= al;
-      } else {
-        al = 1.0 + mi(k) * (1.0 - std::sqrt(tr));
-        al *= al;
+    // The temperature part kept for this temperature, when the same inputs made it (the
+    // evaluation's key less T, P, the phase, the composition and the mode).
+    const KeptPass* hit = nullptr;
+    if (keep) {
+      const auto& k = kept();
+      for (int e = 0; e < k.pass_used && !hit; ++e) {
+        const KeptPass& h = k.pass[static_cast<std::size_t>(e)];
+        if (same_bits(h.tp, tp) && h.np == np && h.frame == frame && h.rows == rows_item &&
+            h.organic == organic_item && h.pairs == pairs)
+          hit = &h;
       }
-      alf(k) = al;
-      at(k) = ai(k) * al;
+    }
+    double fw;
+    if (hit) {
+      fw = hit->fw;
+      for (int k = 1; k <= np; ++k) {
+        alf(k) = hit->alf[static_cast<std::size_t>(k - 1)];
+        at(k) = hit->at[static_cast<std::size_t>(k - 1)];
+        gw(k) = hit->gw[static_cast<std::size_t>(k - 1)];
+      }
+      for (int j = 1; j <= np; ++j)
+        for (int i = 1; i <= np; ++i) {
+          const auto e = static_cast<std::size_t>((j - 1) * np + (i - 1));
+          kij(i, j) = hit->kij[e];
+          aij(i, j) = hit->aij[e];
+        }
+    } else {
+      interaction_parameters(tp, np);
+      // 1 - Tr^0.8 of water (vapour-phase species 1): its alpha and the water term both take it.
+      const double trw = tp / crit(1, 1);
+      fw = 1.0 - std::pow(trw, 0.8);
+      for (int k = 1; k <= np; ++k) {
+        const double tr = tp / crit(1, k);
+        double al;
+        if (names(k + 1) == "H2VAP") {
+          al = 1.202 * std::exp(-0.30228 * tr);
+        } else if (k == 1) {
+          if (frame == 1 && !org_flag) {
+            const double s = 1.0 - std::sqrt(tr);
+            al = 1.0 + 1.318711 * s + 2.304407 * s * s;
+          } else {
+            al = 1.0 + 0.662 * fw;
+          }
+          al *= al;
+        } else {
+          al = 1.0 + mi(k) * (1.0 - std::sqrt(tr));
+          al *= al;
+        }
+        alf(k) = al;
+        at(k) = ai(k) * al;
+      }
+      for (int j = 1; j <= np; ++j)
+        for (int i = 1; i <= np; ++i) aij(i, j) = std::sqrt(at(i) * at(j)) * (1.0 - kij(i, j));
+      if (keep) {
+        auto& k = kept();
+        KeptPass& h = k.pass[static_cast<std::size_t>(k.pass_next)];
+        k.pass_next = (k.pass_next + 1) % static_cast<int>(k.pass.size());
+        const int filled = k.pass_next == 0 ? static_cast<int>(k.pass.size()) : k.pass_next;
+        k.pass_used = std::max(k.pass_used, filled);
+        h.tp = tp;
+        h.fw = fw;
+        h.np = np;
+        h.frame = frame;
+        h.rows = rows_item;
+        h.organic = organic_item;
+        h.pairs = pairs;
+        h.alf.assign(static_cast<std::size_t>(np), 0.0);
+        h.at.assign(static_cast<std::size_t>(np), 0.0);
+        h.gw.assign(static_cast<std::size_t>(np), 0.0);
+        h.kij.assign(static_cast<std::size_t>(np * np), 0.0);
+        h.aij.assign(static_cast<std::size_t>(np * np), 0.0);
+        for (int q = 1; q <= np; ++q) {
+          h.alf[static_cast<std::size_t>(q - 1)] = alf(q);
+          h.at[static_cast<std::size_t>(q - 1)] = at(q);
+          h.gw[static_cast<std::size_t>(q - 1)] = gw(q);
+        }
+        for (int j = 1; j <= np; ++j)
+          for (int i = 1; i <= np; ++i) {
+            const auto e = static_cast<std::size_t>((j - 1) * np + (i - 1));
+            h.kij[e] = kij(i, j);
+            h.aij[e] = aij(i, j);
+          }
+      }
     }
     // Composition-dependent water term.
     double s = 0.0;
@@ -296,10 +366,7 @@ void SRKF(double T, double P, const double* X, int IPHASE, int MODE, double* PHI
     for (int k = 2; k <= np; ++k) ew(k) = (gw(k) * fw - s) * x1 * x1;
     a = x1 * x1 * s;
     for (int j = 1; j <= np; ++j)
-      for (int i = 1; i <= np; ++i) {
-        aij(i, j) = std::sqrt(at(i) * at(j)) * (1.0 - kij(i, j));
-        a += x(i) * x(j) * aij(i, j);
-      }
+      for (int i = 1; i <= np; ++i) a += x(i) * x(j) * aij(i, j);
     if (z_only) continue;
     for (int j = 1; j <= np; ++j)
       for (int i = 1; i <= np; ++i)
