@@ -27,6 +27,19 @@ bool enabled() { return flag(); }
 }  // namespace compressibility_only
 
 namespace {
+bool same_bits(const double* a, const double* b, int n) {
+  return n <= 0 || std::memcmp(a, b, static_cast<std::size_t>(n) * sizeof(double)) == 0;
+}
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof(double)) == 0; }
+
+// The next slot of a ring of SIZE slots, NEXT the one after it and USED the slots filled.
+int take_slot(int& next, int& used, int size) {
+  const int slot = next;
+  next = (next + 1) % size;
+  used = std::max(used, slot + 1);
+  return slot;
+}
+
 // One evaluation of SRKF with the inputs it was made from (see eos/srk_results.hpp).
 struct KeptEvaluation {
   double T = 0.0, P = 0.0;
@@ -38,9 +51,16 @@ struct KeptEvaluation {
 
 // The temperature part of one pass: the interaction rows, the alpha functions and the pair
 // attraction matrix at TP, with the water term's 1 - Tr^0.8 (see eos/srk_results.hpp).
-struct KeptPass {
-  double tp = 0.0, fw = 0.0;
+struct PassKey {
+  double tp = 0.0;
   int np = 0, frame = 0, rows = 0, organic = 0;
+  bool operator==(const PassKey& o) const {
+    return same_bits(tp, o.tp) && np == o.np && frame == o.frame && rows == o.rows && organic == o.organic;
+  }
+};
+struct KeptPass {
+  PassKey key;
+  double fw = 0.0;
   std::vector<double> pairs, alf, at, kij, gw, aij;
 };
 
@@ -61,10 +81,6 @@ bool& results_flag() {
   return on;
 }
 
-bool same_bits(const double* a, const double* b, int n) {
-  return n <= 0 || std::memcmp(a, b, static_cast<std::size_t>(n) * sizeof(double)) == 0;
-}
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof(double)) == 0; }
 
 // The pair rows' entries that SRKF reads, in order, into `out`.
 void read_pairs(std::vector<double>& out) {
@@ -231,9 +247,8 @@ void SRKF(double T, double P, const double* X, int IPHASE, int MODE, double* PHI
   auto store = [&] {
     if (!keep || data::CENGIN.ICUBFB != cubic_in) return;
     auto& k = kept();
-    KeptEvaluation& h = k.slot[static_cast<std::size_t>(k.next)];
-    k.next = (k.next + 1) % static_cast<int>(k.slot.size());
-    k.used = std::max(k.used, k.next == 0 ? static_cast<int>(k.slot.size()) : k.next);
+    KeptEvaluation& h =
+        k.slot[static_cast<std::size_t>(take_slot(k.next, k.used, static_cast<int>(k.slot.size())))];
     h.T = T;
     h.P = P;
     h.iphase = IPHASE;
@@ -274,6 +289,7 @@ void SRKF(double T, double P, const double* X, int IPHASE, int MODE, double* PHI
   const int organic_item = modelfile::control_item(123), rows_item = modelfile::control_item(22);
   for (int pass = z_only ? 2 : 1; pass <= 2; ++pass) {
     const double tp = pass == 1 ? T + 0.01 : T;
+    const PassKey key{tp, np, frame, rows_item, organic_item};
     // The temperature part kept for this temperature, when the same inputs made it (the
     // evaluation's key less T, P, the phase, the composition and the mode).
     const KeptPass* hit = nullptr;
@@ -281,9 +297,7 @@ void SRKF(double T, double P, const double* X, int IPHASE, int MODE, double* PHI
       const auto& k = kept();
       for (int e = 0; e < k.pass_used && !hit; ++e) {
         const KeptPass& h = k.pass[static_cast<std::size_t>(e)];
-        if (same_bits(h.tp, tp) && h.np == np && h.frame == frame && h.rows == rows_item &&
-            h.organic == organic_item && h.pairs == pairs)
-          hit = &h;
+        if (h.key == key && h.pairs == pairs) hit = &h;
       }
     }
     double fw;
@@ -329,16 +343,10 @@ void SRKF(double T, double P, const double* X, int IPHASE, int MODE, double* PHI
         for (int i = 1; i <= np; ++i) aij(i, j) = std::sqrt(at(i) * at(j)) * (1.0 - kij(i, j));
       if (keep) {
         auto& k = kept();
-        KeptPass& h = k.pass[static_cast<std::size_t>(k.pass_next)];
-        k.pass_next = (k.pass_next + 1) % static_cast<int>(k.pass.size());
-        const int filled = k.pass_next == 0 ? static_cast<int>(k.pass.size()) : k.pass_next;
-        k.pass_used = std::max(k.pass_used, filled);
-        h.tp = tp;
+        const int slot = take_slot(k.pass_next, k.pass_used, static_cast<int>(k.pass.size()));
+        KeptPass& h = k.pass[static_cast<std::size_t>(slot)];
+        h.key = key;
         h.fw = fw;
-        h.np = np;
-        h.frame = frame;
-        h.rows = rows_item;
-        h.organic = organic_item;
         h.pairs = pairs;
         h.alf.assign(static_cast<std::size_t>(np), 0.0);
         h.at.assign(static_cast<std::size_t>(np), 0.0);
