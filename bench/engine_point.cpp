@@ -17,23 +17,24 @@
 #include <utility>
 #include <vector>
 
-#include "base/runtime.hpp"
 #include "base/array.hpp"
 #include "base/fstring.hpp"
+#include "base/runtime.hpp"
 #include "data/allocation.hpp"
 #include "data/records.hpp"
 #include "driver/engine_api.hpp"
-#include "functions/text_reuse.hpp"
-#include "functions/work_marks.hpp"
 #include "engine/layout_reuse.hpp"
 #include "engine/solve_memory.hpp"
 #include "eos/compressibility_only.hpp"
+#include "eos/srk_results.hpp"
+#include "functions/text_reuse.hpp"
+#include "functions/work_marks.hpp"
 #include "initial/estimate_shortcuts.hpp"
-#include "shipped_model.hpp"
 #include "services/name_reuse.hpp"
+#include "shipped_model.hpp"
 #include "solver/temperature_step.hpp"
-#include "thermo/temperature_reuse.hpp"
 #include "thermo/kwindow_reuse.hpp"
+#include "thermo/temperature_reuse.hpp"
 
 namespace {
 
@@ -133,6 +134,7 @@ struct Reuse {
     elec::compressibility_only::set_enabled(on);
     elec::estimate_shortcuts::set_enabled(on);
     elec::temperature_reuse::set_enabled(on);
+    elec::srk_results::set_enabled(on);
   }
 };
 

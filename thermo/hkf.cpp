@@ -195,7 +195,17 @@ double water_slope(double T, double P) {
 }
 }  // namespace stdstate_reuse
 
-double QOGHKF92(double T, double P, int ICODE) {
+namespace {
+// The g function's values at one state, formed at most once for several codes: the codes are
+// looked up in their caches one by one, and the first that misses evaluates all of them. A
+// second evaluation at the same state would give the same values (the water state it reads
+// is then found in the water cache, where the first left or found it).
+struct GState {
+  int done = 0;  // 0 not evaluated, 1 evaluated, -1 outside the function's range
+  double v[5] = {0, 0, 0, 0, 0};
+};
+
+double g_code(double T, double P, int ICODE, GState& e) {
   if (ICODE < 1 || ICODE > 4) return 0.0;
   auto& c = data::CMOMCN;
   const bool cached = c.TOMC.allocated() && c.POMC.allocated() && c.VOMC.allocated() &&
@@ -205,8 +215,9 @@ double QOGHKF92(double T, double P, int ICODE) {
   if (const int j = cache::find(nslot, T, P, 1e-8, key_t, [&](int j) { return c.POMC(ICODE, j); }))
     return c.VOMC(ICODE, j);
   if (P > 5000.00001 || T - 273.15 > 1000.00001) return 0.0;
-  double v[5] = {0, 0, 0, 0, 0};
-  if (!g_function(T, P, v)) return 0.0;
+  if (e.done == 0) e.done = g_function(T, P, e.v) ? 1 : -1;
+  if (e.done < 0) return 0.0;
+  const double* v = e.v;
   if (nslot > 0) {
     const int slot = cache::store_slot(nslot, key_t, [&](int to, int from) {
       c.TOMC(ICODE, to) = c.TOMC(ICODE, from);
@@ -218,6 +229,12 @@ double QOGHKF92(double T, double P, int ICODE) {
     c.VOMC(ICODE, slot) = v[ICODE];
   }
   return v[ICODE];
+}
+}  // namespace
+
+double QOGHKF92(double T, double P, int ICODE) {
+  GState e;
+  return g_code(T, P, ICODE, e);
 }
 
 void QOHGIN() {
@@ -239,11 +256,11 @@ struct BornCore {
   double z, re, h, d1;
 };
 constexpr double kEta = 166027.0;
-BornCore born_core(double T, double P) {
+BornCore born_core(double T, double P, GState& ge) {
   const double z = W(1);
   const double kz = z > 0.0 ? 0.94 : 0.0;
   const double az = std::fabs(z);
-  const double g = QOGHKF92(T, P, 1);
+  const double g = g_code(T, P, 1, ge);
   if (!NDZERO(W(2), 0.0)) W(2) = 1.0;
   const double r = kEta * z * z / W(2) - kz * az;
   W(25) = r;
@@ -258,25 +275,28 @@ struct Born {
 };
 Born born_terms(double T, double P) {
   if (!NDZERO(W(1), 0.0)) return {W(2), 0.0, 0.0};
-  const BornCore b = born_core(T, P);
-  return {kEta * (b.z * b.z / b.re - b.z / b.h), b.d1 * QOGHKF92(T, P, 2), b.d1 * QOGHKF92(T, P, 3)};
+  GState ge;
+  const BornCore b = born_core(T, P, ge);
+  const double gp = g_code(T, P, 2, ge);
+  return {kEta * (b.z * b.z / b.re - b.z / b.h), b.d1 * gp, b.d1 * g_code(T, P, 3, ge)};
 }
 
 }  // namespace
 
 double QOOME(double T, double P, int ICODE) {
   if (!NDZERO(W(1), 0.0)) return (ICODE == 1 || ICODE == 5) ? W(2) : 0.0;
-  const BornCore b = born_core(T, P);
+  GState ge;
+  const BornCore b = born_core(T, P, ge);
   const double z = b.z, re = b.re, h = b.h;
   switch (ICODE) {
     case 1: return kEta * (z * z / re - z / h);
     case 5: return kEta * z * z / re;
-    case 2: return b.d1 * QOGHKF92(T, P, 2);
-    case 3: return b.d1 * QOGHKF92(T, P, 3);
+    case 2: return b.d1 * g_code(T, P, 2, ge);
+    case 3: return b.d1 * g_code(T, P, 3, ge);
     case 4: {
       const double d2 = 2.0 * kEta * (z * z * z * z / (re * re * re) - z / (h * h * h));
-      const double gt = QOGHKF92(T, P, 3);
-      return d2 * gt * gt + b.d1 * QOGHKF92(T, P, 4);
+      const double gt = g_code(T, P, 3, ge);
+      return d2 * gt * gt + b.d1 * g_code(T, P, 4, ge);
     }
     default: return 0.0;
   }

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "engine/layout_reuse.hpp"
-#include "eos/compressibility_only.hpp"
 #include "engine/solve_memory.hpp"
+#include "eos/compressibility_only.hpp"
+#include "eos/srk_results.hpp"
 #include "functions/text_reuse.hpp"
 #include "functions/work_marks.hpp"
 #include "initial/estimate_shortcuts.hpp"
@@ -32,6 +33,7 @@ void set_all(bool on) {
   elec::compressibility_only::set_enabled(on);
   elec::estimate_shortcuts::set_enabled(on);
   elec::temperature_reuse::set_enabled(on);
+  elec::srk_results::set_enabled(on);
 }
 
 struct Reuse {
@@ -52,6 +54,7 @@ const std::vector<Reuse> kReuses = {
     {"standard_states", elec::stdstate_reuse::set_enabled, false},
     {"compressibility_only", elec::compressibility_only::set_enabled, true},
     {"temperature_functions", elec::temperature_reuse::set_enabled, true},
+    {"srk_results", elec::srk_results::set_enabled, true},
     {"all_default", set_all, true},
 };
 
