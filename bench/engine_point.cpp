@@ -23,18 +23,8 @@
 #include "data/allocation.hpp"
 #include "data/records.hpp"
 #include "driver/engine_api.hpp"
-#include "engine/layout_reuse.hpp"
-#include "engine/solve_memory.hpp"
-#include "eos/compressibility_only.hpp"
-#include "eos/srk_results.hpp"
-#include "functions/text_reuse.hpp"
-#include "functions/work_marks.hpp"
-#include "initial/estimate_shortcuts.hpp"
-#include "services/name_reuse.hpp"
+#include "engine/default_reuses.hpp"
 #include "shipped_model.hpp"
-#include "solver/temperature_step.hpp"
-#include "thermo/kwindow_reuse.hpp"
-#include "thermo/temperature_reuse.hpp"
 
 namespace {
 
@@ -123,19 +113,7 @@ BENCHMARK(BM_StorageAndEqinitPitzer)->Unit(benchmark::kMillisecond);
 struct Reuse {
   explicit Reuse(const benchmark::State& state) { set(state.range(0) != 0); }
   ~Reuse() { set(true); }
-  static void set(bool on) {
-    elec::kwindow_reuse::set_enabled(on);
-    elec::text_reuse::set_enabled(on);
-    elec::layout_reuse::set_enabled(on);
-    elec::name_reuse::set_enabled(on);
-    elec::solve_memory::set_enabled(on);
-    elec::work_stretch::set_enabled(on);
-    elec::temperature_step_skip::set_enabled(on);
-    elec::compressibility_only::set_enabled(on);
-    elec::estimate_shortcuts::set_enabled(on);
-    elec::temperature_reuse::set_enabled(on);
-    elec::srk_results::set_enabled(on);
-  }
+  static void set(bool on) { elec::default_reuses::set_enabled(on); }
 };
 
 // One point a call, in turn over the points (salt, tc) of LIST; the time is per point.

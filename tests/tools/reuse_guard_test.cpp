@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/default_reuses.hpp"
 #include "engine/layout_reuse.hpp"
 #include "engine/solve_memory.hpp"
 #include "eos/compressibility_only.hpp"
@@ -20,21 +21,6 @@
 #include "tools/reuse_guard.hpp"
 
 namespace tools_reuse_guard_test {
-
-// The reuses that are on by default, all on or all off.
-void set_all(bool on) {
-  elec::kwindow_reuse::set_enabled(on);
-  elec::text_reuse::set_enabled(on);
-  elec::layout_reuse::set_enabled(on);
-  elec::name_reuse::set_enabled(on);
-  elec::solve_memory::set_enabled(on);
-  elec::work_stretch::set_enabled(on);
-  elec::temperature_step_skip::set_enabled(on);
-  elec::compressibility_only::set_enabled(on);
-  elec::estimate_shortcuts::set_enabled(on);
-  elec::temperature_reuse::set_enabled(on);
-  elec::srk_results::set_enabled(on);
-}
 
 struct Reuse {
   const char* name;
@@ -55,7 +41,7 @@ const std::vector<Reuse> kReuses = {
     {"compressibility_only", elec::compressibility_only::set_enabled, true},
     {"temperature_functions", elec::temperature_reuse::set_enabled, true},
     {"srk_results", elec::srk_results::set_enabled, true},
-    {"all_default", set_all, true},
+    {"all_default", elec::default_reuses::set_enabled, true},
 };
 
 class ReuseGuard : public ::testing::TestWithParam<std::tuple<Reuse, const char*>> {};
