@@ -23,6 +23,7 @@ using namespace data;
 constexpr double kWaterPerKg = 55.508250191225926;
 
 using Answer = scratch::Solved;  // everything EQCALC hands back for one point
+using scratch::expect_same;
 
 // One point: function, temperature (C), pressure (atm) and the inflows by input-species name.
 struct Point {
@@ -57,27 +58,6 @@ class Repeat : public ::testing::Test {
   scratch::Dir dir_;
   scratch::Model model_;
 };
-
-// Largest relative difference of two result vectors, each entry against the larger magnitude
-// of the pair (entries that are 0 in both count as equal).
-double largest_difference(const std::vector<double>& a, const std::vector<double>& b) {
-  double worst = 0.0;
-  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
-    const double m = std::max(std::abs(a[i]), std::abs(b[i]));
-    if (m > 0.0) worst = std::max(worst, std::abs(a[i] - b[i]) / m);
-  }
-  return worst;
-}
-
-// Every vector of two answers agrees within TOL.
-void expect_same(const Answer& a, const Answer& b, double tol, const std::string& what) {
-  EXPECT_EQ(a.ierr, b.ierr) << what;
-  EXPECT_LE(largest_difference(a.stream, b.stream), tol) << what << ": stream";
-  EXPECT_LE(largest_difference(a.y, b.y), tol) << what << ": species vector";
-  EXPECT_LE(largest_difference(a.act, b.act), tol) << what << ": activities";
-  EXPECT_LE(largest_difference(a.scale, b.scale), tol) << what << ": scaling tendencies";
-  EXPECT_LE(largest_difference(a.g, b.g), tol) << what << ": Gibbs energies";
-}
 
 // The models without a solid, with points of the functions 1 (temperature and pressure given),
 // 3 (bubble temperature), 20 (no vapour, no solids) and 22 (no vapour); function 1 once liquid

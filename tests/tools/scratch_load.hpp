@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
@@ -83,6 +84,27 @@ struct Solved {
   double spec1 = 0.0, spec2 = 0.0;
   std::vector<double> stream, y, act, scale, g;
 };
+
+// Largest relative difference of two result vectors, each entry against the larger magnitude
+// of the pair (entries that are 0 in both count as equal).
+inline double largest_difference(const std::vector<double>& a, const std::vector<double>& b) {
+  double worst = 0.0;
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+    const double m = std::max(std::abs(a[i]), std::abs(b[i]));
+    if (m > 0.0) worst = std::max(worst, std::abs(a[i] - b[i]) / m);
+  }
+  return worst;
+}
+
+// Every vector of two answers agrees within TOL.
+inline void expect_same(const Solved& a, const Solved& b, double tol, const std::string& what) {
+  EXPECT_EQ(a.ierr, b.ierr) << what;
+  EXPECT_LE(largest_difference(a.stream, b.stream), tol) << what << ": stream";
+  EXPECT_LE(largest_difference(a.y, b.y), tol) << what << ": species vector";
+  EXPECT_LE(largest_difference(a.act, b.act), tol) << what << ": activities";
+  EXPECT_LE(largest_difference(a.scale, b.scale), tol) << what << ": scaling tendencies";
+  EXPECT_LE(largest_difference(a.g, b.g), tol) << what << ": Gibbs energies";
+}
 
 // One EQCALC call besides its feed: function, start switch, temperature (C), pressure (atm),
 // the function's specifications, the flag of every species (1: every solid flagged out; 0:
