@@ -57,15 +57,11 @@ double ph_rule(double v, double g, double vw, double gw, bool h3o) {
   return -(v + g + kLnWaterSingle) / kLn10;
 }
 
-// Auxiliary and result slots shared with the transport routines.
-double& aux_slot() {
-  static double aux = 0.0;
-  return aux;
-}
-
+// A transport property; with AUX its second result goes to the auxiliary slot that code 50 reads.
 double transport(int prop, int phase, bool aux, bool read_a3) {
   double a3 = 0.0, a4 = 0.0, a5 = 0.0, res[1] = {0.0};
-  TRANCALC(prop, phase, a3, a4, aux ? aux_slot() : a5, base::ArrayRef<double, 1>(res, 1));
+  double& second = aux ? data::CENGIN.U20AUX : a5;
+  TRANCALC(prop, phase, a3, a4, second, base::ArrayRef<double, 1>(res, 1));
   return read_a3 ? a3 : a4;
 }
 
@@ -166,12 +162,12 @@ double volumetric(int code) {
       if (liq <= 0.0 || h2o < 0.3) return 0.0;
       {
         double eta = 0.0;
-        VISCOS(T, eta, aux_slot());
+        VISCOS(T, eta, data::CENGIN.U20AUX);
         return eta;
       }
     case 50:
       if (imod == 1 || liq <= 0.0 || h2o < 0.3) return 0.0;
-      return aux_slot();
+      return data::CENGIN.U20AUX;
     case 52: {
       double v = 0.0;
       SCVOL(v);

@@ -68,7 +68,8 @@ void refresh(double T, double P) {
   if (was_valid) inter1_at(T);
   else INTER1(T);
   const int n = data::CSOL2A.NK;
-  PRCORR(T, base::ArrayRef<double, 1>(c.U5DV.data(), c.U5DV.size()));
+  auto& dv = c.U5DV;  // PRCORR writes the volume changes
+  PRCORR(T, base::ArrayRef<double, 1>(dv.data(), dv.size()));
   QOKCALC(n, T, P);
   auto& saved = data::CSOL31.A1;
   const auto& akv = data::CSOL2B.AKV;

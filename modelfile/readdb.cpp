@@ -531,7 +531,11 @@ void READDB(int MODE, int& IERR) {
   rd.IORGLIQ = 0;
   rd.NOTCMSE = false;
   data::CSOL2J.KEY2ND = 0;
+  // Counters of the equation set-up that a new model must not inherit: the preferred balance
+  // rows of ALGLIS (found again by the material section) and the count of equation names that
+  // NAMEALG built for the previous model (it names the rows again when the count is 0).
   rd.MATROW1 = rd.MATROW2 = 0;
+  data::CSOL5C.NALGNM = 0;
   EE_INIT();
 
   if (MODE == 0) {

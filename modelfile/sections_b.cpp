@@ -243,6 +243,7 @@ void read_alloys_masses(ReadContext& cx) {
   in.set_section("molar masses");
   real_table(in, data::CSOL2F.AMWIN, ni, "AMWIN");
   real_table(in, data::CSOL2F.AMWSPE, nu, "AMWSPE");
+  data::CUNTHM.NPRREC = std::max(0, control_item(10));
   if (const int n = control_item(10); n >= 1) {
     in.set_section("correlation tables");
     real_table(in, data::CSOL2B.TPCORR, 16, n, "TPCORR");

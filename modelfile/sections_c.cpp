@@ -399,9 +399,14 @@ void read_aqueous_transport(ReadContext& cx) {
   // a table the file does not hold.
   auto& counts = data::CTRLOC;
   counts.NALENT = counts.NALPAR = counts.NVISPR = counts.NDIFPR = 0;
+  data::CENGIN.TRPRSW = 0;
   if (data::CSOL127.MSEFRAME == 1) {
-    // A mixed-solvent model carries the transport-property section instead.
-    elec::GETTRPRP(in, data::CSOL2A.NU, data::CSOL2J.VNAME, transport_counts());
+    // A mixed-solvent model carries the transport-property section instead. Its extended data
+    // (thermal conductivity, surface and interfacial tension) are counted in the transport-property
+    // switch that the built-in functions of those properties require.
+    const TransportCounts n = transport_counts();
+    elec::GETTRPRP(in, data::CSOL2A.NU, data::CSOL2J.VNAME, n);
+    data::CENGIN.TRPRSW = std::max(0, n.NTP) + n.NTHCTB + std::max(0, n.NSURTB) + std::max(0, n.NIFTTB);
     return;
   }
   in.set_section("aqueous transport tables");

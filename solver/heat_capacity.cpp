@@ -412,6 +412,7 @@ void CALCCP() {
   const auto& st = data::CSETUP;
   auto& cp = en.CPRES;  // 1 system, 2 aqueous, 3 vapour, 4 solids, 5 organic
   for (int k = 1; k <= 5; ++k) cp(k) = 0.0;
+  en.CPSTOR = 0.0;
   for (const int v : {st.NCPPT, st.NCPAPT, st.NCPVPT, st.NCPSPT, st.NCPOPT})
     if (v > 0) set_value(v, 0.0);
   if (data::CSOLRD.IPZMOD > 0 || data::CSOL127.MSEFRAME == 3 || st.NCPPT <= 0 || en.ICPOFF > 0) return;
@@ -464,6 +465,8 @@ void CALCCP() {
   }
   const double M = ma + mv + ms + mo;
   cp(1) = M > 1.0e-20 ? (ma * cp(2) + mv * cp(3) + ms * cp(4) + mo * cp(5)) / M : 0.0;
+  // The system's heat capacity, as the built-in functions read it after the solve.
+  en.CPSTOR = cp(1);
 
   // Restoring.
   s.kvalues.put_back();

@@ -255,6 +255,12 @@ void SPEXC3(int& ISIGN, int& ICONV, double& DXNORM, double& RNORM, int& IRES) {
   ISIGN = -1;
   SPSTEP(dir, av, ISIGN);
   SPCONV(ICONV, DXNORM, RNORM);
+  // What the lag rule of the activity coefficients reads of this test: the relative step norm,
+  // and whether the step was scaled in this iteration (its norm then understates the distance
+  // to convergence). The next refresh is decided afresh.
+  en.CNVMEA = en.DXNORM;
+  en.CNVFLG = en.IBNDIT > 0 ? 1 : 0;
+  en.LAGNXT = 0;
   if (ICONV == 1 && l.ITER != 1) {
     IRES = 0;
     ISIGN = 1;

@@ -14,9 +14,11 @@
 //   CSOL3N   A3 the block order
 //   CSOL3G   NPEIG per row: species pairing in force; NVEIG per row: vapour pairing
 //   CSOL36   NSEIG per row: second-liquid pairing
-//   CENGIN   IREDEF, IDFLIM, NDEFLV, ICURRW, KCOMP, IEXENT, NFZERO
+//   CENGIN   IREDEF, IDFLIM, NDEFLV, ICURRW, ICURTM, TRMVAL, KCOMP, IEXENT, NFZERO
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -181,6 +183,27 @@ void ALGEVAL() {
   const auto& remov = data::CSPEV.A2;
   const auto& inactive = data::CSPEV.A3;
   const auto& nelim = data::CSPEV.A1;
+  // The per-term value table, one entry per term of the term list. While a term is evaluated the
+  // current-term index names it; a scaling built-in function stores the size of its term there,
+  // and the row's residual factor becomes the sum of the sizes its terms stored (a row whose
+  // functions store nothing keeps the factor 1.0).
+  auto& c = data::CENGIN;
+  const int nterm = data::CSOL99.EXTRM1.size();
+  if (!c.TRMVAL.allocated() || c.TRMVAL.size() < nterm) c.TRMVAL.allocate(std::max(1, nterm));
+  constexpr double kUnstored = std::numeric_limits<double>::quiet_NaN();
+  double scale = 0.0;
+  bool scaled = false;
+  auto scaled_term = [&](int t) {
+    c.TRMVAL(t) = kUnstored;
+    c.ICURTM = t;
+    const double v = term_value(t);
+    c.ICURTM = 0;
+    if (!std::isnan(c.TRMVAL(t))) {
+      scale += c.TRMVAL(t);
+      scaled = true;
+    }
+    return v;
+  };
   int pos = data::CSOL3M.NADIR(11, 1);
   for_block(11, [&](int e, int row) {
     row_word = row;
@@ -190,10 +213,13 @@ void ALGEVAL() {
       l.AV(pos) = 0.0;
     } else {
       l.AV(pos) = 0.0;
+      scale = 0.0;
+      scaled = false;
       const int t0 = first_term(e);
-      double r = term_value(t0);
-      for (int t = t0 + 1; t < end_term(e); ++t) r -= term_value(t);
+      double r = scaled_term(t0);
+      for (int t = t0 + 1; t < end_term(e); ++t) r -= scaled_term(t);
       l.AV(pos) = r;
+      if (scaled && row <= nslot) factor(row) = scale;
     }
     ++pos;
   });

@@ -127,8 +127,10 @@ double QOAH2O(double T, double P) {
 
 double QOBTER(int I, int J) {
   const auto& u = data::CUNTHM;
+  if (!u.PRREC.allocated() || !u.IPRREC.allocated() || u.PRREC.extent(1) < 3 || u.IPRREC.extent(1) < 2) return 0.0;
+  const int n = std::min({u.NPRREC, static_cast<int>(u.PRREC.extent(2)), static_cast<int>(u.IPRREC.extent(2))});
   double v = 0.0;
-  for (int r = 1; r <= u.NPRREC; ++r) {
+  for (int r = 1; r <= n; ++r) {
     const double type = u.PRREC(1, r);
     if (!(std::fabs(type - 5.0) <= 1e-4 || std::fabs(type - 6.0) <= 1e-4)) continue;
     const int a = u.IPRREC(1, r), b = u.IPRREC(2, r);

@@ -82,4 +82,38 @@ TEST_F(RoadPhaseHeatCapacity, HaliteTakesItsHeatCapacityFromItsSolidRow) {
   EXPECT_GT(scratch::value("CP"), 0.0);
 }
 
+TEST_F(RoadPhaseHeatCapacity, FunctionTwentyCodeFiftyFourGivesTheSolvedPointsHeatCapacity) {
+  // Water and sodium chloride with the heat-capacity variables and one more definition,
+  // "CPSTORED" = function 20 with code 54: the heat capacity of the converged state.
+  const tools::PublishedData d = tools::load_published(std::string(ELEC_SOURCE_DIR) + "/data/published");
+  tools::ChemModel m = tools::water_nacl_ideal(d);
+  m.name = "nacl-cp-code54";
+  m.heat_capacity = true;
+  tools::ModelSpec spec = tools::build_model(m);
+  tools::GeneratedSystem g = tools::generate(m);
+  g.variables.push_back("CPSTORED");
+  g.state.push_back(2);
+  const int v = static_cast<int>(g.variables.size());
+  using tools::Arg;
+  using tools::Term;
+  using tools::TermKind;
+  g.equations.push_back({tools::EquationType::Define,
+                         "stored heat capacity",
+                         {Term{TermKind::Variable, 1, static_cast<double>(v), {}, {}},
+                          Term{TermKind::Function, 1, 20.0, {Arg{1, 54.0}}, {}}},
+                         {v}});
+  spec.equations = tools::serialise(g);
+  load(spec, m.name);
+  const int heat_capacity = 4;
+  int rows = 0;
+  elec::PROPCAL(1, &heat_capacity, rows);
+  // Two points: the second must not report the first one's heat capacity.
+  for (const double molal : {1.0, 4.0}) {
+    ASSERT_EQ(solve(25.0, {{"H2OIN", kWater}, {"NACLIN", molal}}), 0) << molal;
+    const double cp = scratch::value("CP");
+    ASSERT_GT(cp, 0.0) << molal;
+    EXPECT_DOUBLE_EQ(scratch::value("CPSTORED"), cp) << molal << " mol/kg";
+  }
+}
+
 }  // namespace functions_road_phase_heat_capacity_test

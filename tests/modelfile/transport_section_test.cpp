@@ -31,6 +31,29 @@ class TransportRead : public ::testing::Test {
   fixture::TempDir dir;
 };
 
+TEST_F(TransportRead, TheTransportSwitchCountsTheExtendedEntriesOfTheModelReadLast) {
+  // 1 thermal-conductivity coefficient, 1 thermal-conductivity pair, 2 surface-tension pairs and
+  // 1 interfacial-tension pair.
+  ASSERT_EQ(read(fixture::mixed_solvent_model()), 0) << modelfile::read_failure();
+  EXPECT_EQ(CENGIN.TRPRSW, 5);
+  // Without the extended data the switch is off; so it is for a model of another framework read
+  // after a mixed-solvent one.
+  tools::ModelSpec plain = fixture::mixed_solvent_model();
+  tools::TransportSection& t = plain.transport;
+  t.extended = false;
+  t.interfacial_form = 0;
+  t.thermal_coefficients.clear();
+  t.thermal_pairs.clear();
+  t.surface_pairs.clear();
+  t.interfacial_pairs.clear();
+  ASSERT_EQ(read(plain), 0) << modelfile::read_failure();
+  EXPECT_EQ(CENGIN.TRPRSW, 0);
+  ASSERT_EQ(read(fixture::mixed_solvent_model()), 0) << modelfile::read_failure();
+  ASSERT_EQ(CENGIN.TRPRSW, 5);
+  ASSERT_EQ(read(tools::water_nacl()), 0) << modelfile::read_failure();
+  EXPECT_EQ(CENGIN.TRPRSW, 0);
+}
+
 TEST_F(TransportRead, WholeSectionOfThreeSolvents) {
   ASSERT_EQ(read(fixture::mixed_solvent_model()), 0) << modelfile::read_failure();
   const auto& A = TRANS00;

@@ -34,16 +34,13 @@
 #include "tools/model_builder.hpp"
 #include "tools/reuse_guard.hpp"
 #include "tools/scratch_load.hpp"
+#include "tools/spec_lookup.hpp"
 
 namespace tools_road_pair_caches_test {
 
 constexpr const char* kModel = "nacl-pair-caches";
 
-int species_number(const tools::ModelSpec& s, const std::string& name) {
-  for (std::size_t k = 0; k < s.species.size(); ++k)
-    if (s.species[k].name == name) return static_cast<int>(k) + 1;
-  return 0;
-}
+using spec_lookup::species_number;
 
 // Writes the model file into the working directory.
 void write_model() {
