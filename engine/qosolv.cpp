@@ -543,7 +543,9 @@ void Solver::run() {
 
 void Solver::entry() {
   auto& c = data::CSOL3L;
-  e_.ISLDRP = 0;
+  // The repeat limits of the bounding belong to one solve: a limit raised in an earlier point
+  // must not shape this one (SPSIM puts back the defaults, a control card of this solve its own).
+  e_.NBNDLM = e_.NVBDLM = e_.NHBDLM = 0;
   e_.ISINGF = 0;
   e_.SINGMS = 0.0;
   e_.ICUBFB = 0;
@@ -603,6 +605,13 @@ End Solver::try_loop() {
     // refreshes the standard states and the property function's cached state.
     e_.NERR = 0;
     e_.IPRECI = 0;
+    // The step control of the try: the small-value threshold of the step norm, no earliest
+    // accepted iteration, the ionic-strength limit switch off, and the large-step marker clear
+    // (an extreme step of an earlier try or point must not cap this one's steps).
+    e_.SMALLX = 1e-6;
+    e_.ITRMIN = 0;
+    e_.ISTPSW = 0;
+    e_.LRGSTP = 0;
     data::CUNTHM.IRESET = 9073;
     e_.U5VALD = 0;
     solid_changes_ = 0;
@@ -1013,19 +1022,20 @@ End Solver::newton() {
       if (liquid2_fill_allowed()) return liquid2_only();
       return vapour_only();
     }
-    // 7. Removal of vanished solids.
-    if (c.ITER % 5 == 0 && removals_ < 13 && e_.ISLDRP != 0) {
+    // 7. Removal of vanished solids: while the large-step marker is set, a solid whose amount
+    // has fallen strictly between 0 and 1e-8 is removed; the marker is cleared after it.
+    if (c.ITER % 5 == 0 && removals_ < 13 && e_.LRGSTP != 0) {
       bool vanished = false;
       for (int s = 1; s <= a.NU; ++s) {
         if (cls.IDOT(s) + cls.IPPT(s) <= 0) continue;
         const double x = value(elec::vars::of(data::CSOL5D.NVLOC, s));
-        if (x < 1e-8 && x != 0.0) vanished = true;
+        if (x > 0.0 && x < 1e-8) vanished = true;
       }
       if (vanished) {
         elec::SLDREM();
         ++c.ITER;
         ++removals_;
-        e_.ISLDRP = 0;
+        e_.LRGSTP = 0;
         continue;
       }
     }

@@ -1,0 +1,74 @@
+// What one solve leaves to the next: nothing of its step control. Points of the shipped halite
+// model solved by EQCALC after EQINIT, nothing set by hand:
+//   - The same point gives the same answer whether it follows a quiet point or one whose
+//     Newton iterations took a step above 1e8 on a species amount (halite in 1 kg of water
+//     above the boiling point at 1 atm, which does not converge); the large-step marker of that
+//     point must not cap the steps of the next one or add its solid regularisation entries.
+//   - The repeat limits of the bounding start from their defaults in every solve: after a
+//     solve in which an unknown fell below -140 (the same-unknown limit rises to 50), a solve
+//     without such an unknown ends with the default limits 30, 15 and 20.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/records.hpp"
+#include "driver/engine_api.hpp"
+#include "tools/scratch_load.hpp"
+
+namespace engine_solve_resets_test {
+
+using namespace data;
+
+constexpr double kWater = 55.508;  // mol of water in the feed (1 kg)
+
+class SolveResets : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    model_ = dir_.load_shipped("h2o-nacl-halite");
+    ASSERT_GT(model_.nu, 0);
+  }
+  // Function FUNC at TC (C) and 1 atm with 1 kg of water and SALT mol NaCl, solids allowed.
+  scratch::Solved solve(int func, double tc, double salt) const {
+    return scratch::eqcalc(model_.feed({{"H2OIN", kWater}, {"NACLIN", salt}}),
+                           {.func = func, .tc = tc, .p = 1.0, .solids = 0});
+  }
+  scratch::Dir dir_;
+  scratch::Model model_;
+};
+
+// The points solved after each predecessor: with halite (8 mol at 25 C), without (1 mol), and
+// the bubble point of the brine.
+struct Later {
+  int func;
+  double tc, salt;
+};
+const Later kLater[] = {{1, 25.0, 8.0}, {1, 60.0, 1.0}, {2, 80.0, 3.0}};
+
+TEST_F(SolveResets, APointAfterAnExtremeStepGivesTheAnswerItGivesAfterAQuietPoint) {
+  for (const Later& p : kLater) {
+    SCOPED_TRACE("function " + std::to_string(p.func) + " at " + std::to_string(p.tc) + " C, " +
+                 std::to_string(p.salt) + " mol NaCl");
+    ASSERT_EQ(solve(1, 25.0, 0.5).ierr, 0);  // a quiet predecessor
+    const scratch::Solved quiet = solve(p.func, p.tc, p.salt);
+    ASSERT_EQ(quiet.ierr, 0);
+    // 8 mol NaCl at 150 C and 1 atm: the water boils off, and the iterations take steps above
+    // 1e8 on a species amount before the point fails.
+    EXPECT_NE(solve(1, 150.0, 8.0).ierr, 0);
+    scratch::expect_same(quiet, solve(p.func, p.tc, p.salt), 1e-12, "after the extreme step");
+  }
+}
+
+TEST_F(SolveResets, TheRepeatLimitsStartFromTheirDefaultsInEverySolve) {
+  // Pure water at 25 C: an unknown of the absent salt falls below -140.
+  ASSERT_EQ(solve(1, 25.0, 0.0).ierr, 0);
+  ASSERT_EQ(CENGIN.NBNDLM, 50);
+  // 1 mol NaCl, bubble point at 25 C: no unknown falls that low.
+  ASSERT_EQ(solve(2, 25.0, 1.0).ierr, 0);
+  EXPECT_EQ(CENGIN.NBNDLM, 30);
+  EXPECT_EQ(CENGIN.NVBDLM, 15);
+  EXPECT_EQ(CENGIN.NHBDLM, 20);
+}
+
+}  // namespace engine_solve_resets_test
