@@ -42,6 +42,7 @@ void INITIA() {
   data::CUNTHM.THKFMX = 573.15;
   // Convergence test and Newton iteration cap (the solver loop recomputes the cap per solve).
   e.IALTCV = 1;
+  e.IEX = 1;  // the excess enthalpy is requested unless an option or the model clears it
   e.ALTABS = 1.0e-8;
   e.ALTREL = 1.0e-8;
   e.MAXITR = 50;
@@ -62,6 +63,11 @@ void INITIA() {
   e.DVODT = 0.0;
   e.IBLKMS = 0;
   e.ADDAMT = 0.0;
+  // The solid-volume locator is found again for the next layout; the regression-parameter
+  // switches of the model tables are off until a regression pass turns them on.
+  data::CUNTHM.ISOLOC = 0;
+  data::CUNTHM.IREGPS = 0;
+  e.IREGPV = 0;
   // The property function's cached state, its standard-state reset request and enthalpy skip.
   e.U5VALD = 0;
   data::CUNTHM.IRESET = 0;
@@ -103,8 +109,24 @@ void FRESET() {
   e.LQ2STA = 0.0;
   e.ADDAMT = 0.0;
   c.NSPPT = 1;
+  // The all-vapour finding of the initialisation solver and the full-report option belong to
+  // the point that set them; so does the initialisation solver's "result is current" pair.
+  e.IALLVAP = 0;
+  e.FULL = 0;
+  e.IOINIT = 0;
+  e.IVINIT = 0;
+  // Every call lays its system out anew.
+  data::CSETUP.ISETU = 0;
+  // A sensitivity request belongs to the stand-alone case that read it: an engine call never
+  // carries one (the request list, its standard deviations, its print switch and the
+  // request mark of the solver's control array).
+  auto& req = data::CSOL4A;
+  if (req.NSEN.allocated()) req.NSEN.fill(0);
+  if (data::CSOL22A.SENSTD.allocated()) data::CSOL22A.SENSTD.fill(0.0);
+  e.ISENFL = 0;
+  if (data::CSOL3N.ICTRL.allocated() && data::CSOL3N.ICTRL.size() >= 48) data::CSOL3N.ICTRL(48) = 0;
   // The initial solids of a case input belong to that case: an engine call starts without.
-  auto& given = data::CSOL4A;
+  auto& given = req;
   if (given.NUSET.allocated() && given.VUSET.allocated()) {
     const int nu = std::min({data::CSOL2A.NU, static_cast<int>(given.NUSET.size()), static_cast<int>(given.VUSET.size())});
     for (int i = 1; i <= nu; ++i)

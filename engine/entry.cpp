@@ -127,6 +127,10 @@ void EQINIT(std::string_view NAME, int& NI, base::ArrayRef<base::C16, 1> INNAM, 
   sv.IBOUUN = 17;
   data::CENGIN.IBLKMS = 0;
   data::CENGIN.NALSLD = 0;
+  // The message services' record outlives a model load: the count of numbered messages and the
+  // message saved for the host start afresh with the model.
+  sv.NPRFER = 0;
+  sv.MSGSAV_CODE = 0;
 
   READDB(0, ierr);
   if (ierr != 0) return;

@@ -1,0 +1,84 @@
+// What an engine call starts from: each EQCALC begins without the findings and requests that an
+// earlier call, or a stand-alone case run in the same process, left in the module records, and a
+// model load starts the message counts afresh. The state an earlier call would leave is put in
+// place by hand where no shipped point is known to produce it; everything else goes through
+// EQINIT and EQCALC on copies of the shipped models.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/records.hpp"
+#include "driver/engine_api.hpp"
+#include "tools/scratch_load.hpp"
+
+namespace engine_call_resets_test {
+
+using namespace data;
+
+constexpr double kWater = 55.508;  // mol of water in the feed (1 kg)
+constexpr int kS = 300;            // species maximum: the layout of the species vector
+
+class CallResets : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    model_ = dir_.load_shipped("h2o-nacl-pitzer");
+    ASSERT_GT(model_.nu, 0);
+    // The first call after a load starts from the loaded state, not from a solved one: its
+    // answer agrees with later ones only to the convergence tolerance.
+    ASSERT_EQ(liquid_point().ierr, 0);
+  }
+  // 1 kg of water with 1 mol NaCl at 25 C and 1 atm, temperature and pressure given.
+  scratch::Solved liquid_point() const {
+    return scratch::eqcalc(model_.feed({{"H2OIN", kWater}, {"NACLIN", 1.0}}), {.func = 1, .tc = 25.0, .p = 1.0});
+  }
+  scratch::Dir dir_;
+  scratch::Model model_;
+};
+
+// An earlier call whose initialisation found the system all vapour leaves that finding set; the
+// next call of a liquid point must still solve the liquid, not hand back the vapour-only state.
+TEST_F(CallResets, AnEarlierAllVapourFindingDoesNotMakeTheNextPointVapour) {
+  const scratch::Solved first = liquid_point();
+  ASSERT_EQ(first.ierr, 0);
+  ASSERT_GT(first.y[kS + 3], 50.0);  // liquid moles
+  CENGIN.IALLVAP = 1;
+  const scratch::Solved next = liquid_point();
+  EXPECT_EQ(CENGIN.IALLVAP, 0);
+  scratch::expect_same(first, next, 1e-12, "after an all-vapour finding");
+}
+
+// A stand-alone case of the same process may leave a sensitivity request (its list, its
+// standard deviations and print switch, the request mark of the solver's control array) and its
+// full-report option: an engine call carries none of them, and solves as without them.
+TEST_F(CallResets, AStandAloneCasesRequestsDoNotReachAnEngineCall) {
+  const scratch::Solved first = liquid_point();
+  ASSERT_EQ(first.ierr, 0);
+  CSOL4A.NSEN(1) = 1;
+  CSOL4A.NSEN(2) = 2;
+  CSOL22A.SENSTD(1) = 0.5;
+  CENGIN.ISENFL = 1;
+  CSOL3N.ICTRL(48) = 1;
+  CENGIN.FULL = 1;
+  const scratch::Solved next = liquid_point();
+  EXPECT_EQ(CSOL4A.NSEN(1), 0);
+  EXPECT_EQ(CSOL4A.NSEN(2), 0);
+  EXPECT_EQ(CSOL22A.SENSTD(1), 0.0);
+  EXPECT_EQ(CENGIN.ISENFL, 0);
+  EXPECT_EQ(CSOL3N.ICTRL(48), 0);
+  EXPECT_EQ(CENGIN.FULL, 0);
+  scratch::expect_same(first, next, 1e-12, "after a stand-alone case's requests");
+}
+
+// The count of numbered messages and the message saved for the host belong to the model they
+// were met with: a model load starts both afresh.
+TEST_F(CallResets, AModelLoadStartsTheMessageCountsAfresh) {
+  CSERVS.NPRFER = 4;
+  CSERVS.MSGSAV_CODE = 27;
+  const scratch::Model again = dir_.load_shipped("h2o-nacl-pitzer");
+  ASSERT_GT(again.nu, 0);
+  EXPECT_EQ(CSERVS.NPRFER, 0);
+  EXPECT_EQ(CSERVS.MSGSAV_CODE, 0);
+}
+
+}  // namespace engine_call_resets_test
