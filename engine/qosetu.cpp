@@ -1122,6 +1122,7 @@ void QOSETU() {
   auto& c = data::CSOL5C;
   const auto& a = data::CSOL2A;
   const int mode = data::CSERVS.ICMODE;
+  data::CUNTHM.ISOLOC = 0;  // the solids are located again in the new layout
   if (st.ISETU < 2) {
     // 2.
     e.LSOLOC = 0;
@@ -1159,6 +1160,7 @@ void QOSETU() {
       // 6. A full layout, or the kept one built from the same inputs (see layout_reuse.hpp):
       // the balance rows are built in either case, and QOSET1 then only lists the layout.
       e.NXLIQ = 0;
+      data::CSOL5C.NALGNM = 0;  // the equations of this layout are named afresh
       layout_storage();
       if (reusable(mode)) key = &layout_key(mode);
       if (key && take_kept(*key)) {

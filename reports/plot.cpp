@@ -183,16 +183,17 @@ void ECSPLT() {
   if (e.IPLOFF == 1) return;
   const bool scaling = e.SCAL != 0;
   if (e.IPLFST == 0) ECSPLT_RESET();
-  // Absent phases.
+  // Absent phases. A model without "V" (or "TOTO") has no vapour (second liquid): its value
+  // counts as 0, so the phase's columns get the absent values all the same.
   int iv = 0;
-  if (vars::by_name("V", iv) <= 0.0 && iv > 0) {
-    vars::set(iv, 0.0);
+  if (vars::by_name("V", iv) <= 0.0) {
+    if (iv > 0) vars::set(iv, 0.0);
     set_type(15, kLogFloor);
     set_type(16, 0.0);
   }
   int it = 0;
-  if (data::CUNTHM.MTWO > 0 && vars::by_name("TOTO", it) <= 0.0 && it > 0) {
-    vars::set(it, 0.0);
+  if (data::CUNTHM.MTWO > 0 && vars::by_name("TOTO", it) <= 0.0) {
+    if (it > 0) vars::set(it, 0.0);
     set_type(25, kLogFloor);
     set_type(26, 0.0);
   }

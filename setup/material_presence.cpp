@@ -209,6 +209,10 @@ void LAP2() {
       if (!found) flag = 1;
     }
   }
+  // The per-material balance positions belong to the layout this set-up leads to: cleared here.
+  auto& positions = h.A13;
+  if (positions.allocated())
+    for (int k = 1; k <= std::min(data::CSOLRD.NMATL, static_cast<int>(positions.size())); ++k) positions(k) = 0;
 }
 
 void LAP4() {
