@@ -155,8 +155,7 @@ TEST_F(Blocks, PairedRowsAreForcedToZero) {
 
 TEST_F(Blocks, LevelOneDefinitionWaitsForTheLevelLimit) {
   build({{2, {var(3), con(9.0)}}, {1, {var(3), con(0.0)}}});
-  CENGIN.NDEFLV.allocate(2);
-  CENGIN.NDEFLV.fill(0);
+  CENGIN.NDEFLV.fill(0);  // the define switches SETDEFS writes (CSOL114.NDEFEN)
   CENGIN.NDEFLV(1) = 1;
   CSOL3L.AV(CSOL3L.KV(8, 3)) = 4.0;
   SPFNEV();

@@ -41,8 +41,6 @@ class Blocks : public ::testing::Test {
   void SetUp() override { fixture::allocate_engine_storage(); }
   void TearDown() override {
     solvertest::usval_hook() = nullptr;
-    // The engine module's per-equation levels are not part of an allocation block.
-    if (CENGIN.NDEFLV.allocated()) CENGIN.NDEFLV.deallocate();
     data::fresh_state();
   }
   // Writes the tables and lays the system out; X = 2, Y = 5.
