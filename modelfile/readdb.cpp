@@ -241,6 +241,9 @@ void read_control_block(DbsInput& in, double version) {
   // table take their Gibbs energy from their own heat-capacity path (else from the HKF
   // equations).
   data::CENGIN.IGMSE = it[79];
+  // The species-list switch of the mixed-solvent and liquid-density routines: the model's own
+  // species.
+  data::CUNTHM.IMSELS = 0;
   data::CSOL2A.NKA = data::CSOL2A.NK;
   if (data::CSOL127.MSEFRAME == 1) {
     data::CSOL2F.NHDIR = 1;

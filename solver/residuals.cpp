@@ -189,7 +189,10 @@ void ALGEVAL() {
   // functions store nothing keeps the factor 1.0).
   auto& c = data::CENGIN;
   const int nterm = data::CSOL99.EXTRM1.size();
-  if (!c.TRMVAL.allocated() || c.TRMVAL.size() < nterm) c.TRMVAL.allocate(std::max(1, nterm));
+  if (!c.TRMVAL.allocated() || c.TRMVAL.size() < nterm) {
+    c.TRMVAL.reset();  // made again for a longer term list
+    c.TRMVAL.allocate(std::max(1, nterm));
+  }
   constexpr double kUnstored = std::numeric_limits<double>::quiet_NaN();
   double scale = 0.0;
   bool scaled = false;

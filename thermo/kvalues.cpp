@@ -250,7 +250,9 @@ void MLTKVAL(int N, double T, double /*P*/) {
     for (int j = 1; j <= N; ++j) {
       const double* a = &ax(1, j);
       double lk = 0.0;
-      switch (nearest(frm(2, j))) {
+      // The reaction's form code (0 where the model has no form rows).
+      const double form = frm.allocated() && frm.extent(1) >= 2 && j <= frm.extent(2) ? frm(2, j) : 0.0;
+      switch (nearest(form)) {
         case 0:
           lk = a[0] / ts + a[1] + a[2] * ts + a[3] * std::log10(ts) + a[4] / (ts * ts) + a[6] * lkw;
           break;
