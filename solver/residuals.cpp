@@ -16,9 +16,7 @@
 //   CSOL36   NSEIG per row: second-liquid pairing
 //   CENGIN   IREDEF, IDFLIM, NDEFLV, ICURRW, ICURTM, TRMVAL, KCOMP, IEXENT, NFZERO
 #include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -183,28 +181,21 @@ void ALGEVAL() {
   const auto& remov = data::CSPEV.A2;
   const auto& inactive = data::CSPEV.A3;
   const auto& nelim = data::CSPEV.A1;
-  // The per-term value table, one entry per term of the term list. While a term is evaluated the
-  // current-term index names it; a scaling built-in function stores the size of its term there,
-  // and the row's residual factor becomes the sum of the sizes its terms stored (a row whose
-  // functions store nothing keeps the factor 1.0).
+  // The per-term value table, one entry per term of the term list. While a term of an algebraic
+  // equation is evaluated the current-term index names it, and the built-in functions that keep
+  // a size per term (16, 20 codes 31 and 41, 25, 27) store it there; 0 outside the evaluation.
+  // The table only receives these sizes: the residual factors stay those of step one (1.0) unless
+  // a function writes the factor of the current row itself.
   auto& c = data::CENGIN;
   const int nterm = data::CSOL99.EXTRM1.size();
   if (!c.TRMVAL.allocated() || c.TRMVAL.size() < nterm) {
     c.TRMVAL.reset();  // made again for a longer term list
     c.TRMVAL.allocate(std::max(1, nterm));
   }
-  constexpr double kUnstored = std::numeric_limits<double>::quiet_NaN();
-  double scale = 0.0;
-  bool scaled = false;
-  auto scaled_term = [&](int t) {
-    c.TRMVAL(t) = kUnstored;
+  auto current_term = [&](int t) {
     c.ICURTM = t;
     const double v = term_value(t);
     c.ICURTM = 0;
-    if (!std::isnan(c.TRMVAL(t))) {
-      scale += c.TRMVAL(t);
-      scaled = true;
-    }
     return v;
   };
   int pos = data::CSOL3M.NADIR(11, 1);
@@ -216,13 +207,10 @@ void ALGEVAL() {
       l.AV(pos) = 0.0;
     } else {
       l.AV(pos) = 0.0;
-      scale = 0.0;
-      scaled = false;
       const int t0 = first_term(e);
-      double r = scaled_term(t0);
-      for (int t = t0 + 1; t < end_term(e); ++t) r -= scaled_term(t);
+      double r = current_term(t0);
+      for (int t = t0 + 1; t < end_term(e); ++t) r -= current_term(t);
       l.AV(pos) = r;
-      if (scaled && row <= nslot) factor(row) = scale;
     }
     ++pos;
   });
