@@ -22,7 +22,6 @@
 #include "services/names.hpp"
 #include "services/streams.hpp"
 #include "services/strings.hpp"
-#include "setup/case_marks.hpp"
 
 namespace elec::initres {
 
