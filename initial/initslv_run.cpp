@@ -22,7 +22,6 @@
 #include "services/names.hpp"
 #include "services/streams.hpp"
 #include "services/strings.hpp"
-#include "setup/case_marks.hpp"
 
 namespace elec::initres {
 
@@ -207,6 +206,9 @@ class Solver {
 
   bool ipr = false, jdeb = false;
   bool prescl = false, prescl_entry = false;
+  // The vapour was open to this run (neither excluded nor switched off at its entry), so that
+  // a run that ends without one has looked for it.
+  bool vapour_open = false;
   int pstage = 0;
   double tol = 1e-3;
   int itmax = 25, pass_threshold = 3, newton_limit = 120, act_limit = 100;
@@ -290,6 +292,11 @@ class Solver {
   int nvup = 0;
   double dpure = 0.0, dpure_prev = 0.0;
   void end_block(bool full);
+  // Zeroes the per-species second-liquid amounts (SPXLQ2) that the run leaves for its callers.
+  void clear_second_liquid() {
+    auto& x2 = g.SPXLQ2;
+    for (int j = 1; j <= x2.size(); ++j) x2(j) = 0.0;
+  }
   void prescale_off(double watmin) {
     prescl = false;
     g.WATMIN = watmin;
@@ -1125,11 +1132,9 @@ Next Solver::write_back() {
   auto& bv = data::CSOL3E.BSTVAL;
   for (int j = 1; j <= bs.size(); ++j) bs(j) = 0.0;
   for (int j = 1; j <= bv.size(); ++j) bv(j) = 0.0;
-  // The second liquid's amounts go back in ORGSPC. The array is made here when no earlier step
-  // made it: an estimate that found a second liquid must reach the set-up the same way in the
-  // first call of a process as in every later one.
-  case_marks::ensure(g.ORGSPC, static_cast<int>(bv.size()));
-  g.ORGSPC.fill(0.0);
+  // The second liquid's amounts go back in SPXLQ2, where the set-up and the phase checks read
+  // them (cleared when there is none).
+  clear_second_liquid();
   data::CSETUP.VAPOR = 0.0;
   if (resid > 0.5) {
     if (g.I2LIQ > 0 || g.I2LIQB > 0) {
@@ -1177,15 +1182,15 @@ Next Solver::write_back() {
         bs(s) = bv(s) = std::exp(u) * liq / g.SCALIN;
         water = bs(s);
       }
-      if (g.ORGSPC.allocated() && g.AMORG > 0.0 && s <= g.ORGSPC.size())
-        g.ORGSPC(s) = std::exp(std::clamp(w.UNKL2(k), -300.0, 300.0)) * g.AMORG / g.SCALIN;
+      if (g.AMORG > 0.0 && s <= g.SPXLQ2.size())
+        g.SPXLQ2(s) = std::exp(std::clamp(w.UNKL2(k), -300.0, 300.0)) * g.AMORG / g.SCALIN;
     } else if (e.IAQ(s) > 0 || e.IION(s) > 0 || complex_species(s)) {
       bs(s) = std::exp(u) * liq / g.SCALIN;
       // In the paired form only the unknowns with a vapour partner carry a second-liquid value;
       // the others (ions, unpaired neutrals) have none and stay out of the second liquid.
       const bool has_second = !paired || data::CSOL150.IUNPR(k) > 0;
-      if (has_second && g.ORGSPC.allocated() && g.AMORG > 0.0 && s <= g.ORGSPC.size())
-        g.ORGSPC(s) = std::exp(std::clamp(w.UNKL2(k), -300.0, 300.0)) * g.AMORG / g.SCALIN;
+      if (has_second && g.AMORG > 0.0 && s <= g.SPXLQ2.size())
+        g.SPXLQ2(s) = std::exp(std::clamp(w.UNKL2(k), -300.0, 300.0)) * g.AMORG / g.SCALIN;
     } else if (exchanger(s)) {
       bs(s) = bv(s) = std::exp(u);
     } else {
@@ -1616,6 +1621,13 @@ void Solver::end_block(bool full) {
       line("");
     }
     if (IERR <= 0 && MODE >= 1 && maxchg > tol) IERR = 50;
+    // A result that stands tells the phase checks of the solve that follows: the second-liquid
+    // test by a full initialisation would only repeat this run, and a vapour this run did not
+    // find is not looked for again.
+    if (IERR <= 0) {
+      g.IOINIT = 1;
+      if (vapour_open && data::CSETUP.VELIM > 0.0) g.IVINIT = 1;
+    }
   }
   // The work arrays of the reduced problem.
   auto& pr = data::CSOL150;
@@ -1643,6 +1655,8 @@ void Solver::end_block(bool full) {
 }
 
 void Solver::run() {
+  // The phase findings of an earlier run do not outlive a new one.
+  g.IOINIT = g.IVINIT = 0;
   g.LIMNAM = "";
   g.NOORG = g.NOVAP = 0;
   g.SOLVKG = 0.0;
@@ -1650,6 +1664,7 @@ void Solver::run() {
   g.INITPP = 0;
   IERR = 0;
   nsolls0 = g.NSOLLS;
+  vapour_open = !(data::CSETUP.VELIM > 0.0 || g.INOVA >= 1);
   const int S = data::PROBQO.MAXSPE;
   if (MODE == 0 && data::CTRA2A.NINIT >= 1 && data::CTRA2A.BSTSAV(1) > 0.0) return;
 
@@ -1699,6 +1714,7 @@ void Solver::run() {
     g.WATMIN = static_cast<double>(0.9f);
     tol = 1e-3;
   }
+  clear_second_liquid();
   const bool allow2 = data::CUNTHM.MTWO >= 1 && g.INOOR < 1 && g.ORGOFF == 0.0;
   g.I2LIQ = data::CSOL127.MSEFRAME == 1 && allow2 && g.IORGSW >= 1 ? 1 : 0;
   g.I2LIQB = data::CSOL127.MSEFRAME == 0 && allow2 ? 1 : 0;

@@ -160,6 +160,7 @@ void read_lattice_surface(ReadContext& cx) {
   DbsInput& in = cx.in;
   const int nu = data::CSOL2A.NU;
   const int nk = data::CSOL2A.NK;
+  data::CENGIN.ISSGON = 0;
   if (const int l = control_item(35); l >= 1) {
     in.set_section("lattice entries");
     auto& names = data::CSOL79D.LATNAM;
@@ -168,6 +169,10 @@ void read_lattice_surface(ReadContext& cx) {
     real_table(in, data::CSOL79C.LATPAR, 15, l, "LATPAR");
     int_table(in, data::CSOL78.ILATSP, 3, nu, "ILATSP");
     real_table(in, data::CSOL78.LATSPV, 6, nu, "LATSPV");
+    // The solid-solution groups are in use when any species is a member of one.
+    const auto& sp = data::CSOL78.ILATSP;
+    for (int s = 1; s <= nu && s <= sp.extent(2); ++s)
+      if (sp(1, s) > 0) data::CENGIN.ISSGON = 1;
     auto& of = data::CSOL81.ILATOF;
     for (int r = 1; r <= l; ++r) {
       const int s = elec::LOOKUPVNAME(names(2, r).view());

@@ -321,6 +321,9 @@ void Fllap::load() {
   }
   // Statuses by the calculation and volume types, then the exchanged pairs.
   double target = 0.0;
+  // The regression exchange's status-change flag holds only while the inflow code and the
+  // heat-transfer switch are those of the previous call (the status step below remembers them).
+  if (c_.IVOLUM != s_.LIVOLM || s_.NQTFSW != s_.LQTFSW) e_.IRGCHG = 0;
   setup::host_key_statuses(target);
   for (const auto& [v, x] : exchanged_) status(v, 2);
   for (const int v : freed_) status(v, 1);
@@ -363,8 +366,8 @@ void Fllap::load() {
       else if (sum > 0.0) bst_(s) /= sum;
     }
   }
-  // Trial solids.
-  if (s_.ISETU == 0 && c_.NINIT == 0) elec::TRPPT1();
+  // Trial solids: the table is built anew unless the regression exchange changed statuses.
+  if (e_.IRGCHG == 0 && c_.NINIT == 0) elec::TRPPT1();
   data::CSOL48.PPTADD.fill(0.0);
   if (c_.NSPPT > 0 && c_.NINIT == 0) elec::TRPPT2();
   // Species start values.

@@ -1,6 +1,7 @@
-// Test double of the initialisation solver for ORGCK6: per mode the start it leaves (species
-// amounts in BSTSAV, second-liquid amounts), its status, and the modes it was called with. It
-// scribbles over the value vector, which the caller must put back.
+// Test double of the initialisation solver for ORGCK6: per mode the start it leaves where the
+// solver leaves it (species amounts in BSTSAV, second-liquid amounts per species in SPXLQ2),
+// its status, and the modes it was called with. It scribbles over the value vector, which the
+// caller must put back.
 #pragma once
 
 #include <vector>
