@@ -117,6 +117,10 @@ void after_create(std::string_view m, int group) {
   if (m == "CSOL2A") {
     CSOL2A.MAXRETR = 7;
     CSOL2A.MAXCELL = 7;
+    // The per-species values of the vector variables "Y" and "Z" come with the species data,
+    // zero-filled.
+    CENGIN.PHASEV.reset();
+    CENGIN.PHASEV.allocate(PROBQO.MAXSPE);
   } else if (m == "CSOL109") {
     CSOL109.IELMOD = 3;
     CSOL109.NSURF = 0;
@@ -161,6 +165,7 @@ bool messages_pending() { return CGEN56.NERRLS != 0 || CGEN56.NWRNLS != 0; }
 // Set after a group has been released (only when its guard was present).
 void after_release(std::string_view m, int group) {
   if (m == "CSOL141" && group == 1) CSOL141.NNAMEVSRT = 0;
+  if (m == "CSOL2A" && group == 1) CENGIN.PHASEV.reset();
 }
 
 // Set after the release of the block's run-time arrays, when the first of them was present.

@@ -17,6 +17,7 @@
 #include "services/fatal.hpp"
 #include "services/messages.hpp"
 #include "services/names.hpp"
+#include "services/unitconv.hpp"
 #include "setup/setup.hpp"
 #include "thermo/vars.hpp"
 
@@ -147,7 +148,6 @@ void FLOLST() {
   c.NINVAR = std::max(a.NI, 0);
   for (auto* l : {&c.IVAPL, &c.IORGL, &c.ISLDSP, &c.ISLDKD, &c.ISLDVR, &c.IPHCOD, &c.INFROW, &c.IHYDIN})
     list_of(*l, nu);
-  list_of(c.ISLDTV, 1);
   list_of(c.IVARSP, nv);
   c.NVAPL = c.NORGL = c.NSLDL = 0;
   for (int i = 1; i <= nu; ++i) {
@@ -167,9 +167,18 @@ void FLOLST() {
         c.ISLDSP(c.NSLDL) = i;
         c.ISLDVR(c.NSLDL) = v;
       }
+    } else if (of(e.ISOL, i) > 0) {
+      // A member of a solid phase: its amount is per unit of the phase total.
+      c.IPHCOD(i) = 5;
+      if (v > 0) {
+        ++c.NSLDL;
+        c.ISLDSP(c.NSLDL) = i;
+        c.ISLDKD(c.NSLDL) = elec::solid_group(i);
+        c.ISLDVR(c.NSLDL) = v;
+      }
     } else if (of(e.ICPI, i) > 0 || of(e.ICPM, i) > 0) {
       c.IPHCOD(i) = 4;
-    } else if (i == 1 || of(e.IAQ, i) > 0 || of(e.IION, i) > 0 || of(e.ISOL, i) > 0) {
+    } else if (i == 1 || of(e.IAQ, i) > 0 || of(e.IION, i) > 0) {
       c.IPHCOD(i) = 1;
     }
   }

@@ -177,6 +177,14 @@ void UNTVEC(int IMODE) {
     if (v[static_cast<std::size_t>(g - 1)] != 0) target(g) = v[static_cast<std::size_t>(g - 1)];
 }
 
+int solid_group(int k) {
+  const auto& at = data::CSOL5D.NALOC;
+  const auto& type = data::CSOL5E.NSOLTY;
+  const int a = k >= 1 && k <= at.size() ? at(k) : 0;
+  const int group = a >= 1 && a <= type.size() ? type(a) : 0;
+  return group >= 1 && group <= data::CSOL21.MSOLGV.size() ? group : 0;
+}
+
 double UNTCNV(double X, int IDIR, int IGROUP, int K1, int K2) {
   if (IDIR == 1) return to_internal(X, IGROUP, K1, K2);
   if (IDIR == 2) return to_output(X, IGROUP, K1, K2);
@@ -204,8 +212,11 @@ void MOLMW(int IPHASE, double& WM) {
       if (e.IPPT(k) != 0 || e.IDOT(k) != 0) {
         y = value_of(loc(k));
       } else if (e.ISOL(k) != 0) {
-        const int group = data::CSOL5E.NSOLTY(data::CSOL5D.NALOC(k));
-        y = value_of(loc(k)) * value_of(data::CSOL21.MSOLGV(group));
+        // The amount per unit of the group's solid mass times that mass; a species without a
+        // group, or a group whose mass variable the layout did not find, counts 0.
+        const int group = solid_group(k);
+        const int g = group >= 1 ? data::CSOL21.MSOLGV(group) : 0;
+        y = g >= 1 ? value_of(loc(k)) * value_of(g) : 0.0;
       } else {
         continue;
       }

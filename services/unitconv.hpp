@@ -17,5 +17,8 @@ void UNTVEC(int IMODE);
 double UNTCNV(double X, int IDIR, int IGROUP, int K1, int K2);
 // Mean molar mass of phase IPHASE (2 vapour, 3 solids, other liquid).
 void MOLMW(int IPHASE, double& WM);
+// The solid group (solid phase, 1 to the number of solid-mass variables) of species K of the
+// SOL class, as the layout's solid list gives it; 0 when it has none.
+int solid_group(int k);
 
 }  // namespace elec

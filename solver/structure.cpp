@@ -12,8 +12,9 @@
 //            coefficient 0), NSPCON (type switch), NEXTPT (extent variable); CSOLRD.NKINR
 //   CSOL96   NEQSPA/NEQSPB/CEQSP, the type codes, species and coefficients of each reaction's
 //            entries; CSPEV.A1 = NELIM per ALG number
-//   CENGIN   IREFCT, IREFAN (reference ions of the two-liquid equations), KTYP8 (per reaction
-//            row its type-8 species)
+//   CENGIN   IREFCT, IREFAN (reference ions of the two-liquid equations)
+//   CSOL5H   NEQSPE, the species of each equation row (reaction + 1): LLEQNS rewrites the rows
+//            of the re-pointed reactions with their type-8 species
 #include <algorithm>
 #include <vector>
 
@@ -281,16 +282,15 @@ void LLEQNS() {
   }
   en.IREFCT = newcat;
   en.IREFAN = newan;
-  // The type-8 copy of the re-pointed reactions (row r + 1).
-  auto& t8 = en.KTYP8;
-  if (!t8.allocated() || t8.extent(1) < width || t8.extent(2) < rows + 1) {
-    if (t8.allocated()) t8.deallocate();
-    t8.allocate(width, rows + 1);
-  }
-  for (int r = first; r <= last; ++r) {
+  // The equation species of the re-pointed reactions (row r + 1): the k-th type-8 entry at
+  // position k, the rest of the row cleared.
+  auto& eqs = data::CSOL5H.NEQSPE;
+  for (int r = first; r <= last && r + 1 <= eqs.extent(1); ++r) {
+    const int cols = static_cast<int>(eqs.extent(2));
     int k = 0;
     for (int e = 1; e <= width && x.NEQSPA(e, r) != 0; ++e)
-      if (x.NEQSPA(e, r) == 8) t8(++k, r + 1) = x.NEQSPB(e, r);
+      if (x.NEQSPA(e, r) == 8 && k < cols) eqs(r + 1, ++k) = x.NEQSPB(e, r);
+    for (int j = k + 1; j <= cols; ++j) eqs(r + 1, j) = 0;
   }
   data::CSETUP.ISETU = 0;
   QOSETU();

@@ -311,6 +311,7 @@ TEST_F(Tables, LleqnsWithBothReferenceIonsPresentChangesNothing) {
 TEST_F(Tables, LleqnsRepointsToTheFirstCationPresent) {
   two_liquid_tables();
   CSOL5H.IELIM(2) = 0;
+  CSOL5H.NEQSPE(2, 3) = 9;  // a stale third species of the first reaction
   LLEQNS();
   // The cation-led reaction names C1 in entries 1 and 3, with C1's charge on entries 2 and 4.
   EXPECT_EQ(CSOL96.NEQSPB(1, 1), 3);
@@ -329,10 +330,12 @@ TEST_F(Tables, LleqnsRepointsToTheFirstCationPresent) {
   EXPECT_EQ(CSOL96.NEQSPB(2, 3), 2);
   EXPECT_EQ(CENGIN.IREFCT, 3);
   EXPECT_EQ(CENGIN.IREFAN, 4);
-  // Type-8 copies: the first two entries of each reaction, at reaction row + 1.
-  EXPECT_EQ(CENGIN.KTYP8(1, 2), 3);
-  EXPECT_EQ(CENGIN.KTYP8(2, 2), 4);
-  EXPECT_EQ(CENGIN.KTYP8(2, 3), 2);
+  // Equation species: the type-8 entries (the first two) of each reaction at reaction row + 1,
+  // the rest of the row cleared.
+  EXPECT_EQ(CSOL5H.NEQSPE(2, 1), 3);
+  EXPECT_EQ(CSOL5H.NEQSPE(2, 2), 4);
+  EXPECT_EQ(CSOL5H.NEQSPE(3, 2), 2);
+  EXPECT_EQ(CSOL5H.NEQSPE(2, 3), 0);
   EXPECT_EQ(CSETUP.ISETU, 1);  // laid out again
 }
 
