@@ -118,7 +118,7 @@ void after_create(std::string_view m, int group) {
     CSOL2A.MAXRETR = 7;
     CSOL2A.MAXCELL = 7;
   } else if (m == "CSOL109") {
-    CSOL109.IELMOD = 3;
+    CSOL109.ICPXMD = 3;
     CSOL109.NSURF = 0;
     CSOL109.NPAIRS = 0;
     CSOL109.ICPXS = 0;
