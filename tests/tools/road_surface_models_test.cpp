@@ -18,6 +18,7 @@
 #include "tools/dbs_writer.hpp"
 #include "tools/example_models.hpp"
 #include "tools/model_builder.hpp"
+#include "thermo/water.hpp"
 #include "tools/scratch_load.hpp"
 
 namespace tools_road_surface_models_test {
@@ -66,7 +67,7 @@ struct Solved {
   int ierr = -1;
   double T = 0.0;
   double m_soh = 0.0, m_soh2 = 0.0, m_h = 0.0;  // molalities
-  double sigma = 0.0;
+  double sigma = 0.0, ionic = 0.0;
   std::map<std::string, double> v;  // the surface variables after the solve
 };
 
@@ -83,6 +84,7 @@ Solved solve(int electrostatic) {
   Solved s;
   s.ierr = scratch::eqcalc(m.feed({{"H2OIN", kWaterPerKg}, {"NACLIN", 0.1}, {"SOHIN", 1e-3}}), {.func = 1}).ierr;
   s.T = scratch::value("T");
+  s.ionic = scratch::value("I");
   const double kg = std::exp(scratch::value("LH2O")) / kWaterPerKg;
   s.m_soh = std::exp(scratch::value("LSOHCPI")) / kg;
   s.m_soh2 = std::exp(scratch::value("LSOH2CPI")) / kg;
@@ -124,6 +126,11 @@ TEST(RoadSurfaceModels, DiffuseLayerTakesThePotentialFromTheGouyChapmanRelation)
   ASSERT_EQ(s.ierr, 0);
   const double psi = s.v.at("SURCMPOT7");
   EXPECT_NEAR(s.v.at("SURCMCHG7"), s.sigma, 1e-6 * s.sigma);
+  // Gouy-Chapman: psi = (2 R T / F) asinh(sigma / (0.0007674 sqrt(eps T I))), with the
+  // function's constants (2RT/F = T/5802.6) and water's dielectric constant eps.
+  double eps = 0.0;
+  elec::H2ODIE(s.T, eps);
+  EXPECT_NEAR(psi, s.T / 5802.6 * std::asinh(s.sigma / (0.0007674 * std::sqrt(eps * s.T * s.ionic))), 1e-6 * psi);
   // Another potential than the constant capacitance's, and the solution follows it.
   EXPECT_GT(std::fabs(psi - two.v.at("SURCMPOT7")), 0.001);
   EXPECT_GT(std::fabs(std::log(s.m_soh2 / two.m_soh2)), 0.01);
