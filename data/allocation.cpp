@@ -122,7 +122,7 @@ void after_create(std::string_view m, int group) {
     CENGIN.PHASEV.reset();
     CENGIN.PHASEV.allocate(PROBQO.MAXSPE);
   } else if (m == "CSOL109") {
-    CSOL109.IELMOD = 3;
+    CSOL109.ICPXMD = 3;
     CSOL109.NSURF = 0;
     CSOL109.NPAIRS = 0;
     CSOL109.ICPXS = 0;

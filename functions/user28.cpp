@@ -58,7 +58,7 @@ double USER28(int K) {
   c.PSIDIF = 0.0;
   const auto& sc = data::CSOL109;
   const auto& st = data::CSETUP;
-  const int model = sc.IELMOD;
+  const int model = sc.ICPXMD;
   if (model < 1 || model > 4) return 0.0;
   const int surf = entry(sc.A11, K);
   const int pos = surface_position(surf);

@@ -357,7 +357,7 @@ void Upper::hand_over() {
   bool surface = false;
   for (int j = 1; j <= a.NU; ++j)
     if (e.ICPM(j) > 0 || e.ICPI(j) > 0) surface = true;
-  if (a.NU < 1 || !surface || g.ICPXMD == 3) {
+  if (a.NU < 1 || !surface || data::CSOL109.ICPXMD == 3) {
     int istat = 0;
     INITSLV(0, tc, PATM, base::ArrayRef<double, 1>(w3.data(), static_cast<base::idx>(w3.size())), istat);
     if (g.IERRMD == 54) return;

@@ -130,7 +130,7 @@ void store_items(const ControlBlock& cb) {
   u.IKCONV = it[102];
   u.NMSESS = 0;
   data::CENGIN.IMWSW = (it[104] == 1 || it[104] == 2) ? it[104] : 1;
-  data::CENGIN.ICPXMD = it[45];
+  data::CSOL109.ICPXMD = it[45];
   data::CENGIN.NPAIR = 0;
   r.IPZMOD = it[64];
   // The Pitzer model's entry counts: the sets are read only under its switch.

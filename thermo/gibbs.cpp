@@ -149,7 +149,7 @@ double ORP(double T, double P) {
   const auto& u = data::CUNTHM;
   const int h2 = u.IH2AQ, hion = data::CSOL2E.NHION;
   // Only a redox model (one whose material merge list is not empty) has a potential.
-  if (h2 < 1 || data::CSOL5I.NMRGL < 1) return 0.0;
+  if (h2 < 1 || u.IREDOX < 1) return 0.0;
   const auto& lx = data::CSOL5E.LNXVAR;
   const auto& lg = data::CSOL5E.LNGVAR;
   auto x = [&](int k) { return vars::value(lx(k)); };

@@ -71,19 +71,6 @@ const std::array<double, 11>& hkf_row(const PublishedData& d, const std::string&
   return it->second;
 }
 
-// The standard-state parameters of an aqueous species in the engine's order: omega, a1, a2,
-// a3, a4, c1, c2, G, S, H (unscaled, calorie units). The engine's Born function takes the
-// absolute omega of an ion (it derives the ion's effective radius from it): the published
-// conventional value plus the charge times the absolute omega of H+, 0.5387e5 cal/mol.
-StandardStateEntry hkf_entry(const PublishedData& d, const std::string& csv, const std::string& species) {
-  const std::array<double, 11>& r = hkf_row(d, csv);
-  StandardStateEntry e;
-  e.species = species;
-  const double omega = r[10] * 1e5 + r[0] * 53870.0;
-  e.par = {omega, r[4] * 0.1, r[5] * 100.0, r[6], r[7] * 1e4, r[8], r[9] * 1e4, r[1], r[3], r[2]};
-  return e;
-}
-
 // The water species, elements and reactions common to all shipped models.
 ChemModel water_base(const std::string& name, const std::string& title) {
   ChemModel m;
@@ -175,6 +162,19 @@ void add_pitzer(ChemModel& m, const PublishedData& d) {
 }
 
 }  // namespace
+
+// The standard-state parameters of an aqueous species in the engine's order: omega, a1, a2,
+// a3, a4, c1, c2, G, S, H (unscaled, calorie units). The engine's Born function takes the
+// absolute omega of an ion (it derives the ion's effective radius from it): the published
+// conventional value plus the charge times the absolute omega of H+, 0.5387e5 cal/mol.
+StandardStateEntry hkf_entry(const PublishedData& d, const std::string& csv, const std::string& species) {
+  const std::array<double, 11>& r = hkf_row(d, csv);
+  StandardStateEntry e;
+  e.species = species;
+  const double omega = r[10] * 1e5 + r[0] * 53870.0;
+  e.par = {omega, r[4] * 0.1, r[5] * 100.0, r[6], r[7] * 1e4, r[8], r[9] * 1e4, r[1], r[3], r[2]};
+  return e;
+}
 
 double log10k_25c(double g_products, double g_species) {
   const double dg = g_products - g_species;  // cal/mol

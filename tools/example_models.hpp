@@ -37,6 +37,10 @@ struct PublishedData {
 // of a malformed or missing entry.
 PublishedData load_published(const std::string& dir);
 
+// The standard-state entry of model species SPECIES from row CSV of hkf-species.csv ("Na+"):
+// omega (absolute for an ion), a1..a4, c1, c2, G, S, H in the engine's order and units.
+StandardStateEntry hkf_entry(const PublishedData& d, const std::string& csv, const std::string& species);
+
 // log10 of 1/Psat (Psat in atm) as a + b/T + c T + d T^2, fitted to the saturation-pressure
 // equation of Wagner and Pruss (IAPWS) from 0 to 350 C: within 0.02 % to 100 C, where most
 // points lie, and with that the smallest largest error above: 0.12 % to 150 C, 0.39 % to

@@ -59,6 +59,56 @@ std::vector<std::string> text_words(const std::string& text) {
   return out;
 }
 
+// Water's hydrogen and oxygen codes as the engine finds them: hydrogen is the code of water's
+// larger coefficient.
+std::pair<int, int> water_codes(const ChemModel& m) {
+  const auto& c = m.species[0].composition;
+  if (c.size() >= 2 && c[1].second > c[0].second) return {c[1].first, c[0].first};
+  return {c[0].first, c.size() >= 2 ? c[1].first : 0};
+}
+
+// The material balances of a model. Without a merge list every element is a material and has
+// a row, but the one left out (hydrogen unless `left_out` names another). With a merge list the
+// codes of a group are one material, named by the code the engine merges them into (water's
+// hydrogen or oxygen code when the group holds it, else the group's first code), and every
+// material has a row, hydrogen's too: its balance no longer follows from the others.
+struct Balances {
+  std::map<int, int> merged;  // element code -> the code of its material (codes of a group)
+  std::vector<int> rows;      // material code of each balance row, in element order
+  int out = 0;                // the code written after the rows (the balance left out)
+  int material(int code) const {
+    const auto it = merged.find(code);
+    return it == merged.end() ? code : it->second;
+  }
+};
+
+Balances balances(const ChemModel& m) {
+  Balances b;
+  const auto [hydrogen, oxygen] = water_codes(m);
+  b.out = m.left_out != 0 && m.merge.empty() ? m.left_out : hydrogen;
+  std::vector<int> group;
+  for (const int c : m.merge) {
+    if (c > 0) {
+      group.push_back(c);
+      continue;
+    }
+    int rep = group.empty() ? 0 : group.front();
+    for (const int g : group)
+      if (g == oxygen) rep = oxygen;
+    for (const int g : group)
+      if (g == hydrogen) rep = hydrogen;
+    for (const int g : group) b.merged[g] = rep;
+    group.clear();
+  }
+  for (const ChemElement& e : m.elements) {
+    const int mat = b.material(e.code);
+    if (std::find(b.rows.begin(), b.rows.end(), mat) != b.rows.end()) continue;
+    if (m.merge.empty() && mat == b.out) continue;
+    b.rows.push_back(mat);
+  }
+  return b;
+}
+
 // Argument slots per built-in function 1..32 (the dispatcher's table).
 constexpr int kArgs[33] = {0, 2, 4, 4, 4, 3, 4, 4, 4, 1, 1, 1, 2, 3, 3, 1, 1,
                            2, 1, 1, 1, 2, 0, 3, 1, 1, 3, 1, 1, 0, 1, 1, 1};
@@ -106,6 +156,25 @@ struct Builder : SystemBuilder {
     g.equations.push_back(std::move(e));
   }
 
+  // The stems of a site's variables: its four parameters, then what function 28 writes.
+  std::vector<std::string> surface_stems() const {
+    std::vector<std::string> v = {"SURCSSA", "SURCMW", "SURCC1", "SURCC2", "SURCMPOT", "SURCMCHG", "SURCMCOUL"};
+    if (m.surface.model == 4)
+      for (const char* t : {"SURCMPOTO", "SURCMPOTB", "SURCMPOTD", "SURCMCHGO", "SURCMCHGB", "SURCMCHGD"}) v.push_back(t);
+    return v;
+  }
+  const SurfaceReaction* surface_reaction(const std::string& name) const {
+    for (const SurfaceReaction& r : m.surface.reactions)
+      if (r.reaction == name) return &r;
+    return nullptr;
+  }
+
+  // A model with dissolved hydrogen reports the potential of the hydrogen couple (0 unless
+  // the model is a redox model).
+  bool has_orp() const {
+    return std::any_of(m.species.begin(), m.species.end(), [](const ChemSpecies& x) { return x.name == "H2AQ"; });
+  }
+
   int species_number(const std::string& name) const {
     for (std::size_t i = 0; i < m.species.size(); ++i)
       if (m.species[i].name == name) return static_cast<int>(i) + 1;
@@ -151,7 +220,9 @@ struct Builder : SystemBuilder {
       fail(m, "the vapour option and the vapour species disagree");
     for (const ChemSpecies& s : m.species)
       if (s.composition.size() > 10) fail(m, s.name + " has more than 10 composition entries");
-    // Each reaction balances every element and the charge.
+    check_merge_list();
+    const Balances mats = balances(m);
+    // Each reaction balances every material and the charge.
     for (const ChemReaction& r : m.reactions) {
       if (r.left.empty() || r.right.empty()) fail(m, "reaction " + r.name + " needs two sides");
       if (r.left.size() + r.right.size() > 10) fail(m, "reaction " + r.name + " has more than 10 species");
@@ -161,7 +232,7 @@ struct Builder : SystemBuilder {
         for (const auto& [n, nu] : list) {
           if (nu <= 0.0) fail(m, "reaction " + r.name + ": coefficients are positive");
           const ChemSpecies& s = m.species[static_cast<std::size_t>(species_number(n) - 1)];
-          for (const auto& [c, a] : s.composition) bal[c] += sign * nu * a;
+          for (const auto& [c, a] : s.composition) bal[mats.material(c)] += sign * nu * a;
           z += sign * nu * s.charge;
         }
       };
@@ -174,10 +245,15 @@ struct Builder : SystemBuilder {
         if (cls[static_cast<std::size_t>(species_number(n) - 1)].vapour)
           fail(m, "reaction " + r.name + ": a vapour species stands on the left");
     }
-    // The engine counts NU - NK - 1 material balances: one per element but the one left out.
-    if (m.species.size() != m.reactions.size() + m.elements.size())
+    // The engine counts NU - NK - 1 material balances: one per element but the one left out,
+    // or, in a redox model, one per merged material.
+    if (m.merge.empty() && m.species.size() != m.reactions.size() + m.elements.size())
       fail(m, "species (" + std::to_string(m.species.size()) + ") must equal reactions (" +
                   std::to_string(m.reactions.size()) + ") plus elements (" + std::to_string(m.elements.size()) + ")");
+    if (!m.merge.empty() && m.species.size() != m.reactions.size() + mats.rows.size() + 1)
+      fail(m, "species (" + std::to_string(m.species.size()) + ") must equal reactions (" +
+                  std::to_string(m.reactions.size()) + ") plus merged materials (" + std::to_string(mats.rows.size()) +
+                  ") plus 1");
     if (m.activity == ActivityOption::Pitzer && m.pitzer.empty()) fail(m, "the Pitzer option needs parameters");
     for (const UniquacSize& u : m.uniquac) {
       if (m.activity != ActivityOption::MixedSolvent) fail(m, "UNIQUAC parameters without the mixed-solvent option");
@@ -190,6 +266,7 @@ struct Builder : SystemBuilder {
     check_pitzer();
     check_solids();
     check_kinetics(m, cls);
+    check_surface();
     // A K from the standard states needs the Gibbs energy of every participant: water's comes
     // from its equation of state, the others' from the standard-state table.
     for (const ChemReaction& r : m.reactions) {
@@ -204,6 +281,67 @@ struct Builder : SystemBuilder {
           if (!given) fail(m, "reaction " + r.name + " takes its K from the standard states, but " + n + " has no standard-state data");
         }
     }
+  }
+
+  // A surface group has an electrostatic model 1 to 4 and at least one site; its species are
+  // surface (CPI) species of listed sites, its reactions reactions of the model that hold a
+  // surface species; a surface species has its entry.
+  void check_surface() const {
+    const SurfaceModel& x = m.surface;
+    if (x.model == 0) {
+      if (!x.sites.empty() || !x.species.empty() || !x.reactions.empty()) fail(m, "surface data without an electrostatic model");
+      for (const SpeciesClass& c : cls)
+        if (c.surface) fail(m, "a surface species without a surface group");
+      return;
+    }
+    if (x.model < 1 || x.model > 4) fail(m, "electrostatic model " + std::to_string(x.model) + " is not 1 to 4");
+    if (x.sites.empty()) fail(m, "a surface group without sites");
+    auto site_listed = [&](int n) {
+      return std::any_of(x.sites.begin(), x.sites.end(), [&](const SurfaceSite& s) { return s.number == n; });
+    };
+    for (const SurfaceSite& s : x.sites)
+      if (s.number < 1 || s.number > 999) fail(m, "surface site number " + std::to_string(s.number) + " is not 1 to 999");
+    for (const SurfaceSpecies& sp : x.species) {
+      if (!cls[static_cast<std::size_t>(species_number(sp.species) - 1)].surface)
+        fail(m, "surface entry for " + sp.species + ", which is not a surface (CPI) species");
+      if (!site_listed(sp.site)) fail(m, "surface species " + sp.species + " names a site that is not listed");
+    }
+    for (std::size_t i = 0; i < cls.size(); ++i)
+      if (cls[i].surface && std::none_of(x.species.begin(), x.species.end(),
+                                         [&](const SurfaceSpecies& sp) { return sp.species == m.species[i].name; }))
+        fail(m, "surface species " + m.species[i].name + " has no surface entry");
+    for (const SurfaceReaction& r : x.reactions) {
+      const auto it = std::find_if(m.reactions.begin(), m.reactions.end(), [&](const ChemReaction& q) { return q.name == r.reaction; });
+      if (it == m.reactions.end()) fail(m, "surface reaction " + r.reaction + " is not a reaction of the model");
+      bool holds = false;
+      for (const auto* side : {&it->left, &it->right})
+        for (const auto& participant : *side)
+          holds = holds || cls[static_cast<std::size_t>(species_number(participant.first) - 1)].surface;
+      if (!holds) fail(m, "surface reaction " + r.reaction + " holds no surface species");
+    }
+  }
+
+  // The merge list holds groups of element codes, each ended by -1, every code at most once.
+  // The second liquid's and the kinetic reactions' balance terms go by element code, so they
+  // are not combined with merged materials.
+  void check_merge_list() const {
+    if (m.merge.empty()) return;
+    if (m.merge.back() != -1) fail(m, "the merge list must end its last group with -1");
+    std::set<int> seen;
+    bool empty_group = true;
+    for (const int c : m.merge) {
+      if (c == -1) {
+        if (empty_group) fail(m, "the merge list has an empty group");
+        empty_group = true;
+        continue;
+      }
+      if (std::none_of(m.elements.begin(), m.elements.end(), [&](const ChemElement& e) { return e.code == c; }))
+        fail(m, "the merge list names code " + std::to_string(c) + ", which is not an element of the model");
+      if (!seen.insert(c).second) fail(m, "the merge list names code " + std::to_string(c) + " twice");
+      empty_group = false;
+    }
+    if (m.second_liquid.present || !m.kinetics.reactions.empty())
+      fail(m, "a merge list with a second liquid or kinetic reactions is not supported");
   }
 
   // A Pitzer entry names ions of the model, of the signs its kind needs; published Pitzer
@@ -292,14 +430,6 @@ struct Builder : SystemBuilder {
     }
   }
 
-  int left_out_code() const {
-    if (m.left_out != 0) return m.left_out;
-    // Hydrogen as the engine finds it: the code of water's larger coefficient.
-    const auto& c = m.species[0].composition;
-    if (c.size() >= 2 && c[1].second > c[0].second) return c[1].first;
-    return c[0].first;
-  }
-
   void variables() {
     const bool vap = m.vapour != VapourOption::None;
     for (const char* n : {"T", "PT", "LPT", "NFUGA", "FRAC"}) add_variable(n, 2);
@@ -337,6 +467,9 @@ struct Builder : SystemBuilder {
       add_variable("F" + input_stem(in) + "Y", 2);
     }
     for (const ChemReaction& r : m.reactions) add_variable(r.name, 2);
+    if (has_orp()) add_variable("ORP", 2);
+    for (const SurfaceSite& site : m.surface.sites)
+      for (const std::string& stem : surface_stems()) add_variable(stem + std::to_string(site.number), 2);
     second_liquid_variables(m, cls, *this);
     kinetic_variables(m, *this);
   }
@@ -351,6 +484,14 @@ struct Builder : SystemBuilder {
         add(EquationType::Define, "value of " + m.species[i].name,
             {variable(var(vname(i))), text("EXP(L" + vname(i) + ")")});
     second_liquid_values(m, cls, *this);
+    // The surface sites' parameters.
+    for (const SurfaceSite& site : m.surface.sites) {
+      const std::string n = std::to_string(site.number);
+      add(EquationType::Define, "site parameter 1", {variable(var("SURCSSA" + n)), constant(site.p1)});
+      add(EquationType::Define, "site parameter 2", {variable(var("SURCMW" + n)), constant(site.p2)});
+      add(EquationType::Define, "inner capacitance", {variable(var("SURCC1" + n)), constant(site.c1)});
+      add(EquationType::Define, "outer capacitance", {variable(var("SURCC2" + n)), constant(site.c2)});
+    }
     // 2. The expensive defines.
     const Arg t = avar("T");
     add(EquationType::Define, "log pressure", {variable(var("LPT")), function(18, {avar("PT")})});
@@ -371,7 +512,8 @@ struct Builder : SystemBuilder {
     {
       std::vector<Term> e = {constant(0.0)};
       for (std::size_t i = 0; i < nu; ++i)
-        if (cls[i].ion) e.push_back(variable(var(vname(i)), -m.species[i].charge));
+        if (cls[i].ion || (cls[i].surface && m.species[i].charge != 0))
+          e.push_back(variable(var(vname(i)), -m.species[i].charge));
       add(EquationType::Algebraic, "electroneutrality", e);
     }
     for (std::size_t k = 0; k < m.reactions.size(); ++k) {
@@ -387,8 +529,16 @@ struct Builder : SystemBuilder {
         }
       if (has_vapour) implicit.push_back(var("LPT"));
       implicit.push_back(var(r.name));
-      add(EquationType::Algebraic, "reaction " + r.name, {constant(0.0), function(25, {aconst(static_cast<double>(k + 1))})},
-          implicit);
+      std::vector<Term> terms = {constant(0.0), function(25, {aconst(static_cast<double>(k + 1))})};
+      // A surface reaction adds the Coulombic exponent of function 28, which reads the amounts
+      // of every species on the surfaces, water and the ionic strength.
+      if (surface_reaction(r.name) != nullptr) {
+        terms.push_back(function(28, {aconst(static_cast<double>(k + 1))}));
+        for (std::size_t i = 0; i < nu; ++i)
+          if (i == 0 || cls[i].surface) implicit.push_back(var("L" + vname(i)));
+        implicit.push_back(var("I"));
+      }
+      add(EquationType::Algebraic, "reaction " + r.name, terms, implicit);
     }
     second_liquid_equilibria(m, cls, *this);
     {
@@ -415,30 +565,31 @@ struct Builder : SystemBuilder {
     {
       std::vector<Term> e = {constant(1.0)};
       for (std::size_t i = 0; i < nu; ++i)
-        if (i == 0 || cls[i].ion || cls[i].aqueous) e.push_back(variable(var(vname(i))));
+        if (i == 0 || cls[i].ion || cls[i].aqueous || cls[i].surface) e.push_back(variable(var(vname(i))));
       add(EquationType::Algebraic, "aqueous sum", e);
     }
-    const int out = left_out_code();
+    const Balances mats = balances(m);
     int row = 0;
-    for (const ChemElement& el : m.elements) {
-      if (el.code == out) continue;
+    for (const int mat : mats.rows) {
       ++row;
+      const auto of = [&](int c) { return mats.material(c) == mat; };
       std::vector<int> implicit;
       bool liquid = false, vapour = false;
       for (std::size_t i = 0; i < nu; ++i)
         for (const auto& [c, a] : m.species[i].composition)
-          if (c == el.code && a != 0.0) {
+          if (of(c) && a != 0.0) {
             implicit.push_back(var(vname(i)));
             if (!cls[i].solid) (cls[i].vapour ? vapour : liquid) = true;
           }
       if (liquid) implicit.push_back(var("LIQMOL"));
       if (vapour) implicit.push_back(var("V"));
-      for (int v : second_liquid_balance_variables(m, cls, *this, el.code)) implicit.push_back(v);
-      for (int v : kinetic_balance_variables(m, *this, el.code)) implicit.push_back(v);
+      for (int v : second_liquid_balance_variables(m, cls, *this, mat)) implicit.push_back(v);
+      for (int v : kinetic_balance_variables(m, *this, mat)) implicit.push_back(v);
       for (const ChemInput& in : m.inputs)
         for (const auto& [c, a] : in.composition)
-          if (c == el.code && a != 0.0) implicit.push_back(var(in.name));
-      add(EquationType::Algebraic, "balance of " + el.name, {function(16, {aconst(row)})}, implicit);
+          if (of(c) && a != 0.0) implicit.push_back(var(in.name));
+      const auto el = std::find_if(m.elements.begin(), m.elements.end(), [&](const ChemElement& e) { return e.code == mat; });
+      add(EquationType::Algebraic, "balance of " + el->name, {function(16, {aconst(row)})}, implicit);
     }
     // 4. Ionic strength: one half of the sum of z^2 times the molality.
     {
@@ -477,6 +628,19 @@ struct Builder : SystemBuilder {
     for (std::size_t k = 0; k < m.reactions.size(); ++k)
       add(EquationType::Define, "K of " + m.reactions[k].name,
           {variable(var(m.reactions[k].name)), function(5, {t, aconst(5), aconst(static_cast<double>(k + 1))})});
+    // 7. The potential of the hydrogen couple (function 20 code 45), from the logarithms and
+    // activity coefficients of water, the hydrogen ion and dissolved hydrogen.
+    if (has_orp()) {
+      std::vector<int> implicit;
+      for (std::size_t i = 0; i < nu; ++i) {
+        const std::string& n = m.species[i].name;
+        if (i == 0 || n == "HION" || n == "H3OION" || n == "H2AQ") {
+          implicit.push_back(var("L" + vname(i)));
+          implicit.push_back(var(activity_name(m.species[i], cls[i])));
+        }
+      }
+      add(EquationType::Define, "redox potential", {variable(var("ORP")), function(20, {aconst(45)})}, implicit);
+    }
     kinetic_equations(m, *this);
   }
 };
@@ -523,6 +687,7 @@ std::vector<SpeciesClass> species_classes(const ChemModel& m) {
     c.vapour = e.IVAP(i) > 0;
     c.vapour_at = e.IVAP(i);
     c.solid = e.IPPT(i) > 0;
+    c.surface = e.ICPI(i) > 0;
   }
   return out;
 }
@@ -711,32 +876,33 @@ ModelSpec build_model(const ChemModel& m) {
   for (const ChemElement& e : m.elements) s.elements.push_back(Element{e.code, e.name, e.molar_mass, 0.0});
   for (std::size_t i = 0; i < m.species.size(); ++i)
     if (cls[i].ion) s.ions.push_back(Ion{m.species[i].name, {0.0, 0.0, 0.0}});
-  // Balance lists: one row per element but the one left out.
-  int out = m.left_out;
-  if (out == 0) {
-    const auto& c = m.species[0].composition;
-    out = (c.size() >= 2 && c[1].second > c[0].second) ? c[1].first : c[0].first;
-  }
+  // Balance lists: one row per balanced material (a species or input species once per row,
+  // its coefficients of the material's codes summed).
+  const Balances mats = balances(m);
   CompressedRows& b = s.materials;
   b.start.push_back(1);
-  for (const ChemElement& e : m.elements) {
-    if (e.code == out) continue;
+  for (const int mat : mats.rows) {
+    auto amount = [&](const std::vector<std::pair<int, double>>& comp) {
+      double sum = 0.0;
+      for (const auto& [c, a] : comp)
+        if (mats.material(c) == mat) sum += a;
+      return sum;
+    };
     for (std::size_t i = 0; i < m.species.size(); ++i)
-      for (const auto& [c, a] : m.species[i].composition)
-        if (c == e.code && a != 0.0) {
-          b.ix1.push_back(static_cast<int>(i) + 1);
-          b.a.push_back(a);
-        }
+      if (const double a = amount(m.species[i].composition); a != 0.0) {
+        b.ix1.push_back(static_cast<int>(i) + 1);
+        b.a.push_back(a);
+      }
     for (std::size_t i = 0; i < m.inputs.size(); ++i)
-      for (const auto& [c, a] : m.inputs[i].composition)
-        if (c == e.code && a != 0.0) {
-          b.ix1.push_back(static_cast<int>(i) + 1);
-          b.a.push_back(-a);
-        }
+      if (const double a = amount(m.inputs[i].composition); a != 0.0) {
+        b.ix1.push_back(static_cast<int>(i) + 1);
+        b.a.push_back(-a);
+      }
     b.start.push_back(static_cast<int>(b.ix1.size()) + 1);
-    b.ix2.push_back(e.code);
+    b.ix2.push_back(mat);
   }
-  b.ix2.push_back(out);
+  b.ix2.push_back(mats.out);
+  s.mrglst = m.merge;
   // Vapour-phase species with their critical constants.
   std::size_t nv = 0;
   for (std::size_t i = 0; i < m.species.size(); ++i) {
@@ -818,6 +984,42 @@ ModelSpec build_model(const ChemModel& m) {
     }
   }
   if (m.activity == ActivityOption::MixedSolvent) add_mixed_solvent(m, cls, s);
+  // The surface group: per species its site (ISCPA), its diffuse-layer divisor and plane
+  // charges; per reaction its charge changes; per site its number and, in rows 2 to 5 of its
+  // five parameters, the values of its parameter variables.
+  if (m.surface.model != 0) {
+    const SurfaceModel& x = m.surface;
+    SurfaceGroup& sg = s.surface;
+    s.surface_present = true;
+    sg.model = x.model;
+    const std::size_t nu = m.species.size(), nk = m.reactions.size();
+    sg.scpva.assign(nu, 0.0);
+    sg.scpvb.assign(nu, 0.0);
+    sg.scpvc.assign(nu, 0.0);
+    sg.iscpa.assign(nu, 0);
+    sg.iscpb.assign(nu, 0);
+    for (const SurfaceSpecies& sp : x.species) {
+      const std::size_t i = static_cast<std::size_t>(number(sp.species) - 1);
+      sg.iscpa[i] = sp.site;
+      sg.scpva[i] = sp.divisor;
+      sg.scpvb[i] = sp.zb;
+      sg.scpvc[i] = sp.zd;
+    }
+    sg.scrxv.assign(nk, 0.0);
+    sg.scrxa.assign(nk, 0.0);
+    sg.scrxb.assign(nk, 0.0);
+    for (const SurfaceReaction& r : x.reactions)
+      for (std::size_t k = 0; k < nk; ++k)
+        if (m.reactions[k].name == r.reaction) {
+          sg.scrxv[k] = r.dz;
+          sg.scrxa[k] = r.dzb;
+          sg.scrxb[k] = r.dzd;
+        }
+    for (const SurfaceSite& site : x.sites) {
+      sg.isite.push_back(site.number);
+      for (const double v : {0.0, site.p1, site.p2, site.c1, site.c2}) sg.sitpar.push_back(v);
+    }
+  }
   second_liquid_tables(m, cls, s);
   kinetic_tables(m, s);
   s.equations = serialise(g);

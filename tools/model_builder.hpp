@@ -120,6 +120,38 @@ struct UniquacSize {
   double r = 1.0, q = 1.0;
 };
 
+// A surface-complexation group (control item 44). Its species end in "CPI" and count in the
+// liquid as the solutes do: in its mole-fraction sum and, with their charges, in its
+// electroneutrality. Site n has the fixed variables "SURCSSA" + n and "SURCMW" + n (P1, P2:
+// their product with a species' molality is its site term), "SURCC1" + n and "SURCC2" + n (the
+// inner and outer capacitance) and the variables function 28 writes: "SURCMPOT", "SURCMCHG",
+// "SURCMCOUL" + n, and under the triple layer "SURCMPOTO", "SURCMPOTB", "SURCMPOTD",
+// "SURCMCHGO", "SURCMCHGB", "SURCMCHGD" + n. A surface reaction's equation adds the Coulombic
+// exponent of function 28 to its function 25.
+struct SurfaceSite {
+  int number = 0;
+  double p1 = 0.0, p2 = 0.0, c1 = 0.0, c2 = 0.0;
+};
+struct SurfaceSpecies {
+  std::string species;
+  int site = 0;             // the number of its site
+  double divisor = 0.0;     // diffuse layer: the divisor of its site term
+  double zb = 0.0, zd = 0.0;  // triple layer: its charges in the beta and the diffuse plane
+};
+struct SurfaceReaction {
+  std::string reaction;
+  double dz = 0.0;            // the surface charge change
+  double dzb = 0.0, dzd = 0.0;  // triple layer: the changes in the beta and the diffuse plane
+};
+struct SurfaceModel {
+  // Electrostatic model (control item 45): 1 none, 2 constant capacitance, 3 diffuse layer,
+  // 4 triple layer; 0: no surface group.
+  int model = 0;
+  std::vector<SurfaceSite> sites;
+  std::vector<SurfaceSpecies> species;
+  std::vector<SurfaceReaction> reactions;
+};
+
 struct ChemModel {
   std::string name;   // file name stem
   std::string title;  // title line
@@ -128,6 +160,13 @@ struct ChemModel {
   std::vector<ChemReaction> reactions;
   std::vector<ChemElement> elements;
   int left_out = 0;  // element code of the balance left out; 0: hydrogen, as water gives it
+  // The material merge list (control item 17): groups of element codes, each group ended by -1,
+  // a group the oxidation states of one element (named with the state in parentheses, "H(0)"),
+  // which the engine balances as one material. A model with a merge list is a redox model: it
+  // balances every merged material, hydrogen too, besides the charge. A model with "H2AQ" has
+  // the variable "ORP", the hydrogen couple's potential (function 20 code 45), which is 0
+  // unless the model is a redox model.
+  std::vector<int> merge;
   ActivityOption activity = ActivityOption::Ideal;
   VapourOption vapour = VapourOption::Ideal;
   std::vector<PitzerPair> pitzer;
@@ -145,6 +184,7 @@ struct ChemModel {
   SecondLiquid second_liquid;
   // Kinetic reactions (tools/kinetic_reactions.hpp).
   KineticBlock kinetics;
+  SurfaceModel surface;
 };
 
 // Species classes as the engine's `LAP10` derives them from the names. It runs `LAP10` on the
@@ -152,7 +192,7 @@ struct ChemModel {
 // not exist), so a model loaded before is not intact afterwards; `generate` and `build_model`
 // call it. Build the model first, then read it.
 struct SpeciesClass {
-  bool ion = false, aqueous = false, vapour = false, solid = false;
+  bool ion = false, aqueous = false, vapour = false, solid = false, surface = false;
   int vapour_at = 0;  // position of the "VAP" ending
 };
 std::vector<SpeciesClass> species_classes(const ChemModel& m);
