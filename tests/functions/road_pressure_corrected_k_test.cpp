@@ -13,13 +13,13 @@
 #include "tools/example_models.hpp"
 #include "tools/model_builder.hpp"
 #include "tools/scratch_load.hpp"
-#include "tools/spec_lookup.hpp"
+#include "tools/species_lookup.hpp"
 
 namespace functions_road_pressure_corrected_k_test {
 
 constexpr double kWater = 55.508250191225926;
 
-using spec_lookup::reaction_number;
+using species_lookup::reaction_number;
 
 // The model with "KV8", "KW8", "KV12", "KW12" (function 5 with code 8 or 12 for KH2OVAP or KH2O)
 // and "KV5", "KW5" (the same reactions' K without correction, code 5).

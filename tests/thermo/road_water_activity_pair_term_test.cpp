@@ -13,13 +13,13 @@
 #include "tools/example_models.hpp"
 #include "tools/model_builder.hpp"
 #include "tools/scratch_load.hpp"
-#include "tools/spec_lookup.hpp"
+#include "tools/species_lookup.hpp"
 
 namespace thermo_road_water_activity_pair_term_test {
 
 constexpr double kWater = 55.508250191225926;
 
-using spec_lookup::species_number;
+using species_lookup::species_number;
 
 // Writes NAME.dbs: the ideal water and sodium chloride model with "AWDH" = function 5 code 26,
 // and one correlation-table entry of kind KIND with the value B for the pair NAION, CLION

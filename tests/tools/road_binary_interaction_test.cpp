@@ -18,13 +18,13 @@
 #include "tools/example_models.hpp"
 #include "tools/model_builder.hpp"
 #include "tools/scratch_load.hpp"
-#include "tools/spec_lookup.hpp"
+#include "tools/species_lookup.hpp"
 
 namespace tools_road_binary_interaction_test {
 
 constexpr double kWaterPerKg = 55.508250191225926;
 
-using spec_lookup::species_number;
+using species_lookup::species_number;
 
 // A correlation entry of kind 1, form 1 (beta0 and beta1 each a + b t + c t^2, t in C).
 std::array<double, 16> pitzer_entry(double beta0, double beta1) {

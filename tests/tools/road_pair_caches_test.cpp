@@ -34,13 +34,13 @@
 #include "tools/model_builder.hpp"
 #include "tools/reuse_guard.hpp"
 #include "tools/scratch_load.hpp"
-#include "tools/spec_lookup.hpp"
+#include "tools/species_lookup.hpp"
 
 namespace tools_road_pair_caches_test {
 
 constexpr const char* kModel = "nacl-pair-caches";
 
-using spec_lookup::species_number;
+using species_lookup::species_number;
 
 // Writes the model file into the working directory.
 void write_model() {

@@ -7,7 +7,7 @@
 
 #include "tools/dbs_writer.hpp"
 
-namespace spec_lookup {
+namespace species_lookup {
 
 template <typename Entries>
 int number_of(const Entries& entries, const std::string& name) {
@@ -19,4 +19,4 @@ int number_of(const Entries& entries, const std::string& name) {
 inline int species_number(const tools::ModelSpec& s, const std::string& name) { return number_of(s.species, name); }
 inline int reaction_number(const tools::ModelSpec& s, const std::string& name) { return number_of(s.reactions, name); }
 
-}  // namespace spec_lookup
+}  // namespace species_lookup
