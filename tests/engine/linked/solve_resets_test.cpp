@@ -7,6 +7,13 @@
 //   - The repeat limits of the bounding start from their defaults in every solve: after a
 //     solve in which an unknown fell below -140 (the same-unknown limit rises to 50), a solve
 //     without such an unknown ends with the default limits 30, 15 and 20.
+//   - A warm start from a point holding 1e9 mol of halite to a point that dissolves all of it:
+//     the halite's steps exceed 1e8, the large-step marker caps them, and the halite, shrunk
+//     below 1e-8 mol, is removed during the Newton iterations. The point converges without
+//     halite to the answer of a fresh load (without the removal the 3 mol point hands back
+//     1 mol in the vapour's entry of the species vector, with all the water in the liquid),
+//     and the removal does not outlive its point: a saturated brine solved next holds the
+//     halite a fresh load gives it.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -29,10 +36,12 @@ class SolveResets : public ::testing::Test {
     model_ = dir_.load_shipped("h2o-nacl-halite");
     ASSERT_GT(model_.nu, 0);
   }
-  // Function FUNC at TC (C) and 1 atm with 1 kg of water and SALT mol NaCl, solids allowed.
-  scratch::Solved solve(int func, double tc, double salt) const {
+  // Function FUNC at TC (C) and 1 atm with 1 kg of water and SALT mol NaCl, solids allowed;
+  // a warm start from the species vector GUESS when one is given.
+  scratch::Solved solve(int func, double tc, double salt, const std::vector<double>* guess = nullptr) const {
     return scratch::eqcalc(model_.feed({{"H2OIN", kWater}, {"NACLIN", salt}}),
-                           {.func = func, .tc = tc, .p = 1.0, .solids = 0});
+                           {.func = func, .init = guess != nullptr ? 1 : 0, .tc = tc, .p = 1.0, .solids = 0,
+                            .guess = guess});
   }
   scratch::Dir dir_;
   scratch::Model model_;
@@ -69,6 +78,36 @@ TEST_F(SolveResets, TheRepeatLimitsStartFromTheirDefaultsInEverySolve) {
   EXPECT_EQ(CENGIN.NBNDLM, 30);
   EXPECT_EQ(CENGIN.NVBDLM, 15);
   EXPECT_EQ(CENGIN.NHBDLM, 20);
+}
+
+TEST_F(SolveResets, AWarmStartFromAHugeSolidRemovesTheVanishedSolidInTheIterations) {
+  const int halite = model_.species("NACLPPT");
+  ASSERT_GT(halite, 0);
+  const auto halite_of = [&](const scratch::Solved& r) { return r.y[static_cast<std::size_t>(halite - 1)]; };
+  // Undersaturated points the halite dissolves into. Each, and the saturated brine of 8 mol at
+  // 25 C, is first solved as the first call after a load.
+  const Later kDissolved[] = {{1, 25.0, 3.0}, {1, 25.0, 1.0}, {1, 100.0, 0.1}};
+  for (const Later& p : kDissolved) {
+    SCOPED_TRACE(std::to_string(p.salt) + " mol NaCl at " + std::to_string(p.tc) + " C");
+    model_ = scratch::Dir::load("h2o-nacl-halite");
+    const scratch::Solved fresh = solve(p.func, p.tc, p.salt);
+    ASSERT_EQ(fresh.ierr, 0);
+    ASSERT_EQ(halite_of(fresh), 0.0);
+    model_ = scratch::Dir::load("h2o-nacl-halite");
+    const scratch::Solved saturated = solve(1, 25.0, 8.0);
+    ASSERT_EQ(saturated.ierr, 0);
+    ASSERT_GT(halite_of(saturated), 1.0);
+
+    const scratch::Solved huge = solve(1, 25.0, 1e9);
+    ASSERT_EQ(huge.ierr, 0);
+    ASSERT_GT(halite_of(huge), 0.99e9);
+    const scratch::Solved warm = solve(p.func, p.tc, p.salt, &huge.y);
+    ASSERT_EQ(warm.ierr, 0);
+    EXPECT_EQ(halite_of(warm), 0.0) << "the vanished halite is removed";
+    EXPECT_EQ(scratch::korval("NACLPPT"), 0.0);
+    scratch::expect_same(fresh, warm, 1e-8, "warm start from 1e9 mol of halite");
+    scratch::expect_same(saturated, solve(1, 25.0, 8.0), 1e-8, "saturated brine after the removal");
+  }
 }
 
 }  // namespace engine_solve_resets_test
