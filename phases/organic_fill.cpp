@@ -201,7 +201,9 @@ void ORGFIL(int IMODE) {
         st.VAPOR = V;
         for (int j = 1; j <= np; ++j) {
           if (j <= yv.size()) yv(j) = w.y[static_cast<std::size_t>(j - 1)];
-          if (j <= xv.size()) xv(j) = w.x[static_cast<std::size_t>(j - 1)];
+          // The organic liquid is kept as amounts x(j) L, so that the next fill's start split
+          // weighs the last liquid against the last vapour amount.
+          if (j <= xv.size()) xv(j) = w.x[static_cast<std::size_t>(j - 1)] * L;
         }
       }
       double z = 0.0, hd = 0.0, sd = 0.0;
