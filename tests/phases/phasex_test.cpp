@@ -162,6 +162,7 @@ TEST_P(Ranges, SolidJustBelowItsRangeIsToleratedWhileTheTemperatureIsComputed) {
   const int k = solid("NACLPPT", 1.0, true, 0.0);
   CSOL5L.NSOL = 1;
   CSOL5L.SOLNAM(1) = "NACLPPT";
+  CSOL2G.SLDSPN(1) = sp_of("NACLPPT");  // the range's column in the file's solid tables
   CSOL2G.TSLDRG(1, 1) = 298.15 + GetParam().below;
   CSOL2G.TSLDRG(2, 1) = 400.0;
   CSOL3L.KV(5, t_) = 1;
@@ -183,10 +184,30 @@ TEST_P(Ranges, SolidJustBelowItsRangeIsToleratedWhileTheTemperatureIsComputed) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Ranges, ::testing::Values(RangeCase{4.0, -1}, RangeCase{6.0, 1}));
 
+// The range is the one of the species' own column of the model file's solid tables, which
+// number every solid-type species: here a suspended species takes column 1 and the only solid
+// of the list is in column 2. Before, the solid's place in the list (1) chose the column, so
+// the suspended species' range, which excludes 298.15 K, kept the solid out.
+TEST_F(Phasex, RangeComesFromTheSpeciesOwnColumnOfTheSolidTables) {
+  const int k = solid("NACLPPT", 1.0, true, 0.0);
+  CSOL5L.NSOL = 1;
+  CSOL5L.SOLNAM(1) = "NACLPPT";
+  CSOL2G.SLDSPN(1) = sp_of("NA");  // a suspended species, in the file's numbering first
+  CSOL2G.SLDSPN(2) = sp_of("NACLPPT");
+  CSOL2G.TSLDRG(1, 1) = 350.0;
+  CSOL2G.TSLDRG(2, 1) = 400.0;
+  CSOL2G.TSLDRG(1, 2) = 250.0;
+  CSOL2G.TSLDRG(2, 2) = 400.0;
+  EXPECT_EQ(run(0), 0);
+  EXPECT_EQ(CSOL3G.NPWOW(k), 1);
+  EXPECT_GT(CENGIN.SCLTND(sp_of("NACLPPT")), 0.0);
+}
+
 TEST_F(Phasex, LimitsCloserThanAHundredthOfAKelvinAreOutOfRangeEverywhere) {
   const int k = solid("NACLPPT", 0.0, false, -3.0);
   CSOL5L.NSOL = 1;
   CSOL5L.SOLNAM(1) = "NACLPPT";
+  CSOL2G.SLDSPN(1) = sp_of("NACLPPT");
   CSOL2G.TSLDRG(1, 1) = 298.15;
   CSOL2G.TSLDRG(2, 1) = 298.155;
   EXPECT_EQ(run(0), 0);
@@ -384,6 +405,7 @@ TEST_F(Phasex, HandSetSolidOutsideItsRangeIsListedWithItsRange) {
   CSOL5L.NSOL = 2;
   CSOL5L.SOLNAM(1) = "KCLPPT";
   CSOL5L.SOLNAM(2) = "NACLPPT";
+  CSOL2G.SLDSPN(1) = sp_of("KCLPPT");
   CSOL2G.TSLDRG(1, 1) = 350.0;
   CSOL2G.TSLDRG(2, 1) = 400.0;
   lay_out();
