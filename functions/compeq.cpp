@@ -240,7 +240,9 @@ void compile(char* t, int n, Plan& plan) {
         continue;
       }
       if (a[0] == '$') {
-        // A reference to an evaluated group by its two-digit number.
+        // A reference to an evaluated group by its two-digit number. A reference whose two
+        // characters are not digits, or that names no group evaluated before, is an error
+        // (status 5), not a number read from whatever characters stand there.
         int r = 0;
         if (l < 3 || a[1] < '0' || a[1] > '9' || a[2] < '0' || a[2] > '9' ||
             (r = (a[1] - '0') * 10 + (a[2] - '0')) < 1 || r > e) {
