@@ -274,6 +274,8 @@ void compile(char* t, int n, Plan& plan) {
         while (m > 0 && num[m - 1] == ' ') --m;
         if (!marked) num[m++] = '.';
         double x = 0.0;
+        // A number of more than 16 characters is refused (status 4) instead of being read
+        // after its excess digits are cut off, which would give another value silently.
         if (m > 16) {
           plan.status = 4;
           return;

@@ -303,6 +303,8 @@ double USER5(double T, int ICODE, int I) {
       data::CSOL2B.AKV(I) = k;
       return k;
     }
+    // Code 15: ln x of model species I (water for I = 1), the species the argument names; the
+    // compact liquid vector is indexed by its entry, species I - NP.
     case 15:
       return I == 1 ? ln_liquid_fraction(1) : (I >= 2 ? ln_liquid_fraction(I - data::CSOL2A.NP) : 0.0);
     case 16:
