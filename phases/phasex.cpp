@@ -554,7 +554,9 @@ void analyse_solids(Work& w, int mode, int nktot) {
       if (V > 0.0) w.vpos[static_cast<std::size_t>(k)] = V;
       if (report) precipitate_line(name, V, S, tr, p > 0 ? w.xu[static_cast<std::size_t>(p)] : 0, stays);
       if (!excluded && V < 0.0) sum = -1.0;
-      else if (sum >= 0.0 && V == 0.0 && tr <= 0 && S >= 1.0) sum += S;
+      // The printed sum counts the solids marked to be included (XU 0) only.
+      else if (sum >= 0.0 && V == 0.0 && tr <= 0 && S >= 1.0 && (p < 1 || w.xu[static_cast<std::size_t>(p)] == 0))
+        sum += S;
     }
     if (tr <= 0 && ((S > 1.0001 && excluded) || (V >= 0.0 && !excluded))) {
       if (grp > 0) phases::put(e.ISSCNT, grp, at(e.ISSCNT, grp) + 1);

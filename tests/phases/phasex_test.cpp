@@ -424,6 +424,32 @@ TEST_F(Phasex, HandSetSolidOutsideItsRangeIsListedWithItsRange) {
   EXPECT_EQ(CSOL3G.NPWOW(k), 0);
 }
 
+// The printed sum of the scaling tendencies counts only the solids marked to be included: with
+// every solid flagged out (solid flags below 0) it stays 0. Before, the flagged-out solid's
+// tendency, e^2, was summed all the same.
+class PrintedSum : public Phasex, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PrintedSum, TendencySumCountsOnlyTheIncludedSolids) {
+  const int flags = GetParam();
+  solid("NACLPPT", 0.0, false, -2.0);
+  CSOL5L.NSOL = 1;
+  CSOL5L.SOLNAM(1) = "NACLPPT";
+  CENGIN.NSLDFL = flags;
+  lay_out();
+  const auto lines = phasetest::message_lines([] {
+    int nfin = 0;
+    elec::PHASEX(0, nfin);
+  });
+  CENGIN.NSLDFL = 0;
+  const std::string head = "***SUM OF SCALING INDEX TO BE INCLUDED=";
+  double sum = -2.0;
+  for (const auto& l : lines)
+    if (l.rfind(head, 0) == 0) sum = std::stod(l.substr(head.size()));
+  EXPECT_NEAR(sum, flags == 0 ? std::exp(2.0) : 0.0, 1e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P(SolidFlags, PrintedSum, ::testing::Values(0, -1));
+
 // At trace level 5 the proposal of the pass is listed: its counts and each proposed change.
 TEST_F(Phasex, HandSetProposalIsTracedAtTraceLevelFive) {
   const int in = solid("NACLPPT", 0.0, false, -2.0);
