@@ -278,7 +278,9 @@ void LIQDH(double T, double& RHO, double* X) {
   for (int i = 2; i <= nu; ++i)
     if (e.IAQ(i) + e.IION(i) > 0 && v0[static_cast<std::size_t>(i)] == 0.0) v0[static_cast<std::size_t>(i)] = f.HKF(11, i);
   const double vp = v0[1] + dvw_i;
-  // The temperature term of water's partial volume, as the built-in model forms it.
+  // The temperature term of water's partial volume, as the built-in model forms it. It is set on
+  // this route too: it is the true derivative of the volume the route computes, and the Newton
+  // step's temperature column reads it; it changes the iteration path, not the converged state.
   data::CENGIN.DVWDT = dv0 - 2.0 * wt.dA * (st.i15() / st.u) * 0.01802;
   const double d = solution_density(cw, vp, v0, [&](int i) { return X[i - 1]; }, true);
   double n = special(data::CSETUP.NLIQPT) * x1, W = n * f.AMWSPE(1);

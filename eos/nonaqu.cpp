@@ -125,6 +125,8 @@ void store_inflows(base::ArrayRef<double, 1> inflow, int ni) {
   for (int i = 1; i <= ni; ++i) {
     const int v = vars::of(infvar, i);
     if (v < 1 || !kv.allocated() || v > kv.extent(2)) continue;
+    // A slot is given to a variable that has none on every call, not only after a fresh
+    // layout: a variable that has one keeps it, so later calls change nothing.
     if (kv(8, v) <= 0 && av.allocated() && base + i <= av.size()) kv(8, v) = base + i;
     vars::set(v, inflow(i));
   }

@@ -225,6 +225,8 @@ void ORGANIC(int FLAG, double TIN, double PIN, int MODE, int N, base::ArrayRef<c
             const double hv = vapour_molar_enthalpy(f, TOUT * 1.8 + 32.0, P, &Y(1));
             // Equal molar enthalpies give no split: the flash result stands.
             if (hv != hl) {
+              // V is capped at the amount n: a target above the all-vapour enthalpy would
+              // otherwise give V > n with a negative liquid amount L = n - V.
               V = std::min(n, (G - hl * n) / (hv - hl));
               if (V <= 1e-12 * n) V = 0.0;
               L = n - V;

@@ -149,7 +149,8 @@ void build_layout() {
         set(d.NVLOC, i, v);
         give_slot(v, 100 + i);
         if (!plain_solid(i)) {
-          // The log variable follows; a species variable at the end of the table has none.
+          // The log variable follows; a species variable at the end of the table has none, and
+          // gets 0 rather than the number v + 1 of a variable that does not exist.
           set(d.NALOC, i, v < nv ? v + 1 : 0);
           if (v < nv) give_slot(v + 1, 100 + ns + i);
         } else {

@@ -240,7 +240,9 @@ void compile(char* t, int n, Plan& plan) {
         continue;
       }
       if (a[0] == '$') {
-        // A reference to an evaluated group by its two-digit number.
+        // A reference to an evaluated group by its two-digit number. A reference whose two
+        // characters are not digits, or that names no group evaluated before, is an error
+        // (status 5), not a number read from whatever characters stand there.
         int r = 0;
         if (l < 3 || a[1] < '0' || a[1] > '9' || a[2] < '0' || a[2] > '9' ||
             (r = (a[1] - '0') * 10 + (a[2] - '0')) < 1 || r > e) {
@@ -272,6 +274,8 @@ void compile(char* t, int n, Plan& plan) {
         while (m > 0 && num[m - 1] == ' ') --m;
         if (!marked) num[m++] = '.';
         double x = 0.0;
+        // A number of more than 16 characters is refused (status 4) instead of being read
+        // after its excess digits are cut off, which would give another value silently.
         if (m > 16) {
           plan.status = 4;
           return;

@@ -67,24 +67,31 @@ void MLTVAP(int E, int K, double& T) {
   // Base name: characters 3..16 of the log variable's name ("LY" + base), up to a blank.
   std::string b(names(lv).view().substr(2));
   if (const auto p = b.find(' '); p != std::string::npos) b.resize(p);
+  // Names are 16 characters: a composed name is cut to 16 as the model file stores it, so that
+  // the names of a 13- or 14-character base still find their reaction and variables.
+  const auto name16 = [](std::string n) {
+    if (n.size() > 16) n.resize(16);
+    return n;
+  };
   double a1 = 0.0;
   int idx = 0;
   double v = 0.0;
-  const int rv = LOOKUPAKNAME("K" + b + "VAP");
+  const std::string kvap = name16("K" + b + "VAP"), kaq = name16("K" + b + "AQ");
+  const int rv = LOOKUPAKNAME(kvap);
   if (rv > 0 && reaction_type(rv) == 2.0) {
-    KORVAL("K" + b + "VAP", v, idx);
+    KORVAL(kvap, v, idx);
     a1 = -v;
   } else {
-    const int ra = LOOKUPAKNAME("K" + b + "AQ");
+    const int ra = LOOKUPAKNAME(kaq);
     if (ra > 0 && reaction_type(ra) == 2.0) {
-      KORVAL("K" + b + "AQ", v, idx);
+      KORVAL(kaq, v, idx);
       a1 = v;
     }
   }
   const std::string suffix = b == "H2O" ? "" : "AQ";
   double a2 = 0.0, a3 = 0.0;
-  KORVAL("L" + b + suffix, a2, idx);
-  KORVAL("A" + b + suffix, a3, idx);
+  KORVAL(name16("L" + b + suffix), a2, idx);
+  KORVAL(name16("A" + b + suffix), a3, idx);
   const double temp = vars::value(data::CSETUP.NTPTR);
   const double vm = steam_molar_volume(temp);
   if (!(vm > 0.0) || !(temp > 0.0)) return;

@@ -160,6 +160,8 @@ double USER28(int K) {
         double s = 0.0;
         for (int i = 1; i <= nu; ++i)
           if (entry(e.IION, i) > 0)
+            // The exponent is kept within the engine's exponent limits (-300..300) so that a
+            // large potential iterate gives a large finite sum, not an overflow.
             s += (std::exp(std::clamp(-z(i) * k * psid, -300.0, 300.0)) - 1.0) * species::x(i) * f;
         if (s <= 0.0) {
           psid = 0.0;

@@ -207,16 +207,26 @@ double USER5(double T, int ICODE, int I) {
       const double liq = vars::value(setup.NLIQPT);
       const StateSteps st = state_steps(T);
       double ht = 0.0, hp = 0.0;
-      ENTHAS((T + st.dt - 273.15) * 1.8 + 32.0, P, nu, xf.data(), phase, ht, 2, hi.data(), dh, 0, 0);
-      ENTHAS(tf, P - st.dp, nu, xf.data(), phase, hp, 2, hi.data(), dh, 0, 0);
-      ENTHAS(tf, P, nu, xf.data(), phase, h, 2, hi.data(), dh, 0, 0);
+      // The liquid in its phase order: water, then model species NP + 2 .. NU (the vapour
+      // species NP + 1 places before them are no liquid species). Position k of the phase is
+      // the position of the enthalpy tables, k + NP the model species.
+      const int np = data::CSOL2A.NP, ni = data::CSOL2A.NI;
+      const int n = std::max(nu - np, 1);
+      std::vector<double> xp(static_cast<std::size_t>(n), 0.0);
+      xp[0] = xf(1);
+      for (int k = 2; k <= n && np + k <= xf.size(); ++k) xp[static_cast<std::size_t>(k - 1)] = xf(np + k);
+      ENTHAS((T + st.dt - 273.15) * 1.8 + 32.0, P, n, xp.data(), phase, ht, 2, hi.data(), dh, np, ni);
+      ENTHAS(tf, P - st.dp, n, xp.data(), phase, hp, 2, hi.data(), dh, np, ni);
+      ENTHAS(tf, P, n, xp.data(), phase, h, 2, hi.data(), dh, np, ni);
       const double q = -1.9872 * T * T * c.TDSUM;
       const double sc = setup.NSCMPT > 0 ? vars::value(setup.NSCMPT) : 0.0;
       auto& per = data::CSOL31.A5;
       auto& jac = data::CSOL5G.A6;
+      // Per model species its term h_i x_i L (0 for the vapour species).
       if (per.allocated())
-        for (int i = 1; i <= nu && i <= per.size() && i <= hi.size() && i <= xf.size(); ++i) {
-          per(i) = hi(i) * xf(i) * liq;
+        for (int i = 1; i <= nu && i <= per.size() && i <= xf.size(); ++i) {
+          const int k = i == 1 ? 1 : i - np;
+          per(i) = (k >= 1 && k <= n && (i == 1 || k >= 2) && k <= hi.size()) ? hi(k) * xf(i) * liq : 0.0;
           if (jac.allocated() && i <= jac.size()) jac(i) = per(i);
         }
       // The liquid enthalpy's derivatives that the Jacobian's enthalpy row reads.
@@ -293,6 +303,8 @@ double USER5(double T, int ICODE, int I) {
       data::CSOL2B.AKV(I) = k;
       return k;
     }
+    // Code 15: ln x of model species I (water for I = 1), the species the argument names; the
+    // compact liquid vector is indexed by its entry, species I - NP.
     case 15:
       return I == 1 ? ln_liquid_fraction(1) : (I >= 2 ? ln_liquid_fraction(I - data::CSOL2A.NP) : 0.0);
     case 16:

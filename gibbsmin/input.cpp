@@ -11,6 +11,7 @@
 #include "eos/eos.hpp"
 #include "gibbsmin/gibbsmin.hpp"
 #include "gibbsmin/work.hpp"
+#include "phases/phase_vars.hpp"
 #include "phases/phases.hpp"
 #include "services/names.hpp"
 
@@ -248,12 +249,15 @@ void INPUT1(base::Array<int, 2>& COMPC, base::Array<double, 2>& COMPV, int& IERR
   const int nfl = data::CENGIN.NSLDFL;
   if (nfl >= 0) {
     const auto& rg = data::CSOL2G.TSLDRG;
-    int sno = 0;
     for (int k = 1; k <= nu; ++k) {
       if (!is_solid(k)) continue;
-      ++sno;
+      // The range is the species' own column of the file's solid tables, which number every
+      // solid-type species (suspended and LT species too), not only the solids counted here.
+      // The table has two rows, the lower and the upper limit (rows 1 and 2; there is no
+      // third row to read the upper limit from).
+      const int col = phases::solid_table_column(k);
       double tmin = 0.0, tmax = 0.0;
-      if (rg.allocated() && sno <= rg.extent(2)) tmin = rg(1, sno), tmax = rg(2, sno);
+      if (rg.allocated() && col >= 1 && col <= rg.extent(2)) tmin = rg(1, col), tmax = rg(2, col);
       if (tmax > 0.0 && !(tmax - tmin >= static_cast<double>(0.1f) && tmin <= c.GTK && c.GTK <= tmax)) continue;
       if (nfl > 0) {
         bool listed = false;

@@ -103,6 +103,8 @@ struct Check {
       (Q >= 0.0 ? hi : lo) = cur;
       cur = 0.5 * (lo + hi);
       if (std::fabs(hi - lo) / std::fabs(hi + lo) <= 1e-12) {
+        // One more evaluation at the new midpoint, so that the state left behind is the one of
+        // the fraction the bracket ends at, not of the previous trial.
         evaluate(floor);
         return;
       }

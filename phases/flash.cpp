@@ -398,6 +398,8 @@ void PHASE1(int MODE, int N, double TC, double PATM, base::ArrayRef<double, 1> V
       } else {
         for (std::size_t j = 0; j < n; ++j) {
           const double delta = i == j ? 1.0 : 0.0;
+          // The derivative of ln(phi_i y_i) by n_j carries y_j (the fraction of the species
+          // differentiated by), not y_i.
           A(i, j) = delta + w.y[j] * w.dv[i + n * j];
           A(i, n + j) = -(delta + w.x[j] * w.dl[i + n * j]);
         }
@@ -491,6 +493,8 @@ void PHASE1(int MODE, int N, double TC, double PATM, base::ArrayRef<double, 1> V
       accepted = true;
     }
     if (gave_up) break;
+    // After 4000 halvings of the step no trial was accepted: the step is dropped (FACTOR 0)
+    // rather than halved on without end.
     if (!accepted) {
       factor = 0.0;
       vn = V;

@@ -201,7 +201,9 @@ void ORGFIL(int IMODE) {
         st.VAPOR = V;
         for (int j = 1; j <= np; ++j) {
           if (j <= yv.size()) yv(j) = w.y[static_cast<std::size_t>(j - 1)];
-          if (j <= xv.size()) xv(j) = w.x[static_cast<std::size_t>(j - 1)];
+          // The organic liquid is kept as amounts x(j) L, so that the next fill's start split
+          // weighs the last liquid against the last vapour amount.
+          if (j <= xv.size()) xv(j) = w.x[static_cast<std::size_t>(j - 1)] * L;
         }
       }
       double z = 0.0, hd = 0.0, sd = 0.0;
@@ -309,6 +311,9 @@ void ORGFIL(int IMODE) {
   for (;;) {
     // 6. Search set-up.
     eos_search::TargetSearch search;
+    // The widened temperature bracket stops at 2000 K as well as at the 150 K floor: beyond it
+    // the standard-state and equation-of-state data have no meaning and the search would only
+    // run on without a root.
     search.lim = {.t_floor = 150.0, .t_cap = 2000.0, .p_floor = 0.001, .p_cap = 400.0, .p_cut = 0.1,
                   .p_min = fl(1e-8f), .ends_inside = true, .halve_first = false};
     search.t_search = t_search;

@@ -134,6 +134,14 @@ int input_vapour(int I) {
   return k > 1 ? k : 0;
 }
 
+int solid_table_column(int K) {
+  const auto& spn = data::CSOL2G.SLDSPN;
+  if (K < 1 || !spn.allocated()) return 0;
+  for (int p = 1; p <= spn.size(); ++p)
+    if (spn(p) == K) return p;
+  return 0;
+}
+
 namespace {
 // Request switch of entry K of the derived-property table; 2 (not requested) when absent.
 int request_switch(int K) {

@@ -63,6 +63,11 @@ void flash_feed(int (*VAR_OF)(const std::string&), double TOTAL, std::vector<dou
 // liquid (species 1).
 int input_vapour(int I);
 
+// Column of model species K in the per-solid tables of the model file (the temperature range
+// TSLDRG among them): the entry p with SLDSPN(p) = K, the file's own numbering over every
+// solid-type species; 0 when K has no entry.
+int solid_table_column(int K);
+
 // The gas transport properties of the model's variables: "VISGAS" and the "D_" + name variable of
 // each vapour-phase species when the gas-viscosity request switch (entry 12 of the derived-property
 // table) is below 2; "THERMGAS" when the gas thermal-conductivity switch (entry 13) is below 2, or,

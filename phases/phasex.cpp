@@ -335,8 +335,8 @@ void range_report(const Work& w, double T) {
   for (std::size_t p = 1; p < w.tr.size(); ++p) {
     if (w.tr[p] != 1) continue;
     const int sp = w.solid_species[p];
-    const int q = static_cast<int>(p);
-    if (sp < 1 || !range.allocated() || q > range.extent(2)) continue;
+    const int q = phases::solid_table_column(sp);
+    if (sp < 1 || !range.allocated() || q < 1 || q > range.extent(2)) continue;
     rows.push_back(" " + std::string(data::CSOL2J.VNAME(sp).view()) + base::fmt_F(range(1, q), 13, 3) +
                    base::fmt_F(range(2, q), 11, 3));
   }
@@ -526,8 +526,11 @@ void analyse_solids(Work& w, int mode, int nktot) {
     for (int q = 1; q <= nsol && p == 0; ++q)
       if (sp > 0 && w.solid_species[static_cast<std::size_t>(q)] == sp) p = q;
     int tr = 0;
-    if (p > 0 && range.allocated() && p <= range.extent(2)) {
-      const double tmin = range(1, p), tmax = range(2, p);
+    // The temperature range is the species' own column of the file's solid tables (which
+    // number every solid-type species); P is its place in the layout's solid list.
+    const int col = phases::solid_table_column(sp);
+    if (p > 0 && range.allocated() && col >= 1 && col <= range.extent(2)) {
+      const double tmin = range(1, col), tmax = range(2, col);
       if (tmin == 0.0 && tmax == 0.0) {
         tr = 0;
       } else if (std::abs(tmax - tmin) > 0.01 && tmin <= T && T <= tmax) {
@@ -551,7 +554,9 @@ void analyse_solids(Work& w, int mode, int nktot) {
       if (V > 0.0) w.vpos[static_cast<std::size_t>(k)] = V;
       if (report) precipitate_line(name, V, S, tr, p > 0 ? w.xu[static_cast<std::size_t>(p)] : 0, stays);
       if (!excluded && V < 0.0) sum = -1.0;
-      else if (sum >= 0.0 && V == 0.0 && tr <= 0 && S >= 1.0) sum += S;
+      // The printed sum counts the solids marked to be included (XU 0) only.
+      else if (sum >= 0.0 && V == 0.0 && tr <= 0 && S >= 1.0 && (p < 1 || w.xu[static_cast<std::size_t>(p)] == 0))
+        sum += S;
     }
     if (tr <= 0 && ((S > 1.0001 && excluded) || (V >= 0.0 && !excluded))) {
       if (grp > 0) phases::put(e.ISSCNT, grp, at(e.ISSCNT, grp) + 1);

@@ -547,6 +547,9 @@ void SUBLSLV(double T, double& P, double& V, base::ArrayRef<double, 1> YV, base:
         for (int j = 1; j <= nact; ++j) active = active || rec.SUBSPE(act[static_cast<std::size_t>(j)]) == sp;
         if (!active && rec.SUBSAT(sp) > top) top = rec.SUBSAT(sp), best = r;
       }
+      // Only a solid that is not active yet is added, and only while the active set has room
+      // (NACT < NSUBSPE): re-adding an active solid or overfilling the set would make the
+      // sub-solver's system singular or write past its tables.
       if (best > 0 && nact < S) {
         notconv = 1;
         STATUS = 1;

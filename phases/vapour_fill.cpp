@@ -205,6 +205,9 @@ void VAPFIL(int IMODE) {
       if (pass == 1) {
         next = r >= 0.0 ? TF + 1.0 : TF - 1.0;
       } else {
+        // The vapour enthalpy H is driven to the target less the solids' sublimation enthalpy
+        // Hs, the same split of the target as the residual r = target - H - Hs; without
+        // sublimation Hs is 0 and the two forms agree.
         next = secant(TF, H, Xprev, Hprev, r, target - Hs, tlo, thi, m);
         next = r >= 0.0 ? std::min(next, TF + 20.0) : std::max(next, TF - 20.0);
       }

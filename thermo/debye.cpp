@@ -73,18 +73,25 @@ double QOBGAM(double T, double P) {
 double QODHDN(double T, double P, double& A0) {
   const double B = QOBGAM(T, P);
   const double xw = mole_fraction(1);
+  A0 = 0.0;
+  // Without water there are no molalities: the denominator is 1.
+  if (!(xw > 0.0)) return 1.0;
   const double f = kWaterPerKg / xw;
   double s1 = 0.0, s2 = 0.0;
   const int nu = data::CSOL2A.NU;
   for (int i = 1; i <= nu; ++i) {
     if (!is_ion(i)) continue;
+    // An ion without a positive first standard-state parameter has no size (its size would be
+    // z^2/0): it is left out of the mean, which is taken over the ions that have one.
+    const double w = data::CSOL2F.HKF(1, i);
+    if (!(w > 0.0)) continue;
     const double m = mole_fraction(i) * f;
     const double z = data::CSOL2F.ZERM(i);
-    s1 += m * 166027.0 * z * z / data::CSOL2F.HKF(1, i);
+    s1 += m * 166027.0 * z * z / w;
     s2 += m;
   }
   // Without ions the ion size does not enter (the term it multiplies is zero).
-  A0 = s2 > 0.0 ? 2e-8 * s1 / s2 : 0.0;
+  if (s2 > 0.0) A0 = 2e-8 * s1 / s2;
   return 1.0 + A0 * B * std::sqrt(vars::by_name("I"));
 }
 
@@ -106,7 +113,11 @@ double QOAH2O(double T, double P) {
   const double liqsum = remembered("LIQSUM", u.IVLQSM);
   const double sse9 = remembered("SSE9", u.IVSSE9);
   const double xw = mole_fraction(1);
+  if (!(xw > 0.0)) return 0.0;  // no water, no water term
   const double f = kWaterPerKg / xw;
+  // The excess term SSE8 / (0.0180153 LIQSUM) counts only when the model defines a positive
+  // "LIQSUM"; a model without these variables would otherwise give 0/0.
+  const double excess = liqsum > 0.0 ? sse8 / (0.0180153 * liqsum) : 0.0;
   const int nu = data::CSOL2A.NU;
   auto& w = data::CSOL18.WHKF;
   double sum = 0.0;
@@ -120,7 +131,7 @@ double QOAH2O(double T, double P) {
     const double om = QOOME(T, P, 5);
     const double z = data::CSOL2F.ZERM(i);
     sum += mole_fraction(i) * f *
-           (z * z * D - sse8 / (0.0180153 * liqsum) - (om * sse9 + sb) / 2.0);
+           (z * z * D - excess - (om * sse9 + sb) / 2.0);
   }
   return 2.303 * sum / kWaterPerKg;
 }

@@ -82,6 +82,9 @@ void MSEVST(double T, double P, base::ArrayRef<double, 1> V0) {
     const int s = species(k);
     if (s < 1) continue;
     const double h = f.HKF(11, s);
+    // Scaled by the molar mass of the species in position 1 of the mixed-solvent list, the
+    // species V0(1) belongs to (model species 1 would be another species' mass when position 1
+    // is not water; the two agree when it is).
     if (h == 0.0) V0(k) = V0(1) / f.AMWSPE(species(1)) * f.AMWSPE(s);
     else V0(k) = h;
     if (h == -1e8) V0(k) = V0(1);

@@ -87,3 +87,27 @@ TEST_F(Halite, AboveTheBoilingPointTheWaterBoilsAndTheSaltFormsHalite) {
 }
 
 }  // namespace
+
+namespace {
+
+// The temperature range of halite is read from its own column of the model file's solid
+// tables, which number every solid-type species: here a suspended species holds column 1, with
+// a range that excludes 25 C, and halite column 2, with a range that includes it. Before, the
+// minimiser took the column from its own count of solids (1), so halite never formed.
+TEST_F(Halite, RangeComesFromTheSpeciesOwnColumnOfTheSolidTables) {
+  const int solid = elec::LOOKUPVNAME("NACLPPT");
+  ASSERT_GT(solid, 0);
+  auto& g = CSOL2G;
+  ASSERT_GE(g.TSLDRG.extent(2), 2);
+  ASSERT_EQ(g.SLDSPN(1), solid);
+  g.SLDSPN(1) = elec::LOOKUPVNAME("NAION");  // stands for a suspended species
+  g.SLDSPN(2) = solid;
+  g.TSLDRG(1, 1) = 350.0;
+  g.TSLDRG(2, 1) = 400.0;
+  g.TSLDRG(1, 2) = 250.0;
+  g.TSLDRG(2, 2) = 400.0;
+  ASSERT_EQ(run(8.0), 0);
+  EXPECT_GT(CENGIN.SPXINI(solid), 1.0);
+}
+
+}  // namespace

@@ -162,6 +162,7 @@ TEST_P(Ranges, SolidJustBelowItsRangeIsToleratedWhileTheTemperatureIsComputed) {
   const int k = solid("NACLPPT", 1.0, true, 0.0);
   CSOL5L.NSOL = 1;
   CSOL5L.SOLNAM(1) = "NACLPPT";
+  CSOL2G.SLDSPN(1) = sp_of("NACLPPT");  // the range's column in the file's solid tables
   CSOL2G.TSLDRG(1, 1) = 298.15 + GetParam().below;
   CSOL2G.TSLDRG(2, 1) = 400.0;
   CSOL3L.KV(5, t_) = 1;
@@ -183,10 +184,30 @@ TEST_P(Ranges, SolidJustBelowItsRangeIsToleratedWhileTheTemperatureIsComputed) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Ranges, ::testing::Values(RangeCase{4.0, -1}, RangeCase{6.0, 1}));
 
+// The range is the one of the species' own column of the model file's solid tables, which
+// number every solid-type species: here a suspended species takes column 1 and the only solid
+// of the list is in column 2. Before, the solid's place in the list (1) chose the column, so
+// the suspended species' range, which excludes 298.15 K, kept the solid out.
+TEST_F(Phasex, RangeComesFromTheSpeciesOwnColumnOfTheSolidTables) {
+  const int k = solid("NACLPPT", 1.0, true, 0.0);
+  CSOL5L.NSOL = 1;
+  CSOL5L.SOLNAM(1) = "NACLPPT";
+  CSOL2G.SLDSPN(1) = sp_of("NA");  // a suspended species, in the file's numbering first
+  CSOL2G.SLDSPN(2) = sp_of("NACLPPT");
+  CSOL2G.TSLDRG(1, 1) = 350.0;
+  CSOL2G.TSLDRG(2, 1) = 400.0;
+  CSOL2G.TSLDRG(1, 2) = 250.0;
+  CSOL2G.TSLDRG(2, 2) = 400.0;
+  EXPECT_EQ(run(0), 0);
+  EXPECT_EQ(CSOL3G.NPWOW(k), 1);
+  EXPECT_GT(CENGIN.SCLTND(sp_of("NACLPPT")), 0.0);
+}
+
 TEST_F(Phasex, LimitsCloserThanAHundredthOfAKelvinAreOutOfRangeEverywhere) {
   const int k = solid("NACLPPT", 0.0, false, -3.0);
   CSOL5L.NSOL = 1;
   CSOL5L.SOLNAM(1) = "NACLPPT";
+  CSOL2G.SLDSPN(1) = sp_of("NACLPPT");
   CSOL2G.TSLDRG(1, 1) = 298.15;
   CSOL2G.TSLDRG(2, 1) = 298.155;
   EXPECT_EQ(run(0), 0);
@@ -384,6 +405,7 @@ TEST_F(Phasex, HandSetSolidOutsideItsRangeIsListedWithItsRange) {
   CSOL5L.NSOL = 2;
   CSOL5L.SOLNAM(1) = "KCLPPT";
   CSOL5L.SOLNAM(2) = "NACLPPT";
+  CSOL2G.SLDSPN(1) = sp_of("KCLPPT");
   CSOL2G.TSLDRG(1, 1) = 350.0;
   CSOL2G.TSLDRG(2, 1) = 400.0;
   lay_out();
@@ -401,6 +423,32 @@ TEST_F(Phasex, HandSetSolidOutsideItsRangeIsListedWithItsRange) {
   for (std::size_t i = at + 5; i < lines.size(); ++i) EXPECT_EQ(lines[i].find("NACLPPT"), std::string::npos);
   EXPECT_EQ(CSOL3G.NPWOW(k), 0);
 }
+
+// The printed sum of the scaling tendencies counts only the solids marked to be included: with
+// every solid flagged out (solid flags below 0) it stays 0. Before, the flagged-out solid's
+// tendency, e^2, was summed all the same.
+class PrintedSum : public Phasex, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PrintedSum, TendencySumCountsOnlyTheIncludedSolids) {
+  const int flags = GetParam();
+  solid("NACLPPT", 0.0, false, -2.0);
+  CSOL5L.NSOL = 1;
+  CSOL5L.SOLNAM(1) = "NACLPPT";
+  CENGIN.NSLDFL = flags;
+  lay_out();
+  const auto lines = phasetest::message_lines([] {
+    int nfin = 0;
+    elec::PHASEX(0, nfin);
+  });
+  CENGIN.NSLDFL = 0;
+  const std::string head = "***SUM OF SCALING INDEX TO BE INCLUDED=";
+  double sum = -2.0;
+  for (const auto& l : lines)
+    if (l.rfind(head, 0) == 0) sum = std::stod(l.substr(head.size()));
+  EXPECT_NEAR(sum, flags == 0 ? std::exp(2.0) : 0.0, 1e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P(SolidFlags, PrintedSum, ::testing::Values(0, -1));
 
 // At trace level 5 the proposal of the pass is listed: its counts and each proposed change.
 TEST_F(Phasex, HandSetProposalIsTracedAtTraceLevelFive) {
