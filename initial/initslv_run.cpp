@@ -1439,6 +1439,7 @@ Next Solver::volume_update() {
       h.IFIXV(ivol) = 0;
       h.IFIXV(iv) = 1;
       h.FIXVAL(iv) = g.AMVAP / g.SCALIN;
+      g.FXVAL(1) = h.FIXVAL(iv);
     }
     return Next::Finish;
   }

@@ -593,6 +593,26 @@ TEST_F(Initslv, LiquidVolumeAboveTargetGivesStatus66WithoutPrinting) {
   EXPECT_LT(patm, 0.05);
 }
 
+// A given volume the estimate meets (the liquid's, 0.5 mol of water in 9.074 mL), the pressure
+// computed, one inflow: the vapour amount becomes the given quantity in the volume's place, and
+// the case's first fixed value carries it too.
+TEST_F(Initslv, VolumeMetWithFewInflowsFixesTheVapourAmount) {
+  load("h2o-nacl", 0.5, 0.0, 298.15, 1.0);
+  given_t_and_p();
+  CSOL3H.ICOMPV(CSETUP.IVPT) = 1;
+  const int vol = CSETUP.NVOLPT, iv = CSETUP.IVVAP;
+  ASSERT_GT(vol, 0);
+  CSOL3H.IFIXV(vol) = 1;
+  CSOL3H.FIXVAL(vol) = 0.009074;  // litres
+  CENGIN.FXVAL(1) = -1.0;
+  double tc = 25.0, patm = 1.0;
+  ASSERT_EQ(solve(tc, patm), 0);
+  EXPECT_EQ(CSOL3H.IFIXV(vol), 0);
+  ASSERT_EQ(CSOL3H.IFIXV(iv), 1);
+  EXPECT_GT(CSOL3H.FIXVAL(iv), 0.0);
+  EXPECT_EQ(CENGIN.FXVAL(1), CSOL3H.FIXVAL(iv));
+}
+
 // A bubble temperature: the vapour fixed, the pressure given and the temperature computed;
 // the temperature update moves 5 K first, then by the secant on exp(ALNFIX) - 1.
 TEST_F(Initslv, BubbleTemperatureAtOneAtmosphere) {
