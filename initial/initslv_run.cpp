@@ -1032,7 +1032,7 @@ Next Solver::solids_step(bool from_periodic, bool& continue_newton) {
       w.IPPTIN(s) = 1;
       if (ipr)
         line(base::fmt_X(8) + base::fmt_I(s, 3) + " " + std::string(data::CSOL2J.VNAME(s).view()) + " " +
-             base::fmt_G(w.SCTIN(s), 13, 5) + "  To Be Included");
+             base::fmt_G(w.SCTIN(s), 13, 5) + "   To Be Included");
     }
     return Next::Pass;
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/format.hpp"
 #include "doubles.hpp"
 #include "initial/initial.hpp"
 #include "mini_model.hpp"
@@ -509,6 +510,24 @@ TEST_F(Initslv, TwentyMolalSaltEndsWithHalite) {
   EXPECT_LT(CSOL3E.BSTVAL(na), 14.0);
   EXPECT_NEAR(CSOL3E.BSTVAL(hal) + CTRA2A.BSTSAV(na), 20.0, 1e-8);
   EXPECT_EQ(CSOL139.IPPTIN.allocated() ? CSOL139.IPPTIN(hal) : 0, 1);
+}
+
+// With printing on, a solid the estimate takes in is announced: its number, name and tendency,
+// then three blanks and "To Be Included".
+TEST_F(Initslv, IncludedSolidIsAnnouncedInTheMessageFile) {
+  load("h2o-nacl-halite", 55.508250191225926, 20.0, 298.15, 1.0);
+  given_t_and_p();
+  double tc = 25.0, patm = 1.0;
+  std::vector<std::string> l;
+  ASSERT_EQ(printed_solve(tc, patm, l), 0);
+  const int hal = shippedpoint::species("NACLPPT");
+  const std::string head = base::fmt_X(8) + base::fmt_I(hal, 3) + " NACLPPT";
+  const auto it = std::find_if(l.begin(), l.end(), [&](const std::string& x) { return x.rfind(head, 0) == 0; });
+  ASSERT_NE(it, l.end());
+  // Eight blanks, the number in 3 columns, a blank, the name in 16, a blank, the tendency in 13.
+  const std::size_t at = 8 + 3 + 1 + 16 + 1 + 13;
+  ASSERT_GT(it->size(), at);
+  EXPECT_EQ(it->substr(at), "   To Be Included") << *it;
 }
 
 // The one-component start decides all liquid or all vapour by the phase test value; a vapour
