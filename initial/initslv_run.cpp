@@ -955,17 +955,28 @@ Next Solver::vapour_check(bool& added) {
         g.AMLIQ = L;
         g.AMORG = O;
         y = ys;
+        // The liquid forms' new compositions go into their unknowns, which the copy back below
+        // writes over the species values.
+        for (int m = 1; m <= a.NP; ++m) {
+          const int liq = m == 1 ? 1 : a.NP + m;
+          const int k = liq <= a.NU ? w.ISPUN(liq) : 0;
+          if (k < 1) continue;
+          w.UNKIN(k) = w.XSPEC(liq);
+          if (g.I2LIQ > 0 || g.I2LIQB > 0) w.UNKL2(k) = w.XLIQ2(liq);
+        }
       }
     }
     double sy = 0.0;
     for (int j = 2; j <= a.NP + 1; ++j) sy += y[static_cast<std::size_t>(j)];
     if (sy <= 0.0) sy = 1.0;
+    // ln y of every vapour-phase species, in its unknown and in its species value: those
+    // without an unknown yet start from it in the next pass's set-up, which would otherwise give
+    // each of them y = 1.
+    std::vector<double> lny(static_cast<std::size_t>(a.NP) + 2, -300.0);
     for (int j = 2; j <= a.NP + 1; ++j) {
-      const int k = w.ISPUN(j);
-      if (k > 0) {
-        const double yy = y[static_cast<std::size_t>(j)] / sy;
-        w.UNKIN(k) = yy > 0.0 ? std::log(yy) : -300.0;
-      }
+      const double yy = y[static_cast<std::size_t>(j)] / sy;
+      if (yy > 0.0) lny[static_cast<std::size_t>(j)] = std::log(yy);
+      if (const int k = w.ISPUN(j); k > 0) w.UNKIN(k) = lny[static_cast<std::size_t>(j)];
     }
     if (g.VPFIX > 0.0) {
       g.AMVAP = g.VPFIX;
@@ -982,6 +993,7 @@ Next Solver::vapour_check(bool& added) {
     }
     nvsmall = 0;
     copy_back();
+    for (int j = 2; j <= a.NP + 1; ++j) w.XSPEC(j) = lny[static_cast<std::size_t>(j)];
     added = true;
     return Next::Pass;
   }

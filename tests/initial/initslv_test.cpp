@@ -530,6 +530,27 @@ TEST_F(Initslv, IncludedSolidIsAnnouncedInTheMessageFile) {
   EXPECT_EQ(it->substr(at), "   To Be Included") << *it;
 }
 
+// A vapour added on water and n-butane starts from the composition its estimate gives (nearly
+// all butane), not from a fraction of 1 for every vapour species: the passes right after the
+// addition move the vapour amount, never a vapour species' fraction, most.
+TEST_F(Initslv, AddedVapourStartsFromItsEstimatedComposition) {
+  load("h2o-butane", 55.508250191225926, 0.01, 298.15, 1.0);
+  given_t_and_p();
+  double tc = 25.0, patm = 1.0;
+  std::vector<std::string> l;
+  ASSERT_EQ(printed_solve(tc, patm, l), 0);
+  const auto add = std::find_if(l.begin(), l.end(), [](const std::string& x) { return x.rfind("  Add vapor phase", 0) == 0; });
+  ASSERT_NE(add, l.end());
+  // The three amount lines and the empty line, then one line per pass.
+  ASSERT_GT(l.end() - add, 8);
+  for (auto it = add + 4; it != add + 8; ++it) {
+    EXPECT_EQ(it->find("H2OVAP"), std::string::npos) << *it;
+    EXPECT_EQ(it->find("C4H10VAP"), std::string::npos) << *it;
+  }
+  // The estimate: the vapour is butane with water at its vapour pressure.
+  EXPECT_NEAR(CSOL3E.BSTVAL(shippedpoint::species("H2OVAP")), 0.0317, 0.001);
+}
+
 // The one-component start decides all liquid or all vapour by the phase test value; a vapour
 // form that leads no reaction leaves the aqueous form alone to decide (D = -1: liquid), where
 // an unset ln K used to send a low-pressure point to the vapour.
