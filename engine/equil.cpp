@@ -232,6 +232,8 @@ bool Equil::setup_function() {
           return refuse(103, "A Species No. is missing in a Species Specification Function");
         k_ = number_of(spec3_);
       }
+      // A species or inflow number outside the model is refused here rather than indexing past
+      // the model's tables in the solve (function 16 takes a species number in SPEC1).
       if (f_ == 16 && (c_.NFIXVA < 1 || c_.NFIXVA > data::CSOL2A.NU))
         return refuse(103, "A Species No. is missing in a Species Specification Function");
       if (k_ < 1 || k_ > ni_) return refuse(102, "An Inflow No. is missing in an Inflow Specification Function");
