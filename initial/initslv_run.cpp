@@ -1013,7 +1013,8 @@ Next Solver::solids_step(bool from_periodic, bool& continue_newton) {
   copy_back();
   for (int s = 1; s <= w.IPPTIN.size(); ++s) w.IPPTIN(s) = 0;
   solids = 0.0;
-  bool heading = false;
+  // The heading opens every solids step's report, also one that includes no solid.
+  if (ipr) line("--- Included solids -----");
   for (int s = 1; s <= a.NU; ++s) {
     if (!numbered_solid(s)) continue;
     const int k = w.ISPUN(s);
@@ -1021,8 +1022,6 @@ Next Solver::solids_step(bool from_periodic, bool& continue_newton) {
       w.IPPTIN(s) = 1;
       solids += w.XSPEC(s);
       if (ipr) {
-        if (!heading) line("--- Included solids -----");
-        heading = true;
         line(base::fmt_X(8) + base::fmt_I(s, 3) + " " + std::string(data::CSOL2J.VNAME(s).view()) + " " +
              base::fmt_G(w.XSPEC(s) / g.SCALIN, 13, 5));
       }

@@ -524,6 +524,9 @@ TEST_F(Initslv, IncludedSolidIsAnnouncedInTheMessageFile) {
   const std::string head = base::fmt_X(8) + base::fmt_I(hal, 3) + " NACLPPT";
   const auto it = std::find_if(l.begin(), l.end(), [&](const std::string& x) { return x.rfind(head, 0) == 0; });
   ASSERT_NE(it, l.end());
+  // The solids step that marks it includes no solid yet; its report opens with the heading.
+  ASSERT_NE(it, l.begin());
+  EXPECT_EQ(*(it - 1), "--- Included solids -----");
   // Eight blanks, the number in 3 columns, a blank, the name in 16, a blank, the tendency in 13.
   const std::size_t at = 8 + 3 + 1 + 16 + 1 + 13;
   ASSERT_GT(it->size(), at);
