@@ -1104,7 +1104,7 @@ Next Solver::consolidate() {
         return Next::Pass;
       }
       if (g.AMLIQ < 2e-10 || g.AMLIQ > 12.0 || g.AMVAP > (g.IKEYMBG >= 1 ? 12.0 : 9.9)) return Next::Restart;
-      // The Part's "else": the second liquid is emptied and a new pass starts.
+      // Otherwise the second liquid is emptied and a new pass starts.
       g.AMORG = 0.0;
       g.I2LIQ = 0;
       return Next::Pass;
