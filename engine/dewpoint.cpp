@@ -103,6 +103,9 @@ void EXTRAPOLATE(double TC, double PC, double T, double& PS, double OMEGA) {
 
 void DEWPOINT_ESTIMATE(double P, base::ArrayRef<double, 1> FIN, double& T, int& IERR) {
   IERR = 0;
+  // The equation-of-state switch goes on whatever the estimate gives: the solve of the point
+  // reads it, also after the refusals below.
+  data::CENGIN.ISRKON = 1;
   const int ni = data::CSOL2A.NI;
   const int nu = data::CSOL2A.NU;
   const auto& sp = data::CSOL2J.SPNAME;
@@ -156,7 +159,6 @@ void DEWPOINT_ESTIMATE(double P, base::ArrayRef<double, 1> FIN, double& T, int& 
   std::vector<double> x(static_cast<std::size_t>(std::max(nv, 1)), 0.0), phi(x.size(), 0.0);
   for (int v = 0; v < nv; ++v) x[static_cast<std::size_t>(v)] = vaps[v].inflow > 0 ? y[vaps[v].inflow] : 0.0;
 
-  data::CENGIN.ISRKON = 1;
   const auto& crit = data::CSOL2G.NCRIT;
   double lo = 73.0, hi = 773.0;
   for (int step = 1; step <= 200; ++step) {

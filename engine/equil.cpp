@@ -232,6 +232,8 @@ bool Equil::setup_function() {
           return refuse(103, "A Species No. is missing in a Species Specification Function");
         k_ = number_of(spec3_);
       }
+      // A species or inflow number outside the model is refused here rather than indexing past
+      // the model's tables in the solve (function 16 takes a species number in SPEC1).
       if (f_ == 16 && (c_.NFIXVA < 1 || c_.NFIXVA > data::CSOL2A.NU))
         return refuse(103, "A Species No. is missing in a Species Specification Function");
       if (k_ < 1 || k_ > ni_) return refuse(102, "An Inflow No. is missing in an Inflow Specification Function");
@@ -569,7 +571,14 @@ void Equil::dew_refinement() {
     const double vapour = model_value("V");
     const double newvap = vapour + f09 * (liquid - 0.5 * target) + f09 * sublimating();
     tc = y_(S_ + 1) - 273.15;
-    if ((newvap <= vap && liquid > 0.0 && std::abs(liquid / newvap) < f0001) ||
+    const double previous = vap;
+    // The next solve's settings are made before the test: the final solve after convergence
+    // runs with the new vapour amount as well.
+    vap = newvap;
+    s_.VAPOR = vap;
+    c_.IFLASH = 2;
+    c_.NINIT = 0;
+    if ((newvap <= previous && liquid > 0.0 && std::abs(liquid / newvap) < f0001) ||
         (target * 0.1 <= liquid && liquid <= target)) {
       converged = true;
       break;
@@ -578,10 +587,6 @@ void Equil::dew_refinement() {
       e_.NERR = 1;
       break;
     }
-    vap = newvap;
-    s_.VAPOR = vap;
-    c_.IFLASH = 2;
-    c_.NINIT = 0;
   }
   sv.IPROUE = iprout;
   sv.IPRTRM = iprcon;

@@ -955,17 +955,28 @@ Next Solver::vapour_check(bool& added) {
         g.AMLIQ = L;
         g.AMORG = O;
         y = ys;
+        // The liquid forms' new compositions go into their unknowns, which the copy back below
+        // writes over the species values.
+        for (int m = 1; m <= a.NP; ++m) {
+          const int liq = m == 1 ? 1 : a.NP + m;
+          const int k = liq <= a.NU ? w.ISPUN(liq) : 0;
+          if (k < 1) continue;
+          w.UNKIN(k) = w.XSPEC(liq);
+          if (g.I2LIQ > 0 || g.I2LIQB > 0) w.UNKL2(k) = w.XLIQ2(liq);
+        }
       }
     }
     double sy = 0.0;
     for (int j = 2; j <= a.NP + 1; ++j) sy += y[static_cast<std::size_t>(j)];
     if (sy <= 0.0) sy = 1.0;
+    // ln y of every vapour-phase species, in its unknown and in its species value: those
+    // without an unknown yet start from it in the next pass's set-up, which would otherwise give
+    // each of them y = 1.
+    std::vector<double> lny(static_cast<std::size_t>(a.NP) + 2, -300.0);
     for (int j = 2; j <= a.NP + 1; ++j) {
-      const int k = w.ISPUN(j);
-      if (k > 0) {
-        const double yy = y[static_cast<std::size_t>(j)] / sy;
-        w.UNKIN(k) = yy > 0.0 ? std::log(yy) : -300.0;
-      }
+      const double yy = y[static_cast<std::size_t>(j)] / sy;
+      if (yy > 0.0) lny[static_cast<std::size_t>(j)] = std::log(yy);
+      if (const int k = w.ISPUN(j); k > 0) w.UNKIN(k) = lny[static_cast<std::size_t>(j)];
     }
     if (g.VPFIX > 0.0) {
       g.AMVAP = g.VPFIX;
@@ -982,6 +993,7 @@ Next Solver::vapour_check(bool& added) {
     }
     nvsmall = 0;
     copy_back();
+    for (int j = 2; j <= a.NP + 1; ++j) w.XSPEC(j) = lny[static_cast<std::size_t>(j)];
     added = true;
     return Next::Pass;
   }
@@ -1001,7 +1013,8 @@ Next Solver::solids_step(bool from_periodic, bool& continue_newton) {
   copy_back();
   for (int s = 1; s <= w.IPPTIN.size(); ++s) w.IPPTIN(s) = 0;
   solids = 0.0;
-  bool heading = false;
+  // The heading opens every solids step's report, also one that includes no solid.
+  if (ipr) line("--- Included solids -----");
   for (int s = 1; s <= a.NU; ++s) {
     if (!numbered_solid(s)) continue;
     const int k = w.ISPUN(s);
@@ -1009,8 +1022,6 @@ Next Solver::solids_step(bool from_periodic, bool& continue_newton) {
       w.IPPTIN(s) = 1;
       solids += w.XSPEC(s);
       if (ipr) {
-        if (!heading) line("--- Included solids -----");
-        heading = true;
         line(base::fmt_X(8) + base::fmt_I(s, 3) + " " + std::string(data::CSOL2J.VNAME(s).view()) + " " +
              base::fmt_G(w.XSPEC(s) / g.SCALIN, 13, 5));
       }
@@ -1032,7 +1043,7 @@ Next Solver::solids_step(bool from_periodic, bool& continue_newton) {
       w.IPPTIN(s) = 1;
       if (ipr)
         line(base::fmt_X(8) + base::fmt_I(s, 3) + " " + std::string(data::CSOL2J.VNAME(s).view()) + " " +
-             base::fmt_G(w.SCTIN(s), 13, 5) + "  To Be Included");
+             base::fmt_G(w.SCTIN(s), 13, 5) + "   To Be Included");
     }
     return Next::Pass;
   }
@@ -1093,7 +1104,7 @@ Next Solver::consolidate() {
         return Next::Pass;
       }
       if (g.AMLIQ < 2e-10 || g.AMLIQ > 12.0 || g.AMVAP > (g.IKEYMBG >= 1 ? 12.0 : 9.9)) return Next::Restart;
-      // The Part's "else": the second liquid is emptied and a new pass starts.
+      // Otherwise the second liquid is emptied and a new pass starts.
       g.AMORG = 0.0;
       g.I2LIQ = 0;
       return Next::Pass;
@@ -1439,6 +1450,7 @@ Next Solver::volume_update() {
       h.IFIXV(ivol) = 0;
       h.IFIXV(iv) = 1;
       h.FIXVAL(iv) = g.AMVAP / g.SCALIN;
+      g.FXVAL(1) = h.FIXVAL(iv);
     }
     return Next::Finish;
   }

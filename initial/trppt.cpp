@@ -102,6 +102,8 @@ void TRPPT1() {
     if (kname.find("PPT") == std::string_view::npos && kname.find('.') == std::string_view::npos) continue;
     // An equation with more terms than the list holds, or beyond the table, adds no trial.
     if (len > kMaxTerms || nt >= ncol || base_c + len > cterm.size()) continue;
+    // The equilibrium quantity's reaction is found by its name: the count of equations seen
+    // so far is no reaction number.
     int reaction = 0;
     for (int r = 1; r <= a.NK && reaction == 0; ++r)
       if (data::CSOL2J.AKNAME(r) == kname) reaction = r;

@@ -128,6 +128,13 @@ void add_matbal(int code) {
   mb(++n) = code;
 }
 
+// The amount of input species K that the case gives to the second liquid (its "TWOLIQ" third
+// word); 0 without one.
+double second_liquid_inflow(int k) {
+  const auto& t = data::CENGIN.TWOLAM;
+  return t.allocated() && k >= 1 && k <= t.size() ? t(k) : 0.0;
+}
+
 // One pass of the set-up; false when a cycle was broken and the set-up must start again.
 bool up1_pass(int& NNVOUT) {
   const auto& a = data::CSOL2A;
@@ -345,7 +352,7 @@ bool up1_pass(int& NNVOUT) {
               if (code == a.MBCH || code == a.MBCO) continue;
               bool shared = false;
               for (int d = 1; d <= 10 && a.NCOMP(d, s) != 0; ++d) shared = shared || a.NCOMP(d, s) == code;
-              if (shared) v += (vali(k) - w.VALFLO(k)) * per_kg * a.CIROMP(c, k);
+              if (shared) v += (vali(k) - w.VALFLO(k) - second_liquid_inflow(k)) * per_kg * a.CIROMP(c, k);
             }
           valmar(s) = v;
           vst(s) = v;

@@ -293,8 +293,12 @@ bool Upper::second_liquid_search(bool& to_all_vapour) {
     g.ORGOFF = 1.0;
     g.ORGFIX = -1.0;
     if (iaqtry == 0) {
+      // No liquid and no aqueous phase to try: the feed is all vapour. The caller takes the
+      // all-vapour enthalpy and goes on from its step 11; the vapour flags and the non-aqueous
+      // finish below are not for this case.
       g.IERRMD = 14;
       to_all_vapour = true;
+      return false;
     }
   }
   if (f2 == 1) {

@@ -332,7 +332,8 @@ void GENEQA1(double TC, double P, base::Array<double, 1>& F, int& IERR) {
       for (int j = 1; j <= ncol; ++j) M(static_cast<int>(q) + 1, j) = -R(take[q], j);
 
     // Product column of each row: a candidate column whose only significant entry is a
-    // negative one in that row.
+    // negative one in that row. Only candidate columns are searched: a material column must
+    // never become a reaction's product.
     std::vector<int> prod(static_cast<std::size_t>(nc) + 1, 0);
     for (int j = 1; j <= nc; ++j) {
       int row = 0, hits = 0;

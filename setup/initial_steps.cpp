@@ -173,9 +173,11 @@ void CPXSET2() {
           break;
         }
     }
+    // The model's site data are the variables' values: parameters 2 to 5 of the site go into
+    // its four variables; the site table itself is left as the model file gave it.
     if (sf.SITPAR.allocated() && k <= sf.SITPAR.extent(2))
       for (int t = 1; t <= 4; ++t)
-        if (cols(t, k) > 0) sf.SITPAR(t + 1, k) = vars::value(cols(t, k));
+        if (cols(t, k) > 0) vars::set(cols(t, k), sf.SITPAR(t + 1, k));
   }
 }
 

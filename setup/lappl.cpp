@@ -470,7 +470,7 @@ void Lappl::species_records() {
       double y = 1.0;
       if (spec.NUSET(s) != 1) y = most_solid(s);
       record(name, y * spec.VUSET(s), true);
-    } else if (solid || incl(s) == 0) {
+    } else if (spec.NUSET(s) == 0 && (solid || incl(s) == 0)) {
       if (solid && ev == 0.0) ev = data::CSOL48.PPTADD(s);
       record(name, ev, true);
     }

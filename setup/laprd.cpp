@@ -302,7 +302,8 @@ struct Reader {
     for (int i = 1; i <= NI; ++i)
       if (starts(data::CSOL2J.SPNAME(i).view(), first)) entry = i + 1;
     if (entry == 0) {
-      if (w(1) == "ENTHALPY" || w(1) == "V" || elec::LOOKUPVNAME(w(1).view()) > 0) return;
+      // The name as rewritten above ("YH2O" for "LYH2O" or "H2OVAP"), with its value.
+      if (name == "ENTHALPY" || name == "V" || elec::LOOKUPVNAME(name.view()) > 0) return;
       const int cap = std::min<int>({static_cast<int>(data::CSOL3B.VARNAM.size()),
                                      static_cast<int>(e.XTRVAL.size()), static_cast<int>(e.XTRFIX.size())});
       if (e.NXTRA >= cap) {
@@ -310,7 +311,7 @@ struct Reader {
         return;
       }
       ++e.NXTRA;
-      data::CSOL3B.VARNAM(e.NXTRA) = w(1);
+      data::CSOL3B.VARNAM(e.NXTRA) = name;
       e.XTRVAL(e.NXTRA) = v;
       e.XTRFIX(e.NXTRA) = free ? 0 : 1;
       return;

@@ -146,7 +146,8 @@ struct Translator {
                                                      std::string(base::trim_right(w[0].view())) + " is no number");
     }
     C16 w1 = w[0];
-    const std::string n1 = w1.str();
+    // The word without its padding: the name tests below compare whole names.
+    const std::string n1(base::trim_right(w1.view()));
     int group = 0, ptr = 0, k = 0;
     bool casevar = false;
     std::string out;

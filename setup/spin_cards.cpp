@@ -422,6 +422,7 @@ void SPSUB7(std::string_view LINE, int& NELEM, double XLB, double XUB, const C16
   if (has(VALTXT.view(), "PREV")) {
     value = vars::value(e.IPREVV > 0 ? e.IPREVV : v);
   } else if (!VALTXT.blank() && !real_of(VALTXT.view(), value)) {
+    // A value that is no number is refused with its card, rather than taken as 0.
     echo_error("THE VALUE BELOW IS ILLEGAL", VALTXT.view());
     return;
   }

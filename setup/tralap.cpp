@@ -708,6 +708,7 @@ Outcome Tralap::estimate() {
       // 14. Second-liquid target of a code-99 case.
       if (e_.TWOLIQ > 0 && e_.NOOR == 0 && c_.IFLASH == 99 && s_.NXCHG > 0) {
         double target = 0.0;
+        // The exchange list holds 100 pairs; the search stays inside it.
         for (int k = 1; k <= std::min<int>(s_.NXCHG, 100); ++k)
           if (var_name(s_.IXCFIX(k)) == "TOTO") {
             target = e_.XCHVAL(k);
@@ -1011,6 +1012,8 @@ void Tralap::load() {
     const int e = species_var(c_.NFIXVA);
     const int v = std::abs(e);
     if (v > 0) {
+      // A log-form variable given no positive amount is fixed at the log floor, never at the
+      // logarithm of 0 or of a negative amount.
       const double x = e > 0 ? c_.FIXVAR : (c_.FIXVAR > 0.0 ? std::log(c_.FIXVAR) : kLogZero);
       fix(v, x);
       start(v, x);

@@ -318,6 +318,8 @@ double step_fraction(int i, double Q, bool& give_up) {
   double xn = u.x - u.d;
   switch (u.kind) {
     case 5:
+      // The step is cut to half or a third of |x|: with x itself a negative x would turn the
+      // factor negative and reverse the step.
       if (!is_zero(u.x)) {
         const double r = std::fabs(xn / u.x);
         if (r >= 1.5) f = 0.5 * std::fabs(u.x) / std::fabs(xn - u.x);

@@ -64,9 +64,10 @@ void SPPERT(int& N) {
   auto& l = data::CSOL3L;
   const auto& sv = data::CSERVS;
   if (sv.ITRACE > 3 && sv.IPROUE != 0) {
-    solver::message("");
-    solver::message("");
-    solver::message("  ** PERTABATIVE JACOBIAN EMPLOYED  **");
+    // A trace line: the message file only, not the console.
+    solver::log_line("");
+    solver::log_line("");
+    solver::log_line("   ** PERTABATIVE JACOBIAN EMPLOYED  **");
   }
   if (sv.ITRACE >= 3) {
     std::string line = "   NREMOV:";

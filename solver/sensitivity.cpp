@@ -263,7 +263,8 @@ void SPSEN2() {
       l.AV(p) = x + h;
       if (mode != 5 && definitions && defined_by_definition(v)) {
         SPEVFT(11, res0);
-        // Every residual the last full evaluation held at zero stays zero.
+        // Every residual the last full evaluation held at zero stays zero; the marks cover the
+        // rows of the evaluation that set them (NADIR(11,2)), which are the rows read here.
         for (int i = 1; i <= rows; ++i)
           if (int_at(en.NFZERO, i) == 1) l.AV(res0 + i - 1) = 0.0;
       } else {

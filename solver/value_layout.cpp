@@ -119,6 +119,8 @@ void SPN3(int& IPOS, int& NELEM) {
           ztab(NELEM, 1) = item;
           ztab(NELEM, 2) = J;
           ztab(NELEM, 3) = J;
+          // An appended counter row has no bounds of its own: the open range, which the value
+          // copy then hands to its unknown, rather than bounds left from an earlier layout.
           zbnd(NELEM, 1) = -1.0e35;
           zbnd(NELEM, 2) = 1.0e35;
         } else {

@@ -166,12 +166,15 @@ TEST_F(Dew, NoEstimateWithoutVapourFormingInflowOrCriticalConstants) {
   for (const Case& c : {Case{"only salt flows in", 0.0, 1.0, false}, Case{"nothing flows in", 0.0, 0.0, false},
                         Case{"no critical temperature", 55.508, 1.0, true}}) {
     CSOL2G.NCRIT(1, 1) = c.zero_tc ? 0.0 : 647.096;
+    CENGIN.ISRKON = 0;
     auto f = fin(c.water, c.salt);
     double t = -999.0;
     int ierr = 0;
     elec::DEWPOINT_ESTIMATE(1.0, {f.data(), CSOL2A.NI}, t, ierr);
     EXPECT_EQ(ierr, 1) << c.what;
     EXPECT_EQ(t, -999.0) << c.what;
+    // The equation-of-state switch is on all the same, for the solve that follows.
+    EXPECT_EQ(CENGIN.ISRKON, 1) << c.what;
   }
 }
 

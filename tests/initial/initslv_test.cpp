@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/format.hpp"
 #include "doubles.hpp"
 #include "initial/initial.hpp"
 #include "mini_model.hpp"
@@ -511,6 +512,48 @@ TEST_F(Initslv, TwentyMolalSaltEndsWithHalite) {
   EXPECT_EQ(CSOL139.IPPTIN.allocated() ? CSOL139.IPPTIN(hal) : 0, 1);
 }
 
+// With printing on, a solid the estimate takes in is announced: its number, name and tendency,
+// then three blanks and "To Be Included".
+TEST_F(Initslv, IncludedSolidIsAnnouncedInTheMessageFile) {
+  load("h2o-nacl-halite", 55.508250191225926, 20.0, 298.15, 1.0);
+  given_t_and_p();
+  double tc = 25.0, patm = 1.0;
+  std::vector<std::string> l;
+  ASSERT_EQ(printed_solve(tc, patm, l), 0);
+  const int hal = shippedpoint::species("NACLPPT");
+  const std::string head = base::fmt_X(8) + base::fmt_I(hal, 3) + " NACLPPT";
+  const auto it = std::find_if(l.begin(), l.end(), [&](const std::string& x) { return x.rfind(head, 0) == 0; });
+  ASSERT_NE(it, l.end());
+  // The solids step that marks it includes no solid yet; its report opens with the heading.
+  ASSERT_NE(it, l.begin());
+  EXPECT_EQ(*(it - 1), "--- Included solids -----");
+  // Eight blanks, the number in 3 columns, a blank, the name in 16, a blank, the tendency in 13.
+  const std::size_t at = 8 + 3 + 1 + 16 + 1 + 13;
+  ASSERT_GT(it->size(), at);
+  EXPECT_EQ(it->substr(at), "   To Be Included") << *it;
+}
+
+// A vapour added on water and n-butane starts from the composition its estimate gives (nearly
+// all butane), not from a fraction of 1 for every vapour species: the passes right after the
+// addition move the vapour amount, never a vapour species' fraction, most.
+TEST_F(Initslv, AddedVapourStartsFromItsEstimatedComposition) {
+  load("h2o-butane", 55.508250191225926, 0.01, 298.15, 1.0);
+  given_t_and_p();
+  double tc = 25.0, patm = 1.0;
+  std::vector<std::string> l;
+  ASSERT_EQ(printed_solve(tc, patm, l), 0);
+  const auto add = std::find_if(l.begin(), l.end(), [](const std::string& x) { return x.rfind("  Add vapor phase", 0) == 0; });
+  ASSERT_NE(add, l.end());
+  // The three amount lines and the empty line, then one line per pass.
+  ASSERT_GT(l.end() - add, 8);
+  for (auto it = add + 4; it != add + 8; ++it) {
+    EXPECT_EQ(it->find("H2OVAP"), std::string::npos) << *it;
+    EXPECT_EQ(it->find("C4H10VAP"), std::string::npos) << *it;
+  }
+  // The estimate: the vapour is butane with water at its vapour pressure.
+  EXPECT_NEAR(CSOL3E.BSTVAL(shippedpoint::species("H2OVAP")), 0.0317, 0.001);
+}
+
 // The one-component start decides all liquid or all vapour by the phase test value; a vapour
 // form that leads no reaction leaves the aqueous form alone to decide (D = -1: liquid), where
 // an unset ln K used to send a low-pressure point to the vapour.
@@ -591,6 +634,26 @@ TEST_F(Initslv, LiquidVolumeAboveTargetGivesStatus66WithoutPrinting) {
   // The vapour-amount variable was made a given one for the bubble-point search.
   EXPECT_EQ(CSOL3H.IFIXV(CSETUP.IVVAP), 1);
   EXPECT_LT(patm, 0.05);
+}
+
+// A given volume the estimate meets (the liquid's, 0.5 mol of water in 9.074 mL), the pressure
+// computed, one inflow: the vapour amount becomes the given quantity in the volume's place, and
+// the case's first fixed value carries it too.
+TEST_F(Initslv, VolumeMetWithFewInflowsFixesTheVapourAmount) {
+  load("h2o-nacl", 0.5, 0.0, 298.15, 1.0);
+  given_t_and_p();
+  CSOL3H.ICOMPV(CSETUP.IVPT) = 1;
+  const int vol = CSETUP.NVOLPT, iv = CSETUP.IVVAP;
+  ASSERT_GT(vol, 0);
+  CSOL3H.IFIXV(vol) = 1;
+  CSOL3H.FIXVAL(vol) = 0.009074;  // litres
+  CENGIN.FXVAL(1) = -1.0;
+  double tc = 25.0, patm = 1.0;
+  ASSERT_EQ(solve(tc, patm), 0);
+  EXPECT_EQ(CSOL3H.IFIXV(vol), 0);
+  ASSERT_EQ(CSOL3H.IFIXV(iv), 1);
+  EXPECT_GT(CSOL3H.FIXVAL(iv), 0.0);
+  EXPECT_EQ(CENGIN.FXVAL(1), CSOL3H.FIXVAL(iv));
 }
 
 // A bubble temperature: the vapour fixed, the pressure given and the temperature computed;

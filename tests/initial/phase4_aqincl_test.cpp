@@ -119,4 +119,23 @@ TEST_F(Phase4Aqincl, AllVapourFeedIsCheckedForAnAqueousPhaseOnlyWithTheVariable)
   }
 }
 
+// The same all-vapour feed with the second-liquid equations on, through the scripted flash: the
+// aqueous check finds no aqueous phase, the flash then gives a vapour and no liquid. The feed is
+// all vapour: the estimator takes the all-vapour enthalpy (0 here, at the reference temperature)
+// and goes on to its initialisation solver; the second-liquid search's non-aqueous finish (aqueous phase dropped, no solver call)
+// is not for this case.
+TEST_F(Phase4Aqincl, AllVapourFeedWithoutLiquidTakesTheAllVapourEnthalpyThroughPhase1Double) {
+  load(true, false, 0.9, 0.1, 0.0025);
+  data::CUNTHM.MTWO = 1;
+  doubles::phase1_result = {{0.9, 0.1}, {0.0, 0.0}, 1.0, 0.0, 1, 0, 0};  // vapour, no liquid
+  data::CENGIN.INOAQ = 0;
+  double patm = 0.0025, tk = 298.15, resid = -1.0;
+  elec::UPPER(patm, tk, resid);
+  EXPECT_EQ(starting("     IAQTRY=" + base::fmt_I(0, 4)), 1);
+  EXPECT_EQ(data::CENGIN.INOAQ, 0);
+  EXPECT_EQ(data::CENGIN.ORGOFF, 1.0);
+  EXPECT_EQ(doubles::initslv_calls, 1);
+  doubles::phase1_result = {};
+}
+
 }  // namespace initial_phase4_aqincl_test

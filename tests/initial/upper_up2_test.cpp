@@ -284,6 +284,29 @@ TEST_F(Shipped, Up2PreBalanceWithoutOneWaterIon) {
   }
 }
 
+// An ion valued from the feed takes what flows in less the inflow's share given to the second
+// liquid: with 0.3 of the 1.0 mol of salt in the second liquid, chloride (in no reaction of the
+// Pitzer model) starts at 0.7 of its all-aqueous value, 1 mol/kg.
+TEST_F(Shipped, Up1IonFromTheFeedLeavesOutTheSecondLiquidsShare) {
+  double value[2] = {0.0, 0.0};
+  for (int k = 0; k < 2; ++k) {
+    load("h2o-nacl-pitzer", 55.508, 1.0, 298.15, 1.0);
+    if (CENGIN.TWOLAM.allocated()) CENGIN.TWOLAM.reset();
+    CENGIN.TWOLAM.allocate(CSOL2A.NI);
+    CENGIN.TWOLAM.fill(0.0);
+    CENGIN.TWOLAM(2) = k == 0 ? 0.0 : 0.3;
+    CSOL3E.VALMAR(1) = CSOL3E.VALI(1);
+    int nnv = 0;
+    elec::UP1(nnv);
+    const int cl = species("CLION");
+    ASSERT_EQ(CSOL3C.ISUPV(cl), 1);  // in no reaction: valued from the feed
+    value[k] = CSOL3E.VALMAR(cl);
+    TearDown();
+  }
+  EXPECT_NEAR(value[0], 1.0, 1e-5);  // 55.508 mol of water: 1.0000045 kg
+  EXPECT_NEAR(value[1] / value[0], 0.7, 1e-12);
+}
+
 // A reaction with more than four participants besides the species (and water) gives it no
 // formula: the species stays permuted and no slot of its formula is written, the fifth (the
 // reaction) included. Here the ion pair's reaction gains the water ions and the vapour.

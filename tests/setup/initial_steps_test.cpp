@@ -248,7 +248,7 @@ TEST_F(Steps, SpeciesVariablesAfterElimination) {
   EXPECT_EQ(elec::vars::value(CSOL5D.NALOC(h)), -298.5);
 }
 
-TEST_F(Steps, SurfaceSiteParametersFromTheirVariables) {
+TEST_F(Steps, SurfaceSiteParametersIntoTheirVariables) {
   auto& items = modelfile::control_block().item;
   items[44] = 1;
   items[70] = 3;
@@ -258,7 +258,11 @@ TEST_F(Steps, SurfaceSiteParametersFromTheirVariables) {
   sf.ISITE(1) = 7;
   sf.ISITE(2) = 42;
   sf.ISITE(3) = 123;
-  // Twelve variables renamed to the site parameters, each with its own value.
+  sf.SITPAR.reset();
+  sf.SITPAR.allocate(5, 3);
+  for (int k = 1; k <= 3; ++k)
+    for (int t = 1; t <= 5; ++t) sf.SITPAR(t, k) = 100.0 * k + (t - 1);
+  // Twelve variables renamed to the site parameters, each starting at -1.
   const char* stems[] = {"SURCSSA", "SURCMW", "SURCC1", "SURCC2"};
   const int sites[] = {7, 42, 123};
   int v = 1;
@@ -266,21 +270,23 @@ TEST_F(Steps, SurfaceSiteParametersFromTheirVariables) {
     for (int t = 0; t < 4; ++t, ++v) {
       CSOL3B.NAMEV(v) = std::string(stems[t]) + std::to_string(sites[k]);
       CSOL3L.KV(8, v) = v;
-      CSOL3L.AV(v) = 100.0 * (k + 1) + t;
+      CSOL3L.AV(v) = -1.0;
     }
   elec::INITIALIZENAMEV();
   elec::CPXSET2();
   for (int k = 1; k <= 3; ++k)
     for (int t = 1; t <= 4; ++t) {
       EXPECT_EQ(CSOL109.A29(t, k), 4 * (k - 1) + t);
-      EXPECT_EQ(sf.SITPAR(t + 1, k), 100.0 * k + (t - 1));
+      EXPECT_EQ(CSOL3L.AV(4 * (k - 1) + t), 100.0 * k + t);
+      EXPECT_EQ(sf.SITPAR(t + 1, k), 100.0 * k + t);
     }
-  // "SURCSSA7" with a blank between stem and number is not a site parameter.
+  // "SURCSSA 7" with a blank between stem and number is not a site parameter: not loaded.
   CSOL3B.NAMEV(1) = "SURCSSA 7";
   CSOL3L.AV(1) = -1.0;
   elec::CPXSET2();
   EXPECT_EQ(CSOL109.A29(1, 1), 0);
-  EXPECT_EQ(sf.SITPAR(2, 1), 100.0);
+  EXPECT_EQ(CSOL3L.AV(1), -1.0);
+  EXPECT_EQ(sf.SITPAR(2, 1), 101.0);
 }
 
 // ---------------------------------------------------------------------------------------------

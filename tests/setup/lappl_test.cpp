@@ -228,6 +228,16 @@ TEST_F(CaseSetUpThroughEstimatorDouble, NoAqueousPhaseGivesPhZeroAndTheLeftOutSp
   EXPECT_EQ(unit7().back(), "END");
 }
 
+// A species left out of the system that the case gives an amount gets no record: its variable
+// must not become an unknown of the case.
+TEST_F(CaseSetUpThroughEstimatorDouble, LeftOutSpeciesWithAGivenAmountGetsNoRecord) {
+  CENGIN.NOAQ = 1;
+  run("TITLE sodium chloride\nTEMP 25\nPRES 1\nH2OIN 55.508\nNACLIN 1.0\nNAION 0.5\nEND\n");
+  ASSERT_NE(CSOL4A.NUSET(elec::LOOKUPVNAME("NAION")), 0);
+  EXPECT_EQ(find("*LNAION"), "");
+  EXPECT_EQ(find("*LCLION"), "*LCLION          =-3.00000E+02 U");
+}
+
 TEST_F(CaseSetUpThroughEstimatorDouble, NoInitialisationWritesNothing) {
   CENGIN.XINIT = 0.0;
   run(kCase);

@@ -175,6 +175,23 @@ TEST_F(CaseSection, FixedNonSpeciesVariableIsMarkedAndListed) {
   EXPECT_EQ(CENGIN.XTRFIX(2), 0);
 }
 
+// A vapour fraction fixed by its log or by the vapour species' name is listed under the name the
+// line was rewritten to ("YH2O") with the fraction itself.
+TEST_F(CaseSection, FixedVapourFractionIsListedUnderItsRewrittenName) {
+  for (const char* l : {"LYH2O -2.302585093 FIX", "H2OVAP 0.1 FIX"}) {
+    SCOPED_TRACE(l);
+    read(std::string("TEMP 25\nPRES 1\n") + l + "\nEND\n");
+    EXPECT_EQ(CSOL3H.NFIX(var("YH2O")), 1);
+    ASSERT_EQ(CENGIN.NXTRA, 1);
+    EXPECT_EQ(CSOL3B.VARNAM(1).trimmed(), "YH2O");
+    EXPECT_NEAR(CENGIN.XTRVAL(1), 0.1, 1e-9);
+    EXPECT_EQ(CENGIN.XTRFIX(1), 1);
+    TearDown();
+    valtxt.reset();
+    SetUp();
+  }
+}
+
 TEST_F(CaseSection, PhFixMarksThePhVariable) {
   read("TEMP 25\nPRES 1\nPH 7.5 FIX\nEND\n");
   ASSERT_GT(CSETUP.NPHPT, 0);

@@ -175,4 +175,32 @@ TEST_F(LaterCases, RegressionLineEndsTheTranslation) {
   EXPECT_EQ(next, "PRES 3.0 FIX");
 }
 
+// The names the translator knows by their whole word: each goes to its own variable, and a vapour
+// fraction given as Y + species name goes in as its logarithm.
+TEST_F(LaterCases, NamedQuantitiesAndVapourFractionsByTheirWholeName) {
+  struct Row {
+    const char* line;
+    const char* name;   // the record's variable
+    const char* value;  // "" where a unit conversion makes the value
+  };
+  const Row rows[] = {
+      {"ENTHALPY 1.0", "FENTHY", ""},  {"V 2.0", "V", ""},           {"I 0.5", "I", "5.00000E-01"},
+      {"PH 7.0", "PH", "7.00000E+00"}, {"YH2O 0.5", "LYH2O", "-6.93147E-01"},
+      {"LYH2O -0.5", "LYH2O", "-5.00000E-01"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.line);
+    translate(std::string(r.line) + "\nEND\n");
+    const auto out = unit7();
+    ASSERT_EQ(out.size(), 2u);
+    std::string n = r.name;
+    n.resize(16, ' ');
+    EXPECT_EQ(out[0].substr(0, 18), "*" + n + "=");
+    if (*r.value != '\0') EXPECT_EQ(out[0].substr(18, 12), std::string(12 - std::string(r.value).size(), ' ') + r.value);
+    EXPECT_EQ(capture::text().find("CANNOT FIND THE VARIABLE"), std::string::npos);
+    TearDown();
+    SetUp();
+  }
+}
+
 }  // namespace setup_later_cases_test

@@ -2,6 +2,8 @@
 // water + sodium chloride model against central differences of the independent evaluator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -182,6 +184,28 @@ TEST_F(PerturbationPhRow, ThroughFunctionDoubleTraceListsTheSkipMarksTheBaseAndE
   ASSERT_GE(p, 0);
   EXPECT_NE(g_lines[static_cast<std::size_t>(p)].find("-0.20000E-02"), std::string::npos);
   EXPECT_EQ(g_lines[static_cast<std::size_t>(p + 3)].substr(0, 24), "  DERIVATIV: 1.00000E+00");
+}
+
+// Above trace level 3 the banner goes to the message file only, also with the console on.
+TEST_F(PerturbationPhRow, ThroughFunctionDoubleBannerOnTheMessageFileOnly) {
+  g_lines.clear();
+  if (!CTRA2K.LINBUF.allocated()) CTRA2K.LINBUF.allocate(10);
+  CSERVS.IPROUE = 1;
+  CSERVS.IPRTRM = 1;
+  CSERVS.ITRACE = 4;
+  elec::SET_FILEFCALL(&collect);
+  ::testing::internal::CaptureStdout();
+  run(0);
+  const std::string console = ::testing::internal::GetCapturedStdout();
+  elec::SET_FILEFCALL(nullptr);
+  CSERVS.IPROUE = 0;
+  CSERVS.IPRTRM = 0;
+  CSERVS.ITRACE = 0;
+  const std::string banner = "   ** PERTABATIVE JACOBIAN EMPLOYED  **";
+  const auto at = std::find(g_lines.begin(), g_lines.end(), banner);
+  ASSERT_NE(at, g_lines.end());
+  ASSERT_GE(at - g_lines.begin(), 2);
+  EXPECT_EQ(console.find("PERTABATIVE"), std::string::npos) << console;
 }
 
 INSTANTIATE_TEST_SUITE_P(MovedLogAmounts, PerturbationJacobian, ::testing::Values(1.0, 1.1, 0.9));

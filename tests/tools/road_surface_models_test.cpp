@@ -152,4 +152,23 @@ TEST(RoadSurfaceModels, TripleLayerWritesItsPlanesAndTakesTheSurfacePotential) {
   EXPECT_NEAR(excess(s), kF * psi0 / (kR * s.T), kExcessTol);
 }
 
+// The site data of the model file stay what the file says through the set-up and the solve, and
+// the site's parameter variables start from them.
+TEST(RoadSurfaceModels, SiteDataOfTheModelFileSurviveTheSetUp) {
+  scratch::Dir dir;
+  ChemModel model = surface_model(3);
+  std::ofstream(model.name + ".dbs") << tools::write_model(tools::build_model(model)).text();
+  const scratch::Model m = scratch::Dir::load(model.name);
+  ASSERT_GT(m.nu, 0);
+  ASSERT_EQ(scratch::eqcalc(m.feed({{"H2OIN", kWaterPerKg}, {"NACLIN", 0.1}, {"SOHIN", 1e-3}}), {.func = 1}).ierr, 0);
+  const auto& sitpar = data::CSOL109.A7;
+  ASSERT_TRUE(sitpar.allocated());
+  EXPECT_EQ(sitpar(2, 1), kP1);
+  EXPECT_EQ(sitpar(3, 1), kP2);
+  EXPECT_EQ(sitpar(4, 1), kC1);
+  EXPECT_EQ(sitpar(5, 1), kC2);
+  EXPECT_EQ(scratch::korval("SURCSSA7"), kP1);
+  EXPECT_EQ(scratch::korval("SURCC27"), kC2);
+}
+
 }  // namespace tools_road_surface_models_test

@@ -309,6 +309,9 @@ TEST_F(RoadFunctions, DewPointIsWhereTheFirstLiquidForms) {
   const Point hexane_first = solve(5, 70.0, 1.0, {{"H2OIN", 0.02}, {"C6H14IN", 0.98}});
   ASSERT_EQ(hexane_first.ierr, 0);
   EXPECT_NEAR(hexane_first.t_k() - 273.15, 68.1 + 0.75, 0.75);
+  // The answer is the solve with the vapour amount the last pass computed: a trace of the hexane
+  // liquid. Repeating the accepted pass instead left 1.8e-4 mol of it.
+  EXPECT_LT(value("LIQMOL") + value("TOTO"), 1e-6);
   load("h2o-hexane");
   const Point fresh = solve(5, 70.0, 1.0, {{"H2OIN", 0.2}, {"C6H14IN", 0.8}});
   ASSERT_EQ(fresh.ierr, 0);
