@@ -104,6 +104,28 @@ std::string point_where(const BlockNotes& n, int p) {
                    "input species the points give (as \"NACLIN H2OIN\"), but " + why);
 }
 
+// The data end at the first blank or comment line where a block's header is due (or at a
+// header of a single character); lines after it are not read. When any of them holds more than
+// a comment (a second block after a separating blank line, say), the run says how many were
+// left unread.
+void unread_lines_warning(const TextFile& data, int blocks) {
+  const DriverWork& w = dw();
+  if (w.LINEHD < 1 || data.at_end()) return;
+  int unread = 0;
+  bool content = false;
+  for (std::size_t i = static_cast<std::size_t>(w.LINEHD); i < data.line_count(); ++i) {
+    const std::string_view t = base::trim(data.line(i));
+    if (t.empty()) continue;
+    ++unread;
+    if (t.front() != ';') content = true;
+  }
+  if (!content) return;
+  write_warnings({"line " + std::to_string(w.LINEHD) + ": " + std::to_string(unread) +
+                  " lines after the end of block " + std::to_string(blocks) + " were not read (file " +
+                  quote(data.name()) + "; a blank or comment line, or a first word of one character, " +
+                  "where a block's header is due ends the data)"});
+}
+
 // A header name that is not an input species of the model is passed over by the speciation:
 // refused when the block's points carry an amount of it (their solutions would be computed
 // without it).
@@ -217,6 +239,9 @@ void setup(TextFile& data) {
   set_carriage_control(true);
   if (base::units().open(kReportUnit, run_path("TARVEN.OUT"), base::OpenStatus::Replace) != 0)
     throw InputError("cannot create the report \"TARVEN.OUT\"");
+  // Entries of the pair files that the run passes over, said before the first block.
+  if (w.IPROP == 1) write_warnings(pair_file_warnings(1));
+  else if (w.IPROP == 2 && w.MODE != 0) write_warnings(pair_file_warnings(2));
   data = TextFile::load(run_path(base::trim(w.FNAME.view())),
                         std::string(base::trim(w.FNAME.view())));
   if (w.IPROP == 3) PRTCTL(1, kReportUnit);
@@ -420,6 +445,32 @@ void limiting_data_notes(BlockNotes& notes) {
         shown_number(w.TLIM(1, j, l)) + " to " + shown_number(w.TLIM(n, j, l)) +
         " C): its values there are extrapolated");
   }
+}
+
+// A prediction takes the pair parameters of every cation-anion pair at the block's points
+// from "BINPAR.DAT" or "VISPAR.DAT"; a pair the file holds no entry for gets parameters 0.
+void pair_entry_notes(BlockNotes& notes) {
+  const DriverWork& w = dw();
+  if (w.MODE != 2 || (w.IPROP != 1 && w.IPROP != 2)) return;
+  std::vector<std::pair<std::string, std::string>> seen;
+  std::string missing;
+  for (int p = 1; p <= w.NPT; ++p)
+    for (int i = 1; i <= w.NIONPT(p); ++i) {
+      if (!(w.IONCPT(i, p) > 0.0) || !(w.IONZPT(i, p) > 0.01)) continue;
+      for (int k = 1; k <= w.NIONPT(p); ++k) {
+        if (!(w.IONCPT(k, p) > 0.0) || !(w.IONZPT(k, p) < -0.01)) continue;
+        const std::pair pair{std::string(base::trim(w.IONNMS(i, p).view())),
+                             std::string(base::trim(w.IONNMS(k, p).view()))};
+        if (std::find(seen.begin(), seen.end(), pair) != seen.end()) continue;
+        seen.push_back(pair);
+        if (pair_entry_missing(w.IPROP, pair.first, pair.second))
+          missing += (missing.empty() ? "" : ", ") + std::string("(") + pair.first + ", " + pair.second + ")";
+      }
+    }
+  if (!missing.empty())
+    notes.warnings.push_back(std::string(w.IPROP == 1 ? "\"BINPAR.DAT\"" : "\"VISPAR.DAT\"") +
+                             " holds no entry for the cation-anion pairs " + missing + " of block " +
+                             std::to_string(notes.block) + ": their parameters are 0");
 }
 
 // Block notes on the points: those without a measured value, and those whose entity
@@ -735,6 +786,7 @@ void run(const std::string& dir) {
     else RDDATB(data, w.NCMP, iend);
     if (iend == 1) {
       if (block == 1) no_data_block(data);
+      unread_lines_warning(data, block - 1);
       if (w.IPROP == 3) PRTCTL(2, kReportUnit);
       return;
     }
@@ -771,6 +823,7 @@ void run(const std::string& dir) {
     const std::vector<double> X = evaluate_block(S, notes);
     write_block_report({X.data(), static_cast<base::idx>(X.size())}, static_cast<int>(X.size()));
     limiting_data_notes(notes);
+    pair_entry_notes(notes);
     point_notes(notes);
     write_warnings(notes.warnings);
     if (block + 1 > kMaxBlocks) {

@@ -87,12 +87,11 @@ int count_values(std::string_view line) {
   return n;
 }
 
-namespace {
-
-// A line as a message quotes it: at most 80 characters.
 std::string quoted(const std::string& line) {
   return "\"" + (line.size() > 80 ? line.substr(0, 80) + "..." : line) + "\"";
 }
+
+namespace {
 
 // True when the line holds a digit, a comma and a digit in a row (a decimal comma).
 bool decimal_comma(const std::string& line) {

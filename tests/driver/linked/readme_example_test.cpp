@@ -78,6 +78,7 @@ class RunFolder {
     return status;
   }
   std::string errors() const { return err_.str(); }
+  std::string console() const { return out_.str(); }
 
  private:
   fs::path dir_, old_;
@@ -156,6 +157,71 @@ TEST(ReadmeExample, MistakesOnTheShippedExample) {
     const std::string report = read(f.dir() / "TARVEN.OUT");
     EXPECT_NE(report.find(c.message), std::string::npos) << c.name << ":\n" << report;
   }
+}
+
+// Whether a line of TEXT starts with START.
+bool has_line(const std::string& start, const std::string& text) {
+  return text.rfind(start, 0) == 0 || text.find("\n" + start) != std::string::npos;
+}
+
+// The shipped example with what a new user's own data often hold, which the run used to pass
+// over in silence with a normal report: each case ends normally (status 0) with a "Warning:"
+// line in the report and on the console that says what was not used.
+TEST(ReadmeExample, WhatTheRunWouldPassOverIsWarnedAbout) {
+  struct Case {
+    const char* name;
+    std::string from, to;    // replaces `from` in the data file (appends `to` when empty)
+    std::string answers;
+    std::string warning;     // the warning's text
+    std::vector<std::pair<std::string, std::string>> files = {};  // further files: name, text
+  };
+  const std::string second_block =
+      "\nNACLIN H2OIN\n0 0  58.443 18.0153\n25.0  0.2000 55.1603  2.0260e-02  1 1 0\n0 0 0 0 0 0 0\n";
+  // A "BINPAR.DAT" entry: the two species in columns 1-16 and 17-32, then the parameter record
+  // (the count in columns 1-3, fields of 15 columns).
+  auto entry = [](std::string a, std::string b, const std::string& rec) {
+    a.resize(16, ' ');
+    b.resize(16, ' ');
+    return a + b + "\n" + rec + "\n";
+  };
+  const std::string rec = "  1     0.50000000     0.00000000     0.00000000";
+  const std::string predict = "1\nh2o-nacl-pitzer\n2\n";
+  const std::vector<Case> cases = {
+      {"a misspelt ion in BINPAR.DAT", "", "", predict,
+       "\"BINPAR.DAT\", line 2: the entry names \"NAIO\", which is not a species of the chemistry model",
+       {{"BINPAR.DAT", "; pair parameters\n" + entry("NAIO", "CLION", rec)}}},
+      {"no BINPAR.DAT entry for a pair of the run", "", "", predict,
+       "\"BINPAR.DAT\" holds no entry for the cation-anion pairs (HION, OHION), (HION, CLION), (NAION, OHION), "
+       "(NAION, CLION) of block 1: their parameters are 0",
+       {{"BINPAR.DAT", entry("NAIO", "CLION", rec)}}},
+      {"a BINPAR.DAT entry shifted by a column", "", "", predict,
+       "\"BINPAR.DAT\", line 1: the entry names \" NAION\", which is not a species",
+       {{"BINPAR.DAT", entry(" NAION", "CLION", rec)}}},
+      {"a BINPAR.DAT parameter record out of its columns", "", "", predict,
+       "\"BINPAR.DAT\", line 2: the parameter record \"1 0.5 0 0\" cannot be read in its fixed columns",
+       {{"BINPAR.DAT", entry("KION", "CLION", "1 0.5 0 0")}}},
+      {"a second block after a blank line", "", second_block, "1\nh2o-nacl-pitzer\n2\n",
+       "line 17: 4 lines after the end of block 1 were not read"},
+      {"a second block after a comment line", "", "; next block\n" + second_block.substr(1),
+       "1\nh2o-nacl-pitzer\n2\n", "line 17: 4 lines after the end of block 1 were not read"},
+  };
+  for (const auto& c : cases) {
+    RunFolder f;
+    std::string data = read(f.dir() / "h2o-nacl-pitzer");
+    if (c.from.empty()) data += c.to;
+    else data.replace(data.find(c.from), c.from.size(), c.to);
+    std::ofstream(f.dir() / "h2o-nacl-pitzer", std::ios::binary) << data;
+    for (const auto& [file, text] : c.files) std::ofstream(f.dir() / file, std::ios::binary) << text;
+    EXPECT_EQ(f.run(c.answers), 0) << c.name << ": " << f.errors();
+    const std::string report = read(f.dir() / "TARVEN.OUT");
+    EXPECT_TRUE(has_line("Warning: " + c.warning, report)) << c.name << ":\n" << report;
+    EXPECT_TRUE(has_line("Warning: " + c.warning, f.console())) << c.name << ":\n" << f.console();
+  }
+  // Blank lines and comments after the last block are no unread data.
+  RunFolder f;
+  std::ofstream(f.dir() / "h2o-nacl-pitzer", std::ios::app) << "\n; the end\n\n";
+  EXPECT_EQ(f.run("1\nh2o-nacl-pitzer\n2\n"), 0) << f.errors();
+  EXPECT_EQ(read(f.dir() / "TARVEN.OUT").find("Warning:"), std::string::npos);
 }
 
 // The storage shortcuts (zero pages instead of written zeros, in the engine's storage and in the
