@@ -527,6 +527,10 @@ std::vector<double> calculated_values() {
 
 // The change of the calculated values with each parameter of X, by central differences of a
 // small step (REGFUN run with its echo off; the caller evaluates its own vector again after).
+// A parameter whose step changes the values by less than a millionth of their size (a
+// temperature coefficient at a block's single temperature, which multiplies T - 298.15 of a few
+// millionths) would show only rounding in its column: its step grows a hundredfold at a time
+// until the change stands clear of the rounding, so that proportional columns are seen as such.
 std::vector<std::vector<double>> sensitivities(std::vector<double> X) {
   const DriverWork& w = dw();
   const int N = static_cast<int>(X.size()), M = w.NPT;
@@ -539,13 +543,21 @@ std::vector<std::vector<double>> sensitivities(std::vector<double> X) {
   std::vector<std::vector<double>> cols;
   for (int i = 0; i < N; ++i) {
     const double x0 = X[static_cast<std::size_t>(i)];
-    const double h = 1e-4 * std::max(std::fabs(x0), 1e-2);
-    X[static_cast<std::size_t>(i)] = x0 + h;
-    std::vector<double> up = eval();
-    X[static_cast<std::size_t>(i)] = x0 - h;
-    const std::vector<double> down = eval();
+    double h = 1e-4 * std::max(std::fabs(x0), 1e-2);
+    std::vector<double> up;
+    for (int widen = 0; widen < 6; ++widen, h *= 100.0) {
+      X[static_cast<std::size_t>(i)] = x0 + h;
+      up = eval();
+      X[static_cast<std::size_t>(i)] = x0 - h;
+      const std::vector<double> down = eval();
+      bool clear = false;
+      for (std::size_t k = 0; k < up.size(); ++k) {
+        clear = clear || std::fabs(up[k] - down[k]) > 1e-6 * std::max(std::fabs(up[k]), std::fabs(down[k]));
+        up[k] = (up[k] - down[k]) / (2.0 * h);
+      }
+      if (clear) break;
+    }
     X[static_cast<std::size_t>(i)] = x0;
-    for (std::size_t k = 0; k < up.size(); ++k) up[k] = (up[k] - down[k]) / (2.0 * h);
     cols.push_back(std::move(up));
   }
   set_regfun_echo(true);
@@ -622,6 +634,35 @@ void fit_notes(const std::vector<double>& X0, const std::vector<double>& X, Bloc
                                  " K), which determines no temperature dependence"
                            : std::string()));
     }
+}
+
+// A fit converged when its parameters met their criterion (bit 1 of INFER: the last step
+// changed none of them in its first 7 significant digits) or its gradient vanished (bit 4). A
+// fit that returns an error, or that stops on the sum-of-squares criterion alone (a relative
+// change of the sum below 1e-6, which small residuals meet at every step), returns parameters
+// that may still be far from the best ones while the report looks like that of a converged fit.
+void fit_stop_note(int infer, int ier, double digits, BlockNotes& notes) {
+  if (ier == 0 && (infer & 5) != 0) return;
+  std::string why;
+  switch (ier) {
+    case 38: why = "no parameter changes the calculated values (a trivial solution)"; break;
+    case 129:
+    case 132: why = "its Jacobian is singular: the block's data cannot determine the parameters"; break;
+    case 130: why = "the block gives it no points to fit"; break;
+    case 131: why = "its Marquardt parameter exceeded its limit"; break;
+    case 133: why = "it used up its 999 evaluations of the calculated values"; break;
+    case 0: {
+      why = "it stopped on the sum-of-squares criterion alone while the parameters agreed with those of its "
+            "previous step to " +
+            (digits < 1.0 ? std::string("no significant digit")
+                          : "only " + std::to_string(static_cast<int>(digits)) + " significant digits") +
+            " (7 asked); a fit started from the values it returned may lower the deviations further";
+      break;
+    }
+    default: why = "it ended with an error"; break;
+  }
+  notes.warnings.push_back("the fit of block " + std::to_string(notes.block) + " did not converge (INFER " +
+                           std::to_string(infer) + ", IER " + std::to_string(ier) + "): " + why);
 }
 
 // Parameter vector, fit or evaluation of the block.
@@ -743,6 +784,7 @@ std::vector<double> evaluate_block(const SpeciesChoice& S, BlockNotes& notes) {
             {xjtj.data(), static_cast<base::idx>(xjtj.size())},
             {work.data(), static_cast<base::idx>(work.size())}, infer, ier, kReportUnit);
       std::copy_n(x1.begin(), X.size(), X.begin());
+      fit_stop_note(infer, ier, work[2], notes);
     }
     fit_notes(X0, X, notes);
     // The report shows the values at the returned parameters.

@@ -186,6 +186,8 @@ TEST(ReadmeExample, WhatTheRunWouldPassOverIsWarnedAbout) {
   };
   const std::string rec = "  1     0.50000000     0.00000000     0.00000000";
   const std::string predict = "1\nh2o-nacl-pitzer\n2\n";
+  const std::string first = "25.0  0.0005 55.3442  6.2250e-05  1 1 0\n";
+  const std::string concentrated_first = "25.0  0.1000 55.2525  1.0674e-02  1 1 0\n" + first;
   const std::vector<Case> cases = {
       {"a misspelt ion in BINPAR.DAT", "", "", predict,
        "\"BINPAR.DAT\", line 2: the entry names \"NAIO\", which is not a species of the chemistry model",
@@ -200,6 +202,13 @@ TEST(ReadmeExample, WhatTheRunWouldPassOverIsWarnedAbout) {
       {"a BINPAR.DAT parameter record out of its columns", "", "", predict,
        "\"BINPAR.DAT\", line 2: the parameter record \"1 0.5 0 0\" cannot be read in its fixed columns",
        {{"BINPAR.DAT", entry("KION", "CLION", "1 0.5 0 0")}}},
+      // The most concentrated point first: its speciation offers the pair (NAION, CLION).
+      {"a 2-parameter fit at one temperature", first, concentrated_first, "1\nh2o-nacl-pitzer\n1\n2\n0\n1\n1\n2\n",
+       "the data of block 1 cannot determine parameter 1 of the pair (NAION, CLION) and parameter 2 of the "
+       "pair (NAION, CLION) apart"},
+      {"a fit stopped on the sum-of-squares criterion", first, concentrated_first,
+       "1\nh2o-nacl-pitzer\n1\n1\n0\n1\n1\n2\n",
+       "the fit of block 1 did not converge (INFER 2, IER 0): it stopped on the sum-of-squares criterion alone"},
       {"a second block after a blank line", "", second_block, "1\nh2o-nacl-pitzer\n2\n",
        "line 17: 4 lines after the end of block 1 were not read"},
       {"a second block after a comment line", "", "; next block\n" + second_block.substr(1),
