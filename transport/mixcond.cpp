@@ -288,8 +288,10 @@ void PRECON1(const Precon1In& in, VecR LAMC, VecR LAMA, double& KAPPA, int& IERR
     if (in.Z(a) < -0.1) k += std::fabs(in.Z(a)) * in.X(a) * LAMA(a);
   }
   KAPPA = std::fmax(k / 1000.0, 0.0);
-  auto& SPCOND = eng::SPCOND();
-  for (double& v : SPCOND) v = 0.0;
+  if (in.clear_species_conductances) {
+    auto& SPCOND = eng::SPCOND();
+    for (double& v : SPCOND) v = 0.0;
+  }
 }
 
 }  // namespace elec

@@ -13,8 +13,10 @@
 
 #include "base/units.hpp"
 #include "data/allocation.hpp"
+#include "data/records.hpp"
 #include "driver/console.hpp"
 #include "driver/tarven.hpp"
+#include "driver/transport_link.hpp"
 
 namespace driver_readme_example_test {
 
@@ -231,6 +233,43 @@ TEST(ReadmeExample, WhatTheRunWouldPassOverIsWarnedAbout) {
   std::ofstream(f.dir() / "h2o-nacl-pitzer", std::ios::app) << "\n; the end\n\n";
   EXPECT_EQ(f.run("1\nh2o-nacl-pitzer\n2\n"), 0) << f.errors();
   EXPECT_EQ(read(f.dir() / "TARVEN.OUT").find("Warning:"), std::string::npos);
+}
+
+// The program's evaluation of a point's conductivity (called at every point of every trial of
+// a fit) changes no engine data: after a run of the shipped example, with the engine's species
+// conductances (CSOL115's second array) holding values of the engine's own, the program's
+// conductivity link computes 0.1 mol/L NaCl at 25 C and leaves them as they were.
+TEST(ReadmeExample, ThePointConductivityLeavesTheEnginesSpeciesConductancesAlone) {
+  RunFolder f;
+  ASSERT_EQ(f.run("1\nh2o-nacl-pitzer\n2\n"), 0) << f.errors();
+  auto& cond = data::CSOL115.A2;
+  ASSERT_TRUE(cond.allocated());
+  cond.fill(0.25);
+  const base::C16 names[3] = {base::C16("NAION"), base::C16("CLION"), base::C16("H2O")};
+  const double conc[3] = {0.1, 0.1, 55.3}, z[3] = {1.0, -1.0, 0.0}, l0[3] = {50.08, 76.31, 0.0};
+  const double rad[3] = {1.8, 1.8, 1.0};
+  std::vector<double> pairs(50 * 50, 0.0);
+  elec::CondArgs a;
+  a.T = 298.15;
+  a.n = 3;
+  a.names = names;
+  a.conc = conc;
+  a.z = z;
+  a.L0 = l0;
+  a.TMAX = 1000.0;
+  a.TMIN = 0.0;
+  a.L0B1 = l0;
+  a.L0B2 = l0;
+  a.RAD = rad;
+  a.A1 = pairs.data();
+  a.A2 = pairs.data();
+  a.BI = pairs.data();
+  a.EPS = 78.4;
+  a.ETA = 8.9e-4;
+  double kappa = 0.0;
+  EXPECT_EQ(elec::model_transport_link().condpt(a, kappa), 0);
+  EXPECT_GT(kappa, 0.0);
+  for (long long i = 1; i <= cond.size(); ++i) ASSERT_EQ(cond(i), 0.25) << i;
 }
 
 // The storage shortcuts (zero pages instead of written zeros, in the engine's storage and in the
