@@ -145,6 +145,17 @@ TEST(ReadmeExample, MistakesOnTheShippedExample) {
        " *** THE RUN FAILED: file \"h2o-nacl-pitzer\", line 1: the header names \"NACLN\", which "
        "is not an input species of the chemistry model \"h2o-nacl-pitzer.dbs\" (its input "
        "species: H2OIN NACLIN)"},
+      // Decimal commas read as separators shift the values; the check that fails names them.
+      {"decimal commas", "25.0  0.0005 55.3442  6.2250e-05  1 1 0", "25,0  0,0005 55,3442  6,2250e-05  1 1 0",
+       "1\nh2o-nacl-pitzer\n2\n", 1,
+       "line 9 reads \"25,0  0,0005 55,3442  6,2250e-05  1 1 0\", with decimal commas: numbers take a "
+       "decimal point, and a comma separates two values"},
+      // A tab between the header's names, and a byte-order mark in front of the file, read as the
+      // plain header does.
+      {"a tab in the header", "NACLIN H2OIN", "NACLIN\tH2OIN", "1\nh2o-nacl-pitzer\n2\n", 0,
+       " Average relative deviation:"},
+      {"a byte-order mark", "NACLIN H2OIN", "\xEF\xBB\xBFNACLIN H2OIN", "1\nh2o-nacl-pitzer\n2\n", 0,
+       " Average relative deviation:"},
       {"pair of water from a dilute first point", "", "", "1\nh2o-nacl-pitzer\n1\n2\n0\n1\n1\n", 0,
        "\nWarning: the pair (H2O, H2O) has no effect on the calculated values: its parameters are "
        "reported at their start values. The species offered for the pairs are those of the "
