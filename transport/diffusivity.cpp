@@ -403,7 +403,10 @@ void DIFMOD(int NSOLV, VecN SOLNAM, int NSPC, VecN SPCNAM, VecR ZSP, VecR AMWSP,
   };
   for (int i = 1; i <= NSPC; ++i) {
     double sum = 0.0;
-    const double d0i = d0[i - 1];
+    // The tracer's own limiting diffusivity: the relaxation step replaces a 0 by 1.5e-16 in
+    // this variable, and the neutral-solute parts and the fallback below use the replaced value
+    // (an ion without limiting data keeps their shares). The pair partners' values stay as given.
+    double d0i = d0[i - 1];
     for (int c = 1; c <= NSPC; ++c) {
       if (!(ZSP(c) > 0.001)) continue;
       for (int a = 1; a <= NSPC; ++a) {
@@ -421,8 +424,7 @@ void DIFMOD(int NSOLV, VecN SOLNAM, int NSPC, VecN SPCNAM, VecR ZSP, VecR AMWSP,
         if (std::fabs(ZSP(i)) > 0.001) {
           double cc[2] = {yc, ya}, rr[2] = {rc, ra}, zz[2] = {zc / std::fabs(zc), za / std::fabs(za)},
                  dd[2] = {d0[c - 1], d0[a - 1]};
-          double d0t = d0i;
-          DIFREL(T, eps, VecR(cc, 2), VecR(rr, 2), VecR(zz, 2), VecR(dd, 2), ZSP(i) / std::fabs(ZSP(i)), d0t, drel);
+          DIFREL(T, eps, VecR(cc, 2), VecR(rr, 2), VecR(zz, 2), VecR(dd, 2), ZSP(i) / std::fabs(ZSP(i)), d0i, drel);
         }
         double cq[4] = {0.0, ys * fn, yc * fn, ya * fn}, rq[4] = {ri, rsv, rc, ra},
                mq[4] = {AMWSP(i), amws, AMWSP(c), AMWSP(a)}, h = 1.0;

@@ -148,6 +148,25 @@ TEST(Difmod, PureSolventAndDiluteSaltTendToTheLimits) {
   EXPECT_GT(r.dself[1], 0.5 * 1.957e-9);
 }
 
+// An ion without limiting data (0) takes the relaxation step's stand-in 1.5e-16 for every part
+// of its weighted harmonic mean, the neutral solute's part included: none of its parts is faster,
+// so neither is the mean. (Dropping the neutral part, whose weight dominates here, would leave a
+// mean far above every part.)
+TEST(Difmod, AnIonWithoutLimitingDataKeepsTheNeutralSolutesShare) {
+  base::C16 names[4] = {"H2O", "K+", "CL-", "NH3AQ"}, solv[1] = {"H2O"};
+  double z[4] = {0.0, 1.0, -1.0, 0.0}, amw[4] = {0.018015, 0.0391, 0.03545, 0.017},
+         amt[4] = {55.508, 1e-3, 1e-3, 1.0}, rdef[4] = {1.4, 1.33, 1.81, 1.6};
+  double eps[50 * 2] = {}, vpar[50 * 4] = {};
+  std::vector<double> dpar(4 * 4 * 4, 0.0), irt(1 * 1 * 4 * 2, 0.0);
+  double dlsp[4] = {2.3e-9, 0.0, 2.032e-9, 2.0e-9}, dself[4] = {};
+  DIFMOD(1, VecN(solv, 1), 4, VecN(names, 4), VecR(z, 4), VecR(amw, 4), VecR(amt, 4), VecR(rdef, 4),
+         MatR(eps, 50, 2), MatR(vpar, 50, 4), Tab3(dpar.data(), 4, 4, 4), MatR(dlsp, 4, 1), 298.15,
+         Tab4{irt.data(), 1, 1, 4}, Tab4{irt.data(), 1, 1, 4}, VecR(dself, 4));
+  EXPECT_GT(dself[1], 0.0);
+  EXPECT_LE(dself[1], 1.5e-16);
+  EXPECT_GT(dself[2], 1e-10);  // the anion with data is untouched by its partner's stand-in
+}
+
 TEST(Diffus, PureWaterAndTemperatureCap) {
   trtest::set_state({});
   data::DIFFUSD.DIFRDY = 0;
