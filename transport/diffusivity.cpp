@@ -21,6 +21,14 @@ namespace elec {
 using tr::sp;
 
 namespace {
+
+// B^(1 + tau^D) with tau = 1 - T/C (1e-8 when not positive): the temperature term of a
+// solvent's molar-density correlation.
+double density_power(double T, double B, double C, double D) {
+  double tau = 1.0 - T / C;
+  if (tau <= 0.0) tau = 1e-8;
+  return std::pow(B, 1.0 + std::pow(tau, D));
+}
 // Weights of one cation-anion pair and the solvent in the pair-averaged diffusion models: the
 // cation's and anion's shares (yc, ya), the solvent's (ys), their sum W and the normalising
 // factor fn = total / W (0 where a denominator vanishes).
@@ -319,6 +327,21 @@ void DIFHS(double T, double RHO0, VecR C, VecR R, VecR AM, double& F) {
   F = hs_ratio(T, c, r, am, sp(6.02252e26f), sp(6.02252e29f) * RHO0, sp(3.1415927f));
 }
 
+double DIFTRM(int B, VecI LIST, int MODE, VecR W, int N, Tab3 DPAR, VecR RDEF, double X, double T) {
+  double out = 0.0;
+  for (int l = 1; l <= N; ++l)
+    out += W(l) * (MODE == 1 ? DIFPRM(B, LIST(l), DPAR, RDEF, X, T) : DIFPRM(LIST(l), B, DPAR, RDEF, X, T));
+  return out;
+}
+
+void H2OVMR(double T, double X, double A, double B, double C, double D, double& OUT) {
+  if (std::fabs(A) < 1e-20) {
+    H2ODEN(T, OUT);
+    return;
+  }
+  OUT = 1000.0 * X * A / density_power(T, B, C, D);
+}
+
 void HSDIF(double T, VecR C, VecR R, VecR AM, double& F) {
   const double c[4] = {C(1), C(2), C(3), C(4)}, r[4] = {R(1), R(2), R(3), R(4)}, am[4] = {AM(1), AM(2), AM(3), AM(4)};
   double rw = 0.0;
@@ -373,9 +396,7 @@ void DIFMOD(int NSOLV, VecN SOLNAM, int NSPC, VecN SPCNAM, VecR ZSP, VecR AMWSP,
       H2ODEN(T, rw);
       v(k) = 18.0152 * 1000.0 / rw;
     } else {
-      double tau = 1.0 - T / c;
-      if (tau <= 0.0) tau = 1e-8;
-      v(k) = 1000.0 * std::pow(b, 1.0 + std::pow(tau, d)) / a;
+      v(k) = 1000.0 * density_power(T, b, c, d) / a;
     }
   }
   double rho0 = 0.0, eps = 0.0;

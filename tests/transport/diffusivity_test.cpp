@@ -167,6 +167,38 @@ TEST(Difmod, AnIonWithoutLimitingDataKeepsTheNeutralSolutesShare) {
   EXPECT_GT(dself[2], 1e-10);  // the anion with data is untouched by its partner's stand-in
 }
 
+TEST(Diftrm, WeightedSumOfThePairSizeParametersInEitherOrder) {
+  // Three species; the pairs (1, 2) and (3, 1) carry constant sizes (form 1), (2, 1) none.
+  std::vector<double> dpar(4 * 3 * 3, 0.0);
+  Tab3 P(dpar.data(), 4, 3, 3);
+  P(1, 1, 2) = 1.0;
+  P(2, 1, 2) = 2.5;
+  P(1, 3, 1) = 1.0;
+  P(2, 3, 1) = 4.0;
+  P(1, 1, 3) = 1.0;
+  P(2, 1, 3) = 3.0;
+  double rdef[3] = {1.0, 1.5, 2.0}, w[2] = {0.25, 0.75};
+  int list[2] = {2, 3};
+  EXPECT_DOUBLE_EQ(DIFTRM(1, VecI(list, 2), 1, VecR(w, 2), 2, P, VecR(rdef, 3), 0.0, 298.15),
+                   0.25 * DIFPRM(1, 2, P, VecR(rdef, 3), 0.0, 298.15) + 0.75 * 3.0);
+  EXPECT_DOUBLE_EQ(DIFTRM(1, VecI(list, 2), 2, VecR(w, 2), 2, P, VecR(rdef, 3), 0.0, 298.15),
+                   0.25 * DIFPRM(2, 1, P, VecR(rdef, 3), 0.0, 298.15) + 0.75 * 4.0);
+  EXPECT_EQ(DIFTRM(1, VecI(list, 2), 1, VecR(w, 2), 0, P, VecR(rdef, 3), 0.0, 298.15), 0.0);
+}
+
+TEST(H2ovmr, SolventCorrelationAndWaterFallback) {
+  // Water's molar density by its published correlation 5.459 / 0.30542^(1 + (1 - T/647.13)^0.081)
+  // kmol/m3 (Perry's Chemical Engineers' Handbook) against 997.05 kg/m3 / 18.0153 g/mol at 25 C.
+  double v = 0.0;
+  H2OVMR(298.15, 1.0, 5.459, 0.30542, 647.13, 0.081, v);
+  EXPECT_NEAR(v / 1000.0, 997.05 / 18.0153, 0.01 * 997.05 / 18.0153);
+  H2OVMR(298.15, 0.5, 5.459, 0.30542, 647.13, 0.081, v);
+  EXPECT_NEAR(v / 500.0, 997.05 / 18.0153, 0.01 * 997.05 / 18.0153);
+  // Without a correlation: water's density, kg/m3.
+  H2OVMR(298.15, 1.0, 0.0, 0.30542, 647.13, 0.081, v);
+  EXPECT_NEAR(v, 997.05, 0.5);
+}
+
 TEST(Diffus, PureWaterAndTemperatureCap) {
   trtest::set_state({});
   data::DIFFUSD.DIFRDY = 0;
