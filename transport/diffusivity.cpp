@@ -147,6 +147,8 @@ void DIFLIM(int NDSP, VecN DSPNAM, int NSOLV, VecN SOLNAM, int NLIM, VecN LIMNAM
     }
     b = TAB.BLIM(j, i);
   };
+  bool water_solvent = false;
+  for (int i = 1; i <= NSOLV; ++i) water_solvent = water_solvent || SOLNAM(i) == "H2O";
   for (int i = 1; i <= NSOLV; ++i) {
     for (int g = 1; g <= NDSP; ++g) {
       const int j = first_match(NLIM, LIMNAM, DSPNAM(g));
@@ -171,7 +173,11 @@ void DIFLIM(int NDSP, VecN DSPNAM, int NSOLV, VecN SOLNAM, int NLIM, VecN LIMNAM
           }
           v[0] = wilke_chang(tcr, pcr, om, 5.064487772717001e-11);
         }
-        if (SOLNAM(i) == "H2O") RENT(g) = 2.0;
+        // The size of a species without limiting data is 2.0 whenever water is a solvent of
+        // the run, whatever the solvents' order (the solvent loop sets the listed size first at
+        // every solvent, so a test of the current solvent alone kept 2.0 only when water came
+        // last).
+        if (water_solvent) RENT(g) = 2.0;
         DLIM(g, i) = from_table(j, i, n, tc, v, b);
       } else if (n == 0) {
         double s1 = 0.0, s2 = 0.0;

@@ -54,6 +54,19 @@ TEST(Diflim, NernstEinsteinDiffusivitiesFromLimitingConductances) {
   EXPECT_EQ(rent[1], 1.33);
 }
 
+TEST(Diflim, TheDefaultSizeWithWaterAmongTheSolventsDoesNotHangOnTheirOrder) {
+  // An ion without limiting data in water and methanol, listed either way round.
+  Lim L({"X+"}, {1.0}, 2);
+  L.rl[0] = 1.1;
+  for (const bool water_first : {true, false}) {
+    base::C16 solv[2] = {water_first ? "H2O" : "CH3OHAQ", water_first ? "CH3OHAQ" : "H2O"};
+    double dlim[2] = {}, rent[1] = {};
+    DIFLIM(1, VecN(L.names.data(), 1), 2, VecN(solv, 2), 1, VecN(L.names.data(), 1), VecR(L.z.data(), 1),
+           L.tab(2), 298.15, MatR(dlim, 1, 2), VecR(rent, 1));
+    EXPECT_EQ(rent[0], 2.0) << water_first;
+  }
+}
+
 TEST(Diflim, DefaultsAbsentNamesAndWilkeChangEstimate) {
   Lim L({"X+", "CO2AQ", "CO2VAP", "YAQ"}, {1.0, 0.0, 0.0, 0.0});
   trtest::engine_arrays();
