@@ -144,6 +144,8 @@ void read_points(TextFile& f, int ncmp, int nd, const std::vector<double>& mw) {
       for (int e = 1; e <= nd; ++e) w.DEXP(p, e) = d[static_cast<std::size_t>(e - 1)] * factor;
     }
   }
+  // A block without an end line within 10000 lines stops the run with the line reached: going
+  // on to search for a header would read the rest of the file as points of no block.
   throw InputError("file \"" + f.name() + "\": no end line (a line of zeros) within " +
                    std::to_string(kMaxLines) + " lines of a block, at line " +
                    std::to_string(f.line_no()));

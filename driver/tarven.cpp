@@ -164,6 +164,8 @@ void dialogue() {
   if (base::trim(typed).size() > 16)
     throw InputError("console: the input file name \"" + std::string(base::trim(typed)) +
                      "\" is longer than 16 characters");
+  // The name is taken without the blanks typed around it: a file name with leading blanks is
+  // almost always a slip at the console, and the model's name follows from it.
   w.FNAME = base::trim(typed);
   if (w.IPROP == 3) con_write(" 0: prediction; 1: regression; 2: prediction with external parameters ");
   else con_write(" 1: regression; 2: prediction with external parameters ");
@@ -678,6 +680,8 @@ std::vector<double> evaluate_block(const SpeciesChoice& S, BlockNotes& notes) {
   };
   if (w.MODE == 1) {
     const int npp = w.NBIP == 33 ? 3 : std::abs(w.NBIP);
+    // A self-diffusivity pair holds 3 parameters and a viscosity pair 8: more would write past
+    // their rows of DPAR and VISTAB, so such counts are refused.
     if (w.IPROP == 3 && npp > 3)
       throw InputError("a self-diffusivity pair takes at most 3 parameters");
     if (w.IPROP == 2 && npp > 8) throw InputError("a viscosity pair takes at most 8 parameters");
