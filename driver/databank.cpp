@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "base/format.hpp"
 #include "base/fstring.hpp"
 #include "driver/textin.hpp"
 #include "driver/work.hpp"
@@ -381,6 +382,93 @@ void each_named_solvent_pair(const DriverWork& w, const std::string& s1, const s
 }
 
 }  // namespace
+
+namespace {
+
+// Whether NAME is a species of the run's chemistry model.
+bool model_species(const DriverWork& w, const std::string& name) {
+  for (int j = 1; j <= w.NSPEC; ++j)
+    if (canon(w.SPNAMS(j)) == name) return true;
+  return false;
+}
+
+// Whether a parameter record of the file of CODE reads in its fixed columns: the count or form
+// code in columns 1-3 and its numbers in fields of 15 (BINPAR.DAT) or 13 columns.
+bool record_reads(int code, const std::string& rec) {
+  const auto n = base::read_int_field(field_text(rec, 1, 3));
+  if (!n) return false;
+  const int count = code == 1 ? static_cast<int>(*n) + 2 : code == 2 ? std::abs(static_cast<int>(*n)) + 1
+                                                                      : std::abs(static_cast<int>(*n));
+  const int width = code == 1 ? 15 : 13, dec = code == 1 ? 8 : 6;
+  if (count < 0 || count > (code == 1 ? 13 : 10)) return false;
+  // A field holds one number: blanks inside it are those of a record written free-form or
+  // shifted, whose numbers the fixed columns would join or split.
+  auto one_number = [](const std::string& f) { return base::trim(f).find(' ') == std::string_view::npos; };
+  if (!one_number(field_text(rec, 1, 3))) return false;
+  for (int k = 0; k < count; ++k) {
+    const std::string f = field_text(rec, 4 + width * k, 3 + width * (k + 1));
+    if (!one_number(f) || !base::read_real_field(f, dec)) return false;
+  }
+  const std::size_t end = static_cast<std::size_t>(3 + width * count);
+  return rec.size() <= end || base::is_blank(rec.substr(end));
+}
+
+}  // namespace
+
+std::vector<std::string> pair_file_warnings(int code) {
+  const DriverWork& w = dw();
+  PairFile& pf = pair_file(code);
+  const std::string file = std::string("\"") + pair_file_name(code) + "\"";
+  std::vector<std::string> out;
+  // The entries: a name record and the parameter record after it, comment and blank lines
+  // passed over.
+  const std::size_t n = std::min<std::size_t>(pf.file.line_count(), kMaxEntries);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string& l = pf.file.line(i);
+    if (comment(l) || base::is_blank(l)) continue;
+    std::size_t r = i + 1;
+    while (r < pf.file.line_count() && (comment(pf.file.line(r)) || base::is_blank(pf.file.line(r)))) ++r;
+    const std::string where = file + ", line " + std::to_string(i + 1) + ": ";
+    std::vector<std::string> names = {name16(l, 1), name16(l, 17)};
+    if (code != 3) {
+      for (int first : {33, 49})
+        if (!base::is_blank(name16(l, first))) names.push_back(name16(l, first));
+    }
+    for (const std::string& name : names)
+      if (!model_species(w, name)) {
+        out.push_back(where + "the entry names " + quoted(std::string(base::trim_right(name))) +
+                      ", which is not a species of the chemistry model (names stand in columns 1-16, 17-32 "
+                      "and the solvents in 33-48, 49-64): the entry is not used");
+        break;
+      }
+    if (r >= pf.file.line_count()) {
+      out.push_back(where + "the entry has no parameter record after it: it is not used");
+    } else if (!record_reads(code, pf.file.line(r))) {
+      out.push_back(file + ", line " + std::to_string(r + 1) + ": the parameter record " +
+                    quoted(pf.file.line(r)) + " cannot be read in its fixed columns (the count in columns "
+                    "1-3, then one number in each field of " + (code == 1 ? "15" : "13") + " columns)");
+    }
+    i = r;
+  }
+  return out;
+}
+
+bool pair_entry_missing(int code, std::string_view A, std::string_view B) {
+  const DriverWork& w = dw();
+  PairFile& pf = pair_file(code);
+  bool any = false;
+  for (std::size_t i = 0; i < pf.file.line_count() && !any; ++i)
+    any = !comment(pf.file.line(i)) && !base::is_blank(pf.file.line(i));
+  if (!any) return false;
+  const std::string a = base::C16(A).str(), b = base::C16(B).str();
+  for (int s = 1; s <= w.NSOLV; ++s)
+    for (int t = 1; t <= w.NSOLV; ++t) {
+      const std::string Ss = canon(w.SOLNMS(s)), St = canon(w.SOLNMS(t));
+      if (pair_find(pf, code, a, b, Ss, St) != std::string::npos) return false;
+      if (pair_find(pf, code, b, a, Ss, St) != std::string::npos) return false;
+    }
+  return true;
+}
 
 void RDBINP() {
   DriverWork& w = dw();

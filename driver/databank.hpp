@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/array.hpp"
 
@@ -30,6 +31,13 @@ int lim_entry_line(std::string_view S, std::string_view V);
 void RDBINP();  // BINTAB, TMAXB, TMINB over the selected species list
 void RDVISP();  // VISTAB over the model species of types 2 and 3
 void RDDIFP();  // DPAR over the model species of types 1, 2 and 3
+// What the run would pass over in "BINPAR.DAT" (code 1) or "VISPAR.DAT" (code 2), as warning
+// texts: an entry that names a species the model lacks or whose parameter record does not read
+// in its fixed columns.
+std::vector<std::string> pair_file_warnings(int code);
+// True when the file of CODE holds entries but none for the species pair (A, B) in any pair of
+// the run's solvents (a file without entries gives no pair parameters on purpose).
+bool pair_entry_missing(int code, std::string_view A, std::string_view B);
 // The stored parameters of one pair for property code 1, 2 or 3 into P (from P(1)); NOTFND is
 // 1 when no set matched (P then keeps what the caller put there).
 void RDPARF(int IPROP, std::string_view A, std::string_view B, std::string_view S1,

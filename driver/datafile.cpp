@@ -1,5 +1,6 @@
 #include "driver/datafile.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -24,6 +25,8 @@ bool read_header(TextFile& f, int& NCMP) {
   for (int k = 0;; ++k) {
     if (k >= kMaxLines || !f.next(line)) return false;
     w.LINEHD = f.line_no();
+    // The header's names are separated by blanks or tabs.
+    std::replace(line.begin(), line.end(), '\t', ' ');
     UTEXT(base::C256(line).view(), words);
     if (w.CMPNMS(1).blank() || words(1) == w.CMPNMS(1)) break;
   }
@@ -45,12 +48,12 @@ constexpr double kMaxTemperature = 1000.0;
 
 // Normalises a composition by amounts (code 1) or masses (code 2); returns the stored code.
 int normalise(TextFile& f, int code, int ncmp, std::vector<double>& x,
-              const std::vector<double>& mw) {
+              const std::vector<double>& mw, const std::string& note) {
   for (int k = 0; k < ncmp; ++k) {
     const double v = x[static_cast<std::size_t>(k)];
     if (!std::isfinite(v) || v < 0.0)
       f.fail("composition value " + std::to_string(k + 1) + " of the point (" + shown_number(v) +
-             ") is not a finite amount of 0 or more");
+             ") is not a finite amount of 0 or more" + note);
   }
   if (code != 1 && code != 2) return code;
   double s = 0.0;
@@ -64,7 +67,7 @@ int normalise(TextFile& f, int code, int ncmp, std::vector<double>& x,
     }
   }
   if (!std::isfinite(s)) f.fail("the composition of the point is too large to be summed");
-  if (s == 0.0) f.fail("the composition of the point sums to zero");
+  if (s == 0.0) f.fail("the composition of the point sums to zero" + note);
   for (int k = 0; k < ncmp; ++k) {
     double& v = x[static_cast<std::size_t>(k)];
     v = (code == 2 ? v / mw[static_cast<std::size_t>(k)] : v) / s;
@@ -113,11 +116,22 @@ void read_points(TextFile& f, int ncmp, int nd, const std::vector<double>& mw) {
     const int p = ++w.NPT;
     w.LINEPT(p) = first_line;
     if (itemp == 1) T += 273.15;
+    // Decimal commas read as separators: the values are then shifted, and the check that
+    // fails names the commas and quotes the line.
+    std::string commas;
+    for (int l = first_line; l <= f.line_no(); ++l) {
+      const std::string& text = f.line(static_cast<std::size_t>(l - 1));
+      if (decimal_comma(text)) {
+        commas = "; line " + std::to_string(l) + " reads " + quoted(text) +
+                 ", with decimal commas: numbers take a decimal point, and a comma separates two values";
+        break;
+      }
+    }
     if (!(T >= kMinTemperature && T <= kMaxTemperature))
       f.fail("the temperature of the point (" + shown_number(T) + " K) is outside " +
              shown_number(kMinTemperature) + " to " + shown_number(kMaxTemperature) +
-             " K, where the property models are evaluated");
-    const int code = normalise(f, icomp, ncmp, x, mw);
+             " K, where the property models are evaluated" + commas);
+    const int code = normalise(f, icomp, ncmp, x, mw, commas);
     w.TPT(p) = T;
     for (int k = 1; k <= ncmp; ++k) w.CPT(p, k) = x[static_cast<std::size_t>(k - 1)];
     w.ICUPT(p) = code;
@@ -130,6 +144,8 @@ void read_points(TextFile& f, int ncmp, int nd, const std::vector<double>& mw) {
       for (int e = 1; e <= nd; ++e) w.DEXP(p, e) = d[static_cast<std::size_t>(e - 1)] * factor;
     }
   }
+  // A block without an end line within 10000 lines stops the run with the line reached: going
+  // on to search for a header would read the rest of the file as points of no block.
   throw InputError("file \"" + f.name() + "\": no end line (a line of zeros) within " +
                    std::to_string(kMaxLines) + " lines of a block, at line " +
                    std::to_string(f.line_no()));

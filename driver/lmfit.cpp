@@ -17,25 +17,25 @@ namespace {
 // Position of element (i, j), i <= j, of a packed upper triangle (1-based).
 inline base::idx packed(base::idx i, base::idx j) { return j * (j - 1) / 2 + i; }
 
-}  // namespace
+// Row i of the lower triangle is contiguous: (i, k) for k <= i lies at i(i-1)/2 + k.
+inline base::idx lower_at(base::idx i, base::idx k) { return i * (i - 1) / 2 + k; }
 
-void SPDFAC(base::ArrayRef<double, 1> A, int NRHS, int N, base::ArrayRef<double, 1> B, int IB,
-            double& D1, double& D2, int& IER) {
-  // Row i of the lower triangle is contiguous: (i, k) for k <= i lies at i(i-1)/2 + k.
-  auto at = [](base::idx i, base::idx k) { return i * (i - 1) / 2 + k; };
+// The Cholesky factorisation of A in place (the inverted diagonal kept), the determinant as
+// D1 * 2^D2; IER 129 when a pivot is not positive or lost against the diagonal.
+void factor(base::ArrayRef<double, 1> A, int N, double& D1, double& D2, int& IER) {
   double d1 = 1.0, d2 = 0.0;
   const double rn = 1.0 / (16.0 * N);
   for (base::idx i = 1; i <= N; ++i) {
     for (base::idx j = 1; j <= i; ++j) {
-      double x = A(at(i, j));
-      for (base::idx k = 1; k < j; ++k) x -= A(at(i, k)) * A(at(j, k));
+      double x = A(lower_at(i, j));
+      for (base::idx k = 1; k < j; ++k) x -= A(lower_at(i, k)) * A(lower_at(j, k));
       if (j < i) {
-        A(at(i, j)) = x * A(at(j, j));
+        A(lower_at(i, j)) = x * A(lower_at(j, j));
         continue;
       }
       d1 *= x;
       // The pivot is not positive, or so small that it is lost against the diagonal.
-      if (A(at(i, i)) + x * rn <= A(at(i, i))) {
+      if (A(lower_at(i, i)) + x * rn <= A(lower_at(i, i))) {
         D1 = d1;
         D2 = d2;
         IER = 129;
@@ -49,31 +49,56 @@ void SPDFAC(base::ArrayRef<double, 1> A, int NRHS, int N, base::ArrayRef<double,
         d1 *= 16.0;
         d2 -= 4.0;
       }
-      A(at(i, i)) = 1.0 / std::sqrt(x);
+      A(lower_at(i, i)) = 1.0 / std::sqrt(x);
     }
   }
   D1 = d1;
   D2 = d2;
   IER = 0;
+}
+
+// The forward and backward passes with the factor UL on b(1..N), in place.
+template <class B>
+void passes(base::ArrayRef<double, 1> UL, int N, B&& b) {
+  base::idx first = 0;  // first non-zero element of b
+  for (base::idx i = 1; i <= N; ++i) {
+    double t = b(i);
+    if (first > 0) {
+      for (base::idx k = first; k < i; ++k) t -= UL(lower_at(i, k)) * b(k);
+    } else if (t != 0.0) {
+      first = i;
+    }
+    b(i) = t * UL(lower_at(i, i));
+  }
+  for (base::idx i = N; i >= 1; --i) {
+    double t = b(i);
+    for (base::idx k = i + 1; k <= N; ++k) t -= UL(lower_at(k, i)) * b(k);
+    b(i) = t * UL(lower_at(i, i));
+  }
+}
+
+}  // namespace
+
+void SPDFAC(base::ArrayRef<double, 1> A, int NRHS, int N, base::ArrayRef<double, 1> B, int IB,
+            double& D1, double& D2, int& IER) {
+  factor(A, N, D1, D2, IER);
+  if (IER != 0) return;
   for (int r = 0; r < NRHS; ++r) {
     const base::idx off = static_cast<base::idx>(r) * IB;
-    auto b = [&](base::idx i) -> double& { return B(off + i); };
-    base::idx first = 0;  // first non-zero element of b
-    for (base::idx i = 1; i <= N; ++i) {
-      double t = b(i);
-      if (first > 0) {
-        for (base::idx k = first; k < i; ++k) t -= A(at(i, k)) * b(k);
-      } else if (t != 0.0) {
-        first = i;
-      }
-      b(i) = t * A(at(i, i));
-    }
-    for (base::idx i = N; i >= 1; --i) {
-      double t = b(i);
-      for (base::idx k = i + 1; k <= N; ++k) t -= A(at(k, i)) * b(k);
-      b(i) = t * A(at(i, i));
-    }
+    passes(A, N, [&](base::idx i) -> double& { return B(off + i); });
   }
+}
+
+void SPDDEC(base::ArrayRef<const double, 1> A, base::ArrayRef<double, 1> UL, int N, double& D1, double& D2,
+            int& IER) {
+  const base::idx nn = static_cast<base::idx>(N) * (N + 1) / 2;
+  for (base::idx k = 1; k <= nn; ++k) UL(k) = A(k);
+  factor(UL, N, D1, D2, IER);
+}
+
+void SPDSLV(base::ArrayRef<double, 1> UL, base::ArrayRef<const double, 1> B, int N, base::ArrayRef<double, 1> X) {
+  for (base::idx i = 1; i <= N; ++i) X(i) = B(i);
+  passes(UL, N, [&](base::idx i) -> double& { return X(i); });
 }
 
 void LMFIT(const LmResidual& FUNC, int M, int N, int nsig, double EPS, double DELTA, int MAXFN,

@@ -32,5 +32,10 @@ void LMFIT(const LmResidual& FUNC, int M, int N, int nsig, double EPS, double DE
 // The determinant is D1 * 2^D2. IER = 129 when A is singular or not positive definite.
 void SPDFAC(base::ArrayRef<double, 1> A, int NRHS, int N, base::ArrayRef<double, 1> B, int IB,
             double& D1, double& D2, int& IER);
+// The factorisation of SPDFAC into UL, A unchanged (the fit itself calls SPDFAC).
+void SPDDEC(base::ArrayRef<const double, 1> A, base::ArrayRef<double, 1> UL, int N, double& D1, double& D2,
+            int& IER);
+// The solution X of A x = B with the factor UL of SPDDEC (B unchanged).
+void SPDSLV(base::ArrayRef<double, 1> UL, base::ArrayRef<const double, 1> B, int N, base::ArrayRef<double, 1> X);
 
 }  // namespace elec

@@ -85,6 +85,8 @@ void size_factor(const std::array<double, 4>& C, double I, double& SIG) {
   const double ip = std::pow(I, static_cast<double>(0.2f));
   const double s =
       C[0] * std::exp(ip * (C[1] + C[2] * std::pow(I, static_cast<double>(0.4f)) + C[3] * I));
+  // A size factor that is not a number (a power of a negative base) is taken as the smallest,
+  // 0.001, rather than spreading through the point's sums.
   SIG = std::clamp(std::isnan(s) ? 0.001 : s, 0.001, 20.0);
 }
 
@@ -236,6 +238,8 @@ void VISPT(int NS, const base::C16* NAMES, const double* Z, const double* M,
           } else if (n == 7) {
             for (int k = 1; k <= 3; ++k) e[k] = W[5 + k] * d;
           }
+          // The exponents are clipped to +-75 so that a poor trial vector of a fit overflows no
+          // exponential.
           for (int k = 1; k <= 3; ++k) e[k] = std::clamp(e[k], -75.0, 75.0);
           const double a1 = std::exp(e[1]) * W[1 + 1];
           const double a2 = n >= 2 ? std::exp(e[2]) * W[3] : 0.0;

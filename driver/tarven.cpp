@@ -104,6 +104,28 @@ std::string point_where(const BlockNotes& n, int p) {
                    "input species the points give (as \"NACLIN H2OIN\"), but " + why);
 }
 
+// The data end at the first blank or comment line where a block's header is due (or at a
+// header of a single character); lines after it are not read. When any of them holds more than
+// a comment (a second block after a separating blank line, say), the run says how many were
+// left unread.
+void unread_lines_warning(const TextFile& data, int blocks) {
+  const DriverWork& w = dw();
+  if (w.LINEHD < 1 || data.at_end()) return;
+  int unread = 0;
+  bool content = false;
+  for (std::size_t i = static_cast<std::size_t>(w.LINEHD); i < data.line_count(); ++i) {
+    const std::string_view t = base::trim(data.line(i));
+    if (t.empty()) continue;
+    ++unread;
+    if (t.front() != ';') content = true;
+  }
+  if (!content) return;
+  write_warnings({"line " + std::to_string(w.LINEHD) + ": " + std::to_string(unread) +
+                  " lines after the end of block " + std::to_string(blocks) + " were not read (file " +
+                  quote(data.name()) + "; a blank or comment line, or a first word of one character, " +
+                  "where a block's header is due ends the data)"});
+}
+
 // A header name that is not an input species of the model is passed over by the speciation:
 // refused when the block's points carry an amount of it (their solutions would be computed
 // without it).
@@ -142,6 +164,8 @@ void dialogue() {
   if (base::trim(typed).size() > 16)
     throw InputError("console: the input file name \"" + std::string(base::trim(typed)) +
                      "\" is longer than 16 characters");
+  // The name is taken without the blanks typed around it: a file name with leading blanks is
+  // almost always a slip at the console, and the model's name follows from it.
   w.FNAME = base::trim(typed);
   if (w.IPROP == 3) con_write(" 0: prediction; 1: regression; 2: prediction with external parameters ");
   else con_write(" 1: regression; 2: prediction with external parameters ");
@@ -217,6 +241,9 @@ void setup(TextFile& data) {
   set_carriage_control(true);
   if (base::units().open(kReportUnit, run_path("TARVEN.OUT"), base::OpenStatus::Replace) != 0)
     throw InputError("cannot create the report \"TARVEN.OUT\"");
+  // Entries of the pair files that the run passes over, said before the first block.
+  if (w.IPROP == 1) write_warnings(pair_file_warnings(1));
+  else if (w.IPROP == 2 && w.MODE != 0) write_warnings(pair_file_warnings(2));
   data = TextFile::load(run_path(base::trim(w.FNAME.view())),
                         std::string(base::trim(w.FNAME.view())));
   if (w.IPROP == 3) PRTCTL(1, kReportUnit);
@@ -422,6 +449,32 @@ void limiting_data_notes(BlockNotes& notes) {
   }
 }
 
+// A prediction takes the pair parameters of every cation-anion pair at the block's points
+// from "BINPAR.DAT" or "VISPAR.DAT"; a pair the file holds no entry for gets parameters 0.
+void pair_entry_notes(BlockNotes& notes) {
+  const DriverWork& w = dw();
+  if (w.MODE != 2 || (w.IPROP != 1 && w.IPROP != 2)) return;
+  std::vector<std::pair<std::string, std::string>> seen;
+  std::string missing;
+  for (int p = 1; p <= w.NPT; ++p)
+    for (int i = 1; i <= w.NIONPT(p); ++i) {
+      if (!(w.IONCPT(i, p) > 0.0) || !(w.IONZPT(i, p) > 0.01)) continue;
+      for (int k = 1; k <= w.NIONPT(p); ++k) {
+        if (!(w.IONCPT(k, p) > 0.0) || !(w.IONZPT(k, p) < -0.01)) continue;
+        const std::pair pair{std::string(base::trim(w.IONNMS(i, p).view())),
+                             std::string(base::trim(w.IONNMS(k, p).view()))};
+        if (std::find(seen.begin(), seen.end(), pair) != seen.end()) continue;
+        seen.push_back(pair);
+        if (pair_entry_missing(w.IPROP, pair.first, pair.second))
+          missing += (missing.empty() ? "" : ", ") + std::string("(") + pair.first + ", " + pair.second + ")";
+      }
+    }
+  if (!missing.empty())
+    notes.warnings.push_back(std::string(w.IPROP == 1 ? "\"BINPAR.DAT\"" : "\"VISPAR.DAT\"") +
+                             " holds no entry for the cation-anion pairs " + missing + " of block " +
+                             std::to_string(notes.block) + ": their parameters are 0");
+}
+
 // Block notes on the points: those without a measured value, and those whose entity
 // fractions were not computed.
 void point_notes(BlockNotes& notes) {
@@ -476,6 +529,10 @@ std::vector<double> calculated_values() {
 
 // The change of the calculated values with each parameter of X, by central differences of a
 // small step (REGFUN run with its echo off; the caller evaluates its own vector again after).
+// A parameter whose step changes the values by less than a millionth of their size (a
+// temperature coefficient at a block's single temperature, which multiplies T - 298.15 of a few
+// millionths) would show only rounding in its column: its step grows a hundredfold at a time
+// until the change stands clear of the rounding, so that proportional columns are seen as such.
 std::vector<std::vector<double>> sensitivities(std::vector<double> X) {
   const DriverWork& w = dw();
   const int N = static_cast<int>(X.size()), M = w.NPT;
@@ -488,13 +545,21 @@ std::vector<std::vector<double>> sensitivities(std::vector<double> X) {
   std::vector<std::vector<double>> cols;
   for (int i = 0; i < N; ++i) {
     const double x0 = X[static_cast<std::size_t>(i)];
-    const double h = 1e-4 * std::max(std::fabs(x0), 1e-2);
-    X[static_cast<std::size_t>(i)] = x0 + h;
-    std::vector<double> up = eval();
-    X[static_cast<std::size_t>(i)] = x0 - h;
-    const std::vector<double> down = eval();
+    double h = 1e-4 * std::max(std::fabs(x0), 1e-2);
+    std::vector<double> up;
+    for (int widen = 0; widen < 6; ++widen, h *= 100.0) {
+      X[static_cast<std::size_t>(i)] = x0 + h;
+      up = eval();
+      X[static_cast<std::size_t>(i)] = x0 - h;
+      const std::vector<double> down = eval();
+      bool clear = false;
+      for (std::size_t k = 0; k < up.size(); ++k) {
+        clear = clear || std::fabs(up[k] - down[k]) > 1e-6 * std::max(std::fabs(up[k]), std::fabs(down[k]));
+        up[k] = (up[k] - down[k]) / (2.0 * h);
+      }
+      if (clear) break;
+    }
     X[static_cast<std::size_t>(i)] = x0;
-    for (std::size_t k = 0; k < up.size(); ++k) up[k] = (up[k] - down[k]) / (2.0 * h);
     cols.push_back(std::move(up));
   }
   set_regfun_echo(true);
@@ -573,6 +638,35 @@ void fit_notes(const std::vector<double>& X0, const std::vector<double>& X, Bloc
     }
 }
 
+// A fit converged when its parameters met their criterion (bit 1 of INFER: the last step
+// changed none of them in its first 7 significant digits) or its gradient vanished (bit 4). A
+// fit that returns an error, or that stops on the sum-of-squares criterion alone (a relative
+// change of the sum below 1e-6, which small residuals meet at every step), returns parameters
+// that may still be far from the best ones while the report looks like that of a converged fit.
+void fit_stop_note(int infer, int ier, double digits, BlockNotes& notes) {
+  if (ier == 0 && (infer & 5) != 0) return;
+  std::string why;
+  switch (ier) {
+    case 38: why = "no parameter changes the calculated values (a trivial solution)"; break;
+    case 129:
+    case 132: why = "its Jacobian is singular: the block's data cannot determine the parameters"; break;
+    case 130: why = "the block gives it no points to fit"; break;
+    case 131: why = "its Marquardt parameter exceeded its limit"; break;
+    case 133: why = "it used up its 999 evaluations of the calculated values"; break;
+    case 0: {
+      why = "it stopped on the sum-of-squares criterion alone while the parameters agreed with those of its "
+            "previous step to " +
+            (digits < 1.0 ? std::string("no significant digit")
+                          : "only " + std::to_string(static_cast<int>(digits)) + " significant digits") +
+            " (7 asked); a fit started from the values it returned may lower the deviations further";
+      break;
+    }
+    default: why = "it ended with an error"; break;
+  }
+  notes.warnings.push_back("the fit of block " + std::to_string(notes.block) + " did not converge (INFER " +
+                           std::to_string(infer) + ", IER " + std::to_string(ier) + "): " + why);
+}
+
 // Parameter vector, fit or evaluation of the block.
 std::vector<double> evaluate_block(const SpeciesChoice& S, BlockNotes& notes) {
   DriverWork& w = dw();
@@ -586,6 +680,8 @@ std::vector<double> evaluate_block(const SpeciesChoice& S, BlockNotes& notes) {
   };
   if (w.MODE == 1) {
     const int npp = w.NBIP == 33 ? 3 : std::abs(w.NBIP);
+    // A self-diffusivity pair holds 3 parameters and a viscosity pair 8: more would write past
+    // their rows of DPAR and VISTAB, so such counts are refused.
     if (w.IPROP == 3 && npp > 3)
       throw InputError("a self-diffusivity pair takes at most 3 parameters");
     if (w.IPROP == 2 && npp > 8) throw InputError("a viscosity pair takes at most 8 parameters");
@@ -692,6 +788,7 @@ std::vector<double> evaluate_block(const SpeciesChoice& S, BlockNotes& notes) {
             {xjtj.data(), static_cast<base::idx>(xjtj.size())},
             {work.data(), static_cast<base::idx>(work.size())}, infer, ier, kReportUnit);
       std::copy_n(x1.begin(), X.size(), X.begin());
+      fit_stop_note(infer, ier, work[2], notes);
     }
     fit_notes(X0, X, notes);
     // The report shows the values at the returned parameters.
@@ -735,6 +832,7 @@ void run(const std::string& dir) {
     else RDDATB(data, w.NCMP, iend);
     if (iend == 1) {
       if (block == 1) no_data_block(data);
+      unread_lines_warning(data, block - 1);
       if (w.IPROP == 3) PRTCTL(2, kReportUnit);
       return;
     }
@@ -771,6 +869,7 @@ void run(const std::string& dir) {
     const std::vector<double> X = evaluate_block(S, notes);
     write_block_report({X.data(), static_cast<base::idx>(X.size())}, static_cast<int>(X.size()));
     limiting_data_notes(notes);
+    pair_entry_notes(notes);
     point_notes(notes);
     write_warnings(notes.warnings);
     if (block + 1 > kMaxBlocks) {

@@ -18,7 +18,10 @@ TextFile TextFile::load(const std::string& path, std::string name) {
   std::stringstream ss;
   ss << in.rdbuf();
   if (in.bad()) throw InputError("cannot read the file \"" + name + "\" (" + path + ")");
-  const std::string text = ss.str();
+  std::string text = ss.str();
+  // A UTF-8 byte-order mark, which some editors put in front of a file, is no part of its first
+  // line (the header's first name would not match otherwise).
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
   // Every file the program reads is plain text: a control character other than a tab, a form
   // feed or a line end means a binary file, which would otherwise read as empty or as garbage.
   int line = 1;
@@ -87,14 +90,14 @@ int count_values(std::string_view line) {
   return n;
 }
 
-namespace {
-
-// A line as a message quotes it: at most 80 characters.
 std::string quoted(const std::string& line) {
   return "\"" + (line.size() > 80 ? line.substr(0, 80) + "..." : line) + "\"";
 }
 
-// True when the line holds a digit, a comma and a digit in a row (a decimal comma).
+namespace {
+
+}  // namespace
+
 bool decimal_comma(const std::string& line) {
   for (std::size_t k = 1; k + 1 < line.size(); ++k)
     if (line[k] == ',' && std::isdigit(static_cast<unsigned char>(line[k - 1])) &&
@@ -102,8 +105,6 @@ bool decimal_comma(const std::string& line) {
       return true;
   return false;
 }
-
-}  // namespace
 
 void FreeRead::fail(int status, const char* type) {
   const std::string of = count_ > 0 ? " of the " + std::to_string(count_) : "";

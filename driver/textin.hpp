@@ -102,6 +102,10 @@ double field_real(const TextFile& f, const std::string& line, int first, int las
                   std::string_view what);
 int field_int(const TextFile& f, const std::string& line, int first, int last,
               std::string_view what);
+// A line as a message quotes it: at most 80 characters, in double quotes.
+std::string quoted(const std::string& line);
+// True when the line holds a digit, a comma and a digit in a row (a decimal comma).
+bool decimal_comma(const std::string& line);
 // Characters [first, last] of line, blank-padded when the line is shorter.
 std::string field_text(const std::string& line, int first, int last);
 

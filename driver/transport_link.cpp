@@ -114,6 +114,7 @@ TransportLink model_transport_link() {
       in.BI = {const_cast<double*>(a.BI), kMaxLiq, kMaxLiq};
       in.EPS = a.EPS;
       in.ETA = a.ETA;
+      in.clear_species_conductances = false;  // a point's evaluation changes no engine data
       std::vector<double> lamc(kMaxLiq), lama(kMaxLiq);
       int ierr = 0;
       PRECON1(in, {lamc.data(), kMaxLiq}, {lama.data(), kMaxLiq}, kappa, ierr);

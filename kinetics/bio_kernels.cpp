@@ -281,9 +281,13 @@ void BIOINHI(int N, base::ArrayRef<double, 1> CI, base::ArrayRef<double, 2> FINH
       for (int k = 2; k <= nk; ++k) {
         const int s = at(inhc, j, k, r);
         if (s <= 0) break;
-        // An aqueous species or ion is a mole fraction (times "LIQMOL"); anything else an amount.
+        // By the species' variable type: an amount (0), or a mole fraction of the liquid (1),
+        // times "LIQMOL". Water, vapour, solid-solution and complex members (other types) are
+        // no inhibitor amounts in the liquid and add nothing.
+        const int type = at(data::CSOL5D.NVTYP, s);
+        if (type != 0 && type != 1) continue;
         double x = species_value(s) * at(data::CSOL2F.AMWSPE, s) / v;
-        if (in_liquid(s)) x *= liq;
+        if (type == 1) x *= liq;
         c += x;
       }
       CI(slot) = c;

@@ -61,7 +61,9 @@ inline int linked_species(int i, const base::Array<int, 1>& marker) {
 }
 
 // Concentration (g/m3) of species s from its current value: an aqueous species or ion times
-// "LIQMOL", anything else as its value, times its molar mass over VOL (m3).
+// "LIQMOL", anything else as its value, times its molar mass over VOL (m3). Aqueous and ion
+// values are mole fractions of the liquid, so they are taken times "LIQMOL" here as in the
+// inhibitor concentrations.
 inline double biomass_conc(int s, double vol) {
   if (s < 1 || !(vol > 0.0)) return 0.0;
   double v = species_value(s);

@@ -67,6 +67,8 @@ void RATECHK() {
       double e = share * flow(m) * 0.95 / -mb(m, r);
       if (e < 1e-11 * liqmol) e = 0.0;
       double rate = e / dt;
+      // With several limiting materials the smallest limited rate holds (the last one alone
+      // could exceed what an earlier material allows).
       if (limited[r - 1]) rate = std::min(rate, now);
       limited[r - 1] = 1;
       vars::set(rv, rate);

@@ -258,7 +258,9 @@ void read_name_tables(ReadContext& cx) {
   copy_whole(j.AKNAMEO, j.AKNAME);
   elec::INITIALIZEAKNAME(j.AKNAME, a.NK);
   // Link each reaction "K<species>" to the species it forms; the precipitate analysis and the
-  // vapour pairing of a solve find a solid's or a vapour's reaction through these links.
+  // vapour pairing of a solve find a solid's or a vapour's reaction through these links. The
+  // links are cleared first: a model read after another would keep the earlier model's links
+  // for reactions that name no species of its own.
   {
     auto& nkloc = data::CSOL5P.NKLOC;
     for (int i = 1; i <= std::min<int>(a.NK, nkloc.allocated() ? static_cast<int>(nkloc.size()) : 0); ++i) nkloc(i) = 0;

@@ -1,10 +1,12 @@
 // Species classes from the name endings, and the links between species and input species.
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "base/fstring.hpp"
 #include "data/records.hpp"
 #include "modelfile/derived.hpp"
+#include "setup/setup.hpp"
 
 namespace modelfile {
 
@@ -29,18 +31,14 @@ bool starts_with(const C16& name, std::string_view prefix) {
   return name.view().substr(0, prefix.size()) == prefix;
 }
 
-// The stem of a species name: the part in front of its phase ending, or in front of ".", or
-// two characters before "LT ", or the whole name.
+// The stem of a species name as the set-up's name mover takes it: the part in front of its
+// phase ending, searched in the name blank-padded to 80 columns so that an ending in columns
+// 15-16 is found, or in front of ".", or two characters before "LT ", or the whole name.
 int stem_length(const C16& name) {
-  static constexpr std::string_view kEndings[] = {"PPT ", "VAP ", "AQ  ", "ION ", "IN  ",
-                                                  "OUT ", "SOL ", "SUS ", "CPI ", "CPM "};
-  for (std::string_view e : kEndings) {
-    const std::size_t p = base::index(name.view(), e);
-    if (p != 0) return static_cast<int>(p) - 1;
-  }
-  if (const std::size_t p = base::index(name.view(), "."); p != 0) return static_cast<int>(p) - 1;
-  if (const std::size_t p = base::index(name.view(), "LT "); p != 0) return std::max(0, static_cast<int>(p) - 3);
-  return 16;
+  char buf[16];
+  int pos = 1;
+  elec::MOVEX(std::span<char>(buf, 16), pos, name.view(), 1, 16);
+  return pos - 1;
 }
 
 // First input species whose trimmed length is `len` and whose first `head` characters equal

@@ -109,7 +109,8 @@ void CONEXP(double X, int NDEC, int IZERO, std::span<char> STR) {
     STR[nd + 5] = static_cast<char>('0' + ae / 10);
     STR[nd + 6] = static_cast<char>('0' + ae % 10);
   } else {
-    // Three exponent digits: the sign takes the letter's column.
+    // Three exponent digits: the sign takes the letter's column. (Two digits alone would print
+    // 1e123 as 1e23; the engine's values reach such exponents in results of near-zero amounts.)
     STR[nd + 3] = sign;
     STR[nd + 4] = static_cast<char>('0' + (ae / 100) % 10);
     STR[nd + 5] = static_cast<char>('0' + (ae / 10) % 10);

@@ -148,10 +148,12 @@ void FIREW(int IUNIT) {
 }
 
 namespace {
+// The label stands in a field of 32 characters (callers pass it unpadded), so that the times of
+// all trace records line up in one column.
 std::string trace_record(std::string_view LABEL) {
   double t = 0.0;
   SECOND(t);
-  return " **TIME** " + std::string(LABEL) + base::fmt_F(t, 12, 4);
+  return " **TIME** " + base::FString<32>(LABEL).str() + base::fmt_F(t, 12, 4);
 }
 }  // namespace
 

@@ -12,6 +12,12 @@ void SYUPPR(std::span<char> STR) {
   base::upper(STR.first(n));
 }
 
+std::string UPPR(std::string_view S) {
+  std::string t(S);
+  SYUPPR(std::span<char>(t.data(), t.size()));
+  return t;
+}
+
 void SYLOWR(std::span<char> STR) {
   const std::size_t n = base::len_trim(std::string_view(STR.data(), STR.size()));
   base::lower(STR.first(n));

@@ -6,6 +6,7 @@
 // comparison below takes that name, so the macro is included here once and removed.
 #include <climits>
 #include <span>
+#include <string>
 #include <string_view>
 #ifdef NZERO
 #undef NZERO
@@ -16,6 +17,10 @@ namespace elec {
 // Upper-cases (lower-cases) the letters of STR up to its trimmed length.
 void SYUPPR(std::span<char> STR);
 void SYLOWR(std::span<char> STR);
+// The upper-case copy of S: a string of S's length with its letters upper-cased by SYUPPR.
+// Nothing in the engine calls it; it is kept for hosts that take a copy rather than change
+// their own string.
+std::string UPPR(std::string_view S);
 // Moves the leading blanks of STR to its end; NLEN = trimmed length (0 for a blank STR).
 void UTCVCH(std::span<char> STR, int& NLEN);
 // Trimmed length of NAME(1:N); N below 0 counts as 0 and N above the length of NAME as that

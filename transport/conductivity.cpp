@@ -197,6 +197,8 @@ void PRECON(int IMODE1, int IMODE2, double CTOT, double T, const IonList& CAT, c
           double gi, gj;
           msa2(T, xi, xj, ri, rj, CAT.z[i], ANI.z[j], li0, lj0, gi, gj);
           const double l0 = li0 + lj0;
+          // Conductances summing to 0 leave the pair's values at 0 rather than dividing by
+          // zero (a not-a-number would spread through every sum of the mixing rules).
           if (gi + gj != 0.0) {
             const double u = std::log(std::fabs(gi + gj) / l0) / std::sqrt(cap);
             const double G = l0 * std::exp(u * sI);
@@ -221,6 +223,7 @@ void PRECON(int IMODE1, int IMODE2, double CTOT, double T, const IonList& CAT, c
     m[j] = 0.0;
     for (int i = 0; i < CAT.n; ++i) m[j] += fp[i] * V(j + 1, i + 1);
   }
+  // The sums pass over a zero divisor (a pair without conductances) instead of dividing by it.
   if (IMODE2 == 1) {
     for (int i = 0; i < CAT.n; ++i) {
       double s = 0.0;

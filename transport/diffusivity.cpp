@@ -21,6 +21,14 @@ namespace elec {
 using tr::sp;
 
 namespace {
+
+// B^(1 + tau^D) with tau = 1 - T/C (1e-8 when not positive): the temperature term of a
+// solvent's molar-density correlation.
+double density_power(double T, double B, double C, double D) {
+  double tau = 1.0 - T / C;
+  if (tau <= 0.0) tau = 1e-8;
+  return std::pow(B, 1.0 + std::pow(tau, D));
+}
 // Weights of one cation-anion pair and the solvent in the pair-averaged diffusion models: the
 // cation's and anion's shares (yc, ya), the solvent's (ys), their sum W and the normalising
 // factor fn = total / W (0 where a denominator vanishes).
@@ -139,6 +147,8 @@ void DIFLIM(int NDSP, VecN DSPNAM, int NSOLV, VecN SOLNAM, int NLIM, VecN LIMNAM
     }
     b = TAB.BLIM(j, i);
   };
+  bool water_solvent = false;
+  for (int i = 1; i <= NSOLV; ++i) water_solvent = water_solvent || SOLNAM(i) == "H2O";
   for (int i = 1; i <= NSOLV; ++i) {
     for (int g = 1; g <= NDSP; ++g) {
       const int j = first_match(NLIM, LIMNAM, DSPNAM(g));
@@ -163,7 +173,11 @@ void DIFLIM(int NDSP, VecN DSPNAM, int NSOLV, VecN SOLNAM, int NLIM, VecN LIMNAM
           }
           v[0] = wilke_chang(tcr, pcr, om, 5.064487772717001e-11);
         }
-        if (SOLNAM(i) == "H2O") RENT(g) = 2.0;
+        // The size of a species without limiting data is 2.0 whenever water is a solvent of
+        // the run, whatever the solvents' order (the solvent loop sets the listed size first at
+        // every solvent, so a test of the current solvent alone kept 2.0 only when water came
+        // last).
+        if (water_solvent) RENT(g) = 2.0;
         DLIM(g, i) = from_table(j, i, n, tc, v, b);
       } else if (n == 0) {
         double s1 = 0.0, s2 = 0.0;
@@ -319,6 +333,21 @@ void DIFHS(double T, double RHO0, VecR C, VecR R, VecR AM, double& F) {
   F = hs_ratio(T, c, r, am, sp(6.02252e26f), sp(6.02252e29f) * RHO0, sp(3.1415927f));
 }
 
+double DIFTRM(int B, VecI LIST, int MODE, VecR W, int N, Tab3 DPAR, VecR RDEF, double X, double T) {
+  double out = 0.0;
+  for (int l = 1; l <= N; ++l)
+    out += W(l) * (MODE == 1 ? DIFPRM(B, LIST(l), DPAR, RDEF, X, T) : DIFPRM(LIST(l), B, DPAR, RDEF, X, T));
+  return out;
+}
+
+void H2OVMR(double T, double X, double A, double B, double C, double D, double& OUT) {
+  if (std::fabs(A) < 1e-20) {
+    H2ODEN(T, OUT);
+    return;
+  }
+  OUT = 1000.0 * X * A / density_power(T, B, C, D);
+}
+
 void HSDIF(double T, VecR C, VecR R, VecR AM, double& F) {
   const double c[4] = {C(1), C(2), C(3), C(4)}, r[4] = {R(1), R(2), R(3), R(4)}, am[4] = {AM(1), AM(2), AM(3), AM(4)};
   double rw = 0.0;
@@ -373,9 +402,7 @@ void DIFMOD(int NSOLV, VecN SOLNAM, int NSPC, VecN SPCNAM, VecR ZSP, VecR AMWSP,
       H2ODEN(T, rw);
       v(k) = 18.0152 * 1000.0 / rw;
     } else {
-      double tau = 1.0 - T / c;
-      if (tau <= 0.0) tau = 1e-8;
-      v(k) = 1000.0 * std::pow(b, 1.0 + std::pow(tau, d)) / a;
+      v(k) = 1000.0 * density_power(T, b, c, d) / a;
     }
   }
   double rho0 = 0.0, eps = 0.0;
@@ -403,7 +430,10 @@ void DIFMOD(int NSOLV, VecN SOLNAM, int NSPC, VecN SPCNAM, VecR ZSP, VecR AMWSP,
   };
   for (int i = 1; i <= NSPC; ++i) {
     double sum = 0.0;
-    const double d0i = d0[i - 1];
+    // The tracer's own limiting diffusivity: the relaxation step replaces a 0 by 1.5e-16 in
+    // this variable, and the neutral-solute parts and the fallback below use the replaced value
+    // (an ion without limiting data keeps their shares). The pair partners' values stay as given.
+    double d0i = d0[i - 1];
     for (int c = 1; c <= NSPC; ++c) {
       if (!(ZSP(c) > 0.001)) continue;
       for (int a = 1; a <= NSPC; ++a) {
@@ -421,8 +451,7 @@ void DIFMOD(int NSOLV, VecN SOLNAM, int NSPC, VecN SPCNAM, VecR ZSP, VecR AMWSP,
         if (std::fabs(ZSP(i)) > 0.001) {
           double cc[2] = {yc, ya}, rr[2] = {rc, ra}, zz[2] = {zc / std::fabs(zc), za / std::fabs(za)},
                  dd[2] = {d0[c - 1], d0[a - 1]};
-          double d0t = d0i;
-          DIFREL(T, eps, VecR(cc, 2), VecR(rr, 2), VecR(zz, 2), VecR(dd, 2), ZSP(i) / std::fabs(ZSP(i)), d0t, drel);
+          DIFREL(T, eps, VecR(cc, 2), VecR(rr, 2), VecR(zz, 2), VecR(dd, 2), ZSP(i) / std::fabs(ZSP(i)), d0i, drel);
         }
         double cq[4] = {0.0, ys * fn, yc * fn, ya * fn}, rq[4] = {ri, rsv, rc, ra},
                mq[4] = {AMWSP(i), amws, AMWSP(c), AMWSP(a)}, h = 1.0;

@@ -19,6 +19,13 @@ void DIFMOD(int NSOLV, VecN SOLNAM, int NSPC, VecN SPCNAM, VecR ZSP, VecR AMWSP,
             VecR DSELF);
 // Size parameter of species I next to species J by the pair's form code (DPAR(1..4, I, J)).
 double DIFPRM(int I, int J, Tab3 DPAR, VecR RDEF, double X, double T);
+// The W-weighted sum over LIST(1..N) of the size parameters of species B next to LIST(l)
+// (MODE 1) or of LIST(l) next to B (MODE 2); 0 when N <= 0. Nothing in the engine calls it.
+double DIFTRM(int B, VecI LIST, int MODE, VecR W, int N, Tab3 DPAR, VecR RDEF, double X, double T);
+// Molar density of a solvent from its correlation (A, B, C, D), times X: 1000 X A /
+// B^(1 + tau^D), tau = 1 - T/C; water's density (kg/m3) when |A| < 1e-20. Nothing in the engine
+// calls it.
+void H2OVMR(double T, double X, double A, double B, double C, double D, double& OUT);
 // Relaxation-corrected diffusivity D of a tracer (charge sign ZI, limiting value D0I) in the
 // field of a cation-anion pair (concentrations C, radii R, charge signs Z, limiting D0P).
 void DIFREL(double T, double EPS, VecR C, VecR R, VecR Z, VecR D0P, double ZI, double& D0I, double& D);

@@ -223,6 +223,7 @@ void PRECON1(const Precon1In& in, VecR LAMC, VecR LAMA, double& KAPPA, int& IERR
             double bi, bj;
             msacon(t, ci, cj, rri, rrj, zi, zj, lli, llj, eps, eta, bi, bj);
             const double lb = bi + bj, l0 = lli + llj;
+            // No conductance at the cap gives (0, 0), not 0/0: the pair then adds nothing.
             if (lb == 0.0) {
               oi = oj = 0.0;
               return;
@@ -288,8 +289,10 @@ void PRECON1(const Precon1In& in, VecR LAMC, VecR LAMA, double& KAPPA, int& IERR
     if (in.Z(a) < -0.1) k += std::fabs(in.Z(a)) * in.X(a) * LAMA(a);
   }
   KAPPA = std::fmax(k / 1000.0, 0.0);
-  auto& SPCOND = eng::SPCOND();
-  for (double& v : SPCOND) v = 0.0;
+  if (in.clear_species_conductances) {
+    auto& SPCOND = eng::SPCOND();
+    for (double& v : SPCOND) v = 0.0;
+  }
 }
 
 }  // namespace elec

@@ -73,6 +73,9 @@ struct Precon1In {
   VecR RAD;            // radius of each species where the pair table gives none
   MatR A1, A2, BI;     // pair size term at T1 and T2, pair ionic-strength limits
   double EPS = 0.0, ETA = 0.0;  // solvent mixture at T (ETA in Pa s)
+  // The engine's species conductances (SPCOND) are cleared at the end for the engine's own
+  // conductivity call; the regression program's point evaluation leaves the engine's data alone.
+  bool clear_species_conductances = true;
 };
 // Conductivity KAPPA (S/cm) and the cation / anion conductances LAMC / LAMA; IERR = 1 when
 // the solution has no cations or no ionic strength (outputs untouched).

@@ -26,14 +26,21 @@ struct Group {
 };
 
 // Reads the record list into its closed groups. `ift` selects the interfacial-tension layout
-// of the five-parameter form.
-std::vector<Group> read_groups(int nrec, MatI K, VecR V, bool ift) {
+// of the five-parameter form. A group whose solvent keys lie outside 1..NSOLV or whose species
+// keys lie outside 1..N (the call's species list) names nothing of this call and is skipped,
+// as the thermal-conductivity and viscosity pair lists skip theirs: its keys index the solvent
+// fractions and the activities.
+std::vector<Group> read_groups(int nrec, MatI K, VecR V, bool ift, int nsolv, int n_species) {
   std::vector<Group> out;
   bool open = false, any = false;
   Group g{};
   int n = 0;
+  auto in_range = [&](const Group& x) {
+    return x.s1 >= 1 && x.s1 <= nsolv && x.s2 >= 1 && x.s2 <= nsolv && x.j1 >= 1 && x.j1 <= n_species &&
+           x.j2 >= 1 && x.j2 <= n_species;
+  };
   auto close = [&]() {
-    if (open && any && g.j2 >= g.j1) out.push_back(g);
+    if (open && any && g.j2 >= g.j1 && in_range(g)) out.push_back(g);
   };
   for (int r = 1; r <= nrec; ++r) {
     const int p = K(5, r);
@@ -148,7 +155,7 @@ void PRESUR(int N, VecN NAMES, double T, VecR X, VecR LNG, MatR COEF, VecI IWAT,
   GETST0(T, NSOLV, SOLNAM, TCRIT, COEF, IWAT, IEQ, PSEUDO, ITYP, ST);
   double s0 = 0.0;
   SURSOL(T, NSOLV, ST, SSB, SSA, XS, s0);
-  const std::vector<Group> groups = read_groups(NREC, KREC, VREC, false);
+  const std::vector<Group> groups = read_groups(NREC, KREC, VREC, false, NSOLV, N);
   auto act = [&](int j) { return std::exp(LNG(j)) * X(j); };
   double E = 0.0;
   for (const Group& g : groups) {
@@ -238,7 +245,7 @@ void PREIFT(int N, VecN NAMES, VecR Z, double T, double P, VecR X1, VecR X2, Mat
   if (s1 == 0.0 || s2 == 0.0) return;
   double s0 = 0.0;
   IFTSOL(T, P, NSOLV, DEN, SA, SB, SC, VecR(xs1.data() + 1, NSOLV), VecR(xs2.data() + 1, NSOLV), s0);
-  const std::vector<Group> groups = read_groups(NREC, KREC, VREC, true);
+  const std::vector<Group> groups = read_groups(NREC, KREC, VREC, true, NSOLV, N);
   auto act = [&](int j) { return std::exp(LNG(j)) * X1(j); };
   auto zeta = [&](int j) {
     const double z = std::fabs(Z(j));

@@ -315,6 +315,35 @@ TEST_F(Storage, ModesBelowOneCreateAndOneOrMoreRelease) {
   EXPECT_EQ(data::step_use(data::Step::ALLELEC2).arrays, 0);
 }
 
+TEST_F(Storage, TheMixedSolventTablesAreReleasedInFiveSteps) {
+  small_sizes();
+  auto& t = data::CSOL126;
+  // Whatever part of the tables is present goes: the results vector alone, or the middle-range
+  // tables and the copy without the short-range tables.
+  elec::ALLELEC(0);
+  ASSERT_TRUE(t.UQPAR01.allocated() && t.MIDPAR01.allocated() && t.MSEP7.allocated() && t.MSEOUT.allocated() &&
+              t.MSESAV.allocated());
+  t.UQPAR01.deallocate();
+  t.MIDPAR01.deallocate();
+  elec::ALLELEC(1);
+  EXPECT_TRUE(t.UQPAR02.allocated());  // the short-range group follows its guard: kept
+  EXPECT_FALSE(t.MSEP7.allocated());
+  EXPECT_FALSE(t.MSEOUT.allocated());
+  EXPECT_FALSE(t.MSESAV.allocated());
+  EXPECT_TRUE(t.MIDPAR02.allocated());  // its guard was gone
+  for (auto* a : {&t.UQPAR02, &t.UQPAR03, &t.UQPAR04, &t.UQPAR05, &t.UQPAR06, &t.UQPAR07, &t.UQPAR08, &t.UQPAR09,
+                  &t.UQPAR10, &t.MIDPAR02, &t.MIDPAR03, &t.MIDPAR04, &t.MIDPAR05, &t.MIDPAR06, &t.MIDPAR07, &t.MIDPAR08, &t.MIDPAR09,
+                  &t.MIDPAR10, &t.MIDPAR11, &t.MIDPAR12, &t.MIDPAR13, &t.MIDPAR14, &t.MIDPAR15, &t.MIDPAR16,
+                  &t.MIDPAR17, &t.MIDPAR18, &t.MIDPAR19, &t.MIDPAR20, &t.MIDPAR21, &t.MIDPAR22, &t.MIDPAR23,
+                  &t.MIDPAR24, &t.MIDPAR25, &t.MIDPAR26})
+    a->deallocate();
+  // Created together again.
+  elec::ALLELEC(0);
+  EXPECT_TRUE(t.UQPAR01.allocated() && t.MIDPAR26.allocated() && t.MSESAV.allocated());
+  elec::ALLELEC(1);
+  EXPECT_FALSE(t.UQPAR01.allocated() || t.MIDPAR26.allocated() || t.MSESAV.allocated());
+}
+
 TEST_F(Storage, SecondCreateKeepsContentsAndResetsOnlyTheEveryCallValues) {
   small_sizes();
   elec::ALLELEC(0);

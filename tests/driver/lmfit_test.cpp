@@ -193,6 +193,33 @@ TEST(Lmfit, SpdfacSolvesAndFlagsSingular) {
   EXPECT_EQ(c[0], 1.0);  // not solved
 }
 
+TEST(Lmfit, SpddecKeepsTheMatrixAndSpdslvSolvesWithItsFactor) {
+  // The 3 x 3 matrix [[4,2,0],[2,5,1],[0,1,3]] (packed upper triangle by columns), its
+  // determinant 4(15-1) - 2(6) = 44, and A x = [2, 7, 7] for x = [0, 1, 2].
+  const std::vector<double> a{4, 2, 5, 0, 1, 3};
+  std::vector<double> ul(6, 0.0), x(3, 0.0);
+  const std::vector<double> b{2, 7, 7};
+  double d1 = 0, d2 = 0;
+  int ier = -1;
+  elec::SPDDEC({a.data(), 6}, {ul.data(), 6}, 3, d1, d2, ier);
+  EXPECT_EQ(ier, 0);
+  EXPECT_EQ(a, (std::vector<double>{4, 2, 5, 0, 1, 3}));
+  EXPECT_NEAR(d1 * std::pow(2.0, d2), 44.0, 1e-12);
+  elec::SPDSLV({ul.data(), 6}, {b.data(), 3}, 3, {x.data(), 3});
+  EXPECT_NEAR(x[0], 0.0, 1e-14);
+  EXPECT_NEAR(x[1], 1.0, 1e-14);
+  EXPECT_NEAR(x[2], 2.0, 1e-14);
+  // The same factor as SPDFAC's, whose solution it gives.
+  std::vector<double> f = a, y = b;
+  elec::SPDFAC({f.data(), 6}, 1, 3, {y.data(), 3}, 3, d1, d2, ier);
+  EXPECT_EQ(f, ul);
+  EXPECT_EQ(y, x);
+  const std::vector<double> singular{1, 1, 1};
+  std::vector<double> u2(3, 0.0);
+  elec::SPDDEC({singular.data(), 3}, {u2.data(), 3}, 2, d1, d2, ier);
+  EXPECT_EQ(ier, 129);
+}
+
 TEST(Lmfit, OptionsWithoutDescentAndCallerSettings) {
   const std::vector<double> x{1, 2, 3, 5, 7, 10};
   const std::vector<double> y{109, 149, 149, 191, 213, 224};

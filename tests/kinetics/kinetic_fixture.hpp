@@ -65,6 +65,10 @@ inline void make_model(int nr, std::vector<std::pair<std::string, double>> extra
   e.IAQ(2) = 1;
   e.IAQ(3) = 1;
   e.IPPT(4) = 1;
+  // Variable types as the set-up gives them: water 6, aqueous 1, the solid an amount (0).
+  fresh(data::CSOL5D.NVTYP, 4);
+  data::CSOL5D.NVTYP(1) = 6;
+  data::CSOL5D.NVTYP(2) = data::CSOL5D.NVTYP(3) = 1;
   auto& st = data::CSETUP;
   st.NTPTR = var("T");
   st.NPTPTR = var("PT");

@@ -221,4 +221,18 @@ TEST_F(StreamsTest, TraceLines) {
   EXPECT_TRUE(lb()(1).blank());
 }
 
+TEST_F(StreamsTest, TraceLabelsStandInAFieldOf32Characters) {
+  // The callers pass short labels: the times of every record still start in one column.
+  watch(9);
+  for (const char* label : {"QOSOLV, ENTERING", "NEWTON", "LAPPL, SET-UP OF THE LAYOUT LIST"})
+    elec::QOCPUT(label, 9);
+  const Records unit9 = records(9);
+  ASSERT_EQ(unit9.size(), 3u);
+  for (const std::string& r : unit9) {
+    EXPECT_EQ(r.size(), 54u) << r;
+    EXPECT_EQ(r.substr(0, 10), " **TIME** ") << r;
+  }
+  EXPECT_EQ(unit9[1].substr(10, 32), base::FString<32>("NEWTON").str());
+}
+
 }  // namespace

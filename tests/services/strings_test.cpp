@@ -31,6 +31,14 @@ TEST(Strings, CaseConversionStopsAtTrimmedLength) {
   EXPECT_EQ(s, "ab c1z  ");
 }
 
+TEST(Strings, UpperCaseCopyLeavesTheArgumentAndKeepsItsLength) {
+  const std::string arg = "k+ ion 2 ";
+  EXPECT_EQ(elec::UPPR(arg), "K+ ION 2 ");
+  EXPECT_EQ(arg, "k+ ion 2 ");
+  EXPECT_EQ(elec::UPPR("abc"), "ABC");
+  EXPECT_EQ(elec::UPPR(""), "");
+}
+
 TEST(Strings, LeftAdjustAndTrimmedLength) {
   std::string blank = "    ", s = "  AB";
   int n = -1;

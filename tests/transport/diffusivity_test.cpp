@@ -54,6 +54,19 @@ TEST(Diflim, NernstEinsteinDiffusivitiesFromLimitingConductances) {
   EXPECT_EQ(rent[1], 1.33);
 }
 
+TEST(Diflim, TheDefaultSizeWithWaterAmongTheSolventsDoesNotHangOnTheirOrder) {
+  // An ion without limiting data in water and methanol, listed either way round.
+  Lim L({"X+"}, {1.0}, 2);
+  L.rl[0] = 1.1;
+  for (const bool water_first : {true, false}) {
+    base::C16 solv[2] = {water_first ? "H2O" : "CH3OHAQ", water_first ? "CH3OHAQ" : "H2O"};
+    double dlim[2] = {}, rent[1] = {};
+    DIFLIM(1, VecN(L.names.data(), 1), 2, VecN(solv, 2), 1, VecN(L.names.data(), 1), VecR(L.z.data(), 1),
+           L.tab(2), 298.15, MatR(dlim, 1, 2), VecR(rent, 1));
+    EXPECT_EQ(rent[0], 2.0) << water_first;
+  }
+}
+
 TEST(Diflim, DefaultsAbsentNamesAndWilkeChangEstimate) {
   Lim L({"X+", "CO2AQ", "CO2VAP", "YAQ"}, {1.0, 0.0, 0.0, 0.0});
   trtest::engine_arrays();
@@ -146,6 +159,57 @@ TEST(Difmod, PureSolventAndDiluteSaltTendToTheLimits) {
   EXPECT_LT(r.dself[1], q.dself[1]);
   EXPECT_LT(r.dself[2], q.dself[2]);
   EXPECT_GT(r.dself[1], 0.5 * 1.957e-9);
+}
+
+// An ion without limiting data (0) takes the relaxation step's stand-in 1.5e-16 for every part
+// of its weighted harmonic mean, the neutral solute's part included: none of its parts is faster,
+// so neither is the mean. (Dropping the neutral part, whose weight dominates here, would leave a
+// mean far above every part.)
+TEST(Difmod, AnIonWithoutLimitingDataKeepsTheNeutralSolutesShare) {
+  base::C16 names[4] = {"H2O", "K+", "CL-", "NH3AQ"}, solv[1] = {"H2O"};
+  double z[4] = {0.0, 1.0, -1.0, 0.0}, amw[4] = {0.018015, 0.0391, 0.03545, 0.017},
+         amt[4] = {55.508, 1e-3, 1e-3, 1.0}, rdef[4] = {1.4, 1.33, 1.81, 1.6};
+  double eps[50 * 2] = {}, vpar[50 * 4] = {};
+  std::vector<double> dpar(4 * 4 * 4, 0.0), irt(1 * 1 * 4 * 2, 0.0);
+  double dlsp[4] = {2.3e-9, 0.0, 2.032e-9, 2.0e-9}, dself[4] = {};
+  DIFMOD(1, VecN(solv, 1), 4, VecN(names, 4), VecR(z, 4), VecR(amw, 4), VecR(amt, 4), VecR(rdef, 4),
+         MatR(eps, 50, 2), MatR(vpar, 50, 4), Tab3(dpar.data(), 4, 4, 4), MatR(dlsp, 4, 1), 298.15,
+         Tab4{irt.data(), 1, 1, 4}, Tab4{irt.data(), 1, 1, 4}, VecR(dself, 4));
+  EXPECT_GT(dself[1], 0.0);
+  EXPECT_LE(dself[1], 1.5e-16);
+  EXPECT_GT(dself[2], 1e-10);  // the anion with data is untouched by its partner's stand-in
+}
+
+TEST(Diftrm, WeightedSumOfThePairSizeParametersInEitherOrder) {
+  // Three species; the pairs (1, 2) and (3, 1) carry constant sizes (form 1), (2, 1) none.
+  std::vector<double> dpar(4 * 3 * 3, 0.0);
+  Tab3 P(dpar.data(), 4, 3, 3);
+  P(1, 1, 2) = 1.0;
+  P(2, 1, 2) = 2.5;
+  P(1, 3, 1) = 1.0;
+  P(2, 3, 1) = 4.0;
+  P(1, 1, 3) = 1.0;
+  P(2, 1, 3) = 3.0;
+  double rdef[3] = {1.0, 1.5, 2.0}, w[2] = {0.25, 0.75};
+  int list[2] = {2, 3};
+  EXPECT_DOUBLE_EQ(DIFTRM(1, VecI(list, 2), 1, VecR(w, 2), 2, P, VecR(rdef, 3), 0.0, 298.15),
+                   0.25 * DIFPRM(1, 2, P, VecR(rdef, 3), 0.0, 298.15) + 0.75 * 3.0);
+  EXPECT_DOUBLE_EQ(DIFTRM(1, VecI(list, 2), 2, VecR(w, 2), 2, P, VecR(rdef, 3), 0.0, 298.15),
+                   0.25 * DIFPRM(2, 1, P, VecR(rdef, 3), 0.0, 298.15) + 0.75 * 4.0);
+  EXPECT_EQ(DIFTRM(1, VecI(list, 2), 1, VecR(w, 2), 0, P, VecR(rdef, 3), 0.0, 298.15), 0.0);
+}
+
+TEST(H2ovmr, SolventCorrelationAndWaterFallback) {
+  // Water's molar density by its published correlation 5.459 / 0.30542^(1 + (1 - T/647.13)^0.081)
+  // kmol/m3 (Perry's Chemical Engineers' Handbook) against 997.05 kg/m3 / 18.0153 g/mol at 25 C.
+  double v = 0.0;
+  H2OVMR(298.15, 1.0, 5.459, 0.30542, 647.13, 0.081, v);
+  EXPECT_NEAR(v / 1000.0, 997.05 / 18.0153, 0.01 * 997.05 / 18.0153);
+  H2OVMR(298.15, 0.5, 5.459, 0.30542, 647.13, 0.081, v);
+  EXPECT_NEAR(v / 500.0, 997.05 / 18.0153, 0.01 * 997.05 / 18.0153);
+  // Without a correlation: water's density, kg/m3.
+  H2OVMR(298.15, 1.0, 0.0, 0.30542, 647.13, 0.081, v);
+  EXPECT_NEAR(v, 997.05, 0.5);
 }
 
 TEST(Diffus, PureWaterAndTemperatureCap) {

@@ -13,8 +13,10 @@
 
 #include "base/units.hpp"
 #include "data/allocation.hpp"
+#include "data/records.hpp"
 #include "driver/console.hpp"
 #include "driver/tarven.hpp"
+#include "driver/transport_link.hpp"
 
 namespace driver_readme_example_test {
 
@@ -78,6 +80,7 @@ class RunFolder {
     return status;
   }
   std::string errors() const { return err_.str(); }
+  std::string console() const { return out_.str(); }
 
  private:
   fs::path dir_, old_;
@@ -142,6 +145,17 @@ TEST(ReadmeExample, MistakesOnTheShippedExample) {
        " *** THE RUN FAILED: file \"h2o-nacl-pitzer\", line 1: the header names \"NACLN\", which "
        "is not an input species of the chemistry model \"h2o-nacl-pitzer.dbs\" (its input "
        "species: H2OIN NACLIN)"},
+      // Decimal commas read as separators shift the values; the check that fails names them.
+      {"decimal commas", "25.0  0.0005 55.3442  6.2250e-05  1 1 0", "25,0  0,0005 55,3442  6,2250e-05  1 1 0",
+       "1\nh2o-nacl-pitzer\n2\n", 1,
+       "line 9 reads \"25,0  0,0005 55,3442  6,2250e-05  1 1 0\", with decimal commas: numbers take a "
+       "decimal point, and a comma separates two values"},
+      // A tab between the header's names, and a byte-order mark in front of the file, read as the
+      // plain header does.
+      {"a tab in the header", "NACLIN H2OIN", "NACLIN\tH2OIN", "1\nh2o-nacl-pitzer\n2\n", 0,
+       " Average relative deviation:"},
+      {"a byte-order mark", "NACLIN H2OIN", "\xEF\xBB\xBFNACLIN H2OIN", "1\nh2o-nacl-pitzer\n2\n", 0,
+       " Average relative deviation:"},
       {"pair of water from a dilute first point", "", "", "1\nh2o-nacl-pitzer\n1\n2\n0\n1\n1\n", 0,
        "\nWarning: the pair (H2O, H2O) has no effect on the calculated values: its parameters are "
        "reported at their start values. The species offered for the pairs are those of the "
@@ -156,6 +170,117 @@ TEST(ReadmeExample, MistakesOnTheShippedExample) {
     const std::string report = read(f.dir() / "TARVEN.OUT");
     EXPECT_NE(report.find(c.message), std::string::npos) << c.name << ":\n" << report;
   }
+}
+
+// Whether a line of TEXT starts with START.
+bool has_line(const std::string& start, const std::string& text) {
+  return text.rfind(start, 0) == 0 || text.find("\n" + start) != std::string::npos;
+}
+
+// The shipped example with what a new user's own data often hold, which the run used to pass
+// over in silence with a normal report: each case ends normally (status 0) with a "Warning:"
+// line in the report and on the console that says what was not used.
+TEST(ReadmeExample, WhatTheRunWouldPassOverIsWarnedAbout) {
+  struct Case {
+    const char* name;
+    std::string from, to;    // replaces `from` in the data file (appends `to` when empty)
+    std::string answers;
+    std::string warning;     // the warning's text
+    std::vector<std::pair<std::string, std::string>> files = {};  // further files: name, text
+  };
+  const std::string second_block =
+      "\nNACLIN H2OIN\n0 0  58.443 18.0153\n25.0  0.2000 55.1603  2.0260e-02  1 1 0\n0 0 0 0 0 0 0\n";
+  // A "BINPAR.DAT" entry: the two species in columns 1-16 and 17-32, then the parameter record
+  // (the count in columns 1-3, fields of 15 columns).
+  auto entry = [](std::string a, std::string b, const std::string& rec) {
+    a.resize(16, ' ');
+    b.resize(16, ' ');
+    return a + b + "\n" + rec + "\n";
+  };
+  const std::string rec = "  1     0.50000000     0.00000000     0.00000000";
+  const std::string predict = "1\nh2o-nacl-pitzer\n2\n";
+  const std::string first = "25.0  0.0005 55.3442  6.2250e-05  1 1 0\n";
+  const std::string concentrated_first = "25.0  0.1000 55.2525  1.0674e-02  1 1 0\n" + first;
+  const std::vector<Case> cases = {
+      {"a misspelt ion in BINPAR.DAT", "", "", predict,
+       "\"BINPAR.DAT\", line 2: the entry names \"NAIO\", which is not a species of the chemistry model",
+       {{"BINPAR.DAT", "; pair parameters\n" + entry("NAIO", "CLION", rec)}}},
+      {"no BINPAR.DAT entry for a pair of the run", "", "", predict,
+       "\"BINPAR.DAT\" holds no entry for the cation-anion pairs (HION, OHION), (HION, CLION), (NAION, OHION), "
+       "(NAION, CLION) of block 1: their parameters are 0",
+       {{"BINPAR.DAT", entry("NAIO", "CLION", rec)}}},
+      {"a BINPAR.DAT entry shifted by a column", "", "", predict,
+       "\"BINPAR.DAT\", line 1: the entry names \" NAION\", which is not a species",
+       {{"BINPAR.DAT", entry(" NAION", "CLION", rec)}}},
+      {"a BINPAR.DAT parameter record out of its columns", "", "", predict,
+       "\"BINPAR.DAT\", line 2: the parameter record \"1 0.5 0 0\" cannot be read in its fixed columns",
+       {{"BINPAR.DAT", entry("KION", "CLION", "1 0.5 0 0")}}},
+      // The most concentrated point first: its speciation offers the pair (NAION, CLION).
+      {"a 2-parameter fit at one temperature", first, concentrated_first, "1\nh2o-nacl-pitzer\n1\n2\n0\n1\n1\n2\n",
+       "the data of block 1 cannot determine parameter 1 of the pair (NAION, CLION) and parameter 2 of the "
+       "pair (NAION, CLION) apart"},
+      {"a fit stopped on the sum-of-squares criterion", first, concentrated_first,
+       "1\nh2o-nacl-pitzer\n1\n1\n0\n1\n1\n2\n",
+       "the fit of block 1 did not converge (INFER 2, IER 0): it stopped on the sum-of-squares criterion alone"},
+      {"a second block after a blank line", "", second_block, "1\nh2o-nacl-pitzer\n2\n",
+       "line 17: 4 lines after the end of block 1 were not read"},
+      {"a second block after a comment line", "", "; next block\n" + second_block.substr(1),
+       "1\nh2o-nacl-pitzer\n2\n", "line 17: 4 lines after the end of block 1 were not read"},
+  };
+  for (const auto& c : cases) {
+    RunFolder f;
+    std::string data = read(f.dir() / "h2o-nacl-pitzer");
+    if (c.from.empty()) data += c.to;
+    else data.replace(data.find(c.from), c.from.size(), c.to);
+    std::ofstream(f.dir() / "h2o-nacl-pitzer", std::ios::binary) << data;
+    for (const auto& [file, text] : c.files) std::ofstream(f.dir() / file, std::ios::binary) << text;
+    EXPECT_EQ(f.run(c.answers), 0) << c.name << ": " << f.errors();
+    const std::string report = read(f.dir() / "TARVEN.OUT");
+    EXPECT_TRUE(has_line("Warning: " + c.warning, report)) << c.name << ":\n" << report;
+    EXPECT_TRUE(has_line("Warning: " + c.warning, f.console())) << c.name << ":\n" << f.console();
+  }
+  // Blank lines and comments after the last block are no unread data.
+  RunFolder f;
+  std::ofstream(f.dir() / "h2o-nacl-pitzer", std::ios::app) << "\n; the end\n\n";
+  EXPECT_EQ(f.run("1\nh2o-nacl-pitzer\n2\n"), 0) << f.errors();
+  EXPECT_EQ(read(f.dir() / "TARVEN.OUT").find("Warning:"), std::string::npos);
+}
+
+// The program's evaluation of a point's conductivity (called at every point of every trial of
+// a fit) changes no engine data: after a run of the shipped example, with the engine's species
+// conductances (CSOL115's second array) holding values of the engine's own, the program's
+// conductivity link computes 0.1 mol/L NaCl at 25 C and leaves them as they were.
+TEST(ReadmeExample, ThePointConductivityLeavesTheEnginesSpeciesConductancesAlone) {
+  RunFolder f;
+  ASSERT_EQ(f.run("1\nh2o-nacl-pitzer\n2\n"), 0) << f.errors();
+  auto& cond = data::CSOL115.A2;
+  ASSERT_TRUE(cond.allocated());
+  cond.fill(0.25);
+  const base::C16 names[3] = {base::C16("NAION"), base::C16("CLION"), base::C16("H2O")};
+  const double conc[3] = {0.1, 0.1, 55.3}, z[3] = {1.0, -1.0, 0.0}, l0[3] = {50.08, 76.31, 0.0};
+  const double rad[3] = {1.8, 1.8, 1.0};
+  std::vector<double> pairs(50 * 50, 0.0);
+  elec::CondArgs a;
+  a.T = 298.15;
+  a.n = 3;
+  a.names = names;
+  a.conc = conc;
+  a.z = z;
+  a.L0 = l0;
+  a.TMAX = 1000.0;
+  a.TMIN = 0.0;
+  a.L0B1 = l0;
+  a.L0B2 = l0;
+  a.RAD = rad;
+  a.A1 = pairs.data();
+  a.A2 = pairs.data();
+  a.BI = pairs.data();
+  a.EPS = 78.4;
+  a.ETA = 8.9e-4;
+  double kappa = 0.0;
+  EXPECT_EQ(elec::model_transport_link().condpt(a, kappa), 0);
+  EXPECT_GT(kappa, 0.0);
+  for (long long i = 1; i <= cond.size(); ++i) ASSERT_EQ(cond(i), 0.25) << i;
 }
 
 // The storage shortcuts (zero pages instead of written zeros, in the engine's storage and in the

@@ -11,6 +11,7 @@
 #include "kinetics/bio_shared.hpp"
 #include "kinetics/kinetics.hpp"
 #include "modelfile/readdb.hpp"
+#include "thermo/vars.hpp"
 #include "tests/kinetics/bio_reactor_fixture.hpp"
 
 namespace kinetics_bio_reactor_test {
@@ -172,6 +173,33 @@ TEST_F(Reactor, InhibitionAtOrBeyondTheToxicConcentrationIsFinite) {
   elec::BIOINHI(1, base::ArrayRef<double, 1>(ci.data() + 1, 4), finhi.ref());
   EXPECT_NEAR(finhi(1, 1), 0.5, 1e-12);
   EXPECT_NEAR(finhi(2, 1), 0.25, 1e-12);
+  modelfile::control_block().item[38] = 0;
+}
+
+TEST_F(Reactor, InhibitorSpeciesCountByTheirVariableType) {
+  modelfile::control_block().item[38] = 1;
+  auto& inhc = data::CSOL52.BIOINK;
+  auto& ktox = data::CSOL52.BIOINV;
+  inhc(1, 1, 1) = 1;  // slot 1, made of BAQ and CPPT
+  inhc(1, 2, 1) = 3;
+  inhc(1, 3, 1) = 4;
+  ktox(1, 1, 1) = 100.0;
+  ktox(1, 2, 1) = ktox(1, 3, 1) = 1.0;
+  std::vector<double> ci(5, 0.0);
+  base::Array<double, 2> finhi(2, 1);
+  auto& type = data::CSOL5D.NVTYP;
+  const double vol = 1.5;  // m3: (1000 + 500) L
+  const double baq = 0.02 * 50.0 * data::CSOL2F.AMWSPE(3) / vol;  // mole fraction times LIQMOL
+  const double cppt = elec::vars::value(data::CSOL5D.NVLOC(4)) * data::CSOL2F.AMWSPE(4) / vol;
+  elec::BIOINHI(1, base::ArrayRef<double, 1>(ci.data() + 1, 4), finhi.ref());
+  EXPECT_NEAR(ci[1], baq + cppt, 1e-12 * (baq + cppt));  // an amount (type 0) counts as it is
+  // The solid taken as a vapour (type 2) or solid-solution member (3) adds nothing.
+  for (int t : {2, 3}) {
+    type(4) = t;
+    elec::BIOINHI(1, base::ArrayRef<double, 1>(ci.data() + 1, 4), finhi.ref());
+    EXPECT_NEAR(ci[1], baq, 1e-12 * baq) << t;
+  }
+  type(4) = 0;
   modelfile::control_block().item[38] = 0;
 }
 
