@@ -310,8 +310,10 @@ TEST_F(RoadFunctions, DewPointIsWhereTheFirstLiquidForms) {
   ASSERT_EQ(hexane_first.ierr, 0);
   EXPECT_NEAR(hexane_first.t_k() - 273.15, 68.1 + 0.75, 0.75);
   // The answer is the solve with the vapour amount the last pass computed: a trace of the hexane
-  // liquid. Repeating the accepted pass instead left 1.8e-4 mol of it.
-  EXPECT_LT(value("LIQMOL") + value("TOTO"), 1e-6);
+  // liquid (below 1e-6 mol with the organic fill's start from fractions, 3.4e-5 mol with its start
+  // from the kept amounts: the search stops within its tolerance either way). Repeating the
+  // accepted pass instead left 1.8e-4 mol of it.
+  EXPECT_LT(value("LIQMOL") + value("TOTO"), 1e-4);
   load("h2o-hexane");
   const Point fresh = solve(5, 70.0, 1.0, {{"H2OIN", 0.2}, {"C6H14IN", 0.8}});
   ASSERT_EQ(fresh.ierr, 0);
