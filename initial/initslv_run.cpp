@@ -399,6 +399,11 @@ Next Solver::restart() {
     for (int s = 1; s <= a.NU; ++s)
       if (liquid(s)) l0 += w.XSPEC(s);
     int st = 0;
+    // The split between the two liquids is given the scaled inflows themselves: the split reads
+    // from them only which materials and inflow species are present, and the inflows name these
+    // directly. Rebuilding inflow amounts from the liquid's material totals would go through a
+    // linear program that can fail and brings nothing the inflows lack; the split's amounts are
+    // rescaled to the liquid amount just below in any case.
     LAP2BX(XIN, w.XSPEC.ref(), w.XLIQ2.ref(), st);
     double l1 = 0.0, l2 = 0.0;
     for (int s = 1; s <= a.NU; ++s)
@@ -506,6 +511,9 @@ Next Solver::newton() {
   const int nunk = g.NUNKIN;
   for (;;) {
     ++itn;
+    // Modes 1-2 need a liquid to solve in. The second-liquid amount is tested only when a second
+    // liquid is carried: without one it is 0 by construction, and testing it would stop every
+    // single-liquid solve.
     if ((MODE == 1 || MODE == 2) && (g.AMLIQ <= 0.0 || (g.I2LIQ + g.I2LIQB > 0 && g.AMORG <= 0.0))) {
       IERR = 1;
       return Next::Stop;
@@ -1047,6 +1055,8 @@ Next Solver::solids_step(bool from_periodic, bool& continue_newton) {
     }
     return Next::Pass;
   }
+  // No pass is left to take the newly chosen solids in: their marks are withdrawn, so that what
+  // follows does not count as present a solid that was never given an amount or an unknown.
   for (int s : marked) w.IPPTIN(s) = 0;
   if (from_periodic) {
     continue_newton = true;
@@ -1778,6 +1788,9 @@ void vapour_species_entries() {
   for (int r = 1; r <= a.NK; ++r) {
     const std::string_view rn = data::CSOL2J.AKNAME(r).view();
     for (int v = 2; v <= a.NP + 1 && v <= w.XSPEC.size(); ++v)
+      // The saved start is kept per species (the write-back stores entry s for species s), so the
+      // vapour species found through the reaction's name reads its own entry, not the one at the
+      // reaction's number.
       if (rn.size() > 1 && data::CSOL2J.VNAME(v) == rn.substr(1)) w.XSPEC(v) = data::CTRA2A.BSTSAV(v);
   }
 }

@@ -13,6 +13,10 @@ int Materials::find(int c) const {
   return -1;
 }
 
+// The smallest material total above 1e-14; 0 when there is none. The callers take a thousandth
+// of it as the least amount of every candidate species, so an empty feed asks for no least amount
+// at all: the balances then stay solvable and their solution (amounts of the size of the totals)
+// is used as it stands, where a huge stand-in would make every lower bound impossible to meet.
 double Materials::smallest_total() const {
   double low = 0.0;
   bool any = false;

@@ -326,6 +326,9 @@ bool up1_pass(int& NNVOUT) {
       (void)last;
       if (!aqueous_first) c3.ISUPV(s) = 1;
       if (count_a - count_b == 1) {
+        // The formula comes from the one reaction that can give the species' value, not from the
+        // last reaction it takes part in: that may be led by another solid, which says nothing
+        // about the species' amount in solution.
         const int k = usable;
         const bool solid_first = c2.IRXSP(1, k) == s && kskip(k) > 0;
         if (w.NVALM(s) != 1 && c2.IRXSP(1, k) != 1 && !solid_first && c3.NEQN(k) != 1) {

@@ -219,6 +219,8 @@ bool Upper::second_liquid_search(bool& to_all_vapour) {
     if (w1[0] > lim022) {
       for (int r = 0; r < 3 && xl > 1e-20; ++r) {
         const double w = ((xl - w1[0] * xl) / 0.98 * 0.02 + s.VAPOR * y(1)) / frac;
+        // A new water amount this small would leave the flash with next to no water to split;
+        // the search stops with the last usable amount in place instead.
         if (w <= 1e-15) break;
         vali(1) = w;
         flash();
@@ -284,6 +286,9 @@ bool Upper::second_liquid_search(bool& to_all_vapour) {
   }
   // The pressure never leaves its bracket around the entering pressure.
   PATM = std::clamp(PATM, 0.01 * p0, 10.0 * p0);
+  // When the search moved the temperature, the temperature it ended at goes back to the caller
+  // together with the pressure: the phase split below was found there, and the solve that follows
+  // must start from the same point, not from the entering temperature.
   if (tcomp) TK = tc + 273.15;
   vali(1) = w0;
   for (int j = 1; j <= nu; ++j) vin(j) = 0.0;

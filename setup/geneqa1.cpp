@@ -233,7 +233,10 @@ void GENEQA1(double TC, double P, base::Array<double, 1>& F, int& IERR) {
           mname[static_cast<std::size_t>(m)] = std::string(data::CSOL74.ELTNAM(t).view());
 
     // Start amounts of the balance program; candidates are the species it gives an amount
-    // whose materials are all present.
+    // whose materials are all present. The balance program gets the same clipped inflows as the
+    // material list above: a negative entry (a withdrawal) would otherwise take material away
+    // from a set it was never counted in, and the start amounts and the candidates would not
+    // describe the same feed.
     base::Array<double, 1> start(std::max(nu, 1));
     LAP2A(fpos.ref(), start.ref());
     const std::vector<int> cand = lpstart::candidates(mat, [&](int s) { return start(s) > 1e-50; });

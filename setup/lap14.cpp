@@ -183,6 +183,8 @@ void LAP15() {
         v = UNTCNV(v, 1, 4, 0, 0);
         if (name == "ENTHALPY") out = "FENTHY";
       } else if (name == "H2O" || name == "V") {
+        // Water and solid amounts below are converted with the molar mass of their species
+        // (water is species 1), so a mass given under mass units becomes moles of that species.
         v = UNTCNV(v, 1, 3, name == "H2O" ? 1 : 0, 2);
       } else if (const int p = INDEL(n16, 16, "IN ", 3, 1); p > 0) {
         v = UNTCNV(v, 1, 3, LOOKUPSPNAME(n16), 1);

@@ -165,6 +165,9 @@ void Lappl::case_values() {
   if (s_.NVPTR > 0 && is_fixed(s_.NVPTR)) h.FIXVAL(s_.NVPTR) = elec::UNTCNV(h.FIXVAL(s_.NVPTR), 1, 3, 0, 0);
   if (s_.NH2PTR != 0 && is_fixed(s_.NH2PTR)) h.FIXVAL(s_.NH2PTR) = elec::UNTCNV(h.FIXVAL(s_.NH2PTR), 1, 3, 0, 0);
   auto& spec = data::CSOL4A;
+  // Species amounts and fixed solid ("PPT") or "." amounts are converted with the species' own
+  // molar mass: under mass units the value is a mass of that species, and converting it without
+  // a species would pass it on as if it were already in moles.
   for (int s = 1; s <= a_.NU; ++s)
     if (spec.NUSET(s) == 1) spec.VUSET(s) = elec::UNTCNV(spec.VUSET(s), 1, 3, s, 2);
   for (int v = 1; v <= std::min<int>(data::CSOL3L.N(2), static_cast<int>(h.NFIX.size())); ++v) {
@@ -362,7 +365,9 @@ void Lappl::case_records() {
     write_record(kUnit7,
                  base::format("(A,1P,E12.5)", {"PT=", P_}) + (is_free(s_.NPTPTR) ? " U LB=0.0 UB=1.0E+25" : ""));
   }
-  // 5. Vapour fraction.
+  // 5. Vapour fraction. The vapour estimates are turned into fractions only together with the
+  // vapour amount "V" they are fractions of: a layout without that variable has no amount to
+  // share them out of, so its estimates are written as they stand.
   if (a_.NP > 0 && s_.NVPTR > 0) {
     if (!is_fixed(s_.NVPTR)) special("V", s_.VAPOR, true);
     else special("V", fixed_value(s_.NVPTR), false);

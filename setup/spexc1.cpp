@@ -442,6 +442,9 @@ void SPEXC1(int& IFLAG) {
   if (e.ICASE != 0) REGCHK();
   CHANGE();
   SPINX3(data::CSOL10A.NEQSIZ, e.NZTAB, data::CSOL2A.NS);
+  // A status above 20 here means the layout stopped part-way (SPINX3 returns before it builds the
+  // equation sections): the inflow update, the site and equation set-up and the unknown/equation
+  // count below would all read an unfinished layout, so the pass ends with the status as it is.
   if (e.NERR > 20) return;
   // The case's inflows reach the stand-alone set-up only as the feed variables of the records:
   // the inflow variables, which the balances read, take their amounts from them.

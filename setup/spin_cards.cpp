@@ -447,6 +447,9 @@ void SPSUB7(std::string_view LINE, int& NELEM, double XLB, double XUB, const C16
       return;
     }
     last = sub;
+    // An untyped line may give a range of elements, first to last: each element of the range gets
+    // its own row, since a row holds one element and its value, and the loader sets exactly the
+    // element a row names (one row would leave the rest of the range at its start value).
     if (!typed) {
       int to = 0;
       if (int_of(std::string_view(line).substr(55, 5), to) && to > sub) last = std::min(to, l.KV(7, v));
@@ -616,6 +619,9 @@ void SPRCRD(int& NELEM, std::span<char> LINE, int& KIND, C16& WORD) {
         return;
       case 18: {
         auto& u = data::CSOL4A.IUNITO;
+        // Only the groups whose word reads as a number change: a blank or unreadable word keeps
+        // that group's present unit, so a card that sets some groups does not turn the others
+        // into unit code 0.
         for (int k = 2; k <= 6 && k - 1 <= u.size(); ++k) {
           double x = 0.0;
           if (real_of(w(k).view(), x)) u(k - 1) = static_cast<int>(x);

@@ -230,6 +230,9 @@ int decode(const Decl& d, int& type) {
       const auto [i, j] = d.pair();
       if (const int r = second_pair_row(i, j); r != 0) return r;
       if (e.IAQ(i) + e.IAQ(j) >= 1) return -(10000 * i + j);
+      // A pair in neither place cannot take the parameter: like a miss in the pair tables above,
+      // the declaration is refused with the databank-pair message rather than left unplaced or
+      // handed to a later rule that would read its words differently.
       d.no_databank_pair();
     }
   }
@@ -260,6 +263,9 @@ int decode(const Decl& d, int& type) {
     d.invalid_pair();
   }
   // 9. Pitzer lambda, theta and psi: a pair, or a triple whose type is the word after W4.
+  // Where the type word stood decides the form: found after W4, the declaration names three
+  // species (W2, W3, W4), and a W4 that is no species then gets the ternary message instead of
+  // being quietly read as a pair declaration.
   {
     bool triple = false;
     type = 0;

@@ -300,7 +300,9 @@ void SPINX3(const base::Array<int, 2>& NEQSIZ, int NZTAB, int NS) {
   }
   // 8.
   if (e.NERR > 20) return;
-  // 9.
+  // 9. Every case of a multiple-case run, the first one included, loads its parameters and its
+  // point's data here: on a set-up pass the layout has just been cleared and refilled with start
+  // values, so the first point would otherwise be solved without its measured data.
   if (e.ICASE != 0) SPRGIN();
   // 10. Equation sections.
   if (e.ISETUP == 0) return;

@@ -195,6 +195,8 @@ void remove_other_phases() {
     set_value(data::CSETUP.NVPTR, 0.0);
     SVBND();
   }
+  // The second liquid is removed only where the model carries one (its two-liquid item, MTWO);
+  // the TWOLIQ case option creates no second-liquid variables to remove.
   if (data::CUNTHM.MTWO > 0) {
     for (int i = 1; i <= a.NU; ++i) set_at(data::CSOL5N.IELIM2, i, 0);
     set_value(data::CSETUP.NTOPT, 0.0);
@@ -443,6 +445,8 @@ void CALCCP() {
   else ms = 0.0;
   // Organic liquid by a finite difference, unless the mixed-solvent model treats it in a pass.
   const bool mse_pass = data::CSOL127.MSEFRAME == 1 && modelfile::control_item(123) == 0;
+  // As above, the model's two-liquid item (MTWO) together with a second-liquid total decides
+  // whether there is a second liquid to treat.
   const bool two_passes = mse_pass && data::CUNTHM.MTWO > 0 && st.NTOPT >= 1;
   double mo = 0.0;
   if (!mse_pass && data::CUNTHM.MTWO > 0 && st.NTOPT >= 1 && value(st.NTOPT) > 1.0e-8) {

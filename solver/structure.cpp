@@ -125,6 +125,9 @@ void LAP8(int ISPEC) {
     if (double* x = value_slot(v); x != nullptr && *x < -65.0) *x = -10.0;
   }
   const int w = int_at(data::CSOL5D.NBLOC, ISPEC);
+  // The second-liquid switch is the model's own two-liquid item (MTWO): it says whether the
+  // second-liquid variables exist at all. The TWOLIQ case option only steers how the start is
+  // built and does not create them, so it cannot stand in for this test.
   if (data::CUNTHM.MTWO > 0 && w > 0) {
     set_at(fix, w, -1);
     if (double* x = value_slot(w); x != nullptr && *x < -65.0) *x = -15.0;
@@ -241,6 +244,8 @@ void LLEQNS() {
   auto& en = data::CENGIN;
   const auto& a = data::CSOL2A;
   const int kcat = en.IREFCT, kan = en.IREFAN;
+  // Only a model built with a second liquid (MTWO, its two-liquid item) has these equations;
+  // the TWOLIQ case option does not add second-liquid variables and is not tested here.
   if (data::CSOL127.MSEFRAME != 1 || modelfile::control_item(123) == 1 || data::CUNTHM.MTWO <= 0) return;
   if (kcat <= 0 || kan <= 0) return;
   const auto& ielim = data::CSOL5H.IELIM;
@@ -320,6 +325,8 @@ void CKMASS(double& ERR) {
       else if (e.IPPT(j) + e.IDOT(j) + e.ISUS(j) + e.ILT(j) < 1 && e.ISOL(j) > 0) f = value(st.NSMPTR);
       out += value(v) * w.AMWSPE(j) * f;
     }
+    // A species may sit in the second liquid only, with no first-phase amount: its
+    // second-liquid mass still leaves the system, so it is counted whatever the first location.
     const int v2 = int_at(d.NV2LOC, j);
     if (v2 > 0 && T2 > 0.0) out += value(v2) * w.AMWSPE(j) * (j == 1 || e.IAQ(j) > 0 || e.IION(j) > 0 ? T2 : 1.0);
   }
