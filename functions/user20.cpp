@@ -134,6 +134,8 @@ double volumetric(int code) {
       return -(species::lng(1) + species::lnx(1)) * 0.08206 * T / vw;
     }
     case 44: {
+      // Sum over the species with a second-liquid value (IVS2 > 0), as for code 13 of
+      // the solution quantities; species without one add 0.
       double s = 0.0;
       for (int i = 1; i <= data::CSOL2A.NU; ++i) s += species::x2(i);
       return s;
@@ -350,6 +352,8 @@ double USER20(int CODE) {
         if ((code == 1 ? e.IAQ(i) : e.IION(i)) > 0) s += f * x(i);
       return s;
     case 3:
+      // A species that is both solid-type and a "SOL" member counts once, as solid-type:
+      // it has one amount, and adding it again through its phase would count it twice.
       for (int i = 1; i <= nu; ++i) {
         if (solid(i)) s += x(i);
         else if (e.ISOL(i) > 0) s += x(i) * species::solid_phase_amount(i);
@@ -374,12 +378,16 @@ double USER20(int CODE) {
           s += x(i) * data::CSOL2F.AMWSPE(i) * val(st.NLIQPT);
       return s;
     case 12:
+      // As for code 3, a species both solid-type and "SOL" contributes its mass once.
       for (int i = 1; i <= nu; ++i) {
         if (solid(i)) s += x(i) * data::CSOL2F.AMWSPE(i);
         else if (e.ISOL(i) > 0) s += x(i) * val(st.NSMPTR) * data::CSOL2F.AMWSPE(i);
       }
       return s;
     case 13:
+      // The second liquid's species are found by their second-liquid value variable (IVS2 > 0),
+      // the same species the second-liquid list names, read per species so that each value
+      // comes with its species' molar mass.
       for (int i = 1; i <= nu; ++i)
         if (species::value2_var(i) > 0) s += species::x2(i) * data::CSOL2F.AMWSPE(i);
       return s * val(st.NTOPT);

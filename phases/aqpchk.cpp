@@ -390,6 +390,10 @@ void AQPCHK(int& IRES, int& IAUX) {
           double h = 0.001 * l;
           if (std::fabs(h) < 1e-5) h = 1e-5;
           l = keep + h;
+          // Each column restores the varied ln x and also ln gamma, which the residual relaxes:
+          // every column then differences from the same activity coefficients. The charge-balance
+          // species' ln x and its bracket carry on, as they do between iterations, since the
+          // bisection only continues from where it stopped and ends at the same balance.
           const auto saved_lng = c.lng;
           residual(Rh);
           c.lng = saved_lng;

@@ -18,7 +18,9 @@ namespace {
 // The model variable that the solid identifier of slot k designates (the unknown's variable).
 int slot_variable(int k) { return at(data::CSOL3J.NBVAR, at(data::CSOL3G.ISLDID, k)); }
 
-// The solid-solution group of species i, 0 for none.
+// The solid-solution group of species i, 0 for none. The model keeps one group number per
+// species (row 1 of ISSMEM); it serves both as the group of the removed species and as the
+// group each candidate member belongs to, so the two are compared on the same record.
 int group_of(int i) {
   const auto& m = data::CENGIN.ISSMEM;
   return m.allocated() && i >= 1 && i <= m.extent(2) && m.extent(1) >= 1 ? m(1, i) : 0;

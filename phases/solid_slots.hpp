@@ -74,6 +74,8 @@ inline void exclude_slot(int k) {
   g.ISLDXI(k) = g.ISLDID(k);
   g.ISLDXQ(k) = g.ISLDEQ(k);
   g.NPWOW(k) = 0;
+  // Only the amount is zeroed: the slot table keeps no companion value position beside
+  // LSLDAV, so there is no second value to clear.
   zero_value_and_saved(at(data::CSOL3J.LSLDAV, k));
 }
 // Switches slot k into the solve.

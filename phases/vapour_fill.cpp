@@ -318,6 +318,9 @@ void VAPEQ(int& IOP, double& TC, double& PA, base::ArrayRef<double, 1> X, double
 
   double A = 0.0;
   for (int i = 1; i <= ni; ++i) A += X(i);
+  // The enthalpy is taken from a local vector holding only the vapour species this inflow
+  // forms, so fractions that YVEC keeps from an earlier point for species absent here cannot
+  // enter it; YVEC itself is written only for the species formed now.
   std::vector<double> y(static_cast<std::size_t>(std::max(np, 1)), 0.0);
   auto& yvec = data::CSOL58.YVEC;
   for (int i = 1; i <= ni; ++i) {

@@ -96,6 +96,8 @@ void KVALALT(double T, double P) {
   base::Array<double, 2> A(std::max(nk, 1), nu + 1);
   base::Array<int, 1> ib(nu + 1);
   int n = 0;
+  // A species named by two read reactions enters the order list once: a repeated entry would
+  // ask the elimination to pivot the same column twice and push the last species off the list.
   for (int i = 1; i <= nk; ++i) add_once(ib, n, named_species(data::CSOL2J.AKNAMEO(i).view()));
   for (int j = 1; j <= nu; ++j) add_once(ib, n, j);
   const auto& isp = data::CSOL2C.IRXSPO;
@@ -132,6 +134,8 @@ void GIBB1(double T, double P, base::ArrayRef<double, 1> G) {
   base::Array<double, 2> A(lda, nu + 1);
   base::Array<int, 1> ib(nu + 1);
   int n = 0;
+  // Each species enters the order list once, however many read or current reactions name it,
+  // so that every column is offered for elimination exactly once.
   for (int i = 1; i <= nk; ++i) add_once(ib, n, named_species(data::CSOL2J.AKNAMEO(i).view()));
   for (int i = 1; i <= nka; ++i) add_once(ib, n, named_species(data::CSOL2J.AKNAME(i).view()));
   for (int j = 1; j <= nu; ++j) add_once(ib, n, j);

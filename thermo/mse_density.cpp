@@ -196,6 +196,9 @@ void MSEPUQ_OLD(double T, double P, base::ArrayRef<double, 1> U) {
   for (int k = 1; k <= nmse(); ++k) {
     const double p0 = p_of(k, 1, 0), p1 = p_of(k, 1, 1), p2 = p_of(k, 1, 2);
     double delta = u_of(k, 1, T) + (p1 * T + p0) * P;
+    // The p2 terms are skipped when p2 = 0 (they add exactly 0 for P > 0, and this keeps ln P and
+    // 1/P out of pairs without them); the exponent is clipped to +-300, as in the current forms,
+    // so that an extreme pair value cannot overflow the exponential.
     if (p2 != 0.0) delta += p2 * std::log(P);
     const double tk1 = std::exp(mse_clip(-delta / RT));
     double a = p_of(1, k, 1) * T + p_of(1, k, 0), b = p1 * T + p0;
@@ -218,6 +221,7 @@ double MSEUQ_OLD(double T, double P, base::ArrayRef<double, 1> X) {
     for (int i = 1; i <= n; ++i) {
       const double p0 = p_of(i, j, 0), p1 = p_of(i, j, 1), p2 = p_of(i, j, 2);
       double dp = p1 * T + p0, delta = u_of(i, j, T) + (c.UQPAR04(i, j) + c.UQPAR05(i, j) * T) * X(i) * X(j) + (p1 * T + p0) * P;
+      // As in MSEPUQ_OLD: p2 terms only where p2 != 0, exponent clipped to +-300.
       if (p2 != 0.0) {
         dp += p2 / P;
         delta += p2 * std::log(P);

@@ -59,6 +59,9 @@ void grow_length(base::Array<double, 1>& t, int need) {
 // PMB0-PMB2 and PMC0-PMC2 (230-235) in slots 11-16, BMD5-BMD9 (242-246) and CMD5-CMD9
 // (247-251) in slots 17-26. Density tables: D0-D2 (170-175, IJ/JI) and DMD1-DMD45 (176-185,
 // 217-221, 252-271, 274-283, symmetric).
+// The middle-range slots follow the type codes in order (CMD0-CMD4 in 4-8, BMD3, BMD4 in 9-10),
+// which is the order in which the model reader fills the same tables, so a regression update
+// lands in the table the model file filled for that parameter.
 base::Array<double, 2>* pair_table(int code, bool& symmetric) {
   auto& c = data::CSOL126;
   auto& d = data::CMSE02;
