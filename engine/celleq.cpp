@@ -68,10 +68,10 @@ void load_inflows(base::ArrayRef<double, 1> X, base::ArrayRef<double, 1> Y, base
   data::CENGIN.TOTMOL = total;
 }
 
-// A point that computes its adjusted inflow (a given species amount) solves for the inflow
-// variable itself; the fraction of the adjusted stream that the point used follows from it,
-// F = X + Z + fraction x Y. It goes to USED and to "FRAC" (when the model has it), the solved
-// inflow to the point's inflow vector. False for any other point.
+// A point that computes its adjusted inflow (a given volume, pH or species amount) solves for
+// the inflow variable itself; the fraction of the adjusted stream that the point used follows
+// from it, F = X + Z + fraction x Y. It goes to USED and to "FRAC" (when the model has it), the
+// solved inflow to the point's inflow vector. False for any other point.
 bool adjusted_fraction(double& used) {
   const setup::AdjustedInflow a = setup::adjusted_inflow();
   if (a.variable == 0) return false;

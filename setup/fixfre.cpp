@@ -81,9 +81,10 @@ void FIXFRE() {
       break;
   }
 
-  // A given species amount (IVOLUM 7): the solve computes the adjusted inflow itself, and the
-  // fraction of the adjusted stream follows from it after the solve. The model's balances read
-  // the inflow variable, so that variable is the unknown; the fraction stays at its start.
+  // A case that computes an inflow (a given volume, pH or species amount): the solve computes
+  // the adjusted inflow itself, and the fraction of the adjusted stream follows from it after
+  // the solve. The model's balances read the inflow variable, so that variable is the unknown;
+  // the fraction stays at its start.
   if (const setup::AdjustedInflow a = setup::adjusted_inflow(); a.variable > 0) {
     flags(a.variable, false);
     fix(FRAC);
@@ -97,7 +98,7 @@ namespace setup {
 AdjustedInflow adjusted_inflow() {
   const auto& c = data::CTRA2A;
   AdjustedInflow a;
-  if (c.IVOLUM != 7 || !c.FINYVL.allocated() || !c.NIVT.allocated()) return a;
+  if (!adjusts_inflow(c.IVOLUM) || !c.FINYVL.allocated() || !c.NIVT.allocated()) return a;
   const int ni = std::min<int>(data::CSOL2A.NI, static_cast<int>(c.FINYVL.size()));
   for (int i = ni; i >= 1; --i)
     if (c.FINYVL(i) != 0.0) {

@@ -49,9 +49,9 @@ void key_statuses(double& TARGET, Table table) {
   unknown(V);
   unknown(TOTO);
   unknown(FENTHY);
-  // A case with a given species amount computes its adjusted inflow (step 4); around such a
-  // case every inflow variable is given again, so none stays computed from the case before.
-  if (c.IVOLUM == 7 || s.LIVOLM == 7)
+  // A case that computes an inflow frees its variable (step 4); around such a case every inflow
+  // variable is given again, so none stays computed from the case before.
+  if (setup::adjusts_inflow(c.IVOLUM) || setup::adjusts_inflow(s.LIVOLM))
     for (int i = 1; i <= data::CSOL2A.NI && 50 + i <= c.NIVT.size(); ++i) set(c.NIVT(50 + i), kFixed);
 
   // 2. By calculation type. Call mode 4 knows the codes 0 to 8: 7 is its exchange list, which
@@ -115,13 +115,24 @@ void key_statuses(double& TARGET, Table table) {
   s.LIVOLM = c.IVOLUM;
   s.LQTFSW = s.NQTFSW;
 
-  // 4. By inflow code: "VOL" and "FRAC".
+  // 4. By inflow code: "VOL" and "FRAC". The model's balances read the inflow variables: a
+  //    case that computes an inflow (codes 0, 6 and 7) frees the variable of the adjusted inflow
+  //    and holds the fraction of the adjusted stream at its start (the point's solve derives it
+  //    from the inflow found); "FRAC" is the unknown only where no inflow variable is adjusted.
+  const auto inflow_or_fraction = [] {
+    if (const setup::AdjustedInflow a = setup::adjusted_inflow(); a.variable > 0) {
+      set(a.variable, kFree);
+      held(FRAC);
+    } else {
+      unknown(FRAC);
+    }
+  };
   const int vol = key(VOL);
   const auto& nfix = data::CSOL3H.NFIX;
   const bool vol_held = vol > 0 && vol <= nfix.size() && nfix(vol) == 1;
   if (c.IVOLUM == 0 || c.IVOLUM > 7) {
     held(VOL);
-    unknown(FRAC);
+    inflow_or_fraction();
   } else if (c.IVOLUM == 1) {
     if (!vol_held) {
       unknown(VOL);
@@ -129,20 +140,12 @@ void key_statuses(double& TARGET, Table table) {
     }
   } else if (c.IVOLUM == 6) {
     unknown(VOL);
-    unknown(FRAC);
+    inflow_or_fraction();
     held(PH);
     TARGET = c.FIXVAR;
   } else if (c.IVOLUM == 7) {
     unknown(VOL);
-    // The model's balances read the inflow variable: with an adjusted inflow that variable is
-    // the unknown and the fraction of the adjusted stream stays at its start (the point's
-    // solve derives it from the inflow found).
-    if (const setup::AdjustedInflow a = setup::adjusted_inflow(); a.variable > 0) {
-      set(a.variable, kFree);
-      held(FRAC);
-    } else {
-      unknown(FRAC);
-    }
+    inflow_or_fraction();
   }
 
   // 5. Species variables are unknowns; with inflow code 7 one species amount is given. The

@@ -254,10 +254,14 @@ struct UnknownCount {
 // the set-up is absent, as after a read into the reader's tables alone.
 UnknownCount count_free_unknowns(int iflash, int ivolum);
 
-// The inflow that a case with a given species amount (IVOLUM 7) computes: the last input
-// species whose part of the adjusted stream (FINYVL) is not zero, and the variable that holds
-// its inflow (NIVT entry 50 + i). Both 0 for any other case, when no input species has such a
-// part, or when the model has no inflow variable for it.
+// Whether the inflow code IVOLUM is one of a case that computes the amount of one inflow: 0
+// (a given volume), 6 (a given pH) and 7 (a given species amount).
+inline bool adjusts_inflow(int ivolum) { return ivolum == 0 || ivolum == 6 || ivolum == 7; }
+
+// The inflow that such a case computes: the last input species whose part of the adjusted
+// stream (FINYVL) is not zero, and the variable that holds its inflow (NIVT entry 50 + i).
+// Both 0 for any other case, when no input species has such a part, or when the model has no
+// inflow variable for it.
 struct AdjustedInflow {
   int input = 0;     // input species
   int variable = 0;  // its inflow variable

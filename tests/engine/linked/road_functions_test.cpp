@@ -8,6 +8,9 @@
 //   - Function 16 (precipitation point): the sodium chloride inflow that just saturates halite
 //     in 1 kg of water, from starts below and above it, checked against the model's own
 //     saturation at that inflow (a point without solids) and against the material balances.
+//   - Functions 15 and 18 (an inflow computed for a given pH or volume): the salt or water
+//     inflow that gives the pH function 1 gives, and the water that fills a volume (IAPWS for
+//     pure water), each from starts below and above, checked against the balances.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -158,6 +161,110 @@ TEST_P(PrecipitationPoint, InflowFoundJustSaturatesHalite) {
 INSTANTIATE_TEST_SUITE_P(Starts, PrecipitationPoint,
                          ::testing::Values(Start{25.0, 1.0, 6.0, 6.3}, Start{25.0, 10.0, 6.0, 6.3},
                                            Start{100.0, 1.0, 6.2, 7.2}, Start{100.0, 12.0, 6.2, 7.2}));
+
+// ---------------------------------------------------------------------------------------------
+// Functions 15 and 18: one inflow computed for a given pH or a given volume.
+
+// The inflow a function computes and its amount at the start of the search, mol.
+struct InflowStart {
+  const char* input;
+  double start;
+};
+
+class InflowFound : public RoadFunctions {
+ protected:
+  // The water of a point as its oxygen: liquid water, hydroxide and the water of the vapour
+  // (vapour species carry mole fractions in the species vector).
+  double water(const Point& p) const {
+    const double liquid = amount(p, "H2O") + amount(p, "OHION");
+    return model_.species("H2OVAP") > 0 ? liquid + amount(p, "H2OVAP") * p.vapour() : liquid;
+  }
+  // The sodium chloride inflow and the water inflow both come back out of the point, each in
+  // its ions or its water.
+  void expect_balanced(const Point& p) const {
+    const double salt = value("NACLIN"), h2o = value("H2OIN");
+    EXPECT_NEAR(outflow(p, "NACLIN"), salt, 1e-10 * salt);
+    EXPECT_NEAR(outflow(p, "H2OIN"), h2o, 1e-10 * h2o);
+    EXPECT_NEAR(amount(p, "NAION"), salt, 1e-10 * salt);
+    EXPECT_NEAR(amount(p, "CLION"), salt, 1e-10 * salt);
+    EXPECT_NEAR(water(p), h2o, 1e-10 * h2o);
+  }
+};
+
+class PhByInflow : public InflowFound, public ::testing::WithParamInterface<InflowStart> {};
+
+// 3 mol of NaCl in 1 kg of water at 25 C: function 1 gives its pH. Told that pH, function 15
+// finds the salt inflow (or the water inflow) again from a start below or above it, and that
+// feed solved by function 1 gives the pH back.
+TEST_P(PhByInflow, InflowFoundGivesTheTargetPhBack) {
+  const InflowStart k = GetParam();
+  load("h2o-nacl-pitzer");
+  const std::map<std::string, double> feed{{"H2OIN", kWater}, {"NACLIN", 3.0}};
+  ASSERT_EQ(solve(1, 25.0, 1.0, feed).ierr, 0);
+  const double target = value("PH");
+  std::map<std::string, double> start = feed;
+  start[k.input] = k.start;
+  const Point p = solve(15, 25.0, 1.0, start, target, model_.input(k.input));
+  ASSERT_EQ(p.ierr, 0);
+  EXPECT_NEAR(value("PH"), target, 1e-6);
+  const double found = value(k.input);
+  EXPECT_NEAR(found, feed.at(k.input), 1e-6 * found);
+  expect_balanced(p);
+
+  std::map<std::string, double> back = feed;
+  back[k.input] = found;
+  ASSERT_EQ(solve(1, 25.0, 1.0, back).ierr, 0);
+  EXPECT_NEAR(value("PH"), target, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, PhByInflow,
+                         ::testing::Values(InflowStart{"NACLIN", 2.9}, InflowStart{"NACLIN", 3.2},
+                                           InflowStart{"H2OIN", 40.0}, InflowStart{"H2OIN", 70.0}));
+
+struct WaterStart {
+  const char* model;
+  double start;  // mol of water at the start
+};
+
+class VolumeByWater : public InflowFound, public ::testing::WithParamInterface<WaterStart> {};
+
+// Pure water at 25 C and 1 atm filling 1.00296 litres: 55.508 mol by IAPWS-95 (997.047 kg/m3),
+// found from a start below and above; the water found is all in the solution. The caller gives
+// the volume in m3.
+TEST_P(VolumeByWater, PureWaterFillsTheVolumeWithTheIapwsAmount) {
+  load(GetParam().model);
+  const Point p = solve(18, 25.0, 1.0, {{"H2OIN", GetParam().start}}, 1.00296e-3, model_.input("H2OIN"));
+  ASSERT_EQ(p.ierr, 0);
+  const double found = value("H2OIN");
+  EXPECT_NEAR(found, kWater, 5e-4 * kWater);
+  EXPECT_NEAR(value("VOL"), 1.00296, 1e-9);
+  EXPECT_NEAR(water(p), found, 1e-10 * found);
+  EXPECT_NEAR(outflow(p, "H2OIN"), found, 1e-10 * found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, VolumeByWater,
+                         ::testing::Values(WaterStart{"h2o-nacl-pitzer", 50.0}, WaterStart{"h2o-nacl-pitzer", 60.0},
+                                           WaterStart{"h2o-nacl", 50.0}, WaterStart{"h2o-nacl", 60.0},
+                                           WaterStart{"h2o-a-b-kinetic", 50.0}));
+
+class BrineVolumeByWater : public InflowFound, public ::testing::WithParamInterface<double> {};
+
+// 1 mol of NaCl: the water that fills the volume function 1 gives for 1 kg of water with it is
+// that kilogram, and the salt stays as given. The inflow computed is the first (water) when
+// the call names none.
+TEST_P(BrineVolumeByWater, BrineVolumeGivesItsWaterBack) {
+  load("h2o-nacl-pitzer");
+  ASSERT_EQ(solve(1, 25.0, 1.0, {{"H2OIN", kWater}, {"NACLIN", 1.0}}).ierr, 0);
+  const double litres = value("VOL");
+  const Point p = solve(18, 25.0, 1.0, {{"H2OIN", GetParam()}, {"NACLIN", 1.0}}, 1e-3 * litres);
+  ASSERT_EQ(p.ierr, 0);
+  EXPECT_NEAR(value("H2OIN"), kWater, 1e-6 * kWater);
+  EXPECT_NEAR(value("NACLIN"), 1.0, 1e-12);
+  EXPECT_NEAR(value("VOL"), litres, 1e-9 * litres);
+  expect_balanced(p);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, BrineVolumeByWater, ::testing::Values(50.0, 60.0));
 
 // ---------------------------------------------------------------------------------------------
 // Function 2: the bubble pressure of water with dissolved butane.
