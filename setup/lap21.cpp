@@ -127,9 +127,12 @@ void key_statuses(double& TARGET, Table table) {
       unknown(FRAC);
     }
   };
+  // "VOL" stays given with code 1 when the estimate fixed it, and always when the calculation
+  // type gives the volume (9): a start from saved values skips the estimate, and "VOL" left
+  // free there would leave the system one equation short.
   const int vol = key(VOL);
   const auto& nfix = data::CSOL3H.NFIX;
-  const bool vol_held = vol > 0 && vol <= nfix.size() && nfix(vol) == 1;
+  const bool vol_held = (vol > 0 && vol <= nfix.size() && nfix(vol) == 1) || flash == 9;
   if (c.IVOLUM == 0 || c.IVOLUM > 7) {
     held(VOL);
     inflow_or_fraction();

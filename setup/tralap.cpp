@@ -376,6 +376,11 @@ void Tralap::setup_pass() {
     case 4:
       ph_ = c_.FIXVAR;
       break;
+    case 9:
+      // The volume given: the value the estimate's volume update aims at once FIXFRE has marked
+      // the volume fixed (every given value was cleared at the start of the call).
+      if (const int v = key(KVOL); elec::case_marks::in_range(v)) data::CSOL3H.FIXVAL(v) = c_.VOLVAL;
+      break;
     case 99: {
       const int npairs = std::min<int>(s_.NXCHG, static_cast<int>(s_.IXCFIX.size()));
       if (npairs <= 0) break;

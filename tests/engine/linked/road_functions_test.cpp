@@ -11,6 +11,8 @@
 //   - Functions 15 and 18 (an inflow computed for a given pH or volume): the salt or water
 //     inflow that gives the pH function 1 gives, and the water that fills a volume (IAPWS for
 //     pure water), each from starts below and above, checked against the balances.
+//   - Function 21 (volume and enthalpy given): a two-phase brine point's temperature and
+//     pressure back, from cold starts and from function 1's answer.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -163,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(Starts, PrecipitationPoint,
                                            Start{100.0, 1.0, 6.2, 7.2}, Start{100.0, 12.0, 6.2, 7.2}));
 
 // ---------------------------------------------------------------------------------------------
-// Functions 15 and 18: one inflow computed for a given pH or a given volume.
+// Functions 15 and 18: one inflow computed for a given pH or a given volume; function 21: the
+// temperature and pressure computed for a given volume and enthalpy.
 
 // The inflow a function computes and its amount at the start of the search, mol.
 struct InflowStart {
@@ -265,6 +268,38 @@ TEST_P(BrineVolumeByWater, BrineVolumeGivesItsWaterBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, BrineVolumeByWater, ::testing::Values(50.0, 60.0));
+
+// 1 mol of NaCl in 1 kg of water at 110 C and 1 atm, most of the water boiled off: its volume
+// and enthalpy, given to function 21, give the point's temperature and pressure back, from a
+// cold start elsewhere and from function 1's own answer.
+TEST_F(InflowFound, VolumeAndEnthalpyGiveTheTwoPhasePointsTemperatureAndPressure) {
+  load("h2o-nacl-pitzer");
+  const std::vector<double> feed = model_.feed({{"H2OIN", kWater}, {"NACLIN", 1.0}});
+  const Point point = solve(1, 110.0, 1.0, {{"H2OIN", kWater}, {"NACLIN", 1.0}});
+  ASSERT_EQ(point.ierr, 0);
+  const double vapour = point.vapour();
+  ASSERT_GT(vapour, 0.5 * kWater);
+  ASSERT_LT(vapour, kWater);
+  const double litres = value("VOL"), enthalpy = value("ENTHALPY");
+  struct From {
+    double tc, p;
+    const std::vector<double>* guess;
+  };
+  for (const From f : {From{100.0, 1.2, nullptr}, From{120.0, 0.8, nullptr}, From{110.0, 1.0, &point.y}}) {
+    Point r;
+    static_cast<scratch::Solved&>(r) =
+        scratch::eqcalc(feed, {.func = 21, .init = f.guess != nullptr ? 1 : 0, .tc = f.tc, .p = f.p,
+                               .spec1 = 1e-3 * litres, .spec2 = enthalpy, .solids = 0, .guess = f.guess});
+    const std::string from = f.guess != nullptr ? "function 1's answer" : "a cold start";
+    ASSERT_EQ(r.ierr, 0) << from << " at " << f.tc << " C";
+    EXPECT_NEAR(r.t_k(), point.t_k(), 1e-6 * point.t_k()) << from;
+    EXPECT_NEAR(r.y[kS + 1], 1.0, 1e-6) << from;
+    EXPECT_NEAR(r.vapour(), vapour, 1e-6 * vapour) << from;
+    EXPECT_NEAR(value("VOL"), litres, 1e-6 * litres) << from;
+    EXPECT_NEAR(value("ENTHALPY"), enthalpy, 1e-6 * std::fabs(enthalpy)) << from;
+    expect_balanced(r);
+  }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Function 2: the bubble pressure of water with dissolved butane.
