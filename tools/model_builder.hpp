@@ -184,6 +184,9 @@ struct ChemModel {
   SecondLiquid second_liquid;
   // Kinetic reactions (tools/kinetic_reactions.hpp).
   KineticBlock kinetics;
+  // The feed fraction "FRAC", the multiplier of the "F" + stem + "Y" feeds; without it the
+  // engine takes the whole of each such feed, and of its enthalpy "FENTHY".
+  bool feed_fraction = true;
   SurfaceModel surface;
 };
 
