@@ -466,7 +466,7 @@ struct Builder : SystemBuilder {
     for (std::size_t i = 0; i < m.species.size(); ++i) add_variable(activity_name(m.species[i], cls[i]), 2);
     for (const ChemInput& in : m.inputs) {
       add_variable(in.name, 2);
-      add_variable("F" + input_stem(in) + "Y", 2);
+      if (in.feed) add_variable("F" + input_stem(in) + "Y", 2);
     }
     for (const ChemReaction& r : m.reactions) add_variable(r.name, 2);
     if (has_orp()) add_variable("ORP", 2);

@@ -35,6 +35,9 @@ struct ChemSpecies {
 struct ChemInput {
   std::string name;  // ends in "IN"
   std::vector<std::pair<int, double>> composition;
+  // Its feed variable "F" + stem + "Y"; without it the case gives the input species' inflow
+  // variable its amount directly.
+  bool feed = true;
 };
 
 // Where a reaction's K comes from. Fitted: the seven coefficients `log10k` of the molality
