@@ -1180,6 +1180,9 @@ End Solver::converged_steps() {
     int nchg = 0;
     std::array<int, 4> phases{};
     int before = 0, after = 0;
+    // The phase count is taken only for a single aqueous species, and a new phase counts against
+    // the phase limit NPHLIM: this loop's gate, which the non-aqueous finish follows as well (the
+    // phase maximum NPHMAX has no part in it).
     const bool single = e_.ISNGAQ != 0;
     if (single) elec::GETPHS(before, base::ArrayRef<int, 1>(phases.data(), 4));
     elec::PHASEX(0, nchg);

@@ -63,6 +63,8 @@ void ideal_gas_enthalpy(double T, int i, double& h, double& cp) {
   const auto& hkf = data::CSOL2F.HKF;
   const auto& c = data::CSOL2C;
   if (hkf_source()) {
+    // The heat-capacity terms of the species' standard-state row by what each entry holds (the
+    // row's own order is not the order of the terms).
     const int s = i + 1;
     h = d.h(hkf(6, s), hkf(3, s), hkf(4, s), hkf(11, s), hkf(5, s), hkf(12, s));
     cp = d.cp(hkf(3, s), hkf(4, s), hkf(11, s), hkf(5, s), hkf(12, s));

@@ -22,7 +22,8 @@ std::vector<double> standard_gibbs(double T, double P) {
 }
 
 // Sum over the materials of the model of coefficient x amount x the material's liquid volume,
-// for one species with its material codes and coefficients.
+// for one species with its material codes and coefficients. The materials and their volumes
+// are the reader's table (NELTCD entries of ELTCOD and ELTVOL).
 template <class Codes, class Coefs>
 double material_volume(const Codes& codes, const Coefs& coefs, int i, double amount) {
   const auto& m = data::CSOL73;

@@ -32,7 +32,10 @@ void VAPMOL(int MODE, int& IOK, base::ArrayRef<double, 1> X) {
   IOK = 0;
   const int ni = std::min<int>(std::max(0, data::CSOL2A.NI), static_cast<int>(X.size()));
   if (MODE < 1) {
-    // The inflows from the case's feed variables, written back into the inflow variables.
+    // The inflows from the case's feed variables, written back into the inflow variables. An
+    // input species with neither feed variable keeps the inflow the case gave its inflow
+    // variable: taking it as 0 (no feed variable, no feed) would drop that inflow from every
+    // balance of the point.
     case_steps::inflows_from_feed_variables(base::ArrayRef<double, 1>(X.data(), ni));
   }
   std::vector<int> list;

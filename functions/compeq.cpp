@@ -360,7 +360,9 @@ double compeq::evaluate(const Plan& plan, int MODE, int VMODE, int& IERR) {
         case Operand::kVariable: v[o] = MODE >= 1 ? 1.1 : (VMODE >= 1 ? kMarker : vars::value(a.ref)); break;
       }
     }
-    // d. An operand beyond 1e34 (or no finite number) makes the whole result unbounded.
+    // d. An operand beyond 1e34 (or no finite number) makes the whole result unbounded. Only
+    // the group's own operands count: a value left from an earlier group that this one does not
+    // use makes nothing unbounded, so "(1*1E20*1E20*0)+1" is 1.
     for (int o = 0; o < nopd && o < 20; ++o)
       if (!(v[o] <= kHuge) || std::isnan(v[o])) return kMarker;
     // e. Operators class by class, left to right within a class.
@@ -389,6 +391,8 @@ double compeq::evaluate(const Plan& plan, int MODE, int VMODE, int& IERR) {
     // f. The function before the group's parenthesis.
     if (g.fn >= 0) {
       switch (g.fn) {
+        // EXP beyond 85 is exp(85) = 8.22e36; in the outer group, as every expression has,
+        // that exceeds 1e34, so "EXP(100)" as a whole gives the unbounded marker 1e35.
         case 0: gv = gv <= 85.0 ? std::exp(gv) : 8.223012714622913e36; break;
         case 1:
         case 2: gv = std::log(gv <= 0.0 ? 1e-25 : gv); break;

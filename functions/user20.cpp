@@ -15,6 +15,7 @@
 #include "kinetics/kinetics.hpp"
 #include "numerics/kernels.hpp"
 #include "services/names.hpp"
+#include "setup/case_steps.hpp"
 #include "thermo/debye.hpp"
 #include "thermo/gibbs.hpp"
 #include "transport/diffusivity.hpp"
@@ -435,7 +436,10 @@ double USER20(int CODE) {
     case 32:
       if (st.NFEXPT > 0) s += val(st.NFEXPT);
       if (st.NFEZPT > 0) s += val(st.NFEZPT);
-      if (st.NFRPTR > 0 && st.NFEPTR > 0) s += val(st.NFRPTR) * val(st.NFEPTR);
+      // The "Y" feed's enthalpy counts with the fraction its inflows take: all of it when the
+      // model has no "FRAC" (left out, it would leave "FENTHY", which the set-up frees for this
+      // equation, in no equation at all, and no point of such a model would solve).
+      if (st.NFEPTR > 0) s += case_steps::feed_fraction() * val(st.NFEPTR);
       if (st.NQTPTR > 0) s += val(st.NQTPTR);
       return s;
     case 33:

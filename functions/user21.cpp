@@ -10,6 +10,7 @@
 #include "eos/eos.hpp"
 #include "functions/functions.hpp"
 #include "functions/species.hpp"
+#include "setup/case_steps.hpp"
 #include "solver/solver.hpp"
 #include "transport/diffusivity.hpp"
 #include "transport/driver.hpp"
@@ -75,8 +76,7 @@ double USER21(int CODE, int I) {
         const int k = offset + I;
         return niv.allocated() && k >= 1 && k <= niv.size() ? val(niv(k)) : 0.0;
       };
-      const double frac = st.NFRPTR > 0 ? val(st.NFRPTR) : 1.0;
-      return part(st.NIVTX) + part(st.NIVTZ) + frac * part(st.NIVTY);
+      return part(st.NIVTX) + part(st.NIVTZ) + case_steps::feed_fraction() * part(st.NIVTY);
     }
     case 3: {
       // Inflow mass of solid-solution phase I over its members: each member's input species'

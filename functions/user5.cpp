@@ -233,6 +233,8 @@ double USER5(double T, int ICODE, int I) {
       c.DHLDL = h + q;
       c.DHLDT1 = (ht - h) * liq / st.dt;
       c.DHLDT2 = 0.0;
+      // The pressure derivative with its true sign (h at P less h at P - dp); the Jacobian's
+      // enthalpy row subtracts it.
       c.DHLDP = (h - hp) * liq / st.dp;
       hi(1) = first;
       return (liq - sc) * (h + q);
@@ -263,7 +265,7 @@ double USER5(double T, int ICODE, int I) {
         for (int k = 1; k <= n && k <= jac.size() && k <= hi.size(); ++k) jac(k) = hi(k) * y[static_cast<std::size_t>(k - 1)] * v;
       c.HVTOT = h;
       c.DHVDT = (ht - h) * v / st.dt;
-      c.DHVDP = (h - hp) * v / st.dp;
+      c.DHVDP = (h - hp) * v / st.dp;  // true sign, as the liquid's above
       hi(1) = first;
       return v * h;
     }
@@ -477,6 +479,11 @@ double USER5(double T, int ICODE, int I) {
     case 14:
     case 30:
     case 33:
+      return 0.0;
+    case 24:
+      // The ionic Born term sums, per aqueous species, the molalities of its at most two listed
+      // ions, but the model file keeps no list of the ions a species is made of (nothing the
+      // reader fills names them), so the term has no data to work on and is 0.
       return 0.0;
     default:
       // Codes the table does not list, and codes outside 1..36 (no row of the three-row pair

@@ -275,6 +275,13 @@ void GMIN(int MODE, double& TC, double& PATM, int ISTATE, double SPEC, int NFEED
   double alpha = 1.0, last_alpha = 0.0, gbest = 1e35, prevmax = 0.0;
   int stall = 0, unchanged = 0, since = 0, outer = 0, lastidx = 1;
   bool write = false;
+  // At the finish: true when the ideal pass ends here and the pass with activity coefficients
+  // follows.
+  auto ideal_pass_ends = [&s] {
+    if (s.NGIDEAL != 1) return false;
+    s.NGIDEAL = 0;
+    return true;
+  };
   for (;;) {
     // ---- one iteration; `review` set when the active set is to be reviewed
     ++s.NGITER;
@@ -318,7 +325,9 @@ void GMIN(int MODE, double& TC, double& PATM, int ISTATE, double SPEC, int NFEED
     if (s.NGITER > 750) {
       if (gmin::debug(0)) gmin::lines("(A)", {" ********** ITERATION DID NOT CONVERGE *******"});
       IERR = 20;
-      s.NGIDEAL = 0;
+      // The finish: a run in its ideal pass still takes its pass with activity coefficients
+      // (the iteration count goes on, so it stops again at its next step).
+      if (ideal_pass_ends()) continue;
       write = true;
       break;
     }
@@ -432,10 +441,7 @@ void GMIN(int MODE, double& TC, double& PATM, int ISTATE, double SPEC, int NFEED
     }
     if (again) continue;
     // ---- finish: the ideal pass is followed by one pass with activity coefficients
-    if (s.NGIDEAL == 1) {
-      s.NGIDEAL = 0;
-      continue;
-    }
+    if (ideal_pass_ends()) continue;
     write = true;
     break;
   }

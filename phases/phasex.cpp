@@ -400,6 +400,10 @@ void limit_added(Work& w, int mode) {
       const int code = a.NCOMP(c, sp);
       if (code != 0 && code != a.MBCH && code != a.MBCO) codes.push_back(code);
     }
+    // A code already taken by a selected solid rejects the entry. Codes related to a taken
+    // one (groups of related elements) would reject it too, but the model set-up keeps no such
+    // table: nothing in the model file or the set-up says which codes are related, so only equal
+    // codes count.
     bool shared = false;
     for (int c : codes)
       shared = shared || std::find(w.elements.begin(), w.elements.end(), c) != w.elements.end();
@@ -453,11 +457,15 @@ void analyse_solids(Work& w, int mode, int nktot) {
   for (int i = 1; i <= std::min<int>(nu, scl.allocated() ? static_cast<int>(scl.size()) : 0); ++i) scl(i) = 0.0;
   if (e.ISSCNT.allocated()) e.ISSCNT.fill(0);
   if (e.ISSSLT.allocated()) e.ISSSLT.fill(0);
+  // A group whose member's amount the case specifies is marked. Every member of a group takes
+  // part in the group accounting: the model keeps a group number per species but no switch that
+  // would leave a member out of it.
   if (e.ISSGON != 0 && e.ISSMRK.allocated()) {
     for (int i = 2; i <= nu; ++i) {
       const int v = at(data::CSOL5D.IVS, i);
       const int grp = e.ISSMEM.allocated() && i <= e.ISSMEM.extent(2) ? e.ISSMEM(1, i) : 0;
-      if (v > 0 && grp > 0 && at(data::CSOL3H.IFIXV, v) > 0) phases::put(e.ISSMRK, grp, 1);
+      if (v > 0 && species_of_variable(v) > 0 && grp > 0 && at(data::CSOL3H.IFIXV, v) > 0)
+        phases::put(e.ISSMRK, grp, 1);
     }
   }
   // Solid list: species and flags.

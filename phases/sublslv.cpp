@@ -178,6 +178,7 @@ struct Result {
       const double x = j > 0 ? xu[static_cast<std::size_t>(j)] : 0.0;
       const std::string name(data::CSOL2J.VNAME(i).trimmed());
       if (is_vapour(i)) {
+        // "Y" and "LY" go before the stem ("YH2O"), as the model names its vapour variables.
         const std::string s = phases::vapour_base(i);
         put("Y" + s, j > 0 ? std::exp(x) : 0.0);
         put("LY" + s, j > 0 ? x : -300.0);
@@ -210,6 +211,8 @@ struct Result {
       put(name, stored);
       tot += stored;
     }
+    // "SOLMOL" is the sum of the solid amounts as stored, each counted once (adding the
+    // solver's amount on top of the stored one would count every solid twice).
     put("SOLMOL", tot);
     // 3. Vapour amount, and the pressure when it was computed.
     double vout = 0.0;

@@ -23,6 +23,12 @@ void copy_generated_input();
 // the same case. A unit that is not open is left alone.
 void rewind_run_input();
 
+// The multiplier of the "F" + stem + "Y" feeds and of their enthalpy "FENTHY": the value of
+// "FRAC", 1 when the model has no "FRAC" (the whole of each such feed enters). The inflows
+// below, the flow enthalpy, the Newton Jacobian's feed and flow-enthalpy entries and function
+// 21's total inflow all take it from here, so that they agree.
+double feed_fraction();
+
 // The inflow of each input species as the model's balances read it, from its feed variables:
 // the "F" + stem + "Y" part times "FRAC" (1 when the model has no "FRAC") plus the "F" + stem +
 // "X" part, a missing feed variable counting 0. Each amount is written into the input species'

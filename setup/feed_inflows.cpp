@@ -6,9 +6,10 @@
 
 namespace elec::case_steps {
 
+double feed_fraction() { return data::CSETUP.NFRPTR > 0 ? vars::value(data::CSETUP.NFRPTR) : 1.0; }
+
 void inflows_from_feed_variables(base::ArrayRef<double, 1> X) {
-  // A model without "FRAC" takes the whole feed.
-  const double frac = data::CSETUP.NFRPTR > 0 ? vars::value(data::CSETUP.NFRPTR) : 1.0;
+  const double frac = feed_fraction();
   const auto& b = data::CSOL5B;
   for (int i = 1; i <= data::CSOL2A.NI; ++i) {
     const int y = vars::of(b.NFYPTR, i), x = vars::of(b.NFXPTR, i), in = vars::of(b.NINPTR, i);

@@ -19,6 +19,7 @@
 #include "functions/functions.hpp"
 #include "modelfile/readdb.hpp"
 #include "numerics/matrix_store.hpp"
+#include "setup/case_steps.hpp"
 #include "solver/solver.hpp"
 #include "solver/solver_util.hpp"
 
@@ -197,7 +198,9 @@ bool balance_rows(int n, double W) {
         const int fy = table_at(data::CSOL5B.NFYPTR, w);
         if (st.NFRPTR > 0) jac_add(r, column(st.NFRPTR), transform(c * val(fy), c));
         jac_add(r, free_column(v), c);
-        if (w > 0 && fy > 0) jac_add(r, free_column(fy), transform(c * val(st.NFRPTR), c));
+        // The feed's column takes the fraction the inflows are formed with: the whole feed
+        // when the model has no "FRAC", as the balance's inflow counts it.
+        if (w > 0 && fy > 0) jac_add(r, free_column(fy), transform(c * case_steps::feed_fraction(), c));
       } else if (kind == 8 || kind == 9 || kind == 35 || kind == 38) {
         if (table_at(data::CSOL5H.IELIM, nirup(v)) == 1) jac_add(r, free_column(v), transform(c, c));
       } else if (kind == 14) {
@@ -276,9 +279,10 @@ void special_rows() {
   // 1. Enthalpy-flow relation.
   if (int r = slot_row(nk + nq + 3); r > 0) {
     jac_set(r, column(st.NENPTR), 1.0);
-    if (st.NFEPTR > 0 && st.NFRPTR > 0) {
-      jac_set(r, column(st.NFRPTR), -val(st.NFEPTR));
-      jac_set(r, free_column(st.NFEPTR), -val(st.NFRPTR));
+    if (st.NFEPTR > 0) {
+      // The "Y" feed's enthalpy times the fraction its inflows take (1 without "FRAC").
+      if (st.NFRPTR > 0) jac_set(r, column(st.NFRPTR), -val(st.NFEPTR));
+      jac_set(r, free_column(st.NFEPTR), -case_steps::feed_fraction());
     } else if (st.NFEXPT > 0) {
       jac_set(r, free_column(st.NFEXPT), -1.0);
     }

@@ -19,7 +19,8 @@ namespace elec {
 namespace {
 
 // Standard volumes: the HKF parameters are in calories with pressures in bar, so the volume
-// terms convert by 41.84 cm3 bar/cal.
+// terms convert by 41.84 cm3 bar/cal (a factor of 41.2993 would convert to neither bar nor
+// atm and shift every standard volume by 1.3 %).
 constexpr double kVolFactor = 41.84;
 // R ln 55.50825: moves G and S from the molality to the mole-fraction standard state.
 constexpr double kLn55 = 4.016531658353922;

@@ -279,7 +279,10 @@ double qottt(int it, double t) {
 }  // namespace
 
 // Temperature derivative at constant pressure of the expansivity alpha = (dP/dT)/(rho dP/drho)
-// from the pressure derivatives of the equation of state (the density moves with T).
+// from the pressure derivatives of the equation of state (the density moves with T). The terms
+// -2 PT PTR and alpha rho PT PRR come from that move of the density; without them the value is
+// 1.0248e-5 for the true 9.5649e-6 1/K2 at 298.15 K and 1 bar, and takes the wrong sign at
+// 473 K and 1000 bar.
 double water_dalpha_dt(double rho, double pr, double pt, double ptt, double ptr, double prr) {
   const double alpha = pt / (pr * rho);
   return (ptt * pr - 2.0 * pt * ptr + alpha * pt * pr + alpha * rho * pt * prr) / (rho * pr * pr);

@@ -432,9 +432,11 @@ struct Builder : SystemBuilder {
 
   void variables() {
     const bool vap = m.vapour != VapourOption::None;
-    for (const char* n : {"T", "PT", "LPT", "NFUGA", "FRAC"}) add_variable(n, 2);
+    for (const char* n : {"T", "PT", "LPT", "NFUGA"}) add_variable(n, 2);
+    if (m.feed_fraction) add_variable("FRAC", 2);
     if (vap) add_variable("V", 1);
-    for (const char* n : {"LIQMOL", "PH", "ENTHALPY", "FENTHY"}) add_variable(n, 1);
+    for (const char* n : {"LIQMOL", "PH", "ENTHALPY"}) add_variable(n, 1);
+    add_variable("FENTHY", 1);
     add_variable("ENTHAL", 2);
     if (vap) add_variable("ENTHAV", 2);
     add_variable("VOL", 1);
@@ -464,7 +466,7 @@ struct Builder : SystemBuilder {
     for (std::size_t i = 0; i < m.species.size(); ++i) add_variable(activity_name(m.species[i], cls[i]), 2);
     for (const ChemInput& in : m.inputs) {
       add_variable(in.name, 2);
-      add_variable("F" + input_stem(in) + "Y", 2);
+      if (in.feed) add_variable("F" + input_stem(in) + "Y", 2);
     }
     for (const ChemReaction& r : m.reactions) add_variable(r.name, 2);
     if (has_orp()) add_variable("ORP", 2);
@@ -508,7 +510,7 @@ struct Builder : SystemBuilder {
       add(EquationType::Algebraic, "enthalpy", e);
     }
     add(EquationType::Algebraic, "flow enthalpy", {variable(var("ENTHALPY")), function(20, {aconst(32)})},
-        {var("FRAC"), var("FENTHY")});
+        m.feed_fraction ? std::vector<int>{var("FRAC"), var("FENTHY")} : std::vector<int>{var("FENTHY")});
     {
       std::vector<Term> e = {constant(0.0)};
       for (std::size_t i = 0; i < nu; ++i)

@@ -35,6 +35,9 @@ struct ChemSpecies {
 struct ChemInput {
   std::string name;  // ends in "IN"
   std::vector<std::pair<int, double>> composition;
+  // Its feed variable "F" + stem + "Y"; without it the case gives the input species' inflow
+  // variable its amount directly.
+  bool feed = true;
 };
 
 // Where a reaction's K comes from. Fitted: the seven coefficients `log10k` of the molality
@@ -184,6 +187,9 @@ struct ChemModel {
   SecondLiquid second_liquid;
   // Kinetic reactions (tools/kinetic_reactions.hpp).
   KineticBlock kinetics;
+  // The feed fraction "FRAC", the multiplier of the "F" + stem + "Y" feeds; without it the
+  // engine takes the whole of each such feed, and of its enthalpy "FENTHY".
+  bool feed_fraction = true;
   SurfaceModel surface;
 };
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -400,6 +401,48 @@ TEST_F(ShippedGmin, WaterAboveItsBoilingPointKeepsTheMaterialsOfTheFeed) {
       EXPECT_GT(r.vap, 50.0);
     }
   }
+}
+
+// A run that reaches the iteration limit in its ideal pass still takes its pass with activity
+// coefficients before it writes: the limit stops the ideal pass, the next step is the first of
+// the pass with activity coefficients, and the limit, passed again, ends the run with its result
+// written. The message writer of the caller moves the count to the limit at the ideal pass's
+// first monitored iteration, as a long run would reach it.
+TEST_F(ShippedGmin, TheIterationLimitInTheIdealPassLeadsToOneStepWithActivityCoefficients) {
+  const auto f = feed(evaltest::hand_state_nacl(1.0));
+  std::vector<int> limit_passes;  // NGIDEAL as each limit line is written
+  bool moved = false;
+  static std::function<void(const std::string&)> on_line;
+  on_line = [&](const std::string& line) {
+    if (!moved && line.find(" iter= ") != std::string::npos && GMINSIZ.NGIDEAL == 1) {
+      GMINSIZ.NGITER = 750;
+      moved = true;
+    }
+    if (line.find(" ********** ITERATION DID NOT CONVERGE *******") != std::string::npos)
+      limit_passes.push_back(GMINSIZ.NGIDEAL);
+  };
+  CSERVS.IPROUE = 1;
+  CSERVS.IOUEUN = 0;
+  CENGIN.MSGOFF = 0;
+  elec::SET_FILEFCALL([](int&, int&, const char* text, int len, int&) {
+    on_line(std::string(text, static_cast<std::size_t>(len)));
+    return 1;
+  });
+  const Run r = run(f, 25.0, 1.0);
+  elec::SET_FILEFCALL(nullptr);
+  on_line = nullptr;
+  CSERVS.IPROUE = 0;
+  ASSERT_TRUE(moved);
+  // The ideal pass stops at the limit (its flag still set when the line is written), then the
+  // pass with activity coefficients stops at it too.
+  EXPECT_EQ(limit_passes, (std::vector<int>{1, 0}));
+  EXPECT_GE(GMINSIZ.NGITER, 752);
+  EXPECT_EQ(GMINSIZ.NGIDEAL, 0);
+  // The result is written: the liquid and its water are back in the engine's arrays, and the
+  // status says the run did not converge.
+  EXPECT_TRUE(r.ierr == 20 || r.ierr == 21) << r.ierr;
+  EXPECT_GT(r.aq, 0.0);
+  EXPECT_GT(CENGIN.SPXINI(1), 0.0);
 }
 
 }  // namespace
