@@ -366,4 +366,28 @@ TEST_F(RoadFunctions, HexaneRichFeedHasTwoPhasesBetweenTheThreePhasePointAndTheD
   EXPECT_NEAR(fresh.vapour(), v65, 1e-9);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Function 27 (saturate a gas stream with water) on the mixed-solvent water and n-hexane model:
+// 1 mol of n-hexane gas at 50 C and 0.3 atm takes up water until the first water liquid forms,
+// the vapour's water share then being water's vapour pressure over the pressure (12.352 kPa at
+// 50 C, IAPWS: 0.4063, 0.684 mol of water). The answer is the plain point (function 1) of the
+// feed with the water found, from a dry gas and from one with some water. The search's first solve, of the dry gas, ends all vapour; its
+// vapour fill left the vapour-only flag raised, and every later solve, with any amount of
+// water, stayed all vapour until the search gave up (IERR 3).
+TEST_F(RoadFunctions, WaterSaturationOfAHexaneGasIsThePlainPointWithTheWaterFound) {
+  load("h2o-hexane-mse");
+  for (const double start : {0.0, 0.01}) {
+    SCOPED_TRACE(start);
+    const Point sat = solve(27, 50.0, 0.3, {{"C6H14IN", 1.0}, {"H2OIN", start}});
+    ASSERT_EQ(sat.ierr, 0);
+    const double water = outflow(sat, "H2OIN");
+    // Within 1 %: function 1 keeps the vapour alone until it is some 0.8 % supersaturated, and
+    // the search stops at that edge, where the first liquid is 0.006 mol.
+    EXPECT_NEAR(water / (0.4063 / (1.0 - 0.4063)), 1.0, 0.01);
+    EXPECT_LT(sat.liquid(), 0.01);
+    const Point plain = solve(1, 50.0, 0.3, {{"C6H14IN", 1.0}, {"H2OIN", water}});
+    scratch::expect_same(sat, plain, 1e-6, "function 1 with the water found");
+  }
+}
+
 }  // namespace engine_road_functions_test
