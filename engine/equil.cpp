@@ -133,6 +133,14 @@ class Equil {
            y_, 0, 0, prof_.ref(), lstrm_, scale_);
   }
   void failure_path();
+  // A solve that ended all vapour leaves the vapour-only flag and the second-liquid exclusion
+  // of its vapour fill raised; each pass of a search starts again with the phase switches the
+  // call set (NOOR as the search started, no vapour-only flag), or it would keep every liquid
+  // out once one pass ended all vapour.
+  void fresh_pass(int noor) {
+    e_.IVONLY = 0;
+    e_.NOOR = noor;
+  }
   void zero_stream() {
     for (int k = 1; k <= lstrm_; ++k) stream_(k) = 0.0;
   }
@@ -376,6 +384,9 @@ void Equil::salt_point() {
 void Equil::water_saturation() {
   const bool aqueous = data::CSOL127.MSESW <= 0;
   const double tot = total_;
+  // A solve of a gas stream may end all vapour: every later solve starts without its fill's
+  // switches.
+  const int noor = e_.NOOR;
   c_.IFLASH = 0;
   if (aqueous && A_(1) < 0.1 * tot) A_(1) = 0.1 * tot;
   solve(tc_);
@@ -387,6 +398,7 @@ void Equil::water_saturation() {
     const double shares[2] = {0.6, 0.9};
     for (int t = 0; t < 2 && status() != 0 && status() != 14; ++t) {
       A_(1) = shares[t] * tot;
+      fresh_pass(noor);
       solve(tc_);
       if (status() == 54) {
         ierr_ = 1;
@@ -421,6 +433,7 @@ void Equil::water_saturation() {
     s_.IXCFRE(1) = LOOKUPNAMEV("FH2OY");
     e_.XCHVAL(1) = 1e-6;
     e_.XCHSTV(1) = A_(1);
+    fresh_pass(noor);
     solve(tc_);
     if (status() == 54) {
       ierr_ = 1;
@@ -471,6 +484,7 @@ void Equil::water_saturation() {
       return;
     }
     A_(1) = x;
+    fresh_pass(noor);
     solve(tc_);
     if (status() == 54) {
       ierr_ = 1;
@@ -537,18 +551,13 @@ void Equil::dew_refinement() {
   const double f09 = static_cast<double>(0.9f), f0001 = static_cast<double>(0.001f);
   bool converged = false;
   bool failed = false;
-  // Every pass solves with the phase switches the search started with: a pass that ended all
-  // vapour leaves the vapour-only flag and the second-liquid exclusion of its vapour fill raised,
-  // and the next pass would then look for the water liquid alone, though a second liquid may
-  // form first.
+  // Every pass solves with the phase switches the search started with: after a pass that ended
+  // all vapour the next would look for the water liquid alone, though a second liquid may form
+  // first.
   const int noor = e_.NOOR;
-  const auto fresh_pass = [&] {
-    e_.IVONLY = 0;
-    e_.NOOR = noor;
-  };
   for (int pass = 1;; ++pass) {
     sv.NMSUPP = 1;
-    fresh_pass();
+    fresh_pass(noor);
     solve(tc);
     if (status() == 14 || status() == 15) e_.NERR = 0;
     if (status() == 54) {
@@ -592,7 +601,7 @@ void Equil::dew_refinement() {
   sv.IPRTRM = iprcon;
   sv.NMSUPP = 0;
   if (converged) {
-    fresh_pass();
+    fresh_pass(noor);
     solve(tc);
   }
   if (failed && status() == 0) e_.NERR = 1;

@@ -84,6 +84,30 @@ std::vector<int> materials_of(int s) {
   return out;
 }
 
+// The species of kinetic reaction r on one side: its reactants (negative coefficients) or its
+// products.
+std::vector<int> kinetic_side(int r, bool reactants) {
+  const auto& f = data::CSOL5F;
+  std::vector<int> out;
+  if (!f.KINCOF.allocated() || !f.KINSPC.allocated() || r > f.KINCOF.extent(2) || r > f.KINSPC.extent(2)) return out;
+  for (int m = 1; m <= std::min<int>(f.KINCOF.extent(1), f.KINSPC.extent(1)); ++m) {
+    const double c = f.KINCOF(m, r);
+    if (c == 0.0) break;
+    if ((c < 0.0) == reactants && f.KINSPC(m, r) >= 1) out.push_back(f.KINSPC(m, r));
+  }
+  return out;
+}
+
+// Whether the forward (or reverse) rate of kinetic reaction r has a constant: one given
+// directly (parameter 3 or 6), one from the reaction's equilibrium constant (below -0.5) or an
+// Arrhenius pre-factor (parameter 1 or 4). A direction without one never runs.
+bool kinetic_direction_runs(int r, bool forward) {
+  const auto& p = data::CSOL5F.KINPAR;
+  if (!p.allocated() || r > p.extent(2)) return false;
+  const double c = p(forward ? 3 : 6, r), pre = p(forward ? 1 : 4, r);
+  return c > 0.0 || c < -0.5 || pre > 0.0;
+}
+
 void set_flags(int s, int v) {
   data::CSOL5H.IELIM(s) = v;
   data::CSOL3G.NELIM3G(s) = v;
@@ -120,17 +144,31 @@ void LAP1() {
       if (h.SUMSPE(k) > 0.0 && NZERO(h.SUMSPE(k), 0.0)) h.MATPRS(k) = 1;
     }
   apply_groups(h.MATPRS, &h.MATGRP);
-  // Materials reached through reactions, until a whole pass changes nothing.
+  const auto all_present = [&](const std::vector<int>& sp) {
+    for (int s : sp)
+      for (int k : materials_of(s))
+        if (h.MATPRS(k) == 0) return false;
+    return true;
+  };
+  // Materials reached through reactions, until a whole pass changes nothing. A kinetic
+  // reaction forms its products from present reactants (and, with a reverse rate, its
+  // reactants from present products): a material that only such a reaction brings in is
+  // present too, or the solve would drop the species that hold what the reaction forms.
+  const int nkin = data::CSOLRD.NKINR;
   for (bool changed = true; changed;) {
     changed = false;
+    for (int r = 1; r <= nkin; ++r)
+      for (const bool forward : {true, false}) {
+        if (!kinetic_direction_runs(r, forward)) continue;
+        const std::vector<int> from = kinetic_side(r, forward), to = kinetic_side(r, !forward);
+        if (from.empty() || !all_present(from) || all_present(to)) continue;
+        for (int s : to)
+          for (int k : materials_of(s))
+            if (h.MATPRS(k) == 0) h.MATPRS(k) = 2;
+        changed = true;
+      }
     for (int r = 1; r <= a.NK; ++r) {
       const std::vector<int> left = side(r, true), right = side(r, false);
-      const auto all_present = [&](const std::vector<int>& sp) {
-        for (int s : sp)
-          for (int k : materials_of(s))
-            if (h.MATPRS(k) == 0) return false;
-        return true;
-      };
       const bool lp = all_present(left), rp = all_present(right);
       if (lp && !rp) {
         for (int s : right) {

@@ -12,7 +12,8 @@ namespace {
 constexpr double kCal = 4.184;  // J per thermochemical calorie
 
 // Model vapour species and the name of its entry in ideal-gas.csv.
-const std::pair<const char*, const char*> kVapourEntries[] = {{"H2OVAP", "H2O(g)"}};
+const std::pair<const char*, const char*> kVapourEntries[] = {
+    {"H2OVAP", "H2O(g)"}, {"C4H10VAP", "n-C4H10(g)"}, {"C6H14VAP", "n-C6H14(g)"}};
 }  // namespace
 
 std::array<double, 15> ideal_gas_row(const IdealGasRow& p) {

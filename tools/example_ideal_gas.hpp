@@ -1,5 +1,6 @@
 // Ideal-gas data of the vapour species of the shipped models: the published formation values
-// and heat capacity of water vapour (data/published/ideal-gas.csv) written into the vapour
+// and heat capacities of water vapour, n-butane and n-hexane (data/published/ideal-gas.csv)
+// written into the vapour
 // species' standard-state row, where the vapour enthalpy, the vapour Gibbs energy and entropy
 // and the standard Gibbs energies of the engine read them.
 #pragma once
@@ -23,7 +24,8 @@ using IdealGasRow = std::array<double, 8>;
 std::array<double, 15> ideal_gas_row(const IdealGasRow& published);
 
 // Gives each vapour species of the model that has published ideal-gas data (water vapour
-// "H2OVAP" from "H2O(g)") its standard-state row; throws when the data lack the entry.
+// "H2OVAP" from "H2O(g)", "C4H10VAP" from "n-C4H10(g)", "C6H14VAP" from "n-C6H14(g)") its
+// standard-state row; throws when the data lack the entry.
 void add_ideal_gas(ChemModel& m, const PublishedData& d);
 
 }  // namespace tools

@@ -61,13 +61,13 @@ ChemModel water_nacl_mse(const PublishedData& d);
 // The water-free example (tools/example_nonaqueous.cpp): water, its vapour and n-butane with
 // critical data, n-butane's aqueous species and its input species; written by modelgen beside
 // the shipped models.
-ChemModel water_free_butane();
+ChemModel water_free_butane(const PublishedData& d);
 // The second-liquid example (tools/example_second_liquid.cpp): water and n-hexane with their
 // vapours, n-hexane's aqueous species and the hexane-rich second liquid; h2o-hexane with the
 // equation-of-state second liquid, h2o-hexane-mse with the mixed-solvent model and its
 // mutual-solubility table. Both written by modelgen beside the shipped models.
-ChemModel water_hexane();
-ChemModel water_hexane_mse();
+ChemModel water_hexane(const PublishedData& d);
+ChemModel water_hexane_mse(const PublishedData& d);
 // The kinetic example (tools/example_kinetics.cpp): water, its ions and the neutral solutes
 // AAQ and BAQ on materials of their own, AAQ -> BAQ by a first-order kinetic reaction of
 // forward constant kAToBForward (gmol/(h m3)) and no reverse term; written by modelgen beside
@@ -80,6 +80,9 @@ ChemModel water_a_to_b(bool time_step, double kf, double keq);
 // 1966) and water in n-hexane (mol per mol of n-hexane, Polak and Lu 1973).
 inline constexpr double kHexaneInWater = 1.986e-6;
 inline constexpr double kWaterInHexane = 4.5e-4;
+// The water-hexane interaction k_ij of the cubic equation in h2o-hexane's equation-of-state
+// liquid, chosen so that the liquid dissolves the published water at 25 C.
+inline constexpr double kWaterHexaneInteraction = 0.50;
 
 // A fixture model, not shipped: water, ammonia and carbon dioxide with their vapours, the
 // ions of water, ammonium, bicarbonate, carbonate and carbamate, and `extra` further carbon

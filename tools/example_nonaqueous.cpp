@@ -7,7 +7,7 @@
 
 namespace tools {
 
-ChemModel water_free_butane() {
+ChemModel water_free_butane(const PublishedData& d) {
   constexpr int kH = 1, kC = 6, kO = 8;
   ChemModel m;
   m.name = "h2o-butane";
@@ -35,6 +35,7 @@ ChemModel water_free_butane() {
   // water (IAPWS), n-butane 425.12 K, 37.96 bar, 0.200, 0.255 L/mol (Poling, Prausnitz and
   // O'Connell 2001).
   m.critical = {{647.096, 220.64 / 1.01325, 0.3443, 0.05595}, {425.12, 37.96 / 1.01325, 0.200, 0.255}};
+  add_ideal_gas(m, d);
   return m;
 }
 

@@ -16,13 +16,15 @@
 // KC6H14VAP: C6H14VAP = C6H14AQ with K = m / (y P) of the saturated solution under the pure
 // hexane's vapour: 1.102e-4 / 0.19936 = 5.530e-4 mol/(kg atm), log10 K = -3.2573, held at every
 // temperature.
+#include <cstdio>
+
 #include "tools/example_models.hpp"
 
 namespace tools {
 
 namespace {
 
-ChemModel hexane_water(const std::string& name, ActivityOption activity) {
+ChemModel hexane_water(const PublishedData& d, const std::string& name, ActivityOption activity) {
   constexpr int kH = 1, kC = 6, kO = 8;
   ChemModel m;
   m.name = name;
@@ -47,12 +49,23 @@ ChemModel hexane_water(const std::string& name, ActivityOption activity) {
       {"KH2O", {{"H2O", 1.0}}, {{"HION", 1.0}, {"OHION", 1.0}}, k(-13.995), KSource::Fitted},
   };
   m.critical = {{647.096, 220.64 / 1.01325, 0.3443, 0.05595}, {507.6, 30.25 / 1.01325, 0.301, 0.371}};
+  add_ideal_gas(m, d);
   m.second_liquid.present = true;
   m.second_liquid.notes = {
       "PUBLISHED AT 25 C: N-HEXANE IN WATER 9.5 MG/KG (X 1.986E-6; MCAULIFFE, J. PHYS. CHEM. 70, 1267, 1966),",
       "WATER IN N-HEXANE 94 MG/KG (X 4.49E-4; POLAK AND LU, CAN. J. CHEM. 51, 4018, 1973),",
       "N-HEXANE VAPOUR PRESSURE 20.2 KPA; KC6H14VAP = 1.102E-4 MOL/KG / 0.19936 ATM (LOG10 K -3.2573);",
       "CRITICAL DATA 507.6 K, 30.25 BAR, OMEGA 0.301 (POLING, PRAUSNITZ AND O'CONNELL 2001)."};
+  if (activity == ActivityOption::Ideal) {
+    // The equation-of-state liquid: the water-hexane interaction k_ij sets the water dissolved
+    // in the hexane liquid (without it the liquid holds 47 times the published amount).
+    m.eos_pairs = {{"H2OVAP", "C6H14VAP", kWaterHexaneInteraction}};
+    char note[96];
+    std::snprintf(note, sizeof note, "WATER-HEXANE INTERACTION OF THE CUBIC EQUATION K12 = %g, FITTED TO THE WATER IN",
+                  kWaterHexaneInteraction);
+    m.second_liquid.notes.push_back(note);
+    m.second_liquid.notes.push_back("N-HEXANE AT 25 C.");
+  }
   if (activity == ActivityOption::MixedSolvent) {
     m.uniquac = {{"C6H14AQ", 4.4998, 3.856}};
     m.second_liquid.solubility = {{"C6H14AQ", kHexaneInWater, kWaterInHexane}};
@@ -62,7 +75,9 @@ ChemModel hexane_water(const std::string& name, ActivityOption activity) {
 
 }  // namespace
 
-ChemModel water_hexane() { return hexane_water("h2o-hexane", ActivityOption::Ideal); }
-ChemModel water_hexane_mse() { return hexane_water("h2o-hexane-mse", ActivityOption::MixedSolvent); }
+ChemModel water_hexane(const PublishedData& d) { return hexane_water(d, "h2o-hexane", ActivityOption::Ideal); }
+ChemModel water_hexane_mse(const PublishedData& d) {
+  return hexane_water(d, "h2o-hexane-mse", ActivityOption::MixedSolvent);
+}
 
 }  // namespace tools

@@ -918,6 +918,14 @@ ModelSpec build_model(const ChemModel& m) {
     ++nv;
     s.vapour.push_back(v);
   }
+  // The equation of state's interaction rows, by vapour-phase number (vapour species k is
+  // model species k + 1).
+  for (const EosPair& p : m.eos_pairs) {
+    const int i = number(p.first) - 1, j = number(p.second) - 1;
+    if (i < 1 || j < 1 || !cls[static_cast<std::size_t>(i)].vapour || !cls[static_cast<std::size_t>(j)].vapour)
+      fail(m, "equation-of-state pair " + p.first + ", " + p.second + " needs two vapour species");
+    s.vpptab.push_back({static_cast<double>(i), static_cast<double>(j), p.k0, p.g, p.k1, p.k2});
+  }
   // Standard-state group.
   if (!m.standard_state.empty()) {
     StandardState& st = s.standard_state;

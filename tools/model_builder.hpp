@@ -116,6 +116,13 @@ struct CriticalData {
   double tc = 0.0, pc = 0.0, omega = 0.0, vc = 0.0;
 };
 
+// An interaction row of the cubic equation of state between two vapour species (by name):
+// k_ij = k0 + k1 T + k2 / T, and g, the water term's parameter of a pair with water vapour.
+struct EosPair {
+  std::string first, second;
+  double k0 = 0.0, g = 0.0, k1 = 0.0, k2 = 0.0;
+};
+
 // UNIQUAC volume and surface parameters r and q of a species of the mixed-solvent model; a
 // species without an entry takes r = q = 1.
 struct UniquacSize {
@@ -179,6 +186,8 @@ struct ChemModel {
   std::vector<SolidData> solids;
   // Critical constants of each vapour species.
   std::vector<CriticalData> critical;
+  // Interaction rows of the cubic equation of state (control item 22).
+  std::vector<EosPair> eos_pairs;
   // The heat-capacity variables "CP" and "CPAQ" and the excess-enthalpy variable "EXCESS"
   // (with the mixed-solvent option also its excess term "EXCESSYM"): fixed, with no equation;
   // the engine's heat-capacity step writes them.

@@ -19,10 +19,10 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     const tools::PublishedData data = tools::load_published(argc == 3 ? argv[2] : "data/published");
     std::vector<tools::ChemModel> models = tools::shipped_models(data);
-    models.push_back(tools::water_free_butane());
+    models.push_back(tools::water_free_butane(data));
     models.push_back(tools::water_nacl_mse(data));
-    models.push_back(tools::water_hexane());
-    models.push_back(tools::water_hexane_mse());
+    models.push_back(tools::water_hexane(data));
+    models.push_back(tools::water_hexane_mse(data));
     models.push_back(tools::water_a_to_b());
     for (const tools::ChemModel& m : models) {
       for (const auto& [ext, text] :

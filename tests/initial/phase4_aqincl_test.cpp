@@ -45,7 +45,7 @@ class Phase4Aqincl : public ::testing::Test {
   // SRK: the cubic equation of state switched on from the critical data (else ideal vapour).
   void load(bool aqincl, bool srk, double water, double butane, double patm) {
     using namespace data;
-    tools::ChemModel m = tools::water_free_butane();
+    tools::ChemModel m = tools::water_free_butane(tools::load_published(ELEC_SHARED_DATA_DIR));
     m.name = "h2o-butane-aq";
     tools::ModelSpec spec = tools::build_model(m);
     if (aqincl) {

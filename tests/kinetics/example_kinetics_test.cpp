@@ -164,6 +164,26 @@ TEST_F(KineticExample, SolvedOutflowIsTheFirstOrderStirredTank) {
   }
 }
 
+// Material balance of every point: what leaves as A and B is what came in, whichever of the
+// two the feed lacks. With no B fed, the reaction alone brings B into the system, and the
+// solve must hold it (a material present only through the kinetic reaction); with no A fed
+// and no reverse rate, A stays absent.
+TEST_F(KineticExample, EveryPointBalancesItsMaterialWhicheverSoluteTheFeedLacks) {
+  load_shipped("h2o-a-b-kinetic");
+  struct Case {
+    double a, b;
+  };
+  for (const Case c : {Case{1.0, 0.0}, Case{0.01, 0.0}, Case{1.0, 0.1}, Case{0.0, 0.5}}) {
+    SCOPED_TRACE(testing::Message() << c.a << " A, " << c.b << " B");
+    solve(c.a, c.b);
+    ASSERT_EQ(ierr_, 0);
+    const double a = amount("AAQ"), b = amount("BAQ");
+    EXPECT_NEAR(a + b, c.a + c.b, 1e-10 * (c.a + c.b));
+    if (c.a > 0.0) EXPECT_GT(b - c.b, 0.3 * c.a);  // the reaction ran
+    if (c.a == 0.0) EXPECT_NEAR(a, 0.0, 1e-12);
+  }
+}
+
 // Function 16 on the solved state: the balance rows of A and B vanish, and one more unit of
 // extent raises the row of the consumed material A by one and lowers that of the formed B.
 TEST_F(KineticExample, BalanceRowsCountTheExtentOfAConsumedMaterialPositive) {

@@ -17,7 +17,7 @@ namespace tools_example_nonaqueous_test {
 
 TEST(ExampleNonaqueous, ReadsBackWithButaneCriticalDataAndItsInputSpecies) {
   fixture::allocate_model_storage();
-  const tools::ChemModel m = tools::water_free_butane();
+  const tools::ChemModel m = tools::water_free_butane(tools::load_published(ELEC_SHARED_DATA_DIR));
   const tools::ModelSpec spec = tools::build_model(m);
   fixture::allocate_model_storage();
   fixture::TempDir dir;
@@ -34,7 +34,7 @@ TEST(ExampleNonaqueous, ReadsBackWithButaneCriticalDataAndItsInputSpecies) {
 
 TEST(ExampleNonaqueous, CommittedFileIsCurrent) {
   fixture::allocate_model_storage();
-  const tools::ChemModel m = tools::water_free_butane();
+  const tools::ChemModel m = tools::water_free_butane(tools::load_published(ELEC_SHARED_DATA_DIR));
   const std::string base = std::string(ELEC_SOURCE_DIR) + "/examples/" + m.name;
   std::ifstream in(base + ".dbs", std::ios::binary);
   std::stringstream s;

@@ -31,6 +31,7 @@ namespace tools_example_second_liquid_test {
 
 using namespace tools;
 using shipped::file_text;
+using shipped::published;
 
 class SecondLiquidExample : public ::testing::Test {
  protected:
@@ -43,7 +44,7 @@ class SecondLiquidExample : public ::testing::Test {
 };
 
 TEST_F(SecondLiquidExample, CommittedFilesAreCurrent) {
-  for (const ChemModel& m : {water_hexane(), water_hexane_mse()}) {
+  for (const ChemModel& m : {water_hexane(published()), water_hexane_mse(published())}) {
     fixture::allocate_model_storage();
     const std::string base = std::string(ELEC_SOURCE_DIR) + "/examples/" + m.name;
     EXPECT_EQ(file_text(base + ".dbs"), write_model(build_model(m)).text()) << "run modelgen examples";
@@ -117,7 +118,7 @@ TEST_F(SecondLiquidExample, SetUpFindsTheSecondLiquidVariables) {
 // Every block position of the layout holds the ALG number of the generated equation of that
 // block: the second-liquid equilibria after the reactions, their sum after the vapour sum.
 TEST_F(SecondLiquidExample, LayoutBlocksAreTheGeneratedEquations) {
-  const ChemModel m = water_hexane();
+  const ChemModel m = water_hexane(published());
   const GeneratedSystem g = generate(m);
   std::map<std::string, int> alg;
   int n = 0;
@@ -197,7 +198,7 @@ TEST_F(SecondLiquidExample, GeneratorRefusesWhatTheBlockCannotServe) {
        "without the second liquid"},
   };
   for (const Case& c : cases) {
-    ChemModel m = water_hexane();
+    ChemModel m = water_hexane(published());
     c.change(m);
     try {
       generate(m);
@@ -206,7 +207,7 @@ TEST_F(SecondLiquidExample, GeneratorRefusesWhatTheBlockCannotServe) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
     }
   }
-  ChemModel m = water_hexane_mse();
+  ChemModel m = water_hexane_mse(published());
   m.second_liquid.solubility[0].species = "HION";
   EXPECT_THROW(generate(m), std::invalid_argument);
 }

@@ -38,7 +38,7 @@ int point(const scratch::Model& m, int func, double tc, double p, const std::map
 // Water and n-hexane in the mixed-solvent model, without the ions of water and without the
 // second liquid: no species of the system is an ion.
 tools::ChemModel water_hexane_without_ions() {
-  tools::ChemModel m = tools::water_hexane_mse();
+  tools::ChemModel m = tools::water_hexane_mse(tools::load_published(ELEC_SHARED_DATA_DIR));
   m.name = "h2o-hexane-noion";
   std::erase_if(m.species, [](const tools::ChemSpecies& s) { return s.charge != 0; });
   std::erase_if(m.reactions, [](const tools::ChemReaction& r) { return r.name == "KH2O"; });

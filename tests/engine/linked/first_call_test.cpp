@@ -95,7 +95,8 @@ std::string current_test() {
 }
 
 // At 60 C the first point of a fresh process converges to two liquids and no vapour (the
-// hexane-rich liquid holds nearly all the hexane, the water-rich one nearly all the water), and
+// hexane-rich liquid holds nearly all the hexane and 0.002 mol of water, the water-rich one the
+// rest of the water), and
 // the same point solved after another point of the model (pure water at 25 C, in a directory
 // and load of its own) gives the same.
 TEST(FirstCall, FirstCallOfProcessAgreesWithLaterCall) {
@@ -103,8 +104,8 @@ TEST(FirstCall, FirstCallOfProcessAgreesWithLaterCall) {
   const Point first = in_fresh_process(current_test(), 60.0);
   EXPECT_EQ(first.ierr, 0);
   EXPECT_NEAR(first.vapour, 0.0, 1e-9);
-  EXPECT_NEAR(first.toto, 0.946, 0.002);
-  EXPECT_NEAR(first.liquid, 0.0538, 0.002);
+  EXPECT_NEAR(first.toto, 0.902, 0.002);
+  EXPECT_NEAR(first.liquid, 0.098, 0.002);
   {
     scratch::Dir dir;
     solve(dir, 25.0, 1.0, 0.0);

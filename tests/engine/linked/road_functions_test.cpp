@@ -433,41 +433,41 @@ TEST_F(RoadFunctions, FeedAboveItsDewPointIsAllVapour) {
 // Function 5 (dew point on temperature) of water and n-hexane at 1 atm. The two liquids hardly
 // mix, so the first drop is the liquid whose vapour pressure reaches its partial pressure first:
 // water at a water fraction of 0.5 (0.5 atm at 81.6 C), n-hexane at 0.02 (0.98 atm at 68.1 C by
-// its Antoine equation; the model's hexane liquid, the equation-of-state liquid, sits up to 1.5 C
-// higher, its vapour pressure being some 5 % low). At a water fraction of 0.2 water's own dew
-// point (0.2 atm, 60.3 C) lies below hexane's (0.8 atm, about 62.5 C, 63.3 C in the model): the
-// search must not report the water dew point there. It did: a pass that ended all vapour left
-// the vapour-only flag of its vapour fill raised, so every later pass left the hexane liquid out.
-// The points are solved in this order: the start of a search follows the point before it, and
-// after the water-first point the pass that ended all vapour came early. The search at 0.2 from a
-// fresh load finds the same temperature.
+// its Antoine equation; the model's hexane liquid, the equation-of-state liquid, lies within
+// 0.5 C of it). At a water fraction of 0.15 water's own dew point (0.15 atm, 54.0 C) lies below
+// hexane's (0.85 atm, 63.6 C): the search must not report the water dew point there. It did: a
+// pass that ended all vapour left the vapour-only flag of its vapour fill raised, so every
+// later pass left the hexane liquid out. The points are solved in this order: the start of a
+// search follows the point before it, and after the water-first point the pass that ended all
+// vapour came early. The search at 0.15 from a fresh load finds the same temperature.
 TEST_F(RoadFunctions, DewPointIsWhereTheFirstLiquidForms) {
   load("h2o-hexane");
   const double water_first = solve(5, 70.0, 1.0, {{"H2OIN", 0.5}, {"C6H14IN", 0.5}}).t_k() - 273.15;
   EXPECT_NEAR(water_first, 81.6, 0.2);
-  const Point between = solve(5, 70.0, 1.0, {{"H2OIN", 0.2}, {"C6H14IN", 0.8}});
+  const Point between = solve(5, 70.0, 1.0, {{"H2OIN", 0.15}, {"C6H14IN", 0.85}});
   ASSERT_EQ(between.ierr, 0);
-  EXPECT_NEAR(between.t_k() - 273.15, 62.5 + 0.75, 0.75) << "hexane condenses first";
+  EXPECT_NEAR(between.t_k() - 273.15, 63.6, 0.5) << "hexane condenses first";
   const Point hexane_first = solve(5, 70.0, 1.0, {{"H2OIN", 0.02}, {"C6H14IN", 0.98}});
   ASSERT_EQ(hexane_first.ierr, 0);
-  EXPECT_NEAR(hexane_first.t_k() - 273.15, 68.1 + 0.75, 0.75);
+  EXPECT_NEAR(hexane_first.t_k() - 273.15, 68.1, 0.5);
   // The answer is the solve with the vapour amount the last pass computed: a trace of the hexane
   // liquid (below 1e-6 mol with the organic fill's start from fractions, 3.4e-5 mol with its start
   // from the kept amounts: the search stops within its tolerance either way). Repeating the
   // accepted pass instead left 1.8e-4 mol of it.
   EXPECT_LT(value("LIQMOL") + value("TOTO"), 1e-4);
   load("h2o-hexane");
-  const Point fresh = solve(5, 70.0, 1.0, {{"H2OIN", 0.2}, {"C6H14IN", 0.8}});
+  const Point fresh = solve(5, 70.0, 1.0, {{"H2OIN", 0.15}, {"C6H14IN", 0.85}});
   ASSERT_EQ(fresh.ierr, 0);
   EXPECT_NEAR(fresh.t_k(), between.t_k(), 1e-3);
 }
 
 // Water 0.1 and n-hexane 0.9 at 1 atm, from 60.5 to 70 C in one load, as a caller steps a
 // temperature. The two liquids hardly mix, so at fixed pressure all three phases coexist at one
-// temperature only, where the two vapour pressures add up to 1 atm (about 62.8 C in the model):
-// below it two liquids and no vapour; above it the water liquid is gone (water's partial
-// pressure stays below its vapour pressure) and the vapour stands over the hexane liquid up to
-// the dew point (about 66.2 C); beyond that all is vapour. A vapour present together with the
+// temperature only, where the two vapour pressures add up to 1 atm (61.6 C by the published
+// vapour pressures, between 61.5 and 61.75 C in the model): below it two liquids and no vapour;
+// above it the water liquid is gone (water's partial pressure stays below its vapour pressure)
+// and the vapour stands over the hexane liquid up to the dew point (65.4 C by hexane's Antoine
+// equation, between 65.5 and 65.75 C in the model); beyond that all is vapour. A vapour present together with the
 // water liquid must have the water liquid's vapour pressure. Before, a point that followed
 // another kept the vapour's equations out of the solve after the phase check had let the vapour
 // in: it converged to three phases from 63 to 67 C with water's partial pressure 40 % below the
@@ -487,16 +487,16 @@ TEST_F(RoadFunctions, HexaneRichFeedHasTwoPhasesBetweenTheThreePhasePointAndTheD
       const double residual = value("LYH2O") + value("LPT") + value("KH2OVAP") - value("LH2O") - value("AH2O");
       EXPECT_NEAR(residual, 0.0, 1e-8);
     }
-    if (tc <= 62.5) {
+    if (tc <= 61.5) {
       EXPECT_EQ(p.vapour(), 0.0) << "two liquids below the three-phase point";
       EXPECT_GT(p.liquid(), 0.0);
       EXPECT_GT(organic, 0.0);
-    } else if (tc >= 63.0 && tc <= 66.0) {
+    } else if (tc >= 62.0 && tc <= 65.5) {
       EXPECT_GT(p.vapour(), 0.0);
       EXPECT_EQ(p.liquid(), 0.0) << "no water liquid above the three-phase point";
       EXPECT_GT(organic, 0.0) << "the hexane liquid below its dew point";
       EXPECT_NEAR(p.vapour() + organic, 1.0, 1e-9);
-    } else if (tc >= 66.5) {
+    } else if (tc >= 66.0) {
       EXPECT_NEAR(p.vapour(), 1.0, 1e-9) << "all vapour above the dew point";
     }
     if (tc == 65.0) v65 = p.vapour();
@@ -506,6 +506,30 @@ TEST_F(RoadFunctions, HexaneRichFeedHasTwoPhasesBetweenTheThreePhasePointAndTheD
   const Point fresh = solve(1, 65.0, 1.0, feed);
   ASSERT_EQ(fresh.ierr, 0);
   EXPECT_NEAR(fresh.vapour(), v65, 1e-9);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Function 27 (saturate a gas stream with water) on the mixed-solvent water and n-hexane model:
+// 1 mol of n-hexane gas at 50 C and 0.3 atm takes up water until the first water liquid forms,
+// the vapour's water share then being water's vapour pressure over the pressure (12.352 kPa at
+// 50 C, IAPWS: 0.4063, 0.684 mol of water). The answer is the plain point (function 1) of the
+// feed with the water found, from a dry gas and from one with some water. The search's first solve, of the dry gas, ends all vapour; its
+// vapour fill left the vapour-only flag raised, and every later solve, with any amount of
+// water, stayed all vapour until the search gave up (IERR 3).
+TEST_F(RoadFunctions, WaterSaturationOfAHexaneGasIsThePlainPointWithTheWaterFound) {
+  load("h2o-hexane-mse");
+  for (const double start : {0.0, 0.01}) {
+    SCOPED_TRACE(start);
+    const Point sat = solve(27, 50.0, 0.3, {{"C6H14IN", 1.0}, {"H2OIN", start}});
+    ASSERT_EQ(sat.ierr, 0);
+    const double water = outflow(sat, "H2OIN");
+    // Within 1 %: function 1 keeps the vapour alone until it is some 0.8 % supersaturated, and
+    // the search stops at that edge, where the first liquid is 0.006 mol.
+    EXPECT_NEAR(water / (0.4063 / (1.0 - 0.4063)), 1.0, 0.01);
+    EXPECT_LT(sat.liquid(), 0.01);
+    const Point plain = solve(1, 50.0, 0.3, {{"C6H14IN", 1.0}, {"H2OIN", water}});
+    scratch::expect_same(sat, plain, 1e-6, "function 1 with the water found");
+  }
 }
 
 }  // namespace engine_road_functions_test

@@ -1,5 +1,6 @@
 // The organic-liquid fill on the road: the water and n-hexane example loaded by EQINIT, points of
-// n-hexane with a trace of water (0.01 mol) solved by EQCALC; the aqueous phase vanishes during
+// n-hexane with a trace of water (5e-4 mol, less than the hexane liquid dissolves: x 4.49e-4 at
+// 25 C, Polak and Lu 1973) solved by EQCALC; the aqueous phase vanishes during
 // the solve, and the vapour and the organic liquid are then filled from the equation-of-state
 // flash.
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ TEST(RoadOrganicFill, OrganicLiquidIsKeptAsAmounts) {
   struct Case {
     double tc, hexane;
   };
-  constexpr double kTrace = 0.01;  // mol of water
+  constexpr double kTrace = 5e-4;  // mol of water
   for (const Case c : {Case{25.0, 3.0}, Case{25.0, 1.5}, Case{60.0, 7.5}}) {
     const scratch::Solved p = scratch::eqcalc(model.feed({{"H2OIN", kTrace}, {"C6H14IN", c.hexane}}), {.func = 1, .tc = c.tc, .p = 1.0});
     ASSERT_EQ(p.ierr, 0) << c.tc << " C, " << c.hexane << " mol";
