@@ -409,8 +409,11 @@ struct ZeroStateHold {
 };
 
 // ln activity coefficients of the liquid whose amounts are n (species 1..NU).
-// G gets NU + 1 entries, entry 0 unused.
-void activity(int code, double TC, double P, const std::vector<double>& n, std::vector<double>& g) {
+// G gets NU + 1 entries, entry 0 unused. EXCHANGER adds the exchanger's activities (code 33)
+// after code 2 when the model has an exchanger: only for the first liquid, since code 33 also
+// writes the amounts it is given into the exchanger's variables.
+void activity(int code, double TC, double P, const std::vector<double>& n, std::vector<double>& g,
+              bool exchanger = false) {
   const int S = data::PROBQO.MAXSPE, nu = data::CSOL2A.NU;
   const auto len = static_cast<std::size_t>(2 * std::max(S, nu) + 10);
   ZeroState& z = zero_state();
@@ -427,7 +430,7 @@ void activity(int code, double TC, double P, const std::vector<double>& n, std::
   int cnt = 0, ierr = 0;
   const int keep = data::CUNTHM.IREGPS;
   EQPROP(code, TC, P, state, cnt, gam.data(), ierr);
-  if (code == 2 && G().ISOLON > 0) EQPROP(33, TC, P, state, cnt, gam.data(), ierr);
+  if (exchanger && code == 2 && G().ISOLON > 0) EQPROP(33, TC, P, state, cnt, gam.data(), ierr);
   data::CUNTHM.IREGPS = keep;
   g.assign(static_cast<std::size_t>(nu) + 1, 0.0);
   for (int i = 1; i <= nu; ++i) g[static_cast<std::size_t>(i)] = gam[static_cast<std::size_t>(i - 1)];
@@ -605,7 +608,7 @@ void first_liquid(double TC, double P, int NACT) {
   if (data::CSOL127.MSEFRAME < 1) water_floor(n.vec(), 1, g.AMLIQ);
   charge_repair(n.vec(), cat, an, sp, sm);
   KeptVector<double> gl(0, 0.0);
-  activity(2, TC, P, n.vec(), gl.vec());
+  activity(2, TC, P, n.vec(), gl.vec(), true);
 
   if (setup_complex_flag) {
     std::vector<double> nx(static_cast<std::size_t>(nu) + 1, 0.0);
