@@ -876,7 +876,9 @@ Next Solver::after_newton() {
   if (g.I2LIQ > 0 || g.I2LIQB > 0) initres(5, nact, st);
   copy_back();
 
-  if (g.AMVAP <= 0.0 && nact >= 1 && nvchk == 0) {
+  // The check inside a pass is the first one of the call only; a second liquid carried in pairs
+  // (I2LIQB) counts as that check made, so such a problem looks for a vapour only after a cycle.
+  if (g.AMVAP <= 0.0 && nact >= 1 && nvchk == 0 && g.I2LIQB < 1) {
     bool added = false;
     const Next nx = vapour_check(added);
     if (nx == Next::Stop) return nx;
