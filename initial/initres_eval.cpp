@@ -10,6 +10,7 @@
 #include "initial/initial.hpp"
 #include "initial/initres_impl.hpp"
 #include "numerics/kept_storage.hpp"
+#include "phases/phase_vars.hpp"
 #include "phases/phases.hpp"
 #include "services/fatal.hpp"
 #include "services/names.hpp"
@@ -569,8 +570,10 @@ void scaling_tendencies(double TC, double P, int PRESCL) {
   for (int r = 1; r <= a.NK; ++r) {
     const int s = rx(1, r);
     if (s < 1 || s > a.NU || w.ISLDIX(s) <= 0) continue;
-    const int t = w.ISLDIX(s);
-    if (t <= tr.extent(2)) {
+    // The range is the species' own column of the model's solid tables, which number every
+    // solid-type species; ISLDIX counts only the precipitates and dotted species.
+    const int t = phases::solid_table_column(s);
+    if (t >= 1 && t <= tr.extent(2)) {
       const double lo = tr(1, t), hi = tr(2, t);
       if (hi - lo > 0.5) {
         if (tk < lo || tk > hi) continue;

@@ -495,6 +495,41 @@ TEST_F(Initslv, HaliteTendencyAtOneMolal) {
   EXPECT_NEAR(CSOL139.SCTIN(hal), 0.0112, 0.02 * 0.0112);
 }
 
+// The temperature range of a solid is its own column of the model's solid tables. With one
+// solid-type species of another class listed ahead of halite, halite's range is column 2; the
+// first column must not decide whether its tendency is computed.
+TEST_F(Initslv, HaliteTendencyTakesTheRangeOfItsOwnSolidTableColumn) {
+  load("h2o-nacl-halite", 55.508250191225926, 1.0, 298.15, 1.0);
+  given_t_and_p();
+  const int hal = shippedpoint::species("NACLPPT");
+  ASSERT_GT(hal, 0);
+  CSOL2G.SLDSPN(1) = shippedpoint::species("NACLAQ");  // standing in for a suspended species
+  CSOL2G.SLDSPN(2) = hal;
+  CSOL2G.SLDTR(1, 1) = 400.0;  // the other species' range excludes 298.15 K
+  CSOL2G.SLDTR(2, 1) = 500.0;
+  CSOL2G.SLDTR(1, 2) = 273.15;
+  CSOL2G.SLDTR(2, 2) = 373.15;
+  std::vector<double> xin;
+  set_up_problem(xin);
+  base::ArrayRef<double, 1> x(xin.data() + 1, CSOL2A.NI);
+  int st = 0;
+  elec::INITRES(0, 25.0, 1.0, x, 0, 0, st);
+  elec::INITRES(4, 25.0, 1.0, x, 0, -1, st);
+  mini::fresh(CSOL139.RESIN, CENGIN.NEQIN + 5);
+  mini::fresh(CSOL139.AJACIN, CENGIN.NEQIN + 5, CENGIN.NEQIN + 6);
+  CSOL139.SCTIN.fill(0.0);
+  elec::INITRES(3, 25.0, 1.0, x, 0, 0, st);
+  EXPECT_NEAR(CSOL139.SCTIN(hal), 0.0112, 0.02 * 0.0112);
+  // Outside its own range the tendency is not computed.
+  CSOL2G.SLDTR(1, 2) = 400.0;
+  CSOL2G.SLDTR(2, 2) = 500.0;
+  CSOL2G.SLDTR(1, 1) = 273.15;
+  CSOL2G.SLDTR(2, 1) = 373.15;
+  CSOL139.SCTIN.fill(0.0);
+  elec::INITRES(3, 25.0, 1.0, x, 0, 0, st);
+  EXPECT_EQ(CSOL139.SCTIN(hal), 0.0);
+}
+
 TEST_F(Initslv, TwentyMolalSaltEndsWithHalite) {
   load("h2o-nacl-halite", 55.508250191225926, 20.0, 298.15, 1.0);
   given_t_and_p();
