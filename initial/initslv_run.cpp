@@ -1103,6 +1103,12 @@ Next Solver::post_cycle(bool from_periodic) {
 Next Solver::finish() { return consolidate(); }
 
 Next Solver::consolidate() {
+  // Second liquid in the distribution form (I2LIQ). No model reaches this block: the form needs
+  // IORGSW, which no model item sets, so I2LIQ stays 0. The swap below can only hold right after
+  // the drop test has dropped the second liquid (a liquid below 1e-10 is itself a reason to
+  // drop), and the restart and the empty-and-repeat belong with it; written under "kept", the
+  // swap never acts and every kept second liquid is emptied. The steps are left in this order
+  // until a model can carry the form and a solved point can show which order is right.
   if (g.I2LIQ > 0) {
     const bool drop = g.IKEYMBG >= 1 ? (g.AMORG <= 2e-10 || g.AMLIQ < 2e-10) : g.AMORG <= 2e-10;
     if (drop) {
