@@ -10,6 +10,7 @@
 #include "initial/initial.hpp"
 #include "initial/initres_impl.hpp"
 #include "numerics/kept_storage.hpp"
+#include "phases/phase_vars.hpp"
 #include "phases/phases.hpp"
 #include "services/fatal.hpp"
 #include "services/names.hpp"
@@ -409,8 +410,11 @@ struct ZeroStateHold {
 };
 
 // ln activity coefficients of the liquid whose amounts are n (species 1..NU).
-// G gets NU + 1 entries, entry 0 unused.
-void activity(int code, double TC, double P, const std::vector<double>& n, std::vector<double>& g) {
+// G gets NU + 1 entries, entry 0 unused. EXCHANGER adds the exchanger's activities (code 33)
+// after code 2 when the model has an exchanger: only for the first liquid, since code 33 also
+// writes the amounts it is given into the exchanger's variables.
+void activity(int code, double TC, double P, const std::vector<double>& n, std::vector<double>& g,
+              bool exchanger = false) {
   const int S = data::PROBQO.MAXSPE, nu = data::CSOL2A.NU;
   const auto len = static_cast<std::size_t>(2 * std::max(S, nu) + 10);
   ZeroState& z = zero_state();
@@ -427,7 +431,7 @@ void activity(int code, double TC, double P, const std::vector<double>& n, std::
   int cnt = 0, ierr = 0;
   const int keep = data::CUNTHM.IREGPS;
   EQPROP(code, TC, P, state, cnt, gam.data(), ierr);
-  if (code == 2 && G().ISOLON > 0) EQPROP(33, TC, P, state, cnt, gam.data(), ierr);
+  if (exchanger && code == 2 && G().ISOLON > 0) EQPROP(33, TC, P, state, cnt, gam.data(), ierr);
   data::CUNTHM.IREGPS = keep;
   g.assign(static_cast<std::size_t>(nu) + 1, 0.0);
   for (int i = 1; i <= nu; ++i) g[static_cast<std::size_t>(i)] = gam[static_cast<std::size_t>(i - 1)];
@@ -566,8 +570,10 @@ void scaling_tendencies(double TC, double P, int PRESCL) {
   for (int r = 1; r <= a.NK; ++r) {
     const int s = rx(1, r);
     if (s < 1 || s > a.NU || w.ISLDIX(s) <= 0) continue;
-    const int t = w.ISLDIX(s);
-    if (t <= tr.extent(2)) {
+    // The range is the species' own column of the model's solid tables, which number every
+    // solid-type species; ISLDIX counts only the precipitates and dotted species.
+    const int t = phases::solid_table_column(s);
+    if (t >= 1 && t <= tr.extent(2)) {
       const double lo = tr(1, t), hi = tr(2, t);
       if (hi - lo > 0.5) {
         if (tk < lo || tk > hi) continue;
@@ -605,7 +611,7 @@ void first_liquid(double TC, double P, int NACT) {
   if (data::CSOL127.MSEFRAME < 1) water_floor(n.vec(), 1, g.AMLIQ);
   charge_repair(n.vec(), cat, an, sp, sm);
   KeptVector<double> gl(0, 0.0);
-  activity(2, TC, P, n.vec(), gl.vec());
+  activity(2, TC, P, n.vec(), gl.vec(), true);
 
   if (setup_complex_flag) {
     std::vector<double> nx(static_cast<std::size_t>(nu) + 1, 0.0);

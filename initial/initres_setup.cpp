@@ -196,6 +196,12 @@ void input_solids(base::ArrayRef<double, 1> XIN) {
   }
 }
 
+// The exchanger's mass in kg: every exchanger input adds its amount times its
+// molar mass. Model option IMWSW = 1 would take that molar mass from a separate
+// table of molar masses indexed per species, but no model file or set-up step
+// fills such a table, so both settings take the input species' own molar mass
+// AMWIN (g/mol, hence /1000). Reading an empty table would give a zero mass and
+// make every exchanger concentration infinite.
 void exchanger_mass(base::ArrayRef<double, 1> XIN) {
   auto& g = data::CENGIN;
   if (g.SOLVKG > 0.0 || g.ISOLON <= 0) return;

@@ -876,7 +876,9 @@ Next Solver::after_newton() {
   if (g.I2LIQ > 0 || g.I2LIQB > 0) initres(5, nact, st);
   copy_back();
 
-  if (g.AMVAP <= 0.0 && nact >= 1 && nvchk == 0) {
+  // The check inside a pass is the first one of the call only; a second liquid carried in pairs
+  // (I2LIQB) counts as that check made, so such a problem looks for a vapour only after a cycle.
+  if (g.AMVAP <= 0.0 && nact >= 1 && nvchk == 0 && g.I2LIQB < 1) {
     bool added = false;
     const Next nx = vapour_check(added);
     if (nx == Next::Stop) return nx;
@@ -1101,6 +1103,12 @@ Next Solver::post_cycle(bool from_periodic) {
 Next Solver::finish() { return consolidate(); }
 
 Next Solver::consolidate() {
+  // Second liquid in the distribution form (I2LIQ). No model reaches this block: the form needs
+  // IORGSW, which no model item sets, so I2LIQ stays 0. The swap below can only hold right after
+  // the drop test has dropped the second liquid (a liquid below 1e-10 is itself a reason to
+  // drop), and the restart and the empty-and-repeat belong with it; written under "kept", the
+  // swap never acts and every kept second liquid is emptied. The steps are left in this order
+  // until a model can carry the form and a solved point can show which order is right.
   if (g.I2LIQ > 0) {
     const bool drop = g.IKEYMBG >= 1 ? (g.AMORG <= 2e-10 || g.AMLIQ < 2e-10) : g.AMORG <= 2e-10;
     if (drop) {

@@ -71,6 +71,9 @@ void IONEXEQU1() {
         if (carries(s, material)) ++carriers;
     list.push_back({r, material, carriers, 0, material != 0});
   }
+  // One reaction per leading species: the first usable one in order. This pass ends before the
+  // unknowns are looked at, so a leader's first reaction holds its place even when the next pass
+  // drops it.
   for (std::size_t q = 0; q < list.size(); ++q) {
     Rx& x = list[q];
     if (!x.usable) continue;
@@ -79,6 +82,9 @@ void IONEXEQU1() {
         x.usable = false;
         break;
       }
+  }
+  // A reaction with a participant that has no unknown is not usable.
+  for (Rx& x : list) {
     if (!x.usable) continue;
     for (int k = 1; k <= nslot && rx(k, x.r) != 0; ++k) {
       const int s = rx(k, x.r);

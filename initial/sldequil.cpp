@@ -9,6 +9,7 @@
 #include "initial/initial.hpp"
 #include "initial/lp_tables.hpp"
 #include "numerics/linear_program.hpp"
+#include "phases/phase_vars.hpp"
 
 namespace elec {
 
@@ -30,11 +31,12 @@ void SLDEQUIL(double TC, double P, base::ArrayRef<double, 1> VALI, base::ArrayRe
 
   const double tk = TC + 273.15;
   std::vector<int> cand;
-  int solid = 0;
   for (int j = 1; j <= a.NU; ++j) {
     if (e.IPPT(j) + e.IDOT(j) <= 0) continue;
-    ++solid;
-    if (solid <= range.extent(2)) {
+    // The range is the species' own column of the model's solid tables, which number every
+    // solid-type species (solution, suspended and LT species too), not only the solids here.
+    const int solid = phases::solid_table_column(j);
+    if (solid >= 1 && solid <= range.extent(2)) {
       const double lo = range(1, solid), hi = range(2, solid);
       if (hi > lo + 0.01 && (tk < lo || tk > hi)) continue;
     }

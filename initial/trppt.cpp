@@ -17,6 +17,7 @@
 #include "services/names_generation.hpp"
 #include "numerics/kept_storage.hpp"
 #include "numerics/kernels.hpp"
+#include "phases/phase_vars.hpp"
 
 namespace elec {
 
@@ -198,10 +199,9 @@ void TRPPT2() {
   for (int k = 1; k <= ntrial; ++k) {
     const int s = kvec(3, k);
     if (s < 1 || s > nu) continue;
-    int solid_no = 1;
-    for (int j = 1; j < s; ++j)
-      if (e.IPPT(j) > 0 || e.IDOT(j) > 0 || e.ISOL(j) > 0 || e.ISUS(j) > 0) ++solid_no;
-    if (solid_no <= range.extent(2)) {
+    // The species' own column of the model's solid tables (LT species are numbered there too).
+    const int solid_no = phases::solid_table_column(s);
+    if (solid_no >= 1 && solid_no <= range.extent(2)) {
       const double lo = range(1, solid_no), hi = range(2, solid_no);
       const double t = data::CTRA2A.TEMK;
       if ((lo > 0.0 || hi > 0.0) && (t < lo || t > hi)) continue;

@@ -244,7 +244,11 @@ void SIMEQT(int LDA, int N, base::ArrayRef<double, 1> X, Mat A, int& IERR) {
       ++missing;
     }
   }
-  // Any column without a pivot means a singular matrix: its unknown is undetermined.
+  // Any column without a pivot means a singular matrix: its unknown is undetermined. This holds
+  // for a single missing column too (rank N-1): passing that as solved would hand the caller a
+  // zero for an unknown the system does not fix, and the callers' fallbacks (SPMTIV's among
+  // them) rely on IERR 1 to take their other route. SIMEQU, the sublimation solver's name for
+  // this routine, reports it the same way.
   if (missing > 0) IERR = 1;
 }
 

@@ -5,7 +5,8 @@
 // Matrices are column-major with leading dimension LDA (the caller's declared row count):
 // the view A is read as A(LDA, *) whatever extents it carries. Pivot searches scan candidates
 // in ascending order and replace the current choice only by a strictly larger magnitude.
-// Elimination factors are taken before the row they apply to changes.
+// Every routine here takes each elimination factor before the row it applies to changes (a
+// factor read after its own row was updated would be 0 and leave the row uneliminated).
 #pragma once
 
 #include "base/array.hpp"

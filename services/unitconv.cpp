@@ -179,9 +179,13 @@ void UNTVEC(int IMODE) {
 
 int solid_group(int k) {
   const auto& at = data::CSOL5D.NALOC;
+  const auto& link = data::CSOL5C.NIRUP;
   const auto& type = data::CSOL5E.NSOLTY;
+  // NALOC gives the species' logarithmic variable, whose link (set by the layout) is its entry
+  // in the solid list; the group is that entry's. The variable number itself is no solid entry.
   const int a = k >= 1 && k <= at.size() ? at(k) : 0;
-  const int group = a >= 1 && a <= type.size() ? type(a) : 0;
+  const int entry = a >= 1 && a <= link.size() ? link(a) : 0;
+  const int group = entry >= 1 && entry <= type.size() ? type(entry) : 0;
   return group >= 1 && group <= data::CSOL21.MSOLGV.size() ? group : 0;
 }
 

@@ -216,6 +216,9 @@ void Lappl::header_records() {
   for (int k = 1; k <= 5; ++k) units += base::fmt_I(data::CSOL4A.IUNITO(k), 3);
   write_record(kUnit7, units);
   if (data::CSERVS.ITRACE > 0) write_record(kUnit7, "DEBUG " + base::fmt_I(data::CSERVS.ITRACE, 3));
+  // The time step goes with the kinetic reactions. The second kind of rate entries (the
+  // biological rate extents behind the second rate-derivative table) has no count of its own
+  // here, so a model with only those writes no time step: its "TSTEP" keeps the model's value.
   if (e.NREAC != 0 && s_.NTSPTR > 0) write_record(kUnit7, base::format("(A,1P,E12.5)", {"TSTEP=", e.DT}));
   if (e.HOLDV != 0.0) write_record(kUnit7, base::format("(A,1P,E12.5)", {"HOLDUP=", e.HOLDV}));
 }

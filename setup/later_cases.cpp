@@ -73,7 +73,9 @@ void estimate_warning(const C16& name) {
 // ln of a given value; the log floor for a value that has no logarithm.
 double log_or_floor(double v) { return v > 0.0 ? std::log(v) : data::PROBQO.XLNMIN; }
 
-// Exact 16-character match among the named variables.
+// Exact 16-character match among all N(1) named variables. The search is not cut at N(2): that
+// is the number of equation entries, unrelated to the variable numbering, and a cut there would
+// refuse every named variable numbered past it (fixed case variables often are).
 int named_variable(const C16& name) { return elec::LOOKUPNAMEV(name.view()); }
 
 struct Translator {
@@ -151,23 +153,25 @@ struct Translator {
     int group = 0, ptr = 0, k = 0;
     bool casevar = false;
     std::string out;
-    const std::string padded = std::string(w1.view()) + " ";
+    // The ending tests ("IN ", "PPT ", "AQ " ...) look inside the 16-character word: a name that
+    // fills all 16 characters has no blank after its last letters, so it is never classed by them.
+    const std::string word(w1.view());
     if (starts(n1, "TEMP")) {
       w1 = "T", group = 1, ptr = su.NTPTR, casevar = true;
     } else if (starts(n1, "PRES")) {
       w1 = "PT", group = 2, ptr = su.NPTPTR, casevar = true;
     } else if (starts(n1, "TSTEP")) {
       data::CENGIN.MOLE = 1, ptr = su.NTSPTR, casevar = true;
-    } else if (has(padded, "IN ")) {
+    } else if (has(word, "IN ")) {
       group = 3;
       k = elec::LOOKUPSPNAME(w1.view());
       if (k < 1) return not_found(w1, true);
       ptr = data::CSOL5B.NINPTR(k);
       casevar = true;
-      out = "F" + padded.substr(0, padded.find("IN ")) + "Y";
-    } else if (has(padded, "PPT ") || has(padded, ".")) {
+      out = "F" + word.substr(0, word.find("IN ")) + "Y";
+    } else if (has(word, "PPT ") || has(word, ".")) {
       group = 3, ptr = elec::IVQT(w1.view());
-    } else if (has(padded, "AQ ") || has(padded, "ION ") || has(padded, "SOL ")) {
+    } else if (has(word, "AQ ") || has(word, "ION ") || has(word, "SOL ")) {
       if (elec::LOOKUPVNAME(w1.view()) > 0) {
         w1 = "L" + n1.substr(0, 15);
         if (!prev) value = log_or_floor(value);

@@ -832,7 +832,9 @@ void Tralap::load() {
     }
   // 5.
   elec::LAP21(ph_);
-  // 6. Vector table of "Z".
+  // 6. Vector table of "Z". Without interaction entries (NS = 0) Z keeps the length the value
+  // layout gave it: the places in AV were counted with that length, and a length of 0 set here
+  // would leave Z a place without an element (no unknown, no bounds) while its equation stays.
   nztab_ = 0;
   if (data::CSOL127.MSESW < 1) {
     const int z = key(KZ);

@@ -471,6 +471,11 @@ void CALCCP() {
   cp(1) = M > 1.0e-20 ? (ma * cp(2) + mv * cp(3) + ms * cp(4) + mo * cp(5)) / M : 0.0;
   // The system's heat capacity, as the built-in functions read it after the solve.
   en.CPSTOR = cp(1);
+  // The result variables, before the closing residual evaluation: definitions that read them
+  // then see this point's heat capacity, not the zero they were cleared to at entry.
+  const int vars[5] = {st.NCPPT, st.NCPAPT, st.NCPVPT, st.NCPSPT, st.NCPOPT};
+  for (int k = 0; k < 5; ++k)
+    if (vars[k] > 0) set_value(vars[k], cp(k + 1));
 
   // Restoring.
   s.kvalues.put_back();
@@ -509,10 +514,6 @@ void CALCCP() {
   en.IDFLIM = s.idflim;
   SPFNEV();
   en.U5SKIP = 0;
-  // The result variables.
-  const int vars[5] = {st.NCPPT, st.NCPAPT, st.NCPVPT, st.NCPSPT, st.NCPOPT};
-  for (int k = 0; k < 5; ++k)
-    if (vars[k] > 0) set_value(vars[k], cp(k + 1));
 }
 
 }  // namespace elec

@@ -417,7 +417,10 @@ void special_rows() {
   for (int j = 1; j <= nr; ++j)
     if (int r = slot_row(nk + nq + 8 + j); r > 0)
       jac_set(r, column(solver::defined_variable(table_at(en.NRGDEF, j))), 1.0);
-  // 9. pH: the pH variable carries the row.
+  // 9. pH: the pH variable carries the row. It is taken as the variable named "PH" (NPHPT): the
+  // layout gives the pH slot an algebraic entry of the model (an ALG number), not a definition,
+  // so no definition table names the slot's variable, and the residual side (the equation list,
+  // the perturbation Jacobian) pairs this row with NPHPT as well.
   if (int r = slot_row(nk + nq + 7); r > 0) {
     const int v = st.NPHPT;
     if (v > 0) jac_set(r, free_column(v), 1.0);

@@ -116,4 +116,35 @@ TEST_F(RoadPhaseHeatCapacity, FunctionTwentyCodeFiftyFourGivesTheSolvedPointsHea
   }
 }
 
+TEST_F(RoadPhaseHeatCapacity, DefinitionsReadingTheHeatCapacitySeeThePointsValue) {
+  // A definition "CPCOPY" = "CP": the residual evaluation that closes the heat-capacity step
+  // must already see the computed heat capacity, not the zero the step starts from.
+  const tools::PublishedData d = tools::load_published(std::string(ELEC_SOURCE_DIR) + "/data/published");
+  tools::ChemModel m = tools::water_nacl_ideal(d);
+  m.name = "nacl-cp-copy";
+  m.heat_capacity = true;
+  tools::ModelSpec spec = tools::build_model(m);
+  tools::GeneratedSystem g = tools::generate(m);
+  const int cp = g.variable("CP");
+  ASSERT_GT(cp, 0);
+  g.variables.push_back("CPCOPY");
+  g.state.push_back(2);
+  const int v = static_cast<int>(g.variables.size());
+  using tools::Term;
+  using tools::TermKind;
+  g.equations.push_back({tools::EquationType::Define,
+                         "copy of the heat capacity",
+                         {Term{TermKind::Variable, 1, static_cast<double>(v), {}, {}},
+                          Term{TermKind::Variable, 1, static_cast<double>(cp), {}, {}}},
+                         {v, cp}});
+  spec.equations = tools::serialise(g);
+  load(spec, m.name);
+  const int heat_capacity = 4;
+  int rows = 0;
+  elec::PROPCAL(1, &heat_capacity, rows);
+  ASSERT_EQ(solve(25.0, {{"H2OIN", kWater}, {"NACLIN", 2.0}}), 0);
+  ASSERT_GT(scratch::value("CP"), 0.0);
+  EXPECT_DOUBLE_EQ(scratch::value("CPCOPY"), scratch::value("CP"));
+}
+
 }  // namespace functions_road_phase_heat_capacity_test

@@ -94,6 +94,36 @@ double water_phi(double tk, double p) {
   return phi[0];
 }
 
+// Water and n-hexane at 1 atm: the two liquids boil together where their vapour pressures add
+// up to 1 atm, at 61.6 C (water 0.0313 atm and n-hexane 0.199 atm at 25 C, 0.197 and 0.75 atm at
+// 60 C). Below that the estimate keeps the organic liquid and adds no vapour; above it the vapour
+// forms (and the organic liquid goes into it). The organic liquid carried in pairs stands for the
+// first vapour check, so no vapour may be added inside the first pass on the way.
+TEST_F(Initslv, WaterAndHexaneBoilTogetherAboveTheirSummedVapourPressures) {
+  struct Case {
+    double tc;
+    bool vapour;
+  };
+  for (const Case c : {Case{25.0, false}, Case{60.0, false}, Case{70.0, true}, Case{90.0, true}}) {
+    for (const double hexane : {0.01, 1.0}) {
+      SCOPED_TRACE(c.tc);
+      SCOPED_TRACE(hexane);
+      load("h2o-hexane", 55.508250191225926, hexane, c.tc + 273.15, 1.0);
+      given_t_and_p();
+      double tc = c.tc, patm = 1.0;
+      ASSERT_EQ(solve(tc, patm), 0);
+      if (c.vapour) {
+        EXPECT_GT(CENGIN.AMVAP, 0.0);
+      } else {
+        EXPECT_EQ(CENGIN.AMVAP, 0.0);
+        EXPECT_GT(CENGIN.AMORG, 0.0);
+      }
+      TearDown();
+      SetUp();
+    }
+  }
+}
+
 TEST_F(Initslv, BubblePointPressureFromHundredAtm) {
   const BubbleCase cases[] = {
       {"h2o-nacl", 0.0, 25.0, 0.03128, 0.003},
@@ -493,6 +523,41 @@ TEST_F(Initslv, HaliteTendencyAtOneMolal) {
   ASSERT_GT(hal, 0);
   // (m gamma+-)^2 / Ksp with gamma+- 0.6555 and Ksp 38.50.
   EXPECT_NEAR(CSOL139.SCTIN(hal), 0.0112, 0.02 * 0.0112);
+}
+
+// The temperature range of a solid is its own column of the model's solid tables. With one
+// solid-type species of another class listed ahead of halite, halite's range is column 2; the
+// first column must not decide whether its tendency is computed.
+TEST_F(Initslv, HaliteTendencyTakesTheRangeOfItsOwnSolidTableColumn) {
+  load("h2o-nacl-halite", 55.508250191225926, 1.0, 298.15, 1.0);
+  given_t_and_p();
+  const int hal = shippedpoint::species("NACLPPT");
+  ASSERT_GT(hal, 0);
+  CSOL2G.SLDSPN(1) = shippedpoint::species("NACLAQ");  // standing in for a suspended species
+  CSOL2G.SLDSPN(2) = hal;
+  CSOL2G.SLDTR(1, 1) = 400.0;  // the other species' range excludes 298.15 K
+  CSOL2G.SLDTR(2, 1) = 500.0;
+  CSOL2G.SLDTR(1, 2) = 273.15;
+  CSOL2G.SLDTR(2, 2) = 373.15;
+  std::vector<double> xin;
+  set_up_problem(xin);
+  base::ArrayRef<double, 1> x(xin.data() + 1, CSOL2A.NI);
+  int st = 0;
+  elec::INITRES(0, 25.0, 1.0, x, 0, 0, st);
+  elec::INITRES(4, 25.0, 1.0, x, 0, -1, st);
+  mini::fresh(CSOL139.RESIN, CENGIN.NEQIN + 5);
+  mini::fresh(CSOL139.AJACIN, CENGIN.NEQIN + 5, CENGIN.NEQIN + 6);
+  CSOL139.SCTIN.fill(0.0);
+  elec::INITRES(3, 25.0, 1.0, x, 0, 0, st);
+  EXPECT_NEAR(CSOL139.SCTIN(hal), 0.0112, 0.02 * 0.0112);
+  // Outside its own range the tendency is not computed.
+  CSOL2G.SLDTR(1, 2) = 400.0;
+  CSOL2G.SLDTR(2, 2) = 500.0;
+  CSOL2G.SLDTR(1, 1) = 273.15;
+  CSOL2G.SLDTR(2, 1) = 373.15;
+  CSOL139.SCTIN.fill(0.0);
+  elec::INITRES(3, 25.0, 1.0, x, 0, 0, st);
+  EXPECT_EQ(CSOL139.SCTIN(hal), 0.0);
 }
 
 TEST_F(Initslv, TwentyMolalSaltEndsWithHalite) {

@@ -110,6 +110,28 @@ TEST_F(Ionexequ, ExchangerWithoutUsableReactionIsRecordedOnceAndSubtractedEachTi
   }
 }
 
+TEST_F(Ionexequ, LeaderKeepsOnlyItsFirstReactionEvenWhenThatOneIsNotUsable) {
+  mini::load({{"H2O", 0, {{1, 2}, {8, 1}}},
+              {"NAION", 1, {{11, 1}}},
+              {"KION", 1, {{19, 1}}},
+              {"NAXSOL", 0, {{11, 1}, {90, 1}}},
+              {"KXSOL", 0, {{19, 1}, {90, 1}}},
+              {"LIION", 1, {{3, 1}}}},
+             {});
+  // Both reactions are led by NAXSOL; the first one needs LIION, which has no unknown.
+  problem({{4, 6, 5, 2}, {4, 3, 5, 2}}, {}, {{1, 2}, {8, 1}, {11, 1}, {19, 1}, {90, 2}});
+  CSOL139.ISPUN(6) = 0;
+  CSOL139.IUNSP(6) = 0;
+  CENGIN.NUNKIN = 5;
+  elec::IONEXEQU1();
+  // The second reaction gave way to the first, which then falls for its missing unknown: the
+  // exchanger species keep no unknown.
+  EXPECT_EQ(CENGIN.NRXIN, 0);
+  EXPECT_EQ(list(CSOL139.IUNSP, CENGIN.NUNKIN), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(CSOL139.ISPUN(4), 0);
+  EXPECT_EQ(CSOL139.ISPUN(5), 0);
+}
+
 TEST_F(Ionexequ, NoExchangerLeavesTheProblemAlone) {
   mini::water_nacl();
   problem({{7, 5, 6}}, {1}, {{1, 2}, {11, 1}, {17, 1}, {50, 1}});

@@ -278,6 +278,16 @@ TEST_F(Sldequil, TemperatureRangeOfASolid_WithStrgibDouble) {
   r(1, 2) = 400.0;
   r(2, 2) = 400.005;
   EXPECT_NEAR(run(25.0)(9), 1.0, 1e-12);  // limits within 0.01: always considered
+  // A solid-type species of another class ahead of the solids takes the first column of the
+  // model's solid tables: the second form's range is then column 3.
+  data::CSOL2E.ISOL(7) = 1;
+  mini::solid_list();
+  r(1, 2) = r(2, 2) = 0.0;
+  r(1, 3) = 300.0;
+  r(2, 3) = 350.0;
+  EXPECT_NEAR(run(25.0)(8), 1.0, 1e-12);
+  EXPECT_NEAR(run(30.0)(9), 1.0, 1e-12);
+  data::CSOL2E.ISOL(7) = 0;
 }
 
 TEST_F(Sldequil, ZeroEnergyCountsAsPointOne_WithStrgibDouble) {

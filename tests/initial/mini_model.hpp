@@ -3,6 +3,7 @@
 // module records (no model file).
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,19 @@ inline int ending_at(const std::string& n, const std::string& ending) {
   if (n.size() <= ending.size() || n.compare(n.size() - ending.size(), ending.size(), ending))
     return 0;
   return static_cast<int>(n.size() - ending.size()) + 1;
+}
+
+// The model file's list of solid-type species (precipitates, dotted, solution, suspended and
+// LT species, in species order), which numbers the columns of the per-solid tables; rebuild it
+// after changing a class marker.
+inline void solid_list() {
+  using namespace data;
+  const auto& e = CSOL2E;
+  const int nu = CSOL2A.NU;
+  fresh(CSOL2G.SLDSPN, std::max(nu, 1));
+  int n = 0;
+  for (int k = 1; k <= nu; ++k)
+    if (e.IPPT(k) + e.IDOT(k) + e.ISOL(k) + e.ISUS(k) + e.ILT(k) >= 1) CSOL2G.SLDSPN(++n) = k;
 }
 
 // Loads the species and input species; `extra` spare species slots beyond NU.
@@ -82,6 +96,7 @@ inline void load(const std::vector<Sp>& sp, const std::vector<In>& in, int np = 
       a.CIROMP(k + 1, i) = s.comp[k].second;
     }
   }
+  solid_list();
 }
 
 inline void clear() { data::fresh_state(); }

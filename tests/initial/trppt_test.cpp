@@ -270,6 +270,7 @@ TEST_F(Trppt2, SolidOutsideItsTemperatureRangeIsSkipped) {
   EXPECT_GT(CSOL48.PPTAMT(8), 0.0);
   // A suspended species before halite counts among the solids: halite's range is the second.
   CSOL2E.ISUS(7) = 1;
+  mini::solid_list();
   CSOL2G.SLDSUB(1, 1) = CSOL2G.SLDSUB(2, 1) = 0.0;
   CSOL2G.SLDSUB(1, 2) = 300.0;
   CSOL2G.SLDSUB(2, 2) = 400.0;
@@ -278,6 +279,15 @@ TEST_F(Trppt2, SolidOutsideItsTemperatureRangeIsSkipped) {
   elec::TRPPT2();
   EXPECT_EQ(CSOL48.PPTAMT(8), 0.0);
   CSOL2E.ISUS(7) = 0;
+  // So does an LT species: the model file numbers its tables over every solid-type species.
+  CSOL2E.ILT(7) = 1;
+  mini::solid_list();
+  elec::TRPPT2();
+  EXPECT_EQ(CSOL48.PPTAMT(8), 0.0);
+  CTRA2A.TEMK = 350.0;
+  elec::TRPPT2();
+  EXPECT_GT(CSOL48.PPTAMT(8), 0.0);
+  CSOL2E.ILT(7) = 0;
 }
 
 TEST_F(Trppt2, SameCationLowerSaturationLoses) {

@@ -23,14 +23,15 @@ class SolidPhase : public ::testing::Test {
   fixture::TempDir dir_;
 };
 
-// The SOL class for species NAME in solid group GROUP: its log variable's solid entry names the
-// group.
-void member_of(const std::string& name, int group) {
+// The SOL class for species NAME in solid group GROUP: its log variable links to solid entry
+// ENTRY, which names the group.
+void member_of(const std::string& name, int entry, int group) {
   const int s = elec::LOOKUPVNAME(name);
   ASSERT_GT(s, 0) << name;
   CSOL2E.ISOL(s) = static_cast<int>(name.size()) - 1;
-  const int entry = CSOL5D.NALOC(s);
-  ASSERT_GT(entry, 0) << name;
+  const int v = CSOL5D.NALOC(s);
+  ASSERT_GT(v, 0) << name;
+  CSOL5C.NIRUP(v) = entry;
   CSOL5E.NSOLTY(entry) = group;
 }
 
@@ -39,8 +40,8 @@ TEST_F(SolidPhase, TwoMembersOfOnePhaseAreSolidsOfThatPhaseWithItsTotal) {
   const int total = elec::IVQT("V");  // a variable to stand for the phase's solid mass
   ASSERT_GT(total, 0);
   CSOL21.MSOLGV(2) = total;
-  member_of("NACLAQ", 2);
-  member_of("NAION", 2);
+  member_of("NACLAQ", 1, 2);
+  member_of("NAION", 2, 2);
   ++CENGIN.LAYSTP;
   elec::FLOLST();
   const auto& c = CENGIN;

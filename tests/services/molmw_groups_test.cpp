@@ -1,6 +1,7 @@
 // Mean molar mass of the solids for SOL-class species whose solid group is missing: a species
 // whose solid entry has no group (a plain solid), or whose group has no solid-mass variable,
-// counts no amount, where the group lookup read outside the group list or the value vector.
+// counts no amount, where the group lookup read outside the group list or the value vector;
+// the group is found through the solid entry that the species' logarithmic variable links to.
 #include <gtest/gtest.h>
 
 #include "fixture.hpp"
@@ -20,11 +21,13 @@ class SolidGroups : public ServicesTest {
     fresh(data::CSOL5D.NVLOC, 3);
     fresh(data::CSOL5D.NALOC, 3);
     fresh(data::CSOL5E.NSOLTY, 4);
+    fresh(data::CSOL5C.NIRUP, 6);
     fresh(data::CSOL21.MSOLGV, 10);
     data::CSOL5L.NSOLNM = 2;
     data::CSOL2A.NU = 3;
     // Species 2 a precipitate of 58.44 g/mol, one mole; species 3 a SOL species of 100 g/mol,
-    // two moles per unit of its group's mass, through solid entry 2.
+    // two moles per unit of its group's mass, through solid entry 2, which its logarithmic
+    // variable 5 links to.
     const double mw[] = {18.0, 58.44, 100.0};
     for (int k = 1; k <= 3; ++k) {
       data::CSOL2F.AMWSPE(k) = mw[k - 1];
@@ -33,7 +36,8 @@ class SolidGroups : public ServicesTest {
     for (int v = 1; v <= 6; ++v) data::CSOL3L.KV(8, v) = v;
     e.IPPT(2) = 8;
     e.ISOL(3) = 5;
-    data::CSOL5D.NALOC(3) = 2;
+    data::CSOL5D.NALOC(3) = 5;
+    data::CSOL5C.NIRUP(5) = 2;
     data::CSOL3L.AV(2) = 1.0;
     data::CSOL3L.AV(3) = 2.0;
     data::CSOL3L.AV(6) = 0.5;  // a solid-mass value
@@ -59,7 +63,9 @@ TEST_F(SolidGroups, SolSpeciesWithoutGroupOrMassVariableCountsNothing) {
     EXPECT_DOUBLE_EQ(wm, c.wm) << "group " << c.group << ", variable " << c.variable;
   }
   EXPECT_EQ(elec::solid_group(3), 1);
-  data::CSOL5D.NALOC(3) = 9;  // beyond the solid entries
+  data::CSOL5C.NIRUP(5) = 9;  // beyond the solid entries
+  EXPECT_EQ(elec::solid_group(3), 0);
+  data::CSOL5D.NALOC(3) = 9;  // beyond the variables
   EXPECT_EQ(elec::solid_group(3), 0);
 }
 

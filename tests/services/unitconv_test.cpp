@@ -173,6 +173,7 @@ TEST_F(UnitsTest, MeanMolarMassOfTheSolids) {
   fresh(data::CSOL5D.NVLOC, 4);
   fresh(data::CSOL5D.NALOC, 4);
   fresh(data::CSOL5E.NSOLTY, 4);
+  fresh(data::CSOL5C.NIRUP, 6);
   fresh(data::CSOL21.MSOLGV, 10);
   data::CSOL5L.NSOLNM = 0;
   data::CSOL2A.NU = 4;
@@ -187,6 +188,7 @@ TEST_F(UnitsTest, MeanMolarMassOfTheSolids) {
   e.ISOL(3) = 14;
   e.IION(4) = 3;
   data::CSOL5D.NALOC(3) = 1;
+  data::CSOL5C.NIRUP(1) = 1;  // the logarithmic variable's solid entry
   data::CSOL5E.NSOLTY(1) = 1;
   data::CSOL21.MSOLGV(1) = 5;
   double wm = -1.0;

@@ -26,7 +26,9 @@ using namespace data;
 
 const std::vector<std::string> kVariables = {"T",      "PT",     "V",      "PH",     "ENTHALPY", "FENTHY",
                                              "LIQMOL", "I",      "LH2O",   "LYH2O",  "LHION",    "LOHION",
-                                             "LNAION", "LCLION", "LNACLAQ", "FH2OY", "FNACLY",   "XEXTRA"};
+                                             "LNAION", "LCLION", "LNACLAQ", "FH2OY", "FNACLY",   "XEXTRA",
+                                             // Names that fill all 16 characters.
+                                             "RATIOOFNACLTOKIN", "RATIONACLTOTALAQ"};
 
 tools::ModelSpec model() {
   tools::ModelSpec m = tools::water_nacl();
@@ -198,6 +200,19 @@ TEST_F(LaterCases, NamedQuantitiesAndVapourFractionsByTheirWholeName) {
     EXPECT_EQ(out[0].substr(0, 18), "*" + n + "=");
     if (*r.value != '\0') EXPECT_EQ(out[0].substr(18, 12), std::string(12 - std::string(r.value).size(), ' ') + r.value);
     EXPECT_EQ(capture::text().find("CANNOT FIND THE VARIABLE"), std::string::npos);
+    TearDown();
+    SetUp();
+  }
+}
+
+// A name that fills its 16 characters is a named variable whatever its last letters: "IN" or
+// "AQ" at its end do not make it an inflow or a species.
+TEST_F(LaterCases, SixteenCharacterNamesAreNotClassedByTheirLastLetters) {
+  for (const std::string name : {"RATIOOFNACLTOKIN", "RATIONACLTOTALAQ"}) {
+    SCOPED_TRACE(name);
+    translate(name + " 0.25\nEND\n");
+    EXPECT_EQ(unit7(), (std::vector<std::string>{rec(name, "2.50000E-01", 'U'), "END"}));
+    EXPECT_EQ(capture::text().find("CANNOT FIND THE"), std::string::npos);
     TearDown();
     SetUp();
   }
