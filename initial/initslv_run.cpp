@@ -876,9 +876,13 @@ Next Solver::after_newton() {
   if (g.I2LIQ > 0 || g.I2LIQB > 0) initres(5, nact, st);
   copy_back();
 
-  // The check inside a pass is the first one of the call only; a second liquid carried in pairs
-  // (I2LIQB) counts as that check made, so such a problem looks for a vapour only after a cycle.
-  if (g.AMVAP <= 0.0 && nact >= 1 && nvchk == 0 && g.I2LIQB < 1) {
+  // The check inside a pass is the first one of the call only. It runs with a second liquid
+  // carried in pairs (I2LIQB) too: counting that liquid as the check made leaves the vapour to the
+  // check after a cycle, which misses it just above the point where the two liquids boil together
+  // (water and n-hexane at 63 C, 1 atm, where the three-phase point is 61.6 C), and the Newton
+  // solve then ends with two liquids and no vapour. A vapour added below that point is dropped by
+  // the Newton solve's phase check.
+  if (g.AMVAP <= 0.0 && nact >= 1 && nvchk == 0) {
     bool added = false;
     const Next nx = vapour_check(added);
     if (nx == Next::Stop) return nx;

@@ -17,6 +17,7 @@
 #include "tools/example_models.hpp"
 #include "tools/model_builder.hpp"
 #include "tools/scratch_load.hpp"
+#include "tools/shipped_model.hpp"
 
 namespace tools_road_feed_variables_test {
 
@@ -24,7 +25,7 @@ using Change = void (*)(tools::ChemModel&);
 
 scratch::Solved solve_hexane(Change change, const scratch::Call& call) {
   scratch::Dir dir;
-  tools::ChemModel m = tools::water_hexane();
+  tools::ChemModel m = tools::water_hexane(shipped::published());
   if (change != nullptr) change(m);
   std::ofstream(m.name + ".dbs") << tools::write_model(tools::build_model(m)).text();
   const scratch::Model model = scratch::Dir::load(m.name);
