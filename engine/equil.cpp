@@ -69,6 +69,32 @@ int number_of(double x) {
   return static_cast<int>(x);
 }
 
+// The temperatures (K) the models' property routines are built for: the water equation of
+// state and the standard-state correlations behind every shipped model. A point outside is
+// refused rather than solved from extrapolated data.
+constexpr double kLowestTemperature = 200.0, kHighestTemperature = 1273.15;
+
+// Whether function F takes the caller's pressure as given (the others compute the pressure,
+// or search a pressure range, from P as a start).
+bool takes_pressure(int f) {
+  switch (f) {
+    case 2: case 4: case 6: case 8: case 10: case 13: case 19: case 21: case 26: case 30: case 99:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// Whether function F computes the temperature (the caller's TC is a start only).
+bool computes_temperature(int f) {
+  switch (f) {
+    case 3: case 5: case 7: case 9: case 11: case 12: case 14: case 21: case 25: case 29:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Whether function F reads its first and its second specification value.
 bool reads_spec1(int f) { return (f >= 6 && f <= 19) || f == 21 || f == 25 || f == 26 || f == 29 || f == 30; }
 bool reads_spec2(int f) { return (f >= 15 && f <= 18) || f == 21 || f == 25 || f == 26 || f == 29 || f == 30; }
@@ -132,7 +158,15 @@ class Equil {
     (engine::point_routine != nullptr ? engine::point_routine : CELLEQ)(tc, p_, F_.ref(), A_.ref(), Z_.ref(), 0.0, enthalpy_, 0.0, volume_, a_, vol, found_, stream_,
            y_, 0, 0, prof_.ref(), lstrm_, scale_);
   }
-  void failure_path();
+  void failure_path(std::string_view text = "THE EQUILIBRIUM COMPUTATION DID NOT CONVERGE.");
+  // Whether the solved point meets what the function specifies: a finite state inside the
+  // models' range with every model variable finite, the enthalpy target of functions 12, 19
+  // and 21, an aqueous liquid for the pH of functions 13 and 14, no liquid for function 24.
+  bool specification_met() const;
+  // The enthalpy of the solved point: the sum of its phases' enthalpies in the stream vector.
+  double solved_enthalpy() const;
+  bool solved() const { return status() == 0 || status() == 14 || status() == 15; }
+  bool enthalpy_from_phase_boundaries(double tc);
   void zero_stream() {
     for (int k = 1; k <= lstrm_; ++k) stream_(k) = 0.0;
   }
@@ -169,11 +203,49 @@ class Equil {
   base::Array<double, 1> F_, A_, Z_, prof_;
 };
 
-void Equil::failure_path() {
+void Equil::failure_path(std::string_view text) {
   ierr_ = 3;
   if (e_.IBLKMS != 0 && !IS_FLOWSHEET()) BLERRP(3, f_, 0, 0.0, 0.0, function_name(f_), "");
-  add_list_entry("THE EQUILIBRIUM COMPUTATION DID NOT CONVERGE.", f_, true);
+  add_list_entry(text, f_, true);
   zero_stream();
+}
+
+double Equil::solved_enthalpy() const {
+  double h = 0.0;
+  for (const int k : {2, 4, 6, 8}) h += stream_(c_.IGC(k) + 4);
+  return h;
+}
+
+bool Equil::specification_met() const {
+  const double T = y_(S_ + 1), P = y_(S_ + 2);
+  if (!std::isfinite(T) || !std::isfinite(P)) return false;
+  if (computes_temperature(f_) && (T < kLowestTemperature || T > kHighestTemperature)) return false;
+  if (!takes_pressure(f_) && !(P > 0.0)) return false;
+  // Every value a caller reads through KORVAL.
+  const auto& kv = data::CSOL3L.KV;
+  const auto& av = data::CSOL3L.AV;
+  if (kv.allocated() && av.allocated())
+    for (int iv = 1; iv <= kv.extent(2); ++iv) {
+      const int pos = kv(8, iv);
+      if (pos >= 1 && pos <= av.size() && !std::isfinite(av(pos))) return false;
+    }
+  const double liquid = y_(S_ + 4) + y_(2 * S_ + 6);
+  switch (f_) {
+    case 12: case 19: case 21: {
+      // The enthalpy balance closes to the solver's tolerance; the all-vapour and no-liquid
+      // finishes may leave it open by far more, which this catches.
+      const double h = solved_enthalpy();
+      const double tol = 1e-6 * std::max(std::abs(enthalpy_), std::abs(h)) + 1e-3 * total_;
+      return std::isfinite(h) && std::abs(h - enthalpy_) <= tol;
+    }
+    case 13: case 14:
+      // A pH needs the aqueous liquid.
+      return status() != 14 && y_(S_ + 4) > 0.0;
+    case 24:
+      return liquid == 0.0 && stream_(c_.IGC(2) + 1) == 0.0 && stream_(c_.IGC(8) + 1) == 0.0;
+    default:
+      return true;
+  }
 }
 
 // The function's row: calculation type, targets, flags; true when the call is refused.
@@ -337,11 +409,26 @@ bool Equil::prepare() {
     failure_path();
     return false;
   }
+  // A temperature outside the models' range, or a pressure that is not positive where the
+  // function takes it as given: refused, nothing is solved.
+  if (tc_ + 273.15 < kLowestTemperature || tc_ + 273.15 > kHighestTemperature) {
+    refuse(106, "A Temperature is outside the Range of the Models");
+    return false;
+  }
+  if (takes_pressure(f_) && !(p_ > 0.0)) {
+    refuse(107, "A given Pressure is not positive");
+    return false;
+  }
   return true;
 }
 
 void Equil::run() {
   if (!prepare()) return;
+  // The vapour-only request lasts as long as the call's solves.
+  struct Request {
+    explicit Request(bool on) { engine::vapour_only_request = {on, false}; }
+    ~Request() { engine::vapour_only_request = {}; }
+  } request(f_ == 24);
   if (f_ == 25 || f_ == 26 || f_ == 29 || f_ == 30) {
     salt_point();
   } else if (f_ == 27 || f_ == 28) {
@@ -682,13 +769,99 @@ void Equil::generic() {
   }
   if (f_ == 5) dew_refinement();
   if (ierr_ == 1 && status() == 54) return;
-  int st = status();
-  if (st == 14 || st == 15) st = 0;
-  if (st != 0) {
-    failure_path();
+  // The pressure for an enthalpy that the solve from the caller's start missed: from the phase
+  // boundaries at the temperature.
+  if (f_ == 19 && !(solved() && specification_met())) {
+    if (enthalpy_from_phase_boundaries(tc)) return;
+    if (ierr_ == 1 && status() == 54) return;
+  }
+  if (!solved()) {
+    failure_path(engine::vapour_only_request.liquid_forms ? "NO ALL-VAPOR STATE EXISTS: A LIQUID FORMS."
+                                                          : "THE EQUILIBRIUM COMPUTATION DID NOT CONVERGE.");
+    return;
+  }
+  // A point that ends without the function's own target met is no answer to the call.
+  if (!specification_met()) {
+    failure_path("THE EQUILIBRIUM COMPUTATION DID NOT MEET ITS SPECIFICATION.");
     return;
   }
   ierr_ = 0;
+}
+
+// The bubble and the dew point at the temperature give the enthalpies of the saturated liquid
+// and vapour. A target between them is a two-phase state: a secant on the vapour amount, the
+// pressure computed, finds it, and the point is solved again with the enthalpy given, starting
+// there. A target outside starts the given-enthalpy solve from the nearer boundary. True when
+// the call ends with a point that meets its target (IERR 0).
+bool Equil::enthalpy_from_phase_boundaries(double tc) {
+  const double tot = total_, target = enthalpy_;
+  const int lstart = data::PROBQO.MAXSPE;  // the species vector's temperature and pressure follow
+  std::vector<double> bubble, dew;
+  auto keep = [&](std::vector<double>& v) {
+    v.assign(static_cast<std::size_t>(y_.size()), 0.0);
+    for (int i = 1; i <= y_.size(); ++i) v[static_cast<std::size_t>(i - 1)] = y_(i);
+  };
+  auto start_from = [&](std::vector<double>& v) {
+    STRINI(base::ArrayRef<double, 1>(v.data(), static_cast<long long>(v.size())));
+    p_ = v[static_cast<std::size_t>(lstart + 1)];
+  };
+  auto aborted = [&] {
+    if (status() != 54) return false;
+    ierr_ = 1;
+    return true;
+  };
+  // The boundaries: a trace of vapour, then a trace of liquid, the pressure computed.
+  c_.NINIT = 0;
+  c_.IFLASH = 1;
+  s_.VAPOR = std::min(1e-10 * tot, 1e-8);
+  solve(tc);
+  if (aborted() || !solved()) return false;
+  const double hb = solved_enthalpy();
+  keep(bubble);
+  c_.NINIT = 0;
+  c_.IFLASH = 7;
+  e_.IDEWFL = 1;
+  e_.LIQTGT = std::max(std::min(1e-6 * tot, 1e-6), 1e-10 * tot);
+  solve(tc);
+  e_.IDEWFL = 0;
+  if (aborted() || !solved()) return false;
+  const double hd = solved_enthalpy();
+  keep(dew);
+  const double tol = 1e-6 * std::max(std::abs(target), 1.0) + 1e-4 * tot;
+  if (target > hb && target < hd) {
+    // Secant with a bracket on the vapour amount: the enthalpy rises with the vapour.
+    double lo = 0.0, hlo = hb, hi = tot, hhi = hd;
+    double v = tot * (target - hb) / (hd - hb);
+    bool met = false;
+    for (int k = 0; k < 30 && !met; ++k) {
+      v = clamp(v, 1e-8 * tot, (1.0 - 1e-8) * tot);
+      c_.NINIT = 0;
+      c_.IFLASH = 1;
+      s_.VAPOR = v;
+      solve(tc);
+      if (aborted() || !solved()) return false;
+      const double h = solved_enthalpy();
+      if (std::abs(h - target) <= tol) {
+        met = true;
+        break;
+      }
+      (h < target ? lo : hi) = v;
+      (h < target ? hlo : hhi) = h;
+      v = hhi != hlo ? lo + (hi - lo) * (target - hlo) / (hhi - hlo) : 0.5 * (lo + hi);
+      if (!(v > lo && v < hi)) v = 0.5 * (lo + hi);
+    }
+    if (!met) return false;
+    std::vector<double> two_phase;
+    keep(two_phase);
+    start_from(two_phase);
+  } else {
+    start_from(target <= hb ? bubble : dew);
+  }
+  c_.IFLASH = 5;
+  solve(tc);
+  if (aborted() || !solved() || !specification_met()) return false;
+  ierr_ = 0;
+  return true;
 }
 
 }  // namespace
@@ -698,6 +871,7 @@ void Equil::generic() {
 namespace engine {
 
 PointRoutine point_routine = nullptr;
+VapourOnlyRequest vapour_only_request;
 
 void error_list_entry(std::string_view text, int ifunc) { elec::add_list_entry(text, ifunc); }
 
