@@ -810,7 +810,9 @@ bool Equil::enthalpy_from_phase_boundaries(double tc) {
     ierr_ = 1;
     return true;
   };
-  // The boundaries: a trace of vapour, then a trace of liquid, the pressure computed.
+  // The boundaries: a trace of vapour, then a trace of liquid (a dew point that does not solve,
+  // as for a brine whose salt a trace of liquid cannot hold, leaves the upper end open), the
+  // pressure computed.
   c_.NINIT = 0;
   c_.IFLASH = 1;
   s_.VAPOR = std::min(1e-10 * tot, 1e-8);
@@ -824,22 +826,30 @@ bool Equil::enthalpy_from_phase_boundaries(double tc) {
   e_.LIQTGT = std::max(std::min(1e-6 * tot, 1e-6), 1e-10 * tot);
   solve(tc);
   e_.IDEWFL = 0;
-  if (aborted() || !solved()) return false;
-  const double hd = solved_enthalpy();
-  keep(dew);
+  if (aborted()) return false;
+  const bool dew_solved = solved();
+  const double hd = dew_solved ? solved_enthalpy() : std::nan("");
+  if (dew_solved) keep(dew);
   const double tol = 1e-6 * std::max(std::abs(target), 1.0) + 1e-4 * tot;
-  if (target > hb && target < hd) {
-    // Secant with a bracket on the vapour amount: the enthalpy rises with the vapour.
+  if (target > hb && !(target >= hd)) {
+    // The enthalpy rises with the vapour amount: a secant inside a bracket on it, halving
+    // where an end's enthalpy is unknown or a trial does not solve (too much vapour).
     double lo = 0.0, hlo = hb, hi = tot, hhi = hd;
-    double v = tot * (target - hb) / (hd - hb);
+    double v = dew_solved ? tot * (target - hb) / (hd - hb) : 0.5 * tot;
     bool met = false;
-    for (int k = 0; k < 30 && !met; ++k) {
+    for (int k = 0; k < 60 && !met; ++k) {
       v = clamp(v, 1e-8 * tot, (1.0 - 1e-8) * tot);
       c_.NINIT = 0;
       c_.IFLASH = 1;
       s_.VAPOR = v;
       solve(tc);
-      if (aborted() || !solved()) return false;
+      if (aborted()) return false;
+      if (!solved()) {
+        hi = v;
+        hhi = std::nan("");
+        v = 0.5 * (lo + hi);
+        continue;
+      }
       const double h = solved_enthalpy();
       if (std::abs(h - target) <= tol) {
         met = true;
@@ -847,7 +857,7 @@ bool Equil::enthalpy_from_phase_boundaries(double tc) {
       }
       (h < target ? lo : hi) = v;
       (h < target ? hlo : hhi) = h;
-      v = hhi != hlo ? lo + (hi - lo) * (target - hlo) / (hhi - hlo) : 0.5 * (lo + hi);
+      v = std::isfinite(hhi) && hhi != hlo ? lo + (hi - lo) * (target - hlo) / (hhi - hlo) : 0.5 * (lo + hi);
       if (!(v > lo && v < hi)) v = 0.5 * (lo + hi);
     }
     if (!met) return false;

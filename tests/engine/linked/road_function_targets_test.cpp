@@ -4,7 +4,8 @@
 //   - Function 19 (temperature and enthalpy given, pressure computed): pure water at 100 C
 //     with the enthalpy halfway between its saturated liquid and vapour (the model's own bubble
 //     and dew points at 100 C) boils half at the model's saturation pressure, from starts
-//     below, at and above that pressure.
+//     below, at and above that pressure; a brine's enthalpy gives back the pressure of the
+//     vapour fraction it came from.
 //   - Function 24 (vapour only): the vapour alone where it is the state at the point's
 //     temperature and pressure (the same point as function 1 there); a failure with its message
 //     where a water liquid forms.
@@ -96,6 +97,26 @@ TEST_P(EnthalpyGivesPressure, MidEnthalpyBoilsHalfThePureWaterAtTheSaturationPre
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, EnthalpyGivesPressure, ::testing::Values("h2o-nacl-pitzer", "h2o-nacl"));
+
+// A brine at 60 C: the enthalpy of the point that function 8 gives for a vapour fraction gives
+// that point's pressure and vapour back, from starts below, near and above its pressure.
+TEST_F(RoadFunctionTargets, BrineEnthalpyGivesThePressureOfTheVapourFractionItCameFrom) {
+  load("h2o-nacl-pitzer");
+  const std::map<std::string, double> brine = {{"H2OIN", kWater}, {"NACLIN", 1.0}};
+  const double total = kWater + 1.0;
+  for (const double fraction : {0.05, 0.3, 0.9}) {
+    const Point split = solve(8, 60.0, 0.2, brine, fraction);
+    ASSERT_EQ(split.ierr, 0) << fraction;
+    ASSERT_NEAR(split.vapour(), fraction * total, 1e-9 * total);
+    for (const double start : {0.1, 0.2, 1.0}) {
+      const Point p = solve(19, 60.0, start, brine, split.enthalpy());
+      ASSERT_EQ(p.ierr, 0) << fraction << ", start " << start << ": " << last_error();
+      EXPECT_NEAR(p.p_atm(), split.p_atm(), 1e-6 * split.p_atm()) << fraction << ", start " << start;
+      EXPECT_NEAR(p.vapour(), split.vapour(), 1e-6 * total) << fraction << ", start " << start;
+      EXPECT_NEAR(p.enthalpy(), split.enthalpy(), 1e-6 * std::fabs(split.enthalpy())) << fraction << ", " << start;
+    }
+  }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Function 24.
