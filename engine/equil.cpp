@@ -95,6 +95,10 @@ bool computes_temperature(int f) {
   }
 }
 
+// Whether every value of the model's variables, as a caller reads them through KORVAL, is
+// finite.
+bool model_values_finite();
+
 // Whether function F reads its first and its second specification value.
 bool reads_spec1(int f) { return (f >= 6 && f <= 19) || f == 21 || f == 25 || f == 26 || f == 29 || f == 30; }
 bool reads_spec2(int f) { return (f >= 15 && f <= 18) || f == 21 || f == 25 || f == 26 || f == 29 || f == 30; }
@@ -160,8 +164,8 @@ class Equil {
   }
   void failure_path(std::string_view text = "THE EQUILIBRIUM COMPUTATION DID NOT CONVERGE.");
   // Whether the solved point meets what the function specifies: a finite state inside the
-  // models' range with every model variable finite, the enthalpy target of functions 12, 19
-  // and 21, an aqueous liquid for the pH of functions 13 and 14, no liquid for function 24.
+  // models' range, the enthalpy target of functions 12, 19 and 21, an aqueous liquid for the pH
+  // of functions 13 and 14, no liquid for function 24.
   bool specification_met() const;
   // The enthalpy of the solved point: the sum of its phases' enthalpies in the stream vector.
   double solved_enthalpy() const;
@@ -216,19 +220,22 @@ double Equil::solved_enthalpy() const {
   return h;
 }
 
+bool model_values_finite() {
+  const auto& kv = data::CSOL3L.KV;
+  const auto& av = data::CSOL3L.AV;
+  if (!kv.allocated() || !av.allocated()) return true;
+  for (int iv = 1; iv <= kv.extent(2); ++iv) {
+    const int pos = kv(8, iv);
+    if (pos >= 1 && pos <= av.size() && !std::isfinite(av(pos))) return false;
+  }
+  return true;
+}
+
 bool Equil::specification_met() const {
   const double T = y_(S_ + 1), P = y_(S_ + 2);
   if (!std::isfinite(T) || !std::isfinite(P)) return false;
   if (computes_temperature(f_) && (T < kLowestTemperature || T > kHighestTemperature)) return false;
   if (!takes_pressure(f_) && !(P > 0.0)) return false;
-  // Every value a caller reads through KORVAL.
-  const auto& kv = data::CSOL3L.KV;
-  const auto& av = data::CSOL3L.AV;
-  if (kv.allocated() && av.allocated())
-    for (int iv = 1; iv <= kv.extent(2); ++iv) {
-      const int pos = kv(8, iv);
-      if (pos >= 1 && pos <= av.size() && !std::isfinite(av(pos))) return false;
-    }
   const double liquid = y_(S_ + 4) + y_(2 * S_ + 6);
   switch (f_) {
     case 12: case 19: case 21: {
@@ -436,6 +443,8 @@ void Equil::run() {
   } else {
     generic();
   }
+  // A success hands back only values a caller can use, the model's variables included.
+  if (ierr_ == 0 && !model_values_finite()) failure_path("THE EQUILIBRIUM COMPUTATION GAVE A RESULT THAT IS NOT FINITE.");
 }
 
 void Equil::salt_point() {
