@@ -171,6 +171,10 @@ class Equil {
   double solved_enthalpy() const;
   bool solved() const { return status() == 0 || status() == 14 || status() == 15; }
   bool enthalpy_from_phase_boundaries(double tc);
+  // Function 24 on a model with an organic liquid: whether that liquid forms at the point (the
+  // vapour-only solve's aqueous check sees only the water liquid). True when the call has
+  // ended (failed, or aborted); false with the vapour-only point solved again.
+  bool organic_liquid_forms(double tc);
   void zero_stream() {
     for (int k = 1; k <= lstrm_; ++k) stream_(k) = 0.0;
   }
@@ -778,6 +782,7 @@ void Equil::generic() {
   }
   if (f_ == 5) dew_refinement();
   if (ierr_ == 1 && status() == 54) return;
+  if (f_ == 24 && solved() && s_.NTOPT > 0 && organic_liquid_forms(tc)) return;
   // The pressure for an enthalpy that the solve from the caller's start missed: from the phase
   // boundaries at the temperature.
   if (f_ == 19 && !(solved() && specification_met())) {
@@ -802,6 +807,36 @@ void Equil::generic() {
 // pressure computed, finds it, and the point is solved again with the enthalpy given, starting
 // there. A target outside starts the given-enthalpy solve from the nearer boundary. True when
 // the call ends with a point that meets its target (IERR 0).
+bool Equil::organic_liquid_forms(double tc) {
+  auto& request = engine::vapour_only_request;
+  // The point without the request, from a fresh start; the vapour-only estimate that the
+  // request's solve ran leaves the organic liquid excluded.
+  request.active = false;
+  e_.IVONLY = 0;
+  e_.NOOR = 0;
+  c_.NINIT = 0;
+  solve(tc);
+  const bool aborted = status() == 54;
+  const bool forms = solved() && y_(2 * S_ + 6) > 0.0;
+  request.active = true;
+  e_.IVONLY = 1;
+  c_.NINIT = 0;
+  if (aborted) {
+    ierr_ = 1;
+    return true;
+  }
+  if (forms) {
+    request.liquid_forms = true;
+    failure_path("NO ALL-VAPOR STATE EXISTS: A LIQUID FORMS.");
+    return true;
+  }
+  // The vapour-only point again: the call hands it back.
+  solve(tc);
+  if (status() != 54) return false;
+  ierr_ = 1;
+  return true;
+}
+
 bool Equil::enthalpy_from_phase_boundaries(double tc) {
   const double tot = total_, target = enthalpy_;
   const int lstart = data::PROBQO.MAXSPE;  // the species vector's temperature and pressure follow

@@ -8,7 +8,7 @@
 //     vapour fraction it came from.
 //   - Function 24 (vapour only): the vapour alone where it is the state at the point's
 //     temperature and pressure (the same point as function 1 there); a failure with its message
-//     where a water liquid forms.
+//     where a water or an organic liquid forms.
 //   - No function returns IERR 0 for a point that misses its own target, nor for a state that
 //     cannot be solved (a temperature outside the models' range, a pressure that is not positive
 //     where the function takes it as given): IERR not 0 and an entry in the error list.
@@ -155,6 +155,29 @@ TEST_F(RoadFunctionTargets, VapourOnlyGivesTheVapourWhereItIsTheStateAndFailsWhe
     EXPECT_EQ(last_error(), " *** ERROR: NO ALL-VAPOR STATE EXISTS: A LIQUID FORMS.") << c.tc;
     EXPECT_EQ(p.stream[300], 0.0) << c.tc;  // a failed call hands back no stream
   }
+}
+
+// A trace of water in n-hexane at 1 atm: at 80 C all of it is vapour, and function 24 gives
+// the point function 1 gives; at 25 C (hexane boils at 69 C) function 1 condenses the hexane
+// as the second liquid, and function 24 fails with its message.
+TEST_F(RoadFunctionTargets, VapourOnlyFailsWhereTheOrganicLiquidForms) {
+  load("h2o-hexane");
+  const std::map<std::string, double> feed = {{"H2OIN", 0.01}, {"C6H14IN", 1.0}};
+  const Point hot = solve(1, 80.0, 1.0, feed);
+  ASSERT_EQ(hot.ierr, 0);
+  ASSERT_NEAR(hot.vapour(), 1.01, 1e-12);
+  const Point vapour = solve(24, 80.0, 1.0, feed);
+  ASSERT_EQ(vapour.ierr, 0) << last_error();
+  // The same vapour (the activities of the absent liquid's species are no part of it).
+  EXPECT_LE(scratch::largest_difference(vapour.stream, hot.stream), 1e-9);
+  EXPECT_LE(scratch::largest_difference(vapour.y, hot.y), 1e-9);
+
+  ASSERT_GT(solve(1, 25.0, 1.0, feed).second_liquid(), 0.5);
+  const int listed = data::CGEN56.NERRLS;
+  const Point cold = solve(24, 25.0, 1.0, feed);
+  EXPECT_EQ(cold.ierr, 3);
+  EXPECT_EQ(data::CGEN56.NERRLS, listed + 1);
+  EXPECT_EQ(last_error(), " *** ERROR: NO ALL-VAPOR STATE EXISTS: A LIQUID FORMS.");
 }
 
 // ---------------------------------------------------------------------------------------------
