@@ -120,7 +120,7 @@ extern PointRoutine point_routine;
 
 // The vapour alone asked for by the equilibrium function of that name, for the solves of its
 // call: the solver loop then finishes each point as the vapour-only state, and notes when a
-// water liquid can form beside that vapour (the vapour alone is no state there; the point fails).
+// liquid can form beside that vapour (the vapour alone is no state there; the point fails).
 struct VapourOnlyRequest {
   bool active = false;
   bool liquid_forms = false;

@@ -164,8 +164,8 @@ class Equil {
   }
   void failure_path(std::string_view text = "THE EQUILIBRIUM COMPUTATION DID NOT CONVERGE.");
   // Whether the solved point meets what the function specifies: a finite state inside the
-  // models' range, the enthalpy target of functions 12, 19 and 21, an aqueous liquid for the pH
-  // of functions 13 and 14, no liquid for function 24.
+  // models' range, the volume target of functions 18 and 21, the enthalpy target of functions
+  // 12, 19 and 21, an aqueous liquid for the pH of functions 13 and 14, no liquid for function 24.
   bool specification_met() const;
   // The enthalpy of the solved point: the sum of its phases' enthalpies in the stream vector.
   double solved_enthalpy() const;
@@ -241,6 +241,11 @@ bool Equil::specification_met() const {
   if (computes_temperature(f_) && (T < kLowestTemperature || T > kHighestTemperature)) return false;
   if (!takes_pressure(f_) && !(P > 0.0)) return false;
   const double liquid = y_(S_ + 4) + y_(2 * S_ + 6);
+  // The total volume (m3) of a volume target.
+  if (f_ == 18 || f_ == 21) {
+    const double v = stream_(c_.IGC(10) + 3);
+    if (!(std::abs(v - volume_) <= 1e-6 * std::abs(volume_))) return false;
+  }
   switch (f_) {
     case 12: case 19: case 21: {
       // The enthalpy balance closes to the solver's tolerance; the all-vapour and no-liquid
@@ -802,11 +807,6 @@ void Equil::generic() {
   ierr_ = 0;
 }
 
-// The bubble and the dew point at the temperature give the enthalpies of the saturated liquid
-// and vapour. A target between them is a two-phase state: a secant on the vapour amount, the
-// pressure computed, finds it, and the point is solved again with the enthalpy given, starting
-// there. A target outside starts the given-enthalpy solve from the nearer boundary. True when
-// the call ends with a point that meets its target (IERR 0).
 bool Equil::organic_liquid_forms(double tc) {
   auto& request = engine::vapour_only_request;
   // The point without the request, from a fresh start; the vapour-only estimate that the
@@ -837,6 +837,11 @@ bool Equil::organic_liquid_forms(double tc) {
   return true;
 }
 
+// The bubble and the dew point at the temperature give the enthalpies of the saturated liquid
+// and vapour. A target between them is a two-phase state: a secant on the vapour amount, the
+// pressure computed, finds it, and the point is solved again with the enthalpy given, starting
+// there. A target outside starts the given-enthalpy solve from the nearer boundary. True when
+// the call ends with a point that meets its target (IERR 0).
 bool Equil::enthalpy_from_phase_boundaries(double tc) {
   const double tot = total_, target = enthalpy_;
   const int lstart = data::PROBQO.MAXSPE;  // the species vector's temperature and pressure follow

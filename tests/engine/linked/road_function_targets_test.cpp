@@ -213,6 +213,8 @@ std::vector<Unreachable> unreachable() {
       // above that of the saturated vapour no pressure gives it.
       {"function 19, enthalpy above any vapour", "h2o-nacl-pitzer", 19, 100.0, 1.0, -3175540.878 + 1e6, 0.0,
        {{"H2OIN", kWater}}, 3, kAnyFailure},
+      {"function 18, volume 1e-15 m3", "h2o-nacl-pitzer", 18, 25.0, 1.0, 1e-15, 1.0, {{"H2OIN", kWater}}, 3,
+       kAnyFailure},
       {"function 21, volume 1e-9 and enthalpy 1e30", "h2o-nacl-pitzer", 21, 25.0, 1.0, 1e-9, 1e30, kBrine, 3,
        kAnyFailure},
       {"function 24, water that condenses", "h2o-butane", 24, 25.0, 1.0, 0.0, 0.0, kWet, 3,
@@ -253,6 +255,20 @@ TEST_F(RoadFunctionTargets, NoCallSucceedsWithoutItsTargetOrOutsideTheModelsStat
       EXPECT_EQ(text, u.message) << u.label << " (" << u.model << ")";
     for (const double v : p.stream) ASSERT_EQ(v, 0.0) << u.label << ": a failed call hands back no stream";
   }
+}
+
+// The checks pass a point that meets its target: the water inflow for the volume that function 1
+// gives to 55.50825 mol of water at 25 C, from that amount, gives that volume (m3, the totals
+// block of the stream vector) back.
+TEST_F(RoadFunctionTargets, AVolumeTargetMetPassesTheCheck) {
+  load("h2o-nacl-pitzer");
+  const Point plain = solve(1, 25.0, 1.0, {{"H2OIN", 55.50825}});
+  ASSERT_EQ(plain.ierr, 0);
+  const double volume = plain.stream[1280 + 2];
+  ASSERT_NEAR(volume, 1.00294e-3, 1e-8);
+  const Point p = solve(18, 25.0, 1.0, {{"H2OIN", 55.50825}}, volume, 1.0);
+  ASSERT_EQ(p.ierr, 0) << last_error();
+  EXPECT_NEAR(p.stream[1280 + 2], volume, 1e-6 * volume);
 }
 
 // The pressure of a function that computes it is only a start: 0 there is no refusal.
