@@ -203,7 +203,7 @@ const std::map<std::string, double> kBrine = {{"H2OIN", kWater}, {"NACLIN", 1.0}
 const std::map<std::string, double> kWet = {{"H2OIN", 55.5}, {"C4H10IN", 1.0}};
 
 std::vector<Unreachable> unreachable() {
-  return {
+  std::vector<Unreachable> u = {
       // The model's water K is constant: no temperature or pressure gives pH 7.1.
       {"function 13, pH 7.1 on water and butane", "h2o-butane", 13, 25.0, 1.0, 7.1, 0.0, kWet, 3, kMissed},
       {"function 12, enthalpy 1e30", "h2o-nacl-pitzer", 12, 25.0, 1.0, 1e30, 0.0, kBrine, 3, kAnyFailure},
@@ -221,20 +221,18 @@ std::vector<Unreachable> unreachable() {
        " *** ERROR: NO ALL-VAPOR STATE EXISTS: A LIQUID FORMS."},
       {"function 24 at 1e6 C", "h2o-kcl-nacl-pitzer", 24, 1e6, 1.0, 0.0, 0.0, kBrine, 106, kTemperature},
       {"function 24 at 1e6 C", "h2o-nacl-pitzer", 24, 1e6, 1.0, 0.0, 0.0, kBrine, 106, kTemperature},
-      {"function 1 at 1e-9 K", "h2o-butane", 1, -273.15 + 1e-9, 1.0, 0.0, 0.0, kWet, 106, kTemperature},
-      {"function 1 at 1e6 K", "h2o-butane", 1, 1e6 - 273.15, 1.0, 0.0, 0.0, kWet, 106, kTemperature},
-      {"function 1 at 1e-9 K", "h2o-nacl-mse", 1, -273.15 + 1e-9, 1.0, 0.0, 0.0, kBrine, 106, kTemperature},
-      {"function 1 at 1e6 K", "h2o-nacl-mse", 1, 1e6 - 273.15, 1.0, 0.0, 0.0, kBrine, 106, kTemperature},
-      {"function 1 at 1e6 K", "h2o-hexane", 1, 1e6 - 273.15, 1.0, 0.0, 0.0, {{"H2OIN", kWater}, {"C6H14IN", 1.0}},
-       106, kTemperature},
-      {"function 1 at 1e-9 K", "h2o-hexane-mse", 1, -273.15 + 1e-9, 1.0, 0.0, 0.0,
-       {{"H2OIN", kWater}, {"C6H14IN", 1.0}}, 106, kTemperature},
-      {"function 1 at 1e6 K", "h2o-a-b-kinetic", 1, 1e6 - 273.15, 1.0, 0.0, 0.0,
-       {{"H2OIN", kWater}, {"AIN", 1.0}}, 106, kTemperature},
       {"function 1 at 0 atm", "h2o-nacl-pitzer", 1, 25.0, 0.0, 0.0, 0.0, kBrine, 107, kPressure},
       {"function 1 at -1e9 atm", "h2o-nacl-pitzer", 1, 25.0, -1e9, 0.0, 0.0, kBrine, 107, kPressure},
       {"function 12 at -1 atm", "h2o-nacl", 12, 25.0, -1.0, -3.8e6, 0.0, kBrine, 107, kPressure},
   };
+  // Absolute temperatures of 1e-9 K and 1e6 K on the models that solved them.
+  const std::map<std::string, double> feed = {
+      {"H2OIN", kWater}, {"NACLIN", 1.0}, {"C4H10IN", 1.0}, {"C6H14IN", 1.0}, {"AIN", 1.0}};
+  for (const char* model : {"h2o-butane", "h2o-nacl-mse", "h2o-hexane", "h2o-hexane-mse", "h2o-a-b-kinetic"}) {
+    u.push_back({"function 1 at 1e-9 K", model, 1, -273.15 + 1e-9, 1.0, 0.0, 0.0, feed, 106, kTemperature});
+    u.push_back({"function 1 at 1e6 K", model, 1, 1e6 - 273.15, 1.0, 0.0, 0.0, feed, 106, kTemperature});
+  }
+  return u;
 }
 
 TEST_F(RoadFunctionTargets, NoCallSucceedsWithoutItsTargetOrOutsideTheModelsStates) {
