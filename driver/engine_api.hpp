@@ -33,11 +33,13 @@ void EQINIT(std::string_view NAME, int& NI, base::ArrayRef<base::C16, 1> INNAM, 
 // solid flags ISOL (1: that solid may not form). Returns the
 // stream vector (laid out by IGC), the amount, activity, scaling tendency and Gibbs energy of
 // each species, and IERR (0 success; 1 aborted; 3 failed calculation, a result that is not
-// finite included; 101..105 unserviceable request, 105 a negative inflow amount). Runs only
+// finite included, or a solved point that misses the function's own target; 101..107
+// unserviceable request: 105 a negative inflow amount, 106 a temperature outside the models'
+// range, 107 a pressure that is not positive where the function takes it as given). Runs only
 // after EQINIT has loaded a model. IERR 0 comes only with a finite solved point (STREAM,
 // SPVEC, ACT, SCALE); whatever IERR, no entry of these or of GIBBS is left infinite or NaN
 // (such an entry becomes 0). A refused call (101 to
-// 105) solves nothing: STREAM and ACT are both zeroed (GIBBS still holds the energies at TC
+// 107) solves nothing: STREAM and ACT are both zeroed (GIBBS still holds the energies at TC
 // and P); the engine's error list says why.
 void EQCALC(int IFUNC, int INIT, double TC, double P, base::ArrayRef<double, 1> FIN, double& S1,
             double& S2, double S3, base::ArrayRef<int, 1> ISOL, base::ArrayRef<double, 1> STREAM,

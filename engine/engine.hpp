@@ -118,6 +118,15 @@ using PointRoutine = void (*)(double, double, base::ArrayRef<double, 1>, base::A
                               base::ArrayRef<double, 1>, int, base::ArrayRef<double, 1>);
 extern PointRoutine point_routine;
 
+// The vapour alone asked for by the equilibrium function of that name, for the solves of its
+// call: the solver loop then finishes each point as the vapour-only state, and notes when a
+// liquid can form beside that vapour (the vapour alone is no state there; the point fails).
+struct VapourOnlyRequest {
+  bool active = false;
+  bool liquid_forms = false;
+};
+extern VapourOnlyRequest vapour_only_request;
+
 // Appends one entry of type 3 to the engine's error list, as a failed or refused call of
 // equilibrium function IFUNC does: " *** ERROR: " + TEXT, the function number and its name.
 void error_list_entry(std::string_view text, int ifunc);
@@ -171,7 +180,7 @@ void STRSOL(base::ArrayRef<int, 1> ISOLID, base::ArrayRef<double, 1> Y);
 void STRINI(base::ArrayRef<double, 1> Y);
 
 // One equilibrium function IFUNC (1..30, 99) at the start values TC (C) and P (atm) with the
-// inflows FIN; fills STREAM, Y and SCALE and sets IERR (0, 1 aborted, 3 failed, 101..105
+// inflows FIN; fills STREAM, Y and SCALE and sets IERR (0, 1 aborted, 3 failed, 101..107
 // refused, above 1000 from the non-aqueous branch). SPEC1, SPEC2 carry the salt-point ranges
 // in and the boundaries found out.
 void EQUIL(int IFUNC, double TC, double P, base::ArrayRef<double, 1> FIN, double& SPEC1,

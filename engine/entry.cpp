@@ -212,7 +212,7 @@ void EQCALC(int IFUNC, int INIT, double TC, double P, base::ArrayRef<double, 1> 
   if (INIT > 0) STRINI(SPVEC);
   EQUIL(IFUNC, TC, P, FIN, S1, S2, S3, STREAM, SPVEC, SCALE, IERR);
   // A refused call solves nothing: its activities are zero, as its stream is.
-  if (IERR >= 101 && IERR <= 105) {
+  if (IERR >= 101 && IERR <= 107) {
     for (int i = 1; i <= nu; ++i) ACT(i) = 0.0;
   } else {
     STRACT(ACT);

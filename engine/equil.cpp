@@ -69,6 +69,36 @@ int number_of(double x) {
   return static_cast<int>(x);
 }
 
+// The temperatures (K) the models' property routines are built for: the water equation of
+// state and the standard-state correlations behind every shipped model. A point outside is
+// refused rather than solved from extrapolated data.
+constexpr double kLowestTemperature = 200.0, kHighestTemperature = 1273.15;
+
+// Whether function F takes the caller's pressure as given (the others compute the pressure,
+// or search a pressure range, from P as a start).
+bool takes_pressure(int f) {
+  switch (f) {
+    case 2: case 4: case 6: case 8: case 10: case 13: case 19: case 21: case 26: case 30: case 99:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// Whether function F computes the temperature (the caller's TC is a start only).
+bool computes_temperature(int f) {
+  switch (f) {
+    case 3: case 5: case 7: case 9: case 11: case 12: case 14: case 21: case 25: case 29:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether every value of the model's variables, as a caller reads them through KORVAL, is
+// finite.
+bool model_values_finite();
+
 // Whether function F reads its first and its second specification value.
 bool reads_spec1(int f) { return (f >= 6 && f <= 19) || f == 21 || f == 25 || f == 26 || f == 29 || f == 30; }
 bool reads_spec2(int f) { return (f >= 15 && f <= 18) || f == 21 || f == 25 || f == 26 || f == 29 || f == 30; }
@@ -132,7 +162,19 @@ class Equil {
     (engine::point_routine != nullptr ? engine::point_routine : CELLEQ)(tc, p_, F_.ref(), A_.ref(), Z_.ref(), 0.0, enthalpy_, 0.0, volume_, a_, vol, found_, stream_,
            y_, 0, 0, prof_.ref(), lstrm_, scale_);
   }
-  void failure_path();
+  void failure_path(std::string_view text = "THE EQUILIBRIUM COMPUTATION DID NOT CONVERGE.");
+  // Whether the solved point meets what the function specifies: a finite state inside the
+  // models' range, the volume target of functions 18 and 21, the enthalpy target of functions
+  // 12, 19 and 21, an aqueous liquid for the pH of functions 13 and 14, no liquid for function 24.
+  bool specification_met() const;
+  // The enthalpy of the solved point: the sum of its phases' enthalpies in the stream vector.
+  double solved_enthalpy() const;
+  bool solved() const { return status() == 0 || status() == 14 || status() == 15; }
+  bool enthalpy_from_phase_boundaries(double tc);
+  // Function 24 on a model with an organic liquid: whether that liquid forms at the point (the
+  // vapour-only solve's aqueous check sees only the water liquid). True when the call has
+  // ended (failed, or aborted); false with the vapour-only point solved again.
+  bool organic_liquid_forms(double tc);
   // A solve that ended all vapour leaves the vapour-only flag and the second-liquid exclusion
   // of its vapour fill raised; each pass of a search starts again with the phase switches the
   // call set (NOOR as the search started, no vapour-only flag), or it would keep every liquid
@@ -177,11 +219,57 @@ class Equil {
   base::Array<double, 1> F_, A_, Z_, prof_;
 };
 
-void Equil::failure_path() {
+void Equil::failure_path(std::string_view text) {
   ierr_ = 3;
   if (e_.IBLKMS != 0 && !IS_FLOWSHEET()) BLERRP(3, f_, 0, 0.0, 0.0, function_name(f_), "");
-  add_list_entry("THE EQUILIBRIUM COMPUTATION DID NOT CONVERGE.", f_, true);
+  add_list_entry(text, f_, true);
   zero_stream();
+}
+
+double Equil::solved_enthalpy() const {
+  double h = 0.0;
+  for (const int k : {2, 4, 6, 8}) h += stream_(c_.IGC(k) + 4);
+  return h;
+}
+
+bool model_values_finite() {
+  const auto& kv = data::CSOL3L.KV;
+  const auto& av = data::CSOL3L.AV;
+  if (!kv.allocated() || !av.allocated()) return true;
+  for (int iv = 1; iv <= kv.extent(2); ++iv) {
+    const int pos = kv(8, iv);
+    if (pos >= 1 && pos <= av.size() && !std::isfinite(av(pos))) return false;
+  }
+  return true;
+}
+
+bool Equil::specification_met() const {
+  const double T = y_(S_ + 1), P = y_(S_ + 2);
+  if (!std::isfinite(T) || !std::isfinite(P)) return false;
+  if (computes_temperature(f_) && (T < kLowestTemperature || T > kHighestTemperature)) return false;
+  if (!takes_pressure(f_) && !(P > 0.0)) return false;
+  const double liquid = y_(S_ + 4) + y_(2 * S_ + 6);
+  // The total volume (m3) of a volume target.
+  if (f_ == 18 || f_ == 21) {
+    const double v = stream_(c_.IGC(10) + 3);
+    if (!(std::abs(v - volume_) <= 1e-6 * std::abs(volume_))) return false;
+  }
+  switch (f_) {
+    case 12: case 19: case 21: {
+      // The enthalpy balance closes to the solver's tolerance; the all-vapour and no-liquid
+      // finishes may leave it open by far more, which this catches.
+      const double h = solved_enthalpy();
+      const double tol = 1e-6 * std::max(std::abs(enthalpy_), std::abs(h)) + 1e-3 * total_;
+      return std::isfinite(h) && std::abs(h - enthalpy_) <= tol;
+    }
+    case 13: case 14:
+      // A pH needs the aqueous liquid.
+      return status() != 14 && y_(S_ + 4) > 0.0;
+    case 24:
+      return liquid == 0.0 && stream_(c_.IGC(2) + 1) == 0.0 && stream_(c_.IGC(8) + 1) == 0.0;
+    default:
+      return true;
+  }
 }
 
 // The function's row: calculation type, targets, flags; true when the call is refused.
@@ -345,11 +433,26 @@ bool Equil::prepare() {
     failure_path();
     return false;
   }
+  // A temperature outside the models' range, or a pressure that is not positive where the
+  // function takes it as given: refused, nothing is solved.
+  if (tc_ + 273.15 < kLowestTemperature || tc_ + 273.15 > kHighestTemperature) {
+    refuse(106, "A Temperature is outside the Range of the Models");
+    return false;
+  }
+  if (takes_pressure(f_) && !(p_ > 0.0)) {
+    refuse(107, "A given Pressure is not positive");
+    return false;
+  }
   return true;
 }
 
 void Equil::run() {
   if (!prepare()) return;
+  // The vapour-only request lasts as long as the call's solves.
+  struct Request {
+    explicit Request(bool on) { engine::vapour_only_request = {on, false}; }
+    ~Request() { engine::vapour_only_request = {}; }
+  } request(f_ == 24);
   if (f_ == 25 || f_ == 26 || f_ == 29 || f_ == 30) {
     salt_point();
   } else if (f_ == 27 || f_ == 28) {
@@ -357,6 +460,8 @@ void Equil::run() {
   } else {
     generic();
   }
+  // A success hands back only values a caller can use, the model's variables included.
+  if (ierr_ == 0 && !model_values_finite()) failure_path("THE EQUILIBRIUM COMPUTATION GAVE A RESULT THAT IS NOT FINITE.");
 }
 
 void Equil::salt_point() {
@@ -691,13 +796,140 @@ void Equil::generic() {
   }
   if (f_ == 5) dew_refinement();
   if (ierr_ == 1 && status() == 54) return;
-  int st = status();
-  if (st == 14 || st == 15) st = 0;
-  if (st != 0) {
-    failure_path();
+  if (f_ == 24 && solved() && s_.NTOPT > 0 && organic_liquid_forms(tc)) return;
+  // The pressure for an enthalpy that the solve from the caller's start missed: from the phase
+  // boundaries at the temperature.
+  if (f_ == 19 && !(solved() && specification_met())) {
+    if (enthalpy_from_phase_boundaries(tc)) return;
+    if (ierr_ == 1 && status() == 54) return;
+  }
+  if (!solved()) {
+    failure_path(engine::vapour_only_request.liquid_forms ? "NO ALL-VAPOR STATE EXISTS: A LIQUID FORMS."
+                                                          : "THE EQUILIBRIUM COMPUTATION DID NOT CONVERGE.");
+    return;
+  }
+  // A point that ends without the function's own target met is no answer to the call.
+  if (!specification_met()) {
+    failure_path("THE EQUILIBRIUM COMPUTATION DID NOT MEET ITS SPECIFICATION.");
     return;
   }
   ierr_ = 0;
+}
+
+bool Equil::organic_liquid_forms(double tc) {
+  auto& request = engine::vapour_only_request;
+  // The point without the request, from a fresh start; the vapour-only estimate that the
+  // request's solve ran leaves the organic liquid excluded.
+  request.active = false;
+  e_.IVONLY = 0;
+  e_.NOOR = 0;
+  c_.NINIT = 0;
+  solve(tc);
+  const bool aborted = status() == 54;
+  const bool forms = solved() && y_(2 * S_ + 6) > 0.0;
+  request.active = true;
+  e_.IVONLY = 1;
+  c_.NINIT = 0;
+  if (aborted) {
+    ierr_ = 1;
+    return true;
+  }
+  if (forms) {
+    request.liquid_forms = true;
+    failure_path("NO ALL-VAPOR STATE EXISTS: A LIQUID FORMS.");
+    return true;
+  }
+  // The vapour-only point again: the call hands it back.
+  solve(tc);
+  if (status() != 54) return false;
+  ierr_ = 1;
+  return true;
+}
+
+// The bubble and the dew point at the temperature give the enthalpies of the saturated liquid
+// and vapour. A target between them is a two-phase state: a secant on the vapour amount, the
+// pressure computed, finds it, and the point is solved again with the enthalpy given, starting
+// there. A target outside starts the given-enthalpy solve from the nearer boundary. True when
+// the call ends with a point that meets its target (IERR 0).
+bool Equil::enthalpy_from_phase_boundaries(double tc) {
+  const double tot = total_, target = enthalpy_;
+  const int lstart = data::PROBQO.MAXSPE;  // the species vector's temperature and pressure follow
+  std::vector<double> bubble, dew;
+  auto keep = [&](std::vector<double>& v) {
+    v.assign(static_cast<std::size_t>(y_.size()), 0.0);
+    for (int i = 1; i <= y_.size(); ++i) v[static_cast<std::size_t>(i - 1)] = y_(i);
+  };
+  auto start_from = [&](std::vector<double>& v) {
+    STRINI(base::ArrayRef<double, 1>(v.data(), static_cast<long long>(v.size())));
+    p_ = v[static_cast<std::size_t>(lstart + 1)];
+  };
+  auto aborted = [&] {
+    if (status() != 54) return false;
+    ierr_ = 1;
+    return true;
+  };
+  // The boundaries: a trace of vapour, then a trace of liquid (a dew point that does not solve,
+  // as for a brine whose salt a trace of liquid cannot hold, leaves the upper end open), the
+  // pressure computed.
+  c_.NINIT = 0;
+  c_.IFLASH = 1;
+  s_.VAPOR = std::min(1e-10 * tot, 1e-8);
+  solve(tc);
+  if (aborted() || !solved()) return false;
+  const double hb = solved_enthalpy();
+  keep(bubble);
+  c_.NINIT = 0;
+  c_.IFLASH = 7;
+  e_.IDEWFL = 1;
+  e_.LIQTGT = std::max(std::min(1e-6 * tot, 1e-6), 1e-10 * tot);
+  solve(tc);
+  e_.IDEWFL = 0;
+  if (aborted()) return false;
+  const bool dew_solved = solved();
+  const double hd = dew_solved ? solved_enthalpy() : std::nan("");
+  if (dew_solved) keep(dew);
+  const double tol = 1e-6 * std::max(std::abs(target), 1.0) + 1e-4 * tot;
+  if (target > hb && !(target >= hd)) {
+    // The enthalpy rises with the vapour amount: a secant inside a bracket on it, halving
+    // where an end's enthalpy is unknown or a trial does not solve (too much vapour).
+    double lo = 0.0, hlo = hb, hi = tot, hhi = hd;
+    double v = dew_solved ? tot * (target - hb) / (hd - hb) : 0.5 * tot;
+    bool met = false;
+    for (int k = 0; k < 60 && !met; ++k) {
+      v = clamp(v, 1e-8 * tot, (1.0 - 1e-8) * tot);
+      c_.NINIT = 0;
+      c_.IFLASH = 1;
+      s_.VAPOR = v;
+      solve(tc);
+      if (aborted()) return false;
+      if (!solved()) {
+        hi = v;
+        hhi = std::nan("");
+        v = 0.5 * (lo + hi);
+        continue;
+      }
+      const double h = solved_enthalpy();
+      if (std::abs(h - target) <= tol) {
+        met = true;
+        break;
+      }
+      (h < target ? lo : hi) = v;
+      (h < target ? hlo : hhi) = h;
+      v = std::isfinite(hhi) && hhi != hlo ? lo + (hi - lo) * (target - hlo) / (hhi - hlo) : 0.5 * (lo + hi);
+      if (!(v > lo && v < hi)) v = 0.5 * (lo + hi);
+    }
+    if (!met) return false;
+    std::vector<double> two_phase;
+    keep(two_phase);
+    start_from(two_phase);
+  } else {
+    start_from(target <= hb ? bubble : dew);
+  }
+  c_.IFLASH = 5;
+  solve(tc);
+  if (aborted() || !solved() || !specification_met()) return false;
+  ierr_ = 0;
+  return true;
 }
 
 }  // namespace
@@ -707,6 +939,7 @@ void Equil::generic() {
 namespace engine {
 
 PointRoutine point_routine = nullptr;
+VapourOnlyRequest vapour_only_request;
 
 void error_list_entry(std::string_view text, int ifunc) { elec::add_list_entry(text, ifunc); }
 

@@ -495,6 +495,7 @@ class Solver {
   bool no_liquid_shortcut(End& r);
   bool condensation_test();
   End vapour_only();
+  End requested_vapour_only();
   // Whether a point without aqueous phase fills the second liquid. Not once the pass runs again
   // without the second liquid because it was mostly water: filling it again would only bring the
   // water back as a second liquid (the aqueous check has just ruled the water liquid out), so
@@ -665,6 +666,7 @@ End Solver::prepare_and_iterate() {
   if (c.NINIT == 0) ladder_.record_setup_phase_set();
   // 3. The set-up found the system all vapour: the vapour-only state, no Newton iterations.
   run_marker_ = e_.ELECMD;
+  if (engine::vapour_only_request.active) return requested_vapour_only();
   if (e_.IALLVAP != 0) return all_vapour_mode();
   // 4. No liquid to speak of.
   if (End r = End::Failed; no_liquid_shortcut(r)) return r;
@@ -739,6 +741,31 @@ End Solver::prepare_and_iterate() {
     subsystem_bounds();
   }
   return newton();
+}
+
+// The caller asks for the vapour alone: the inflows go into the vapour at the point's
+// temperature and pressure, with no Newton iterations. When a water liquid can form beside
+// that vapour (the aqueous-phase check) the vapour alone is not the state at that temperature
+// and pressure: the point fails rather than report a vapour that would condense.
+End Solver::requested_vapour_only() {
+  run_marker_ = 1.0;
+  e_.IVFUGS = 1;
+  e_.NOAQ = 1;
+  s_.VELIM = e_.SELIM = e_.LQ2STA = 0.0;
+  e_.NERR = 0;
+  elec::VAPFIL(0);
+  if (e_.NERR == 1) return End::Checks;
+  int present = 0, aux = 0;
+  elec::AQPCHK(present, aux);
+  if (present > 0) {
+    engine::vapour_only_request.liquid_forms = true;
+    e_.NERR = 1;
+    return End::Checks;
+  }
+  // The check builds its own trial phase: the vapour state again before the finish.
+  elec::VAPFIL(0);
+  if (e_.NERR == 1) return End::Checks;
+  return finish();
 }
 
 End Solver::all_vapour_mode() {

@@ -47,6 +47,22 @@ void point_double(double TC, double, base::ArrayRef<double, 1>, base::ArrayRef<d
   if (g_script.fill) g_script.fill(call, SPVEC, FRACUS);
 }
 
+// What a solved point of a function that computes its temperature or pressure holds where
+// EQUIL checks the function's target: the solved temperature and pressure in the species
+// vector and, for an enthalpy target H, the phases' enthalpies in the stream vector (all in
+// the first liquid).
+// The phase blocks lie where EQINIT's section table puts them (the double's model is read
+// without EQINIT).
+void computed_state(base::ArrayRef<double, 1> spvec, double* stream, double h) {
+  const int m = PROBQO.MAXSPE, n = PROBQO.MAXINP;
+  for (const auto& [k, at] : {std::pair{2, n}, std::pair{4, 2 * n + 20}, std::pair{6, 3 * n + 40}, std::pair{8, 4 * n + 60}})
+    CTRA2A.IGC(k) = at;
+  spvec(m + 1) = 350.0;
+  spvec(m + 2) = 1.0;
+  for (const int k : {2, 4, 6, 8}) stream[CTRA2A.IGC(k) + 3] = 0.0;
+  stream[CTRA2A.IGC(2) + 3] += h;
+}
+
 class EquilThroughDouble : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -121,11 +137,12 @@ TEST_F(EquilThroughDouble, DewPointCountsTheOrganicLiquidOfItsFirstPoint) {
   ASSERT_GT(CSOL3L.KV(8, toto), 0);
   const double total = fin_[0] + fin_[1];
   const double target = 1e-6 * total;  // min(1e-6 total, 1e-6) raised to 1e-6 total
-  g_script = Script{{0}, {}, [&](int, base::ArrayRef<double, 1>, double&) {
+  g_script = Script{{0}, {}, [&](int, base::ArrayRef<double, 1> spvec, double&) {
                       CSETUP.NTOPT = toto;
                       CENGIN.TWOLIQ = 0;  // the call's own reset turns it on for this model
                       elec::vars::set(liqmol, 0.0);
                       elec::vars::set(toto, 0.5 * target);
+                      computed_state(spvec, stream_.data(), 0.0);
                     }};
   EXPECT_EQ(call(5), 0);
   EXPECT_NEAR(CENGIN.LIQTGT, target, 1e-18);
@@ -199,7 +216,9 @@ TEST_F(EquilThroughDouble, PrecipitationPointRefinesItsTargetFourTimes) {
 }
 
 TEST_F(EquilThroughDouble, EnthalpyFunctionFallsBackOnAnIsothermalPoint) {
-  g_script = Script{{1, 0, 0}, {}, {}};
+  g_script = Script{{1, 0, 0}, {}, [&](int, base::ArrayRef<double, 1> spvec, double&) {
+                      computed_state(spvec, stream_.data(), -5000.0);
+                    }};
   EXPECT_EQ(call(12, -5000.0), 0);
   std::vector<int> iflash;
   for (const Seen& s : g_script.seen) iflash.push_back(s.iflash);

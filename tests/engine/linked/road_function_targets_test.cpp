@@ -1,0 +1,280 @@
+// Equilibrium functions whose target is a computed state, through the engine's entry points as
+// a caller reaches them (EQINIT loads a copy of a shipped model, EQCALC solves, the error list
+// is read after each call; nothing set by hand):
+//   - Function 19 (temperature and enthalpy given, pressure computed): pure water at 100 C
+//     with the enthalpy halfway between its saturated liquid and vapour (the model's own bubble
+//     and dew points at 100 C) boils half at the model's saturation pressure, from starts
+//     below, at and above that pressure; a brine's enthalpy gives back the pressure of the
+//     vapour fraction it came from.
+//   - Function 24 (vapour only): the vapour alone where it is the state at the point's
+//     temperature and pressure (the same point as function 1 there); a failure with its message
+//     where a water or an organic liquid forms.
+//   - No function returns IERR 0 for a point that misses its own target, nor for a state that
+//     cannot be solved (a temperature outside the models' range, a pressure that is not positive
+//     where the function takes it as given): IERR not 0 and an entry in the error list.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/records.hpp"
+#include "driver/engine_api.hpp"
+#include "tools/scratch_load.hpp"
+
+namespace engine_road_function_targets_test {
+
+constexpr int kS = 300;            // species maximum: the layout of the species vector
+constexpr double kWater = 55.508;  // mol of water in 1 kg
+
+// The entries of one answer: temperature, pressure, vapour and liquid amounts from the species
+// vector, and the enthalpy as the sum of the phases' enthalpies in the stream vector (liquid,
+// solids, vapour, second liquid; the section table of EQINIT for an input maximum of 300).
+struct Point : scratch::Solved {
+  double t_k() const { return y[kS]; }
+  double p_atm() const { return y[kS + 1]; }
+  double vapour() const { return y[kS + 2]; }
+  double liquid() const { return y[kS + 3]; }
+  double second_liquid() const { return y[2 * kS + 5]; }
+  double enthalpy() const { return stream[300 + 3] + stream[620 + 3] + stream[940 + 3] + stream[1260 + 3]; }
+};
+
+// The last entry of the engine's error list, its first line.
+std::string last_error() {
+  const auto& g = data::CGEN56;
+  if (g.NERRLS < 1) return "";
+  return std::string(g.ERRTXT(1, g.NERRLS).trimmed());
+}
+
+class RoadFunctionTargets : public ::testing::Test {
+ protected:
+  void load(const std::string& model) {
+    model_ = dir_.load_shipped(model);
+    ASSERT_GT(model_.nu, 0) << model;
+  }
+  Point solve(int func, double tc, double p, const std::map<std::string, double>& feed, double spec1 = 0.0,
+              double spec2 = 0.0) {
+    Point r;
+    static_cast<scratch::Solved&>(r) =
+        scratch::eqcalc(model_.feed(feed), {.func = func, .tc = tc, .p = p, .spec1 = spec1, .spec2 = spec2});
+    return r;
+  }
+
+  scratch::Model model_;
+
+ private:
+  scratch::Dir dir_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Function 19.
+
+class EnthalpyGivesPressure : public RoadFunctionTargets, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EnthalpyGivesPressure, MidEnthalpyBoilsHalfThePureWaterAtTheSaturationPressure) {
+  load(GetParam());
+  const std::map<std::string, double> water = {{"H2OIN", kWater}};
+  const Point bubble = solve(2, 100.0, 1.0, water);
+  ASSERT_EQ(bubble.ierr, 0);
+  const Point dew = solve(4, 100.0, 1.0, water);
+  ASSERT_EQ(dew.ierr, 0);
+  // The model's saturation pressure of water at 100 C.
+  ASSERT_NEAR(bubble.p_atm(), 1.00108, 1e-5);
+  ASSERT_NEAR(dew.p_atm(), bubble.p_atm(), 1e-8);
+  const double mid = 0.5 * (bubble.enthalpy() + dew.enthalpy());
+  for (const double start : {0.5, 1.0, 1.2}) {
+    const int listed = data::CGEN56.NERRLS;
+    const Point p = solve(19, 100.0, start, water, mid);
+    ASSERT_EQ(p.ierr, 0) << "start " << start << ": " << last_error();
+    EXPECT_EQ(data::CGEN56.NERRLS, listed) << start;
+    EXPECT_NEAR(p.p_atm(), bubble.p_atm(), 1e-6) << start;
+    EXPECT_NEAR(p.t_k(), 373.15, 1e-9) << start;
+    EXPECT_NEAR(p.vapour() / kWater, 0.5, 0.005) << start;
+    EXPECT_NEAR(p.vapour() + p.liquid(), kWater, 1e-8 * kWater) << start;
+    EXPECT_NEAR(p.enthalpy(), mid, 1e-6 * std::fabs(mid)) << start;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, EnthalpyGivesPressure, ::testing::Values("h2o-nacl-pitzer", "h2o-nacl"));
+
+// A brine at 60 C: the enthalpy of the point that function 8 gives for a vapour fraction gives
+// that point's pressure and vapour back, from starts below, near and above its pressure.
+TEST_F(RoadFunctionTargets, BrineEnthalpyGivesThePressureOfTheVapourFractionItCameFrom) {
+  load("h2o-nacl-pitzer");
+  const std::map<std::string, double> brine = {{"H2OIN", kWater}, {"NACLIN", 1.0}};
+  const double total = kWater + 1.0;
+  for (const double fraction : {0.05, 0.3, 0.9}) {
+    const Point split = solve(8, 60.0, 0.2, brine, fraction);
+    ASSERT_EQ(split.ierr, 0) << fraction;
+    ASSERT_NEAR(split.vapour(), fraction * total, 1e-9 * total);
+    for (const double start : {0.1, 0.2, 1.0}) {
+      const Point p = solve(19, 60.0, start, brine, split.enthalpy());
+      ASSERT_EQ(p.ierr, 0) << fraction << ", start " << start << ": " << last_error();
+      EXPECT_NEAR(p.p_atm(), split.p_atm(), 1e-6 * split.p_atm()) << fraction << ", start " << start;
+      EXPECT_NEAR(p.vapour(), split.vapour(), 1e-6 * total) << fraction << ", start " << start;
+      EXPECT_NEAR(p.enthalpy(), split.enthalpy(), 1e-6 * std::fabs(split.enthalpy())) << fraction << ", " << start;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Function 24.
+
+// Half water, half n-butane at 1 atm: the model's dew point (function 5) lies at about 81.6 C.
+// At 85 C the vapour alone is the state: function 24 gives the point function 1 gives, with no
+// liquid. At 80 C function 1 condenses water, and with 55.5 mol of water to 1 mol of butane at
+// 25 C most of it condenses: the vapour alone is no state there, and function 24 says so.
+TEST_F(RoadFunctionTargets, VapourOnlyGivesTheVapourWhereItIsTheStateAndFailsWhereWaterCondenses) {
+  load("h2o-butane");
+  const std::map<std::string, double> half = {{"H2OIN", 0.5}, {"C4H10IN", 0.5}};
+  const Point dew = solve(5, 80.0, 1.0, half);
+  ASSERT_EQ(dew.ierr, 0);
+  ASSERT_GT(dew.t_k() - 273.15, 80.5);
+  ASSERT_LT(dew.t_k() - 273.15, 84.5);
+
+  const Point plain = solve(1, 85.0, 1.0, half);
+  ASSERT_EQ(plain.ierr, 0);
+  ASSERT_EQ(plain.liquid(), 0.0);
+  const Point vapour = solve(24, 85.0, 1.0, half);
+  ASSERT_EQ(vapour.ierr, 0) << last_error();
+  EXPECT_EQ(vapour.liquid(), 0.0);
+  EXPECT_EQ(vapour.second_liquid(), 0.0);
+  EXPECT_NEAR(vapour.vapour(), 1.0, 1e-12);
+  scratch::expect_same(vapour, plain, 1e-10, "function 24 against function 1 at 85 C");
+
+  ASSERT_GT(solve(1, 80.0, 1.0, half).liquid(), 0.01);
+  struct Case {
+    double tc, water, butane;
+  };
+  for (const Case c : {Case{80.0, 0.5, 0.5}, Case{25.0, 55.5, 1.0}}) {
+    const int listed = data::CGEN56.NERRLS;
+    const Point p = solve(24, c.tc, 1.0, {{"H2OIN", c.water}, {"C4H10IN", c.butane}});
+    EXPECT_EQ(p.ierr, 3) << c.tc;
+    EXPECT_EQ(data::CGEN56.NERRLS, listed + 1) << c.tc;
+    EXPECT_EQ(last_error(), " *** ERROR: NO ALL-VAPOR STATE EXISTS: A LIQUID FORMS.") << c.tc;
+    EXPECT_EQ(p.stream[300], 0.0) << c.tc;  // a failed call hands back no stream
+  }
+}
+
+// A trace of water in n-hexane at 1 atm: at 80 C all of it is vapour, and function 24 gives
+// the point function 1 gives; at 25 C (hexane boils at 69 C) function 1 condenses the hexane
+// as the second liquid, and function 24 fails with its message.
+TEST_F(RoadFunctionTargets, VapourOnlyFailsWhereTheOrganicLiquidForms) {
+  load("h2o-hexane");
+  const std::map<std::string, double> feed = {{"H2OIN", 0.01}, {"C6H14IN", 1.0}};
+  const Point hot = solve(1, 80.0, 1.0, feed);
+  ASSERT_EQ(hot.ierr, 0);
+  ASSERT_NEAR(hot.vapour(), 1.01, 1e-12);
+  const Point vapour = solve(24, 80.0, 1.0, feed);
+  ASSERT_EQ(vapour.ierr, 0) << last_error();
+  // The same vapour (the activities of the absent liquid's species are no part of it).
+  EXPECT_LE(scratch::largest_difference(vapour.stream, hot.stream), 1e-9);
+  EXPECT_LE(scratch::largest_difference(vapour.y, hot.y), 1e-9);
+
+  ASSERT_GT(solve(1, 25.0, 1.0, feed).second_liquid(), 0.5);
+  const int listed = data::CGEN56.NERRLS;
+  const Point cold = solve(24, 25.0, 1.0, feed);
+  EXPECT_EQ(cold.ierr, 3);
+  EXPECT_EQ(data::CGEN56.NERRLS, listed + 1);
+  EXPECT_EQ(last_error(), " *** ERROR: NO ALL-VAPOR STATE EXISTS: A LIQUID FORMS.");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Targets that no state meets, and states that cannot be solved.
+
+struct Unreachable {
+  const char* label;
+  const char* model;
+  int func;
+  double tc, p, spec1, spec2;
+  std::map<std::string, double> feed;
+  int ierr;             // the code expected
+  const char* message;  // the first line of the call's error-list entry
+};
+
+constexpr const char* kMissed = " *** ERROR: THE EQUILIBRIUM COMPUTATION DID NOT MEET ITS SPECIFICATION.";
+constexpr const char* kNotConverged = " *** ERROR: THE EQUILIBRIUM COMPUTATION DID NOT CONVERGE.";
+constexpr const char* kTemperature = " *** ERROR: A Temperature is outside the Range of the Models";
+constexpr const char* kPressure = " *** ERROR: A given Pressure is not positive";
+constexpr const char* kAnyFailure = "";  // IERR 3 with either failure text
+
+const std::map<std::string, double> kBrine = {{"H2OIN", kWater}, {"NACLIN", 1.0}};
+const std::map<std::string, double> kWet = {{"H2OIN", 55.5}, {"C4H10IN", 1.0}};
+
+std::vector<Unreachable> unreachable() {
+  std::vector<Unreachable> u = {
+      // The model's water K is constant: no temperature or pressure gives pH 7.1.
+      {"function 13, pH 7.1 on water and butane", "h2o-butane", 13, 25.0, 1.0, 7.1, 0.0, kWet, 3, kMissed},
+      {"function 12, enthalpy 1e30", "h2o-nacl-pitzer", 12, 25.0, 1.0, 1e30, 0.0, kBrine, 3, kAnyFailure},
+      {"function 12, enthalpy 1e30 on the mixed-solvent hexane model", "h2o-hexane-mse", 12, 25.0, 1.0, 1e30, 0.0,
+       {{"H2OIN", kWater}, {"C6H14IN", 1.0}}, 3, kAnyFailure},
+      // At a given temperature the vapour's enthalpy hardly moves with the pressure: 1e6 cal
+      // above that of the saturated vapour no pressure gives it.
+      {"function 19, enthalpy above any vapour", "h2o-nacl-pitzer", 19, 100.0, 1.0, -3175540.878 + 1e6, 0.0,
+       {{"H2OIN", kWater}}, 3, kAnyFailure},
+      {"function 18, volume 1e-15 m3", "h2o-nacl-pitzer", 18, 25.0, 1.0, 1e-15, 1.0, {{"H2OIN", kWater}}, 3,
+       kAnyFailure},
+      {"function 21, volume 1e-9 and enthalpy 1e30", "h2o-nacl-pitzer", 21, 25.0, 1.0, 1e-9, 1e30, kBrine, 3,
+       kAnyFailure},
+      {"function 24, water that condenses", "h2o-butane", 24, 25.0, 1.0, 0.0, 0.0, kWet, 3,
+       " *** ERROR: NO ALL-VAPOR STATE EXISTS: A LIQUID FORMS."},
+      {"function 24 at 1e6 C", "h2o-kcl-nacl-pitzer", 24, 1e6, 1.0, 0.0, 0.0, kBrine, 106, kTemperature},
+      {"function 24 at 1e6 C", "h2o-nacl-pitzer", 24, 1e6, 1.0, 0.0, 0.0, kBrine, 106, kTemperature},
+      {"function 1 at 0 atm", "h2o-nacl-pitzer", 1, 25.0, 0.0, 0.0, 0.0, kBrine, 107, kPressure},
+      {"function 1 at -1e9 atm", "h2o-nacl-pitzer", 1, 25.0, -1e9, 0.0, 0.0, kBrine, 107, kPressure},
+      {"function 12 at -1 atm", "h2o-nacl", 12, 25.0, -1.0, -3.8e6, 0.0, kBrine, 107, kPressure},
+  };
+  // Absolute temperatures of 1e-9 K and 1e6 K on the models that solved them.
+  const std::map<std::string, double> feed = {
+      {"H2OIN", kWater}, {"NACLIN", 1.0}, {"C4H10IN", 1.0}, {"C6H14IN", 1.0}, {"AIN", 1.0}};
+  for (const char* model : {"h2o-butane", "h2o-nacl-mse", "h2o-hexane", "h2o-hexane-mse", "h2o-a-b-kinetic"}) {
+    u.push_back({"function 1 at 1e-9 K", model, 1, -273.15 + 1e-9, 1.0, 0.0, 0.0, feed, 106, kTemperature});
+    u.push_back({"function 1 at 1e6 K", model, 1, 1e6 - 273.15, 1.0, 0.0, 0.0, feed, 106, kTemperature});
+  }
+  return u;
+}
+
+TEST_F(RoadFunctionTargets, NoCallSucceedsWithoutItsTargetOrOutsideTheModelsStates) {
+  std::string loaded;
+  for (const Unreachable& u : unreachable()) {
+    if (loaded != u.model) {
+      load(u.model);
+      loaded = u.model;
+    }
+    const int listed = data::CGEN56.NERRLS;
+    const Point p = solve(u.func, u.tc, u.p, u.feed, u.spec1, u.spec2);
+    EXPECT_EQ(p.ierr, u.ierr) << u.label << " (" << u.model << ")";
+    EXPECT_EQ(data::CGEN56.NERRLS, std::min(listed + 1, 40)) << u.label << " (" << u.model << ")";
+    const std::string text = last_error();
+    if (std::string(u.message).empty())
+      EXPECT_TRUE(text == kMissed || text == kNotConverged) << u.label << " (" << u.model << "): " << text;
+    else
+      EXPECT_EQ(text, u.message) << u.label << " (" << u.model << ")";
+    for (const double v : p.stream) ASSERT_EQ(v, 0.0) << u.label << ": a failed call hands back no stream";
+  }
+}
+
+// The checks pass a point that meets its target: the water inflow for the volume that function 1
+// gives to 55.50825 mol of water at 25 C, from that amount, gives that volume (m3, the totals
+// block of the stream vector) back.
+TEST_F(RoadFunctionTargets, AVolumeTargetMetPassesTheCheck) {
+  load("h2o-nacl-pitzer");
+  const Point plain = solve(1, 25.0, 1.0, {{"H2OIN", 55.50825}});
+  ASSERT_EQ(plain.ierr, 0);
+  const double volume = plain.stream[1280 + 2];
+  ASSERT_NEAR(volume, 1.00294e-3, 1e-8);
+  const Point p = solve(18, 25.0, 1.0, {{"H2OIN", 55.50825}}, volume, 1.0);
+  ASSERT_EQ(p.ierr, 0) << last_error();
+  EXPECT_NEAR(p.stream[1280 + 2], volume, 1e-6 * volume);
+}
+
+// The pressure of a function that computes it is only a start: 0 there is no refusal.
+TEST_F(RoadFunctionTargets, AStartPressureOfZeroIsNoRefusal) {
+  load("h2o-nacl-pitzer");
+  const Point p = solve(2, 100.0, 0.0, {{"H2OIN", kWater}});
+  EXPECT_NE(p.ierr, 107);
+  EXPECT_NE(last_error(), kPressure);
+}
+
+}  // namespace engine_road_function_targets_test
