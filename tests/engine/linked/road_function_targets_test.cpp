@@ -157,15 +157,16 @@ TEST_F(RoadFunctionTargets, VapourOnlyGivesTheVapourWhereItIsTheStateAndFailsWhe
   }
 }
 
-// A trace of water in n-hexane at 1 atm: at 80 C all of it is vapour, and function 24 gives
+// A trace of water in n-hexane at 1 atm (less than the hexane liquid dissolves at 25 C, 4.5e-4
+// of its moles): at 80 C all of it is vapour, and function 24 gives
 // the point function 1 gives; at 25 C (hexane boils at 69 C) function 1 condenses the hexane
 // as the second liquid, and function 24 fails with its message.
 TEST_F(RoadFunctionTargets, VapourOnlyFailsWhereTheOrganicLiquidForms) {
   load("h2o-hexane");
-  const std::map<std::string, double> feed = {{"H2OIN", 0.01}, {"C6H14IN", 1.0}};
+  const std::map<std::string, double> feed = {{"H2OIN", 2e-4}, {"C6H14IN", 1.0}};
   const Point hot = solve(1, 80.0, 1.0, feed);
   ASSERT_EQ(hot.ierr, 0);
-  ASSERT_NEAR(hot.vapour(), 1.01, 1e-12);
+  ASSERT_NEAR(hot.vapour(), 1.0002, 1e-12);
   const Point vapour = solve(24, 80.0, 1.0, feed);
   ASSERT_EQ(vapour.ierr, 0) << last_error();
   // The same vapour (the activities of the absent liquid's species are no part of it).
