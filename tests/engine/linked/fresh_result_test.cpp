@@ -214,4 +214,31 @@ TEST(FreshResult, FunctionSevenAfterTheLoadWithAndWithoutTheReuses) {
   scratch::expect_same(on, off, 1e-10, "function 7 with the default reuses against without them");
 }
 
+// Function 12 (enthalpy given, temperature computed) from a warm start after another function
+// 12: it solves for its own target, not the earlier call's; with the default reuses and
+// without them.
+TEST(FreshResult, WarmFunctionTwelveAfterAnotherOnButane) {
+  if (in_child()) return child_call();
+  const std::vector<Line> calls = {
+      {1, 0, 239.305831377851, 1037.7779719662913, 0, 0, 0, 1, {55.508, 3.9802402227109344}},
+      {12, 1, 293.00000879000004, 0.05640711602121141, -3649915.390278, 0, 0, 1, {55.508, 3.39986011694421}},
+      {12, 1, 122.453344, 4169.6374534208, -3942213.036736947, 0, 0, 0, {55.508, 4.888129103244905}}};
+  expect_fresh_result("h2o-butane", calls);
+  elec::default_reuses::set_enabled(false);
+  expect_fresh_result("h2o-butane", calls);
+  elec::default_reuses::set_enabled(true);
+}
+
+// Function 1 after a warm-started function 12 on h2o-nacl: the point at its own temperature
+// and pressure, as a fresh process solves it.
+TEST(FreshResult, FunctionOneAfterAWarmFunctionTwelveOnSodiumChloride) {
+  if (in_child()) return child_call();
+  const std::vector<Line> calls = {{1, 0, 25, 1, 0, 0, 0, 1, {55.508, 1.0}},
+                                   {12, 1, 100.0, 2.0, -3882586.8, 0, 0, 1, {55.508, 2.0}},
+                                   {1, 0, 121.0, 2.0, 0, 0, 0, 1, {55.508, 1e-4}}};
+  const scratch::Solved r = expect_fresh_result("h2o-nacl", calls);
+  EXPECT_EQ(r.ierr, 0);
+  EXPECT_NEAR(r.y[300], 394.15, 1e-9);
+}
+
 }  // namespace engine_fresh_result_test
