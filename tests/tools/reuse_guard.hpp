@@ -1,9 +1,10 @@
 // The guard of the engine's reuse of earlier work: a shipped model runs a sequence of points as
 // a regression program calls them (several compositions at one temperature, then another
-// temperature, then the first again, then a flash) once with a reuse switched on and once, from
-// a fresh load, with it off; every value handed back (status, stream, species vector,
-// activities, scale, Gibbs energies) must agree to 1e-10 relative. Each reuse has its own
-// switch and its own test file that runs this guard over `kShippedModels`.
+// temperature, then the first again, then flashes, then points whose temperature is solved for)
+// once with a reuse switched on and once, from a fresh load, with it off; every value handed back
+// (status, stream, species vector, activities, scale, Gibbs energies) must agree to 1e-10
+// relative. Each reuse has its own switch and its own test file that runs this guard over
+// `kShippedModels`.
 #pragma once
 
 #include <gtest/gtest.h>
