@@ -13,13 +13,11 @@
 #include "initial/estimate_shortcuts.hpp"
 #include "services/name_reuse.hpp"
 #include "solver/temperature_step.hpp"
-#include "thermo/kwindow_reuse.hpp"
 #include "thermo/temperature_reuse.hpp"
 
 namespace elec::default_reuses {
 
 inline void set_enabled(bool on) {
-  kwindow_reuse::set_enabled(on);
   text_reuse::set_enabled(on);
   layout_reuse::set_enabled(on);
   name_reuse::set_enabled(on);

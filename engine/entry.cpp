@@ -14,7 +14,6 @@
 #include "services/files.hpp"
 #include "services/names.hpp"
 #include "services/strings.hpp"
-#include "thermo/kwindow_reuse.hpp"
 #include "thermo/stdstate_reuse.hpp"
 #include "thermo/temperature_reuse.hpp"
 
@@ -80,7 +79,6 @@ void EQINIT(std::string_view NAME, int& NI, base::ArrayRef<base::C16, 1> INNAM, 
   // A model load starts from the state the storage step left: nothing of an earlier model, an
   // earlier call or a failed one stays behind to change what this model gives.
   data::restore_storage_state();
-  kwindow_reuse::forget();
   stdstate_reuse::forget();
   auto& sv = data::CSERVS;
   auto& c = data::CTRA2A;
@@ -195,13 +193,12 @@ void EQCALC(int IFUNC, int INIT, double TC, double P, base::ArrayRef<double, 1> 
   sv.IPRTRM = 0;
   sv.IPRBOU = 0;
   e.NITCUM = 0;
-  // The K-value windows and standard states of earlier solves at the same state, and the
-  // parameters kept per temperature, serve this point too.
-  kwindow_reuse::begin_point();
+  // The standard states of earlier solves at the same state, and the parameters kept per
+  // temperature, serve this point too.
   stdstate_reuse::begin_point();
   temperature_reuse::begin_point();
   struct PointEnd {
-    ~PointEnd() { kwindow_reuse::end_point(), stdstate_reuse::end_point(), temperature_reuse::end_point(); }
+    ~PointEnd() { stdstate_reuse::end_point(), temperature_reuse::end_point(); }
   } point_end;
   FRESET();
   if (INIT == 0) {

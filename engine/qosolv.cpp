@@ -557,6 +557,9 @@ void Solver::entry() {
   e_.ITRLAX = 0;
   e_.NVCHK = e_.NOCHK = 0;
   e_.IVAPRN = e_.IORGRN = 0;
+  // The values saved when the vapour was added belong to the solve that saved them: a vapour
+  // removed in this solve must not bring back an earlier call's solution.
+  e_.IVSAVE = 0;
   e_.IGMREQ = 0;
   // The temperature-derivative sum and the stored heat capacity of an earlier solve.
   e_.TDSUM = 0.0;

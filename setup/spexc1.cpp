@@ -15,7 +15,6 @@
 #include "data/records.hpp"
 #include "engine/engine.hpp"
 #include "modelfile/readdb.hpp"
-#include "thermo/kwindow_reuse.hpp"
 #include "thermo/stdstate_reuse.hpp"
 #include "services/fatal.hpp"
 #include "services/files.hpp"
@@ -183,9 +182,8 @@ void header() {
   auto& s = data::CSERVS;
   if (s.IPROUE == 0 && s.IPRTRM == 0) s.IPRTRM = 1;
   int ierr = 0;
-  // A model read makes the kept K-value windows and standard states of the one before meaningless (EQINIT drops
+  // A model read makes the kept standard states of the one before meaningless (EQINIT drops
   // them the same way).
-  elec::kwindow_reuse::forget();
   elec::stdstate_reuse::forget();
   elec::READDB(0, ierr);
   int nrows = 0;

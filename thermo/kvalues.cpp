@@ -17,7 +17,6 @@
 #include "solver/solver.hpp"
 #include "solver/solver_util.hpp"
 #include "thermo/hkf.hpp"
-#include "thermo/kwindow_reuse.hpp"
 #include "thermo/solids.hpp"
 #include "thermo/stdstate.hpp"
 #include "thermo/water.hpp"
@@ -67,79 +66,7 @@ void evaluate(int N, double T, double P) {
   if (data::CSOL2A.JGENEQA > 0) KVALALT(T, P);
 }
 
-// The kept windows: per entry the state it was evaluated at and the four rows of the window as
-// the refresh left them (the fitted coefficients in rows 1 to 3, the last state's constants in
-// row 4). A small ring: a point at one temperature asks for a handful of states.
-struct KWindowKey {
-  double t = 0.0, p = 0.0;
-  int n = -1, imodtyp = 0, nhelg = 0, nhdir = 0, ikconv = 0;
-  bool operator==(const KWindowKey&) const = default;
-};
-struct KWindows {
-  static constexpr int kSlots = 16;
-  bool enabled = true;
-  int depth = 0;  // points being solved (EQCALC calls on the stack)
-  int used = 0, next = 0;
-  std::array<KWindowKey, kSlots> key{};
-  std::array<std::vector<double>, kSlots> coef{};
-};
-KWindows& kwindows() {
-  static KWindows w;
-  return w;
-}
-
-KWindowKey window_key(int N, double T, double P) {
-  const auto& u = data::CUNTHM;
-  return {T, P, N, u.IMODTYP, data::CSOL2F.NHELG, data::CSOL2F.NHDIR, u.IKCONV};
-}
-
-bool window_reusable() {
-  const auto& w = kwindows();
-  return w.enabled && w.depth > 0 && data::CUNTHM.IREGPS < 1 && data::CSOL2A.JGENEQA <= 0;
-}
-
-// The kept window of state K into C (4 x N); false when none is kept.
-bool take_window(const KWindowKey& k, base::Array<double, 2>& c) {
-  if (!window_reusable()) return false;
-  auto& w = kwindows();
-  for (int s = 0; s < w.used; ++s) {
-    if (!(w.key[static_cast<std::size_t>(s)] == k)) continue;
-    const auto& v = w.coef[static_cast<std::size_t>(s)];
-    for (int i = 1; i <= k.n; ++i)
-      for (int r = 1; r <= 4; ++r) c(r, i) = v[static_cast<std::size_t>(4 * (i - 1) + r - 1)];
-    return true;
-  }
-  return false;
-}
-
-void keep_window(const KWindowKey& k, const base::Array<double, 2>& c) {
-  if (!window_reusable()) return;
-  auto& w = kwindows();
-  const auto s = static_cast<std::size_t>(w.next);
-  w.key[s] = k;
-  auto& v = w.coef[s];
-  v.resize(static_cast<std::size_t>(4 * std::max(k.n, 0)));
-  for (int i = 1; i <= k.n; ++i)
-    for (int r = 1; r <= 4; ++r) v[static_cast<std::size_t>(4 * (i - 1) + r - 1)] = c(r, i);
-  w.next = (w.next + 1) % KWindows::kSlots;
-  w.used = std::min(w.used + 1, KWindows::kSlots);
-}
-
 }  // namespace
-
-namespace kwindow_reuse {
-void set_enabled(bool on) {
-  kwindows().enabled = on;
-  forget();
-}
-bool enabled() { return kwindows().enabled; }
-void forget() {
-  kwindows().used = 0;
-  kwindows().next = 0;
-}
-void begin_point() { ++kwindows().depth; }
-void end_point() { kwindows().depth = std::max(kwindows().depth - 1, 0); }
-}  // namespace kwindow_reuse
 
 double QOHKVL(double T, double P, int IREAC) {
   auto& cache = data::CGEN17.KCACHE;
@@ -420,26 +347,18 @@ void QOKCALC(int N, double T, double P) {
   }
   if (refresh) {
     const double dp = 0.10000000149011612 * P;
-    const KWindowKey key = window_key(N, T, P);
-    if (take_window(key, c)) {
-      // The window of an earlier refresh at this state; the evaluation would have left the
-      // pressure derivatives zeroed as well.
-      dlp.fill(0.0);
-    } else {
-      const double states[4][2] = {{T, P}, {T - 2.5, P}, {T + 2.5, P}, {T + 2.5, P + dp}};
-      for (int r = 0; r < 4; ++r) {
-        evaluate(N, states[r][0], states[r][1]);
-        for (int i = 1; i <= N; ++i) c(r + 1, i) = akv(i);
-      }
-      for (int i = 1; i <= N; ++i) {
-        const double c2 = (c(3, i) - c(2, i)) / 5.0;
-        const double c3 = (c(4, i) - c(3, i)) / ((P + dp) - P);
-        const double c1 = c(1, i) - T * c2 - P * c3;
-        c(1, i) = c1;
-        c(2, i) = c2;
-        c(3, i) = c3;
-      }
-      keep_window(key, c);
+    const double states[4][2] = {{T, P}, {T - 2.5, P}, {T + 2.5, P}, {T + 2.5, P + dp}};
+    for (int r = 0; r < 4; ++r) {
+      evaluate(N, states[r][0], states[r][1]);
+      for (int i = 1; i <= N; ++i) c(r + 1, i) = akv(i);
+    }
+    for (int i = 1; i <= N; ++i) {
+      const double c2 = (c(3, i) - c(2, i)) / 5.0;
+      const double c3 = (c(4, i) - c(3, i)) / ((P + dp) - P);
+      const double c1 = c(1, i) - T * c2 - P * c3;
+      c(1, i) = c1;
+      c(2, i) = c2;
+      c(3, i) = c3;
     }
     if (N >= 1) {
       u.TKHIGH = T + 2.5;

@@ -1,9 +1,10 @@
 // The guard of the engine's reuse of earlier work: a shipped model runs a sequence of points as
 // a regression program calls them (several compositions at one temperature, then another
-// temperature, then the first again, then a flash) once with a reuse switched on and once, from
-// a fresh load, with it off; every value handed back (status, stream, species vector,
-// activities, scale, Gibbs energies) must agree to 1e-10 relative. Each reuse has its own
-// switch and its own test file that runs this guard over `kShippedModels`.
+// temperature, then the first again, then flashes, then points whose temperature is solved for)
+// once with a reuse switched on and once, from a fresh load, with it off; every value handed back
+// (status, stream, species vector, activities, scale, Gibbs energies) must agree to 1e-10
+// relative. Each reuse has its own switch and its own test file that runs this guard over
+// `kShippedModels`.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,12 +23,19 @@ constexpr double kWaterPerKg = 55.508250191225926;
 
 struct Step {
   int func;
-  double tc, amount;  // C; mol of every input species but water
+  double tc, amount;  // C (the start temperature where the function computes it); mol of every
+                      // input species but water
+  double spec1 = 0.0;
+  bool above_last_enthalpy = false;  // SPEC1 is the last point's enthalpy plus spec1
 };
 
-// The sequence: three amounts at 25 C, two at 80 C, 25 C again, then two flashes at 25 C.
-inline const std::vector<Step> kSequence = {{2, 25.0, 0.5}, {2, 25.0, 1.0}, {2, 25.0, 3.0}, {2, 80.0, 1.0},
-                                            {2, 80.0, 4.0}, {2, 25.0, 1.0}, {1, 25.0, 1.0}, {1, 25.0, 2.0}};
+// The sequence: three amounts at 25 C, two at 80 C, 25 C again, then two flashes at 25 C; then
+// three functions that solve for the temperature at 1 atm: a vapour amount of 1 mol (function
+// 7), the last point's enthalpy raised by 20000 cal (function 12) and pH 6.8 (function 14).
+inline const std::vector<Step> kSequence = {
+    {2, 25.0, 0.5}, {2, 25.0, 1.0}, {2, 25.0, 3.0}, {2, 80.0, 1.0},        {2, 80.0, 4.0},
+    {2, 25.0, 1.0}, {1, 25.0, 1.0}, {1, 25.0, 2.0}, {7, 90.0, 1.0, 1.0},   {1, 25.0, 1.0},
+    {12, 25.0, 1.0, 20000.0, true}, {14, 25.0, 1.0, 6.8}};
 
 inline const std::vector<const char*> kShippedModels = {"h2o-nacl-pitzer", "h2o-nacl",     "h2o-kcl-nacl-pitzer",
                                                         "h2o-nacl-halite", "h2o-nacl-mse", "h2o-butane"};
@@ -55,7 +63,8 @@ inline std::vector<scratch::Solved> run(const std::string& model, const std::fun
         const bool water = m.in[static_cast<std::size_t>(i - 1)].trimmed() == "H2OIN";
         fin[static_cast<std::size_t>(i - 1)] = water ? kWaterPerKg : s.amount / m.ni;
       }
-      out.push_back(scratch::eqcalc(fin, {.func = s.func, .tc = s.tc}));
+      const double spec1 = s.above_last_enthalpy ? scratch::korval("ENTHALPY") + s.spec1 : s.spec1;
+      out.push_back(scratch::eqcalc(fin, {.func = s.func, .tc = s.tc, .spec1 = spec1}));
     }
   }
   set(default_on);

@@ -1,6 +1,6 @@
 // Every reuse of the engine gives the values of a run without it: one by one, and all those on
-// by default together (they meet in one solve: a kept layout with kept text terms, kept names
-// and kept K windows).
+// by default together (they meet in one solve: a kept layout with kept text terms and kept
+// names).
 #include <string>
 #include <tuple>
 #include <vector>
@@ -15,7 +15,6 @@
 #include "initial/estimate_shortcuts.hpp"
 #include "services/name_reuse.hpp"
 #include "solver/temperature_step.hpp"
-#include "thermo/kwindow_reuse.hpp"
 #include "thermo/stdstate_reuse.hpp"
 #include "thermo/temperature_reuse.hpp"
 #include "tools/reuse_guard.hpp"
@@ -29,7 +28,6 @@ struct Reuse {
 };
 
 const std::vector<Reuse> kReuses = {
-    {"kvalue_windows", elec::kwindow_reuse::set_enabled, true},
     {"text_terms", elec::text_reuse::set_enabled, true},
     {"layout", elec::layout_reuse::set_enabled, true},
     {"names", elec::name_reuse::set_enabled, true},
