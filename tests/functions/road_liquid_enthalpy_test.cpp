@@ -1,12 +1,18 @@
-// Built-in function 5 code 6 (the enthalpy of the first liquid) on a solved point: the shipped
-// water and n-butane example loaded by EQINIT, one point solved by EQCALC, then one row of the
-// model's liquid enthalpy coefficients raised, as a model with that coefficient would have it.
+// Built-in function 5 code 6 (the enthalpy of the first liquid) on a solved point: the water and
+// n-butane example without its vapours' standard-state rows (so the liquid takes its enthalpies
+// from the coefficient rows, not from the standard-state data) loaded by EQINIT, one point solved
+// by EQCALC, then one row of the model's liquid enthalpy coefficients raised, as a model with
+// that coefficient would have it.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <string>
 
 #include "data/records.hpp"
 #include "functions/functions.hpp"
+#include "tools/example_models.hpp"
+#include "tools/model_builder.hpp"
 #include "tools/scratch_load.hpp"
 
 namespace functions_road_liquid_enthalpy_test {
@@ -18,13 +24,18 @@ namespace functions_road_liquid_enthalpy_test {
 // water's was read NP species off: butane's row went with the species after it.
 TEST(RoadLiquidEnthalpy, CoefficientRowGoesWithItsOwnSpecies) {
   scratch::Dir dir;
-  const scratch::Model model = dir.load_shipped("h2o-butane");
+  const tools::PublishedData d = tools::load_published(std::string(ELEC_SOURCE_DIR) + "/data/published");
+  tools::ChemModel m = tools::water_free_butane(d);
+  m.standard_state.clear();
+  m.name = "butane-coef";
+  std::ofstream(dir.path() / (m.name + ".dbs"), std::ios::binary) << tools::write_model(tools::build_model(m)).text();
+  const scratch::Model model = scratch::Dir::load(m.name);
   ASSERT_GT(model.nu, 0);
   const scratch::Solved p =
       scratch::eqcalc(model.feed({{"H2OIN", 55.508}, {"C4H10IN", 0.001}}), {.func = 1, .tc = 25.0, .p = 1.0});
   ASSERT_EQ(p.ierr, 0);
   const auto& f = data::CSOL2F;
-  if (f.NHELG == 1 || f.NHELG == 3) GTEST_SKIP() << "the model takes its enthalpies from the HKF data";
+  ASSERT_FALSE(f.NHELG == 1 || f.NHELG == 3) << "the model takes its enthalpies from the standard-state data";
   const int np = data::CSOL2A.NP, s = model.species("C4H10AQ");
   ASSERT_GT(s, np + 1);
   const int row = s - np;
