@@ -628,6 +628,12 @@ bool run(Call& c) {
   if (code == 16) {
     c.IERR = 0;
     const double nl2 = c.nL2();
+    // The mixed-solvent model hands RACDEN the packed solution list (water, then the aqueous and
+    // ionic species), which its liquid-density branch maps by the mixed-solvent positions. With
+    // the cubic-equation organic liquid (control item 123 = 1) RACDEN passes the list to the
+    // cubic equation's density as if it held the cubic-equation species; it lines up only where
+    // those species come first in the model's order. No model of that kind is shipped or can be
+    // written yet, so the list stays as it is until one can show the right order.
     std::vector<double> y = ms ? packed_solution(c) : counterpart_composition(c);
     EQPSET3(c.IERR);
     double rho = 0.0;
