@@ -317,6 +317,9 @@ double GMFCC_SS316(double xcr, double xni, double xmo, double xc, double T, doub
   return phase_at(end_members(false, T, P), xcr, xni, xmo, xc);
 }
 
+// A phase code other than BCC (2) or FCC (1) names no phase: the potentials and activities of
+// such a call are all 0, not the activities of 1 that a zero Gibbs energy would give each
+// element present (they would read as pure elements). Only direct callers can pass one.
 void POT_SS316(double* pot, double xcr, double xni, double xmo, double xc, double T, double P, int phase) {
   if (phase != kBccCode && phase != kFccCode) {
     std::fill(pot, pot + 6, 0.0);
@@ -381,6 +384,7 @@ double GMFCC_DUP(double xcr, double xni, double xmo, double xc, double xn, doubl
   return phase_at(end_members(false, T, P, true), xcr, xni, xmo, xc, xn);
 }
 
+// An unknown phase code gives all zeros, as for the 316 grade.
 void POT_DUP(double* pot, double xcr, double xni, double xmo, double xc, double xn, double T, double P, int phase) {
   if (phase != kBccCode && phase != kFccCode) {
     std::fill(pot, pot + 7, 0.0);

@@ -49,13 +49,16 @@ constexpr double kMaxTemperature = 1000.0;
 // Normalises a composition by amounts (code 1) or masses (code 2); returns the stored code.
 int normalise(TextFile& f, int code, int ncmp, std::vector<double>& x,
               const std::vector<double>& mw, const std::string& note) {
+  // Codes other than 1 and 2 store the values as read, signs included; only a value that is
+  // no number at all is refused. Amounts and masses to be normalised must be 0 or more.
+  const bool normalised = code == 1 || code == 2;
   for (int k = 0; k < ncmp; ++k) {
     const double v = x[static_cast<std::size_t>(k)];
-    if (!std::isfinite(v) || v < 0.0)
+    if (!std::isfinite(v) || (normalised && v < 0.0))
       f.fail("composition value " + std::to_string(k + 1) + " of the point (" + shown_number(v) +
-             ") is not a finite amount of 0 or more" + note);
+             ") is not a finite " + (normalised ? "amount of 0 or more" : "number") + note);
   }
-  if (code != 1 && code != 2) return code;
+  if (!normalised) return code;
   double s = 0.0;
   for (int k = 0; k < ncmp; ++k) {
     if (code == 2) {

@@ -360,13 +360,17 @@ void REGFUN(base::ArrayRef<double, 1> X, int M, int N, base::ArrayRef<double, 1>
       a.conc = conc;
       a.z = z;
       a.L0 = lam0.data();
-      a.TMAX = w.TMAXB;
-      a.TMIN = w.TMINB;
+      // A fit evaluates every point at its own temperature (no bracket quantities were computed
+      // for it): the range passed is then the one under which nothing is bracketed.
+      a.TMAX = w.MODE == 1 ? 1000.0 : w.TMAXB;
+      a.TMIN = w.MODE == 1 ? -1000.0 : w.TMINB;
       a.L0B1 = &w.LAM0P2(1, pt);
       a.L0B2 = &w.LAM0P3(1, pt);
       a.EPSB1 = w.AUX1PT(pt);
       a.EPSB2 = w.AUX3PT(pt);
-      // The stored mixture viscosities are in mPa s; the conductivity model takes Pa s.
+      // The stored mixture viscosities (VISPT0 and the bracket values AUX2PT, AUX4PT) are in
+      // mPa s; the conductivity model takes Pa s. Passed as stored, they would enter it a
+      // thousand times too large.
       a.ETAB1 = w.AUX2PT(pt) / 1000.0;
       a.ETAB2 = w.AUX4PT(pt) / 1000.0;
       a.RAD = &w.SPMAPPT(1, pt);

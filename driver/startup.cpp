@@ -8,6 +8,7 @@
 #include "driver/engine_api.hpp"
 #include "driver/textin.hpp"
 #include "driver/work.hpp"
+#include "modelfile/readdb.hpp"
 
 namespace elec {
 
@@ -30,6 +31,8 @@ void ALLWRK(int /*IDUMMY*/) {
   f.NHELG = 1;
   p.NSCLE = 300;
   p.NMSE = 300;
+  // The mixed-solvent framework switch (control-block item 59) starts as the framework's.
+  data::CSOL127.MSEFRAME = 1;
 
   // Model dimensions. The liquid-name maximum follows the model's density-entry count.
   const int L = std::max(51, f.NPITAQ);
@@ -75,7 +78,9 @@ void ALLWRK(int /*IDUMMY*/) {
   p.MAXPCA = a.NPCAT;
   p.MAXPAN = a.NPANI;
   p.MAXPNE = a.NPNEU;
-  p.MAXSCX = 1;
+  // The surface-complexation extent: the sites of control-block item 70 as they stand, plus 1.
+  const auto& item = modelfile::control_block().item;
+  p.MAXSCX = item[70] + 1;
   p.MAXSSM = 50;
   p.MAXLAT = 26;
   p.MAXRDS = p.MAXRDV = p.MAXRIV = p.MAXRPA = p.MAXRGX = 1;
@@ -118,15 +123,22 @@ void ALLWRK(int /*IDUMMY*/) {
   p.MAXC9R = 2;
   p.MAX91A = 0;
   p.MAX91B = 0;
-  p.MAXK41 = 300;
-  p.MAXK65 = 0;
-  p.MAXK66 = 0;
+  // Counts of control-block items 41, 65 and 66 as they stand: before any model is read they
+  // are 0, which gives 300, 0 and 0; the reader grows the lists a model needs.
+  p.MAXK41 = std::max(item[41], 300);
+  p.MAXK65 = item[65];
+  p.MAXK66 = item[66];
   p.MAXC8A = 10;
   p.MAXC13 = 100;
   p.MAXLPI = L + 150;
   p.MAXC7A = 150;
 
-  // Work-array extents of single routines.
+  // Work-array extents of single routines. These, MAXTRM, MAXT01-MAXT09 and the numeric limits
+  // below are written for a host to read; the routines that use them keep their values as
+  // constants equal to these defaults (work arrays sized from the problem's own counts, the
+  // logarithm clamps of the solver), so a host that writes others changes nothing. This program
+  // writes only the defaults, and MAXT07 keeps its start value: the transport count it would
+  // track is held by the transport records themselves.
   p.MAXSJE = p.MAXUNK * 305;
   p.MAXSE2 = 610;
   p.MAXUN2 = p.MAXUNK * p.MAXUNK;

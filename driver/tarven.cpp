@@ -296,8 +296,11 @@ void precompute(int p, BlockNotes& notes) {
   double vol[kMaxSolv] = {}, vol1[kMaxSolv] = {}, vol2[kMaxSolv] = {};
   tl.slvden(T, vol);
   Bracket b;
-  // Outside the range of the pair parameters the conductivity is bracketed at its limits.
-  if (w.IPROP == 1 && (T < w.TMINB || T > w.TMAXB)) {
+  // Outside the range of the pair parameters a predicted conductivity is bracketed at its
+  // limits. A fit brackets nothing: its trial parameters are the ones being fitted, they hold at
+  // every temperature of the data, and a bracket would mix them with the file's values at the
+  // second bracket temperature; each point is evaluated at its own temperature.
+  if (w.IPROP == 1 && w.MODE != 1 && (T < w.TMINB || T > w.TMAXB)) {
     b.bracket = true;
     if (T < w.TMINB) b.T1 = w.TMINB, b.T2 = w.TMINB + 1.0;
     else b.T1 = w.TMAXB, b.T2 = w.TMAXB - 1.0;

@@ -243,6 +243,9 @@ double user_rate(int K) {
   }
 
   const double ph = val(st.NPHPT);
+  // An equilibrium constant that is not positive (or a reaction without its KEQ variable) is
+  // passed as 0, the value the rate forms treat as "no constant": a zero or negative K would
+  // otherwise enter them as a divisor or under a logarithm.
   double keq = val(keq_var(K));
   if (!(keq > 0.0)) keq = 0.0;
   const double liqmol = val(st.NLIQPT);

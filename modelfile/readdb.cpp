@@ -22,6 +22,7 @@
 #include "services/messages.hpp"
 #include "services/names.hpp"
 #include "services/streams.hpp"
+#include "services/system.hpp"
 #include "services/text.hpp"
 #include "thermo/hkf_special.hpp"
 
@@ -32,8 +33,6 @@ std::string g_failure;
 bool g_loaded = false;
 double g_version = 0.0;
 
-// The model format this engine reads.
-constexpr double kEngineVersion = 9.3;
 
 // Closes the model file on every way out of the reader (unless the caller owns the unit).
 class UnitCloser {
@@ -320,7 +319,11 @@ void size_model_tables(DbsInput& in) {
     grow(p.MAXBRX, nb, "NBIOE (biological entries)");
     grow(p.MAXBI6, kBioParameterRows, "biological parameter rows");
     grow(p.MAXBI7, kBioComponentRows, "biological component rows");
+    // The three coefficient tables have their own slot extents (the first MAXBI3, the second
+    // MAXBI2, the third MAXBI1); each takes the file's four slots.
     grow(p.MAXBI3, kBioSlots, "biological coefficient slots");
+    grow(p.MAXBI2, kBioSlots, "biological coefficient slots");
+    grow(p.MAXBI1, kBioSlots, "biological coefficient slots");
     grow(p.MAXBIO, kBioRateRows, "biological rate rows");
     grow(p.MAXBI5, kBioInhibitors, "biological inhibitor entries");
     grow(p.MAXBI4, kBioInhibitorKeys, "biological inhibitor keys");
@@ -407,7 +410,13 @@ ControlBlock& control_block() {
 const std::string& read_failure() { return g_failure; }
 bool model_loaded() { return g_loaded; }
 double file_version() { return g_version; }
-double engine_version() { return kEngineVersion; }
+// The model format this engine reads: the product version of the build identification, read
+// as a number.
+double engine_version() {
+  base::FString<80> date, dbver, pver, pbuild, btime;
+  elec::DATEVERS(date.span(), dbver.span(), pver.span(), pbuild.span(), btime.span());
+  return std::stod(std::string(pver.trimmed()));
+}
 
 VersionLine scan_version_line(std::string_view line) {
   VersionLine r;

@@ -337,6 +337,9 @@ void GETTRPRP(modelfile::DbsInput& IN, int NU, const base::Array<base::C16, 1>& 
   // made again (the earlier model's transport data go with them).
   if (!transport_arrays_fit()) ALLTRAN(1);
   ALLTRAN(0);
+  // The surface-tension pair factors start at 1 (no correction). The allocation fills them with
+  // 1.0 too, so a model without transport solvents (where this loop does nothing) also keeps
+  // factors of 1, never 0, which would cancel every solvent's share.
   for (int t = 1; t <= ntr; ++t)
     for (int s = 1; s <= ntr; ++s) A.SLPSTF(s, t) = 1.0;
   A.NH4LST = 0;

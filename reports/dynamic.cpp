@@ -36,6 +36,30 @@ bool log(int unit, const std::vector<std::string>& records) {
   return true;
 }
 
+// The state block of the diagnostic block: temperature, pressure, the FRAC terms and, per inflow,
+// its name, its amount and the two parts of its amount as a function of FRAC.
+void state_block(int unit) {
+  const auto& c = data::CTRA2A;
+  std::vector<base::Arg> args = {c.TEMK, c.PATM, c.FRACVL, c.FENXVL, c.FENYVL};
+  const int ni = data::CSOL2A.NI;
+  const auto& vali = data::CSOL3E.VALI;
+  const auto& names = data::CTRA2D.INFBNM;
+  std::vector<std::string> short_names;  // reserved whole: the arguments view its entries
+  short_names.reserve(static_cast<std::size_t>(std::max(ni, 0)));
+  for (int i = 1; i <= ni; ++i) {
+    const auto at = [i](const base::Array<double, 1>& a) { return a.allocated() && i <= a.size() ? a(i) : 0.0; };
+    short_names.emplace_back(names.allocated() && i <= names.size() ? names(i).view().substr(0, 8) : "");
+    args.insert(args.end(), {i, std::string_view(short_names.back()), at(vali), at(c.FINXVL), at(c.FINYVL)});
+  }
+  const std::string block = ni > 0 ? "100(/,I6,1X,A8,1P,E13.5,2E16.5)" : "";
+  const std::string fmt = "('     TEMPERATURE',F12.4,' K','     PRESSURE',F12.4,' ATM',/,/,"
+                          "'     FOR  ENTHALPY=FENX+FRAC*FENY  AND','  VALI(I)=FX(I)+FRAC*FY(I)',/,"
+                          "'     FRAC',1P,E13.5,'     FENX',E13.5,'     FENY',E13.5,/,20X,"
+                          "'VALI             FX              FY'" +
+                          (block.empty() ? std::string() : "," + block) + ")";
+  log(unit, base::format_records(fmt, args));
+}
+
 }  // namespace
 
 namespace elec {
@@ -89,25 +113,9 @@ void DYHIST() {
     r.push_back(base::format("('   COMPUTATION TYPE:',I3,'  --  VOLUME FIXED, FRAC UNKNOWN')", {0}));
   else if (c.IVOLUM == 1)
     r.push_back(base::format("('   COMPUTATION TYPE:',I3,'  --  FRAC FIXED, VOLUME UNKOWN')", {1}));
-  if (!log(unit, r)) return;
-  std::vector<base::Arg> args = {c.TEMK, c.PATM, c.FRACVL, c.FENXVL, c.FENYVL};
-  const int ni = data::CSOL2A.NI;
-  const auto& vali = data::CSOL3E.VALI;
-  const auto& names = data::CTRA2D.INFBNM;
-  std::vector<std::string> short_names;  // reserved whole: the arguments view its entries
-  short_names.reserve(static_cast<std::size_t>(std::max(ni, 0)));
-  for (int i = 1; i <= ni; ++i) {
-    const auto at = [i](const base::Array<double, 1>& a) { return a.allocated() && i <= a.size() ? a(i) : 0.0; };
-    short_names.emplace_back(names.allocated() && i <= names.size() ? names(i).view().substr(0, 8) : "");
-    args.insert(args.end(), {i, std::string_view(short_names.back()), at(vali), at(c.FINXVL), at(c.FINYVL)});
-  }
-  const std::string block = ni > 0 ? "100(/,I6,1X,A8,1P,E13.5,2E16.5)" : "";
-  const std::string fmt = "('     TEMPERATURE',F12.4,' K','     PRESSURE',F12.4,' ATM',/,/,"
-                          "'     FOR  ENTHALPY=FENX+FRAC*FENY  AND','  VALI(I)=FX(I)+FRAC*FY(I)',/,"
-                          "'     FRAC',1P,E13.5,'     FENX',E13.5,'     FENY',E13.5,/,20X,"
-                          "'VALI             FX              FY'" +
-                          (block.empty() ? std::string() : "," + block) + ")";
-  if (!log(unit, base::format_records(fmt, args))) return;
+  // A failed write ends the diagnostic block early; the variable dump and the closing line
+  // are written all the same.
+  if (log(unit, r)) state_block(unit);
   VARPRI(unit);
   base::units().write(unit, " ");
 }

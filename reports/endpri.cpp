@@ -37,7 +37,8 @@ int unit(int g) {
 }
 
 // The 12-character value field of a rewritten line: " 1.25000E+01", "-3.40000E-03",
-// " 0.00000D+00"; a three-digit exponent takes the letter's place (" 1.00000-123").
+// " 0.00000D+00"; a three-digit exponent takes the letter's place (" 1.00000-123"): its last two
+// digits alone would write another number, and the field keeps its 12 characters.
 std::string value_field(double v) {
   if (!elec::NZERO(std::abs(v), 0.0)) return " 0.00000D+00";
   const double a = std::abs(v);

@@ -256,6 +256,9 @@ void EQSOLD(int ICODE, int& N, base::ArrayRef<double, 1> VALUES, int& IERR) {
     case 2001:
     case 2002:
     case 2003: {
+      // Code 2003 gives the whole scaling vector, as 2001 and 2002 give theirs: the branch
+      // without an aqueous phase copies the caller's whole scaling vector into it, so no count
+      // shorter than its length is known; entries past the model's scaling solids are 0.
       const auto& v = ICODE == 2001 ? data::CSOL116.A1 : ICODE == 2002 ? data::CSOL116.A2 : data::CSOL116.A3;
       const int n = v.allocated() ? static_cast<int>(v.size()) : 0;
       if (count_only) {

@@ -328,7 +328,8 @@ void SCFLOW(base::ArrayRef<double, 1> SPAMT) {
   auto solid_row = [&](int row) { return row >= 1 && row <= flows_t.extent(1) ? row : 0; };
   // Water taken by d of an exchanged anion (code 0: one per charge, code 1: hydronium, two).
   auto water_share = [&](double d) { return model == 0 ? d : model == 1 ? 2.0 * d : 0.0; };
-  // Species whose pair has no inflow stay in the liquid.
+  // A CPI species whose pair has no inflow row stays in the liquid: reducing it with no row to
+  // receive the amount would lose that material from the flow table.
   static std::vector<char> kept;
   kept.assign(static_cast<std::size_t>(nu) + 1, 0);
 
@@ -336,10 +337,10 @@ void SCFLOW(base::ArrayRef<double, 1> SPAMT) {
   for (int i = 1; i <= nu; ++i) {
     const double ai = flows::species_value(i);
     if (of(e.ICPM, i) >= 1 && ai > 0.0) {
-      if (const int row = solid_row(of(data::CENGIN.INFROW, i)); row != 0) {
-        flows_t(row, 4) += ai * E;
-        SPAMT(i) = 0.0;
-      }
+      // The species leaves the liquid; without an inflow row its amount reaches no row of the
+      // solid column.
+      if (const int row = solid_row(of(data::CENGIN.INFROW, i)); row != 0) flows_t(row, 4) += ai * E;
+      SPAMT(i) = 0.0;
     } else if (of(e.ICPI, i) > 0) {
       const double z = zerm(i);
       if (z > 0.0) P += z * ai * E;
@@ -403,7 +404,10 @@ void SCFLOW(base::ArrayRef<double, 1> SPAMT) {
     if (of(e.ICPI, i) > 0 && !kept[static_cast<std::size_t>(i)]) SPAMT(i) = 0.0;
 
   // Enthalpy and volume shares of the moved species: the liquid left behind is evaluated and
-  // its share subtracted from the liquid's value; AV is restored around the evaluations.
+  // its share subtracted from the liquid's value; AV is restored around the evaluations. The
+  // pressure of the evaluations is stored first in every case (the report's fallback pressure);
+  // without either variable the evaluations, whose results would go nowhere, are skipped.
+  data::CTRA2A.PATM = vars::value(sv.pt);
   if (sv.enthasc <= 0 && sv.volsc <= 0) return;
   auto& av = data::CSOL3L.AV;
   static std::vector<double> saved, x;
@@ -412,7 +416,6 @@ void SCFLOW(base::ArrayRef<double, 1> SPAMT) {
   for (int i = 1; i <= nu; ++i) x[static_cast<std::size_t>(i - 1)] = SPAMT(i);
   const double tc = vars::value(sv.t) - 273.15;
   const double enthal = vars::value(sv.enthal), volliq = vars::value(sv.volliq);
-  data::CTRA2A.PATM = vars::value(sv.pt);
   int n = nu, ierr = 0;
   double prop[4] = {0.0, 0.0, 0.0, 0.0};
   auto saved_slot = [&](int v) -> double* {

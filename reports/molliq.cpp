@@ -189,6 +189,8 @@ void MOLLIQ(base::ArrayRef<double, 1> SPAMT, base::ArrayRef<double, 1> XIN) {
             break;
           }
       }
+      // Even the last resort may leave a material unbalanced; the liquid's inflow amounts are
+      // then wrong, and a warning says so rather than letting the totals go silently.
       if (const int k = unbalanced_material(w.x, w.bsave, nm, ni); k != 0) {
         char line[80];
         std::snprintf(line, sizeof line, "              MATERIAL CODE: %4d", mat(k));

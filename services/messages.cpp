@@ -268,6 +268,8 @@ const std::array<BlockText, 187> kBlerrpText = {{
     /* 173 */ {false, {" *** ERROR: Clarifier block not run without bioreactions"}},
     /* 174 */ {false, {" *** ERROR: Membrane block not run with vapor or 2nd liquid", "            phase in the feed"}},
     /* 175 */ {false, {" *** ERROR: Total number of inflow species less equal zero "}},
+    // Code 176 has no text of its own; it is kept with the textless codes 120-122: nothing is
+    // printed and it counts as an error, the safe reading of an unknown block failure.
     /* 176 */ {false, {}},
     /* 177 */ {false, {" *** ERROR: SCRATCH PAD EXISTED"}},
     /* 178 */ {false, {" *** ERROR: Errors in reading the DBS file in BLMAIN1"}},

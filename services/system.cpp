@@ -89,7 +89,8 @@ void DATEVERS(std::span<char> BDATE, std::span<char> DBVER, std::span<char> PVER
               std::span<char> BTIME) {
   base::assign(BDATE, "12-Dec-2026");
   base::assign(DBVER, data::DBSVER.DBSVER.view());
-  base::assign(PVER, "1.0");
+  // The product version is also the highest model-file version the reader accepts.
+  base::assign(PVER, "9.3");
   base::assign(PBUILD, "1.0.0");
   base::assign(BTIME, "12:00 PM");
 }

@@ -524,6 +524,10 @@ void SINDIFA(int N, VecN NAMES, double T, VecR D0, VecR R) {
     for (int q = 1; q <= A.NALENT; ++q) {
       if (A.IALSPC(q) == k) {
         e.found = true;
+        // A table of more than 12 points is read up to its 12th point. This runs inside a
+        // property evaluation of a solved point of the aqueous model, whose tables the model
+        // file sizes; stopping the process there (as the mixed-solvent table readers do with a
+        // table passed to them) would end a host's run over one property.
         e.n = std::min(A.NALMPT(q), kMaxPts);
         for (int i = 1; i <= e.n; ++i) {
           e.tc[i - 1] = A.ALMTEM(offp + i);

@@ -8,6 +8,7 @@
 #include "data/records.hpp"
 #include "driver/species_lists.hpp"
 #include "services/fatal.hpp"
+#include "services/names.hpp"
 #include "transport/arrays.hpp"
 #include "transport/diffusivity.hpp"
 #include "transport/dispatch.hpp"
@@ -29,21 +30,13 @@ void TRINIT(int& NU, VecN SPNAM, VecI ITYPE, VecR Z) {
   if (NU > SPNAM.extent(1))
     FTNSTOP("trinit:  the model has " + std::to_string(NU) + " species; the transport list holds " +
             std::to_string(SPNAM.extent(1)));
-  auto& E = data::CSOL2E;
   for (int i = 1; i <= NU; ++i) {
     SPNAM(i) = data::CSOL2J.VNAME(i);
     Z(i) = eng::ZERM()(i);
-    // Water, ions and neutral aqueous species by their name classes; other species keep the
-    // type the model reader gave them.
-    if (SPNAM(i) == "H2O") {
-      ITYPE(i) = 1;
-    } else if (E.IION(i) > 0) {
-      ITYPE(i) = 3;
-    } else if (E.IAQ(i) > 0) {
-      ITYPE(i) = 2;
-    } else if (selected_type(ITYPE(i))) {
-      ITYPE(i) = 0;
-    }
+    // The type from the name's ending, as the model reader gives it: a 16-character name whose
+    // "ION" or "AQ" fills the last columns is an ion or a neutral aqueous species too.
+    int len = 0;
+    SPETYP(SPNAM(i).view(), ITYPE(i), len);
   }
 }
 
@@ -312,7 +305,11 @@ void TRANCALC(int IPROP, int IOPT, double& R3, double& R4, double& R5, VecR RES)
   } else if (IPROP == 3) {
     DIFLIM(nsel, in.SELNAM, ntw, A.TRSNMW.ref(), nspc, B.TRVNAM.ref(), B.TRZCHG.ref(), cset, T,
            MatR(dlim.data(), nsel, ntw), in.SELSIZ);
-    // Diffusivity pair parameters of the selected species.
+    // Diffusivity pair parameters of the selected species, read at the two species' model
+    // indices. The model file stores this table by (parameter, solvent, solvent), a layout the
+    // stored files keep; it holds no species pairs, so a pair finds values only where both model
+    // indices fall within the solvent extents, and 0 (no pair term) elsewhere. Both sides stay as
+    // they are until the file carries species-pair parameters.
     dp.assign(4 * ns2 * ns2, 0.0);
     Tab3 DP(dp.data(), 4, nsel, nsel);
     for (int i = 1; i <= nsel; ++i)

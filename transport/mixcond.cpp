@@ -238,6 +238,9 @@ void PRECON1(const Precon1In& in, VecR LAMC, VecR LAMA, double& KAPPA, int& IERR
           msacon(T1, ci, cj, ri, rj, zi, zj, li, lj, eps1, eta1, o1, o2);
           if (outside) msacon(T2, ci, cj, ri2, rj2, zi, zj, li2, lj2, in.EPSB2, in.ETAB2, p1, p2);
         }
+        // A pair whose net contribution would be negative adds nothing. The same test is made
+        // on the values at the second bracket temperature: they enter the extrapolation as the
+        // first ones do, and a negative pair there would reverse the sign of its slope.
         if (ai * ci * o1 + aj * cj * o2 < 0.0) o1 = o2 = 0.0;
         if (outside && ai * ci * p1 + aj * cj * p2 < 0.0) p1 = p2 = 0.0;
       }

@@ -72,6 +72,10 @@ void BINPAR(int NSEL, VecN SELNAM, VecR CONC, VecR SELZ, int NTW, VecR XS, doubl
     }
     if (c == n + 1) {
       const double w = single ? xs(s) : xs(s) * xs(t);
+      // A six-term group has no inverse-temperature part and no fourth constant or linear
+      // term: they are taken as 0 here, not from slots an interleaved group of the other kind
+      // (single- or two-solvent) may have filled, so that a group's value depends on its own
+      // records only.
       for (int m = 0; m < 4; ++m) {
         const double u2m = n == 6 ? 0.0 : u2[m];
         const double u0m_ = (n == 6 && m == 3) ? 0.0 : u0[m];

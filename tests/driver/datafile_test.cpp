@@ -97,6 +97,19 @@ TEST(DataFile, SelfDiffusivityBlock) {
   EXPECT_DOUBLE_EQ(w.DEXP(1, 1), 1.5 * static_cast<double>(1e-9f));
   EXPECT_DOUBLE_EQ(w.TPT(2), 268.15);
   EXPECT_DOUBLE_EQ(w.DEXP(2, 1), -1.0);
+  // Composition code 0 stores the values as read, a negative one included, and the point
+  // ends no block (x(1) = -1 and d(1) = -1 have magnitudes of 1); only codes 1 and 2 normalise.
+  elec::reset_work();
+  auto h = elec::TextFile::from_text(
+      "NACLIN H2OIN\n58.443 18.015\n1\nNAION\n1\n-5 -1 0 -1 1 0 1\n0 0 0 0 0 0 0\n", "diff");
+  next_block(h, true);
+  const elec::DriverWork& v = elec::dw();
+  ASSERT_EQ(v.NPT, 1);
+  EXPECT_DOUBLE_EQ(v.TPT(1), 268.15);
+  EXPECT_DOUBLE_EQ(v.CPT(1, 1), -1.0);
+  EXPECT_DOUBLE_EQ(v.CPT(1, 2), 0.0);
+  EXPECT_EQ(v.ICUPT(1), 0);
+  EXPECT_DOUBLE_EQ(v.DEXP(1, 1), -1.0 * static_cast<double>(1e-9f));
   // The same point in kelvin (-5 K) is no temperature the models can evaluate.
   elec::reset_work();
   auto g = elec::TextFile::from_text(

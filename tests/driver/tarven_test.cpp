@@ -324,6 +324,24 @@ TEST(TarvenModels, ConductivityPredictionWithTheTransportModels) {
   EXPECT_NEAR(calculated(s.report(), 1), 0.01067, 0.03 * 0.01067) << s.report();
 }
 
+// A fit evaluates every point at its own temperature: pair parameters whose file range (330
+// to 340 K) leaves out every point of the block fit as those without a range do.
+TEST(TarvenModelsEngineDouble, ConductivityFitIgnoresTheRangeOfThePairParameters) {
+  std::vector<double> fitted[2];
+  for (int ranged = 0; ranged < 2; ++ranged) {
+    Session s;
+    elec::transport_link() = elec::model_transport_link();
+    real_limcon(s);
+    s.dir.write("BINPAR.DAT", n16("NAION") + n16("CLION") + "\n" +
+                                  params(1, {"3.5", ranged ? "340.0" : "0.0", ranged ? "330.0" : "0.0"}, 15) +
+                                  "\n");
+    EXPECT_EQ(s.run("1\nNACL\n1\n1\n1\n1\n1\n2\n"), 0) << s.err.str();
+    for (int p = 1; p <= 3; ++p) fitted[ranged].push_back(calculated(s.report(), p));
+    EXPECT_GT(fitted[ranged][0], 0.0) << s.report();
+  }
+  EXPECT_EQ(fitted[1], fitted[0]);
+}
+
 TEST(TarvenModels, ViscosityWithTheTransportModels) {
   Session s;
   elec::transport_link() = elec::model_transport_link();

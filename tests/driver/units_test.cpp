@@ -12,6 +12,7 @@
 #include "driver/speciation.hpp"
 #include "driver/species_lists.hpp"
 #include "driver/startup.hpp"
+#include "modelfile/readdb.hpp"
 #include "driver/textin.hpp"
 #include "driver/work.hpp"
 #include "engine_double.hpp"
@@ -242,6 +243,30 @@ TEST(Startup, DerivedProblemSizes) {
   EXPECT_EQ(p.MAXJAC, 641);
   EXPECT_EQ(p.MAXSJE, 161650);
   data::CSOL2F.NPITAQ = 0;
+  elec::ALLWRK(0);
+  // Before any model is read the framework switch starts at 1 and the counts of control-block
+  // items 41, 65, 66 and 70 are 0.
+  EXPECT_EQ(data::CSOL127.MSEFRAME, 1);
+  EXPECT_EQ(p.MAXK41, 300);
+  EXPECT_EQ(p.MAXK65, 0);
+  EXPECT_EQ(p.MAXK66, 0);
+  EXPECT_EQ(p.MAXSCX, 1);
+  // Counts standing when the presets are written size the lists they derive.
+  auto& item = modelfile::control_block().item;
+  const auto kept = item;
+  item[41] = 500;
+  item[65] = 2;
+  item[66] = 3;
+  item[70] = 3;
+  elec::ALLWRK(0);
+  EXPECT_EQ(p.MAXK41, 500);
+  EXPECT_EQ(p.MAXK65, 2);
+  EXPECT_EQ(p.MAXK66, 3);
+  EXPECT_EQ(p.MAXSCX, 4);
+  item[41] = 200;
+  elec::ALLWRK(0);
+  EXPECT_EQ(p.MAXK41, 300);
+  item = kept;
   elec::ALLWRK(0);
 }
 

@@ -22,7 +22,7 @@ inline void make_reactor(int nsub, int naut, bool oxygen) {
   p.MAXBRX = nsub + naut;
   p.MAXBI6 = 36;
   p.MAXBI7 = 25;
-  p.MAXBI3 = 4;
+  p.MAXBI3 = p.MAXBI2 = p.MAXBI1 = 4;
   p.MAXBIO = 8;
   p.MAXBI5 = 10;
   p.MAXBI4 = 10;

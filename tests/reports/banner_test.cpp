@@ -16,7 +16,7 @@ namespace reports_banner_test {
 using Records = std::vector<std::string>;
 using data::CENGIN;
 
-const std::string kBanner = "QOR KALVETRONIX........VERSION 1.0 (12-Dec-2026)";
+const std::string kBanner = "QOR KALVETRONIX........VERSION 9.3 (12-Dec-2026)";
 const std::string kPad(22, ' ');
 
 class Banner : public ServicesTest {

@@ -323,6 +323,27 @@ TEST_F(ExchangeSpecies, CpmSpeciesMoveWhollyToTheSolidColumn) {
   EXPECT_EQ(spamt_(1), water);
 }
 
+// A CPM species without an inflow row leaves the liquid all the same; its amount reaches no
+// row of the solid column. The evaluation pressure is stored although the model has neither
+// enthalpy nor volume share variables.
+TEST_F(ExchangeSpecies, CpmSpeciesWithoutInflowRowLeavesTheLiquid) {
+  const int na = species("NAION");
+  CSOL2E.ICPM(na) = 5;
+  functest::write_state(liquid({{"H2O", 50.0}, {"HION", 1e-7}, {"OHION", 1e-7}, {"NAION", 1.0}, {"CLION", 1.0},
+                                {"NACLAQ", 0.5}},
+                               {{"PT", 3.5}}));
+  CTRA2A.PATM = -1.0;
+  elec::FCONV(spamt_.ref());
+  ASSERT_GT(spamt_(na), 0.0);
+  const double water = spamt_(1);
+  elec::SCFLOW(spamt_.ref());
+  ASSERT_EQ(CENGIN.INFROW(na), 0);
+  EXPECT_EQ(spamt_(na), 0.0);
+  EXPECT_EQ(spamt_(1), water);
+  for (int r = 1; r <= CTRA2A.FLOWS.extent(1); ++r) EXPECT_EQ(CTRA2A.FLOWS(r, 4), 0.0) << r;
+  EXPECT_EQ(CTRA2A.PATM, 3.5);
+}
+
 TEST_F(ExchangeSpecies, EqualCpiChargesPairUpWhole) {
   const int na = species("NAION"), cl = species("CLION");
   CSOL2E.ICPI(na) = 3;

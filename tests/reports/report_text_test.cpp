@@ -106,7 +106,7 @@ TEST_F(ReportText, MainResultsReportOfABrine) {
   };
   const Records file = with_rows({
       "\r",
-      " QOR KALVETRONIX........VERSION 1.0 (12-Dec-2026)",
+      " QOR KALVETRONIX........VERSION 9.3 (12-Dec-2026)",
       "",
       "",
       "                      KALVETRONIX SUMMARY OF RESULTS",
@@ -151,7 +151,7 @@ TEST_F(ReportText, MainResultsReportOfABrine) {
   }, "");
   const Records console = with_rows({
       " \f",
-      " QOR KALVETRONIX........VERSION 1.0 (12-Dec-2026)",
+      " QOR KALVETRONIX........VERSION 9.3 (12-Dec-2026)",
       "  ",
       "  ",
       " Kalvetronix Summary of Results",

@@ -110,7 +110,7 @@ TEST_F(SystemTest, DateversGivesItsForms) {
                  std::span<char>(btime));
   EXPECT_TRUE(std::regex_match(bdate, std::regex(R"(\d\d-[A-Z][a-z][a-z]-\d{4})"))) << bdate;
   EXPECT_EQ(dbver, "17.3    ");
-  EXPECT_TRUE(std::regex_match(pver, std::regex(R"(\d\.\d)")));
+  EXPECT_EQ(pver, "9.3");  // the model-file version the reader accepts at most
   EXPECT_TRUE(std::regex_match(pbuild, std::regex(R"(\d+\.\d+\.\d+)")));
   EXPECT_TRUE(std::regex_match(btime, std::regex(R"(\d\d:\d\d [AP]M *)"))) << btime;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "aqueous_state.hpp"
+#include "base/fstring.hpp"
 #include "data/records.hpp"
 #include "transport/arrays.hpp"
 #include "transport/driver.hpp"
@@ -15,8 +16,9 @@ using namespace elec;
 namespace transport_driver_test {
 
 // A solved state of water with KCl at c mol/L (1 L of liquid) and a vapour species, and a
-// transport section with water as the only solvent.
-void kcl_model(double c) {
+// transport section with water as the only solvent. The ions' name-class marks are set as the
+// model reader sets them (an "ION " followed by a blank within the 16 characters).
+void kcl_model(double c, const char* potassium = "KION") {
   trtest::engine_arrays();
   auto& A = data::TRANS00;
   ALLTRAN(1);
@@ -27,14 +29,14 @@ void kcl_model(double c) {
   A.LNH4OH = 0;
   ALLTRAN(0);
   A.TRSNAM(1) = "H2O";
-  const char* names[4] = {"H2O", "K+", "CL-", "CO2VAP"};
+  const char* names[4] = {"H2O", potassium, "CLION", "CO2VAP"};
   const double z[4] = {0.0, 1.0, -1.0, 0.0}, mw[4] = {18.015, 39.1, 35.45, 44.0};
   data::CSOL2A.NU = 4;
   for (int i = 1; i <= 4; ++i) {
     data::CSOL2J.VNAME(i) = names[i - 1];
     eng::ZERM()(i) = z[i - 1];
     eng::AMWSPE()(i) = mw[i - 1];
-    data::CSOL2E.IION(i) = (i == 2 || i == 3) ? 1 : 0;
+    data::CSOL2E.IION(i) = static_cast<int>(base::index(data::CSOL2J.VNAME(i).view(), "ION "));
     data::CSOL2E.IAQ(i) = 0;
   }
   // Limiting conductances in water at 25 C and crystal radii.
@@ -75,6 +77,20 @@ TEST(Trancalc, ConductivityOfAqueousKClNearTheMeasuredValue) {
   // Measured 0.006669 S/cm at 25 C (Robinson and Stokes).
   EXPECT_NEAR(r3, 0.006669, 0.05 * 0.006669);
   EXPECT_EQ(r4, 0.0);
+}
+
+// An ion whose 16-character name ends in "ION" in its last columns carries no name-class mark,
+// yet it is an ion of the conductivity all the same.
+TEST(Trancalc, IonWithASixteenCharacterNameIsSelected) {
+  kcl_model(0.05);
+  double short_name = 0.0, r4 = 0.0, r5 = 0.0;
+  TRANCALC(1, 1, short_name, r4, r5, VecR(nullptr, 0));
+  kcl_model(0.05, "KABCDEFGHIJKLION");
+  ASSERT_EQ(data::CSOL2E.IION(2), 0);
+  double long_name = 0.0;
+  TRANCALC(1, 1, long_name, r4, r5, VecR(nullptr, 0));
+  EXPECT_GT(short_name, 0.0);
+  EXPECT_DOUBLE_EQ(long_name, short_name);
 }
 
 TEST(Trancalc, ViscosityAndSelfDiffusivities) {
@@ -130,9 +146,9 @@ TEST(Trancalc, HandSetWaterMethanolThermalConductivityWeighsTheSolventsByTheirSu
   A.NTRSLV = 2;
   ALLTRAN(0);
   A.TRSNAM(1) = "H2O";
-  A.TRSNAM(2) = "MEOH";
+  A.TRSNAM(2) = "MEOHAQ";
   A.TRSTHK(2, 1) = 0.2;
-  data::CSOL2J.VNAME(4) = "MEOH";
+  data::CSOL2J.VNAME(4) = "MEOHAQ";
   data::CSOL2E.IAQ(4) = 1;
   const double mw = 18.015, mm = 32.04, qw = 1.4, qm = 1.432;
   eng::AMWSPE()(4) = mm;
