@@ -1,0 +1,60 @@
+// A call's answer does not depend on the calls made before it in the same process: the last call
+// of each sequence below gives what the same call gives when it is the first call of a fresh
+// process (this program started again with only the test, see tools/call_sequence.hpp).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tools/call_sequence.hpp"
+
+namespace tools_call_history_test {
+
+using call_sequence::Call;
+using call_sequence::Step;
+
+constexpr double kWater = 55.508;
+
+Step load(const std::string& model) {
+  Step s;
+  s.model = model;
+  return s;
+}
+Step step_of(const Call& c) {
+  Step s;
+  s.call = c;
+  return s;
+}
+
+// The sequence's last answer equals the answer of its last call made first in a fresh process.
+scratch::Solved expect_last_as_first(const std::vector<Step>& steps, const std::string& model) {
+  const auto answers = call_sequence::run(steps);
+  EXPECT_FALSE(answers.empty());
+  if (answers.empty()) return {};
+  const auto fresh = call_sequence::in_fresh_process(call_sequence::first_call(model, steps.back().call));
+  EXPECT_EQ(call_sequence::difference(answers.back(), fresh), "") << call_sequence::write(steps);
+  return answers.back();
+}
+
+// A refused call (a function number above 30) solves nothing, but still returns the species'
+// Gibbs energies at the temperature and pressure it was given: the same right after the model
+// load as after a solve, and the same as a refused call made first in a fresh process.
+TEST(CallHistory, ARefusedCallReturnsTheGibbsEnergiesOfItsOwnStateWhateverCameBefore) {
+  if (call_sequence::in_child()) return call_sequence::answer_in_child();
+  for (const char* model : {"h2o-nacl", "h2o-nacl-pitzer"}) {
+    SCOPED_TRACE(model);
+    const Call refused{.func = 31, .tc = 60.0, .p = 2.0, .fin = {kWater, 1.0}};
+    const Call solved{.func = 1, .tc = 25.0, .p = 1.0, .fin = {kWater, 1.0}};
+    const auto first = call_sequence::run({load(model), step_of(refused)});
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].ierr, 104);
+    const auto r = expect_last_as_first({load(model), step_of(refused), step_of(solved), step_of(refused)}, model);
+    EXPECT_EQ(r.ierr, 104);
+    EXPECT_EQ(call_sequence::difference(first[0], r), "");
+    // Filled: water and the ions have Gibbs energies of formation of some ten thousand cal/mol.
+    for (int i = 1; i <= 3; ++i) EXPECT_GT(std::fabs(r.g[static_cast<std::size_t>(i - 1)]), 1e3) << "species " << i;
+  }
+}
+
+}  // namespace tools_call_history_test
