@@ -57,4 +57,27 @@ TEST(CallHistory, ARefusedCallReturnsTheGibbsEnergiesOfItsOwnStateWhateverCameBe
   }
 }
 
+// A failed all-vapour point (function 1 at 217.21 C and 1 atm on the potassium and sodium
+// chloride model) leaves nothing that makes a later pH-target call (function 13: the pH of the
+// solution at 80 C given, the pressure computed) fail, even with a solved point in between:
+// the pH call converges to the pressure of its own solution, 1 atm, as in a fresh process.
+TEST(CallHistory, AFailedAllVapourPointDoesNotMakeALaterPhTargetCallFail) {
+  if (call_sequence::in_child()) return call_sequence::answer_in_child();
+  const std::string model = "h2o-kcl-nacl-pitzer";
+  const std::vector<double> fin = {kWater, 1.0, 1.0};
+  const Call vapour{.func = 1, .tc = 217.21, .p = 1.0, .fin = fin};
+  const Call liquid{.func = 1, .tc = 25.0, .p = 1.0, .fin = fin};
+  // pH 6.2130049373483098 is the solution's own at 80 C and 1 atm.
+  const Call ph{.func = 13, .tc = 80.0, .p = 1.0, .spec1 = 6.2130049373483098, .fin = fin};
+  const auto failed = call_sequence::run({load(model), step_of(vapour)});
+  ASSERT_EQ(failed.size(), 1u);
+  ASSERT_EQ(failed[0].ierr, 3);
+  for (const auto& steps : {std::vector<Step>{load(model), step_of(vapour), step_of(ph)},
+                            std::vector<Step>{load(model), step_of(vapour), step_of(liquid), step_of(ph)}}) {
+    const auto r = expect_last_as_first(steps, model);
+    EXPECT_EQ(r.ierr, 0);
+    EXPECT_NEAR(r.y[301], 1.0, 1e-5);  // the pressure found, atm
+  }
+}
+
 }  // namespace tools_call_history_test
