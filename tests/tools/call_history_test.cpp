@@ -80,4 +80,43 @@ TEST(CallHistory, AFailedAllVapourPointDoesNotMakeALaterPhTargetCallFail) {
   }
 }
 
+// A phase that the solved point lacks reports no composition, whatever the calls before it
+// left in its variables: the second liquid excluded by function 23 (no vapour, no organic
+// liquid) on the water and hexane models after points with vapour and with two liquids, and
+// the vapour of a liquid point after points with vapour.
+TEST(CallHistory, AnAbsentPhaseReportsNoCompositionWhateverCameBefore) {
+  if (call_sequence::in_child()) return call_sequence::answer_in_child();
+  constexpr int kS = 300;  // species maximum: the layout of the species vector
+  struct Case {
+    const char* model;
+    std::vector<Call> before;
+    Call last;
+  };
+  const std::vector<double> hexane_rich = {0.1, 0.9};
+  const std::vector<Case> cases = {
+      {"h2o-hexane-mse",
+       {{.func = 1, .tc = 60.0, .p = 1.0, .fin = hexane_rich}},
+       {.func = 23, .tc = 42.05, .p = 32.07, .fin = {3.934, 0.0017}}},
+      {"h2o-hexane",
+       {{.func = 1, .tc = 60.0, .p = 1.0, .fin = hexane_rich}},
+       {.func = 23, .tc = 60.0, .p = 1.0, .fin = hexane_rich}},
+      {"h2o-nacl-pitzer",
+       {{.func = 2, .tc = 100.0, .p = 1.0, .fin = {kWater, 1.0}},
+        {.func = 1, .tc = 217.21, .p = 1.0, .fin = {kWater, 1.0}}},
+       {.func = 1, .tc = 25.0, .p = 1.0, .fin = {kWater, 1.0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    std::vector<Step> steps = {load(c.model)};
+    for (const Call& b : c.before) steps.push_back(step_of(b));
+    steps.push_back(step_of(c.last));
+    const auto r = expect_last_as_first(steps, c.model);
+    ASSERT_EQ(r.ierr, 0);
+    // Neither a vapour nor a second liquid: no value of either phase is reported.
+    EXPECT_EQ(r.y[kS + 2], 0.0);
+    for (int i = kS + 6; i <= 2 * kS + 7; ++i) EXPECT_EQ(r.y[static_cast<std::size_t>(i - 1)], 0.0) << "Y(" << i << ")";
+    if (std::string(c.model) == "h2o-nacl-pitzer") EXPECT_EQ(r.y[1], 0.0) << "the water vapour species";
+  }
+}
+
 }  // namespace tools_call_history_test
