@@ -115,6 +115,10 @@ void FRESET() {
   e.FULL = 0;
   e.IOINIT = 0;
   e.IVINIT = 0;
+  // The set-up's vapour-estimate flag belongs to the call whose estimate left a vapour
+  // composition: kept, it would send a later call's set-up past its second estimate pass (a
+  // failed all-vapour point would make every later pH-target call fail).
+  e.IVPEST = 0;
   // Every call lays its system out anew.
   data::CSETUP.ISETU = 0;
   // A sensitivity request belongs to the stand-alone case that read it: an engine call never

@@ -102,11 +102,20 @@ void fill_species(double frac, base::ArrayRef<double, 1> Y) {
   const double liqmol = special(st.NLIQPT);
   Y(m + 4) = liqmol;
   const bool kinetic_later = c.NKSTEP >= 2 && c.KSTEP > 1;
+  // A phase absent from the solved point (eliminated, excluded by the function, or of no
+  // amount) has no composition: its variables hold whatever an earlier call or the load left,
+  // so its species report 0 rather than those values.
+  const bool no_vapour = st.VELIM != 0.0 || st.NVPTR < 1 || special(st.NVPTR) <= 0.0;
+  const bool no_second = c.SELIM != 0.0 || c.NOOR != 0 || st.NTOPT < 1 || special(st.NTOPT) <= 0.0;
+  const auto& ivap = data::CSOL2E.IVAP;
   for (int i = 1; i <= nu; ++i) {
     const double v = vars::value(vars::of(d.NALOC, i));
     const int type = vars::of(d.NVTYP, i);
     const bool zeroed = c.NERR == 14 && (i == 1 || i > np + 1);
+    const bool vapour = ivap.allocated() && i <= ivap.size() && ivap(i) > 0;
     if (zeroed) {
+      Y(i) = 0.0;
+    } else if (type == 2 && vapour && no_vapour) {
       Y(i) = 0.0;
     } else if (type > 0) {
       Y(i) = from_log(v, -299.326) * (type == 2 ? 1.0 : liqmol);
@@ -114,7 +123,7 @@ void fill_species(double frac, base::ArrayRef<double, 1> Y) {
     } else {
       Y(i) = v;
     }
-    if ((zeroed || type > 0) && c.TWOLIQ != 0) {
+    if ((zeroed || type > 0) && c.TWOLIQ != 0 && !no_second) {
       const int v2 = vars::of(d.NBLOC, i);
       if (v2 > 0) {
         const double l2 = vars::value(v2);

@@ -33,6 +33,10 @@ void load_hkf_record(int i) {
 }
 
 double aqueous_g(int i, double T, double P) {
+  // The reference constants of the work vector are set by the first K-value evaluation of a
+  // solve; a Gibbs energy asked for before any solve (a refused call right after the model
+  // load) sets them here, so that it does not depend on whether a solve came first.
+  if (data::CSOL18.WHKF(9) != 2600.0) QOHKFX(T, P, 1, 1);
   load_hkf_record(i);
   QOHKFX(T, P, 6, i);
   return data::CSOL18.WHKF(13);

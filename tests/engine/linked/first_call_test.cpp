@@ -5,9 +5,6 @@
 // fresh process is this program started again, running only the test asked for, with
 // kChildEnv set: it solves the point and prints it on one line that the parent reads.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -16,9 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/call_sequence.hpp"
 #include "tools/scratch_load.hpp"
-
-extern char** environ;
 
 namespace engine_first_call_test {
 
@@ -40,36 +36,10 @@ Point solve(const scratch::Dir& dir, double tc, double water = 0.1, double hexan
 
 bool in_child() { return std::getenv(kChildEnv) != nullptr; }
 
-// Runs this program again with only TEST (its full gtest name) and kChildEnv=TC, and returns
-// the point that it prints.
-Point in_fresh_process(const std::string& test, double tc) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&fa, fds[0]);
-  std::string filter = "--gtest_filter=" + test;
-  std::vector<std::string> env_s;
-  for (char** e = environ; *e != nullptr; ++e) env_s.emplace_back(*e);
-  env_s.push_back(std::string(kChildEnv) + "=" + std::to_string(tc));
-  std::vector<char*> env;
-  for (auto& s : env_s) env.push_back(s.data());
-  env.push_back(nullptr);
-  char exe[] = "/proc/self/exe";
-  char* argv[] = {exe, filter.data(), nullptr};
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, exe, &fa, nullptr, argv, env.data());
-  posix_spawn_file_actions_destroy(&fa);
-  close(fds[1]);
-  std::string out;
-  char buf[4096];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
-  close(fds[0]);
-  if (rc != 0) return {};
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+// Runs this program again with only the running test and kChildEnv=TC, and returns the point
+// that it prints.
+Point in_fresh_process(double tc) {
+  const std::string out = call_sequence::output_of_fresh_process(std::string(kChildEnv) + "=" + std::to_string(tc));
   Point p;
   const auto at = out.find(kTag);
   if (at == std::string::npos) {
@@ -89,11 +59,6 @@ void print_point() {
   std::fflush(stdout);
 }
 
-std::string current_test() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  return std::string(info->test_suite_name()) + "." + info->name();
-}
-
 // At 60 C the first point of a fresh process converges to two liquids and no vapour (the
 // hexane-rich liquid holds nearly all the hexane and 0.002 mol of water, the water-rich one the
 // rest of the water), and
@@ -101,7 +66,7 @@ std::string current_test() {
 // and load of its own) gives the same.
 TEST(FirstCall, FirstCallOfProcessAgreesWithLaterCall) {
   if (in_child()) return print_point();
-  const Point first = in_fresh_process(current_test(), 60.0);
+  const Point first = in_fresh_process(60.0);
   EXPECT_EQ(first.ierr, 0);
   EXPECT_NEAR(first.vapour, 0.0, 1e-9);
   EXPECT_NEAR(first.toto, 0.902, 0.002);

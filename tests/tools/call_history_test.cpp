@@ -1,0 +1,122 @@
+// A call's answer does not depend on the calls made before it in the same process: the last call
+// of each sequence below gives what the same call gives when it is the first call of a fresh
+// process (this program started again with only the test, see tools/call_sequence.hpp).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tools/call_sequence.hpp"
+
+namespace tools_call_history_test {
+
+using call_sequence::Call;
+using call_sequence::Step;
+
+constexpr double kWater = 55.508;
+
+Step load(const std::string& model) {
+  Step s;
+  s.model = model;
+  return s;
+}
+Step step_of(const Call& c) {
+  Step s;
+  s.call = c;
+  return s;
+}
+
+// The sequence's last answer equals the answer of its last call made first in a fresh process.
+scratch::Solved expect_last_as_first(const std::vector<Step>& steps, const std::string& model) {
+  const auto answers = call_sequence::run(steps);
+  EXPECT_FALSE(answers.empty());
+  if (answers.empty()) return {};
+  const auto fresh = call_sequence::in_fresh_process(call_sequence::first_call(model, steps.back().call));
+  EXPECT_EQ(call_sequence::difference(answers.back(), fresh), "") << call_sequence::write(steps);
+  return answers.back();
+}
+
+// A refused call (a function number above 30) solves nothing, but still returns the species'
+// Gibbs energies at the temperature and pressure it was given: the same right after the model
+// load as after a solve, and the same as a refused call made first in a fresh process.
+TEST(CallHistory, ARefusedCallReturnsTheGibbsEnergiesOfItsOwnStateWhateverCameBefore) {
+  if (call_sequence::in_child()) return call_sequence::answer_in_child();
+  for (const char* model : {"h2o-nacl", "h2o-nacl-pitzer"}) {
+    SCOPED_TRACE(model);
+    const Call refused{.func = 31, .tc = 60.0, .p = 2.0, .fin = {kWater, 1.0}};
+    const Call solved{.func = 1, .tc = 25.0, .p = 1.0, .fin = {kWater, 1.0}};
+    const auto first = call_sequence::run({load(model), step_of(refused)});
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].ierr, 104);
+    const auto r = expect_last_as_first({load(model), step_of(refused), step_of(solved), step_of(refused)}, model);
+    EXPECT_EQ(r.ierr, 104);
+    EXPECT_EQ(call_sequence::difference(first[0], r), "");
+    // Filled: water and the ions have Gibbs energies of formation of some ten thousand cal/mol.
+    for (int i = 1; i <= 3; ++i) EXPECT_GT(std::fabs(r.g[static_cast<std::size_t>(i - 1)]), 1e3) << "species " << i;
+  }
+}
+
+// A failed all-vapour point (function 1 at 217.21 C and 1 atm on the potassium and sodium
+// chloride model) leaves nothing that makes a later pH-target call (function 13: the pH of the
+// solution at 80 C given, the pressure computed) fail, even with a solved point in between:
+// the pH call converges to the pressure of its own solution, 1 atm, as in a fresh process.
+TEST(CallHistory, AFailedAllVapourPointDoesNotMakeALaterPhTargetCallFail) {
+  if (call_sequence::in_child()) return call_sequence::answer_in_child();
+  const std::string model = "h2o-kcl-nacl-pitzer";
+  const std::vector<double> fin = {kWater, 1.0, 1.0};
+  const Call vapour{.func = 1, .tc = 217.21, .p = 1.0, .fin = fin};
+  const Call liquid{.func = 1, .tc = 25.0, .p = 1.0, .fin = fin};
+  // pH 6.2130049373483098 is the solution's own at 80 C and 1 atm.
+  const Call ph{.func = 13, .tc = 80.0, .p = 1.0, .spec1 = 6.2130049373483098, .fin = fin};
+  const auto failed = call_sequence::run({load(model), step_of(vapour)});
+  ASSERT_EQ(failed.size(), 1u);
+  ASSERT_EQ(failed[0].ierr, 3);
+  for (const auto& steps : {std::vector<Step>{load(model), step_of(vapour), step_of(ph)},
+                            std::vector<Step>{load(model), step_of(vapour), step_of(liquid), step_of(ph)}}) {
+    const auto r = expect_last_as_first(steps, model);
+    EXPECT_EQ(r.ierr, 0);
+    EXPECT_NEAR(r.y[301], 1.0, 1e-5);  // the pressure found, atm
+  }
+}
+
+// A phase that the solved point lacks reports no composition, whatever the calls before it
+// left in its variables: the second liquid excluded by function 23 (no vapour, no organic
+// liquid) on the water and hexane models after points with vapour and with two liquids, and
+// the vapour of a liquid point after points with vapour.
+TEST(CallHistory, AnAbsentPhaseReportsNoCompositionWhateverCameBefore) {
+  if (call_sequence::in_child()) return call_sequence::answer_in_child();
+  constexpr int kS = 300;  // species maximum: the layout of the species vector
+  struct Case {
+    const char* model;
+    std::vector<Call> before;
+    Call last;
+  };
+  const std::vector<double> hexane_rich = {0.1, 0.9};
+  const std::vector<Case> cases = {
+      {"h2o-hexane-mse",
+       {{.func = 1, .tc = 60.0, .p = 1.0, .fin = hexane_rich}},
+       {.func = 23, .tc = 42.05, .p = 32.07, .fin = {3.934, 0.0017}}},
+      {"h2o-hexane",
+       {{.func = 1, .tc = 60.0, .p = 1.0, .fin = hexane_rich}},
+       {.func = 23, .tc = 60.0, .p = 1.0, .fin = hexane_rich}},
+      {"h2o-nacl-pitzer",
+       {{.func = 2, .tc = 100.0, .p = 1.0, .fin = {kWater, 1.0}},
+        {.func = 1, .tc = 217.21, .p = 1.0, .fin = {kWater, 1.0}}},
+       {.func = 1, .tc = 25.0, .p = 1.0, .fin = {kWater, 1.0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    std::vector<Step> steps = {load(c.model)};
+    for (const Call& b : c.before) steps.push_back(step_of(b));
+    steps.push_back(step_of(c.last));
+    const auto r = expect_last_as_first(steps, c.model);
+    ASSERT_EQ(r.ierr, 0);
+    // Neither a vapour nor a second liquid: no value of either phase is reported.
+    EXPECT_EQ(r.y[kS + 2], 0.0);
+    for (int i = kS + 6; i <= 2 * kS + 7; ++i) EXPECT_EQ(r.y[static_cast<std::size_t>(i - 1)], 0.0) << "Y(" << i << ")";
+    if (std::string(c.model) == "h2o-nacl-pitzer") EXPECT_EQ(r.y[1], 0.0) << "the water vapour species";
+  }
+}
+
+}  // namespace tools_call_history_test
