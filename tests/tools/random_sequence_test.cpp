@@ -165,6 +165,9 @@ const std::vector<Known> kKnown = {
     // those of the same call made first in a fresh process, while the sequence gives the same
     // with and without the reuses; no open item owns it yet.
     {11, "h2o-a-b-kinetic", "not yet owned: a computed temperature that depends on the calls before"},
+    // Function 12 on water and n-butane at 117 C: after the calls before it the point ends without
+    // the vapour that the same call made first in a fresh process finds (both meet the enthalpy).
+    {12, "h2o-butane", "open: the phase set of an enthalpy-given point depends on the calls before"},
 };
 
 const Known* known(const Made& m, std::size_t k) {
