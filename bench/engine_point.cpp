@@ -158,6 +158,33 @@ void BM_BubblePointPitzerGrid(benchmark::State& state) {
 }
 BENCHMARK(BM_BubblePointPitzerGrid)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// A fixed number of points in one process, for instruction counts: argument 0 picks the list
+// (0: 1 mol/kg at 25 C; 1: the grid above), argument 1 the number of points, run once in turn
+// over the list. Under valgrind's cachegrind, (I(N+1 points) - I(1 point))/N is a point's count.
+void BM_BubblePointsCounted(benchmark::State& state) {
+  std::vector<std::pair<double, double>> list{{1.0, 25.0}};
+  if (state.range(0) == 1) {
+    list.clear();
+    for (double salt : {0.1, 0.5, 1.0, 2.0, 4.0, 6.0})
+      for (double tc : {25.0, 50.0, 75.0, 100.0}) list.emplace_back(salt, tc);
+  }
+  Scratch dir("h2o-nacl-pitzer");
+  Engine e;
+  e.init("h2o-nacl-pitzer");
+  std::vector<std::vector<double>> fins;
+  for (const auto& [salt, tc] : list) fins.push_back(inflows(e, salt));
+  int failures = 0;
+  for (auto _ : state) {
+    for (long k = 0; k < state.range(1); ++k) {
+      const auto i = static_cast<std::size_t>(k) % list.size();
+      auto f = fins[i];
+      failures += bubble_point(f, list[i].second) != 0;
+    }
+  }
+  state.counters["failed_points"] = failures;
+}
+BENCHMARK(BM_BubblePointsCounted)->Args({0, 1})->Args({0, 25})->Args({1, 1})->Args({1, 25})->Iterations(1);
+
 // Points as tarven calls them for a data file: a block of rising molalities at 25 C, one at
 // 50 C, then 25 C again.
 void BM_BubblePointPitzerSequence(benchmark::State& state) {

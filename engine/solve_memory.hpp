@@ -9,7 +9,7 @@ namespace elec {
 // the same either way.
 // - RESETT clears the standard-state cache (CSOL146: HKFCT, HKFCP, HKFCV) and the per-reaction
 //   K cache (CGEN17.KCACHE) only up to the highest species row and cached-state slot, or
-//   reaction column, stored in since the last clear, and at least over the model's species
+//   reaction column, stored in since the last clear (RESETT's or QOHGIN's), and at least over the model's species
 //   (NU), the first slot and the model's reactions (NK): QOHKFX and QOHKVL are their only
 //   writers of non-zero values and report each row, slot or column they store in
 //   (`note_hkf_row`, `note_kcache_column`); everything past that bound is still
@@ -19,6 +19,11 @@ namespace elec {
 // - TRPPT1 clears its trial-precipitate table (KVEC, CVEC, FIWAT) over the columns of the
 //   trials its last call wrote, when the storage and the model read are those of that call
 //   (kept::clear_written, numerics/kept_storage.hpp); it is the table's only writer.
+// - QOKCAL clears the pressure derivatives of ln K (CSOL5G.DLNKDP) over the most reactions
+//   a K-value routine (QOKCAL, QOKCALC, their only writers, at 1..N) has been called for, and
+//   the initial estimate's inner Newton clears its Jacobian (CSOL139.AJACIN) over the most rows
+//   an assembly has reached since its last clear (the difference Jacobian writes only those
+//   rows); past those bounds both still hold zeros.
 // - Work storage is kept between calls (numerics/kept_storage.hpp): the module work arrays of
 //   the initial estimate's inner Newton (CSOL139, CSOL150: released at the end of each run,
 //   taken back and refilled with zeros by the next run's creation at the same extents, made
@@ -34,6 +39,9 @@ bool enabled();
 void note_hkf_row(int row, int slot);
 // QOHKVL stored a result in reaction column `column` of the K cache.
 void note_kcache_column(int column);
+// Empties the K cache (CGEN17.KCACHE) as RESETT does: up to the column mark and the model's
+// reactions with the shortcuts on, wholly with them off; the mark goes back to zero.
+void clear_k_cache();
 }  // namespace solve_memory
 
 }  // namespace elec

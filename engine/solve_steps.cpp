@@ -71,6 +71,14 @@ void note_kcache_column(int column) {
   auto& m = solve_memory_state();
   m.kcache_columns = std::max(m.kcache_columns, column);
 }
+void clear_k_cache() {
+  auto& m = solve_memory_state();
+  if (m.enabled)
+    zero_leading_columns(data::CGEN17.KCACHE, std::max(m.kcache_columns, data::CSOL2A.NK));
+  else
+    zero(data::CGEN17.KCACHE);
+  m.kcache_columns = 0;
+}
 }  // namespace elec::solve_memory
 
 namespace elec {
@@ -89,16 +97,15 @@ void RESETT() {
     // Only the part stored in since the last clear holds anything but zeros; the model's
     // species rows and reaction columns, and the first cached state, are cleared in any case.
     const auto& a = data::CSOL2A;
-    const int columns = std::max(m.kcache_columns, a.NK), rows = std::max(m.hkf_rows, a.NU);
+    const int rows = std::max(m.hkf_rows, a.NU);
     const int slots = std::max(m.hkf_slots, 1);
-    zero_leading_columns(data::CGEN17.KCACHE, columns);
     zero_leading_rows(st.HKFCT, rows, slots), zero_leading_rows(st.HKFCP, rows, slots),
         zero_leading_rows(st.HKFCV, rows, slots);
   } else {
-    zero(data::CGEN17.KCACHE);
     zero(st.HKFCT), zero(st.HKFCP), zero(st.HKFCV);
   }
-  m.hkf_rows = m.hkf_slots = m.kcache_columns = 0;
+  solve_memory::clear_k_cache();
+  m.hkf_rows = m.hkf_slots = 0;
   auto& u = data::CUNTHM;
   u.TKVLST = 0.0;
   u.KREFRESH = 1;

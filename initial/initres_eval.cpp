@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/solve_memory.hpp"
 #include "eos/eos.hpp"
 #include "initial/estimate_shortcuts.hpp"
 #include "initial/initial.hpp"
@@ -74,10 +75,18 @@ void amounts() {
   if (second_liquid() && g.AMORG <= 1e-8 && sum2 > 1.0) g.AMORG = 2e-8;
 }
 
+// The most equations an assembly has reached since the Jacobian was last zeroed: the Jacobian's
+// rows are written only up to the equation count (AJACIN is made with zeros).
+int& jacobian_rows() {
+  static int n = 0;
+  return n;
+}
+
 int new_row() {
   auto& g = G();
   ++g.NEQIN;
   if (g.NEQIN > W().RESIN.size()) FTNSTOP("INITRES:  more equations than the reduced problem holds");
+  jacobian_rows() = std::max(jacobian_rows(), g.NEQIN);
   return g.NEQIN;
 }
 
@@ -719,6 +728,19 @@ void second_liquid_update(double TC, double P, int PRESCL, int NACT) {
 }
 
 }  // namespace
+
+void clear_jacobian() {
+  auto& J = W().AJACIN;
+  if (!solve_memory::enabled()) {
+    J.fill(0.0);
+    jacobian_rows() = 0;
+    return;
+  }
+  const long rows = std::min<long>(jacobian_rows(), J.extent(1)), cols = J.extent(2);
+  for (long c = 1; c <= cols; ++c)
+    for (long r = 1; r <= rows; ++r) J(r, c) = 0.0;
+  jacobian_rows() = 0;
+}
 
 void run(int MODE, double TC, double P, base::ArrayRef<double, 1> XIN, int PRESCL, int NACT,
          int& ISTAT) {

@@ -54,6 +54,11 @@ void complex_sites(bool& has_complex);
 // saved estimate.
 void vapour_species_entries();
 
+// Zeroes the Jacobian AJACIN before an assembly: with the memory shortcuts on, only the rows an
+// assembly (or the difference Jacobian, which writes the assembled rows) has reached since it
+// was last zeroed, the rows past them still holding zeros; the whole array with them off.
+void clear_jacobian();
+
 // Step-size controls of the damped Newton iteration.
 struct StepLimits {
   double rlim, amtlo, amtup, logrel;

@@ -527,7 +527,7 @@ Next Solver::newton() {
       if (g.AMLIQ > 0.0) initres(4, nact, st);
       if (g.AMORG > 0.0) initres(5, nact, st);
     }
-    w.AJACIN.fill(0.0);
+    clear_jacobian();
     initres(1, nact, st);
     const int n = g.NEQIN;
     if (n > w.RESIN.size() || n < 1) {

@@ -244,7 +244,7 @@ void QOHGIN() {
   u.TBGAM = u.PBGAM = u.VBGAM = 0.0;
   u.IVSSE8 = u.IVLQSM = u.IVSSE9 = 0;
   u.TKVLST = u.PKVLST = 0.0;
-  if (data::CGEN17.KCACHE.allocated()) data::CGEN17.KCACHE.fill(0.0);
+  solve_memory::clear_k_cache();
   QOHKFX(0.0, 0.0, 1, 1);
 }
 

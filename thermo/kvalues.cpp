@@ -33,6 +33,28 @@ int nearest(double v) { return static_cast<int>(std::lround(v)); }
 
 bool same(double a, double b, double tol) { return !(std::fabs(a - b) > tol * std::fabs(a)); }
 
+// The most reactions the K-value routines have been called for since the program started. The
+// pressure derivatives of ln K (sized for the largest model) are written only at 1..N by them,
+// so past this count they are still the zeros of their allocation and need no clearing.
+int& dlp_reactions() {
+  static int n = 0;
+  return n;
+}
+void note_dlp_reactions(int N) { dlp_reactions() = std::max(dlp_reactions(), N); }
+
+// Zeroes the pressure derivatives of ln K: those of every reaction a K-value call has written
+// with the memory shortcuts on, the whole table with them off.
+void clear_dlp(int N) {
+  note_dlp_reactions(N);
+  auto& dlp = data::CSOL5G.DLNKDP;
+  if (!solve_memory::enabled()) {
+    dlp.fill(0.0);
+    return;
+  }
+  const long n = std::min<long>(dlp.size(), dlp_reactions());
+  for (long i = 1; i <= n; ++i) dlp(i) = 0.0;
+}
+
 // The Gibbs energy (cal/mol) of alloy solid s: its type and composition checked, then the alloy
 // model at T (K). A composition the models cannot take, or a result that is not a number,
 // stops the run naming the species.
@@ -226,7 +248,7 @@ void QOKCAL(int N, double T, double P) {
   auto& akv = data::CSOL2B.AKV;
   auto& dlt = data::CSOL5G.DLNKDT;
   auto& dlp = data::CSOL5G.DLNKDP;
-  dlp.fill(0.0);
+  clear_dlp(N);
   const auto& u = data::CUNTHM;
   if (u.IMODTYP == 3) {
     MLTKVAL(N, T, P);
@@ -303,6 +325,7 @@ void QOKCALC(int N, double T, double P) {
   auto& akv = data::CSOL2B.AKV;
   auto& dlt = data::CSOL5G.DLNKDT;
   auto& dlp = data::CSOL5G.DLNKDP;
+  note_dlp_reactions(N);
 
   if (!cache_route) {
     QOKCAL(N, T, P);
