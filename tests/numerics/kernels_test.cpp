@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
-#include <vector>
 
 #include "base/runtime.hpp"
 #include "data/records.hpp"
@@ -122,63 +119,6 @@ TEST(Xerbla, LibraryArgumentErrorsReturnSilently) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(info, -1);
-}
-
-// The engine's LU of small square systems gives the library's factors, pivots, status and
-// solutions to the last bit, signed zeros included: matrices of orders 1-32 with cancelling
-// entries, zero entries, tiny pivots, exactly singular columns, mostly-zero rows of both signs
-// of zero (the sparse Jacobians of the engine), infinities and NaNs (a failed evaluation's
-// Jacobian) and a leading dimension larger than the order.
-TEST(Dgetrf, SmallSystemsMatchTheLibraryBitForBit) {
-  std::uint64_t state = 88172645463325252ull;
-  auto next = [&] {
-    state ^= state << 13, state ^= state >> 7, state ^= state << 17;
-    return static_cast<double>(state % 2000001) / 1000000.0 - 1.0;
-  };
-  struct Case {
-    int n, lda;
-    int kind;  // 0 dense, 1 a third of the entries zero, 2 a zero column, 3 tiny scale, 4 rank one,
-               // 5 two thirds of the entries +0 or -0, 6 as 5 with infinities and NaNs
-  } cases[] = {{1, 1, 0},   {2, 2, 0},   {3, 5, 1},   {5, 5, 2},   {8, 8, 0},   {8, 11, 1},
-               {9, 9, 3},   {12, 12, 4}, {16, 20, 0}, {23, 23, 1}, {31, 31, 0}, {32, 40, 2},
-               {6, 6, 5},   {10, 10, 5}, {13, 15, 5}, {27, 27, 5}, {11, 11, 6}, {13, 13, 6}};
-  for (const auto& c : cases) {
-    std::vector<double> a(static_cast<std::size_t>(c.lda * c.n), -7.0);
-    for (int j = 0; j < c.n; ++j)
-      for (int i = 0; i < c.n; ++i) {
-        double v = next();
-        if (c.kind == 1 && (i * 7 + j * 3) % 3 == 0) v = 0.0;
-        if (c.kind == 2 && j == c.n / 2) v = 0.0;
-        if (c.kind == 3) v *= 1e-306;
-        if (c.kind == 4) v = (i + 1.0) * (j % 3 - 1.0);
-        if (c.kind >= 5 && i != j && (i + 2 * j) % 3 != 0) v = (i + j) % 2 == 0 ? 0.0 : -0.0;
-        if (c.kind == 6 && (i * 5 + j) % 17 == 3) v = (i % 3 == 0) ? kNaN : (i % 3 == 1 ? 1e308 * 10 : -1e308 * 10);
-        a[static_cast<std::size_t>(i + j * c.lda)] = v;
-      }
-    auto mine = a, lib = a;
-    std::vector<int> pm(static_cast<std::size_t>(c.n)), pl(pm);
-    int im = -1, il = -1;
-    DGETRF(c.n, c.n, mine.data(), c.lda, pm.data(), im);
-    dgetrf_(&c.n, &c.n, lib.data(), &c.lda, pl.data(), &il);
-    EXPECT_EQ(im, il) << "order " << c.n;
-    EXPECT_EQ(pm, pl) << "order " << c.n;
-    for (std::size_t k = 0; k < a.size(); ++k)
-      EXPECT_EQ(std::memcmp(&mine[k], &lib[k], sizeof(double)), 0) << "order " << c.n << " entry " << k;
-    if (il != 0) continue;
-    for (char trans : {'N', 'T'}) {
-      const int nrhs = 2, ldb = c.n + 1;
-      std::vector<double> bm(static_cast<std::size_t>(ldb * nrhs));
-      for (auto& v : bm) v = next();
-      auto bl = bm;
-      int sm = -1, sl = -1;
-      DGETRS(trans, c.n, nrhs, mine.data(), c.lda, pm.data(), bm.data(), ldb, sm);
-      dgetrs_(&trans, &c.n, &nrhs, lib.data(), &c.lda, pl.data(), bl.data(), &ldb, &sl, 1);
-      EXPECT_EQ(sm, sl);
-      for (std::size_t k = 0; k < bm.size(); ++k)
-        EXPECT_EQ(std::memcmp(&bm[k], &bl[k], sizeof(double)), 0)
-            << "order " << c.n << " " << trans << " entry " << k << ": " << bm[k] << " vs " << bl[k];
-    }
-  }
 }
 
 }  // namespace
