@@ -141,7 +141,11 @@ void zeroed_release(void* p) {
 
 void prefer_zero_pages() {
 #ifdef __GLIBC__
-  [[maybe_unused]] static const bool set = mallopt(M_MMAP_THRESHOLD, 128 * 1024) != 0 && mallopt(M_TOP_PAD, 0) != 0;
+  [[maybe_unused]] static const bool set = [] {
+    const bool own_mappings = mallopt(M_MMAP_THRESHOLD, 128 * 1024) != 0;
+    const bool no_pad = mallopt(M_TOP_PAD, 0) != 0;
+    return own_mappings && no_pad;
+  }();
 #endif
 }
 
