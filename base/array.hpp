@@ -20,6 +20,7 @@
 #include <type_traits>
 
 #include "base/runtime.hpp"
+#include "base/zeroed.hpp"
 
 #ifndef ELEC_BOUNDS_CHECK
 #define ELEC_BOUNDS_CHECK 0
@@ -109,7 +110,7 @@ class Array {
     release_storage();
     if (o.alloc_) {
       ext_ = o.ext_;
-      if constexpr (std::is_arithmetic_v<T>) p_.reset(static_cast<T*>(std::calloc(static_cast<std::size_t>(o.size() > 0 ? o.size() : 1), sizeof(T))));
+      if constexpr (std::is_arithmetic_v<T>) p_.reset(static_cast<T*>(zeroed_allocate(static_cast<std::size_t>(o.size() > 0 ? o.size() : 1), sizeof(T))));
       else p_.reset(new T[o.size() > 0 ? o.size() : 1]);
       if (!p_) runtime_fatal("allocation of an array failed (no memory)");
       std::copy(o.p_.get(), o.p_.get() + o.size(), p_.get());
@@ -149,8 +150,9 @@ class Array {
     }
     T* p = nullptr;
     if constexpr (std::is_arithmetic_v<T>) {
-      // Zeroed pages straight from the system: untouched storage costs no resident memory.
-      p = static_cast<T*>(std::calloc(static_cast<std::size_t>(total > 0 ? total : 1), sizeof(T)));
+      // Zeroed pages straight from the system (or the zeroed area, see base/zeroed.hpp):
+      // untouched storage costs no resident memory.
+      p = static_cast<T*>(zeroed_allocate(static_cast<std::size_t>(total > 0 ? total : 1), sizeof(T)));
     } else {
       p = new (std::nothrow) T[total > 0 ? total : 1]();
     }
@@ -258,7 +260,7 @@ class Array {
 
   struct Free {
     void operator()(T* p) const {
-      if constexpr (std::is_arithmetic_v<T>) std::free(p);
+      if constexpr (std::is_arithmetic_v<T>) zeroed_release(p);
       else delete[] p;
     }
   };

@@ -2,16 +2,15 @@
 
 #include <sys/mman.h>
 #include <unistd.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include "base/zeroed.hpp"
 #include "data/records.hpp"
 #include "data/table_rows.hpp"
 
@@ -192,6 +191,11 @@ void create_group(const Block& b, int group, const ParamView& p) {
     r.extents(p, e.data());
     *r.handle = r.store_create(r.member, e.data());
   }
+  // The arrays that the first storage step creates, which every model load clears again, are
+  // laid out in the zeroed area: neither their creation nor a load's clearing writes their
+  // pages, so a page that no model uses is never made resident.
+  std::optional<base::AreaScope> area;
+  if (storage_shortcuts().zero_pages && !storage_state_kept() && !kept_by_load(b.module)) area.emplace();
   for (const Row& r : b.rows) {
     if (r.kind != RowKind::Dynamic || r.group != group || r.role == Role::RUNTIME) continue;
     r.extents(p, e.data());
@@ -200,6 +204,7 @@ void create_group(const Block& b, int group, const ParamView& p) {
     if (present(r)) r.ops->release(r.member);
     r.ops->create(r.member, e.data());  // created zero- or blank-filled
   }
+  area.reset();
   for (const Row& r : b.rows) {
     if (r.kind == RowKind::Dynamic && r.group == group && r.fill == FillKind::Value)
       r.ops->fill_value(r.member, r.fill_value);
@@ -399,12 +404,7 @@ void fresh_state() {
 namespace elec {
 
 void ALLELEC(int MODE) {
-#ifdef __GLIBC__
-  // Arrays of 128 KiB and more get mappings of their own, whose pages are zero pages of the
-  // system until used. The allocator would otherwise raise that bound after the first such
-  // array is released and serve the next ones from its heap, zeroing every byte of them.
-  [[maybe_unused]] static const bool own_mappings = mallopt(M_MMAP_THRESHOLD, 128 * 1024) != 0;
-#endif
+  base::prefer_zero_pages();
   data::run_step(data::Step::ALLELEC, MODE);
   if (MODE >= 1) ALLGAMM(MODE);
   ALLELEC1(MODE);

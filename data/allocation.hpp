@@ -87,6 +87,8 @@ void fresh_state();
 // the debug switches, the collected message lists and the layout stamp, which is never given
 // twice. Nothing happens while no state is kept.
 void keep_storage_state();
+// The modules that a model load leaves as they are (listed above).
+bool kept_by_load(std::string_view module);
 void drop_storage_state();
 bool storage_state_kept();
 void restore_storage_state();
@@ -100,7 +102,10 @@ struct StorageShortcuts {
   // covers the regression program's work tables: the numeric ones come from zero pages, the
   // per-point species names are created for each block's points instead of for 2000 at the
   // start, a point's pair table is copied over its own species only (the rest of it is never
-  // written), and the limiting-data tables are not cleared before their first reading.
+  // written), and the limiting-data tables are not cleared before their first reading. It
+  // also covers the zeroed area (base/zeroed.hpp): the first storage step lays its numeric
+  // arrays out there and a model load clears them by clearing the area; with the switch off
+  // every array is created on the heap and cleared element by element.
   bool zero_pages = true;
 };
 StorageShortcuts& storage_shortcuts();

@@ -6,15 +6,16 @@
 #include "data/allocation.hpp"
 #include "data/records.hpp"
 #include "data/table_rows.hpp"
+#include "base/zeroed.hpp"
 
 namespace data {
-
-namespace {
 
 // Modules that a model load leaves as they are: the services' state (units, print switches,
 // trace level, message state: the caller's settings), the debug switches from the environment
 // and the collected message lists (pending messages are never lost).
-bool kept_module(std::string_view m) { return m == "CSERVS" || m == "CDEBUG" || m == "CGEN56"; }
+bool kept_by_load(std::string_view m) { return m == "CSERVS" || m == "CDEBUG" || m == "CGEN56"; }
+
+namespace {
 
 // Every module scalar and fixed array as the storage step left it, and whether each array that
 // its user creates at run time (the modules outside the allocation tables) was present.
@@ -86,9 +87,9 @@ void copy_values(Values& v) {
 void put_values(const Values& v) {
 #define ELEC_MODULE(M)
 #define ELEC_SCALAR(M, T, NAME, INIT) \
-  if (!kept_module(#M)) data::M.NAME = v.M##_##NAME;
+  if (!kept_by_load(#M)) data::M.NAME = v.M##_##NAME;
 #define ELEC_FIXED(M, T, R, NAME, DIMS) \
-  if (!kept_module(#M)) data::M.NAME = v.M##_##NAME;
+  if (!kept_by_load(#M)) data::M.NAME = v.M##_##NAME;
 #define ELEC_DYN(M, T, R, NAME, ...)
 #define ELEC_STORE(M, T, R, NAME, ...)
 #define ELEC_ALIAS(M, NAME, TARGET)
@@ -99,7 +100,7 @@ void put_values(const Values& v) {
 #define ELEC_SCALAR(M, T, NAME, INIT)
 #define ELEC_FIXED(M, T, R, NAME, DIMS)
 #define ELEC_DYN(M, T, R, NAME, ...)                      \
-  if (!kept_module(#M)) {                                 \
+  if (!kept_by_load(#M)) {                                \
     if (!v.M##_##NAME) data::M.NAME.reset();              \
     else if (data::M.NAME.allocated()) data::M.NAME.fill(T{}); \
   }
@@ -119,8 +120,9 @@ void put_values(const Values& v) {
 
 // One array of the allocation tables back at its kept state: cleared (or filled with its
 // value) where it has the kept extents, made again where they differ, released where the
-// storage step left it absent.
-void put_array(const Row& r, const ArrayState& s) {
+// storage step left it absent. AREA_ZERO: the zeroed area has just been cleared, so an array
+// in it reads as zeros already.
+void put_array(const Row& r, const ArrayState& s, bool area_zero) {
   if (r.kind == RowKind::Dynamic) {
     if (!s.present) {
       if (r.ops->present(r.member)) r.ops->release(r.member);
@@ -129,7 +131,7 @@ void put_array(const Row& r, const ArrayState& s) {
     if (!same_extents(r, s)) {
       if (r.ops->present(r.member)) r.ops->release(r.member);
       r.ops->create(r.member, s.extents.data());
-    } else {
+    } else if (!(area_zero && base::in_area(r.ops->storage(r.member)))) {
       r.ops->clear(r.member);
     }
     if (r.fill == FillKind::Value) r.ops->fill_value(r.member, r.fill_value);
@@ -166,10 +168,13 @@ void restore_storage_state() {
   const auto rows = table_rows();
   // The arrays first: the matrix-store handles they set are the handles of now, and stay.
   std::vector<int> handles;
+  // Only arrays of the rows below live in the zeroed area (see create_group): each of them is
+  // cleared, or released, here.
+  const bool area_zero = storage_shortcuts().zero_pages && base::clear_area();
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const Row& r = rows[i];
-    if (!is_array(r) || kept_module(r.module)) continue;
-    put_array(r, k.arrays[i]);
+    if (!is_array(r) || kept_by_load(r.module)) continue;
+    put_array(r, k.arrays[i], area_zero);
   }
   for (const Row& r : rows)
     if (r.kind == RowKind::Store) handles.push_back(*r.handle);

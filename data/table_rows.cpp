@@ -99,6 +99,7 @@ constexpr ArrayOps make_ops() {
       &fill_array<T, R>,
       &clear_array<T, R>,
       &write_array<T, R>,
+      [](const void* p) -> const void* { return carr<T, R>(p).data(); },
   };
 }
 

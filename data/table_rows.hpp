@@ -53,6 +53,7 @@ struct ArrayOps {
   void (*fill_value)(void*, double);  // numeric arrays only
   void (*clear)(void*);               // every element back at 0, 0.0, false or blanks
   void (*write)(const void*, ListWriter&);
+  const void* (*storage)(const void*);  // the first element (null when absent)
 };
 
 struct Row {

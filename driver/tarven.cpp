@@ -9,6 +9,7 @@
 #include "base/format.hpp"
 #include "base/runtime.hpp"
 #include "base/units.hpp"
+#include "base/zeroed.hpp"
 #include "data/allocation.hpp"
 #include "driver/console.hpp"
 #include "services/fatal.hpp"
@@ -811,6 +812,7 @@ std::vector<double> evaluate_block(const SpeciesChoice& S, BlockNotes& notes) {
 }
 
 void run(const std::string& dir) {
+  base::prefer_zero_pages();  // before the work tables are made
   reset_work();
   reset_databanks();
   set_run_dir(dir);
