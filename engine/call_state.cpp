@@ -23,6 +23,9 @@ bool is_solid(int i) {
 // Length of the species vector: two blocks of S + 5.
 int species_vector_length() { return 2 * (data::PROBQO.MAXSPE + 5); }
 
+// The Newton loop's iteration limit as the model load sets it.
+constexpr int kLoadIterationLimit = 50;
+
 }  // namespace
 
 void INITIA() {
@@ -45,7 +48,7 @@ void INITIA() {
   e.IEX = 1;  // the excess enthalpy is requested unless an option or the model clears it
   e.ALTABS = 1.0e-8;
   e.ALTREL = 1.0e-8;
-  e.MAXITR = 50;
+  e.MAXITR = kLoadIterationLimit;
   c.IOFF = data::PROBQO.MAXINP;
   // Counters, switches and targets of the calls.
   c.IFLASH = 0;
@@ -121,6 +124,10 @@ void FRESET() {
   e.IVPEST = 0;
   // Every call lays its system out anew.
   data::CSETUP.ISETU = 0;
+  // The step limiter raises the Newton loop's iteration limit in hard cases, for the rest of
+  // that call: kept, a later call would iterate on where a fresh process stops (and fails
+  // differently, or converges where it fails).
+  e.MAXITR = kLoadIterationLimit;
   // A sensitivity request belongs to the stand-alone case that read it: an engine call never
   // carries one (the request list, its standard deviations, its print switch and the
   // request mark of the solver's control array).

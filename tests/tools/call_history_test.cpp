@@ -119,4 +119,32 @@ TEST(CallHistory, AnAbsentPhaseReportsNoCompositionWhateverCameBefore) {
   }
 }
 
+// What one call leaves in the engine's records does not change a later call. Each case: the
+// calls before on the model, then the call whose answer must be that of a fresh process.
+//  - A butane point with every phase but the liquid switched off (SPEC3 = -3) pushes the
+//    Newton loop past its iteration limit: the limit raised for it stays with that call, and
+//    the enthalpy-target point after it stops where a fresh process stops.
+TEST(CallHistory, WhatACallLeavesDoesNotChangeALaterCall) {
+  if (call_sequence::in_child()) return call_sequence::answer_in_child();
+  struct Case {
+    const char* model;
+    std::vector<Call> before;
+    Call last;
+  };
+  const std::vector<Case> cases = {
+      {"h2o-butane",
+       {{.func = 27, .tc = 281.0523047740312, .p = 43.611009502452994, .spec3 = -3, .solids = 0,
+         .fin = {kWater, 7.2202656369393123}}},
+       {.func = 12, .tc = 117.09666052049727, .p = 1.0, .spec1 = -78562.265433534471, .solids = 0,
+        .fin = {kWater, 0.00077997023592698883}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    std::vector<Step> steps = {load(c.model)};
+    for (const Call& b : c.before) steps.push_back(step_of(b));
+    steps.push_back(step_of(c.last));
+    expect_last_as_first(steps, c.model);
+  }
+}
+
 }  // namespace tools_call_history_test
