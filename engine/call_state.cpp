@@ -128,6 +128,9 @@ void FRESET() {
   // that call: kept, a later call would iterate on where a fresh process stops (and fails
   // differently, or converges where it fails).
   e.MAXITR = kLoadIterationLimit;
+  // The pH target belongs to the call that gave it (functions 13 to 15): kept, the initial
+  // estimate of a later call would start its hydrogen ion at that pH.
+  e.PHSPEC = 0.0;
   // A sensitivity request belongs to the stand-alone case that read it: an engine call never
   // carries one (the request list, its standard deviations, its print switch and the
   // request mark of the solver's control array).

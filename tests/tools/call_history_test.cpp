@@ -124,6 +124,8 @@ TEST(CallHistory, AnAbsentPhaseReportsNoCompositionWhateverCameBefore) {
 //  - A butane point with every phase but the liquid switched off (SPEC3 = -3) pushes the
 //    Newton loop past its iteration limit: the limit raised for it stays with that call, and
 //    the enthalpy-target point after it stops where a fresh process stops.
+//  - A pH-target point (function 13) on the kinetic model: its pH is not the starting hydrogen
+//    ion of the liquid-amount point (function 11) after it.
 TEST(CallHistory, WhatACallLeavesDoesNotChangeALaterCall) {
   if (call_sequence::in_child()) return call_sequence::answer_in_child();
   struct Case {
@@ -137,6 +139,11 @@ TEST(CallHistory, WhatACallLeavesDoesNotChangeALaterCall) {
          .fin = {kWater, 7.2202656369393123}}},
        {.func = 12, .tc = 117.09666052049727, .p = 1.0, .spec1 = -78562.265433534471, .solids = 0,
         .fin = {kWater, 0.00077997023592698883}}},
+      {"h2o-a-b-kinetic",
+       {{.func = 13, .tc = 154.1001527551789, .p = 1.0, .spec1 = 5.7008292253481514,
+         .fin = {kWater, 5.2468679303357786e-05, 8.7547869394810332e-06}}},
+       {.func = 11, .tc = 219.57432678220772, .p = 114.0711905634742, .spec1 = 13.076829280245409, .solids = 0,
+        .fin = {kWater, 0.0221902217196665, 0.45656111999826765}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
