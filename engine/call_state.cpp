@@ -131,6 +131,10 @@ void FRESET() {
   // The pH target belongs to the call that gave it (functions 13 to 15): kept, the initial
   // estimate of a later call would start its hydrogen ion at that pH.
   e.PHSPEC = 0.0;
+  // The second-liquid share of each input species is a start the initial estimate computes
+  // from the call's own inflows when none is given (an engine call gives none): kept, a later
+  // call would start its organic liquid from an earlier call's feed.
+  if (data::CSOL3K.VINSUB.allocated()) data::CSOL3K.VINSUB.fill(0.0);
   // A sensitivity request belongs to the stand-alone case that read it: an engine call never
   // carries one (the request list, its standard deviations, its print switch and the
   // request mark of the solver's control array).

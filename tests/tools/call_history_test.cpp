@@ -126,6 +126,9 @@ TEST(CallHistory, AnAbsentPhaseReportsNoCompositionWhateverCameBefore) {
 //    the enthalpy-target point after it stops where a fresh process stops.
 //  - A pH-target point (function 13) on the kinetic model: its pH is not the starting hydrogen
 //    ion of the liquid-amount point (function 11) after it.
+//  - A water and hexane point at 25 C: the hexane share its initial estimate puts in the
+//    second liquid is not the start of the enthalpy-target point after it (which would end
+//    with two liquids and no vapour at 328 K; it has vapour at 311 K).
 TEST(CallHistory, WhatACallLeavesDoesNotChangeALaterCall) {
   if (call_sequence::in_child()) return call_sequence::answer_in_child();
   struct Case {
@@ -144,6 +147,10 @@ TEST(CallHistory, WhatACallLeavesDoesNotChangeALaterCall) {
          .fin = {kWater, 5.2468679303357786e-05, 8.7547869394810332e-06}}},
        {.func = 11, .tc = 219.57432678220772, .p = 114.0711905634742, .spec1 = 13.076829280245409, .solids = 0,
         .fin = {kWater, 0.0221902217196665, 0.45656111999826765}}},
+      {"h2o-hexane",
+       {{.func = 1, .tc = 25.0, .p = 1.0, .fin = {kWater, 0.1}}},
+       {.func = 12, .tc = 287.37411851310037, .p = 0.38012530956974344, .spec1 = -3757086.2979230122, .solids = 0,
+        .fin = {kWater, 1.551046217038504}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
