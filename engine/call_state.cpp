@@ -135,6 +135,9 @@ void FRESET() {
   // from the call's own inflows when none is given (an engine call gives none): kept, a later
   // call would start its organic liquid from an earlier call's feed.
   if (data::CSOL3K.VINSUB.allocated()) data::CSOL3K.VINSUB.fill(0.0);
+  // The trial-precipitate additions belong to the estimate passes that made them: a call whose
+  // solids are flagged out makes none, and its solids' starts would take an earlier call's.
+  if (data::CSOL48.PPTADD.allocated()) data::CSOL48.PPTADD.fill(0.0);
   // A sensitivity request belongs to the stand-alone case that read it: an engine call never
   // carries one (the request list, its standard deviations, its print switch and the
   // request mark of the solver's control array).

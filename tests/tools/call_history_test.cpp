@@ -129,6 +129,8 @@ TEST(CallHistory, AnAbsentPhaseReportsNoCompositionWhateverCameBefore) {
 //  - A water and hexane point at 25 C: the hexane share its initial estimate puts in the
 //    second liquid is not the start of the enthalpy-target point after it (which would end
 //    with two liquids and no vapour at 328 K; it has vapour at 311 K).
+//  - A sodium chloride point with halite allowed at 267 C: its trial precipitate is not added
+//    to the start of the all-vapour point after it, whose solids are flagged out.
 TEST(CallHistory, WhatACallLeavesDoesNotChangeALaterCall) {
   if (call_sequence::in_child()) return call_sequence::answer_in_child();
   struct Case {
@@ -151,6 +153,10 @@ TEST(CallHistory, WhatACallLeavesDoesNotChangeALaterCall) {
        {{.func = 1, .tc = 25.0, .p = 1.0, .fin = {kWater, 0.1}}},
        {.func = 12, .tc = 287.37411851310037, .p = 0.38012530956974344, .spec1 = -3757086.2979230122, .solids = 0,
         .fin = {kWater, 1.551046217038504}}},
+      {"h2o-nacl-halite",
+       {{.func = 4, .tc = 267.20228961315274, .p = 64.865390312417532, .solids = 0,
+         .fin = {kWater, 0.015295462313818755}}},
+       {.func = 1, .tc = 850.39031702078546, .p = 1.0, .fin = {10.520264606475818, 5.8513215248187425e-05}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
