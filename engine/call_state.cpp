@@ -138,6 +138,10 @@ void FRESET() {
   // The trial-precipitate additions belong to the estimate passes that made them: a call whose
   // solids are flagged out makes none, and its solids' starts would take an earlier call's.
   if (data::CSOL48.PPTADD.allocated()) data::CSOL48.PPTADD.fill(0.0);
+  // The vapour mole fractions of an estimate belong to the call that estimated them: kept, the
+  // initial estimate of a later call would start its vapour (or its liquid amounts net of the
+  // vapour) from an earlier call's composition.
+  if (data::CSOL3E.YVAL.allocated()) data::CSOL3E.YVAL.fill(0.0);
   // A sensitivity request belongs to the stand-alone case that read it: an engine call never
   // carries one (the request list, its standard deviations, its print switch and the
   // request mark of the solver's control array).

@@ -131,6 +131,9 @@ TEST(CallHistory, AnAbsentPhaseReportsNoCompositionWhateverCameBefore) {
 //    with two liquids and no vapour at 328 K; it has vapour at 311 K).
 //  - A sodium chloride point with halite allowed at 267 C: its trial precipitate is not added
 //    to the start of the all-vapour point after it, whose solids are flagged out.
+//  - A water and hexane point of the mixed-solvent model that adjusts an inflow (function 18):
+//    its vapour estimate's composition is not the start of the volume and enthalpy point after
+//    it (function 21).
 TEST(CallHistory, WhatACallLeavesDoesNotChangeALaterCall) {
   if (call_sequence::in_child()) return call_sequence::answer_in_child();
   struct Case {
@@ -157,6 +160,11 @@ TEST(CallHistory, WhatACallLeavesDoesNotChangeALaterCall) {
        {{.func = 4, .tc = 267.20228961315274, .p = 64.865390312417532, .solids = 0,
          .fin = {kWater, 0.015295462313818755}}},
        {.func = 1, .tc = 850.39031702078546, .p = 1.0, .fin = {10.520264606475818, 5.8513215248187425e-05}}},
+      {"h2o-hexane-mse",
+       {{.func = 18, .tc = 51.404023040573207, .p = 1.0, .spec1 = 0.59133044694870029, .solids = 0,
+         .fin = {kWater, 0.04066932985265817}}},
+       {.func = 21, .tc = 102.39500452994996, .p = 1.0, .spec1 = 0.0010375817370207603, .spec2 = -3753122.1747253649,
+        .solids = 0, .fin = {kWater, 0.00015076976971679446}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
