@@ -142,6 +142,10 @@ void FRESET() {
   // initial estimate of a later call would start its vapour (or its liquid amounts net of the
   // vapour) from an earlier call's composition.
   if (data::CSOL3E.YVAL.allocated()) data::CSOL3E.YVAL.fill(0.0);
+  // The saved start values hold what the last solve found: a call gives its own start (INIT 1
+  // loads them from the caller's vector) or none, and a call without one must not start from an
+  // earlier call's solution.
+  if (c.BSTSAV.allocated()) c.BSTSAV.fill(0.0);
   // A sensitivity request belongs to the stand-alone case that read it: an engine call never
   // carries one (the request list, its standard deviations, its print switch and the
   // request mark of the solver's control array).

@@ -134,6 +134,8 @@ TEST(CallHistory, AnAbsentPhaseReportsNoCompositionWhateverCameBefore) {
 //  - A water and hexane point of the mixed-solvent model that adjusts an inflow (function 18):
 //    its vapour estimate's composition is not the start of the volume and enthalpy point after
 //    it (function 21).
+//  - A dew point (function 4) of the mixed-solvent sodium chloride model: what its solve saved
+//    as a start is not the start of the next dew point, which is given none (INIT 0).
 TEST(CallHistory, WhatACallLeavesDoesNotChangeALaterCall) {
   if (call_sequence::in_child()) return call_sequence::answer_in_child();
   struct Case {
@@ -165,6 +167,9 @@ TEST(CallHistory, WhatACallLeavesDoesNotChangeALaterCall) {
          .fin = {kWater, 0.04066932985265817}}},
        {.func = 21, .tc = 102.39500452994996, .p = 1.0, .spec1 = 0.0010375817370207603, .spec2 = -3753122.1747253649,
         .solids = 0, .fin = {kWater, 0.00015076976971679446}}},
+      {"h2o-nacl-mse",
+       {{.func = 4, .tc = 200.39419534759861, .p = 10.41894878086444, .fin = {kWater, 2.0526214240906933e-06}}},
+       {.func = 4, .tc = 180.75736278243133, .p = 0.25366021931882116, .fin = {kWater, 0.0053939138510908664}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
