@@ -23,6 +23,9 @@ bool is_solid(int i) {
 // Length of the species vector: two blocks of S + 5.
 int species_vector_length() { return 2 * (data::PROBQO.MAXSPE + 5); }
 
+// The Newton loop's iteration limit as the model load sets it.
+constexpr int kLoadIterationLimit = 50;
+
 }  // namespace
 
 void INITIA() {
@@ -45,7 +48,7 @@ void INITIA() {
   e.IEX = 1;  // the excess enthalpy is requested unless an option or the model clears it
   e.ALTABS = 1.0e-8;
   e.ALTREL = 1.0e-8;
-  e.MAXITR = 50;
+  e.MAXITR = kLoadIterationLimit;
   c.IOFF = data::PROBQO.MAXINP;
   // Counters, switches and targets of the calls.
   c.IFLASH = 0;
@@ -121,6 +124,28 @@ void FRESET() {
   e.IVPEST = 0;
   // Every call lays its system out anew.
   data::CSETUP.ISETU = 0;
+  // The step limiter raises the Newton loop's iteration limit in hard cases, for the rest of
+  // that call: kept, a later call would iterate on where a fresh process stops (and fails
+  // differently, or converges where it fails).
+  e.MAXITR = kLoadIterationLimit;
+  // The pH target belongs to the call that gave it (functions 13 to 15): kept, the initial
+  // estimate of a later call would start its hydrogen ion at that pH.
+  e.PHSPEC = 0.0;
+  // The second-liquid share of each input species is a start the initial estimate computes
+  // from the call's own inflows when none is given (an engine call gives none): kept, a later
+  // call would start its organic liquid from an earlier call's feed.
+  if (data::CSOL3K.VINSUB.allocated()) data::CSOL3K.VINSUB.fill(0.0);
+  // The trial-precipitate additions belong to the estimate passes that made them: a call whose
+  // solids are flagged out makes none, and its solids' starts would take an earlier call's.
+  if (data::CSOL48.PPTADD.allocated()) data::CSOL48.PPTADD.fill(0.0);
+  // The vapour mole fractions of an estimate belong to the call that estimated them: kept, the
+  // initial estimate of a later call would start its vapour (or its liquid amounts net of the
+  // vapour) from an earlier call's composition.
+  if (data::CSOL3E.YVAL.allocated()) data::CSOL3E.YVAL.fill(0.0);
+  // The saved start values hold what the last solve found: a call gives its own start (INIT 1
+  // loads them from the caller's vector) or none, and a call without one must not start from an
+  // earlier call's solution.
+  if (c.BSTSAV.allocated()) c.BSTSAV.fill(0.0);
   // A sensitivity request belongs to the stand-alone case that read it: an engine call never
   // carries one (the request list, its standard deviations, its print switch and the
   // request mark of the solver's control array).

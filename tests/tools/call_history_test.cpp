@@ -119,4 +119,65 @@ TEST(CallHistory, AnAbsentPhaseReportsNoCompositionWhateverCameBefore) {
   }
 }
 
+// What one call leaves in the engine's records does not change a later call. Each case: the
+// calls before on the model, then the call whose answer must be that of a fresh process.
+//  - A butane point with every phase but the liquid switched off (SPEC3 = -3) pushes the
+//    Newton loop past its iteration limit: the limit raised for it stays with that call, and
+//    the enthalpy-target point after it stops where a fresh process stops.
+//  - A pH-target point (function 13) on the kinetic model: its pH is not the starting hydrogen
+//    ion of the liquid-amount point (function 11) after it.
+//  - A water and hexane point at 25 C: the hexane share its initial estimate puts in the
+//    second liquid is not the start of the enthalpy-target point after it (which would end
+//    with two liquids and no vapour at 328 K; it has vapour at 311 K).
+//  - A sodium chloride point with halite allowed at 267 C: its trial precipitate is not added
+//    to the start of the all-vapour point after it, whose solids are flagged out.
+//  - A water and hexane point of the mixed-solvent model that adjusts an inflow (function 18):
+//    its vapour estimate's composition is not the start of the volume and enthalpy point after
+//    it (function 21).
+//  - A dew point (function 4) of the mixed-solvent sodium chloride model: what its solve saved
+//    as a start is not the start of the next dew point, which is given none (INIT 0).
+TEST(CallHistory, WhatACallLeavesDoesNotChangeALaterCall) {
+  if (call_sequence::in_child()) return call_sequence::answer_in_child();
+  struct Case {
+    const char* model;
+    std::vector<Call> before;
+    Call last;
+  };
+  const std::vector<Case> cases = {
+      {"h2o-butane",
+       {{.func = 27, .tc = 281.0523047740312, .p = 43.611009502452994, .spec3 = -3, .solids = 0,
+         .fin = {kWater, 7.2202656369393123}}},
+       {.func = 12, .tc = 117.09666052049727, .p = 1.0, .spec1 = -78562.265433534471, .solids = 0,
+        .fin = {kWater, 0.00077997023592698883}}},
+      {"h2o-a-b-kinetic",
+       {{.func = 13, .tc = 154.1001527551789, .p = 1.0, .spec1 = 5.7008292253481514,
+         .fin = {kWater, 5.2468679303357786e-05, 8.7547869394810332e-06}}},
+       {.func = 11, .tc = 219.57432678220772, .p = 114.0711905634742, .spec1 = 13.076829280245409, .solids = 0,
+        .fin = {kWater, 0.0221902217196665, 0.45656111999826765}}},
+      {"h2o-hexane",
+       {{.func = 1, .tc = 25.0, .p = 1.0, .fin = {kWater, 0.1}}},
+       {.func = 12, .tc = 287.37411851310037, .p = 0.38012530956974344, .spec1 = -3757086.2979230122, .solids = 0,
+        .fin = {kWater, 1.551046217038504}}},
+      {"h2o-nacl-halite",
+       {{.func = 4, .tc = 267.20228961315274, .p = 64.865390312417532, .solids = 0,
+         .fin = {kWater, 0.015295462313818755}}},
+       {.func = 1, .tc = 850.39031702078546, .p = 1.0, .fin = {10.520264606475818, 5.8513215248187425e-05}}},
+      {"h2o-hexane-mse",
+       {{.func = 18, .tc = 51.404023040573207, .p = 1.0, .spec1 = 0.59133044694870029, .solids = 0,
+         .fin = {kWater, 0.04066932985265817}}},
+       {.func = 21, .tc = 102.39500452994996, .p = 1.0, .spec1 = 0.0010375817370207603, .spec2 = -3753122.1747253649,
+        .solids = 0, .fin = {kWater, 0.00015076976971679446}}},
+      {"h2o-nacl-mse",
+       {{.func = 4, .tc = 200.39419534759861, .p = 10.41894878086444, .fin = {kWater, 2.0526214240906933e-06}}},
+       {.func = 4, .tc = 180.75736278243133, .p = 0.25366021931882116, .fin = {kWater, 0.0053939138510908664}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    std::vector<Step> steps = {load(c.model)};
+    for (const Call& b : c.before) steps.push_back(step_of(b));
+    steps.push_back(step_of(c.last));
+    expect_last_as_first(steps, c.model);
+  }
+}
+
 }  // namespace tools_call_history_test

@@ -24,8 +24,11 @@ constexpr double kWater = 55.508;
 constexpr int kTotals = 4 * 300 + 80;  // 0-based offset of the stream vector's totals block
 constexpr std::uint64_t kSeed = 20261214;
 // The length of the sequence: a call of it costs about a tenth of a second in the checking
-// build, twice (with and without the reuses).
-constexpr int kCalls = 300;
+// build, twice (with and without the reuses), but a failing enthalpy-target call with the
+// pressure computed (function 19) on the sodium chloride model costs some seconds even in the
+// release build; the 498th call of the sequence is the first such, and the sequence stops short
+// of it so that the test stays within minutes.
+constexpr int kCalls = 490;
 
 // A small generator of its own, so that the sequence is the same whatever the standard library.
 class Random {
@@ -160,15 +163,7 @@ struct Known {
   const char* model;
   const char* mended_by;
 };
-const std::vector<Known> kKnown = {
-    // Function 11 at 219.6 C on the kinetic model: its amounts differ by 6e-7 (relative) from
-    // those of the same call made first in a fresh process, while the sequence gives the same
-    // with and without the reuses; no open item owns it yet.
-    {11, "h2o-a-b-kinetic", "not yet owned: a computed temperature that depends on the calls before"},
-    // Function 12 on water and n-butane at 117 C: after the calls before it the point ends without
-    // the vapour that the same call made first in a fresh process finds (both meet the enthalpy).
-    {12, "h2o-butane", "open: the phase set of an enthalpy-given point depends on the calls before"},
-};
+const std::vector<Known> kKnown = {};
 
 const Known* known(const Made& m, std::size_t k) {
   for (const Known& e : kKnown)
