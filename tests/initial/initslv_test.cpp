@@ -301,6 +301,19 @@ void set_up_problem(std::vector<double>& xin) {
   for (int i = 1; i <= CSOL2A.NI; ++i) xin[static_cast<std::size_t>(i)] = CENGIN.SCALIN * CSOL3E.VALI(i);
 }
 
+// The problem set up at 25 C and 1 atm, laid out (mode 0) and started (mode 4), with fresh
+// residual and Jacobian rows: where the estimate's evaluation modes begin. The inflows in XIN.
+base::ArrayRef<double, 1> started_at_25c(std::vector<double>& xin) {
+  set_up_problem(xin);
+  base::ArrayRef<double, 1> x(xin.data() + 1, CSOL2A.NI);
+  int st = 0;
+  elec::INITRES(0, 25.0, 1.0, x, 0, 0, st);
+  elec::INITRES(4, 25.0, 1.0, x, 0, -1, st);
+  mini::fresh(CSOL139.RESIN, CENGIN.NEQIN + 5);
+  mini::fresh(CSOL139.AJACIN, CENGIN.NEQIN + 5, CENGIN.NEQIN + 6);
+  return x;
+}
+
 // The residual routine's analytic Jacobian (mode 1) against the difference Jacobian of
 // PERTSLV at the unknowns moved off the start (so that no entry vanishes by accident): each
 // entry within 1e-2 of its column's largest.
@@ -501,13 +514,8 @@ TEST_F(Initslv, HaliteTendencyAtOneMolal) {
   load("h2o-nacl-halite", 55.508250191225926, 1.0, 298.15, 1.0);
   given_t_and_p();
   std::vector<double> xin;
-  set_up_problem(xin);
-  base::ArrayRef<double, 1> x(xin.data() + 1, CSOL2A.NI);
+  base::ArrayRef<double, 1> x = started_at_25c(xin);
   int st = 0;
-  elec::INITRES(0, 25.0, 1.0, x, 0, 0, st);
-  elec::INITRES(4, 25.0, 1.0, x, 0, -1, st);
-  mini::fresh(CSOL139.RESIN, CENGIN.NEQIN + 5);
-  mini::fresh(CSOL139.AJACIN, CENGIN.NEQIN + 5, CENGIN.NEQIN + 6);
   elec::INITRES(3, 25.0, 1.0, x, 0, 0, st);
   const int hal = shippedpoint::species("NACLPPT");
   ASSERT_GT(hal, 0);
@@ -530,13 +538,8 @@ TEST_F(Initslv, HaliteTendencyTakesTheRangeOfItsOwnSolidTableColumn) {
   CSOL2G.SLDTR(1, 2) = 273.15;
   CSOL2G.SLDTR(2, 2) = 373.15;
   std::vector<double> xin;
-  set_up_problem(xin);
-  base::ArrayRef<double, 1> x(xin.data() + 1, CSOL2A.NI);
+  base::ArrayRef<double, 1> x = started_at_25c(xin);
   int st = 0;
-  elec::INITRES(0, 25.0, 1.0, x, 0, 0, st);
-  elec::INITRES(4, 25.0, 1.0, x, 0, -1, st);
-  mini::fresh(CSOL139.RESIN, CENGIN.NEQIN + 5);
-  mini::fresh(CSOL139.AJACIN, CENGIN.NEQIN + 5, CENGIN.NEQIN + 6);
   CSOL139.SCTIN.fill(0.0);
   elec::INITRES(3, 25.0, 1.0, x, 0, 0, st);
   EXPECT_NEAR(CSOL139.SCTIN(hal), 0.0112, 0.02 * 0.0112);
