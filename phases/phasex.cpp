@@ -370,8 +370,23 @@ void proposal_trace(const Work& w, int nktot) {
   }
 }
 
+// True when CODE follows TAKEN in one group of the related-element table. The table is the
+// model's merge list, whose groups are closed by a value of 0 or less (-1 or 0 in the files), so
+// every such value ends a group.
+bool related(int code, int taken) {
+  const auto& table = data::CENGIN.IRELEL;
+  const long long n = table.allocated() ? std::min<long long>(data::CENGIN.NRELEL, table.size()) : 0;
+  for (long long i = 1; i <= n; ++i) {
+    if (table(i) != taken) continue;
+    for (long long j = i + 1; j <= n && table(j) > 0; ++j)
+      if (table(j) == code) return true;
+  }
+  return false;
+}
+
 // Selection of the solids added in one pass: the strongest candidates whose elements (other
-// than hydrogen and oxygen) no solid selected before them uses.
+// than hydrogen and oxygen) no solid selected before them uses or precedes in a group of
+// related elements; the first candidate that fails this ends the selection.
 void limit_added(Work& w, int mode) {
   const auto& a = data::CSOL2A;
   for (std::size_t k = 1; k < w.npre.size(); ++k) {
@@ -400,13 +415,11 @@ void limit_added(Work& w, int mode) {
       const int code = a.NCOMP(c, sp);
       if (code != 0 && code != a.MBCH && code != a.MBCO) codes.push_back(code);
     }
-    // A code already taken by a selected solid rejects the entry. Codes related to a taken
-    // one (groups of related elements) would reject it too, but the model set-up keeps no such
-    // table: nothing in the model file or the set-up says which codes are related, so only equal
-    // codes count.
+    // A code already taken by a selected solid rejects the entry, and so does a code that
+    // follows a taken one in a group of the related-element table.
     bool shared = false;
     for (int c : codes)
-      shared = shared || std::find(w.elements.begin(), w.elements.end(), c) != w.elements.end();
+      for (int taken : w.elements) shared = shared || c == taken || related(c, taken);
     if (shared) {
       best->rejected = true;
       break;

@@ -321,16 +321,18 @@ struct Builder : SystemBuilder {
     }
   }
 
-  // The merge list holds groups of element codes, each ended by -1, every code at most once.
-  // The second liquid's and the kinetic reactions' balance terms go by element code, so they
-  // are not combined with merged materials.
+  // The merge list holds groups of element codes, each ended by -1 or 0 (the engine ends a
+  // group at any value of 0 or less), every code at most once. The second liquid's and the
+  // kinetic reactions' balance terms go by element code, so they are not combined with merged
+  // materials.
   void check_merge_list() const {
     if (m.merge.empty()) return;
-    if (m.merge.back() != -1) fail(m, "the merge list must end its last group with -1");
+    const auto closing = [](int c) { return c == -1 || c == 0; };
+    if (!closing(m.merge.back())) fail(m, "the merge list must end its last group with -1 or 0");
     std::set<int> seen;
     bool empty_group = true;
     for (const int c : m.merge) {
-      if (c == -1) {
+      if (closing(c)) {
         if (empty_group) fail(m, "the merge list has an empty group");
         empty_group = true;
         continue;

@@ -170,12 +170,12 @@ struct ChemModel {
   std::vector<ChemReaction> reactions;
   std::vector<ChemElement> elements;
   int left_out = 0;  // element code of the balance left out; 0: hydrogen, as water gives it
-  // The material merge list (control item 17): groups of element codes, each group ended by -1,
-  // a group the oxidation states of one element (named with the state in parentheses, "H(0)"),
-  // which the engine balances as one material. A model with a merge list is a redox model: it
-  // balances every merged material, hydrogen too, besides the charge. A model with "H2AQ" has
-  // the variable "ORP", the hydrogen couple's potential (function 20 code 45), which is 0
-  // unless the model is a redox model.
+  // The material merge list (control item 17): groups of element codes, each group ended by -1
+  // or 0, a group the oxidation states of one element (named with the state in parentheses,
+  // "H(0)"), which the engine balances as one material. A model with a merge list is a redox
+  // model: it balances every merged material, hydrogen too, besides the charge. A model with
+  // "H2AQ" has the variable "ORP", the hydrogen couple's potential (function 20 code 45), which
+  // is 0 unless the model is a redox model.
   std::vector<int> merge;
   ActivityOption activity = ActivityOption::Ideal;
   VapourOption vapour = VapourOption::Ideal;
