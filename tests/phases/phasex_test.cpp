@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "base/format.hpp"
 #include "phases/phase_fixture.hpp"
@@ -225,6 +226,37 @@ TEST_F(Phasex, SolidsSharingAnElementAreNotAddedInOnePass) {
   EXPECT_EQ(value("CASO4PPT"), 0.0);
   EXPECT_EQ(value("CACLPPT"), 1e-6);
 }
+
+// The related-element table: a code is related to the codes before it in its group, and a
+// group ends at -1 or 0. The stronger candidate (tendency 5) holds `taken`, the weaker (3)
+// `other`; a related code turns the weaker away, else both are added.
+struct RelatedCase {
+  int taken, other, length;
+  bool rejected;
+};
+
+class RelatedElements : public Phasex, public ::testing::WithParamInterface<RelatedCase> {};
+
+TEST_P(RelatedElements, AWeakerSolidWithACodeAfterATakenOneInItsGroupIsNotAdded) {
+  const RelatedCase c = GetParam();
+  const std::vector<int> table = {20, 38, 56, -1, 11, 19, 0, 12, 0};
+  fresh_int(CSOL5I.MRGLST, static_cast<int>(table.size()));
+  for (std::size_t i = 0; i < table.size(); ++i) CSOL5I.MRGLST(static_cast<long long>(i) + 1) = table[i];
+  CSOL5I.NMRGL = c.length;
+  const int a = solid("APPT", 0.0, false, -std::log(5.0), 1.0, {c.taken, 8});
+  const int b = solid("BPPT", 0.0, false, -std::log(3.0), 1.0, {c.other, 1});
+  EXPECT_EQ(run(2), c.rejected ? 1 : 2);
+  EXPECT_EQ(CSOL3G.NPWOW(a), 1);
+  EXPECT_EQ(CSOL3G.NPWOW(b), c.rejected ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, RelatedElements,
+                         ::testing::Values(RelatedCase{20, 56, 9, true},    // follows in its group
+                                           RelatedCase{56, 20, 9, false},   // comes before
+                                           RelatedCase{38, 11, 9, false},   // the next group, after -1
+                                           RelatedCase{11, 19, 9, true},    // a group closed by 0
+                                           RelatedCase{19, 12, 9, false},   // the next group, after 0
+                                           RelatedCase{20, 38, 1, false}));  // past the table's length
 
 TEST_F(Phasex, CaseThatAllowsNoSolidOnlyReports) {
   const int k = solid("NACLPPT", 0.0, false, -3.0);
