@@ -48,6 +48,52 @@ double pair_parameter(int n, int k) {
   return p(n, k);
 }
 
+// Ionic Born term (code 24). Every aqueous species or ion credits its molality (its value
+// times 55.508/"H2O") to each of the at most two ions the species pairing lists for it
+// (NSLDUP, from the standard-state base codes: a free ion lists itself, an ion pair its two
+// ions); the sums are kept per ion and per sign of charge. Each ion with a non-zero sum adds
+// (2.8192e-8 w - 1.1581e-6 w / eps) / (4.5765216 T) x (its sum / the sum of its sign) x "I",
+// with w its Born coefficient and eps the dielectric constant of water at T and P (bar). With
+// no water value, or a listed species without charge (it has no sign sum), the quotients do not
+// exist: such a state or species adds nothing, so the term stays finite.
+double ionic_born_term(double T, double pbar) {
+  const int nu = data::CSOL2A.NU;
+  const auto& pairs = data::CSOL5H.NSLDUP;
+  const auto& z = data::CSOL2F.ZERM;
+  const auto& cls = data::CSOL2E;
+  const auto& loc = data::CSOL5D.NVLOC;
+  const auto& setup = data::CSETUP;
+  const double water = vars::value(setup.NH2PTR);
+  if (nu < 1 || !pairs.allocated() || !loc.allocated() || !(water != 0.0)) return 0.0;
+  const int listed = std::min<int>(nu, static_cast<int>(pairs.extent(2)));
+  const double f = kWaterPerKg / water;
+  std::vector<double> per_ion(static_cast<std::size_t>(nu) + 1, 0.0);
+  double positive = 0.0, negative = 0.0;
+  for (int i = 1; i <= listed; ++i) {
+    if (cls.IION(i) <= 0 && cls.IAQ(i) <= 0) continue;
+    const double m = vars::value(loc(i)) * f;
+    for (int k = 1; k <= 2; ++k) {
+      const int j = pairs(k, i);
+      if (j < 1 || j > nu) continue;
+      per_ion[static_cast<std::size_t>(j)] += m;
+      if (z(j) > 0.0) positive += m;
+      else if (z(j) < 0.0) negative += m;
+    }
+  }
+  const double eps = QOEPS(T, pbar, 1);
+  const double ionic = vars::value(setup.NIPTR);
+  double sum = 0.0;
+  for (int j = 1; j <= nu; ++j) {
+    const double own = per_ion[static_cast<std::size_t>(j)];
+    const double of_sign = z(j) > 0.0 ? positive : z(j) < 0.0 ? negative : 0.0;
+    if (own == 0.0 || of_sign == 0.0) continue;
+    stdstate::load_hkf_record(j);
+    const double w = QOOME(T, pbar, 1);
+    sum += (2.8192e-8 * w - 1.1581e-6 * w / eps) / (4.5765216 * T) * (own / of_sign) * ionic;
+  }
+  return sum;
+}
+
 // Refresh of the temperature- and pressure-dependent data (interaction parameters, pressure
 // corrections, equilibrium constants) unless the cache holds this state.
 void refresh(double T, double P) {
@@ -481,10 +527,7 @@ double USER5(double T, int ICODE, int I) {
     case 33:
       return 0.0;
     case 24:
-      // The ionic Born term sums, per aqueous species, the molalities of its at most two listed
-      // ions, but the model file keeps no list of the ions a species is made of (nothing the
-      // reader fills names them), so the term has no data to work on and is 0.
-      return 0.0;
+      return ionic_born_term(T, pbar);
     default:
       // Codes the table does not list, and codes outside 1..36 (no row of the three-row pair
       // table stands for them).

@@ -935,10 +935,12 @@ ModelSpec build_model(const ChemModel& m) {
     st.helim = {273.15, 573.15, 1.0, 1000.0, 0.0, 0.0, 0.0, 0.0};
     st.direct = 1;
     st.hkf.assign(15 * m.species.size(), 0.0);
+    st.hebase.assign(4 * m.species.size(), 0.0);
     for (const StandardStateEntry& e : m.standard_state) {
       const int n = number(e.species);
       if (n == 0) fail(m, "standard-state data for " + e.species + ", which is not a species");
       std::copy(e.par.begin(), e.par.end(), st.hkf.begin() + 15 * (n - 1));
+      std::copy(e.base.begin(), e.base.end(), st.hebase.begin() + 4 * (n - 1));
     }
     // A solid's row: formation Gibbs energy, entropy, heat-capacity coefficients a, b, c,
     // molar volume.

@@ -93,10 +93,15 @@ struct PitzerMixing {
 };
 
 // Standard-state data of one species: its 15 parameters of the standard-state table, in the
-// engine's order (for an aqueous species omega, a1..a4, c1, c2, G, S, H; calorie units).
+// engine's order (for an aqueous species omega, a1..a4, c1, c2, G, S, H; calorie units), and
+// its four base values, from which the engine's set-up lists the ions of a species (the ionic
+// Born term of function 5 reads them): value 1 is the species' own key; a species with value 2
+// not 0, value 3 = 1 and value 4 = 0 lists itself; any other species with value 2 not 0 lists
+// the species whose key is its value 2 and the one whose key is its value 4. All 0: no list.
 struct StandardStateEntry {
   std::string species;
   std::array<double, 15> par{};
+  std::array<double, 4> base{};
 };
 
 // A pure solid ("PPT" species): its formation Gibbs energy (cal/mol) and entropy (cal/(mol K))
