@@ -303,21 +303,37 @@ constexpr int kHgkSlots = 20;
 // Density and state of the pressure-given solves, kept past the reset of the result cache at
 // the start of each solve: with the pressure given, the start density, the density and the
 // state are functions of T and P alone, so a state is taken only for the very same T and P
-// (no tolerance) and is exactly what a new solve would give. Slots are chosen by the bits of
-// T and P; a new state replaces the one in its slot.
+// (no tolerance) and is exactly what a new solve would give. The bits of T and P choose a set
+// of four slots; a state is looked for in the four, and a new state replaces the set's oldest,
+// so that the dozen states of a point do not drive each other out when two of them fall in
+// one set (with one slot per set, three states of a 1 mol/kg NaCl point shared a slot and were
+// solved again at every point).
 struct KeptState {
   double T = 0.0, P = 0.0, rho = 0.0;
   State s{};
 };
 
-constexpr std::size_t kKeptStates = 64;
+constexpr std::size_t kKeptWays = 4;
+constexpr std::size_t kKeptSets = 32;
 
-std::array<KeptState, kKeptStates>& kept_states() {
-  static std::array<KeptState, kKeptStates> kept{};
-  return kept;
-}
+struct KeptSet {
+  std::array<KeptState, kKeptWays> way{};
+  std::size_t oldest = 0;
 
-KeptState& kept_slot(double T, double P) {
+  // The kept state of exactly T and P, or null.
+  const KeptState* find(double T, double P) const {
+    for (const KeptState& k : way)
+      if (k.T == T && k.P == P && T > 0.0) return &k;
+    return nullptr;
+  }
+  void store(const KeptState& k) {
+    way[oldest] = k;
+    oldest = (oldest + 1) % kKeptWays;
+  }
+};
+
+KeptSet& kept_set(double T, double P) {
+  static std::array<KeptSet, kKeptSets> sets{};
   std::uint64_t a = 0, b = 0;
   std::memcpy(&a, &T, sizeof a);
   std::memcpy(&b, &P, sizeof b);
@@ -327,7 +343,7 @@ KeptState& kept_slot(double T, double P) {
     return z ^ (z >> 31);
   };
   const std::uint64_t h = mix(a ^ mix(b + 0x9E3779B97F4A7C15ULL));
-  return kept_states()[static_cast<std::size_t>(h % kKeptStates)];
+  return sets[static_cast<std::size_t>(h % kKeptSets)];
 }
 
 }  // namespace
@@ -622,11 +638,12 @@ void QOHGK(double T, double& P, int MODE, double& D, double& CP, double& DPDD, d
   const double tk = qottt(1, T);
   double rho = 0.0;
   State s{};
-  KeptState* kept = MODE == 2 ? &kept_slot(T, P) : nullptr;
-  const bool reuse = kept != nullptr && kept->T == T && kept->P == P && T > 0.0;
+  KeptSet* kept = MODE == 2 ? &kept_set(T, P) : nullptr;
+  const KeptState* found = kept != nullptr ? kept->find(T, P) : nullptr;
+  const bool reuse = found != nullptr;
   if (reuse) {
-    rho = kept->rho;
-    s = kept->s;
+    rho = found->rho;
+    s = found->s;
     D = rho / u.fd;
   } else if (MODE == 1) {
     rho = D * u.fd;
@@ -658,7 +675,7 @@ void QOHGK(double T, double& P, int MODE, double& D, double& CP, double& DPDD, d
   // call that asks for them; they are handed out only when asked for.
   if (!reuse) {
     s = evaluate(rho, tk);
-    if (kept != nullptr) *kept = KeptState{T, P, rho, s};
+    if (kept != nullptr) kept->store(KeptState{T, P, rho, s});
   }
   const double rt = kR * tk;
   G = s.gRT * rt * u.fh;
