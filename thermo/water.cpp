@@ -126,12 +126,27 @@ double value_of(const jet::Jet<NV, ORD>& x) {
   return x.val();
 }
 
-// A/RT of water as a jet in density (J) with temperature parts of type TJ: base and residual
-// functions; with `full` also the ideal-gas function and the reference constants.
-template <class J, class TJ>
-J helmholtz(const J& rho, const TJ& T, bool full) {
+// The parts of A/RT that depend on the temperature alone (TJ a jet or a plain number), formed
+// once for a temperature: a density iteration at a fixed temperature then evaluates only the
+// density parts at each of its steps.
+template <class TJ>
+struct TempParts {
+  TJ T, b, bB, rinv;  // bB: B - 3.5 b of the base function; rinv: 1 / (R T)
+  TJ tf[9];           // residual terms 1 to 36: the temperature factor of density exponent k
+  bool any[9];        // exponent k has terms
+  bool used[4];       // terms 37 to 40: the term is not 0
+  TJ e2[4], f2[4];    // their temperature exponent and its exponential
+  bool full;
+  TJ ideal, ref;      // with `full`: the ideal-gas function less 1, the reference constants
+};
+
+template <class TJ>
+TempParts<TJ> temp_parts(const TJ& T, bool full) {
   using std::exp;
   using std::log;
+  TempParts<TJ> tp{};
+  tp.T = T;
+  tp.full = full;
   // Base function.
   const TJ x = kTz / T;
   TJ xp[9];
@@ -143,19 +158,10 @@ J helmholtz(const J& rho, const TJ& T, bool full) {
     if (kBp[i - 1] != 0.0) b += kBp[i - 1] * xp[i - 2];
     if (kBq[i - 1] != 0.0) B += kBq[i - 1] * xp[i - 2];
   }
-  const J y = rho * b * 0.25;
-  const J omy = 1.0 - y;
-  const J r1 = recip(omy);
-  J a = log(4.55483 * rho * T * r1) - 43.333333333333 * r1 + 28.1666666666665 * (r1 * r1) +
-        rho * (B - 3.5 * b) + 15.1666666666665;
-
+  tp.b = b;
+  tp.bB = B - 3.5 * b;
   // Residual terms 1 to 36, grouped by the density exponent k.
-  const TJ rinv = recip(kR * T);
-  const J e = 1.0 - exp(-rho);
-  J ep[10];
-  ep[0] = J(1.0);
-  for (int i = 1; i < 10; ++i) ep[i] = ep[i - 1] * e;
-  J res(0.0);
+  tp.rinv = recip(kR * T);
   for (int k = 0; k <= 8; ++k) {
     TJ tf(0.0);
     bool any = false;
@@ -164,41 +170,77 @@ J helmholtz(const J& rho, const TJ& T, bool full) {
       tf += t.g * xp[t.l - 1];
       any = true;
     }
-    if (any) res += tf * ep[k + 1] * (1.0 / (k + 1));
+    tp.tf[k] = tf;
+    tp.any[k] = any;
   }
   // Terms 37 to 40.
-  for (const auto& t : kGauss) {
-    if (!NDZERO(t.g, 0.0)) continue;
-    J delta = rho / t.rho - 1.0;
-    if (std::fabs(delta.val()) < 1e-10) delta.c[0] = 1e-10;
+  for (std::size_t i = 0; i < kGauss.size(); ++i) {
+    const auto& t = kGauss[i];
+    tp.used[i] = NDZERO(t.g, 0.0);
     const TJ tau = T / t.t - 1.0;
-    const J e1 = -t.alpha * ipow(delta, t.k);
-    const TJ e2 = -t.beta * (tau * tau);
-    J term;
-    if (e1.val() + value_of(e2) <= -84.0) {
-      term = J(1e-37);
-    } else {
-      const J f1 = e1.val() <= -84.0 ? J(1e-37) : exp(e1);
-      const TJ f2 = value_of(e2) <= -84.0 ? TJ(1e-37) : exp(e2);
-      term = ipow(delta, t.l) * f1 * f2;
-    }
-    res += t.g * term;
+    tp.e2[i] = -t.beta * (tau * tau);
+    tp.f2[i] = value_of(tp.e2[i]) <= -84.0 ? TJ(1e-37) : exp(tp.e2[i]);
   }
-  a += res * rinv;
-
   if (full) {
     const TJ t = T / 100.0;
     const TJ lt = log(t);
     const TJ tinv = recip(t);
     TJ gid = -(kIdeal[0] * tinv + kIdeal[1]) * lt;
     // sum over i = 3..18 of c_i t^(i-6): powers -3 .. 12.
-    TJ tp = ipow(tinv, 3);
+    TJ tpow = ipow(tinv, 3);
     for (int i = 3; i <= 18; ++i) {
-      gid -= kIdeal[i - 1] * tp;
-      tp = tp * t;
+      gid -= kIdeal[i - 1] * tpow;
+      tpow = tpow * t;
     }
-    a += gid - 1.0;
-    a += -kUref * recip(T) + kSref;
+    tp.ideal = gid - 1.0;
+    tp.ref = -kUref * recip(T) + kSref;
+  }
+  return tp;
+}
+
+// A/RT of water as a jet in density (J) with the temperature parts TP: base and residual
+// functions; with TP's `full` also the ideal-gas function and the reference constants.
+template <class J, class TJ>
+J helmholtz(const J& rho, const TempParts<TJ>& tp) {
+  using std::exp;
+  using std::log;
+  const TJ& T = tp.T;
+  // Base function.
+  const J y = rho * tp.b * 0.25;
+  const J omy = 1.0 - y;
+  const J r1 = recip(omy);
+  J a = log(4.55483 * rho * T * r1) - 43.333333333333 * r1 + 28.1666666666665 * (r1 * r1) +
+        rho * tp.bB + 15.1666666666665;
+
+  // Residual terms 1 to 36.
+  const J e = 1.0 - exp(-rho);
+  J ep[10];
+  ep[0] = J(1.0);
+  for (int i = 1; i < 10; ++i) ep[i] = ep[i - 1] * e;
+  J res(0.0);
+  for (int k = 0; k <= 8; ++k)
+    if (tp.any[k]) res += tp.tf[k] * ep[k + 1] * (1.0 / (k + 1));
+  // Terms 37 to 40.
+  for (std::size_t i = 0; i < kGauss.size(); ++i) {
+    if (!tp.used[i]) continue;
+    const auto& t = kGauss[i];
+    J delta = rho / t.rho - 1.0;
+    if (std::fabs(delta.val()) < 1e-10) delta.c[0] = 1e-10;
+    const J e1 = -t.alpha * ipow(delta, t.k);
+    J term;
+    if (e1.val() + value_of(tp.e2[i]) <= -84.0) {
+      term = J(1e-37);
+    } else {
+      const J f1 = e1.val() <= -84.0 ? J(1e-37) : exp(e1);
+      term = ipow(delta, t.l) * f1 * tp.f2[i];
+    }
+    res += t.g * term;
+  }
+  a += res * tp.rinv;
+
+  if (tp.full) {
+    a += tp.ideal;
+    a += tp.ref;
   }
   return a;
 }
@@ -213,7 +255,7 @@ struct State {
 };
 
 State evaluate(double rho, double T) {
-  const J2 a = helmholtz(J2::var(0, rho), J2::var(1, T), true);
+  const J2 a = helmholtz(J2::var(0, rho), temp_parts(J2::var(1, T), true));
   const double ar = a.d(1, 0), at = a.d(0, 1), arr = a.d(2, 0), art = a.d(1, 1),
                att = a.d(0, 2), arrr = a.d(3, 0), arrt = a.d(2, 1), artt = a.d(1, 2);
   State s{};
@@ -238,9 +280,10 @@ State evaluate(double rho, double T) {
   return s;
 }
 
-// Pressure (MPa) and dp/drho at (rho, T), base and residual functions only.
-void pressure(double rho, double T, double& p, double& dpdrho) {
-  const J1 a = helmholtz(J1::var(0, rho), T, false);
+// Pressure (MPa) and dp/drho at rho and the temperature of TP (base and residual functions).
+void pressure(double rho, const TempParts<double>& tp, double& p, double& dpdrho) {
+  const double T = tp.T;
+  const J1 a = helmholtz(J1::var(0, rho), tp);
   const double ar = a.d(1, 0), arr = a.d(2, 0);
   p = kR * T * rho * rho * ar;
   dpdrho = kR * T * (2.0 * rho * ar + rho * rho * arr);
@@ -248,7 +291,7 @@ void pressure(double rho, double T, double& p, double& dpdrho) {
 
 // G/RT at (rho, T) with all contributions.
 double g_over_rt(double rho, double T) {
-  const J1 a = helmholtz(J1::var(0, rho), T, true);
+  const J1 a = helmholtz(J1::var(0, rho), temp_parts(T, true));
   return a.val() + rho * a.d(1, 0);
 }
 
@@ -565,11 +608,12 @@ void dielectric_terms(double T, double P, double& eps, double& epsp, double& eps
 void QODFIN(double& RHO, double P, double RHO0, double T, double& DPDRHO, int /*IFLAG*/) {
   double rho = RHO0 <= 1e-15 ? 1e-8 : RHO0;
   rho = std::min(rho, 1.9);
+  const TempParts<double> tp = temp_parts(T, false);
   for (int i = 1;; ++i) {
     if (rho <= 1e-15) rho = 1e-8;
     rho = std::min(rho, 1.9);
     double pc = 0.0, dpdrho = 0.0;
-    pressure(rho, T, pc, dpdrho);
+    pressure(rho, tp, pc, dpdrho);
     DPDRHO = dpdrho;
     if (dpdrho <= 0.0) {
       rho *= RHO0 >= 0.2967 ? 1.02 : 0.98;
@@ -648,7 +692,7 @@ void QOHGK(double T, double& P, int MODE, double& D, double& CP, double& DPDD, d
   } else if (MODE == 1) {
     rho = D * u.fd;
     double pc = 0.0, dpdrho = 0.0;
-    pressure(rho, tk, pc, dpdrho);
+    pressure(rho, temp_parts(tk, false), pc, dpdrho);
     P = u.fp * pc;
   } else {
     const double p = P / u.fp;
