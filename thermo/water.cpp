@@ -226,11 +226,15 @@ J helmholtz(const J& rho, const TempParts<TJ>& tp) {
     const auto& t = kGauss[i];
     J delta = rho / t.rho - 1.0;
     if (std::fabs(delta.val()) < 1e-10) delta.c[0] = 1e-10;
-    const J e1 = -t.alpha * ipow(delta, t.k);
+    // The exponent's value first (the value of the jet power, formed alike): a term below
+    // exp(-84) is 1e-37 without its derivatives.
+    double power = 1.0;
+    for (int n = 0; n < t.k; ++n) power = power * delta.val();
     J term;
-    if (e1.val() + value_of(tp.e2[i]) <= -84.0) {
+    if (power * -t.alpha + value_of(tp.e2[i]) <= -84.0) {
       term = J(1e-37);
     } else {
+      const J e1 = -t.alpha * ipow(delta, t.k);
       const J f1 = e1.val() <= -84.0 ? J(1e-37) : exp(e1);
       term = ipow(delta, t.l) * f1 * tp.f2[i];
     }
