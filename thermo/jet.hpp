@@ -107,24 +107,29 @@ struct Jet {
     return c[k] * f;
   }
 
+  // f(k) for every coefficient k, unrolled.
+  template <class F>
+  static void each(F f) {
+    [&]<std::size_t... K>(std::index_sequence<K...>) { (f(K), ...); }(std::make_index_sequence<N>{});
+  }
   Jet& operator+=(const Jet& o) {
-    for (int k = 0; k < N; ++k) c[k] += o.c[k];
+    each([&](std::size_t k) { c[k] += o.c[k]; });
     vars |= o.vars;
     return *this;
   }
   Jet& operator-=(const Jet& o) {
-    for (int k = 0; k < N; ++k) c[k] -= o.c[k];
+    each([&](std::size_t k) { c[k] -= o.c[k]; });
     vars |= o.vars;
     return *this;
   }
   Jet& operator*=(double s) {
-    for (double& x : c) x *= s;
+    each([&](std::size_t k) { c[k] *= s; });
     return *this;
   }
   friend Jet operator+(Jet a, const Jet& b) { return a += b; }
   friend Jet operator-(Jet a, const Jet& b) { return a -= b; }
   friend Jet operator-(Jet a) {
-    for (double& x : a.c) x = -x;
+    each([&](std::size_t k) { a.c[k] = -a.c[k]; });
     return a;
   }
   friend Jet operator*(Jet a, double s) { return a *= s; }
@@ -145,8 +150,7 @@ struct Jet {
   friend Jet operator*(const Jet& a, const Jet& b) {
     Jet r(0.0);
     if constexpr (NV == 1) {
-      for (int k = 0; k <= ORD; ++k)
-        for (int i = 0; i <= k; ++i) r.c[k] += a.c[i] * b.c[k - i];
+      product_of<1, 1>(a, b, r);  // each coefficient's terms in the order of the first factor
     } else {
       products()[static_cast<std::size_t>(4 * a.vars + b.vars)](a, b, r);
     }

@@ -1,6 +1,7 @@
-// Jets in two variables: a product formed from the terms its factors' variables allow is the
-// full truncated product bit for bit, whatever the variables of the factors (none, the first,
-// the second or both), also through the elementary functions and for values of both signs.
+// Jet products: in two variables a product formed from the terms its factors' variables allow
+// is the full truncated product bit for bit, whatever the variables of the factors (none, the
+// first, the second or both), also through the elementary functions and for values of both
+// signs; in one variable the product is formed coefficient by coefficient.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -50,6 +51,22 @@ TEST(Jet, ProductOfFactorsInSomeVariablesIsTheFullProduct) {
     expect_same_bits(p, q);
     expect_same_bits(recip(T) * p, full_product(recip(T), q));
   }
+}
+
+// In one variable the product is the truncated product formed coefficient by coefficient,
+// each from the lowest power of the first factor up.
+TEST(Jet, ProductInOneVariableIsTheTruncatedProduct) {
+  using J1 = elec::jet::Jet<1, 2>;
+  const J1 rho = J1::var(0, 0.9971);
+  const J1 factors[] = {J1(-2.0), exp(-rho), recip(1.0 - rho * 0.3), log(rho * 4.55483) * -1.5};
+  for (const J1& a : factors)
+    for (const J1& b : factors) {
+      double want[3] = {0.0, 0.0, 0.0};
+      for (int k = 0; k <= 2; ++k)
+        for (int i = 0; i <= k; ++i) want[k] += a.c[static_cast<std::size_t>(i)] * b.c[static_cast<std::size_t>(k - i)];
+      const J1 r = a * b;
+      for (int k = 0; k <= 2; ++k) EXPECT_EQ(r.c[static_cast<std::size_t>(k)], want[k]) << k;
+    }
 }
 
 }  // namespace
