@@ -40,7 +40,8 @@ void note_hkf_row(int row, int slot);
 // QOHKVL stored a result in reaction column `column` of the K cache.
 void note_kcache_column(int column);
 // Empties the K cache (CGEN17.KCACHE) as RESETT does: up to the column mark and the model's
-// reactions with the shortcuts on, wholly with them off; the mark goes back to zero.
+// reactions with the shortcuts on, wholly with them off; the mark goes back to zero. The ln K
+// values QOKCALC kept from its last refresh are forgotten with it.
 void clear_k_cache();
 }  // namespace solve_memory
 

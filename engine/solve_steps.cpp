@@ -14,6 +14,7 @@
 #include "services/names.hpp"
 #include "services/streams.hpp"
 #include "solver/solver.hpp"
+#include "thermo/kvalues.hpp"
 #include "thermo/mse_setup.hpp"
 #include "thermo/vars.hpp"
 
@@ -78,6 +79,7 @@ void clear_k_cache() {
   else
     zero(data::CGEN17.KCACHE);
   m.kcache_columns = 0;
+  forget_window_values();
 }
 }  // namespace elec::solve_memory
 

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <utility>
 
 namespace elec::jet {
 
@@ -53,6 +55,23 @@ struct Shape {
           t[n++] = {i, j, index(mono[i][0] + mono[j][0], mono[i][1] + mono[j][1])};
     return t;
   }();
+  // Whether monomial m can have a coefficient other than zero in a jet that depends on the
+  // variables of `vars` (bit 0 the first, bit 1 the second).
+  static constexpr bool within(int m, int vars) {
+    return (mono[m][0] == 0 || (vars & 1) != 0) && (mono[m][1] == 0 || (vars & 2) != 0);
+  }
+  struct TermList {
+    std::array<Term, NT> t{};
+    int n = 0;
+  };
+  // The terms of `terms`, in their order, whose two coefficients can both be other than zero
+  // for factors that depend on the variables of va and vb.
+  static constexpr TermList terms_of(int va, int vb) {
+    TermList l;
+    for (const Term& t : terms)
+      if (within(t.i, va) && within(t.j, vb)) l.t[l.n++] = t;
+    return l;
+  }
 };
 
 template <int NV, int ORD>
@@ -60,6 +79,12 @@ struct Jet {
   using S = Shape<NV, ORD>;
   static constexpr int N = S::N;
   std::array<double, N> c{};
+  // The variables the jet depends on by its making (bit 0 the first, bit 1 the second): the
+  // coefficients of the monomials in other variables are zero. A product of two jets in two
+  // variables forms only the terms whose coefficients can both be other than zero; the terms
+  // it leaves out add zeros, which change no sum (a sum that starts at +0 is never -0), so the
+  // coefficients are those of the full product bit for bit.
+  int vars = 0;
 
   Jet() = default;
   Jet(double v) { c[0] = v; }  // NOLINT: constants convert implicitly
@@ -68,6 +93,7 @@ struct Jet {
     Jet r(x);
     if (v == 0) r.c[S::index(1, 0)] = 1.0;
     if (NV == 2 && v == 1) r.c[S::index(0, 1)] = 1.0;
+    r.vars = v == 0 ? 1 : 2;
     return r;
   }
   double val() const { return c[0]; }
@@ -81,22 +107,29 @@ struct Jet {
     return c[k] * f;
   }
 
+  // f(k) for every coefficient k, unrolled.
+  template <class F>
+  static void each(F f) {
+    [&]<std::size_t... K>(std::index_sequence<K...>) { (f(K), ...); }(std::make_index_sequence<N>{});
+  }
   Jet& operator+=(const Jet& o) {
-    for (int k = 0; k < N; ++k) c[k] += o.c[k];
+    each([&](std::size_t k) { c[k] += o.c[k]; });
+    vars |= o.vars;
     return *this;
   }
   Jet& operator-=(const Jet& o) {
-    for (int k = 0; k < N; ++k) c[k] -= o.c[k];
+    each([&](std::size_t k) { c[k] -= o.c[k]; });
+    vars |= o.vars;
     return *this;
   }
   Jet& operator*=(double s) {
-    for (double& x : c) x *= s;
+    each([&](std::size_t k) { c[k] *= s; });
     return *this;
   }
   friend Jet operator+(Jet a, const Jet& b) { return a += b; }
   friend Jet operator-(Jet a, const Jet& b) { return a -= b; }
   friend Jet operator-(Jet a) {
-    for (double& x : a.c) x = -x;
+    each([&](std::size_t k) { a.c[k] = -a.c[k]; });
     return a;
   }
   friend Jet operator*(Jet a, double s) { return a *= s; }
@@ -117,12 +150,28 @@ struct Jet {
   friend Jet operator*(const Jet& a, const Jet& b) {
     Jet r(0.0);
     if constexpr (NV == 1) {
-      for (int k = 0; k <= ORD; ++k)
-        for (int i = 0; i <= k; ++i) r.c[k] += a.c[i] * b.c[k - i];
+      product_of<1, 1>(a, b, r);  // each coefficient's terms in the order of the first factor
     } else {
-      for (const auto& t : S::terms) r.c[t.k] += a.c[t.i] * b.c[t.j];
+      products()[static_cast<std::size_t>(4 * a.vars + b.vars)](a, b, r);
     }
+    r.vars = a.vars | b.vars;
     return r;
+  }
+
+  // The terms of the product of factors in the variables VA and VB, unrolled in their order.
+  template <int VA, int VB>
+  static void product_of(const Jet& a, const Jet& b, Jet& r) {
+    static constexpr typename S::TermList l = S::terms_of(VA, VB);
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      ((r.c[l.t[I].k] += a.c[l.t[I].i] * b.c[l.t[I].j]), ...);
+    }(std::make_index_sequence<static_cast<std::size_t>(l.n)>{});
+  }
+  using Product = void (*)(const Jet&, const Jet&, Jet&);
+  static const std::array<Product, 16>& products() {
+    static constexpr std::array<Product, 16> p = []<std::size_t... K>(std::index_sequence<K...>) {
+      return std::array<Product, 16>{&product_of<static_cast<int>(K / 4), static_cast<int>(K % 4)>...};
+    }(std::make_index_sequence<16>{});
+    return p;
   }
   friend Jet operator/(const Jet& a, const Jet& b) { return a * recip(b); }
   friend Jet operator/(double s, const Jet& b) { return recip(b) * s; }

@@ -88,6 +88,30 @@ void evaluate(int N, double T, double P) {
   if (data::CSOL2A.JGENEQA > 0) KVALALT(T, P);
 }
 
+// The ln K values of the last refresh of QOKCALC's linearisation window at its four states,
+// with the reaction count, temperature and pressure they were formed for. A solve refreshes
+// the window at one state more than once: the refresh forced where it starts right after one
+// made at the same state, and the temperature step's refresh at its stepped temperature at
+// each of its evaluations (the unstepped window is put back after each). The values, formed
+// from the same data at the same states, are then taken again. They are forgotten with the K
+// cache where a solve starts, and not used in a regression, which may pass new parameters
+// between evaluations, nor with combined reaction sets (whose constants go past the N asked
+// for).
+struct WindowValues {
+  bool valid = false;
+  int n = 0;
+  double t = 0.0, p = 0.0;
+  std::vector<double> lnk;  // the four states' values of reaction i at 4 (i - 1) .. 4 i - 1
+};
+WindowValues& window_values() {
+  static WindowValues w;
+  return w;
+}
+bool window_values_usable() {
+  const auto& g = data::CENGIN;
+  return data::CUNTHM.IREGPS <= 0 && g.IREGPV == 0 && g.NREFC <= 0 && data::CSOL2A.JGENEQA <= 0;
+}
+
 }  // namespace
 
 double QOHKVL(double T, double P, int IREAC) {
@@ -371,9 +395,24 @@ void QOKCALC(int N, double T, double P) {
   if (refresh) {
     const double dp = 0.10000000149011612 * P;
     const double states[4][2] = {{T, P}, {T - 2.5, P}, {T + 2.5, P}, {T + 2.5, P + dp}};
-    for (int r = 0; r < 4; ++r) {
-      evaluate(N, states[r][0], states[r][1]);
-      for (int i = 1; i <= N; ++i) c(r + 1, i) = akv(i);
+    WindowValues& w = window_values();
+    const bool usable = window_values_usable();
+    if (usable && w.valid && w.n == N && w.t == T && w.p == P) {
+      clear_dlp(N);  // as the evaluations do
+      for (int i = 1; i <= N; ++i)
+        for (int r = 0; r < 4; ++r) c(r + 1, i) = w.lnk[static_cast<std::size_t>(4 * (i - 1) + r)];
+    } else {
+      for (int r = 0; r < 4; ++r) {
+        evaluate(N, states[r][0], states[r][1]);
+        for (int i = 1; i <= N; ++i) c(r + 1, i) = akv(i);
+      }
+      w.valid = usable;
+      w.n = N;
+      w.t = T;
+      w.p = P;
+      w.lnk.resize(static_cast<std::size_t>(4 * std::max(N, 0)));
+      for (int i = 1; i <= N; ++i)
+        for (int r = 0; r < 4; ++r) w.lnk[static_cast<std::size_t>(4 * (i - 1) + r)] = c(r + 1, i);
     }
     for (int i = 1; i <= N; ++i) {
       const double c2 = (c(3, i) - c(2, i)) / 5.0;
@@ -395,6 +434,8 @@ void QOKCALC(int N, double T, double P) {
     dlp(i) = c(3, i);
   }
 }
+
+void forget_window_values() { window_values().valid = false; }
 
 void KValueState::keep() {
   akv_.assign(data::CSOL2B.AKV.begin(), data::CSOL2B.AKV.end());

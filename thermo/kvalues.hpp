@@ -30,6 +30,9 @@ double steam_molar_volume(double T);
 void KCONVERT(int IMODE, std::string_view KNAME, double XLNK, double& YLNK);
 // Evaluates the quadratic parameter sets and then all K values at T (K), P (atm).
 void VIRFIL(double T, double P);
+// Forgets the ln K values QOKCALC kept from its last refresh (with the K cache, where a solve
+// starts).
+void forget_window_values();
 
 // The equilibrium constants of the current state: the K-value table with its derivatives, the
 // copy the central property function took at its last refresh, the linearisation window of

@@ -126,12 +126,27 @@ double value_of(const jet::Jet<NV, ORD>& x) {
   return x.val();
 }
 
-// A/RT of water as a jet in density (J) with temperature parts of type TJ: base and residual
-// functions; with `full` also the ideal-gas function and the reference constants.
-template <class J, class TJ>
-J helmholtz(const J& rho, const TJ& T, bool full) {
+// The parts of A/RT that depend on the temperature alone (TJ a jet or a plain number), formed
+// once for a temperature: a density iteration at a fixed temperature then evaluates only the
+// density parts at each of its steps.
+template <class TJ>
+struct TempParts {
+  TJ T, b, bB, rinv;  // bB: B - 3.5 b of the base function; rinv: 1 / (R T)
+  TJ tf[9];           // residual terms 1 to 36: the temperature factor of density exponent k
+  bool any[9];        // exponent k has terms
+  bool used[4];       // terms 37 to 40: the term is not 0
+  TJ e2[4], f2[4];    // their temperature exponent and its exponential
+  bool full;
+  TJ ideal, ref;      // with `full`: the ideal-gas function less 1, the reference constants
+};
+
+template <class TJ>
+TempParts<TJ> temp_parts(const TJ& T, bool full) {
   using std::exp;
   using std::log;
+  TempParts<TJ> tp{};
+  tp.T = T;
+  tp.full = full;
   // Base function.
   const TJ x = kTz / T;
   TJ xp[9];
@@ -143,19 +158,10 @@ J helmholtz(const J& rho, const TJ& T, bool full) {
     if (kBp[i - 1] != 0.0) b += kBp[i - 1] * xp[i - 2];
     if (kBq[i - 1] != 0.0) B += kBq[i - 1] * xp[i - 2];
   }
-  const J y = rho * b * 0.25;
-  const J omy = 1.0 - y;
-  const J r1 = recip(omy);
-  J a = log(4.55483 * rho * T * r1) - 43.333333333333 * r1 + 28.1666666666665 * (r1 * r1) +
-        rho * (B - 3.5 * b) + 15.1666666666665;
-
+  tp.b = b;
+  tp.bB = B - 3.5 * b;
   // Residual terms 1 to 36, grouped by the density exponent k.
-  const TJ rinv = recip(kR * T);
-  const J e = 1.0 - exp(-rho);
-  J ep[10];
-  ep[0] = J(1.0);
-  for (int i = 1; i < 10; ++i) ep[i] = ep[i - 1] * e;
-  J res(0.0);
+  tp.rinv = recip(kR * T);
   for (int k = 0; k <= 8; ++k) {
     TJ tf(0.0);
     bool any = false;
@@ -164,41 +170,81 @@ J helmholtz(const J& rho, const TJ& T, bool full) {
       tf += t.g * xp[t.l - 1];
       any = true;
     }
-    if (any) res += tf * ep[k + 1] * (1.0 / (k + 1));
+    tp.tf[k] = tf;
+    tp.any[k] = any;
   }
   // Terms 37 to 40.
-  for (const auto& t : kGauss) {
-    if (!NDZERO(t.g, 0.0)) continue;
-    J delta = rho / t.rho - 1.0;
-    if (std::fabs(delta.val()) < 1e-10) delta.c[0] = 1e-10;
+  for (std::size_t i = 0; i < kGauss.size(); ++i) {
+    const auto& t = kGauss[i];
+    tp.used[i] = NDZERO(t.g, 0.0);
     const TJ tau = T / t.t - 1.0;
-    const J e1 = -t.alpha * ipow(delta, t.k);
-    const TJ e2 = -t.beta * (tau * tau);
-    J term;
-    if (e1.val() + value_of(e2) <= -84.0) {
-      term = J(1e-37);
-    } else {
-      const J f1 = e1.val() <= -84.0 ? J(1e-37) : exp(e1);
-      const TJ f2 = value_of(e2) <= -84.0 ? TJ(1e-37) : exp(e2);
-      term = ipow(delta, t.l) * f1 * f2;
-    }
-    res += t.g * term;
+    tp.e2[i] = -t.beta * (tau * tau);
+    tp.f2[i] = value_of(tp.e2[i]) <= -84.0 ? TJ(1e-37) : exp(tp.e2[i]);
   }
-  a += res * rinv;
-
   if (full) {
     const TJ t = T / 100.0;
     const TJ lt = log(t);
     const TJ tinv = recip(t);
     TJ gid = -(kIdeal[0] * tinv + kIdeal[1]) * lt;
     // sum over i = 3..18 of c_i t^(i-6): powers -3 .. 12.
-    TJ tp = ipow(tinv, 3);
+    TJ tpow = ipow(tinv, 3);
     for (int i = 3; i <= 18; ++i) {
-      gid -= kIdeal[i - 1] * tp;
-      tp = tp * t;
+      gid -= kIdeal[i - 1] * tpow;
+      tpow = tpow * t;
     }
-    a += gid - 1.0;
-    a += -kUref * recip(T) + kSref;
+    tp.ideal = gid - 1.0;
+    tp.ref = -kUref * recip(T) + kSref;
+  }
+  return tp;
+}
+
+// A/RT of water as a jet in density (J) with the temperature parts TP: base and residual
+// functions; with TP's `full` also the ideal-gas function and the reference constants.
+template <class J, class TJ>
+J helmholtz(const J& rho, const TempParts<TJ>& tp) {
+  using std::exp;
+  using std::log;
+  const TJ& T = tp.T;
+  // Base function.
+  const J y = rho * tp.b * 0.25;
+  const J omy = 1.0 - y;
+  const J r1 = recip(omy);
+  J a = log(4.55483 * rho * T * r1) - 43.333333333333 * r1 + 28.1666666666665 * (r1 * r1) +
+        rho * tp.bB + 15.1666666666665;
+
+  // Residual terms 1 to 36.
+  const J e = 1.0 - exp(-rho);
+  J ep[10];
+  ep[0] = J(1.0);
+  for (int i = 1; i < 10; ++i) ep[i] = ep[i - 1] * e;
+  J res(0.0);
+  for (int k = 0; k <= 8; ++k)
+    if (tp.any[k]) res += tp.tf[k] * ep[k + 1] * (1.0 / (k + 1));
+  // Terms 37 to 40.
+  for (std::size_t i = 0; i < kGauss.size(); ++i) {
+    if (!tp.used[i]) continue;
+    const auto& t = kGauss[i];
+    J delta = rho / t.rho - 1.0;
+    if (std::fabs(delta.val()) < 1e-10) delta.c[0] = 1e-10;
+    // The exponent's value first (the value of the jet power, formed alike): a term below
+    // exp(-84) is 1e-37 without its derivatives.
+    double power = 1.0;
+    for (int n = 0; n < t.k; ++n) power = power * delta.val();
+    J term;
+    if (power * -t.alpha + value_of(tp.e2[i]) <= -84.0) {
+      term = J(1e-37);
+    } else {
+      const J e1 = -t.alpha * ipow(delta, t.k);
+      const J f1 = e1.val() <= -84.0 ? J(1e-37) : exp(e1);
+      term = ipow(delta, t.l) * f1 * tp.f2[i];
+    }
+    res += t.g * term;
+  }
+  a += res * tp.rinv;
+
+  if (tp.full) {
+    a += tp.ideal;
+    a += tp.ref;
   }
   return a;
 }
@@ -213,7 +259,7 @@ struct State {
 };
 
 State evaluate(double rho, double T) {
-  const J2 a = helmholtz(J2::var(0, rho), J2::var(1, T), true);
+  const J2 a = helmholtz(J2::var(0, rho), temp_parts(J2::var(1, T), true));
   const double ar = a.d(1, 0), at = a.d(0, 1), arr = a.d(2, 0), art = a.d(1, 1),
                att = a.d(0, 2), arrr = a.d(3, 0), arrt = a.d(2, 1), artt = a.d(1, 2);
   State s{};
@@ -238,9 +284,10 @@ State evaluate(double rho, double T) {
   return s;
 }
 
-// Pressure (MPa) and dp/drho at (rho, T), base and residual functions only.
-void pressure(double rho, double T, double& p, double& dpdrho) {
-  const J1 a = helmholtz(J1::var(0, rho), T, false);
+// Pressure (MPa) and dp/drho at rho and the temperature of TP (base and residual functions).
+void pressure(double rho, const TempParts<double>& tp, double& p, double& dpdrho) {
+  const double T = tp.T;
+  const J1 a = helmholtz(J1::var(0, rho), tp);
   const double ar = a.d(1, 0), arr = a.d(2, 0);
   p = kR * T * rho * rho * ar;
   dpdrho = kR * T * (2.0 * rho * ar + rho * rho * arr);
@@ -248,7 +295,7 @@ void pressure(double rho, double T, double& p, double& dpdrho) {
 
 // G/RT at (rho, T) with all contributions.
 double g_over_rt(double rho, double T) {
-  const J1 a = helmholtz(J1::var(0, rho), T, true);
+  const J1 a = helmholtz(J1::var(0, rho), temp_parts(T, true));
   return a.val() + rho * a.d(1, 0);
 }
 
@@ -303,21 +350,37 @@ constexpr int kHgkSlots = 20;
 // Density and state of the pressure-given solves, kept past the reset of the result cache at
 // the start of each solve: with the pressure given, the start density, the density and the
 // state are functions of T and P alone, so a state is taken only for the very same T and P
-// (no tolerance) and is exactly what a new solve would give. Slots are chosen by the bits of
-// T and P; a new state replaces the one in its slot.
+// (no tolerance) and is exactly what a new solve would give. The bits of T and P choose a set
+// of four slots; a state is looked for in the four, and a new state replaces the set's oldest,
+// so that the dozen states of a point do not drive each other out when two of them fall in
+// one set (with one slot per set, three states of a 1 mol/kg NaCl point shared a slot and were
+// solved again at every point).
 struct KeptState {
   double T = 0.0, P = 0.0, rho = 0.0;
   State s{};
 };
 
-constexpr std::size_t kKeptStates = 64;
+constexpr std::size_t kKeptWays = 4;
+constexpr std::size_t kKeptSets = 32;
 
-std::array<KeptState, kKeptStates>& kept_states() {
-  static std::array<KeptState, kKeptStates> kept{};
-  return kept;
-}
+struct KeptSet {
+  std::array<KeptState, kKeptWays> way{};
+  std::size_t oldest = 0;
 
-KeptState& kept_slot(double T, double P) {
+  // The kept state of exactly T and P, or null.
+  const KeptState* find(double T, double P) const {
+    for (const KeptState& k : way)
+      if (k.T == T && k.P == P && T > 0.0) return &k;
+    return nullptr;
+  }
+  void store(const KeptState& k) {
+    way[oldest] = k;
+    oldest = (oldest + 1) % kKeptWays;
+  }
+};
+
+KeptSet& kept_set(double T, double P) {
+  static std::array<KeptSet, kKeptSets> sets{};
   std::uint64_t a = 0, b = 0;
   std::memcpy(&a, &T, sizeof a);
   std::memcpy(&b, &P, sizeof b);
@@ -327,7 +390,7 @@ KeptState& kept_slot(double T, double P) {
     return z ^ (z >> 31);
   };
   const std::uint64_t h = mix(a ^ mix(b + 0x9E3779B97F4A7C15ULL));
-  return kept_states()[static_cast<std::size_t>(h % kKeptStates)];
+  return sets[static_cast<std::size_t>(h % kKeptSets)];
 }
 
 }  // namespace
@@ -549,11 +612,12 @@ void dielectric_terms(double T, double P, double& eps, double& epsp, double& eps
 void QODFIN(double& RHO, double P, double RHO0, double T, double& DPDRHO, int /*IFLAG*/) {
   double rho = RHO0 <= 1e-15 ? 1e-8 : RHO0;
   rho = std::min(rho, 1.9);
+  const TempParts<double> tp = temp_parts(T, false);
   for (int i = 1;; ++i) {
     if (rho <= 1e-15) rho = 1e-8;
     rho = std::min(rho, 1.9);
     double pc = 0.0, dpdrho = 0.0;
-    pressure(rho, T, pc, dpdrho);
+    pressure(rho, tp, pc, dpdrho);
     DPDRHO = dpdrho;
     if (dpdrho <= 0.0) {
       rho *= RHO0 >= 0.2967 ? 1.02 : 0.98;
@@ -622,16 +686,17 @@ void QOHGK(double T, double& P, int MODE, double& D, double& CP, double& DPDD, d
   const double tk = qottt(1, T);
   double rho = 0.0;
   State s{};
-  KeptState* kept = MODE == 2 ? &kept_slot(T, P) : nullptr;
-  const bool reuse = kept != nullptr && kept->T == T && kept->P == P && T > 0.0;
+  KeptSet* kept = MODE == 2 ? &kept_set(T, P) : nullptr;
+  const KeptState* found = kept != nullptr ? kept->find(T, P) : nullptr;
+  const bool reuse = found != nullptr;
   if (reuse) {
-    rho = kept->rho;
-    s = kept->s;
+    rho = found->rho;
+    s = found->s;
     D = rho / u.fd;
   } else if (MODE == 1) {
     rho = D * u.fd;
     double pc = 0.0, dpdrho = 0.0;
-    pressure(rho, tk, pc, dpdrho);
+    pressure(rho, temp_parts(tk, false), pc, dpdrho);
     P = u.fp * pc;
   } else {
     const double p = P / u.fp;
@@ -658,7 +723,7 @@ void QOHGK(double T, double& P, int MODE, double& D, double& CP, double& DPDD, d
   // call that asks for them; they are handed out only when asked for.
   if (!reuse) {
     s = evaluate(rho, tk);
-    if (kept != nullptr) *kept = KeptState{T, P, rho, s};
+    if (kept != nullptr) kept->store(KeptState{T, P, rho, s});
   }
   const double rt = kR * tk;
   G = s.gRT * rt * u.fh;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "data/records.hpp"
 #include "thermo/water.hpp"
@@ -189,6 +190,30 @@ TEST_F(Water, StatesSolvedBeforeTheSolveResetAreExact) {
   const HgkOut a3 = hgk(350.0, 20.0);
   EXPECT_EQ(a3.rho, a.rho);
   EXPECT_EQ(a3.g, a.g);
+}
+
+// More states than the kept states hold, many of them sharing where they are kept: after the
+// solve reset each state, whether still kept or driven out and solved again, is the one first
+// solved for its own temperature and pressure (read back in the reverse order, so that the
+// states kept last are taken first).
+TEST_F(Water, ManyKeptStatesEachGiveTheirOwnState) {
+  std::vector<std::pair<double, double>> states;
+  for (int i = 0; i < 40; ++i)
+    for (double p : {1.0, 1.01325, 50.0, 120.0, 300.0})
+      states.emplace_back(280.0 + 2.5 * i, p);
+  std::vector<HgkOut> first;
+  for (const auto& [t, p] : states) first.push_back(hgk(t, p));
+  for (int i = 1; i <= 20; ++i) data::CMDHGK.THGKC(i) = 0.0;  // solve reset
+  for (std::size_t k = states.size(); k-- > 0;) {
+    const HgkOut again = hgk(states[k].first, states[k].second);
+    const HgkOut& x = first[k];
+    EXPECT_EQ(again.rho, x.rho) << k;
+    EXPECT_EQ(again.dpdt, x.dpdt) << k;
+    EXPECT_EQ(again.d2tt, x.d2tt) << k;
+    EXPECT_EQ(again.g, x.g) << k;
+    EXPECT_EQ(again.h, x.h) << k;
+    EXPECT_EQ(again.s, x.s) << k;
+  }
 }
 
 TEST_F(Water, WorksWithoutCacheArrays) {
