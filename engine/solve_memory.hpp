@@ -29,6 +29,10 @@ namespace elec {
 //   storage (engine/qosetu.cpp, ZeroedReach), and QOSET0 clears the equation-species table
 //   (NEQSPE) over the rows of the model's reactions and second-liquid equations and those the
 //   previous clear covered (setup/material_presence.cpp): past them both still hold zeros.
+//   The try's clear of the solid pairings per variable (CSOL3G.NEPTS, written and read at
+//   1..N(1)) and the estimate's clear of the second-liquid start amounts (CENGIN.ORGINI,
+//   written at 1..NI) cover those entries and the ones their previous clear covered
+//   (kept::clear_leading).
 // - Work storage is kept between calls (numerics/kept_storage.hpp): the module work arrays of
 //   the initial estimate's inner Newton (CSOL139, CSOL150: released at the end of each run,
 //   taken back and refilled with zeros by the next run's creation at the same extents, made
