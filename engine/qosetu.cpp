@@ -1110,6 +1110,7 @@ using Kept = LayoutKey::Kept;
 struct KeptLayouts {
   std::array<Kept, 4> slot;
   std::size_t next = 0;
+  std::size_t last = 0;  // the slot taken last: a solve asks for the same layout again and again
 };
 
 KeptLayouts& kept() {
@@ -1125,12 +1126,19 @@ bool reusable(int mode) {
 }
 
 // Takes the kept layout whose key is `k`'s; false when there is none.
+// The slot taken last is tried first; two slots with one key hold the same layout.
 bool take_kept(const LayoutKey& k) {
-  for (const Kept& s : kept().slot)
+  KeptLayouts& all = kept();
+  const std::size_t n = all.slot.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t at = (all.last + i) % n;
+    const Kept& s = all.slot[at];
     if (!s.head.empty() && k.matches(s)) {
       k.restore(s);
+      all.last = at;
       return true;
     }
+  }
   return false;
 }
 
