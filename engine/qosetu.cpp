@@ -15,6 +15,7 @@
 #include "data/records.hpp"
 #include "engine/engine.hpp"
 #include "engine/layout_reuse.hpp"
+#include "engine/solve_memory.hpp"
 #include "functions/functions.hpp"
 #include "modelfile/readdb.hpp"
 #include "services/fatal.hpp"
@@ -847,6 +848,22 @@ void skip_flags() {
 
 bool reuse_on = true;
 
+// The tables a full layout fills with zeros and then sets at their leading entries (NALG,
+// NALGRW, NDEFRE, NDEFEN): per storage, the bytes from its start that can hold anything but
+// zeros. Only the layout writes them (QOSET1's define marks and SETDEFS as well, within the
+// model's equations), each time after zeroing the whole table or restoring a kept layout, so
+// after a layout with keys the reach is the stretch it set; a layout built without keys
+// forgets every reach. A reach can be too high (storage cleared by someone else), never too
+// low.
+struct ZeroedReach {
+  const unsigned char* p;
+  std::size_t whole, reach;
+};
+std::vector<ZeroedReach>& zeroed_reaches() {
+  static std::vector<ZeroedReach> r;
+  return r;
+}
+
 // A full layout's key and the tables it writes. The key is made of small values (counts,
 // switches, the sizes of the arrays and of the stretches taken from them) and of stretches of
 // storage arrays, compared where they lie: a lookup copies nothing.
@@ -863,6 +880,7 @@ class LayoutKey {
     written_.clear();
     zeroed_.clear();
     clears_.clear();
+    tables_.clear();
     counts_.clear();
   }
   // `count` elements of `a` from the flat 0-based position `first`, clamped to the array; its
@@ -881,13 +899,21 @@ class LayoutKey {
     written_.push_back(read_.back());
   }
   // A table the layout first fills with zeros and then sets: only its set stretch is kept, and
-  // the rest of the table is cleared.
+  // the rest of the table is cleared; with the memory shortcuts on, only up to the reach an
+  // earlier layout left in the same storage (see ZeroedReach).
   template <class T, int R>
   void zeroed(base::Array<T, R>& a, base::idx count) {
     const Stretch set = stretch(a, 0, count);
     zeroed_.push_back(set);
-    if (a.allocated())
-      clears_.push_back({reinterpret_cast<unsigned char*>(a.data()) + set.n, static_cast<std::size_t>(a.size()) * sizeof(T) - set.n});
+    if (!a.allocated()) return;
+    auto* p = reinterpret_cast<unsigned char*>(a.data());
+    const std::size_t whole = static_cast<std::size_t>(a.size()) * sizeof(T);
+    std::size_t end = whole;
+    if (elec::solve_memory::enabled())
+      for (const ZeroedReach& z : zeroed_reaches())
+        if (z.p == p && z.whole == whole) end = std::clamp(z.reach, set.n, whole);
+    clears_.push_back({p + set.n, end - set.n});
+    tables_.push_back({p, whole, set.n});
   }
   void count(int& v) { counts_.push_back(&v); }
 
@@ -918,6 +944,17 @@ class LayoutKey {
     for (const int* c : counts_) {
       const auto* p = reinterpret_cast<const unsigned char*>(c);
       k.values.insert(k.values.end(), p, p + sizeof(int));
+    }
+  }
+  // The layout is in place (built or restored): each zeroed table holds non-zero values at most
+  // in the stretch it set.
+  void note_reaches() const {
+    auto& all = zeroed_reaches();
+    for (const ZeroedReach& t : tables_) {
+      bool found = false;
+      for (ZeroedReach& z : all)
+        if (z.p == t.p && z.whole == t.whole) z.reach = t.reach, found = true;
+      if (!found) all.push_back(t);
     }
   }
   // Writes kept values back, as the layout's build would have left them.
@@ -956,6 +993,7 @@ class LayoutKey {
   }
   std::vector<std::int64_t> head_;
   std::vector<Stretch> read_, written_, zeroed_, clears_;
+  std::vector<ZeroedReach> tables_;  // each allocated zeroed table with the stretch the layout sets
   std::vector<int*> counts_;
 };
 
@@ -1072,6 +1110,7 @@ using Kept = LayoutKey::Kept;
 struct KeptLayouts {
   std::array<Kept, 4> slot;
   std::size_t next = 0;
+  std::size_t last = 0;  // the slot taken last: a solve asks for the same layout again and again
 };
 
 KeptLayouts& kept() {
@@ -1087,12 +1126,19 @@ bool reusable(int mode) {
 }
 
 // Takes the kept layout whose key is `k`'s; false when there is none.
+// The slot taken last is tried first; two slots with one key hold the same layout.
 bool take_kept(const LayoutKey& k) {
-  for (const Kept& s : kept().slot)
+  KeptLayouts& all = kept();
+  const std::size_t n = all.slot.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t at = (all.last + i) % n;
+    const Kept& s = all.slot[at];
     if (!s.head.empty() && k.matches(s)) {
       k.restore(s);
+      all.last = at;
       return true;
     }
+  }
   return false;
 }
 
@@ -1179,6 +1225,10 @@ void QOSETU() {
     }
     // 8.
     QOSET1(back);
+    if (st.ISETU != 1) {
+      if (key) key->note_reaches();
+      else zeroed_reaches().clear();
+    }
     // A layout that reported something is not kept: built again, it reports again.
     if (keeping && !reported) key->keep_values(*keeping);
     trace("QOSETU, LEAVING");

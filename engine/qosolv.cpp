@@ -17,6 +17,7 @@
 #include "eos/eos.hpp"
 #include "functions/functions.hpp"
 #include "modelfile/readdb.hpp"
+#include "numerics/kept_storage.hpp"
 #include "phases/phases.hpp"
 #include "phases/two_liquid.hpp"
 #include "reports/reports.hpp"
@@ -627,7 +628,8 @@ End Solver::try_loop() {
     g.NPSIG.fill(0);
     g.NPEIG.fill(0);
     g.NPWOW.fill(0);
-    g.NEPTS.fill(0);
+    // Written and read per named variable only (1..N(1)).
+    elec::kept::clear_leading(g.NEPTS, data::CSOL3L.N(1));
     s_.ISETU = 0;
     elec::QOSETU();
     s_.ISETU = 0;

@@ -24,6 +24,15 @@ namespace elec {
 //   the initial estimate's inner Newton clears its Jacobian (CSOL139.AJACIN) over the most rows
 //   an assembly has reached since its last clear (the difference Jacobian writes only those
 //   rows); past those bounds both still hold zeros.
+// - A kept layout's restore clears the tables the layout zeroes (NALG, NALGRW, NDEFRE, NDEFEN)
+//   past its set stretch only up to the reach the last layout with keys left in the same
+//   storage (engine/qosetu.cpp, ZeroedReach), and QOSET0 clears the equation-species table
+//   (NEQSPE) over the rows of the model's reactions and second-liquid equations and those the
+//   previous clear covered (setup/material_presence.cpp): past them both still hold zeros.
+//   The try's clear of the solid pairings per variable (CSOL3G.NEPTS, written and read at
+//   1..N(1)) and the estimate's clear of the second-liquid start amounts (CENGIN.ORGINI,
+//   written at 1..NI) cover those entries and the ones their previous clear covered
+//   (kept::clear_leading).
 // - Work storage is kept between calls (numerics/kept_storage.hpp): the module work arrays of
 //   the initial estimate's inner Newton (CSOL139, CSOL150: released at the end of each run,
 //   taken back and refilled with zeros by the next run's creation at the same extents, made

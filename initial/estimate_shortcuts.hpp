@@ -18,8 +18,10 @@ namespace elec {
 //   of zeroing the whole vector every time. A call made while the kept vector is in use gets a
 //   fresh one.
 // - The set-up's work arrays (CSOL139, CSOL150: made at every set-up, their storage kept between
-//   runs) are written only at species and unknown numbers (1..NU) and at material numbers (at
-//   most ten per inflow species); the readers read no further. A creation that finds the
+//   runs) and the run's per-species arrays (UNKIN, XSPEC, XVAPIN, SCTIN, GAMLN1, GAMLN2, UNKL2,
+//   XLIQ2, DISTLN, IPPTIN, IPRESN: made at every run) are written only at species and unknown
+//   numbers (1..NU) and at material numbers (at most ten per inflow species); the readers read
+//   no further. A creation that finds the
 //   storage an earlier one cleared clears only those entries, and those an earlier model's
 //   bounds allowed (numerics/kept_storage.hpp, create_leading); the rest still holds the zeros
 //   or blanks of the last whole clear. Other storage is cleared whole.

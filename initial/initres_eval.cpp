@@ -523,7 +523,7 @@ void vapour_estimate(double TK, double P, base::ArrayRef<double, 1> XIN, int& IS
   int status = 0;
   for (int cycle = 1; cycle <= 15; ++cycle) {
     for (int pass = 1; pass <= 3; ++pass) {
-      for (int k = 1; k <= w.XVAPIN.size(); ++k) w.XVAPIN(k) = 0.0;
+      zero_species(w.XVAPIN);
       g.NVAPRX = 0;
       for (int r = 1; r <= a.NK; ++r) {
         const int v = rx(1, r);
@@ -553,7 +553,7 @@ void scaling_tendencies(double TC, double P, int PRESCL) {
   auto& g = G();
   auto& w = W();
   const auto& a = data::CSOL2A;
-  for (int j = 1; j <= w.SCTIN.size(); ++j) w.SCTIN(j) = 0.0;
+  zero_species(w.SCTIN);
   for (int s = 1; s <= a.NU; ++s)
     if (numbered_solid(s) && fixed_var(IVQT(data::CSOL2J.VNAME(s).view()))) return;
   const bool bit0 = (PRESCL & 1) != 0;

@@ -3,11 +3,14 @@
 // test program can put a double in its place and still reach the real body).
 #pragma once
 
+#include <algorithm>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "base/array.hpp"
 #include "data/records.hpp"
+#include "initial/estimate_shortcuts.hpp"
 
 namespace elec::initres {
 
@@ -31,6 +34,17 @@ inline bool paired_form() {
   return data::CENGIN.I2LIQB > 0 || (data::CENGIN.I2LIQ > 0 && data::CUNTHM.IMODSW == 1);
 }
 inline bool complex_species(int s) { return data::CSOL2E.ICPM(s) + data::CSOL2E.ICPI(s) > 0; }
+
+// Zeroes a per-species work array of the run, which is written at species and unknown numbers
+// only (1..NU): with the estimate's shortcuts on only those entries, the rest still holding the
+// zeros its creation left (see initial/estimate_shortcuts.hpp); the whole array with them off.
+template <class A>
+void zero_species(A& arr) {
+  const int n = estimate_shortcuts::enabled() ? std::min<int>(data::CSOL2A.NU, static_cast<int>(arr.size()))
+                                               : static_cast<int>(arr.size());
+  using T = std::remove_cvref_t<decltype(arr(1))>;
+  for (int j = 1; j <= n; ++j) arr(j) = T{};
+}
 
 // Species number of the species named NAME (blank-padded comparison), 0 when none.
 int species_named(std::string_view name);

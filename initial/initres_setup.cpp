@@ -389,7 +389,8 @@ bool cold_unknowns(base::ArrayRef<double, 1> XIN) {
   const int n = g.NUNKIN;
   g.AMORG = 0.0;
   double saq = 0.0;
-  for (int W = 1; W <= w.UNKIN.size(); ++W) w.UNKIN(W) = w.UNKL2(W) = 0.0;
+  zero_species(w.UNKIN);
+  zero_species(w.UNKL2);
   for (int W = 1; W <= n; ++W) {
     const int s = w.IUNSP(W);
     w.UNKIN(W) = w.XSPEC(s);
@@ -476,7 +477,7 @@ bool cold_unknowns(base::ArrayRef<double, 1> XIN) {
     }
   }
   if (g.AMVAP > 0.0) {
-    for (int k = 1; k <= w.XVAPIN.size(); ++k) w.XVAPIN(k) = 0.0;
+    zero_species(w.XVAPIN);
     double sv = 0.0;
     for (int W = 1; W <= n; ++W) {
       const int s = w.IUNSP(W);

@@ -12,6 +12,7 @@
 #include "base/fstring.hpp"
 #include "engine/solve_memory.hpp"
 #include "eos/eos.hpp"
+#include "initial/estimate_shortcuts.hpp"
 #include "initial/initial.hpp"
 #include "initial/message_line.hpp"
 #include "initial/initres_impl.hpp"
@@ -354,7 +355,8 @@ Next Solver::restart() {
   g.ISOLON = 0;
   for (int s = 1; s <= a.NU; ++s)
     if (e.ISOL(s) > 0) g.ISOLON = 1;
-  for (int s = 1; s <= w.GAMLN1.size(); ++s) w.GAMLN1(s) = w.GAMLN2(s) = 0.0;
+  zero_species(w.GAMLN1);
+  zero_species(w.GAMLN2);
   npass = 0;
   maxchg = 0.0;
   solids = 0.0;
@@ -1025,7 +1027,7 @@ Next Solver::solids_step(bool from_periodic, bool& continue_newton) {
   initres(3, nact, st);
   g.WATMIN = 0.9;
   copy_back();
-  for (int s = 1; s <= w.IPPTIN.size(); ++s) w.IPPTIN(s) = 0;
+  zero_species(w.IPPTIN);
   solids = 0.0;
   // The heading opens every solids step's report, also one that includes no solid.
   if (ipr) line("--- Included solids -----");
@@ -1709,9 +1711,11 @@ void Solver::run() {
   }
   XIN = base::ArrayRef<double, 1>(xin_store.data() + 1, std::max(a.NI, 1));
   const int maxsp = std::max(S, a.NU);
+  // Written at species and unknown numbers only (1..NU; see initial/estimate_shortcuts.hpp).
+  const bool partial = estimate_shortcuts::enabled();
   for (auto* arr : {&w.UNKIN, &w.XSPEC, &w.XVAPIN, &w.SCTIN, &w.GAMLN1, &w.UNKL2, &w.XLIQ2, &w.GAMLN2, &w.DISTLN})
-    kept::create(*arr, maxsp);
-  for (auto* arr : {&w.IPPTIN, &w.IPRESN}) kept::create(*arr, maxsp);
+    kept::create_leading(*arr, maxsp, a.NU, partial);
+  for (auto* arr : {&w.IPPTIN, &w.IPRESN}) kept::create_leading(*arr, maxsp, a.NU, partial);
 
   const auto& sv = data::CSERVS;
   ipr = sv.IPROUE >= 1 && data::CUNTHM.IREGPS < 1 && g.NOTRSW == 0 && MODE < 1 && sv.IOUEUN >= 1 &&

@@ -109,6 +109,15 @@ void create_leading(base::Array<T, 1>& arr, int n, int used, bool partial) {
   at->used = used;
 }
 
+// Clears module array ARR (present) whose users write only its first `used` entries until its
+// next clear: with the memory shortcuts on, a clear of the storage that the previous such clear
+// of ARR saw clears only the first max(used, the bound given then) entries, the rest still
+// holding zeros; any other clear is whole (create_leading with the array's own extent).
+template <class T>
+void clear_leading(base::Array<T, 1>& arr, int used) {
+  if (arr.allocated()) create_leading(arr, static_cast<int>(arr.size()), used, true);
+}
+
 // Clearing of a module array ARR whose one writer fills it in leading slices of its last
 // dimension (columns of a matrix, entries of a vector) after clearing it: `clear_written`
 // clears it at the start of the writer's call and `written_up_to` records, once the writer is

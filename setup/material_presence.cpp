@@ -10,6 +10,7 @@
 #include "base/fstring.hpp"
 #include "data/records.hpp"
 #include "engine/engine.hpp"
+#include "engine/solve_memory.hpp"
 #include "initial/initial.hpp"
 #include "services/fatal.hpp"
 #include "services/names.hpp"
@@ -387,9 +388,39 @@ void LAP5() {
   }
 }
 
+namespace {
+
+// Clears the equation-species table NEQSPE. Its rows are written only up to the model's
+// reactions and second-liquid equations (row NK + NTWOL + 1: by QOSET0, QOSET1's second-liquid
+// rows, LLEQNS and a kept layout), and both counts change only with a model read. With the
+// memory shortcuts on, a clear of the storage the previous clear saw covers the rows up to the
+// larger of that row and the previous clear's (what an earlier model can have written); the
+// rows past them still hold zeros. Any other clear is whole.
+void clear_equation_species() {
+  struct Reach {
+    const int* data = nullptr;
+    base::idx size = 0;
+    int rows = 0;
+  };
+  static Reach last;
+  auto& q = data::CSOL5H.NEQSPE;
+  if (!q.allocated()) return;
+  const int ext = static_cast<int>(q.extent(1));
+  const int rows = std::clamp(data::CSOL2A.NK + data::CSETUP.NTWOL + 1, 0, ext);
+  if (elec::solve_memory::enabled() && last.data == q.data() && last.size == q.size()) {
+    const int clear = std::max(rows, last.rows);
+    for (base::idx c = 0; c < q.extent(2); ++c) std::fill_n(q.data() + c * ext, clear, 0);
+  } else {
+    q.fill(0);
+  }
+  last = {q.data(), q.size(), rows};
+}
+
+}  // namespace
+
 void QOSET0() {
   auto& q = data::CSOL5H.NEQSPE;
-  q.fill(0);
+  clear_equation_species();
   const auto& a = data::CSOL2A;
   const auto& ta = data::CSOL96.NEQSPA;
   const auto& tb = data::CSOL96.NEQSPB;

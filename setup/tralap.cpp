@@ -14,6 +14,7 @@
 #include "base/format.hpp"
 #include "base/fstring.hpp"
 #include "data/records.hpp"
+#include "numerics/kept_storage.hpp"
 #include "gibbsmin/gibbsmin.hpp"
 #include "initial/initial.hpp"
 #include "kinetics/kinetics.hpp"
@@ -222,7 +223,8 @@ void Tralap::no_water_start() {
 void Tralap::call_start() {
   // A1. Second-liquid start amounts, initialiser flags, enthalpy-property switch.
   ensure(e_.ORGINI, data::PROBQO.MAXINP);
-  e_.ORGINI.fill(0.0);
+  // Written per inflow species only (1..NI).
+  elec::kept::clear_leading(e_.ORGINI, a_.NI);
   e_.IPHIN1 = e_.IPHIN2 = e_.IPHONC = 0;
   if (c_.IFLASH == 5 || c_.IFLASH == 6 || c_.IFLASH == 9) e_.IPCOD8 = 0;
   // A2. Code 99: inflows that a pair frees get the pair's start value.
