@@ -30,6 +30,14 @@ namespace base {
 
 using idx = std::ptrdiff_t;
 
+// Element types whose value-initialised state is every byte a blank and that are copied byte
+// by byte (the fixed-length texts): their arrays take blank-filled storage whose untouched
+// pages are never written.
+template <class T>
+concept BlankStored = std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T> && requires {
+  requires T::blank_stored;
+};
+
 namespace detail {
 [[noreturn]] void bounds_fail(int dim, idx index, idx extent);
 [[noreturn]] void linear_fail(idx index, idx size);
@@ -110,8 +118,10 @@ class Array {
     release_storage();
     if (o.alloc_) {
       ext_ = o.ext_;
-      if constexpr (std::is_arithmetic_v<T>) p_.reset(static_cast<T*>(zeroed_allocate(static_cast<std::size_t>(o.size() > 0 ? o.size() : 1), sizeof(T))));
-      else p_.reset(new T[o.size() > 0 ? o.size() : 1]);
+      const auto n = static_cast<std::size_t>(o.size() > 0 ? o.size() : 1);
+      if constexpr (std::is_arithmetic_v<T>) p_.reset(static_cast<T*>(zeroed_allocate(n, sizeof(T))));
+      else if constexpr (BlankStored<T>) p_.reset(static_cast<T*>(blank_allocate(n, sizeof(T))));
+      else p_.reset(new T[n]);
       if (!p_) runtime_fatal("allocation of an array failed (no memory)");
       std::copy(o.p_.get(), o.p_.get() + o.size(), p_.get());
       alloc_ = true;
@@ -153,6 +163,9 @@ class Array {
       // Zeroed pages straight from the system (or the zeroed area, see base/zeroed.hpp):
       // untouched storage costs no resident memory.
       p = static_cast<T*>(zeroed_allocate(static_cast<std::size_t>(total > 0 ? total : 1), sizeof(T)));
+    } else if constexpr (BlankStored<T>) {
+      // Blanks the same way: the value-initialised text.
+      p = static_cast<T*>(blank_allocate(static_cast<std::size_t>(total > 0 ? total : 1), sizeof(T)));
     } else {
       p = new (std::nothrow) T[total > 0 ? total : 1]();
     }
@@ -260,7 +273,7 @@ class Array {
 
   struct Free {
     void operator()(T* p) const {
-      if constexpr (std::is_arithmetic_v<T>) zeroed_release(p);
+      if constexpr (std::is_arithmetic_v<T> || BlankStored<T>) zeroed_release(p);
       else delete[] p;
     }
   };

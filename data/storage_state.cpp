@@ -137,10 +137,10 @@ void put_array(const Row& r, const ArrayState& s, bool area_zero) {
     if (r.fill == FillKind::Value) r.ops->fill_value(r.member, r.fill_value);
     return;
   }
-  // A matrix-store array: cleared when it is held dense at the kept extents, else made anew
-  // through the matrix store.
+  // A matrix-store array: cleared when it is held dense at the kept extents (in the zeroed
+  // area it is clear already), else made anew through the matrix store.
   if (s.present && *r.handle < 0 && same_extents(r, s)) {
-    r.ops->clear(r.member);
+    if (!(area_zero && base::in_area(r.ops->storage(r.member)))) r.ops->clear(r.member);
     return;
   }
   if (store_exists(r)) r.store_delete(*r.handle, r.member);
@@ -168,8 +168,8 @@ void restore_storage_state() {
   const auto rows = table_rows();
   // The arrays first: the matrix-store handles they set are the handles of now, and stay.
   std::vector<int> handles;
-  // Only arrays of the rows below live in the zeroed area (see create_group): each of them is
-  // cleared, or released, here.
+  // Only arrays of the rows below live in the cleared part of the zeroed area (see
+  // create_group): each of them is cleared, or released, here.
   const bool area_zero = storage_shortcuts().zero_pages && base::clear_area();
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const Row& r = rows[i];

@@ -76,6 +76,7 @@ template <class T, int R>
 void clear_array(void* p) {
   auto& a = arr<T, R>(p);
   if constexpr (std::is_arithmetic_v<T>) clear_bytes(a.data(), a.bytes());
+  else if constexpr (base::BlankStored<T>) base::blank_bytes(a.data(), a.bytes());
   else a.fill(T{});
 }
 
