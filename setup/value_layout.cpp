@@ -96,8 +96,8 @@ int ordering_list() {
 }
 
 // Value positions of the variables and equation slots; returns the position after the
-// variables, and in END the position after the equation slots.
-int positions(int& end) {
+// variables.
+int positions() {
   const auto& m = data::CSOL3M;
   auto& l = data::CSOL3L;
   int p = 1;
@@ -114,16 +114,7 @@ int positions(int& end) {
       l.KE(4, e) = p;
       p += l.KE(3, e);
     }
-  end = p;
   return after_variables;
-}
-
-// The open bounds at positions FIRST..LAST (within the vectors).
-void open_bound_range(int first, int last) {
-  auto& lo = data::CSOL3J.AVLOW;
-  auto& up = data::CSOL3J.AVUPP;
-  for (int i = std::max(first, 1); i <= std::min<int>(last, static_cast<int>(lo.size())); ++i) lo(i) = -kNoBound;
-  for (int i = std::max(first, 1); i <= std::min<int>(last, static_cast<int>(up.size())); ++i) up(i) = kNoBound;
 }
 
 void open_bounds(int pos) {
@@ -197,14 +188,9 @@ void change_trace() {
 }
 
 // The value vector and its bounds as a set-up pass last cleared them. Positions beyond every
-// layout's end are never written or read, so a pass clears only up to the furthest end a
-// layout has reached since the vectors were made, and up to its own layout's end. Vectors
-// created or grown anew (another storage, another length, or a last entry that is not the
-// cleared value) start a new reach: the value vector is cleared in full (its pages handed
-// back), the bounds up to the pass's own end and at their last entry (so that they are known
-// again at the next pass). The bounds are read at the unknowns' positions only, far below a
-// layout's end; beyond every end reached they keep what their creation gave (0) rather than
-// the open bounds, which would write every page of them.
+// layout's end are never written, so a pass clears only up to the furthest end a layout has
+// reached since the vectors were last cleared in full; vectors created or grown anew (another
+// storage, another length, or a last entry that is not the cleared value) are cleared in full.
 struct ClearedVectors {
   const double* av = nullptr;
   const double* low = nullptr;
@@ -223,17 +209,15 @@ bool same_vector(const base::Array<double, 1>& v, const double* at, long size, d
   return v.data() == at && v.size() == size && (size == 0 || v(static_cast<int>(size)) == cleared);
 }
 
-// How far the clear of this pass must reach, at least to OWN_END; FRESH tells whether the
-// vectors are new.
-int cleared_extent(int own_end, bool& fresh) {
+// How far the clear of this pass must reach.
+int cleared_extent() {
   auto& c = cleared_vectors();
   const auto& av = data::CSOL3L.AV;
   const auto& low = data::CSOL3J.AVLOW;
   const auto& upp = data::CSOL3J.AVUPP;
-  fresh = false;
   if (same_vector(av, c.av, c.sizes[0], 0.0) && same_vector(low, c.low, c.sizes[1], -kNoBound) &&
       same_vector(upp, c.upp, c.sizes[2], kNoBound))
-    return std::max(c.reach, own_end);
+    return c.reach;
   c.av = av.allocated() ? av.data() : nullptr;
   c.low = low.allocated() ? low.data() : nullptr;
   c.upp = upp.allocated() ? upp.data() : nullptr;
@@ -241,8 +225,7 @@ int cleared_extent(int own_end, bool& fresh) {
   c.sizes[1] = low.allocated() ? low.size() : 0;
   c.sizes[2] = upp.allocated() ? upp.size() : 0;
   c.reach = 0;
-  fresh = true;
-  return own_end;
+  return std::numeric_limits<int>::max();
 }
 
 // The layout of this pass uses positions below END.
@@ -286,7 +269,6 @@ void SPINX3(const base::Array<int, 2>& NEQSIZ, int NZTAB, int NS) {
   auto& l = data::CSOL3L;
   int p = 1;
   int nztab = NZTAB;
-  int bounds_open = 0;  // the bounds hold the open bounds up to here (a set-up pass)
   if (e.ISETUP != 0) {
     // 1. Block order of the function evaluator.
     auto& ibl = data::CSOL3N.IBLKOR;
@@ -299,26 +281,18 @@ void SPINX3(const base::Array<int, 2>& NEQSIZ, int NZTAB, int NS) {
     if (l.N(6) > 0) element_counts(NEQSIZ, NS);
     // 3., 4. Ordering list and positions.
     int next = ordering_list();
-    int equations_end = 1;
-    p = positions(equations_end);
+    p = positions();
     // 5. The value-position index; it may append element-table rows.
     SPN3(next, nztab);
-    // 6. This layout's own end (see 10) lies past its equation slots by at most as many
-    // positions again: twice that end bounds it.
-    bool fresh = false;
-    const int n = std::min<int>(data::PROBQO.MAXAV, cleared_extent(2 * equations_end, fresh));
-    auto& low = data::CSOL3J.AVLOW;
-    auto& upp = data::CSOL3J.AVUPP;
-    if (fresh) {
-      // The whole vector, its pages handed back.
-      data::clear_bytes(l.AV.data(), l.AV.bytes());
-      if (low.size() > 0) low(low.size()) = -kNoBound;
-      if (upp.size() > 0) upp(upp.size()) = kNoBound;
-    } else {
-      for (int i = 1; i <= std::min<int>(n, static_cast<int>(l.AV.size())); ++i) l.AV(i) = 0.0;
-    }
-    open_bound_range(1, n);
-    bounds_open = n;
+    // 6.
+    const int n = std::min<int>(data::PROBQO.MAXAV, cleared_extent());
+    // A clear of the whole vector hands its pages back: a new model's first pass would
+    // otherwise write every page of it, though a layout uses its first few.
+    if (n >= l.AV.size()) data::clear_bytes(l.AV.data(), l.AV.bytes());
+    else
+      for (int i = 1; i <= n; ++i) l.AV(i) = 0.0;
+    for (int i = 1; i <= std::min<int>(n, static_cast<int>(data::CSOL3J.AVLOW.size())); ++i) data::CSOL3J.AVLOW(i) = -kNoBound;
+    for (int i = 1; i <= std::min<int>(n, static_cast<int>(data::CSOL3J.AVUPP.size())); ++i) data::CSOL3J.AVUPP(i) = kNoBound;
     layout_reaches(p);
   } else {
     for (int k = 1; k <= 10; ++k)
@@ -346,11 +320,7 @@ void SPINX3(const base::Array<int, 2>& NEQSIZ, int NZTAB, int NS) {
   m.NADIR(50, 2) = m.NADIR(1, 2) * m.NADIR(1, 2);
   m.NADIR(46, 1) = p;
   m.NADIR(46, 2) = m.NADIR(1, 2);
-  const int end = p + std::max(m.NADIR(1, 2), m.NADIR(11, 2));
-  // Past the bound of 6 (only with a row-1 count that an earlier pass left): the open bounds
-  // reach this layout's end too.
-  if (end > bounds_open) open_bound_range(bounds_open + 1, end);
-  layout_reaches(end);
+  layout_reaches(p + std::max(m.NADIR(1, 2), m.NADIR(11, 2)));
   auto& res = data::CSOL41.RES3WK;
   res.reset();
   res.allocate(std::max(0, m.NADIR(13, 2)));
