@@ -150,6 +150,20 @@ class Array {
   template <class... N>
     requires(sizeof...(N) == R)
   bool try_allocate(N... n) {
+    return try_allocate_filled(nullptr, n...);
+  }
+  // Creates a numeric array with every element V, as allocate: storage that holds V from the
+  // start (see base::pattern_allocate), whose untouched pages are not written.
+  template <class... N>
+    requires(sizeof...(N) == R && std::is_arithmetic_v<T>)
+  void allocate_filled(const T& v, N... n) {
+    if (!try_allocate_filled(&v, n...)) runtime_fatal("allocation of an array failed (present already or no memory)");
+  }
+
+ private:
+  // Creation with every element *FILL (null: value-initialised).
+  template <class... N>
+  bool try_allocate_filled([[maybe_unused]] const T* fill, N... n) {
     if (alloc_) return false;
     std::array<idx, R> e{static_cast<idx>(n)...};
     idx total = 1;
@@ -161,8 +175,21 @@ class Array {
     T* p = nullptr;
     if constexpr (std::is_arithmetic_v<T>) {
       // Zeroed pages straight from the system (or the zeroed area, see base/zeroed.hpp):
-      // untouched storage costs no resident memory.
-      p = static_cast<T*>(zeroed_allocate(static_cast<std::size_t>(total > 0 ? total : 1), sizeof(T)));
+      // untouched storage costs no resident memory. A fill value other than zero comes the
+      // same way from storage holding it.
+      const auto count = static_cast<std::size_t>(total > 0 ? total : 1);
+      bool held = fill == nullptr;  // the storage holds the fill value
+      if constexpr (8 % sizeof(T) == 0) {
+        if (!held && pattern_of(*fill) != 0) {
+          p = static_cast<T*>(pattern_allocate(count, sizeof(T), pattern_of(*fill)));
+          if (!p) return false;
+          held = true;
+        }
+      }
+      if (p == nullptr) {
+        p = static_cast<T*>(zeroed_allocate(count, sizeof(T)));
+        if (p != nullptr && !held && *fill != T{}) std::fill(p, p + count, *fill);
+      }
     } else if constexpr (BlankStored<T>) {
       // Blanks the same way: the value-initialised text.
       p = static_cast<T*>(blank_allocate(static_cast<std::size_t>(total > 0 ? total : 1), sizeof(T)));
@@ -175,6 +202,8 @@ class Array {
     alloc_ = true;
     return true;
   }
+
+ public:
   // Releases the array; releasing an absent array is a run-time fatal error.
   void deallocate() {
     if (!alloc_) runtime_fatal("release of an array that is not allocated");

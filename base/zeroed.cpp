@@ -34,12 +34,13 @@ namespace {
 // The reserved span of numeric arrays: far more than the storage step of the largest model
 // creates (about 110 MB); it is address space only until written.
 constexpr std::size_t kReserve = std::size_t{1} << 30;
-// The reserved span of text arrays (about 1 MB for the shipped models).
-constexpr std::size_t kBlankReserve = std::size_t{1} << 28;
 // The reserved spans of the kept part: the storage step's kept modules (about 0.2 MB) and the
 // driver's work tables (about 20 MB, mostly room for 2000 points).
 constexpr std::size_t kKeptReserve = std::size_t{1} << 28;
-constexpr std::size_t kKeptBlankReserve = std::size_t{1} << 26;
+// The reserved span of each pattern (text arrays: about 1 MB for the shipped models).
+constexpr std::size_t kFileReserve = std::size_t{1} << 28;
+// The patterns served from files, per part; arrays of further patterns come from the heap.
+constexpr int kFileSpans = 8;
 // Every array starts on a 64-byte boundary. With the address sanitizer a poisoned gap of the
 // same size follows each array, so that an access just past its end is reported as on the heap.
 constexpr std::size_t kAlign = 64;
@@ -57,24 +58,40 @@ struct Span {
   // The arrays laid out, by rising start, with their bytes (0 once released).
   std::vector<std::pair<std::uintptr_t, std::size_t>> laid;
   std::size_t live = 0;  // arrays of `laid` not released
-  // The text span only: the file whose blanks its pages show, and the bytes of the file
-  // written with blanks so far (whole pages from the start).
+  // A file span only: the file whose pattern its pages show, the pattern (byte k of it at
+  // every address k modulo 8), the part it belongs to, and the bytes of the file written with
+  // the pattern so far (whole pages from the start).
   int fd = -1;
+  std::uint64_t pattern = 0;
+  AreaPart part = AreaPart::Cleared;
   std::size_t filled = 0;
 };
 
-// The area's state, guarded by its mutex, which an open scope holds. A numeric span is an
-// anonymous mapping, whose untouched pages read as zeros. A text span is a private mapping of
-// a memory file holding blanks: its untouched pages read as blanks, a written page becomes the
-// process's own copy, and a page handed back reads as blanks again. Each part of the area has
-// one span of each.
+// The area's state, guarded by its mutex, which an open scope holds. A zero span is an
+// anonymous mapping, whose untouched pages read as zeros. A file span is a private mapping of
+// a memory file holding one 8-byte pattern (blanks for texts, a value for numeric arrays
+// filled with it): its untouched pages read as the pattern, a written page becomes the
+// process's own copy, and a page handed back reads as the pattern again. Each part of the area
+// has one zero span and a file span per pattern, made at its first use.
 struct Area {
   std::mutex m;
   bool tried = false;  // the reservation was attempted
-  Span zero, blank;            // the cleared part
-  Span kept_zero, kept_blank;  // the kept part
-  std::array<Span*, 4> spans() { return {&zero, &blank, &kept_zero, &kept_blank}; }
+  Span zero, kept_zero;
+  std::array<Span, kFileSpans> files;
+  std::atomic<int> nfiles{0};  // file spans made (each set before it is counted)
+  // The span of storage at Q, or null.
+  Span* span_of(std::uintptr_t q) {
+    if (q >= zero.lo.load() && q < zero.hi.load()) return &zero;
+    if (q >= kept_zero.lo.load() && q < kept_zero.hi.load()) return &kept_zero;
+    const int n = nfiles.load(std::memory_order_acquire);
+    for (int i = 0; i < n; ++i)
+      if (q >= files[static_cast<std::size_t>(i)].lo.load() && q < files[static_cast<std::size_t>(i)].hi.load())
+        return &files[static_cast<std::size_t>(i)];
+    return nullptr;
+  }
 };
+
+constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
 
 // Whether this thread has a scope open (and so holds the area's mutex), and of which part.
 thread_local bool t_open = false;
@@ -100,8 +117,6 @@ void drop_pages(std::uintptr_t a, std::uintptr_t b) {
   if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 
-bool contains(const Span& s, std::uintptr_t q) { return q >= s.lo.load() && q < s.hi.load(); }
-
 void set_span(Span& s, void* p, std::size_t bytes) {
   s.reserve = bytes;
   const auto lo = reinterpret_cast<std::uintptr_t>(p);
@@ -115,11 +130,11 @@ void reserve_zero(Span& s, std::size_t bytes) {
   if (p != MAP_FAILED) set_span(s, p, bytes);
 }
 
-// A text span of BYTES: a memory file as long as the span, mapped privately. Its blanks are
-// written as arrays are laid out (see fill_blanks); none when the system has no memory files.
-void reserve_blank(Span& s, std::size_t bytes) {
+// A file span of BYTES: a memory file as long as the span, mapped privately. Its pattern is
+// written as arrays are laid out (see fill_file); none when the system has no memory files.
+void reserve_file(Span& s, std::size_t bytes) {
 #ifdef MFD_CLOEXEC
-  const int fd = memfd_create("elec-text", MFD_CLOEXEC);
+  const int fd = memfd_create("elec-area", MFD_CLOEXEC);
   if (fd < 0) return;
   if (ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
     close(fd);
@@ -143,34 +158,62 @@ void reserve(Area& a) {
   if (a.tried) return;
   a.tried = true;
   reserve_zero(a.zero, kReserve);
-  reserve_blank(a.blank, kBlankReserve);
   reserve_zero(a.kept_zero, kKeptReserve);
-  reserve_blank(a.kept_blank, kKeptBlankReserve);
+  // Room for the arrays of the storage step (about 1,100 numeric) and the driver's tables from
+  // the start: a list grown by doubling writes the pages of every copy.
+  a.zero.laid.reserve(2048);
+  a.kept_zero.laid.reserve(256);
 }
 
-// The text span's file holds blanks up to END (rounded up to whole pages); false when the
+// The file span of PART and PATTERN, made at its first use (the area's mutex is held); null
+// when all are taken.
+Span* file_span(Area& a, AreaPart part, std::uint64_t pattern) {
+  const int n = a.nfiles.load();
+  for (int i = 0; i < n; ++i) {
+    Span& s = a.files[static_cast<std::size_t>(i)];
+    if (s.part == part && s.pattern == pattern) return &s;
+  }
+  if (n == kFileSpans) return nullptr;
+  Span& s = a.files[static_cast<std::size_t>(n)];
+  s.part = part;
+  s.pattern = pattern;
+  reserve_file(s, kFileReserve);
+  s.laid.reserve(256);
+  a.nfiles.store(n + 1, std::memory_order_release);
+  return &s;
+}
+
+// PATTERN's bytes over [P, P + N), byte k of it at every address k modulo 8.
+void write_pattern(unsigned char* p, std::size_t n, std::uint64_t pattern) {
+  unsigned char pat[8];
+  std::memcpy(pat, &pattern, 8);
+  std::size_t i = 0;
+  for (; i < n && (reinterpret_cast<std::uintptr_t>(p + i) & 7) != 0; ++i) p[i] = pat[reinterpret_cast<std::uintptr_t>(p + i) & 7];
+  for (; i + 8 <= n; i += 8) std::memcpy(p + i, &pattern, 8);
+  for (; i < n; ++i) p[i] = pat[reinterpret_cast<std::uintptr_t>(p + i) & 7];
+}
+
+// The file span's file holds its pattern up to END (rounded up to whole pages); false when the
 // file could not be written. Pages past the written part are never mapped: no array lies there.
-bool fill_blanks(Span& s, std::size_t end) {
+bool fill_file(Span& s, std::size_t end) {
   const std::size_t pg = page_size();
   end = std::min(s.reserve, (end + pg - 1) / pg * pg);
   if (end <= s.filled) return true;
-  // One page of blanks written again and again (a constant: no page of it is written here).
-  static constexpr std::array<char, 4096> blanks = [] {
-    std::array<char, 4096> b{};
-    for (char& c : b) c = ' ';
-    return b;
-  }();
+  // One page of the pattern written again and again (file offsets and the page are aligned
+  // alike, so byte k of the pattern lands at every offset k modulo 8).
+  alignas(8) std::array<unsigned char, 4096> page;
+  write_pattern(page.data(), page.size(), s.pattern);
   std::array<iovec, 16> iov;
-  for (iovec& v : iov) v = {const_cast<char*>(blanks.data()), blanks.size()};
+  for (iovec& v : iov) v = {page.data(), page.size()};
   while (s.filled < end) {
     const std::size_t left = end - s.filled;
     std::size_t n = 0, bytes = 0;
     while (n < iov.size() && bytes < left) {
-      iov[n].iov_len = std::min(blanks.size(), left - bytes);
+      iov[n].iov_len = std::min(page.size(), left - bytes);
       bytes += iov[n++].iov_len;
     }
     const ssize_t w = pwritev(s.fd, iov.data(), static_cast<int>(n), static_cast<off_t>(s.filled));
-    for (std::size_t k = 0; k < n; ++k) iov[k].iov_len = blanks.size();
+    for (std::size_t k = 0; k < n; ++k) iov[k].iov_len = page.size();
     if (w <= 0) return false;
     s.filled += static_cast<std::size_t>(w);
   }
@@ -183,7 +226,7 @@ void* take(Span& s, std::size_t bytes) {
   if (lo == 0) return nullptr;
   const std::size_t start = (s.used + kAlign - 1) / kAlign * kAlign;
   if (bytes > s.reserve || start > s.reserve - bytes || start + bytes > s.reserve - kGap) return nullptr;
-  if (s.fd >= 0 && !fill_blanks(s, start + bytes)) return nullptr;
+  if (s.fd >= 0 && !fill_file(s, start + bytes)) return nullptr;
   s.used = start + bytes + kGap;
   const std::uintptr_t p = lo + start;
   s.laid.emplace_back(p, bytes);
@@ -210,19 +253,20 @@ void give_back(Span& s, std::uintptr_t p) {
   }
 }
 
-// Storage from the open part's numeric (TEXT false) or text span while a scope is open, else
-// null.
-void* from_area(bool text, std::size_t count, std::size_t size) {
+// Storage from the open part's zero span while a scope is open, else null.
+void* from_zero_span(std::size_t bytes) {
   if (!t_open) return nullptr;
   Area& a = area();
-  Span& s = t_part == AreaPart::Kept ? (text ? a.kept_blank : a.kept_zero) : (text ? a.blank : a.zero);
-  return take(s, count * size);
+  return take(t_part == AreaPart::Kept ? a.kept_zero : a.zero, bytes);
 }
 
-Span* span_of(Area& a, std::uintptr_t q) {
-  for (Span* s : a.spans())
-    if (contains(*s, q)) return s;
-  return nullptr;
+// Storage from the open part's span of PATTERN while a scope is open, else null.
+void* from_file_span(std::size_t bytes, std::uint64_t pattern) {
+  if (!t_open) return nullptr;
+  Area& a = area();
+  if (a.zero.lo.load() == 0) return nullptr;  // no area
+  Span* s = file_span(a, t_part, pattern);
+  return s ? take(*s, bytes) : nullptr;
 }
 
 }  // namespace
@@ -230,24 +274,26 @@ Span* span_of(Area& a, std::uintptr_t q) {
 void* zeroed_allocate(std::size_t count, std::size_t size) {
   if (count == 0) count = 1;
   if (size != 0 && count > SIZE_MAX / size) return nullptr;
-  if (void* p = from_area(false, count, size)) return p;
+  if (void* p = from_zero_span(count * size)) return p;
   return std::calloc(count, size);
 }
 
-void* blank_allocate(std::size_t count, std::size_t size) {
+void* pattern_allocate(std::size_t count, std::size_t size, std::uint64_t pattern) {
   if (count == 0) count = 1;
   if (size != 0 && count > SIZE_MAX / size) return nullptr;
-  if (void* p = from_area(true, count, size)) return p;
+  if (void* p = from_file_span(count * size, pattern)) return p;
   void* p = std::malloc(count * size > 0 ? count * size : 1);
-  if (p != nullptr) std::memset(p, ' ', count * size);
+  if (p != nullptr) write_pattern(static_cast<unsigned char*>(p), count * size, pattern);
   return p;
 }
+
+void* blank_allocate(std::size_t count, std::size_t size) { return pattern_allocate(count, size, kBlanks); }
 
 void zeroed_release(void* p) {
   if (p == nullptr) return;
   const auto q = reinterpret_cast<std::uintptr_t>(p);
   Area& a = area();
-  Span* s = span_of(a, q);
+  Span* s = a.span_of(q);
   if (s == nullptr) {
     std::free(p);
     return;
@@ -284,34 +330,15 @@ AreaScope::~AreaScope() {
 }
 
 bool in_area(const void* p) {
-  const auto q = reinterpret_cast<std::uintptr_t>(p);
-  const Area& a = area();
-  return contains(a.zero, q) || contains(a.blank, q);
+  Area& a = area();
+  const Span* s = a.span_of(reinterpret_cast<std::uintptr_t>(p));
+  return s != nullptr && s != &a.kept_zero && s->part == AreaPart::Cleared;
 }
 
 bool in_kept_area(const void* p) {
-  const auto q = reinterpret_cast<std::uintptr_t>(p);
-  const Area& a = area();
-  return contains(a.kept_zero, q) || contains(a.kept_blank, q);
-}
-
-void blank_bytes(void* p, std::size_t n) {
-  if (n == 0) return;
-  auto* c = static_cast<char*>(p);
-  const auto a = reinterpret_cast<std::uintptr_t>(p);
-  Area& ar = area();
-  if (contains(ar.blank, a) || contains(ar.kept_blank, a)) {
-    // The storage of one array lies inside one span: its whole pages read as the file's blanks
-    // once handed back; the partial pages at the ends are written.
-    const std::size_t pg = page_size();
-    const std::uintptr_t first = (a + pg - 1) / pg * pg, last = (a + n) / pg * pg;
-    if (last > first && madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) == 0) {
-      std::memset(c, ' ', first - a);
-      std::memset(reinterpret_cast<void*>(last), ' ', a + n - last);
-      return;
-    }
-  }
-  std::memset(c, ' ', n);
+  Area& a = area();
+  const Span* s = a.span_of(reinterpret_cast<std::uintptr_t>(p));
+  return s != nullptr && (s == &a.kept_zero || (s != &a.zero && s->part == AreaPart::Kept));
 }
 
 bool clear_area() {
@@ -321,8 +348,33 @@ bool clear_area() {
   const std::uintptr_t lo = a.zero.lo.load();
   if (lo == 0) return false;
   drop_pages(lo, lo + a.zero.used + page_size() - 1);
-  if (const std::uintptr_t blo = a.blank.lo.load(); blo != 0) drop_pages(blo, blo + a.blank.used + page_size() - 1);
+  for (int i = 0; i < a.nfiles.load(); ++i) {
+    const Span& s = a.files[static_cast<std::size_t>(i)];
+    if (s.part == AreaPart::Cleared && s.lo.load() != 0) drop_pages(s.lo.load(), s.lo.load() + s.used + page_size() - 1);
+  }
   return true;
 }
+
+void pattern_bytes(void* p, std::size_t n, std::uint64_t pattern) {
+  if (n == 0) return;
+  auto* c = static_cast<unsigned char*>(p);
+  const auto a = reinterpret_cast<std::uintptr_t>(p);
+  const Span* s = area().span_of(a);
+  if (s != nullptr && s->pattern == pattern) {
+    // The storage of one array lies inside one span: its whole pages read as the span's
+    // pattern (zeros for a zero span) once handed back; the partial pages at the ends are
+    // written.
+    const std::size_t pg = page_size();
+    const std::uintptr_t first = (a + pg - 1) / pg * pg, last = (a + n) / pg * pg;
+    if (last > first && madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) == 0) {
+      write_pattern(c, first - a, pattern);
+      write_pattern(reinterpret_cast<unsigned char*>(last), a + n - last, pattern);
+      return;
+    }
+  }
+  write_pattern(c, n, pattern);
+}
+
+void blank_bytes(void* p, std::size_t n) { pattern_bytes(p, n, kBlanks); }
 
 }  // namespace base

@@ -1,19 +1,22 @@
-// Zero-filled storage of the numeric arrays, blank-filled storage of the text arrays, and the
-// zeroed area that the storage step creates its arrays in.
+// Zero-filled storage of the numeric arrays, blank-filled storage of the text arrays, storage
+// filled with one value, and the zeroed area that the storage step creates its arrays in.
 //
-// The area is two reserved mappings: an anonymous one for numeric arrays and a private mapping
-// of a memory file of blanks for text arrays. While an AreaScope is open, allocations are laid
-// out in them one after the other; their pages read as zeros (or blanks) without being written
-// until an array in them is first written, so an array that a model never uses costs neither
-// resident memory nor a page fault, and is not written at its creation. clear_area() returns
-// every page of the area to the system at once: every array in it reads as zeros (or blanks)
-// again, and pages never written since stay untouched. An array released from the area leaves
-// a hole (its whole pages go back to the system); once no array lives in a mapping, it starts
-// again from its beginning. Allocations that do not fit, or made while no scope is open, come
-// from the ordinary heap, zero- or blank-filled.
+// The area is reserved mappings: an anonymous one for zero-filled arrays and, per fill pattern
+// (blanks for texts, a value), a private mapping of a memory file holding the pattern. While an
+// AreaScope is open, allocations are laid out in them one after the other; their pages read as
+// zeros (or the pattern) without being written until an array in them is first written, so an
+// array that a model never uses costs neither resident memory nor a page fault, and is not
+// written at its creation. clear_area() returns every page of the area to the system at once:
+// every array in it reads as zeros (or its pattern) again, and pages never written since stay
+// untouched. An array released from the area leaves a hole (its whole pages go back to the
+// system); once no array lives in a mapping, it starts again from its beginning. Allocations
+// that do not fit, or made while no scope is open, come from the ordinary heap, filled.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 namespace base {
 
@@ -22,7 +25,22 @@ void* zeroed_allocate(std::size_t count, std::size_t size);
 // COUNT elements of SIZE bytes, every byte a blank (at least one element); null when memory is
 // short.
 void* blank_allocate(std::size_t count, std::size_t size);
-// Releases storage that zeroed_allocate or blank_allocate gave (null is ignored).
+// The eight bytes of V repeated (elements of 1, 2, 4 or 8 bytes): storage holding V in every
+// element holds byte k of the pattern at every address k modulo 8, for element-aligned storage.
+template <class T>
+std::uint64_t pattern_of(const T& v) {
+  static_assert(std::is_trivially_copyable_v<T> && 8 % sizeof(T) == 0);
+  unsigned char b[8];
+  for (std::size_t k = 0; k < 8; k += sizeof(T)) std::memcpy(b + k, &v, sizeof(T));
+  std::uint64_t p = 0;
+  std::memcpy(&p, b, 8);
+  return p;
+}
+// COUNT elements of SIZE bytes holding PATTERN (see pattern_of; at least one element); null
+// when memory is short.
+void* pattern_allocate(std::size_t count, std::size_t size, std::uint64_t pattern);
+// Releases storage that zeroed_allocate, blank_allocate or pattern_allocate gave (null is
+// ignored).
 void zeroed_release(void* p);
 
 // Sets the C library's allocator, once per process, so that zero-filled storage from the heap
@@ -55,9 +73,11 @@ bool in_kept_area(const void* p);
 // Every byte of every array living in the cleared part of the area back to 0 (a blank in a
 // text array); false when there is no area (then nothing was cleared).
 bool clear_area();
-// Every byte of [P, P + N) a blank. Storage of a text array in the area is returned to its
-// blanks by handing its whole pages back, so that pages nobody wrote stay untouched; the rest
-// is written.
+// PATTERN over [P, P + N) (see pattern_of). Storage in the area whose mapping holds the same
+// pattern (0: the zero-filled storage) is returned to it by handing its whole pages back, so
+// that pages nobody wrote stay untouched; the rest is written.
+void pattern_bytes(void* p, std::size_t n, std::uint64_t pattern);
+// Every byte of [P, P + N) a blank, as pattern_bytes.
 void blank_bytes(void* p, std::size_t n);
 
 }  // namespace base

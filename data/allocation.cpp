@@ -207,11 +207,14 @@ void create_group(const Block& b, int group, const ParamView& p) {
     // A member of an absent group may be present when a user re-created it alone; it is
     // released first, so that the group comes back whole and at the current extents.
     if (present(r)) r.ops->release(r.member);
-    r.ops->create(r.member, e.data());  // created zero- or blank-filled
+    // Created zero- or blank-filled, or holding its fill value.
+    if (r.fill == FillKind::Value) r.ops->create_filled(r.member, e.data(), r.fill_value);
+    else r.ops->create(r.member, e.data());
   }
   area.reset();
+  // Run-time arrays of the group that a user created take the fill value too.
   for (const Row& r : b.rows) {
-    if (r.kind == RowKind::Dynamic && r.group == group && r.fill == FillKind::Value)
+    if (r.kind == RowKind::Dynamic && r.group == group && r.role == Role::RUNTIME && r.fill == FillKind::Value)
       r.ops->fill_value(r.member, r.fill_value);
   }
   after_create(b.module, group);

@@ -121,7 +121,7 @@ void put_values(const Values& v) {
 // One array of the allocation tables back at its kept state: cleared (or filled with its
 // value) where it has the kept extents, made again where they differ, released where the
 // storage step left it absent. AREA_ZERO: the zeroed area has just been cleared, so an array
-// in it reads as zeros already.
+// in it reads as zeros (or blanks, or the fill value its storage holds) already.
 void put_array(const Row& r, const ArrayState& s, bool area_zero) {
   if (r.kind == RowKind::Dynamic) {
     if (!s.present) {
@@ -130,10 +130,11 @@ void put_array(const Row& r, const ArrayState& s, bool area_zero) {
     }
     if (!same_extents(r, s)) {
       if (r.ops->present(r.member)) r.ops->release(r.member);
-      r.ops->create(r.member, s.extents.data());
-    } else if (!(area_zero && base::in_area(r.ops->storage(r.member)))) {
-      r.ops->clear(r.member);
+      if (r.fill == FillKind::Value) r.ops->create_filled(r.member, s.extents.data(), r.fill_value);
+      else r.ops->create(r.member, s.extents.data());
+      return;
     }
+    if (!(area_zero && base::in_area(r.ops->storage(r.member)))) r.ops->clear(r.member);
     if (r.fill == FillKind::Value) r.ops->fill_value(r.member, r.fill_value);
     return;
   }

@@ -231,4 +231,38 @@ TEST(ZeroedArea, BlankingAStretchLeavesTheTextsAroundIt) {
   }
 }
 
+// Arrays made filled with a value hold it in every element, in the area (in storage that
+// holds the value) or on the heap; clearing the area returns them to the value, and filling a
+// stretch through pattern_bytes leaves the values around it.
+TEST(ZeroedArea, FilledArraysHoldTheirValueThroughAClearOfTheArea) {
+  Array<double, 1> low, high, outside;
+  Array<int, 2> marks;
+  {
+    const base::AreaScope area;
+    low.allocate_filled(-1.0e35, 3000);
+    high.allocate_filled(1.0e35, 3000);
+    marks.allocate_filled(-7, 40, 30);
+  }
+  outside.allocate_filled(0.48508, 100);
+  EXPECT_TRUE(base::in_area(low.data()));
+  EXPECT_TRUE(base::in_area(marks.data()));
+  EXPECT_FALSE(base::in_area(outside.data()));
+  const auto all = [](const auto& a, auto v) { return std::all_of(a.begin(), a.end(), [v](auto x) { return x == v; }); };
+  EXPECT_TRUE(all(low, -1.0e35));
+  EXPECT_TRUE(all(high, 1.0e35));
+  EXPECT_TRUE(all(marks, -7));
+  EXPECT_TRUE(all(outside, 0.48508));
+  low.fill(2.0);
+  marks.fill(3);
+  outside.fill(4.0);
+  ASSERT_TRUE(base::clear_area());
+  EXPECT_TRUE(all(low, -1.0e35));
+  EXPECT_TRUE(all(marks, -7));
+  EXPECT_TRUE(all(outside, 4.0));
+  // A stretch set back to the value: the entries around it keep theirs.
+  high.fill(5.0);
+  base::pattern_bytes(&high(11), 2900 * sizeof(double), base::pattern_of(1.0e35));
+  for (int i = 1; i <= 3000; ++i) EXPECT_EQ(high(i), i >= 11 && i <= 2910 ? 1.0e35 : 5.0) << i;
+}
+
 }  // namespace base_zeroed_test

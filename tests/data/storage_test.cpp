@@ -386,6 +386,9 @@ TEST_F(Storage, FillsAndStartValues) {
   elec::ALLELEC(0);
   for (double v : data::CSOL20.A13) EXPECT_EQ(v, 0.48508);
   EXPECT_EQ(data::CSOL20.A13.size(), 50);
+  // The bounds of the value vector start open.
+  for (double v : data::CSOL3J.AVLOW) ASSERT_EQ(v, -1.0e35);
+  for (double v : data::CSOL3J.AVUPP) ASSERT_EQ(v, 1.0e35);
   EXPECT_EQ(data::CSOL2A.MAXRETR, 7);
   EXPECT_EQ(data::CSOL2A.MAXCELL, 7);
   EXPECT_EQ(data::CMEPCN.NSLOT, 5);
