@@ -324,12 +324,18 @@ void clear_bytes(void* p, std::size_t n) {
   if (n == 0) return;
   auto* c = static_cast<unsigned char*>(p);
   static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  // The whole pages inside the range go back to the system: the storage of the arrays is
-  // private anonymous memory (the allocator's heap or its own mappings, the zeroed area),
-  // whose dropped pages read as zeros from then on. The partial pages at the ends are written.
-  // Below 16 pages the writes are as cheap, unless the storage lies in the zeroed area: there
-  // a page nobody wrote is not made resident by the clear.
-  if (storage_shortcuts().zero_pages && (n >= 16 * page || base::in_area(p) || base::in_kept_area(p))) {
+  // In the zeroed area at any length: zero-filled storage has the whole pages inside the range
+  // handed back (a page nobody wrote is not made resident by the clear), storage holding a
+  // fill value is written.
+  if (storage_shortcuts().zero_pages && (base::in_area(p) || base::in_kept_area(p))) {
+    base::pattern_bytes(p, n, 0);
+    return;
+  }
+  // Elsewhere the whole pages inside the range go back to the system: the storage of the
+  // arrays is private anonymous memory (the allocator's heap or its own mappings), whose
+  // dropped pages read as zeros from then on. The partial pages at the ends are written. Below
+  // 16 pages the writes are as cheap.
+  if (storage_shortcuts().zero_pages && n >= 16 * page) {
     const auto a = reinterpret_cast<std::uintptr_t>(c);
     const std::uintptr_t first = (a + page - 1) / page * page, last = (a + n) / page * page;
     if (madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) == 0) {

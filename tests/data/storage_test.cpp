@@ -705,13 +705,14 @@ TEST_F(Storage, DumpOfAnAbsentArrayWritesItsLabelOnly) {
 // shortcuts on, the pages wholly inside it go back to the system (in the zeroed area at any
 // length), the values around it on the pages it shares keep theirs.
 TEST(ClearBytes, AStretchIsZeroedAndTheValuesAroundItStay) {
-  base::Array<double, 1> in_area, outside;
+  base::Array<double, 1> in_area, filled, outside;
   {
     const base::AreaScope area;
     in_area.allocate(5000);
+    filled.allocate_filled(-1.0e35, 5000);  // storage holding a fill value: zeros are written
   }
   outside.allocate(20000);  // long enough for the pages of a heap array to be handed back
-  for (base::Array<double, 1>* a : {&in_area, &outside}) {
+  for (base::Array<double, 1>* a : {&in_area, &filled, &outside}) {
     a->fill(3.5);
     const int first = 77, last = static_cast<int>(a->size()) - 33;
     data::clear_bytes(&(*a)(first), static_cast<std::size_t>(last - first + 1) * sizeof(double));
