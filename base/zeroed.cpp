@@ -178,7 +178,7 @@ Span* file_span(Area& a, AreaPart part, std::uint64_t pattern) {
   s.part = part;
   s.pattern = pattern;
   reserve_file(s, kFileReserve);
-  s.laid.reserve(256);
+  s.laid.reserve(pattern == kBlanks ? 128 : 8);
   a.nfiles.store(n + 1, std::memory_order_release);
   return &s;
 }

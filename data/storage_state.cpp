@@ -1,4 +1,5 @@
 // The engine state that the storage step leaves, kept so that a model load can return to it.
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <vector>
@@ -40,7 +41,7 @@ struct ArrayState {
 struct Kept {
   bool held = false;
   Values values;
-  std::vector<ArrayState> arrays;  // one per row of table_rows(), in table order
+  std::vector<ArrayState> arrays;  // one per array row of table_rows(), in table order
 };
 
 Kept& kept() {
@@ -154,8 +155,10 @@ void keep_storage_state() {
   Kept& k = kept();
   copy_values(k.values);
   const auto rows = table_rows();
-  k.arrays.assign(rows.size(), ArrayState{});
-  for (std::size_t i = 0; i < rows.size(); ++i) k.arrays[i] = state_of(rows[i]);
+  k.arrays.clear();
+  k.arrays.reserve(static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), is_array)));
+  for (const Row& r : rows)
+    if (is_array(r)) k.arrays.push_back(state_of(r));
   k.held = true;
 }
 
@@ -172,10 +175,11 @@ void restore_storage_state() {
   // Only arrays of the rows below live in the cleared part of the zeroed area (see
   // create_group): each of them is cleared, or released, here.
   const bool area_zero = storage_shortcuts().zero_pages && base::clear_area();
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const Row& r = rows[i];
-    if (!is_array(r) || kept_by_load(r.module)) continue;
-    put_array(r, k.arrays[i], area_zero);
+  std::size_t j = 0;  // the array rows in table order
+  for (const Row& r : rows) {
+    if (!is_array(r)) continue;
+    const ArrayState& state = k.arrays[j++];
+    if (!kept_by_load(r.module)) put_array(r, state, area_zero);
   }
   for (const Row& r : rows)
     if (r.kind == RowKind::Store) handles.push_back(*r.handle);
