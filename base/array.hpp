@@ -30,6 +30,14 @@ namespace base {
 
 using idx = std::ptrdiff_t;
 
+// Element types whose value-initialised state is every byte a blank and that are copied byte
+// by byte (the fixed-length texts): their arrays take blank-filled storage whose untouched
+// pages are never written.
+template <class T>
+concept BlankStored = std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T> && requires {
+  requires T::blank_stored;
+};
+
 namespace detail {
 [[noreturn]] void bounds_fail(int dim, idx index, idx extent);
 [[noreturn]] void linear_fail(idx index, idx size);
@@ -110,8 +118,10 @@ class Array {
     release_storage();
     if (o.alloc_) {
       ext_ = o.ext_;
-      if constexpr (std::is_arithmetic_v<T>) p_.reset(static_cast<T*>(zeroed_allocate(static_cast<std::size_t>(o.size() > 0 ? o.size() : 1), sizeof(T))));
-      else p_.reset(new T[o.size() > 0 ? o.size() : 1]);
+      const auto n = static_cast<std::size_t>(o.size() > 0 ? o.size() : 1);
+      if constexpr (std::is_arithmetic_v<T>) p_.reset(static_cast<T*>(zeroed_allocate(n, sizeof(T))));
+      else if constexpr (BlankStored<T>) p_.reset(static_cast<T*>(blank_allocate(n, sizeof(T))));
+      else p_.reset(new T[n]);
       if (!p_) runtime_fatal("allocation of an array failed (no memory)");
       std::copy(o.p_.get(), o.p_.get() + o.size(), p_.get());
       alloc_ = true;
@@ -140,6 +150,20 @@ class Array {
   template <class... N>
     requires(sizeof...(N) == R)
   bool try_allocate(N... n) {
+    return try_allocate_filled(nullptr, n...);
+  }
+  // Creates a numeric array with every element V, as allocate: storage that holds V from the
+  // start (see base::pattern_allocate), whose untouched pages are not written.
+  template <class... N>
+    requires(sizeof...(N) == R && std::is_arithmetic_v<T>)
+  void allocate_filled(const T& v, N... n) {
+    if (!try_allocate_filled(&v, n...)) runtime_fatal("allocation of an array failed (present already or no memory)");
+  }
+
+ private:
+  // Creation with every element *FILL (null: value-initialised).
+  template <class... N>
+  bool try_allocate_filled([[maybe_unused]] const T* fill, N... n) {
     if (alloc_) return false;
     std::array<idx, R> e{static_cast<idx>(n)...};
     idx total = 1;
@@ -151,8 +175,24 @@ class Array {
     T* p = nullptr;
     if constexpr (std::is_arithmetic_v<T>) {
       // Zeroed pages straight from the system (or the zeroed area, see base/zeroed.hpp):
-      // untouched storage costs no resident memory.
-      p = static_cast<T*>(zeroed_allocate(static_cast<std::size_t>(total > 0 ? total : 1), sizeof(T)));
+      // untouched storage costs no resident memory. A fill value other than zero comes the
+      // same way from storage holding it.
+      const auto count = static_cast<std::size_t>(total > 0 ? total : 1);
+      bool held = fill == nullptr;  // the storage holds the fill value
+      if constexpr (8 % sizeof(T) == 0) {
+        if (!held && pattern_of(*fill) != 0) {
+          p = static_cast<T*>(pattern_allocate(count, sizeof(T), pattern_of(*fill)));
+          if (!p) return false;
+          held = true;
+        }
+      }
+      if (p == nullptr) {
+        p = static_cast<T*>(zeroed_allocate(count, sizeof(T)));
+        if (p != nullptr && !held && *fill != T{}) std::fill(p, p + count, *fill);
+      }
+    } else if constexpr (BlankStored<T>) {
+      // Blanks the same way: the value-initialised text.
+      p = static_cast<T*>(blank_allocate(static_cast<std::size_t>(total > 0 ? total : 1), sizeof(T)));
     } else {
       p = new (std::nothrow) T[total > 0 ? total : 1]();
     }
@@ -162,6 +202,8 @@ class Array {
     alloc_ = true;
     return true;
   }
+
+ public:
   // Releases the array; releasing an absent array is a run-time fatal error.
   void deallocate() {
     if (!alloc_) runtime_fatal("release of an array that is not allocated");
@@ -260,7 +302,7 @@ class Array {
 
   struct Free {
     void operator()(T* p) const {
-      if constexpr (std::is_arithmetic_v<T>) zeroed_release(p);
+      if constexpr (std::is_arithmetic_v<T> || BlankStored<T>) zeroed_release(p);
       else delete[] p;
     }
   };

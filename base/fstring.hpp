@@ -90,6 +90,9 @@ class FString {
 
  public:
   static constexpr std::size_t length = N;
+  // N blank characters are the default text, and a text is its characters alone: arrays of
+  // texts may take blank-filled storage without constructing each element.
+  static constexpr bool blank_stored = true;
 
   FString() { c_.fill(' '); }
   FString(std::string_view s) { assign(std::span<char>(c_), s); }  // NOLINT: implicit by design

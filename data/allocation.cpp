@@ -45,6 +45,8 @@ const std::vector<Block>& blocks() {
   static const std::vector<Block> all = [] {
     std::vector<Block> out;
     const auto rows = table_rows();
+    // At its length at once: a vector grown by doubling writes the pages of each copy.
+    out.reserve(static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.kind == RowKind::Module; })));
     for (std::size_t i = 0; i < rows.size();) {
       std::size_t j = i + 1;
       while (j < rows.size() && rows[j].kind != RowKind::Module) ++j;
@@ -183,6 +185,14 @@ bool may_create(std::string_view m) {
 void create_group(const Block& b, int group, const ParamView& p) {
   before_create(b.module, group);
   std::array<idx, 3> e{};
+  // The arrays that the first storage step creates, which every model load clears again, are
+  // laid out in the zeroed area (the dense matrix-store arrays among them): neither their
+  // creation nor a load's clearing writes their pages, so a page that no model uses is never
+  // made resident. The modules a load keeps go to the area's kept part, which a load leaves
+  // alone.
+  std::optional<base::AreaScope> area;
+  if (storage_shortcuts().zero_pages && !storage_state_kept())
+    area.emplace(kept_by_load(b.module) ? base::AreaPart::Kept : base::AreaPart::Cleared);
   // Matrix-store arrays: a matrix that exists already (created by another routine while the
   // guard was absent) is kept; a second matrix for the same array is never made.
   for (const Row& r : b.rows) {
@@ -191,22 +201,20 @@ void create_group(const Block& b, int group, const ParamView& p) {
     r.extents(p, e.data());
     *r.handle = r.store_create(r.member, e.data());
   }
-  // The arrays that the first storage step creates, which every model load clears again, are
-  // laid out in the zeroed area: neither their creation nor a load's clearing writes their
-  // pages, so a page that no model uses is never made resident.
-  std::optional<base::AreaScope> area;
-  if (storage_shortcuts().zero_pages && !storage_state_kept() && !kept_by_load(b.module)) area.emplace();
   for (const Row& r : b.rows) {
     if (r.kind != RowKind::Dynamic || r.group != group || r.role == Role::RUNTIME) continue;
     r.extents(p, e.data());
     // A member of an absent group may be present when a user re-created it alone; it is
     // released first, so that the group comes back whole and at the current extents.
     if (present(r)) r.ops->release(r.member);
-    r.ops->create(r.member, e.data());  // created zero- or blank-filled
+    // Created zero- or blank-filled, or holding its fill value.
+    if (r.fill == FillKind::Value) r.ops->create_filled(r.member, e.data(), r.fill_value);
+    else r.ops->create(r.member, e.data());
   }
   area.reset();
+  // Run-time arrays of the group that a user created take the fill value too.
   for (const Row& r : b.rows) {
-    if (r.kind == RowKind::Dynamic && r.group == group && r.fill == FillKind::Value)
+    if (r.kind == RowKind::Dynamic && r.group == group && r.role == Role::RUNTIME && r.fill == FillKind::Value)
       r.ops->fill_value(r.member, r.fill_value);
   }
   after_create(b.module, group);
@@ -316,10 +324,17 @@ void clear_bytes(void* p, std::size_t n) {
   if (n == 0) return;
   auto* c = static_cast<unsigned char*>(p);
   static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  // The whole pages inside the range go back to the system: the storage of the arrays is
-  // private anonymous memory (the allocator's heap or its own mappings), whose dropped pages
-  // read as zeros from then on. The partial pages at the ends are written. Below 16 pages the
-  // writes are as cheap.
+  // In the zeroed area at any length: zero-filled storage has the whole pages inside the range
+  // handed back (a page nobody wrote is not made resident by the clear), storage holding a
+  // fill value is written.
+  if (storage_shortcuts().zero_pages && (base::in_area(p) || base::in_kept_area(p))) {
+    base::pattern_bytes(p, n, 0);
+    return;
+  }
+  // Elsewhere the whole pages inside the range go back to the system: the storage of the
+  // arrays is private anonymous memory (the allocator's heap or its own mappings), whose
+  // dropped pages read as zeros from then on. The partial pages at the ends are written. Below
+  // 16 pages the writes are as cheap.
   if (storage_shortcuts().zero_pages && n >= 16 * page) {
     const auto a = reinterpret_cast<std::uintptr_t>(c);
     const std::uintptr_t first = (a + page - 1) / page * page, last = (a + n) / page * page;

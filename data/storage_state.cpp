@@ -1,4 +1,5 @@
 // The engine state that the storage step leaves, kept so that a model load can return to it.
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <vector>
@@ -40,7 +41,7 @@ struct ArrayState {
 struct Kept {
   bool held = false;
   Values values;
-  std::vector<ArrayState> arrays;  // one per row of table_rows(), in table order
+  std::vector<ArrayState> arrays;  // one per array row of table_rows(), in table order
 };
 
 Kept& kept() {
@@ -121,7 +122,7 @@ void put_values(const Values& v) {
 // One array of the allocation tables back at its kept state: cleared (or filled with its
 // value) where it has the kept extents, made again where they differ, released where the
 // storage step left it absent. AREA_ZERO: the zeroed area has just been cleared, so an array
-// in it reads as zeros already.
+// in it reads as zeros (or blanks, or the fill value its storage holds) already.
 void put_array(const Row& r, const ArrayState& s, bool area_zero) {
   if (r.kind == RowKind::Dynamic) {
     if (!s.present) {
@@ -130,17 +131,18 @@ void put_array(const Row& r, const ArrayState& s, bool area_zero) {
     }
     if (!same_extents(r, s)) {
       if (r.ops->present(r.member)) r.ops->release(r.member);
-      r.ops->create(r.member, s.extents.data());
-    } else if (!(area_zero && base::in_area(r.ops->storage(r.member)))) {
-      r.ops->clear(r.member);
+      if (r.fill == FillKind::Value) r.ops->create_filled(r.member, s.extents.data(), r.fill_value);
+      else r.ops->create(r.member, s.extents.data());
+      return;
     }
+    if (!(area_zero && base::in_area(r.ops->storage(r.member)))) r.ops->clear(r.member);
     if (r.fill == FillKind::Value) r.ops->fill_value(r.member, r.fill_value);
     return;
   }
-  // A matrix-store array: cleared when it is held dense at the kept extents, else made anew
-  // through the matrix store.
+  // A matrix-store array: cleared when it is held dense at the kept extents (in the zeroed
+  // area it is clear already), else made anew through the matrix store.
   if (s.present && *r.handle < 0 && same_extents(r, s)) {
-    r.ops->clear(r.member);
+    if (!(area_zero && base::in_area(r.ops->storage(r.member)))) r.ops->clear(r.member);
     return;
   }
   if (store_exists(r)) r.store_delete(*r.handle, r.member);
@@ -153,8 +155,10 @@ void keep_storage_state() {
   Kept& k = kept();
   copy_values(k.values);
   const auto rows = table_rows();
-  k.arrays.assign(rows.size(), ArrayState{});
-  for (std::size_t i = 0; i < rows.size(); ++i) k.arrays[i] = state_of(rows[i]);
+  k.arrays.clear();
+  k.arrays.reserve(static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), is_array)));
+  for (const Row& r : rows)
+    if (is_array(r)) k.arrays.push_back(state_of(r));
   k.held = true;
 }
 
@@ -168,13 +172,14 @@ void restore_storage_state() {
   const auto rows = table_rows();
   // The arrays first: the matrix-store handles they set are the handles of now, and stay.
   std::vector<int> handles;
-  // Only arrays of the rows below live in the zeroed area (see create_group): each of them is
-  // cleared, or released, here.
+  // Only arrays of the rows below live in the cleared part of the zeroed area (see
+  // create_group): each of them is cleared, or released, here.
   const bool area_zero = storage_shortcuts().zero_pages && base::clear_area();
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const Row& r = rows[i];
-    if (!is_array(r) || kept_by_load(r.module)) continue;
-    put_array(r, k.arrays[i], area_zero);
+  std::size_t j = 0;  // the array rows in table order
+  for (const Row& r : rows) {
+    if (!is_array(r)) continue;
+    const ArrayState& state = k.arrays[j++];
+    if (!kept_by_load(r.module)) put_array(r, state, area_zero);
   }
   for (const Row& r : rows)
     if (r.kind == RowKind::Store) handles.push_back(*r.handle);

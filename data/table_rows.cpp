@@ -67,8 +67,28 @@ void create_array(void* p, const idx* e) {
 }
 
 template <class T, int R>
+void create_filled(void* p, const idx* e, double v) {
+  auto& a = arr<T, R>(p);
+  if constexpr (!std::is_arithmetic_v<T>) {
+    create_array<T, R>(p, e);
+  } else if constexpr (R == 1) {
+    a.allocate_filled(static_cast<T>(v), e[0]);
+  } else if constexpr (R == 2) {
+    a.allocate_filled(static_cast<T>(v), e[0], e[1]);
+  } else {
+    a.allocate_filled(static_cast<T>(v), e[0], e[1], e[2]);
+  }
+}
+
+// Every element the value; where the array lies in the zeroed area's storage of that value,
+// its pages are handed back rather than written.
+template <class T, int R>
 void fill_array(void* p, double v) {
-  if constexpr (std::is_arithmetic_v<T>) arr<T, R>(p).fill(static_cast<T>(v));
+  if constexpr (std::is_arithmetic_v<T>) {
+    auto& a = arr<T, R>(p);
+    if constexpr (8 % sizeof(T) == 0) base::pattern_bytes(a.data(), a.bytes(), base::pattern_of(static_cast<T>(v)));
+    else a.fill(static_cast<T>(v));
+  }
 }
 
 // Every element back at 0, 0.0, false or blanks.
@@ -76,6 +96,7 @@ template <class T, int R>
 void clear_array(void* p) {
   auto& a = arr<T, R>(p);
   if constexpr (std::is_arithmetic_v<T>) clear_bytes(a.data(), a.bytes());
+  else if constexpr (base::BlankStored<T>) base::blank_bytes(a.data(), a.bytes());
   else a.fill(T{});
 }
 
@@ -100,6 +121,7 @@ constexpr ArrayOps make_ops() {
       &clear_array<T, R>,
       &write_array<T, R>,
       [](const void* p) -> const void* { return carr<T, R>(p).data(); },
+      &create_filled<T, R>,
   };
 }
 

@@ -54,6 +54,8 @@ struct ArrayOps {
   void (*clear)(void*);               // every element back at 0, 0.0, false or blanks
   void (*write)(const void*, ListWriter&);
   const void* (*storage)(const void*);  // the first element (null when absent)
+  // Creates a numeric array as create, with every element the value (others value-initialised).
+  void (*create_filled)(void*, const base::idx*, double);
 };
 
 struct Row {

@@ -12,6 +12,7 @@
 
 #include "base/format.hpp"
 #include "base/fstring.hpp"
+#include "data/allocation.hpp"
 #include "driver/textin.hpp"
 #include "driver/work.hpp"
 
@@ -159,14 +160,15 @@ void clear_constituents(DriverWork& w, int j) {
   }
 }
 
-// WRITTEN: whether TLIM and VLIM may hold entries of an earlier reading (else they are zero).
+// WRITTEN: whether TLIM, VLIM, NTLIM and BLIM may hold entries of an earlier reading (else
+// they are zero).
 void clear_species(DriverWork& w, int j, bool written) {
-  for (int l = 1; l <= kMaxSolvTab; ++l) {
-    w.NTLIM(j, l) = 0;
-    w.BLIM(j, l) = 0.0;
-    if (written || !data::storage_shortcuts().zero_pages)
+  if (written || !data::storage_shortcuts().zero_pages)
+    for (int l = 1; l <= kMaxSolvTab; ++l) {
+      w.NTLIM(j, l) = 0;
+      w.BLIM(j, l) = 0.0;
       for (int k = 1; k <= kMaxTabT; ++k) w.TLIM(k, j, l) = w.VLIM(k, j, l) = 0.0;
-  }
+    }
   w.RLIM(j) = 0.0;
   clear_constituents(w, j);
 }
@@ -201,7 +203,7 @@ void read_lim_tables(bool ions_only) {
         continue;
       }
       const int n = std::max(e->n, 0);
-      w.LIMSET = w.LIMSET || n > 0;
+      w.LIMSET = true;
       for (int k = 1; k <= n; ++k) {
         w.TLIM(k, j, l) = e->temps[static_cast<std::size_t>(k - 1)];
         w.VLIM(k, j, l) = e->values[static_cast<std::size_t>(k - 1)];
@@ -657,8 +659,8 @@ void RDVSOL() {
 
 void RDCONP() {
   DriverWork& w = dw();
-  w.CPARP.fill(0.0);
-  w.CPARG.fill(0.0);
+  data::clear_bytes(w.CPARP.data(), static_cast<std::size_t>(w.CPARP.size()) * sizeof(double));
+  data::clear_bytes(w.CPARG.data(), static_cast<std::size_t>(w.CPARG.size()) * sizeof(double));
   TextFile f = TextFile::load(run_path("CONPAR.DAT"), "CONPAR.DAT");
   for (int e = 0; e < kMaxEntries; ++e) {
     std::string rec;

@@ -356,7 +356,6 @@ void precompute(int p, BlockNotes& notes) {
       for (int s = 1; s <= kMaxSolv; ++s) w.LAMLPT(i, s, p) = laml(i, s);
     tl.conion(T, nout, names, z, xs, vol, w.CPARP, w.CPARG, laml, &w.LAM0PT(1, p));
     for (int i = 1; i <= nout; ++i) w.SPMAPPT(i, p) = w.SPMAP(i);
-    Table<double, 1> blims(kMaxLiq * kMaxLiq);
     if (b.bracket) {
       w.AUX1PT(p) = tl.mixeps(b.T1, xs, vol1);
       w.AUX3PT(p) = tl.mixeps(b.T2, xs, vol2);

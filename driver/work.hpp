@@ -64,9 +64,10 @@ struct DriverWork {
   Table<double, 3> DPAR{4, kMaxLiq, kMaxLiq};
   // Limiting ionic data ("LIMCON.DAT") per model species and solvent slot.
   Table<double, 3> TLIM{kMaxTabT, kMaxSpec, kMaxSolvTab}, VLIM{kMaxTabT, kMaxSpec, kMaxSolvTab};
-  // Whether the reader has written an entry into TLIM and VLIM since they were created: until
-  // it has, they hold zeros throughout, and clearing a species' rows would write zeros over
-  // zeros across all of their pages (2.4 MB).
+  // Whether the reader has written an entry into TLIM, VLIM, NTLIM and BLIM since they were
+  // created: until it has, they hold zeros throughout, and clearing a species' rows would write
+  // zeros over zeros across all of their pages (2.4 MB; a species' row of NTLIM and BLIM alone
+  // spans 45 pages).
   bool LIMSET = false;
   Table<int, 2> NTLIM{kMaxSpec, kMaxSolvTab};
   Table<double, 2> BLIM{kMaxSpec, kMaxSolvTab};

@@ -236,7 +236,10 @@ bool model_values_finite() {
   const auto& kv = data::CSOL3L.KV;
   const auto& av = data::CSOL3L.AV;
   if (!kv.allocated() || !av.allocated()) return true;
-  for (int iv = 1; iv <= kv.extent(2); ++iv) {
+  // The model's variables: the columns after them hold no value position of this layout
+  // (and reading them would bring every page of the table in).
+  const int nv = std::min<int>(static_cast<int>(kv.extent(2)), data::CSOL3L.N.allocated() ? data::CSOL3L.N(1) : 0);
+  for (int iv = 1; iv <= nv; ++iv) {
     const int pos = kv(8, iv);
     if (pos >= 1 && pos <= av.size() && !std::isfinite(av(pos))) return false;
   }

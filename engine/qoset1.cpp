@@ -135,24 +135,29 @@ void balance_species_rows() {
   auto& g = data::CSOL106;
   const int own = std::max(0, modelfile::control_item(31));
   const int generated = std::max(0, modelfile::control_item(43));
+  const int columns = static_cast<int>(mas.extent(2));
   for (int i = 1; i <= std::min<int>(nq, static_cast<int>(mas.extent(1))); ++i) {
-    for (int c = 1; c <= mas.extent(2); ++c) mas(i, c) = 0;
     int n = 0;
     auto append = [&](int species) {
-      if (n + 1 <= mas.extent(2)) mas(i, ++n) = species;
+      if (n + 1 <= columns) mas(i, ++n) = species;
     };
     if (i > own && i <= own + generated) {
       const int row = i - own;
-      if (row + 1 > g.TRMPTR.size()) continue;
-      for (int k = std::max(1, g.TRMPTR(row)); k <= g.TRMPTR(row + 1) - 1; ++k)
-        if (elec::F_RMATRIXGETVALUE_1(g.HTRMCFA, g.TRMCFA, k) > 0.0)
-          append(elec::F_IMATRIXGETVALUE_1(g.HTRMIDX, g.TRMIDX, k));
-      continue;
+      if (row + 1 <= g.TRMPTR.size())
+        for (int k = std::max(1, g.TRMPTR(row)); k <= g.TRMPTR(row + 1) - 1; ++k)
+          if (elec::F_RMATRIXGETVALUE_1(g.HTRMCFA, g.TRMCFA, k) > 0.0)
+            append(elec::F_IMATRIXGETVALUE_1(g.HTRMIDX, g.TRMIDX, k));
+    } else if (i <= own && i + 1 <= m.MATPTR.size()) {
+      for (int k = m.MATPTR(i); k <= m.MATPTR(i + 1) - 1; ++k)
+        if (elec::F_RMATRIXGETVALUE_1(m.HMATVAL, m.MATVAL, k) > 0.0)
+          append(elec::F_IMATRIXGETVALUE_1(m.HMATIDX, m.MATIDX, k));
     }
-    if (i > own || i + 1 > m.MATPTR.size()) continue;
-    for (int k = m.MATPTR(i); k <= m.MATPTR(i + 1) - 1; ++k)
-      if (elec::F_RMATRIXGETVALUE_1(m.HMATVAL, m.MATVAL, k) > 0.0)
-        append(elec::F_IMATRIXGETVALUE_1(m.HMATIDX, m.MATIDX, k));
+    // The row ends at its first zero: only this routine writes the table, always as a run of
+    // species numbers from the first column, so the entries an earlier layout left beyond the
+    // new run are the nonzero ones just after it. Clearing up to the first zero leaves the
+    // table as a clear of the whole row would, without writing the row's entries across every
+    // column (a row spans the whole table, and most of its pages are never used).
+    for (int c = n + 1; c <= columns && mas(i, c) != 0; ++c) mas(i, c) = 0;
   }
 }
 

@@ -931,6 +931,7 @@ class LayoutKey {
   void keep_key(Kept& k) const {
     k.head.clear();
     k.data.clear();
+    k.data.reserve(bytes(read_));
     for (const Stretch& s : read_)
       if (s.n > 0) k.data.insert(k.data.end(), s.p, s.p + s.n);
   }
@@ -938,6 +939,7 @@ class LayoutKey {
   void keep_values(Kept& k) const {
     k.head = head_;
     k.values.clear();
+    k.values.reserve(bytes(written_) + bytes(zeroed_) + counts_.size() * sizeof(int));
     for (const auto* list : {&written_, &zeroed_})
       for (const Stretch& s : *list)
         if (s.n > 0) k.values.insert(k.values.end(), s.p, s.p + s.n);
@@ -978,6 +980,13 @@ class LayoutKey {
     unsigned char* p;
     std::size_t n;
   };
+  // The bytes of the stretches: a kept copy is made at its full length at once, not grown
+  // through copies of itself.
+  static std::size_t bytes(const std::vector<Stretch>& list) {
+    std::size_t n = 0;
+    for (const Stretch& s : list) n += s.n;
+    return n;
+  }
   template <class T, int R>
   Stretch stretch(const base::Array<T, R>& a, base::idx first, base::idx count) {
     static_assert(std::is_trivially_copyable_v<T>);

@@ -11,6 +11,7 @@
 #include "base/fstring.hpp"
 #include "base/runtime.hpp"
 #include "base/units.hpp"
+#include "base/zeroed.hpp"
 #include "data/allocation.hpp"
 #include "data/records.hpp"
 #include "modelfile/dbs_input.hpp"
@@ -69,11 +70,11 @@ void release_mixed_solvent_work_tables() {
   }
 }
 
-void zero_if_present(base::Array<int, 1>& a) {
-  if (a.allocated()) a.fill(0);
-}
-void zero_if_present(base::Array<double, 2>& a) {
-  if (a.allocated()) a.fill(0.0);
+// Every element 0; where the array lies in the zeroed area, its pages are handed back rather
+// than written (see data::clear_bytes).
+template <class T, int R>
+void zero_if_present(base::Array<T, R>& a) {
+  if (a.allocated()) data::clear_bytes(a.data(), a.bytes());
 }
 
 // Item defaults on entry: items the file may not hold start from these values (115 and 118
@@ -482,12 +483,12 @@ namespace {
 void forget_previous_model() {
   // The class codes of the variables: the layout of the new model classifies its variables
   // from their names alone.
-  if (data::CSOL5C.NWHA.allocated()) data::CSOL5C.NWHA.fill(0);
+  modelfile::zero_if_present(data::CSOL5C.NWHA);
   // Standard-state results per species, log K per reaction and the property function's
   // refresh of the interaction parameters and K values (the water and dielectric caches are
   // cleared by every solve).
-  if (data::CSOL146.HKFCT.allocated()) data::CSOL146.HKFCT.fill(0.0);
-  if (data::CGEN17.KCACHE.allocated()) data::CGEN17.KCACHE.fill(0.0);
+  modelfile::zero_if_present(data::CSOL146.HKFCT);
+  modelfile::zero_if_present(data::CGEN17.KCACHE);
   data::CUNTHM.TKVLST = data::CUNTHM.PKVLST = 0.0;
   data::CENGIN.U5VALD = 0;
   data::CENGIN.U5XYDN = 0;
@@ -507,7 +508,7 @@ void forget_previous_model() {
     iy(i - 1) = IVQT(modelfile::vapour_fraction_name(i));
   // The equation-of-state constants of the vapour species are formed again from the new
   // model's critical data.
-  if (data::CSOL20.A3.allocated()) data::CSOL20.A3.fill(0.0);
+  modelfile::zero_if_present(data::CSOL20.A3);
   // The aqueous viscosity and diffusivity models gather their species lists from the model at
   // their first call: once more for the new model.
   data::VISCOSD.VISRDY = 0;
@@ -611,11 +612,11 @@ void READDB(int MODE, int& IERR) {
     // Names of an earlier model beyond this model's counts must not stay behind to be found.
     // The reaction names stay: their copy AKNAMEO is taken whole, entries a caller set beyond
     // the model's reactions included.
-    if (data::CSOL3B.NAMEV.allocated()) data::CSOL3B.NAMEV.fill(base::C16());
+    // Where they lie in the zeroed area, their pages are handed back rather than written.
     {
       auto& j = data::CSOL2J;
-      for (auto* names : {&j.VNAME, &j.ACTNAM, &j.SPNAME, &j.IONNAM, &j.LIQNAM})
-        if (names->allocated()) names->fill(base::C16());
+      for (auto* names : {&data::CSOL3B.NAMEV, &j.VNAME, &j.ACTNAM, &j.SPNAME, &j.IONNAM, &j.LIQNAM})
+        if (names->allocated()) base::blank_bytes(names->data(), names->bytes());
     }
     read_header(in, line1);
     read_control_block(in, version);
@@ -664,7 +665,7 @@ void READDB(int MODE, int& IERR) {
     g_loaded = true;
     // A new model: every list built from the previous layout (the flow map first) is stale.
     ++data::CENGIN.LAYSTP;
-    if (data::CTRA2A.MAPFLO.allocated()) data::CTRA2A.MAPFLO.fill(0);
+    zero_if_present(data::CTRA2A.MAPFLO);
     forget_previous_model();
   } catch (const DbsError& e) {
     g_failure = e.what();

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/zeroed.hpp"
+#include "data/allocation.hpp"
 #include "data/records.hpp"
 #include "services/name_reuse.hpp"
 #include "services/names_generation.hpp"
@@ -95,8 +97,10 @@ void INITIALIZENAMEV() {
   ++generation;
   auto& idx = data::CSOL141;
   const auto& namev = data::CSOL3B.NAMEV;
-  idx.NAMEVSRT.fill(base::C16());
-  idx.NAMEVPOS.fill(0);
+  // Cleared by handing back the pages of the index that lie in the zeroed area: a model's
+  // names fill its first entries only.
+  base::blank_bytes(idx.NAMEVSRT.data(), idx.NAMEVSRT.bytes());
+  data::clear_bytes(idx.NAMEVPOS.data(), idx.NAMEVPOS.bytes());
   const int nv = static_cast<int>(
       std::max<base::idx>(0, std::min<base::idx>({data::CSOL3L.N(1), namev.size(), idx.NAMEVSRT.size(),
                                                  idx.NAMEVPOS.size()})));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/fstring.hpp"
+#include "base/zeroed.hpp"
 #include "data/records.hpp"
 #include "services/fatal.hpp"
 #include "services/streams.hpp"
@@ -285,9 +286,17 @@ void SPINX3(const base::Array<int, 2>& NEQSIZ, int NZTAB, int NS) {
     SPN3(next, nztab);
     // 6.
     const int n = std::min<int>(data::PROBQO.MAXAV, cleared_extent());
-    for (int i = 1; i <= std::min<int>(n, static_cast<int>(l.AV.size())); ++i) l.AV(i) = 0.0;
-    for (int i = 1; i <= std::min<int>(n, static_cast<int>(data::CSOL3J.AVLOW.size())); ++i) data::CSOL3J.AVLOW(i) = -kNoBound;
-    for (int i = 1; i <= std::min<int>(n, static_cast<int>(data::CSOL3J.AVUPP.size())); ++i) data::CSOL3J.AVUPP(i) = kNoBound;
+    // A clear of a whole vector hands its pages back where its storage holds the cleared value
+    // (the value vector and the bounds as the storage step makes them): a new model's first
+    // pass would otherwise write every page of them, though a layout uses its first few.
+    const auto clear = [n](base::Array<double, 1>& v, double value) {
+      if (n >= v.size()) base::pattern_bytes(v.data(), v.bytes(), base::pattern_of(value));
+      else
+        for (int i = 1; i <= n; ++i) v(i) = value;
+    };
+    clear(l.AV, 0.0);
+    clear(data::CSOL3J.AVLOW, -kNoBound);
+    clear(data::CSOL3J.AVUPP, kNoBound);
     layout_reaches(p);
   } else {
     for (int k = 1; k <= 10; ++k)

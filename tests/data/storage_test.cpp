@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/units.hpp"
+#include "base/zeroed.hpp"
 #include "data/allocation.hpp"
 #include "data/dump.hpp"
 #include "data/records.hpp"
@@ -385,6 +386,9 @@ TEST_F(Storage, FillsAndStartValues) {
   elec::ALLELEC(0);
   for (double v : data::CSOL20.A13) EXPECT_EQ(v, 0.48508);
   EXPECT_EQ(data::CSOL20.A13.size(), 50);
+  // The bounds of the value vector start open.
+  for (double v : data::CSOL3J.AVLOW) ASSERT_EQ(v, -1.0e35);
+  for (double v : data::CSOL3J.AVUPP) ASSERT_EQ(v, 1.0e35);
   EXPECT_EQ(data::CSOL2A.MAXRETR, 7);
   EXPECT_EQ(data::CSOL2A.MAXCELL, 7);
   EXPECT_EQ(data::CMEPCN.NSLOT, 5);
@@ -695,6 +699,28 @@ TEST_F(Storage, DumpOfAnAbsentArrayWritesItsLabelOnly) {
   const std::string ctra = dump_of(&elec::CTRA2A_DEBUG);
   EXPECT_EQ(ctra.rfind(" BSTSAV: \n TEMK:", 0), 0u) << ctra.substr(0, 60);
   EXPECT_NE(ctra.find(" NFIXVA:            0\n"), std::string::npos);
+}
+
+// A clear of a stretch of numeric storage writes zeros over exactly the stretch: with the
+// shortcuts on, the pages wholly inside it go back to the system (in the zeroed area at any
+// length), the values around it on the pages it shares keep theirs.
+TEST(ClearBytes, AStretchIsZeroedAndTheValuesAroundItStay) {
+  base::Array<double, 1> in_area, filled, outside;
+  {
+    const base::AreaScope area;
+    in_area.allocate(5000);
+    filled.allocate_filled(-1.0e35, 5000);  // storage holding a fill value: zeros are written
+  }
+  outside.allocate(20000);  // long enough for the pages of a heap array to be handed back
+  for (base::Array<double, 1>* a : {&in_area, &filled, &outside}) {
+    a->fill(3.5);
+    const int first = 77, last = static_cast<int>(a->size()) - 33;
+    data::clear_bytes(&(*a)(first), static_cast<std::size_t>(last - first + 1) * sizeof(double));
+    int wrong = 0;
+    for (int i = 1; i <= a->size(); ++i)
+      if ((*a)(i) != (i >= first && i <= last ? 0.0 : 3.5)) ++wrong;
+    EXPECT_EQ(wrong, 0) << a->size();
+  }
 }
 
 }  // namespace

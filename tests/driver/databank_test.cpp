@@ -78,6 +78,7 @@ TEST(Limcon, ASecondReadingClearsWhatTheFirstLeft) {
   w.SPNAMS(2) = "KION";
   elec::RDLIMC();
   EXPECT_EQ(w.NTLIM(2, 1), 0);
+  EXPECT_EQ(w.BLIM(2, 1), 0.0);
   for (int k = 1; k <= 2; ++k) {
     EXPECT_EQ(w.TLIM(k, 2, 1), 0.0) << k;
     EXPECT_EQ(w.VLIM(k, 2, 1), 0.0) << k;
