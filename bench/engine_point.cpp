@@ -249,4 +249,26 @@ void BM_PointSequenceMemoryOver100000(benchmark::State& state) {
 }
 BENCHMARK(BM_PointSequenceMemoryOver100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// A call that fails, as a caller may make it: function 19 (temperature and enthalpy given, the
+// pressure computed) on the water + sodium chloride model with 6.6 mol/kg at 9.6 C and an
+// enthalpy that no state of the feed has there; the time is per call.
+void BM_FailingPressureForEnthalpyBrine(benchmark::State& state) {
+  Scratch dir("h2o-nacl");
+  Engine e;
+  e.init("h2o-nacl");
+  const auto fin = inflows(e, 6.6394914974722488);
+  std::vector<double> stream(elec::kStreamLen), y(elec::kSpecVecLen), act(kLen), scale(kLen), g(kLen);
+  std::vector<int> isol(kLen, 1);
+  int ierr = 0;
+  for (auto _ : state) {
+    auto f = fin;
+    double s1 = -3361927.0645191218, s2 = 0.0;
+    elec::EQCALC(19, 0, 9.5532566600544442, 1.0, {f.data(), kLen}, s1, s2, 0.0, {isol.data(), kLen},
+                 {stream.data(), elec::kStreamLen}, {y.data(), elec::kSpecVecLen}, {act.data(), kLen},
+                 {scale.data(), kLen}, {g.data(), kLen}, ierr);
+  }
+  if (ierr == 0) state.SkipWithError("the call solved");
+}
+BENCHMARK(BM_FailingPressureForEnthalpyBrine)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -146,6 +146,11 @@ void FRESET() {
   // loads them from the caller's vector) or none, and a call without one must not start from an
   // earlier call's solution.
   if (c.BSTSAV.allocated()) c.BSTSAV.fill(0.0);
+  // The participant table of the retry activities is built by the permutation start of a try
+  // and read after the second iteration of every try: kept, the first try of a later call would
+  // save retry activities that the call made first in a process does not have (all 1), and its
+  // next try would start from them.
+  if (data::CSOL3F.IACTRX.allocated()) data::CSOL3F.IACTRX.fill(0);
   // A sensitivity request belongs to the stand-alone case that read it: an engine call never
   // carries one (the request list, its standard deviations, its print switch and the
   // request mark of the solver's control array).

@@ -871,6 +871,12 @@ bool Equil::enthalpy_from_phase_boundaries(double tc) {
     ierr_ = 1;
     return true;
   };
+  // A boundary that solves to a pressure or enthalpy that is not a finite positive number is no
+  // boundary: the search from it would solve every trial at a NaN vapour amount.
+  auto sound = [&] {
+    const double P = y_(S_ + 2);
+    return solved() && std::isfinite(P) && P > 0.0 && std::isfinite(solved_enthalpy());
+  };
   // The boundaries: a trace of vapour, then a trace of liquid (a dew point that does not solve,
   // as for a brine whose salt a trace of liquid cannot hold, leaves the upper end open), the
   // pressure computed.
@@ -878,7 +884,7 @@ bool Equil::enthalpy_from_phase_boundaries(double tc) {
   c_.IFLASH = 1;
   s_.VAPOR = std::min(1e-10 * tot, 1e-8);
   solve(tc);
-  if (aborted() || !solved()) return false;
+  if (aborted() || !sound()) return false;
   const double hb = solved_enthalpy();
   keep(bubble);
   c_.NINIT = 0;
@@ -888,7 +894,10 @@ bool Equil::enthalpy_from_phase_boundaries(double tc) {
   solve(tc);
   e_.IDEWFL = 0;
   if (aborted()) return false;
-  const bool dew_solved = solved();
+  // Above the bubble point's enthalpy the search needs the dew point: one that solves to no
+  // sound state ends the retry (one that does not solve leaves the upper end open).
+  if (solved() && !sound() && target > hb) return false;
+  const bool dew_solved = sound();
   const double hd = dew_solved ? solved_enthalpy() : std::nan("");
   if (dew_solved) keep(dew);
   const double tol = 1e-6 * std::max(std::abs(target), 1.0) + 1e-4 * tot;
@@ -898,7 +907,9 @@ bool Equil::enthalpy_from_phase_boundaries(double tc) {
     double lo = 0.0, hlo = hb, hi = tot, hhi = hd;
     double v = dew_solved ? tot * (target - hb) / (hd - hb) : 0.5 * tot;
     bool met = false;
-    for (int k = 0; k < 60 && !met; ++k) {
+    // The vapour amount is searched to 1e-8 of the total (the trials keep that far from either
+    // end): a narrower bracket is not searched further.
+    for (int k = 0; k < 60 && !met && hi - lo > 1e-8 * tot; ++k) {
       v = clamp(v, 1e-8 * tot, (1.0 - 1e-8) * tot);
       c_.NINIT = 0;
       c_.IFLASH = 1;

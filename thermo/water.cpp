@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "data/records.hpp"
 #include "numerics/kernels.hpp"
@@ -698,6 +699,11 @@ void QOHGK(double T, double& P, int MODE, double& D, double& CP, double& DPDD, d
     double pc = 0.0, dpdrho = 0.0;
     pressure(rho, temp_parts(tk, false), pc, dpdrho);
     P = u.fp * pc;
+  } else if (std::isnan(P) || std::isnan(tk)) {
+    // No density solves to a pressure or at a temperature that is not a number: the state is
+    // NaN, as the search would end after its passes.
+    rho = std::numeric_limits<double>::quiet_NaN();
+    D = rho / u.fd;
   } else {
     const double p = P / u.fp;
     double rho0 = D;

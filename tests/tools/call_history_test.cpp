@@ -180,4 +180,22 @@ TEST(CallHistory, WhatACallLeavesDoesNotChangeALaterCall) {
   }
 }
 
+// A vapour-amount point (function 6) on the halite model, warm-started from a solved point,
+// whose first try fails: its next try starts from the retry activities the first try saved. A
+// pH-target point (function 15) made before it builds the table those activities are formed
+// from; the table stays with that call, and the second try starts where a fresh process's does.
+TEST(CallHistory, ALaterCallRetriesFromItsOwnRetryActivities) {
+  if (call_sequence::in_child()) return call_sequence::answer_in_child();
+  const std::string model = "h2o-nacl-halite";
+  const Call solved{.func = 1, .tc = 39.98574750507413, .p = 1.0, .fin = {6.3355979460710943, 0.33002779950115679}};
+  const auto start = call_sequence::run({load(model), step_of(solved)});
+  ASSERT_EQ(start.size(), 1u);
+  ASSERT_EQ(start[0].ierr, 0);
+  const Call ph{.func = 15, .tc = 258.78026144858541, .p = 0.3184459107790108, .spec1 = 9.6574482958046826,
+                .spec2 = 1, .solids = 0, .fin = {kWater, 5.1923547622723097e-06}};
+  const Call later{.func = 6, .init = 1, .tc = 162.47472648926134, .p = 1.0, .spec1 = 2.0336210971585231,
+                   .solids = 0, .fin = {1.9432602572127753, 0.13934516236118397}, .guess = start[0].y};
+  expect_last_as_first({load(model), step_of(solved), step_of(ph), step_of(later)}, model);
+}
+
 }  // namespace tools_call_history_test

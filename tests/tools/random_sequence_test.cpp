@@ -5,10 +5,18 @@
 // library got there: the sequence run with the library's default reuses gives the answers of
 // the same sequence run with all of them off, and calls of a sample give the answers of the
 // same call made first in a fresh process.
+//
+// The sequence is made in consecutive ranges, each a test of its own (a process of its own, so
+// that the ranges run side by side): a range begins at a model load and runs every call of the
+// sequence from there to the next range in one process. The random draws of a call do not
+// depend on earlier answers, so that a range finds its calls without making those before it;
+// what a call takes from earlier answers (an enthalpy or volume target, a warm start) comes
+// from the calls after the latest model load, all of them in the same range.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,12 +31,11 @@ using call_sequence::Step;
 constexpr double kWater = 55.508;
 constexpr int kTotals = 4 * 300 + 80;  // 0-based offset of the stream vector's totals block
 constexpr std::uint64_t kSeed = 20261214;
-// The length of the sequence: a call of it costs about a tenth of a second in the checking
-// build, twice (with and without the reuses), but a failing enthalpy-target call with the
-// pressure computed (function 19) on the sodium chloride model costs some seconds even in the
-// release build; the 498th call of the sequence is the first such, and the sequence stops short
-// of it so that the test stays within minutes.
-constexpr int kCalls = 490;
+constexpr int kCalls = 3000;
+// The ranges: in the checking build the whole sequence (each call made with and without the
+// reuses, and every tenth call again in a fresh process) takes some 17 minutes of one core;
+// twelve ranges of about 250 calls take one to four minutes each.
+constexpr int kRanges = 12;
 
 // A small generator of its own, so that the sequence is the same whatever the standard library.
 class Random {
@@ -84,7 +91,10 @@ Call random_call(Random& r, const scratch::Model& m, const Loaded& l) {
   c.tc = r.chance(0.02) ? r.uniform(-50.0, 1000.0) : r.uniform(0.0, 300.0);
   c.p = r.chance(0.5) ? 1.0 : r.log_uniform(0.2, 150.0);
   c.solids = r.chance(0.5) ? 1 : 0;
-  const double h = l.last_h != 0.0 ? l.last_h * r.uniform(0.97, 1.03) : -3.9e6;
+  // Every draw is made whatever the earlier answers: the draws of a call depend on the seed and
+  // the model alone.
+  const double hf = r.uniform(0.97, 1.03);
+  const double h = l.last_h != 0.0 ? l.last_h * hf : -3.9e6;
   switch (c.func) {
     case 6: case 7: c.spec1 = r.uniform(0.0, 1.0) * total; break;
     case 8: case 9: c.spec1 = r.uniform(0.0, 1.0); break;
@@ -94,64 +104,114 @@ Call random_call(Random& r, const scratch::Model& m, const Loaded& l) {
     case 15: c.spec1 = r.uniform(2.0, 12.0); c.spec2 = r.below(m.ni + 1); break;
     case 16: c.spec1 = 1 + r.below(m.nu); c.spec2 = r.below(m.ni + 1); break;
     case 17: c.spec1 = r.log_uniform(1e-4, 1.0); c.spec2 = r.below(m.nu + 1); c.spec3 = r.below(m.ni + 1); break;
-    case 18: c.spec1 = l.last_v > 0.0 ? l.last_v * r.uniform(0.9, 1.1) : 1000.0; c.spec2 = r.below(m.ni + 1); break;
-    case 21: c.spec1 = l.last_v > 0.0 ? l.last_v * r.uniform(0.95, 1.05) : 1000.0; c.spec2 = h; break;
+    case 18: {
+      const double vf = r.uniform(0.9, 1.1);
+      c.spec1 = l.last_v > 0.0 ? l.last_v * vf : 1000.0;
+      c.spec2 = r.below(m.ni + 1);
+      break;
+    }
+    case 21: {
+      const double vf = r.uniform(0.95, 1.05);
+      c.spec1 = l.last_v > 0.0 ? l.last_v * vf : 1000.0;
+      c.spec2 = h;
+      break;
+    }
     case 25: case 29: c.spec1 = r.uniform(0.0, 150.0); c.spec2 = c.spec1 + r.uniform(10.0, 150.0); break;
     case 26: case 30: c.spec1 = r.uniform(0.5, 5.0); c.spec2 = c.spec1 + r.uniform(1.0, 50.0); break;
     default: break;
   }
   if (r.chance(0.05)) c.spec3 = -static_cast<double>(1 + r.below(3));
-  if (!l.last_y.empty() && r.chance(0.25)) {
+  if (r.chance(0.25) && !l.last_y.empty()) {
     c.init = 1;
     c.guess = l.last_y;
   }
   return c;
 }
 
-// The sequence made call by call with the library's defaults (the enthalpy and volume targets
-// and the warm starts come from earlier answers), and the answers it got.
+// A range of the sequence, its calls made call by call with the library's defaults (the
+// enthalpy and volume targets and the warm starts come from earlier answers), and the answers
+// they got.
 struct Made {
+  int first = 0;                          // the index (0-based) of its first call in the sequence
   std::vector<Step> steps;                // loads and calls, in order
   std::vector<Call> calls;                // the calls alone
   std::vector<std::string> model_of;      // the model of each call
   std::vector<scratch::Solved> answers;   // the answer of each call
 };
 
-Made make_sequence(std::uint64_t seed, int calls) {
-  Made out;
+// The draws of the sequence to call LAST - 1: the index of each call that comes with a model
+// load.
+struct Plan {
+  std::vector<int> loads;
+};
+
+// The inflows and species of each model read, by its name: what a call's draws depend on.
+using Models = std::map<std::string, scratch::Model>;
+
+// Walks the sequence of SEED to call LAST - 1; calls FIRST and after are made (and recorded in
+// MADE when it is given). A model that no call made needs is read when MODELS lacks it.
+Plan walk(std::uint64_t seed, int first, int last, Made* made, Models& models) {
+  Plan plan;
   Random r(seed);
   scratch::Dir dir;
   for (const auto& m : call_sequence::kModels) dir.copy_shipped(m);
-  scratch::Model model;
   std::string name;
   Loaded loaded;
-  for (int k = 0; k < calls; ++k) {
+  for (int k = 0; k < last; ++k) {
+    const bool make = made != nullptr && k >= first;
     if (name.empty() || r.chance(0.02)) {
       name = call_sequence::kModels[static_cast<std::size_t>(r.below(static_cast<int>(call_sequence::kModels.size())))];
-      model = scratch::Dir::load(name);
-      EXPECT_GT(model.nu, 0) << name;
+      plan.loads.push_back(k);
       loaded = Loaded{};
-      Step load;
-      load.model = name;
-      out.steps.push_back(load);
+      if (make || models.count(name) == 0) {
+        models[name] = scratch::Dir::load(name);
+        EXPECT_GT(models[name].nu, 0) << name;
+      }
+      if (make) {
+        Step load;
+        load.model = name;
+        made->steps.push_back(load);
+      }
     }
     Step st;
-    st.call = random_call(r, model, loaded);
-    out.steps.push_back(st);
-    out.calls.push_back(st.call);
-    out.model_of.push_back(name);
-    out.answers.push_back(call_sequence::call(st.call));
-    const scratch::Solved& a = out.answers.back();
+    st.call = random_call(r, models[name], loaded);
+    if (!make) continue;
+    made->steps.push_back(st);
+    made->calls.push_back(st.call);
+    made->model_of.push_back(name);
+    made->answers.push_back(call_sequence::call(st.call));
+    const scratch::Solved& a = made->answers.back();
     if (a.ierr == 0) {
       loaded.last_y = a.y;
       if (a.stream[kTotals + 5] != 0.0) loaded.last_h = a.stream[kTotals + 5];
       if (a.stream[kTotals + 2] > 0.0) loaded.last_v = a.stream[kTotals + 2];
     }
   }
+  return plan;
+}
+
+// The first call of range I: the first model load at or after its share of the calls (kCalls
+// when there is none before the end).
+int range_start(const Plan& plan, int i) {
+  if (i <= 0) return 0;
+  const int at = static_cast<int>(static_cast<long long>(kCalls) * i / kRanges);
+  for (int k : plan.loads)
+    if (k >= at) return k;
+  return kCalls;
+}
+
+// Range I of the sequence made: the model loads found from the draws alone (no call made), then
+// the range's calls made, from engine storage made afresh.
+Made make_range(std::uint64_t seed, int i) {
+  Models models;
+  const Plan plan = walk(seed, kCalls, kCalls, nullptr, models);
+  Made out;
+  out.first = range_start(plan, i);
+  walk(seed, out.first, range_start(plan, i + 1), &out, models);
   return out;
 }
 
-// Call K (0-based) of the sequence as the lines of a load and the call.
+// Call K (0-based within the range) of the sequence as the lines of a load and the call.
 std::string describe(const Made& m, std::size_t k) {
   return call_sequence::write(call_sequence::first_call(m.model_of[k], m.calls[k]));
 }
@@ -175,16 +235,19 @@ void expect_same(const Made& m, std::size_t k, const scratch::Solved& got, const
                  const std::string& what) {
   const std::string d = call_sequence::difference(got, want);
   if (d.empty()) return;
-  const std::string text = "call " + std::to_string(k + 1) + " " + what + ": " + d + "\n" + describe(m, k);
+  const std::string text =
+      "call " + std::to_string(m.first + static_cast<int>(k) + 1) + " " + what + ": " + d + "\n" + describe(m, k);
   if (const Known* e = known(m, k))
     std::printf("known (%s): %s", e->mended_by, text.c_str());
   else
     ADD_FAILURE() << text;
 }
 
-TEST(RandomSequence, EveryCallGivesTheAnswerOfARunWithoutReusesAndOfAFreshProcess) {
+class RandomSequence : public ::testing::TestWithParam<int> {};
+
+TEST_P(RandomSequence, EveryCallGivesTheAnswerOfARunWithoutReusesAndOfAFreshProcess) {
   if (call_sequence::in_child()) return call_sequence::answer_in_child();
-  const Made made = make_sequence(kSeed, kCalls);
+  const Made made = make_range(kSeed, GetParam());
   elec::default_reuses::set_enabled(false);
   const auto off = call_sequence::run(made.steps);
   elec::default_reuses::set_enabled(true);
@@ -196,12 +259,17 @@ TEST(RandomSequence, EveryCallGivesTheAnswerOfARunWithoutReusesAndOfAFreshProces
     expect_same(made, k, made.answers[k], off[k], "with the reuses against without");
   }
   // The comparison means something only with solved and failed calls both in it.
-  EXPECT_GT(solved, kCalls / 3);
-  EXPECT_GT(failed, kCalls / 10);
-  // Every 10th call made first in a fresh process.
-  for (std::size_t k = 5; k < off.size(); k += 10)
-    expect_same(made, k, off[k], call_sequence::in_fresh_process(call_sequence::first_call(made.model_of[k], made.calls[k])),
-                "against the same call made first in a fresh process");
+  const int n = static_cast<int>(off.size());
+  EXPECT_GT(solved, n / 3);
+  EXPECT_GT(failed, n / 10);
+  // Every 10th call of the sequence made first in a fresh process.
+  for (std::size_t k = 0; k < off.size(); ++k)
+    if ((made.first + static_cast<int>(k)) % 10 == 5)
+      expect_same(made, k, off[k],
+                  call_sequence::in_fresh_process(call_sequence::first_call(made.model_of[k], made.calls[k])),
+                  "against the same call made first in a fresh process");
 }
+
+INSTANTIATE_TEST_SUITE_P(Ranges, RandomSequence, ::testing::Range(0, kRanges));
 
 }  // namespace tools_random_sequence_test

@@ -214,6 +214,10 @@ std::vector<Unreachable> unreachable() {
       // above that of the saturated vapour no pressure gives it.
       {"function 19, enthalpy above any vapour", "h2o-nacl-pitzer", 19, 100.0, 1.0, -3175540.878 + 1e6, 0.0,
        {{"H2OIN", kWater}}, 3, kAnyFailure},
+      // A brine of 6.6 mol/kg at 9.6 C: the dew point (a trace of liquid) solves to no finite
+      // pressure, and no boundary search starts from it.
+      {"function 19, a brine whose dew point has no pressure", "h2o-nacl", 19, 9.5532566600544442, 1.0,
+       -3361927.0645191218, 0.0, {{"H2OIN", kWater}, {"NACLIN", 6.6394914974722488}}, 3, kAnyFailure},
       {"function 18, volume 1e-15 m3", "h2o-nacl-pitzer", 18, 25.0, 1.0, 1e-15, 1.0, {{"H2OIN", kWater}}, 3,
        kAnyFailure},
       {"function 21, volume 1e-9 and enthalpy 1e30", "h2o-nacl-pitzer", 21, 25.0, 1.0, 1e-9, 1e30, kBrine, 3,
