@@ -444,9 +444,17 @@ void QOHKFX(double T, double P, int ICODE, int ISPEC) {
                              plane(c.HKFCT), plane(c.HKFCP), plane(c.HKFCV)}
                      : Slots{nullptr, nullptr, nullptr, 0, 0, 0};
   };
-  if (const Slots sl = slots();
-      const int s = cache::find(nslot, T, P, 1e-16, [&sl](int s) { return sl.key_t(s); },
-                                [&sl](int s) { return sl.key_p(s); })) {
+  // The keys match within 1e-16 relative, less than half the spacing of doubles: for a positive
+  // temperature and a pressure not below 0 only the state itself matches, and the keys are
+  // compared as they are.
+  if (const Slots sl = slots(); T > 0.0 && P >= 0.0) {
+    for (int s = 1; s <= nslot; ++s)
+      if (sl.key_t(s) == T && sl.key_p(s) == P) {
+        W(res) = sl.value(s);
+        return;
+      }
+  } else if (const int s = cache::find(nslot, T, P, 1e-16, [&sl](int s) { return sl.key_t(s); },
+                                       [&sl](int s) { return sl.key_p(s); })) {
     W(res) = sl.value(s);
     return;
   }
