@@ -11,6 +11,7 @@
 #include "thermo/cache.hpp"
 #include "thermo/hkf_special.hpp"
 #include "thermo/liqden.hpp"
+#include "thermo/mse_setup.hpp"
 #include "thermo/stdstate_reuse.hpp"
 #include "thermo/water.hpp"
 
@@ -443,9 +444,17 @@ void QOHKFX(double T, double P, int ICODE, int ISPEC) {
                              plane(c.HKFCT), plane(c.HKFCP), plane(c.HKFCV)}
                      : Slots{nullptr, nullptr, nullptr, 0, 0, 0};
   };
-  if (const Slots sl = slots();
-      const int s = cache::find(nslot, T, P, 1e-16, [&sl](int s) { return sl.key_t(s); },
-                                [&sl](int s) { return sl.key_p(s); })) {
+  // The keys match within 1e-16 relative, less than half the spacing of doubles: for a positive
+  // temperature and a pressure not below 0 only the state itself matches, and the keys are
+  // compared as they are.
+  if (const Slots sl = slots(); T > 0.0 && P >= 0.0) {
+    for (int s = 1; s <= nslot; ++s)
+      if (sl.key_t(s) == T && sl.key_p(s) == P) {
+        W(res) = sl.value(s);
+        return;
+      }
+  } else if (const int s = cache::find(nslot, T, P, 1e-16, [&sl](int s) { return sl.key_t(s); },
+                                       [&sl](int s) { return sl.key_p(s); })) {
     W(res) = sl.value(s);
     return;
   }
@@ -455,9 +464,25 @@ void QOHKFX(double T, double P, int ICODE, int ISPEC) {
   // A special species of the mixed-solvent framework takes its own path for the codes it
   // serves; its results are cached as any other.
   bool done = false;
-  if (const int j = mse_special_row(ISPEC); j > 0) done = mse_special_property(T, P, ICODE, ISPEC, j);
+  const int special = mse_special_row(ISPEC);
+  if (special > 0) done = mse_special_property(T, P, ICODE, ISPEC, special);
 
-  const double pf = std::max(P, std::max(0.001, 1.001 * 10.0 * QOPS(t)));
+  // The equations are evaluated at a pressure raised to just above water's saturation pressure:
+  // two pressures below that floor give the same evaluation. A cached result of this species
+  // and code at the same temperature whose pressure rises to the same evaluation pressure is
+  // that evaluation's value, and is taken (the special path and the liquid-density volumes,
+  // which read the pressure itself, are left out).
+  const double floor = std::max(0.001, 1.001 * 10.0 * QOPS(t));
+  const double pf = std::max(P, floor);
+  bool shared = false;
+  if (!done && nslot > 0 && special == 0 && (ICODE != 2 || mse_column(ISPEC) < 1)) {
+    const Slots sl = slots();
+    for (int s = 1; s <= nslot && !shared; ++s)
+      if (sl.key_t(s) == T && std::max(sl.key_p(s), floor) == pf) {
+        W(res) = sl.value(s);
+        done = shared = true;
+      }
+  }
   if (!done && ICODE == 2) {
     // The liquid-density equations first, where the species has them.
     const double v = liquid_volume(T, P, ISPEC);
@@ -487,7 +512,7 @@ void QOHKFX(double T, double P, int ICODE, int ISPEC) {
     solve_memory::note_hkf_row(ISPEC, slot);
   }
   // Kept only when formed from values of this very state.
-  if (reuse && cache::near_hits() == near) kept_state(T, P, true)->keep(ISPEC, ICODE, W(res));
+  if (reuse && !shared && cache::near_hits() == near) kept_state(T, P, true)->keep(ISPEC, ICODE, W(res));
 }
 
 }  // namespace elec

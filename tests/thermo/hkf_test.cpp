@@ -125,6 +125,31 @@ TEST_F(Hkf, ResultCacheKeepsTenNewestStates) {
   EXPECT_EQ(data::CSOL18.WHKF(11), 42.0);
 }
 
+// Below just above water's saturation pressure the equations are evaluated at that pressure:
+// a second pressure below it at the same temperature takes the cached evaluation (and caches
+// it under its own pressure); a pressure above it, another temperature or another code is
+// evaluated anew. The taken value is that of a fresh evaluation, bit for bit.
+TEST_F(Hkf, PressuresBelowTheSaturationFloorShareOneEvaluation) {
+  data::CUNTHM.IMODSS = 1;
+  const double T = 298.15, floor = 1.001 * 10.0 * elec::QOPS(T);
+  const double at_floor = prop(kNa, T, floor, 6, 2);
+  EXPECT_EQ(prop(kNa, T, 0.5 * floor, 6, 3), at_floor);  // a fresh row: evaluated at the floor
+  auto& c = data::CSOL146;
+  ASSERT_EQ(c.HKFCT(3, 6, 1), T);
+  c.HKFCV(3, 6, 1) = 42.0;  // marks the cached evaluation
+  QOHKFX(T, 0.9 * floor, 6, 3);
+  EXPECT_EQ(data::CSOL18.WHKF(13), 42.0);
+  EXPECT_EQ(c.HKFCT(3, 6, 2), T);
+  EXPECT_EQ(c.HKFCP(3, 6, 2), 0.9 * floor);
+  EXPECT_EQ(c.HKFCV(3, 6, 2), 42.0);
+  QOHKFX(T, 2.0 * floor, 6, 3);
+  EXPECT_NE(data::CSOL18.WHKF(13), 42.0);
+  QOHKFX(T + 1.0, 0.9 * floor, 6, 3);
+  EXPECT_NE(data::CSOL18.WHKF(13), 42.0);
+  QOHKFX(T, 0.9 * floor, 5, 3);
+  EXPECT_NE(data::CSOL18.WHKF(14), 42.0);
+}
+
 TEST_F(Hkf, SolventFunctionRangeAndCorrection) {
   EXPECT_EQ(QOGHKF92(573.15, 5000.1, 1), 0.0);
   EXPECT_NE(QOGHKF92(573.15, 5000.0, 1), 0.0);
