@@ -1557,6 +1557,7 @@ void Solver::exit_checks() {
 namespace elec {
 
 void QOSOLV() {
+  const SolveWindowScope window;
   Solver s;
   s.run();
 }

@@ -91,14 +91,16 @@ void evaluate(int N, double T, double P) {
 // The ln K values of the last refresh of QOKCALC's linearisation window at its four states,
 // with the reaction count, temperature and pressure they were formed for. A solve refreshes
 // the window at one state more than once: the refresh forced where it starts right after one
-// made at the same state, and the temperature step's refresh at its stepped temperature at
-// each of its evaluations (the unstepped window is put back after each). The values, formed
-// from the same data at the same states, are then taken again. They are forgotten with the K
-// cache where a solve starts, and not used in a regression, which may pass new parameters
-// between evaluations, nor with combined reaction sets (whose constants go past the N asked
-// for).
+// made at the same state, the first refresh of the Newton loop at the state of the initial
+// estimate's last one, and the temperature step's refresh at its stepped temperature at each
+// of its evaluations (the unstepped window is put back after each). The values, formed from
+// the same data at the same states, are then taken again. They are forgotten where a solve
+// starts and ends (and with the K cache outside a solve), and not used in a regression, which
+// may pass new parameters between evaluations, nor with combined reaction sets (whose
+// constants go past the N asked for).
 struct WindowValues {
   bool valid = false;
+  int solves = 0;  // solves under way
   int n = 0;
   double t = 0.0, p = 0.0;
   std::vector<double> lnk;  // the four states' values of reaction i at 4 (i - 1) .. 4 i - 1
@@ -435,7 +437,22 @@ void QOKCALC(int N, double T, double P) {
   }
 }
 
-void forget_window_values() { window_values().valid = false; }
+void forget_window_values() {
+  WindowValues& w = window_values();
+  if (w.solves == 0) w.valid = false;
+}
+
+SolveWindowScope::SolveWindowScope() {
+  WindowValues& w = window_values();
+  ++w.solves;
+  w.valid = false;
+}
+
+SolveWindowScope::~SolveWindowScope() {
+  WindowValues& w = window_values();
+  --w.solves;
+  w.valid = false;
+}
 
 void KValueState::keep() {
   akv_.assign(data::CSOL2B.AKV.begin(), data::CSOL2B.AKV.end());

@@ -30,9 +30,20 @@ double steam_molar_volume(double T);
 void KCONVERT(int IMODE, std::string_view KNAME, double XLNK, double& YLNK);
 // Evaluates the quadratic parameter sets and then all K values at T (K), P (atm).
 void VIRFIL(double T, double P);
-// Forgets the ln K values QOKCALC kept from its last refresh (with the K cache, where a solve
-// starts).
+// Forgets the ln K values QOKCALC kept from its last refresh (with the K cache); inside a
+// solve they are kept until its end.
 void forget_window_values();
+// The span of one solve: the ln K values of QOKCALC's last refresh are forgotten where it
+// starts and where it ends, and kept through the cache resets between (a property call the
+// initial estimate makes marks the standard-state caches stale, and the first property
+// evaluation after it clears the K cache, though the model data and the state are the same).
+class SolveWindowScope {
+ public:
+  SolveWindowScope();
+  ~SolveWindowScope();
+  SolveWindowScope(const SolveWindowScope&) = delete;
+  SolveWindowScope& operator=(const SolveWindowScope&) = delete;
+};
 
 // The equilibrium constants of the current state: the K-value table with its derivatives, the
 // copy the central property function took at its last refresh, the linearisation window of
