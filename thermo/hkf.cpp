@@ -413,12 +413,14 @@ namespace {
 // in since the arrays were created. Nothing else fills a slot (the cache's clears only zero
 // keys), so every slot past that mark holds a key not above 0: for a positive temperature its
 // keys are not read, and the pages of slots a run never fills stay untouched.
-unsigned char& filled_slots(const base::Array<double, 3>& keys, int ispec, int icode) {
-  static struct {
-    const double* base = nullptr;
-    std::ptrdiff_t rows = 0, codes = 0;
-    std::vector<unsigned char> top;
-  } f;
+struct FillMarks {
+  const double* base = nullptr;
+  std::ptrdiff_t rows = 0, codes = 0;
+  std::vector<unsigned char> top;
+};
+FillMarks g_fill_marks;
+inline unsigned char& filled_slots(const base::Array<double, 3>& keys, int ispec, int icode) {
+  FillMarks& f = g_fill_marks;
   const std::ptrdiff_t rows = keys.extent(1), codes = keys.extent(2);
   if (f.base != keys.data() || f.rows != rows || f.codes != codes) {
     f.base = keys.data();
