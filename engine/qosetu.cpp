@@ -2,6 +2,7 @@
 // variables with their pointer tables, and the skip flags of the equation evaluators.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 #include "base/fstring.hpp"
 #include "data/records.hpp"
@@ -932,6 +935,10 @@ class LayoutKey {
     k.head.clear();
     k.data.clear();
     k.data.reserve(bytes(read_));
+    // The stretches the layout may write are touched for writing first: a page never used
+    // since the storage was cleared would be mapped to the shared page of zeros when the key
+    // reads it, and fault a second time when the layout writes it.
+    for (const Stretch& s : written_) touch_for_writing(s);
     for (const Stretch& s : read_)
       if (s.n > 0) k.data.insert(k.data.end(), s.p, s.p + s.n);
   }
@@ -980,6 +987,15 @@ class LayoutKey {
     unsigned char* p;
     std::size_t n;
   };
+  // Adds 0 to one byte of each page of the stretch: an atomic update is a write, so a page not
+  // yet in memory comes in writable at once; its contents stay as they are.
+  static void touch_for_writing(const Stretch& s) {
+    if (s.n == 0) return;
+    static const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto first = reinterpret_cast<std::uintptr_t>(s.p), end = first + s.n;
+    for (std::uintptr_t a = first; a < end; a = (a / page + 1) * page)
+      std::atomic_ref<unsigned char>(*reinterpret_cast<unsigned char*>(a)).fetch_add(0, std::memory_order_relaxed);
+  }
   // The bytes of the stretches: a kept copy is made at its full length at once, not grown
   // through copies of itself.
   static std::size_t bytes(const std::vector<Stretch>& list) {

@@ -27,13 +27,18 @@ int find(int n, double T, double P, double tol, KeyT key_t, KeyP key_p) {
 }
 
 // The slot that takes a new entry: the first free one, else slot n after move(j - 1, j)
-// for j = 2..n.
+// for j = 2..n. The slots past `filled` are known to be free: their keys are not read.
 template <class KeyT, class Move>
-int store_slot(int n, KeyT key_t, Move move) {
-  for (int j = 1; j <= n; ++j)
+int store_slot(int n, int filled, KeyT key_t, Move move) {
+  for (int j = 1; j <= filled && j <= n; ++j)
     if (!(key_t(j) > 0.0)) return j;
+  if (filled < n) return filled + 1;
   for (int j = 2; j <= n; ++j) move(j - 1, j);
   return n;
+}
+template <class KeyT, class Move>
+int store_slot(int n, KeyT key_t, Move move) {
+  return store_slot(n, n, key_t, move);
 }
 
 }  // namespace elec::cache

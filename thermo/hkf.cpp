@@ -407,6 +407,32 @@ void QOLOWT(double T, double P) {
   W(13) = g0 - dt * s0 + cp0 * dt - T * cp0 * std::log(T / 273.15) + (P - 1.0) * v0 / 41.2933;
 }
 
+namespace {
+
+// Per (species, code) row of the standard-state result cache, the highest slot QOHKFX has stored
+// in since the arrays were created. Nothing else fills a slot (the cache's clears only zero
+// keys), so every slot past that mark holds a key not above 0: for a positive temperature its
+// keys are not read, and the pages of slots a run never fills stay untouched.
+struct FillMarks {
+  const double* base = nullptr;
+  std::ptrdiff_t rows = 0, codes = 0;
+  std::vector<unsigned char> top;
+};
+FillMarks g_fill_marks;
+inline unsigned char& filled_slots(const base::Array<double, 3>& keys, int ispec, int icode) {
+  FillMarks& f = g_fill_marks;
+  const std::ptrdiff_t rows = keys.extent(1), codes = keys.extent(2);
+  if (f.base != keys.data() || f.rows != rows || f.codes != codes) {
+    f.base = keys.data();
+    f.rows = rows;
+    f.codes = codes;
+    f.top.assign(static_cast<std::size_t>(rows * codes), 0);
+  }
+  return f.top[static_cast<std::size_t>((ispec - 1) + (icode - 1) * rows)];
+}
+
+}  // namespace
+
 void QOHKFX(double T, double P, int ICODE, int ISPEC) {
   auto& u = data::CUNTHM;
   double tlim = u.THKFMX;
@@ -429,6 +455,10 @@ void QOHKFX(double T, double P, int ICODE, int ISPEC) {
                      c.HKFCV.allocated() && ISPEC >= 1 && ISPEC <= c.HKFCT.extent(1) &&
                      c.HKFCT.extent(2) >= 6;
   const int nslot = cache ? std::min<int>(c.NCACHE, static_cast<int>(c.HKFCT.extent(3))) : 0;
+  unsigned char* top = nslot > 0 ? &filled_slots(c.HKFCT, ISPEC, ICODE) : nullptr;
+  // The slots that may hold this state: every one for a key not above 0, which an empty slot
+  // may match.
+  const int scan = nslot > 0 && T > 0.0 ? std::min<int>(*top, nslot) : nslot;
   // The slots of (ISPEC, ICODE) of the three arrays: one slot apart is one (species, code)
   // plane of each array.
   struct Slots {
@@ -448,7 +478,7 @@ void QOHKFX(double T, double P, int ICODE, int ISPEC) {
   // temperature and a pressure not below 0 only the state itself matches, and the keys are
   // compared as they are.
   if (const Slots sl = slots(); T > 0.0 && P >= 0.0) {
-    for (int s = 1; s <= nslot; ++s)
+    for (int s = 1; s <= scan; ++s)
       if (sl.key_t(s) == T && sl.key_p(s) == P) {
         W(res) = sl.value(s);
         return;
@@ -477,7 +507,7 @@ void QOHKFX(double T, double P, int ICODE, int ISPEC) {
   bool shared = false;
   if (!done && nslot > 0 && special == 0 && (ICODE != 2 || mse_column(ISPEC) < 1)) {
     const Slots sl = slots();
-    for (int s = 1; s <= nslot && !shared; ++s)
+    for (int s = 1; s <= scan && !shared; ++s)
       if (sl.key_t(s) == T && std::max(sl.key_p(s), floor) == pf) {
         W(res) = sl.value(s);
         done = shared = true;
@@ -501,11 +531,12 @@ void QOHKFX(double T, double P, int ICODE, int ISPEC) {
   }
   if (nslot > 0) {
     const Slots sl = slots();  // taken again: the arrays are the module's
-    const int slot = cache::store_slot(nslot, [&sl](int s) { return sl.key_t(s); }, [&sl](int to, int from) {
+    const int slot = cache::store_slot(nslot, scan, [&sl](int s) { return sl.key_t(s); }, [&sl](int to, int from) {
       sl.key_t(to) = sl.key_t(from);
       sl.key_p(to) = sl.key_p(from);
       sl.value(to) = sl.value(from);
     });
+    *top = static_cast<unsigned char>(std::max<int>(*top, slot));
     sl.key_t(slot) = T;
     sl.key_p(slot) = P;
     sl.value(slot) = W(res);

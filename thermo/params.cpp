@@ -273,8 +273,15 @@ class Inputs {
     walk();
     return same_ && at_ == kept_.size();
   }
+  // The key is sized by a first walk and then copied at its full length at once, not grown
+  // through copies of itself.
   void take() {
     kept_.clear();
+    size_ = 0;
+    sizing_ = true;
+    walk();
+    sizing_ = false;
+    kept_.reserve(size_);
     take_ = true;
     walk();
     take_ = false;
@@ -284,6 +291,10 @@ class Inputs {
  private:
   void add(const void* p, std::size_t n) {
     const auto* b = static_cast<const unsigned char*>(p);
+    if (sizing_) {
+      size_ += n;
+      return;
+    }
     if (take_) {
       kept_.insert(kept_.end(), b, b + n);
       return;
@@ -362,9 +373,9 @@ class Inputs {
   }
 
   std::vector<unsigned char> kept_;
-  std::size_t at_ = 0;
+  std::size_t at_ = 0, size_ = 0;
   bool same_ = true;
-  bool take_ = false;
+  bool take_ = false, sizing_ = false;
 };
 
 // A zero run of a kept sequence: its first entry and its column count.

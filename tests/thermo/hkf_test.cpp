@@ -125,6 +125,23 @@ TEST_F(Hkf, ResultCacheKeepsTenNewestStates) {
   EXPECT_EQ(data::CSOL18.WHKF(11), 42.0);
 }
 
+// A clear of the cache zeroes its keys and nothing more: the slots a row filled before it are
+// free again and are taken first, in order, and ten new states all fit.
+TEST_F(Hkf, ResultCacheRefillsItsSlotsAfterAClear) {
+  data::CUNTHM.IMODSS = 1;
+  load(kNa);
+  QOHKFX(0.0, 0.0, 1, 2);
+  for (int i = 0; i < 3; ++i) QOHKFX(350.0 + i, 10.0, 2, 2);
+  ASSERT_EQ(data::CSOL146.HKFCT(2, 2, 3), 352.0);
+  for (auto* a : {&data::CSOL146.HKFCT, &data::CSOL146.HKFCP, &data::CSOL146.HKFCV}) a->fill(0.0);
+  for (int i = 0; i < 2; ++i) QOHKFX(300.0 + i, 10.0, 2, 2);
+  EXPECT_EQ(data::CSOL146.HKFCT(2, 2, 1), 300.0);
+  EXPECT_EQ(data::CSOL146.HKFCT(2, 2, 2), 301.0);
+  EXPECT_EQ(data::CSOL146.HKFCT(2, 2, 3), 0.0);
+  for (int i = 2; i < 10; ++i) QOHKFX(300.0 + i, 10.0, 2, 2);
+  for (int s = 1; s <= 10; ++s) EXPECT_EQ(data::CSOL146.HKFCT(2, 2, s), 299.0 + s) << "slot " << s;
+}
+
 // Below just above water's saturation pressure the equations are evaluated at that pressure:
 // a second pressure below it at the same temperature takes the cached evaluation (and caches
 // it under its own pressure); a pressure above it, another temperature or another code is
