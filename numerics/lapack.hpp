@@ -18,6 +18,7 @@ extern "C" {
 
 // ---- LAPACK ----
 void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
+void dgetf2_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
 void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a, const int* lda,
              const int* ipiv, double* b, const int* ldb, int* info, std::size_t trans_len);
 void dgesv_(const int* n, const int* nrhs, double* a, const int* lda, int* ipiv, double* b,
@@ -83,6 +84,9 @@ extern const int silent_xerbla;
 }  // namespace lapack_detail
 
 // ---- Engine-side wrappers ----
+
+// The largest order (rows or columns) that DGETRF factorises with the unblocked routine.
+inline constexpr int kUnblockedLuMaxOrder = 32;
 
 void DGETRF(int M, int N, double* A, int LDA, int* IPIV, int& INFO);
 void DGETRS(char TRANS, int N, int NRHS, const double* A, int LDA, const int* IPIV, double* B,
