@@ -73,7 +73,31 @@ void DGETRF(int M, int N, double* A, int LDA, int* IPIV, int& INFO) {
 void DGETRS(char TRANS, int N, int NRHS, const double* A, int LDA, const int* IPIV, double* B,
             int LDB, int& INFO) {
   FLPTX1();
-  dgetrs_(&TRANS, &N, &NRHS, A, &LDA, IPIV, B, &LDB, &INFO, 1);
+  const bool notran = TRANS == 'N' || TRANS == 'n';
+  const bool tran = TRANS == 'T' || TRANS == 't' || TRANS == 'C' || TRANS == 'c';
+  const int ld = std::max(1, N);
+  if (NRHS == 1 && (notran || tran) && N >= 0 && LDA >= ld && LDB >= ld) {
+    // One right-hand side, the arguments valid: the steps of DGETRS with the matrix-vector
+    // triangular solves where they subtract in the same order as DGETRS's DTRSM. The solve
+    // with the transposed unit lower factor keeps DTRSM: DTRSV sums that one in the reverse
+    // order.
+    const int one = 1, back = -1;
+    const double alpha = 1.0;
+    INFO = 0;
+    if (N > 0) {
+      if (notran) {
+        dlaswp_(&one, B, &LDB, &one, &N, IPIV, &one);
+        dtrsv_("L", "N", "U", &N, A, &LDA, B, &one, 1, 1, 1);
+        dtrsv_("U", "N", "N", &N, A, &LDA, B, &one, 1, 1, 1);
+      } else {
+        dtrsv_("U", "T", "N", &N, A, &LDA, B, &one, 1, 1, 1);
+        dtrsm_("L", "L", "T", "U", &N, &one, &alpha, A, &LDA, B, &LDB, 1, 1, 1, 1);
+        dlaswp_(&one, B, &LDB, &one, &N, IPIV, &back);
+      }
+    }
+  } else {
+    dgetrs_(&TRANS, &N, &NRHS, A, &LDA, IPIV, B, &LDB, &INFO, 1);
+  }
   FLPTX();
 }
 

@@ -97,4 +97,71 @@ TEST(LuFactorisation, NonFiniteEntriesOverflowAndNegativeZerosGiveTheBlockedRout
   }
 }
 
+// One right-hand side: the solve with the matrix and with its transpose gives the library's
+// DGETRS result bit for bit (taken here as the first column of a two-column solve), with a
+// leading dimension of the right-hand side larger than the order too; the solution satisfies
+// the system.
+TEST(LuSolve, OneRightHandSideGivesTheLibrarySolveAndSolvesTheSystem) {
+  for (const Order& o : kOrders) {
+    if (o.zero_col != 0) continue;
+    const auto a = matrix(o.n, o.ld, 0);
+    auto lu = a;
+    std::vector<int> piv(o.n, 0);
+    int info = 0;
+    DGETRF(o.n, o.n, lu.data(), o.ld, piv.data(), info);
+    ASSERT_EQ(info, 0);
+    for (const char trans : {'N', 'T', 'C'}) {
+      SCOPED_TRACE(std::to_string(o.n) + trans);
+      const int ldb = o.n + 1;
+      std::vector<double> b(static_cast<std::size_t>(ldb), 5.0);
+      for (int i = 0; i < o.n; ++i) b[static_cast<std::size_t>(i)] = std::cos(0.9 * i) - 0.3;
+      auto x = b;
+      info = 99;
+      DGETRS(trans, o.n, 1, lu.data(), o.ld, piv.data(), x.data(), ldb, info);
+      EXPECT_EQ(info, 0);
+      EXPECT_EQ(x[static_cast<std::size_t>(o.n)], 5.0);  // past the order: not touched
+      std::vector<double> two(2 * static_cast<std::size_t>(ldb), 0.0);
+      std::copy(b.begin(), b.end(), two.begin());
+      std::copy(b.begin(), b.end(), two.begin() + ldb);
+      const int nrhs = 2;
+      int linfo = 99;
+      dgetrs_(&trans, &o.n, &nrhs, lu.data(), &o.ld, piv.data(), two.data(), &ldb, &linfo, 1);
+      ASSERT_EQ(linfo, 0);
+      EXPECT_TRUE(same_bits(x, std::vector<double>(two.begin(), two.begin() + ldb)));
+      for (int r = 0; r < o.n; ++r) {
+        double sum = 0.0;
+        for (int c = 0; c < o.n; ++c) {
+          const std::size_t k = trans == 'N' ? static_cast<std::size_t>(r + c * o.ld)
+                                             : static_cast<std::size_t>(c + r * o.ld);
+          sum += a[k] * x[static_cast<std::size_t>(c)];
+        }
+        EXPECT_NEAR(sum, b[static_cast<std::size_t>(r)], 1e-11);
+      }
+    }
+  }
+}
+
+// Invalid arguments still reach the library's checks: its INFO comes back and the right-hand
+// side is left as it was.
+TEST(LuSolve, InvalidArgumentsReturnTheLibrarysInfoAndLeaveTheRightHandSide) {
+  auto lu = matrix(4, 4, 0);
+  std::vector<int> piv(4, 0);
+  int info = 0;
+  DGETRF(4, 4, lu.data(), 4, piv.data(), info);
+  ASSERT_EQ(info, 0);
+  struct Case {
+    char trans;
+    int n, lda, ldb, info;
+  };
+  for (const Case c : {Case{'X', 4, 4, 4, -1}, Case{'N', -1, 4, 4, -2}, Case{'T', 4, 3, 4, -5},
+                       Case{'N', 4, 4, 3, -8}}) {
+    SCOPED_TRACE(c.info);
+    std::vector<double> b(4, 2.5);
+    info = 0;
+    DGETRS(c.trans, c.n, 1, lu.data(), c.lda, piv.data(), b.data(), c.ldb, info);
+    EXPECT_EQ(info, c.info);
+    EXPECT_EQ(b, std::vector<double>(4, 2.5));
+  }
+}
+
 }  // namespace
