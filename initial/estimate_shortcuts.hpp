@@ -25,6 +25,8 @@ namespace elec {
 //   storage an earlier one cleared clears only those entries, and those an earlier model's
 //   bounds allowed (numerics/kept_storage.hpp, create_leading); the rest still holds the zeros
 //   or blanks of the last whole clear. Other storage is cleared whole.
+// - The set-up leaves the materials' names (ELNAM) blank instead of looking each material's
+//   code up in the element table: nothing reads them.
 namespace estimate_shortcuts {
 void set_enabled(bool on);
 bool enabled();

@@ -243,7 +243,9 @@ void materials(base::ArrayRef<double, 1> XIN) {
     }
   }
   // The materials' names in one pass over the element table: a material takes the name of the
-  // last entry with its code, and keeps the blank of its creation when no entry has it.
+  // last entry with its code, and keeps the blank of its creation when no entry has it. Nothing
+  // in the library reads them, so with the estimate's shortcuts on they are left blank.
+  if (estimate_shortcuts::enabled()) return;
   const int nlist = static_cast<int>(std::min({codes.size(), data::CSOL74.ELTNAM.size(), w.IELEM.size()}));
   for (int m = 1; m <= nlist; ++m) {
     const int code = codes(m);
@@ -257,17 +259,23 @@ void inclusion_rules(double TC) {
   const auto& a = data::CSOL2A;
   auto& g = data::CENGIN;
   auto& w = data::CSOL139;
-  // Only carrier of a material.
-  for (int e = 1; e <= g.NELEM; ++e) {
-    int count = 0, who = 0;
-    for (int s = 1; s <= a.NU; ++s)
-      for (int k = 1; k <= 10; ++k)
-        if (a.NCUMP(k, s) == w.IELEM(e) && w.IELEM(e) != 0) {
-          ++count;
-          who = s;
+  // Only carrier of a material: per material, the slots that carry its code and the last
+  // species with one, from one pass over the species' slots.
+  const int ne = std::max(g.NELEM, 0);
+  KeptVector<int> count(static_cast<std::size_t>(ne) + 1, 0), who(static_cast<std::size_t>(ne) + 1, 0);
+  for (int s = 1; s <= a.NU; ++s)
+    for (int k = 1; k <= 10; ++k) {
+      const int code = a.NCUMP(k, s);
+      if (code == 0) continue;
+      for (int e = 1; e <= ne; ++e)
+        if (w.IELEM(e) == code) {
+          ++count[static_cast<std::size_t>(e)];
+          who[static_cast<std::size_t>(e)] = s;
         }
-    if (count == 1 && numbered_solid(who)) w.IPPTIN(who) = 3;
-  }
+    }
+  for (int e = 1; e <= ne; ++e)
+    if (count[static_cast<std::size_t>(e)] == 1 && numbered_solid(who[static_cast<std::size_t>(e)]))
+      w.IPPTIN(who[static_cast<std::size_t>(e)]) = 3;
   // No dissolution reaction.
   for (int s = 1; s <= a.NU; ++s) {
     if (!numbered_solid(s)) continue;
