@@ -90,6 +90,52 @@ int new_row() {
   return g.NEQIN;
 }
 
+// Which unknowns carry each material in the material balances, and by how much: per material
+// row, the (unknown, coefficient) of every slot of the unknown's species that holds the
+// material's code, in the order of the unknowns and of their slots. It depends only on the
+// unknowns' species, the materials and the model's composition table, so it is made once per
+// set-up (the set-up forgets it) and again whenever the unknowns or the materials differ from
+// those it was made for.
+struct MaterialIncidence {
+  bool valid = false;
+  std::vector<int> species, codes;        // IUNSP(1..NUNKIN), IELEM(1..NELEM) it was made for
+  std::vector<int> first;                 // entries of material k: first[k-1] .. first[k]-1
+  std::vector<std::pair<int, double>> entry;
+};
+MaterialIncidence& material_incidence() {
+  static MaterialIncidence m;
+  return m;
+}
+
+const MaterialIncidence& carriers_of_materials() {
+  const auto& a = data::CSOL2A;
+  const auto& w = W();
+  const int nunk = std::max(G().NUNKIN, 0), ne = std::max(G().NELEM, 0);
+  MaterialIncidence& m = material_incidence();
+  bool same = m.valid && m.species.size() == static_cast<std::size_t>(nunk) &&
+              m.codes.size() == static_cast<std::size_t>(ne);
+  for (int W = 1; same && W <= nunk; ++W) same = m.species[static_cast<std::size_t>(W - 1)] == w.IUNSP(W);
+  for (int k = 1; same && k <= ne; ++k) same = m.codes[static_cast<std::size_t>(k - 1)] == w.IELEM(k);
+  if (same) return m;
+  m.species.resize(static_cast<std::size_t>(nunk));
+  m.codes.resize(static_cast<std::size_t>(ne));
+  for (int W = 1; W <= nunk; ++W) m.species[static_cast<std::size_t>(W - 1)] = w.IUNSP(W);
+  for (int k = 1; k <= ne; ++k) m.codes[static_cast<std::size_t>(k - 1)] = w.IELEM(k);
+  m.first.assign(1, 0);
+  m.entry.clear();
+  for (int k = 1; k <= ne; ++k) {
+    const int code = w.IELEM(k);
+    for (int W = 1; W <= nunk; ++W) {
+      const int s = w.IUNSP(W);
+      for (int sl = 1; sl <= 10 && a.NCUMP(sl, s) != 0; ++sl)
+        if (a.NCUMP(sl, s) == code) m.entry.emplace_back(W, a.CROMP(sl, s));
+    }
+    m.first.push_back(static_cast<int>(m.entry.size()));
+  }
+  m.valid = true;
+  return m;
+}
+
 void assemble(double P, base::ArrayRef<double, 1> XIN) {
   auto& g = G();
   auto& w = W();
@@ -137,29 +183,26 @@ void assemble(double P, base::ArrayRef<double, 1> XIN) {
     u.x = w.XSPEC(u.s);
     u.x2 = w.XLIQ2(u.s);
   }
+  const MaterialIncidence& inc = carriers_of_materials();
   for (int k = 1; k <= g.NELEM; ++k) {
     const int r = new_row();
-    const int code = w.IELEM(k);
     R(r) = -w.ELTOT(k);
-    for (int W = 1; W <= nunk; ++W) {
+    for (int q = inc.first[static_cast<std::size_t>(k - 1)]; q < inc.first[static_cast<std::size_t>(k)]; ++q) {
+      const auto [W, ac] = inc.entry[static_cast<std::size_t>(q)];
       const Carrier& u = carriers[static_cast<std::size_t>(W - 1)];
-      const int s = u.s, k2 = u.k2, c = u.c;
+      const int k2 = u.k2, c = u.c;
       const double m = u.m, x = u.x, x2 = u.x2;
-      for (int sl = 1; sl <= 10 && a.NCUMP(sl, s) != 0; ++sl) {
-        if (a.NCUMP(sl, s) != code) continue;
-        const double ac = a.CROMP(sl, s);
-        R(r) += k2 > 0 ? ac * (x * m + x2 * N2) : ac * x * m;
-        if (u.kind == 1) {
-          J(r, W) += ac;
-        } else if (u.kind == 2) {
-          J(r, W) += ac * m * x;
-        } else {
-          J(r, W) += ac * m * x;
-          if (u.phase_column) J(r, c) += ac * x;
-          if (k2 > 0) {
-            J(r, g.NCOLPH + k2) += ac * N2 * x2;
-            J(r, cN2) += ac * x2;
-          }
+      R(r) += k2 > 0 ? ac * (x * m + x2 * N2) : ac * x * m;
+      if (u.kind == 1) {
+        J(r, W) += ac;
+      } else if (u.kind == 2) {
+        J(r, W) += ac * m * x;
+      } else {
+        J(r, W) += ac * m * x;
+        if (u.phase_column) J(r, c) += ac * x;
+        if (k2 > 0) {
+          J(r, g.NCOLPH + k2) += ac * N2 * x2;
+          J(r, cN2) += ac * x2;
         }
       }
     }
@@ -728,6 +771,8 @@ void second_liquid_update(double TC, double P, int PRESCL, int NACT) {
 }
 
 }  // namespace
+
+void forget_material_incidence() { material_incidence().valid = false; }
 
 void clear_jacobian() {
   auto& J = W().AJACIN;
