@@ -774,6 +774,8 @@ void second_liquid_update(double TC, double P, int PRESCL, int NACT) {
 
 void forget_material_incidence() { material_incidence().valid = false; }
 
+void forget_jacobian_rows() { jacobian_rows() = 0; }
+
 void clear_jacobian() {
   auto& J = W().AJACIN;
   if (!solve_memory::enabled()) {

@@ -76,6 +76,8 @@ void forget_material_incidence();
 // assembly (or the difference Jacobian, which writes the assembled rows) has reached since it
 // was last zeroed, the rows past them still holding zeros; the whole array with them off.
 void clear_jacobian();
+// Records that AJACIN holds only zeros (it was just made).
+void forget_jacobian_rows();
 
 // Step-size controls of the damped Newton iteration.
 struct StepLimits {

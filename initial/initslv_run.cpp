@@ -343,7 +343,14 @@ void Solver::create_work() {
   const int n = std::max(g.NEQIN, 1);
   const int dim = std::max(n, g.NUNKIN + g.NUNK2 + 8) + 2;
   kept::create(w.RESIN, dim);
-  kept::create(w.AJACIN, dim, dim + 1);
+  // A Jacobian already at these extents needs only the rows an assembly wrote cleared
+  // (clear_jacobian); made anew, it is all zeros.
+  if (w.AJACIN.allocated() && w.AJACIN.extent(1) == dim && w.AJACIN.extent(2) == dim + 1) {
+    clear_jacobian();
+  } else {
+    kept::create(w.AJACIN, dim, dim + 1);
+    forget_jacobian_rows();
+  }
   kept::create(w.DXIN, dim);
   dense.assign(static_cast<std::size_t>(dim) * static_cast<std::size_t>(dim), 0.0);
   piv.assign(static_cast<std::size_t>(dim), 0);
