@@ -324,7 +324,8 @@ void Tralap::call_start() {
     elec::LAP17();
   }
   ensure(e_.IXCLMK, data::PROBQO.MAXVAR);
-  e_.IXCLMK.fill(0);
+  // Its writers mark variables of the model (1..N(1)).
+  elec::kept::clear_leading(e_.IXCLMK, data::CSOL3L.N(1));
   // A16. Set-up state.
   ph_ = 7.0;
   T_ = c_.TEMK;
