@@ -5,7 +5,6 @@
 //   aqueous-phase list: names CSOL10B.A1, types CSOL2C.ICCCLS (1 solvent or neutral, 2 ion,
 //   3 other), count before the first type 3 CENGIN.NAQL;
 //   special-species positions CSOL6.IAMSEC (12), amine CENGIN.IAMINE;
-//   liquid-property work vectors CSOL10A.A2, A3, A4;
 //   liquid coefficients per list row CSOL2C.HLQ0, CLQ1..CLQ5, the ion's data-set number
 //   CSOL2C.ICCSUB and value CSOL2C.S298; vapour coefficients CSOL2C.HIG0, CIG1..CIG5;
 //   links of the pair table CSOL6.A17; reaction codes CSOL10A.A8 (vapour reactions) and A9
@@ -58,10 +57,9 @@ void SPEXIN() {
   auto& names = data::CSOL10B.A1;
   auto& types = c2.ICCCLS;
 
-  // 1. The liquid-property work vectors.
-  data::CSOL10A.A2.fill(0.0);
-  data::CSOL10A.A3.fill(0.0);
-  data::CSOL10A.A4.fill(0.0);
+  // 1. The liquid-property work vectors (CSOL10A.A2, A3, A4) are not cleared here: nothing
+  //    writes them (the property routines keep their fractions in CUNTHM.XFRAC, X2FRAC and
+  //    YFRAC), so they hold the zeros of their creation.
 
   // 2. The aqueous-phase list: the solvent, then the species after the vapour species.
   names(1) = j2.VNAME(1);
