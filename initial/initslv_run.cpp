@@ -293,10 +293,23 @@ class Solver {
   int nvup = 0;
   double dpure = 0.0, dpure_prev = 0.0;
   void end_block(bool full);
+  // Within one run only the run itself writes the vectors it leaves for its callers: the
+  // second liquid's amounts (SPXLQ2) and the saved start values (BSTSAV, BSTVAL), at species
+  // numbers (1..NU) and, in BSTSAV, the state entries past MAXSPE. Once the run has cleared such
+  // a vector whole, its later clears (with the estimate's shortcuts on) cover only those entries.
+  bool second_cleared = false, saved_cleared = false;
+  // Zeroes V whole, or (BOUNDED) its species entries and those from TAIL on (0: none).
+  template <class A>
+  void clear_run_vector(A& v, bool bounded, int tail = 0) {
+    const int n = bounded ? std::min<int>(a.NU, v.size()) : v.size();
+    for (int j = 1; j <= n; ++j) v(j) = 0.0;
+    if (bounded && tail > 0)
+      for (int j = tail; j <= v.size(); ++j) v(j) = 0.0;
+  }
   // Zeroes the per-species second-liquid amounts (SPXLQ2) that the run leaves for its callers.
   void clear_second_liquid() {
-    auto& x2 = g.SPXLQ2;
-    for (int j = 1; j <= x2.size(); ++j) x2(j) = 0.0;
+    clear_run_vector(g.SPXLQ2, second_cleared && estimate_shortcuts::enabled());
+    second_cleared = true;
   }
   void prescale_off(double watmin) {
     prescl = false;
@@ -1172,8 +1185,10 @@ Next Solver::write_back() {
   const int S = data::PROBQO.MAXSPE;
   auto& bs = data::CTRA2A.BSTSAV;
   auto& bv = data::CSOL3E.BSTVAL;
-  for (int j = 1; j <= bs.size(); ++j) bs(j) = 0.0;
-  for (int j = 1; j <= bv.size(); ++j) bv(j) = 0.0;
+  const bool bounded = saved_cleared && estimate_shortcuts::enabled();
+  clear_run_vector(bs, bounded, S + 1);
+  clear_run_vector(bv, bounded);
+  saved_cleared = true;
   // The second liquid's amounts go back in SPXLQ2, where the set-up and the phase checks read
   // them (cleared when there is none).
   clear_second_liquid();
