@@ -27,6 +27,9 @@ namespace elec {
 //   or blanks of the last whole clear. Other storage is cleared whole.
 // - The set-up leaves the materials' names (ELNAM) blank instead of looking each material's
 //   code up in the element table: nothing reads them.
+// - Within one run of the initialisation solver only the run writes the vectors it leaves for
+//   its callers (SPXLQ2, BSTSAV, BSTVAL), at species numbers and in BSTSAV's state entries past
+//   MAXSPE; after the run's first whole clear of each, its later clears cover only those.
 namespace estimate_shortcuts {
 void set_enabled(bool on);
 bool enabled();
