@@ -58,15 +58,16 @@ void amounts() {
   auto& w = W();
   const auto& e = data::CSOL2E;
   double sum2 = 0.0;
+  const bool distribution = distribution_form(), paired = paired_form();
   for (int k = 1; k <= g.NUNKIN; ++k) {
     const int s = w.IUNSP(k);
     const double u = w.UNKIN(k);
     w.XSPEC(s) = (liquid(s) || vapour(s) || exchanger(s)) ? clipped_exp(u) : u;
-    if (distribution_form()) {
+    if (distribution) {
       const bool cls = s == 1 || e.IAQ(s) > 0 || e.IION(s) > 0;
       w.XLIQ2(s) = cls ? std::exp(std::max(w.UNKL2(k), -300.0)) : w.UNKL2(k);
       if (cls) sum2 += w.XLIQ2(s);
-    } else if (paired_form()) {
+    } else if (paired) {
       const bool cls = s == 1 || data::CSOL150.IUNPR(k) > 0;
       w.XLIQ2(s) = cls ? std::exp(std::max(w.UNKL2(k), -300.0)) : w.UNKL2(k);
       if (cls) sum2 += w.XLIQ2(s);
@@ -214,7 +215,8 @@ void assemble(double P, base::ArrayRef<double, 1> XIN) {
   const int rl = new_row();
   R(rl) = -1.0;
   int r2 = 0;
-  if (second_liquid()) {
+  const bool two = second_liquid();
+  if (two) {
     r2 = rl + 1;
     R(r2) = -1.0;
   }
@@ -222,10 +224,10 @@ void assemble(double P, base::ArrayRef<double, 1> XIN) {
   bool seen_vap = false, seen_2 = false;
   const bool toto_fixed = fixed_var(data::CSETUP.NTOPT);
   for (int W = 1; W <= nunk; ++W) {
-    const int s = w.IUNSP(W);
-    if (solid(s) || exchanger(s)) continue;
-    const double x = w.XSPEC(s);
-    if (vapour(s)) {
+    const Carrier& u = carriers[static_cast<std::size_t>(W - 1)];
+    if (u.kind != 0) continue;  // solids and exchangers
+    const double x = u.x;
+    if (u.c == cV) {  // a vapour species
       seen_vap = true;
       R(rv) += x;
       J(rv, W) = x;
@@ -233,22 +235,19 @@ void assemble(double P, base::ArrayRef<double, 1> XIN) {
     }
     R(rl) += x;
     J(rl, W) = x;
-    if (second_liquid()) {
+    if (two) {
       seen_2 = true;
       if (toto_fixed && N2 < 1e-8) {
         R(r2) = N2 - 1e-9;
         J(r2, cN2) = 1.0;
-      } else {
-        const int k2 = k2_of(W);
-        if (k2 > 0) {
-          R(r2) += w.XLIQ2(s);
-          J(r2, g.NCOLPH + k2) = w.XLIQ2(s);
-        }
+      } else if (u.k2 > 0) {
+        R(r2) += u.x2;
+        J(r2, g.NCOLPH + u.k2) = u.x2;
       }
     }
   }
   // The second-liquid closure keeps its row even before a species of it was seen.
-  if (second_liquid()) new_row();
+  if (two) new_row();
   (void)seen_2;
   if (seen_vap) {
     R(rv) -= 1.0;

@@ -26,6 +26,8 @@ namespace {
 // The first n characters of a 16-character name against a word padded with blanks to n.
 bool head_is(std::string_view name, std::string_view word, std::size_t n) {
   if (name.size() < n) return false;
+  // Most names differ from the word in their first character.
+  if (n > 0 && !word.empty() && name.front() != word.front()) return false;
   const std::size_t m = std::min(word.size(), n);
   if (name.substr(0, m) != word.substr(0, m)) return false;
   return name.substr(m, n - m).find_first_not_of(' ') == std::string_view::npos;
