@@ -129,7 +129,9 @@ void SPEXIN() {
   const auto& b = data::CSOL2B;
   auto& link = data::CSOL6.A17;
   for (int i = 1; i <= b.NGTD && i <= link.size(); ++i) {
-    if (NZERO(b.TPCORR(1, i), 3.0)) continue;
+    // A kind outside 2 .. 4 is no kind 3 under NZERO's tolerance (1e-6 relative) either.
+    const double kind = b.TPCORR(1, i);
+    if (kind < 2.0 || kind > 4.0 || NZERO(kind, 3.0)) continue;
     const int s1 = b.TPCKEY(1, i), s2 = b.TPCKEY(2, i);
     for (int m = 1; m <= a.NS; ++m) {
       const int t1 = b.NSIDX(1, m), t2 = b.NSIDX(2, m);
