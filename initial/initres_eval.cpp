@@ -145,7 +145,7 @@ void assemble(double P, base::ArrayRef<double, 1> XIN) {
   auto& J = w.AJACIN;
   auto& R = w.RESIN;
   const int nunk = g.NUNKIN;
-  for (int i = 1; i <= R.size(); ++i) R(i) = 0.0;
+  R.fill(0.0);
   const double NL = g.AMLIQ, NV = g.AMVAP, N2 = g.AMORG;
   g.NCOLPH = nunk + 1;
   if (a.NP >= 1 && nunk >= 1) {
@@ -171,15 +171,16 @@ void assemble(double P, base::ArrayRef<double, 1> XIN) {
     Carrier& u = carriers[static_cast<std::size_t>(W - 1)];
     u.s = w.IUNSP(W);
     u.k2 = k2_of(W);
+    const bool vap = vapour(u.s), sol = solid(u.s), exch = exchanger(u.s);
     u.m = NL;
     u.c = cL;
-    if (vapour(u.s)) {
+    if (vap) {
       u.m = NV;
       u.c = cV;
     }
-    if (solid(u.s)) u.m = 1.0;
-    if (exchanger(u.s)) u.m = g.SOLVKG;
-    u.kind = solid(u.s) ? 1 : (exchanger(u.s) ? 2 : 0);
+    if (sol) u.m = 1.0;
+    if (exch) u.m = g.SOLVKG;
+    u.kind = sol ? 1 : (exch ? 2 : 0);
     u.phase_column = (u.c == cL && g.AQFIX <= 0.0) || (u.c == cV && g.VPFIX <= 0.0);
     u.x = w.XSPEC(u.s);
     u.x2 = w.XLIQ2(u.s);
