@@ -24,7 +24,14 @@ namespace elec {
 //   no further. A creation that finds the
 //   storage an earlier one cleared clears only those entries, and those an earlier model's
 //   bounds allowed (numerics/kept_storage.hpp, create_leading); the rest still holds the zeros
-//   or blanks of the last whole clear. Other storage is cleared whole.
+//   or blanks of the last whole clear. Other storage is cleared whole. A set-up that finds
+//   every set-up array at the storage and extents the last set-up left (the set-ups of one run)
+//   clears those entries without looking the arrays up in the kept storage.
+// - The set-up leaves the materials' names (ELNAM) blank instead of looking each material's
+//   code up in the element table: nothing reads them.
+// - Within one run of the initialisation solver only the run writes the vectors it leaves for
+//   its callers (SPXLQ2, BSTSAV, BSTVAL), at species numbers and in BSTSAV's state entries past
+//   MAXSPE; after the run's first whole clear of each, its later clears cover only those.
 namespace estimate_shortcuts {
 void set_enabled(bool on);
 bool enabled();

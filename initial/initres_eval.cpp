@@ -58,15 +58,16 @@ void amounts() {
   auto& w = W();
   const auto& e = data::CSOL2E;
   double sum2 = 0.0;
+  const bool distribution = distribution_form(), paired = paired_form();
   for (int k = 1; k <= g.NUNKIN; ++k) {
     const int s = w.IUNSP(k);
     const double u = w.UNKIN(k);
     w.XSPEC(s) = (liquid(s) || vapour(s) || exchanger(s)) ? clipped_exp(u) : u;
-    if (distribution_form()) {
+    if (distribution) {
       const bool cls = s == 1 || e.IAQ(s) > 0 || e.IION(s) > 0;
       w.XLIQ2(s) = cls ? std::exp(std::max(w.UNKL2(k), -300.0)) : w.UNKL2(k);
       if (cls) sum2 += w.XLIQ2(s);
-    } else if (paired_form()) {
+    } else if (paired) {
       const bool cls = s == 1 || data::CSOL150.IUNPR(k) > 0;
       w.XLIQ2(s) = cls ? std::exp(std::max(w.UNKL2(k), -300.0)) : w.UNKL2(k);
       if (cls) sum2 += w.XLIQ2(s);
@@ -90,6 +91,52 @@ int new_row() {
   return g.NEQIN;
 }
 
+// Which unknowns carry each material in the material balances, and by how much: per material
+// row, the (unknown, coefficient) of every slot of the unknown's species that holds the
+// material's code, in the order of the unknowns and of their slots. It depends only on the
+// unknowns' species, the materials and the model's composition table, so it is made once per
+// set-up (the set-up forgets it) and again whenever the unknowns or the materials differ from
+// those it was made for.
+struct MaterialIncidence {
+  bool valid = false;
+  std::vector<int> species, codes;        // IUNSP(1..NUNKIN), IELEM(1..NELEM) it was made for
+  std::vector<int> first;                 // entries of material k: first[k-1] .. first[k]-1
+  std::vector<std::pair<int, double>> entry;
+};
+MaterialIncidence& material_incidence() {
+  static MaterialIncidence m;
+  return m;
+}
+
+const MaterialIncidence& carriers_of_materials() {
+  const auto& a = data::CSOL2A;
+  const auto& w = W();
+  const int nunk = std::max(G().NUNKIN, 0), ne = std::max(G().NELEM, 0);
+  MaterialIncidence& m = material_incidence();
+  bool same = m.valid && m.species.size() == static_cast<std::size_t>(nunk) &&
+              m.codes.size() == static_cast<std::size_t>(ne);
+  for (int W = 1; same && W <= nunk; ++W) same = m.species[static_cast<std::size_t>(W - 1)] == w.IUNSP(W);
+  for (int k = 1; same && k <= ne; ++k) same = m.codes[static_cast<std::size_t>(k - 1)] == w.IELEM(k);
+  if (same) return m;
+  m.species.resize(static_cast<std::size_t>(nunk));
+  m.codes.resize(static_cast<std::size_t>(ne));
+  for (int W = 1; W <= nunk; ++W) m.species[static_cast<std::size_t>(W - 1)] = w.IUNSP(W);
+  for (int k = 1; k <= ne; ++k) m.codes[static_cast<std::size_t>(k - 1)] = w.IELEM(k);
+  m.first.assign(1, 0);
+  m.entry.clear();
+  for (int k = 1; k <= ne; ++k) {
+    const int code = w.IELEM(k);
+    for (int W = 1; W <= nunk; ++W) {
+      const int s = w.IUNSP(W);
+      for (int sl = 1; sl <= 10 && a.NCUMP(sl, s) != 0; ++sl)
+        if (a.NCUMP(sl, s) == code) m.entry.emplace_back(W, a.CROMP(sl, s));
+    }
+    m.first.push_back(static_cast<int>(m.entry.size()));
+  }
+  m.valid = true;
+  return m;
+}
+
 void assemble(double P, base::ArrayRef<double, 1> XIN) {
   auto& g = G();
   auto& w = W();
@@ -98,7 +145,7 @@ void assemble(double P, base::ArrayRef<double, 1> XIN) {
   auto& J = w.AJACIN;
   auto& R = w.RESIN;
   const int nunk = g.NUNKIN;
-  for (int i = 1; i <= R.size(); ++i) R(i) = 0.0;
+  R.fill(0.0);
   const double NL = g.AMLIQ, NV = g.AMVAP, N2 = g.AMORG;
   g.NCOLPH = nunk + 1;
   if (a.NP >= 1 && nunk >= 1) {
@@ -124,42 +171,40 @@ void assemble(double P, base::ArrayRef<double, 1> XIN) {
     Carrier& u = carriers[static_cast<std::size_t>(W - 1)];
     u.s = w.IUNSP(W);
     u.k2 = k2_of(W);
+    const bool vap = vapour(u.s), sol = solid(u.s), exch = exchanger(u.s);
     u.m = NL;
     u.c = cL;
-    if (vapour(u.s)) {
+    if (vap) {
       u.m = NV;
       u.c = cV;
     }
-    if (solid(u.s)) u.m = 1.0;
-    if (exchanger(u.s)) u.m = g.SOLVKG;
-    u.kind = solid(u.s) ? 1 : (exchanger(u.s) ? 2 : 0);
+    if (sol) u.m = 1.0;
+    if (exch) u.m = g.SOLVKG;
+    u.kind = sol ? 1 : (exch ? 2 : 0);
     u.phase_column = (u.c == cL && g.AQFIX <= 0.0) || (u.c == cV && g.VPFIX <= 0.0);
     u.x = w.XSPEC(u.s);
     u.x2 = w.XLIQ2(u.s);
   }
+  const MaterialIncidence& inc = carriers_of_materials();
   for (int k = 1; k <= g.NELEM; ++k) {
     const int r = new_row();
-    const int code = w.IELEM(k);
     R(r) = -w.ELTOT(k);
-    for (int W = 1; W <= nunk; ++W) {
+    for (int q = inc.first[static_cast<std::size_t>(k - 1)]; q < inc.first[static_cast<std::size_t>(k)]; ++q) {
+      const auto [W, ac] = inc.entry[static_cast<std::size_t>(q)];
       const Carrier& u = carriers[static_cast<std::size_t>(W - 1)];
-      const int s = u.s, k2 = u.k2, c = u.c;
+      const int k2 = u.k2, c = u.c;
       const double m = u.m, x = u.x, x2 = u.x2;
-      for (int sl = 1; sl <= 10 && a.NCUMP(sl, s) != 0; ++sl) {
-        if (a.NCUMP(sl, s) != code) continue;
-        const double ac = a.CROMP(sl, s);
-        R(r) += k2 > 0 ? ac * (x * m + x2 * N2) : ac * x * m;
-        if (u.kind == 1) {
-          J(r, W) += ac;
-        } else if (u.kind == 2) {
-          J(r, W) += ac * m * x;
-        } else {
-          J(r, W) += ac * m * x;
-          if (u.phase_column) J(r, c) += ac * x;
-          if (k2 > 0) {
-            J(r, g.NCOLPH + k2) += ac * N2 * x2;
-            J(r, cN2) += ac * x2;
-          }
+      R(r) += k2 > 0 ? ac * (x * m + x2 * N2) : ac * x * m;
+      if (u.kind == 1) {
+        J(r, W) += ac;
+      } else if (u.kind == 2) {
+        J(r, W) += ac * m * x;
+      } else {
+        J(r, W) += ac * m * x;
+        if (u.phase_column) J(r, c) += ac * x;
+        if (k2 > 0) {
+          J(r, g.NCOLPH + k2) += ac * N2 * x2;
+          J(r, cN2) += ac * x2;
         }
       }
     }
@@ -171,7 +216,8 @@ void assemble(double P, base::ArrayRef<double, 1> XIN) {
   const int rl = new_row();
   R(rl) = -1.0;
   int r2 = 0;
-  if (second_liquid()) {
+  const bool two = second_liquid();
+  if (two) {
     r2 = rl + 1;
     R(r2) = -1.0;
   }
@@ -179,10 +225,10 @@ void assemble(double P, base::ArrayRef<double, 1> XIN) {
   bool seen_vap = false, seen_2 = false;
   const bool toto_fixed = fixed_var(data::CSETUP.NTOPT);
   for (int W = 1; W <= nunk; ++W) {
-    const int s = w.IUNSP(W);
-    if (solid(s) || exchanger(s)) continue;
-    const double x = w.XSPEC(s);
-    if (vapour(s)) {
+    const Carrier& u = carriers[static_cast<std::size_t>(W - 1)];
+    if (u.kind != 0) continue;  // solids and exchangers
+    const double x = u.x;
+    if (u.c == cV) {  // a vapour species
       seen_vap = true;
       R(rv) += x;
       J(rv, W) = x;
@@ -190,22 +236,19 @@ void assemble(double P, base::ArrayRef<double, 1> XIN) {
     }
     R(rl) += x;
     J(rl, W) = x;
-    if (second_liquid()) {
+    if (two) {
       seen_2 = true;
       if (toto_fixed && N2 < 1e-8) {
         R(r2) = N2 - 1e-9;
         J(r2, cN2) = 1.0;
-      } else {
-        const int k2 = k2_of(W);
-        if (k2 > 0) {
-          R(r2) += w.XLIQ2(s);
-          J(r2, g.NCOLPH + k2) = w.XLIQ2(s);
-        }
+      } else if (u.k2 > 0) {
+        R(r2) += u.x2;
+        J(r2, g.NCOLPH + u.k2) = u.x2;
       }
     }
   }
   // The second-liquid closure keeps its row even before a species of it was seen.
-  if (second_liquid()) new_row();
+  if (two) new_row();
   (void)seen_2;
   if (seen_vap) {
     R(rv) -= 1.0;
@@ -728,6 +771,10 @@ void second_liquid_update(double TC, double P, int PRESCL, int NACT) {
 }
 
 }  // namespace
+
+void forget_material_incidence() { material_incidence().valid = false; }
+
+void forget_jacobian_rows() { jacobian_rows() = 0; }
 
 void clear_jacobian() {
   auto& J = W().AJACIN;

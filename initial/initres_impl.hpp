@@ -68,10 +68,16 @@ void complex_sites(bool& has_complex);
 // saved estimate.
 void vapour_species_entries();
 
+// Forgets which unknowns carry each material in the material balances (made again at the next
+// assembly): the set-up calls it, since it chooses the unknowns and the materials anew.
+void forget_material_incidence();
+
 // Zeroes the Jacobian AJACIN before an assembly: with the memory shortcuts on, only the rows an
 // assembly (or the difference Jacobian, which writes the assembled rows) has reached since it
 // was last zeroed, the rows past them still holding zeros; the whole array with them off.
 void clear_jacobian();
+// Records that AJACIN holds only zeros (it was just made).
+void forget_jacobian_rows();
 
 // Step-size controls of the damped Newton iteration.
 struct StepLimits {

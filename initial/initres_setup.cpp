@@ -2,11 +2,14 @@
 // starts, the materials, the species unknowns and reactions, the starting unknowns and the
 // count of equations.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "base/fstring.hpp"
+#include "engine/solve_memory.hpp"
 #include "eos/eos.hpp"
 #include "initial/initial.hpp"
 #include "initial/estimate_shortcuts.hpp"
@@ -68,6 +71,37 @@ void create_structure() {
   const int nk = std::max(data::CSOL2A.NK, 1);
   // Materials come from the inflow species, at most ten each.
   const int nel = 10 * std::max(data::CSOL2A.NI, 0);
+  // A set-up that finds every array at the storage and extents the last creation left (the
+  // set-ups of one run: the run's end releases them) clears what that creation would clear,
+  // the entries the estimate writes, without looking each array up in the kept storage again.
+  struct Made {
+    std::array<int, 5> sizes{};
+    std::array<const void*, 14> data{};
+  };
+  static Made made;
+  const std::array<int, 5> sizes = {maxsp, maxel, nk, nu, nel};
+  const auto storage = [&] {
+    return std::array<const void*, 14>{w.IELEM.data(),  w.ELTOT.data(),  w.ELNAM.data(),   w.IUNSP.data(),
+                                       w.ISPUN.data(),  w.IRXUN.data(),  w.XSCR.data(),    w.IUNL2.data(),
+                                       w.ALNKIN.data(), w.ISLDIX.data(), w.ISITE.data(),   pr.IPAIRS.data(),
+                                       pr.IUNPR.data(), pr.IPRRX.data()};
+  };
+  const std::array<const void*, 14> data = storage();
+  const bool present = std::none_of(data.begin(), data.end(), [](const void* d) { return d == nullptr; });
+  if (present && estimate_shortcuts::enabled() && solve_memory::enabled() && made.sizes == sizes &&
+      made.data == data) {
+    const auto lead = [](auto& arr, int used) {
+      std::fill(arr.data(), arr.data() + std::clamp<long long>(used, 0, arr.size()), std::remove_cvref_t<decltype(arr(1))>{});
+    };
+    lead(w.IELEM, nel);
+    lead(w.ELTOT, nel);
+    lead(w.ELNAM, nel);
+    for (auto* arr : {&w.IUNSP, &w.ISPUN, &w.IUNL2, &w.ISLDIX, &w.ISITE, &pr.IPAIRS, &pr.IUNPR, &pr.IPRRX}) lead(*arr, nu);
+    lead(w.XSCR, nu);
+    w.IRXUN.fill(0);
+    w.ALNKIN.fill(0.0);
+    return;
+  }
   fresh(w.IELEM, maxel, nel);
   fresh(w.ELTOT, maxel, nel);
   fresh(w.ELNAM, maxel, nel);
@@ -82,6 +116,8 @@ void create_structure() {
   fresh(pr.IPAIRS, maxsp, nu);
   fresh(pr.IUNPR, maxsp, nu);
   fresh(pr.IPRRX, maxsp, nu);
+  made.sizes = sizes;
+  made.data = storage();
 }
 
 double sum_liquid(const base::Array<double, 1>& x) {
@@ -243,7 +279,9 @@ void materials(base::ArrayRef<double, 1> XIN) {
     }
   }
   // The materials' names in one pass over the element table: a material takes the name of the
-  // last entry with its code, and keeps the blank of its creation when no entry has it.
+  // last entry with its code, and keeps the blank of its creation when no entry has it. Nothing
+  // in the library reads them, so with the estimate's shortcuts on they are left blank.
+  if (estimate_shortcuts::enabled()) return;
   const int nlist = static_cast<int>(std::min({codes.size(), data::CSOL74.ELTNAM.size(), w.IELEM.size()}));
   for (int m = 1; m <= nlist; ++m) {
     const int code = codes(m);
@@ -257,17 +295,23 @@ void inclusion_rules(double TC) {
   const auto& a = data::CSOL2A;
   auto& g = data::CENGIN;
   auto& w = data::CSOL139;
-  // Only carrier of a material.
-  for (int e = 1; e <= g.NELEM; ++e) {
-    int count = 0, who = 0;
-    for (int s = 1; s <= a.NU; ++s)
-      for (int k = 1; k <= 10; ++k)
-        if (a.NCUMP(k, s) == w.IELEM(e) && w.IELEM(e) != 0) {
-          ++count;
-          who = s;
+  // Only carrier of a material: per material, the slots that carry its code and the last
+  // species with one, from one pass over the species' slots.
+  const int ne = std::max(g.NELEM, 0);
+  KeptVector<int> count(static_cast<std::size_t>(ne) + 1, 0), who(static_cast<std::size_t>(ne) + 1, 0);
+  for (int s = 1; s <= a.NU; ++s)
+    for (int k = 1; k <= 10; ++k) {
+      const int code = a.NCUMP(k, s);
+      if (code == 0) continue;
+      for (int e = 1; e <= ne; ++e)
+        if (w.IELEM(e) == code) {
+          ++count[static_cast<std::size_t>(e)];
+          who[static_cast<std::size_t>(e)] = s;
         }
-    if (count == 1 && numbered_solid(who)) w.IPPTIN(who) = 3;
-  }
+    }
+  for (int e = 1; e <= ne; ++e)
+    if (count[static_cast<std::size_t>(e)] == 1 && numbered_solid(who[static_cast<std::size_t>(e)]))
+      w.IPPTIN(who[static_cast<std::size_t>(e)]) = 3;
   // No dissolution reaction.
   for (int s = 1; s <= a.NU; ++s) {
     if (!numbered_solid(s)) continue;
@@ -599,6 +643,7 @@ void setup(double TC, double P, base::ArrayRef<double, 1> XIN, int& ISTAT) {
   auto& g = data::CENGIN;
   auto& w = data::CSOL139;
   ISTAT = 0;
+  forget_material_incidence();
   create_structure();
   int nsld = 0;
   for (int s = 1; s <= a.NU; ++s)

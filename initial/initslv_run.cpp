@@ -293,10 +293,23 @@ class Solver {
   int nvup = 0;
   double dpure = 0.0, dpure_prev = 0.0;
   void end_block(bool full);
+  // Within one run only the run itself writes the vectors it leaves for its callers: the
+  // second liquid's amounts (SPXLQ2) and the saved start values (BSTSAV, BSTVAL), at species
+  // numbers (1..NU) and, in BSTSAV, the state entries past MAXSPE. Once the run has cleared such
+  // a vector whole, its later clears (with the estimate's shortcuts on) cover only those entries.
+  bool second_cleared = false, saved_cleared = false;
+  // Zeroes V whole, or (BOUNDED) its species entries and those from TAIL on (0: none).
+  template <class A>
+  void clear_run_vector(A& v, bool bounded, int tail = 0) {
+    const int n = bounded ? std::min<int>(a.NU, v.size()) : v.size();
+    for (int j = 1; j <= n; ++j) v(j) = 0.0;
+    if (bounded && tail > 0)
+      for (int j = tail; j <= v.size(); ++j) v(j) = 0.0;
+  }
   // Zeroes the per-species second-liquid amounts (SPXLQ2) that the run leaves for its callers.
   void clear_second_liquid() {
-    auto& x2 = g.SPXLQ2;
-    for (int j = 1; j <= x2.size(); ++j) x2(j) = 0.0;
+    clear_run_vector(g.SPXLQ2, second_cleared && estimate_shortcuts::enabled());
+    second_cleared = true;
   }
   void prescale_off(double watmin) {
     prescl = false;
@@ -343,7 +356,14 @@ void Solver::create_work() {
   const int n = std::max(g.NEQIN, 1);
   const int dim = std::max(n, g.NUNKIN + g.NUNK2 + 8) + 2;
   kept::create(w.RESIN, dim);
-  kept::create(w.AJACIN, dim, dim + 1);
+  // A Jacobian already at these extents needs only the rows an assembly wrote cleared
+  // (clear_jacobian); made anew, it is all zeros.
+  if (w.AJACIN.allocated() && w.AJACIN.extent(1) == dim && w.AJACIN.extent(2) == dim + 1) {
+    clear_jacobian();
+  } else {
+    kept::create(w.AJACIN, dim, dim + 1);
+    forget_jacobian_rows();
+  }
   kept::create(w.DXIN, dim);
   dense.assign(static_cast<std::size_t>(dim) * static_cast<std::size_t>(dim), 0.0);
   piv.assign(static_cast<std::size_t>(dim), 0);
@@ -1165,8 +1185,10 @@ Next Solver::write_back() {
   const int S = data::PROBQO.MAXSPE;
   auto& bs = data::CTRA2A.BSTSAV;
   auto& bv = data::CSOL3E.BSTVAL;
-  for (int j = 1; j <= bs.size(); ++j) bs(j) = 0.0;
-  for (int j = 1; j <= bv.size(); ++j) bv(j) = 0.0;
+  const bool bounded = saved_cleared && estimate_shortcuts::enabled();
+  clear_run_vector(bs, bounded, S + 1);
+  clear_run_vector(bv, bounded);
+  saved_cleared = true;
   // The second liquid's amounts go back in SPXLQ2, where the set-up and the phase checks read
   // them (cleared when there is none).
   clear_second_liquid();

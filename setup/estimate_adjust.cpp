@@ -11,6 +11,7 @@
 #include "base/format.hpp"
 #include "data/records.hpp"
 #include "initial/initial.hpp"
+#include "numerics/kept_storage.hpp"
 #include "services/strings.hpp"
 #include "setup/case_io.hpp"
 #include "setup/materials.hpp"
@@ -139,8 +140,8 @@ void LAP20(int& NREV, int& IFIRST) {
     IFIRST = 1;
     TRPPT1();
   }
-  // 2. Additions of this pass.
-  for (int i = 1; i <= add.size(); ++i) add(i) = 0.0;
+  // 2. Additions of this pass (written per species only: 1..NU).
+  kept::clear_leading(add, a.NU);
   if (c.NSPPT > 0 && c.NINIT == 0 && e.IVAPSV == 0) TRPPT2();
   const int nadd = std::min<int>(a.NU, static_cast<int>(add.size()));
   std::vector<std::string> trace;

@@ -5,7 +5,6 @@
 //   aqueous-phase list: names CSOL10B.A1, types CSOL2C.ICCCLS (1 solvent or neutral, 2 ion,
 //   3 other), count before the first type 3 CENGIN.NAQL;
 //   special-species positions CSOL6.IAMSEC (12), amine CENGIN.IAMINE;
-//   liquid-property work vectors CSOL10A.A2, A3, A4;
 //   liquid coefficients per list row CSOL2C.HLQ0, CLQ1..CLQ5, the ion's data-set number
 //   CSOL2C.ICCSUB and value CSOL2C.S298; vapour coefficients CSOL2C.HIG0, CIG1..CIG5;
 //   links of the pair table CSOL6.A17; reaction codes CSOL10A.A8 (vapour reactions) and A9
@@ -27,6 +26,8 @@ namespace {
 // The first n characters of a 16-character name against a word padded with blanks to n.
 bool head_is(std::string_view name, std::string_view word, std::size_t n) {
   if (name.size() < n) return false;
+  // Most names differ from the word in their first character.
+  if (n > 0 && !word.empty() && name.front() != word.front()) return false;
   const std::size_t m = std::min(word.size(), n);
   if (name.substr(0, m) != word.substr(0, m)) return false;
   return name.substr(m, n - m).find_first_not_of(' ') == std::string_view::npos;
@@ -58,10 +59,9 @@ void SPEXIN() {
   auto& names = data::CSOL10B.A1;
   auto& types = c2.ICCCLS;
 
-  // 1. The liquid-property work vectors.
-  data::CSOL10A.A2.fill(0.0);
-  data::CSOL10A.A3.fill(0.0);
-  data::CSOL10A.A4.fill(0.0);
+  // 1. The liquid-property work vectors (CSOL10A.A2, A3, A4) are not cleared here: nothing
+  //    writes them (the property routines keep their fractions in CUNTHM.XFRAC, X2FRAC and
+  //    YFRAC), so they hold the zeros of their creation.
 
   // 2. The aqueous-phase list: the solvent, then the species after the vapour species.
   names(1) = j2.VNAME(1);
@@ -129,7 +129,9 @@ void SPEXIN() {
   const auto& b = data::CSOL2B;
   auto& link = data::CSOL6.A17;
   for (int i = 1; i <= b.NGTD && i <= link.size(); ++i) {
-    if (NZERO(b.TPCORR(1, i), 3.0)) continue;
+    // A kind outside 2 .. 4 is no kind 3 under NZERO's tolerance (1e-6 relative) either.
+    const double kind = b.TPCORR(1, i);
+    if (kind < 2.0 || kind > 4.0 || NZERO(kind, 3.0)) continue;
     const int s1 = b.TPCKEY(1, i), s2 = b.TPCKEY(2, i);
     for (int m = 1; m <= a.NS; ++m) {
       const int t1 = b.NSIDX(1, m), t2 = b.NSIDX(2, m);

@@ -101,8 +101,9 @@ class Tralap : elec::case_marks::CaseRecords {
       if (g(q) > 0) return true;
     return false;
   }
+  // The linear-programming amounts, in work_ (made here: only a start that calls this reads it).
   void lp_start() {
-    std::fill(work_.begin(), work_.end(), 0.0);
+    work_.assign(static_cast<std::size_t>(S()) + 1, 0.0);
     elec::LAP2A(vali_.ref(), base::ArrayRef<double, 1>(work_.data() + 1, static_cast<base::idx>(work_.size()) - 1));
   }
   double& work(int s) { return work_[static_cast<std::size_t>(s)]; }
@@ -133,7 +134,6 @@ class Tralap : elec::case_marks::CaseRecords {
 };
 
 void Tralap::run() {
-  work_.assign(static_cast<std::size_t>(S()) + 1, 0.0);
   call_start();
   for (;;) {
     setup_pass();
@@ -324,7 +324,8 @@ void Tralap::call_start() {
     elec::LAP17();
   }
   ensure(e_.IXCLMK, data::PROBQO.MAXVAR);
-  e_.IXCLMK.fill(0);
+  // Its writers mark variables of the model (1..N(1)).
+  elec::kept::clear_leading(e_.IXCLMK, data::CSOL3L.N(1));
   // A16. Set-up state.
   ph_ = 7.0;
   T_ = c_.TEMK;
@@ -468,7 +469,8 @@ Outcome Tralap::estimate() {
   e_.NESTPS = 0;
   int ifirst = 0;
   ensure(e_.PPTOLD, static_cast<int>(data::CSOL48.PPTADD.size()));
-  e_.PPTOLD.fill(0.0);
+  // Written and read per species only (1..NU, LAP20).
+  elec::kept::clear_leading(e_.PPTOLD, a_.NU);
   int loop = 0;
   int reset_once = 0;
   for (int i = 1; i <= a_.NI; ++i) {
