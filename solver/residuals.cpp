@@ -131,6 +131,20 @@ void for_block(int k, F&& f) {
   for (int i = 0; i < n; ++i) f(m.A2(first + i), i + 1);
 }
 
+// Sets p[0 .. n) to 1.0, two entries to a store (the plain loop stores one at a time).
+void fill_ones(double* p, int n) {
+  using Pair = double __attribute__((vector_size(16)));
+  const Pair one = {1.0, 1.0};
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::memcpy(p + i, &one, sizeof one);
+    std::memcpy(p + i + 2, &one, sizeof one);
+    std::memcpy(p + i + 4, &one, sizeof one);
+    std::memcpy(p + i + 6, &one, sizeof one);
+  }
+  for (; i < n; ++i) p[i] = 1.0;
+}
+
 void trace(const char* label) {
   if (data::CSERVS.ITRACE >= 5 && data::CSERVS.IPROUE != 0) QOCPUTX(label, 0);
 }
@@ -172,7 +186,7 @@ void ALGEVAL() {
   auto& l = data::CSOL3L;
   auto& factor = data::CSOL105.A1;
   const int nslot = std::min<int>(data::PROBQO.MAXUNK, factor.size());
-  for (int r = 1; r <= nslot; ++r) factor(r) = 1.0;
+  fill_ones(factor.data(), nslot);
   auto& row_word = data::CENGIN.ICURRW;
   if (data::CSOL3M.NDIR(11, 2) == 0) {
     row_word = 0;
@@ -273,10 +287,13 @@ void SPDEFN(int IMODE) {
   if (IMODE <= 0) return;
   auto& l = data::CSOL3L;
   if (IMODE == 2) SPEVFT(13, data::CSOL3M.NADIR(13, 1));
-  const auto& defav = data::CSOL5C.NDEFAV;
-  const auto& remov = data::CSPEV.A2;
-  for (int e = 1; e <= l.N(2); ++e)
-    if (defav(e) != 0 && remov(e) != 1 && defav(e) >= 1 && defav(e) <= l.AV.size()) l.AV(defav(e)) = 0.0;
+  const int* defav = data::CSOL5C.NDEFAV.data();
+  const int* remov = data::CSPEV.A2.data();
+  double* av = l.AV.data();
+  const int neq = l.N(2);
+  const base::idx nav = l.AV.size();
+  for (int e = 0; e < neq; ++e)
+    if (defav[e] >= 1 && remov[e] != 1 && defav[e] <= nav) av[defav[e] - 1] = 0.0;
   SPEVFT(12, data::CSOL3M.NADIR(12, 1));
 }
 
