@@ -347,11 +347,12 @@ double compeq::evaluate(const Plan& plan, int MODE, int VMODE, int& IERR) {
     const GroupPlan& g = plan.groups[static_cast<std::size_t>(e)];
     const int nopd = g.nopd, nops = g.nops;
     const int* ops = g.ops;
-    // c. The operands' values.
+    // c. The operands' values. An operand an operator has taken has its bit set in `taken`
+    // (kMaxTokens operands fit in its 64 bits).
+    static_assert(kMaxTokens <= 64);
     double v[kMaxTokens];
-    bool active[kMaxTokens];
+    std::uint64_t taken = 0;
     for (int o = 0; o < nopd; ++o) {
-      active[o] = true;
       const Operand& a = plan.opd[static_cast<std::size_t>(g.first + o)];
       switch (a.kind) {
         case Operand::kEmpty: v[o] = 0.0; break;
@@ -371,12 +372,12 @@ double compeq::evaluate(const Plan& plan, int MODE, int VMODE, int& IERR) {
     for (int i = 0; i < nops; ++i) {
       const int o = g.order[i];
       int r = o + 1;
-      while (r < nopd && !active[r]) ++r;
+      while (r < nopd && ((taken >> r) & 1U) != 0) ++r;
       if (r >= nopd) {
         IERR = 6;
         return 0.0;
       }
-      active[o] = false;
+      taken |= std::uint64_t{1} << o;
       switch (kOperators[ops[o]]) {
         case '^': v[r] = std::pow(v[o], v[r]); break;
         case '/': v[r] = v[r] == 0.0 ? 0.0 : v[o] / v[r]; break;
@@ -459,9 +460,10 @@ bool names_current(const Plan& plan) {
   const auto& names = data::CSOL3B.NAMEV;
   // Two names of one length are equal when their characters are: compared as bytes.
   static_assert(sizeof(names(1)) == sizeof(Operand::name));
+  const base::idx n = names.size();
   for (const Operand& a : plan.opd)
     if (a.kind == Operand::kVariable &&
-        (a.ref > names.size() || std::memcmp(names(a.ref).data(), a.name.data(), sizeof a.name) != 0))
+        (a.ref > n || std::memcmp(names(a.ref).data(), a.name.data(), sizeof a.name) != 0))
       return false;
   return true;
 }

@@ -77,12 +77,11 @@ std::vector<KeptText>& kept_texts() {
 }
 
 bool same_segments(const KeptText& k, Segments g) {
-  if (k.segments.size() != 16 * static_cast<std::size_t>(g.n)) return false;
-  for (int i = 0; i < g.n; ++i) {
-    const auto seg = data::CSOL99.EXNAME(g.first + i).view();
-    if (seg.size() != 16 || std::memcmp(seg.data(), k.segments.data() + 16 * i, 16) != 0) return false;
-  }
-  return true;
+  const std::size_t bytes = 16 * static_cast<std::size_t>(g.n);
+  if (k.segments.size() != bytes) return false;
+  // The segments lie one after another in the name table: compared at once.
+  static_assert(sizeof(base::C16) == 16);
+  return g.n == 0 || std::memcmp(data::CSOL99.EXNAME(g.first).data(), k.segments.data(), bytes) == 0;
 }
 
 double text_value(int t) {
