@@ -114,6 +114,7 @@ namespace compeq {
 
 struct Plan {
   std::vector<Operand> opd;
+  std::vector<int> variables;  // the variable numbers of the variable operands, in their order
   std::vector<GroupPlan> groups;
   int status = 0;  // the fault met after the last group of `groups`, 0 for none
   // The variable table the names were looked up in: its storage and size and the generation of
@@ -132,6 +133,7 @@ using compeq::Plan;
 // Reads the text t[1..n] (blank-padded, already cleaned) into PLAN.
 void compile(char* t, int n, Plan& plan) {
   plan.opd.clear();
+  plan.variables.clear();
   plan.groups.clear();
   plan.status = 0;
   if (n == kTextLen) {
@@ -299,6 +301,7 @@ void compile(char* t, int n, Plan& plan) {
         }
         opd.kind = Operand::kVariable;
         opd.ref = iv;
+        plan.variables.push_back(iv);
       }
       plan.opd.push_back(opd);
     }
@@ -335,6 +338,12 @@ void compile(char* t, int n, Plan& plan) {
 }
 
 }  // namespace
+
+int compeq::variable_count(const Plan& plan) { return static_cast<int>(plan.variables.size()); }
+
+void compeq::variable_values(const Plan& plan, double* out) {
+  for (const int v : plan.variables) *out++ = vars::value(v);
+}
 
 // The value of a read text at the variables' current values.
 double compeq::evaluate(const Plan& plan, int MODE, int VMODE, int& IERR) {

@@ -16,6 +16,8 @@
 //   CSOL36   NSEIG per row: second-liquid pairing
 //   CENGIN   IREDEF, IDFLIM, NDEFLV, ICURRW, ICURTM, TRMVAL, KCOMP, IEXENT, NFZERO
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -70,6 +72,11 @@ const std::string& assembled_text(Segments g) {
 struct KeptText {
   std::string segments;
   std::shared_ptr<const compeq::Plan> plan;
+  // The last value of the plan and the values of its variables then (`evaluated` false until
+  // the plan has been evaluated).
+  bool evaluated = false;
+  double value = 0.0;
+  std::vector<double> inputs;
 };
 std::vector<KeptText>& kept_texts() {
   static std::vector<KeptText> kept;
@@ -95,8 +102,28 @@ double text_value(int t) {
     k.plan = compeq::read(assembled_text(g));
     k.segments.clear();
     for (int i = 0; i < g.n; ++i) k.segments += data::CSOL99.EXNAME(g.first + i).view();
+    k.evaluated = false;
   }
-  return compeq::evaluate(*k.plan, 0, 0, ierr);
+  // The kept value while every variable of the plan holds, bit for bit, the value it was
+  // evaluated at.
+  const auto nv = static_cast<std::size_t>(compeq::variable_count(*k.plan));
+  if (k.inputs.size() != nv) {
+    k.inputs.resize(nv);
+    k.evaluated = false;
+  }
+  double now[16];
+  double* in = nv <= 16 ? now : k.inputs.data();
+  compeq::variable_values(*k.plan, in);
+  if (k.evaluated && in == now) {
+    bool same = true;
+    for (std::size_t i = 0; i < nv && same; ++i)
+      same = std::bit_cast<std::uint64_t>(now[i]) == std::bit_cast<std::uint64_t>(k.inputs[i]);
+    if (same) return k.value;
+  }
+  if (in == now) std::copy_n(now, nv, k.inputs.begin());
+  k.value = compeq::evaluate(*k.plan, 0, 0, ierr);
+  k.evaluated = in == now;
+  return k.value;
 }
 
 // Value of term t of kind `kind` (its EXTRM1 entry); the text of a kind-4 term without its
