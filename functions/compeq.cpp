@@ -342,7 +342,20 @@ void compile(char* t, int n, Plan& plan) {
 int compeq::variable_count(const Plan& plan) { return static_cast<int>(plan.variables.size()); }
 
 void compeq::variable_values(const Plan& plan, double* out) {
-  for (const int v : plan.variables) *out++ = vars::value(v);
+  // vars::value of each, with the tables' bounds read once.
+  const auto& kv = data::CSOL3L.KV;
+  const auto& av = data::CSOL3L.AV;
+  if (!kv.allocated() || !av.allocated()) {
+    std::fill_n(out, plan.variables.size(), 0.0);
+    return;
+  }
+  const base::idx rows = kv.extent(1), nvar = kv.extent(2), nav = av.size();
+  const int* slot = kv.data() + 7;  // row 8 of column 1
+  const double* values = av.data();
+  for (const int v : plan.variables) {
+    const int pos = v >= 1 && v <= nvar ? slot[rows * (v - 1)] : 0;
+    *out++ = pos >= 1 && pos <= nav ? values[pos - 1] : 0.0;
+  }
 }
 
 // The value of a read text at the variables' current values.

@@ -86,9 +86,13 @@ std::vector<KeptText>& kept_texts() {
 bool same_segments(const KeptText& k, Segments g) {
   const std::size_t bytes = 16 * static_cast<std::size_t>(g.n);
   if (k.segments.size() != bytes) return false;
-  // The segments lie one after another in the name table: compared at once.
+  // The segments lie one after another in the name table.
   static_assert(sizeof(base::C16) == 16);
-  return g.n == 0 || std::memcmp(data::CSOL99.EXNAME(g.first).data(), k.segments.data(), bytes) == 0;
+  if (g.n == 0) return true;
+  const char* seg = data::CSOL99.EXNAME(g.first).data();
+  for (std::size_t i = 0; i < bytes; i += 16)
+    if (std::memcmp(seg + i, k.segments.data() + i, 16) != 0) return false;
+  return true;
 }
 
 double text_value(int t) {
@@ -127,8 +131,8 @@ double text_value(int t) {
 }
 
 // Value of term t of kind `kind` (its EXTRM1 entry); the text of a kind-4 term without its
-// coefficient.
-double term_value(int t, int kind) {
+// coefficient. Taken inline by the evaluators' term loops.
+[[gnu::always_inline]] inline double term_value(int t, int kind) {
   const auto& x = data::CSOL99;
   const double coef = static_cast<double>(x.EXTRM2(t));
   switch (kind) {

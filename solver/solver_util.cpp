@@ -135,28 +135,11 @@ int free_column(int v) {
   return column(v);
 }
 
-double jac_get(int r, int c) {
-  if (r < 1 || c < 1) return 0.0;
-  auto& j = data::CSOL5C;
-  return F_RMATRIXGETVALUE_2(j.HAJAC, j.AJAC, r, c);
-}
-
-void jac_set(int r, int c, double x) {
-  if (r < 1 || c < 1) return;
-  auto& j = data::CSOL5C;
-  F_RMATRIXSETVALUE_2(j.HAJAC, j.AJAC, r, c, x);
-}
-
 void jac_delete(int r, int c) {
   if (r < 1 || c < 1) return;
   auto& j = data::CSOL5C;
   if (j.HAJAC >= 0) C_MATRIXDELETEVALUE(j.HAJAC, r, c, 1);
   else if (r <= j.AJAC.extent(1) && c <= j.AJAC.extent(2)) j.AJAC(r, c) = 0.0;
-}
-
-void jac_add(int r, int c, double x) {
-  if (r < 1 || c < 1) return;
-  jac_set(r, c, jac_get(r, c) + x);
 }
 
 // The species pairing in force is NPEIG with its unknown in NPSIG, the vapour pairing NVEIG

@@ -11,6 +11,7 @@
 
 #include "base/array.hpp"
 #include "data/records.hpp"
+#include "numerics/matrix_store.hpp"
 
 namespace elec::solver {
 
@@ -125,9 +126,21 @@ int free_column(int v);
 // Entries (r, c) of the Jacobian of the reduced system (the matrix store's two-dimensional
 // matrix). Entries with a row or column below 1 are never touched: get gives 0, set and add
 // do nothing.
-double jac_get(int r, int c);
-void jac_set(int r, int c, double x);
-void jac_add(int r, int c, double x);
+// Defined here so that the Jacobian's assembly loops take them inline.
+inline double jac_get(int r, int c) {
+  if (r < 1 || c < 1) return 0.0;
+  auto& j = data::CSOL5C;
+  return F_RMATRIXGETVALUE_2(j.HAJAC, j.AJAC, r, c);
+}
+inline void jac_set(int r, int c, double x) {
+  if (r < 1 || c < 1) return;
+  auto& j = data::CSOL5C;
+  F_RMATRIXSETVALUE_2(j.HAJAC, j.AJAC, r, c, x);
+}
+inline void jac_add(int r, int c, double x) {
+  if (r < 1 || c < 1) return;
+  jac_set(r, c, jac_get(r, c) + x);
+}
 // Removes entry (r, c) (the store then reads it as 0).
 void jac_delete(int r, int c);
 
