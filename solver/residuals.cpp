@@ -195,7 +195,7 @@ void DEFEVAL() {
   const auto& inactive = data::CSPEV.A3;
   int pos = data::CSOL3M.NADIR(12, 1);
   for_block(12, [&](int e, int) {
-    if (definition_level(e) <= data::CENGIN.IDFLIM && remov(e) == 0 && inactive(e) == 0) {
+    if (remov(e) == 0 && inactive(e) == 0 && definition_level(e) <= data::CENGIN.IDFLIM) {
       const int t0 = first_term(e);
       const int v = data::CSOL100.A1(t0);
       double h = 0.0;
@@ -205,7 +205,10 @@ void DEFEVAL() {
         if (kind == 4) h = term_value(t, kind);
         else if (kind >= 1 && kind <= 3) h += term_value(t, kind);
       }
-      if (v >= 1 && v <= l.N(1) && l.KV(8, v) >= 1) l.AV(l.KV(8, v)) = h;
+      if (v >= 1 && v <= l.N(1)) {
+        const int p = l.KV(8, v);
+        if (p >= 1) l.AV(p) = h;
+      }
       l.AV(pos) = -h;
     }
     ++pos;
