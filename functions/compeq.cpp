@@ -114,6 +114,7 @@ namespace compeq {
 
 struct Plan {
   std::vector<Operand> opd;
+  std::vector<int> variables;  // the variable numbers of the variable operands, in their order
   std::vector<GroupPlan> groups;
   int status = 0;  // the fault met after the last group of `groups`, 0 for none
   // The variable table the names were looked up in: its storage and size and the generation of
@@ -132,6 +133,7 @@ using compeq::Plan;
 // Reads the text t[1..n] (blank-padded, already cleaned) into PLAN.
 void compile(char* t, int n, Plan& plan) {
   plan.opd.clear();
+  plan.variables.clear();
   plan.groups.clear();
   plan.status = 0;
   if (n == kTextLen) {
@@ -299,6 +301,7 @@ void compile(char* t, int n, Plan& plan) {
         }
         opd.kind = Operand::kVariable;
         opd.ref = iv;
+        plan.variables.push_back(iv);
       }
       plan.opd.push_back(opd);
     }
@@ -336,6 +339,25 @@ void compile(char* t, int n, Plan& plan) {
 
 }  // namespace
 
+int compeq::variable_count(const Plan& plan) { return static_cast<int>(plan.variables.size()); }
+
+void compeq::variable_values(const Plan& plan, double* out) {
+  // vars::value of each, with the tables' bounds read once.
+  const auto& kv = data::CSOL3L.KV;
+  const auto& av = data::CSOL3L.AV;
+  if (!kv.allocated() || !av.allocated()) {
+    std::fill_n(out, plan.variables.size(), 0.0);
+    return;
+  }
+  const base::idx rows = kv.extent(1), nvar = kv.extent(2), nav = av.size();
+  const int* slot = kv.data() + 7;  // row 8 of column 1
+  const double* values = av.data();
+  for (const int v : plan.variables) {
+    const int pos = v >= 1 && v <= nvar ? slot[rows * (v - 1)] : 0;
+    *out++ = pos >= 1 && pos <= nav ? values[pos - 1] : 0.0;
+  }
+}
+
 // The value of a read text at the variables' current values.
 double compeq::evaluate(const Plan& plan, int MODE, int VMODE, int& IERR) {
   IERR = 0;
@@ -347,11 +369,12 @@ double compeq::evaluate(const Plan& plan, int MODE, int VMODE, int& IERR) {
     const GroupPlan& g = plan.groups[static_cast<std::size_t>(e)];
     const int nopd = g.nopd, nops = g.nops;
     const int* ops = g.ops;
-    // c. The operands' values.
+    // c. The operands' values. An operand an operator has taken has its bit set in `taken`
+    // (kMaxTokens operands fit in its 64 bits).
+    static_assert(kMaxTokens <= 64);
     double v[kMaxTokens];
-    bool active[kMaxTokens];
+    std::uint64_t taken = 0;
     for (int o = 0; o < nopd; ++o) {
-      active[o] = true;
       const Operand& a = plan.opd[static_cast<std::size_t>(g.first + o)];
       switch (a.kind) {
         case Operand::kEmpty: v[o] = 0.0; break;
@@ -371,12 +394,12 @@ double compeq::evaluate(const Plan& plan, int MODE, int VMODE, int& IERR) {
     for (int i = 0; i < nops; ++i) {
       const int o = g.order[i];
       int r = o + 1;
-      while (r < nopd && !active[r]) ++r;
+      while (r < nopd && ((taken >> r) & 1U) != 0) ++r;
       if (r >= nopd) {
         IERR = 6;
         return 0.0;
       }
-      active[o] = false;
+      taken |= std::uint64_t{1} << o;
       switch (kOperators[ops[o]]) {
         case '^': v[r] = std::pow(v[o], v[r]); break;
         case '/': v[r] = v[r] == 0.0 ? 0.0 : v[o] / v[r]; break;
@@ -459,9 +482,10 @@ bool names_current(const Plan& plan) {
   const auto& names = data::CSOL3B.NAMEV;
   // Two names of one length are equal when their characters are: compared as bytes.
   static_assert(sizeof(names(1)) == sizeof(Operand::name));
+  const base::idx n = names.size();
   for (const Operand& a : plan.opd)
     if (a.kind == Operand::kVariable &&
-        (a.ref > names.size() || std::memcmp(names(a.ref).data(), a.name.data(), sizeof a.name) != 0))
+        (a.ref > n || std::memcmp(names(a.ref).data(), a.name.data(), sizeof a.name) != 0))
       return false;
   return true;
 }

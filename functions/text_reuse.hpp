@@ -26,6 +26,11 @@ const Plan& stored(std::string_view text);
 bool current(const Plan& plan);
 // PLAN's value at the variables' current values; MODE, VMODE and IERR as for COMPEQ.
 double evaluate(const Plan& plan, int MODE, int VMODE, int& IERR);
+// The number of variable operands of PLAN, and their current values in operand order (OUT has
+// room for them). With MODE and VMODE 0, `evaluate` reads nothing else: the same plan at the
+// same values gives the same value and status.
+int variable_count(const Plan& plan);
+void variable_values(const Plan& plan, double* out);
 }  // namespace compeq
 
 // Reuse of the read texts of the model equations' text terms. A text term is evaluated at
@@ -37,7 +42,11 @@ double evaluate(const Plan& plan, int MODE, int VMODE, int& IERR);
 // changes them) and the variable table's identity and generation (a new model, a renamed or
 // added variable changes them), and evaluates the kept form when all are the same, through the
 // layouts of a point's tries; otherwise the term's text is read again. The values are the same:
-// the same read form is evaluated by the same code. `set_enabled(false)` turns the reuse off.
+// the same read form is evaluated by the same code. Each term also keeps its last value with the
+// values of the variables it was evaluated at: when its read form is the kept one and every
+// variable holds bit for bit the kept value, that value is the evaluation's (the evaluation
+// reads nothing else), as at the steps of the numerical derivatives that move one unknown and
+// leave most terms' variables as they were. `set_enabled(false)` turns the reuse off.
 namespace text_reuse {
 void set_enabled(bool on);
 bool enabled();

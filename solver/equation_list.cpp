@@ -88,7 +88,10 @@ bool is_named(int v, std::string_view name) {
 }
 
 // Work flags of ALGLIS, kept between calls so that a call allocates nothing once they have their
-// size: per ALG number 1 = removed, per unknown 1 = removed.
+// size: per ALG number 1 = removed, per unknown 1 = removed. Only ALGLIS (and the dependence
+// check it hands the equation flags to) writes them; each call notes the highest entry it may
+// have set, and the next call clears the flags up to there only (the entries past it still hold
+// the zeros of their creation or of an earlier clear).
 base::Array<int, 1>& removed_equations() {
   static base::Array<int, 1> a;
   return a;
@@ -97,6 +100,7 @@ std::vector<int>& removed_unknowns() {
   static std::vector<int> u;
   return u;
 }
+int removed_equations_reach = 0, removed_unknowns_reach = 0;
 
 }  // namespace
 
@@ -308,27 +312,45 @@ void ALGLIS(int IPRINT) {
 
   // 1. Removal flags.
   auto& removed = removed_equations();
+  auto& gone = removed_unknowns();
   if (!removed.allocated() || removed.size() < nslot) {
     if (removed.allocated()) removed.deallocate();
     removed.allocate(nslot);
+    removed.fill(0);
+  } else {
+    std::fill_n(removed.data(), std::min<int>(removed_equations_reach, static_cast<int>(removed.size())), 0);
   }
-  removed.fill(0);
-  auto& gone = removed_unknowns();
-  gone.assign(static_cast<std::size_t>(nslot) + 1, 0);
+  if (gone.size() != static_cast<std::size_t>(nslot) + 1) {
+    gone.assign(static_cast<std::size_t>(nslot) + 1, 0);
+  } else {
+    std::fill_n(gone.begin(), std::min<int>(removed_unknowns_reach, nslot) + 1, 0);
+  }
   int& naremv = en.NAREMV;
   naremv = 0;
   int nuremv = 0;
+  int& eq_reach = removed_equations_reach;
+  int& unknown_reach = removed_unknowns_reach;
+  eq_reach = 0;
+  unknown_reach = 0;
+  auto mark_eq = [&](int alg, int flag) {
+    removed(alg) = flag;
+    eq_reach = std::max(eq_reach, alg);
+  };
+  auto mark_unknown = [&](int u) {
+    gone[static_cast<std::size_t>(u)] = 1;
+    unknown_reach = std::max(unknown_reach, u);
+  };
   auto eq_flagged = [&](int alg) { return alg >= 1 && alg <= nslot && removed(alg) != 0; };
   auto flag_eq = [&](int alg) {
     if (alg < 1 || alg > nslot || removed(alg) != 0) return;
-    removed(alg) = 1;
+    mark_eq(alg, 1);
     ++naremv;
   };
   auto unknown_of = [&](int v) { return v >= 1 && v <= data::CSOL3L.N(1) ? at(data::CSOL5C.NUNK, v) : 0; };
   auto flag_unknown = [&](int u, bool count_again) {
     if (u < 1 || u > nslot) return;
     if (gone[static_cast<std::size_t>(u)] != 0 && !count_again) return;
-    gone[static_cast<std::size_t>(u)] = 1;
+    mark_unknown(u);
     ++nuremv;
   };
 
@@ -340,14 +362,14 @@ void ALGLIS(int IPRINT) {
   for (int s = 1; s <= ntot; ++s) {
     const int alg = solver::slot_alg(s);
     if (alg < 1 || alg > nslot) continue;
-    removed(alg) = at(nelim, alg);
+    mark_eq(alg, at(nelim, alg));
     if (at(nelim, alg) == 1) ++naremv;
   }
   // 4. Without its equation the pH has no unknown either.
   if (eq_flagged(solver::slot_alg(nk + nq + 7))) {
     const int u = unknown_of(data::CSETUP.NPHPT);
     if (u >= 1 && u <= nslot) {
-      gone[static_cast<std::size_t>(u)] = 1;
+      mark_unknown(u);
       nuremv = 1;
     }
   }
@@ -394,11 +416,11 @@ void ALGLIS(int IPRINT) {
     if (ue > 0 && uf > 0) {
       for (const int s : {nk + nq + 3, nk + nq + 4}) {
         const int alg = solver::slot_alg(s);
-        if (alg >= 1 && alg <= nslot) removed(alg) = 1;
+        if (alg >= 1 && alg <= nslot) mark_eq(alg, 1);
       }
       naremv += 2;
       for (const int x : {ue, uf})
-        if (x <= nslot) gone[static_cast<std::size_t>(x)] = 1;
+        if (x <= nslot) mark_unknown(x);
       nuremv += 2;
     }
   }
@@ -440,7 +462,10 @@ void ALGLIS(int IPRINT) {
   int effective = naremv;
   if (en.NXSPEC > 0 && en.NXREAC > en.NXCORR) effective -= en.NXREAC - en.NXCORR;
   // 12. The dependence check.
-  if (effective != nuremv) CHKEQN(nuremv, naremv, removed.ref());
+  if (effective != nuremv) {
+    CHKEQN(nuremv, naremv, removed.ref());
+    eq_reach = static_cast<int>(removed.size());  // the check may flag any equation
+  }
   // 13, 14. Count messages and the status.
   const bool print = IPRINT > 0 && data::CSERVS.IPROUE != 0;
   char buf[128];

@@ -16,6 +16,8 @@
 //   CSOL36   NSEIG per row: second-liquid pairing
 //   CENGIN   IREDEF, IDFLIM, NDEFLV, ICURRW, ICURTM, TRMVAL, KCOMP, IEXENT, NFZERO
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -70,6 +72,11 @@ const std::string& assembled_text(Segments g) {
 struct KeptText {
   std::string segments;
   std::shared_ptr<const compeq::Plan> plan;
+  // The last value of the plan and the values of its variables then (`evaluated` false until
+  // the plan has been evaluated).
+  bool evaluated = false;
+  double value = 0.0;
+  std::vector<double> inputs;
 };
 std::vector<KeptText>& kept_texts() {
   static std::vector<KeptText> kept;
@@ -77,11 +84,14 @@ std::vector<KeptText>& kept_texts() {
 }
 
 bool same_segments(const KeptText& k, Segments g) {
-  if (k.segments.size() != 16 * static_cast<std::size_t>(g.n)) return false;
-  for (int i = 0; i < g.n; ++i) {
-    const auto seg = data::CSOL99.EXNAME(g.first + i).view();
-    if (seg.size() != 16 || std::memcmp(seg.data(), k.segments.data() + 16 * i, 16) != 0) return false;
-  }
+  const std::size_t bytes = 16 * static_cast<std::size_t>(g.n);
+  if (k.segments.size() != bytes) return false;
+  // The segments lie one after another in the name table.
+  static_assert(sizeof(base::C16) == 16);
+  if (g.n == 0) return true;
+  const char* seg = data::CSOL99.EXNAME(g.first).data();
+  for (std::size_t i = 0; i < bytes; i += 16)
+    if (std::memcmp(seg + i, k.segments.data() + i, 16) != 0) return false;
   return true;
 }
 
@@ -96,13 +106,33 @@ double text_value(int t) {
     k.plan = compeq::read(assembled_text(g));
     k.segments.clear();
     for (int i = 0; i < g.n; ++i) k.segments += data::CSOL99.EXNAME(g.first + i).view();
+    k.evaluated = false;
   }
-  return compeq::evaluate(*k.plan, 0, 0, ierr);
+  // The kept value while every variable of the plan holds, bit for bit, the value it was
+  // evaluated at.
+  const auto nv = static_cast<std::size_t>(compeq::variable_count(*k.plan));
+  if (k.inputs.size() != nv) {
+    k.inputs.resize(nv);
+    k.evaluated = false;
+  }
+  double now[16];
+  double* in = nv <= 16 ? now : k.inputs.data();
+  compeq::variable_values(*k.plan, in);
+  if (k.evaluated && in == now) {
+    bool same = true;
+    for (std::size_t i = 0; i < nv && same; ++i)
+      same = std::bit_cast<std::uint64_t>(now[i]) == std::bit_cast<std::uint64_t>(k.inputs[i]);
+    if (same) return k.value;
+  }
+  if (in == now) std::copy_n(now, nv, k.inputs.begin());
+  k.value = compeq::evaluate(*k.plan, 0, 0, ierr);
+  k.evaluated = in == now;
+  return k.value;
 }
 
 // Value of term t of kind `kind` (its EXTRM1 entry); the text of a kind-4 term without its
-// coefficient.
-double term_value(int t, int kind) {
+// coefficient. Taken inline by the evaluators' term loops.
+[[gnu::always_inline]] inline double term_value(int t, int kind) {
   const auto& x = data::CSOL99;
   const double coef = static_cast<double>(x.EXTRM2(t));
   switch (kind) {
@@ -131,6 +161,20 @@ void for_block(int k, F&& f) {
   for (int i = 0; i < n; ++i) f(m.A2(first + i), i + 1);
 }
 
+// Sets p[0 .. n) to 1.0, two entries to a store (the plain loop stores one at a time).
+void fill_ones(double* p, int n) {
+  using Pair = double __attribute__((vector_size(16)));
+  const Pair one = {1.0, 1.0};
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::memcpy(p + i, &one, sizeof one);
+    std::memcpy(p + i + 2, &one, sizeof one);
+    std::memcpy(p + i + 4, &one, sizeof one);
+    std::memcpy(p + i + 6, &one, sizeof one);
+  }
+  for (; i < n; ++i) p[i] = 1.0;
+}
+
 void trace(const char* label) {
   if (data::CSERVS.ITRACE >= 5 && data::CSERVS.IPROUE != 0) QOCPUTX(label, 0);
 }
@@ -151,7 +195,7 @@ void DEFEVAL() {
   const auto& inactive = data::CSPEV.A3;
   int pos = data::CSOL3M.NADIR(12, 1);
   for_block(12, [&](int e, int) {
-    if (definition_level(e) <= data::CENGIN.IDFLIM && remov(e) == 0 && inactive(e) == 0) {
+    if (remov(e) == 0 && inactive(e) == 0 && definition_level(e) <= data::CENGIN.IDFLIM) {
       const int t0 = first_term(e);
       const int v = data::CSOL100.A1(t0);
       double h = 0.0;
@@ -161,7 +205,10 @@ void DEFEVAL() {
         if (kind == 4) h = term_value(t, kind);
         else if (kind >= 1 && kind <= 3) h += term_value(t, kind);
       }
-      if (v >= 1 && v <= l.N(1) && l.KV(8, v) >= 1) l.AV(l.KV(8, v)) = h;
+      if (v >= 1 && v <= l.N(1)) {
+        const int p = l.KV(8, v);
+        if (p >= 1) l.AV(p) = h;
+      }
       l.AV(pos) = -h;
     }
     ++pos;
@@ -172,7 +219,7 @@ void ALGEVAL() {
   auto& l = data::CSOL3L;
   auto& factor = data::CSOL105.A1;
   const int nslot = std::min<int>(data::PROBQO.MAXUNK, factor.size());
-  for (int r = 1; r <= nslot; ++r) factor(r) = 1.0;
+  fill_ones(factor.data(), nslot);
   auto& row_word = data::CENGIN.ICURRW;
   if (data::CSOL3M.NDIR(11, 2) == 0) {
     row_word = 0;
@@ -273,10 +320,13 @@ void SPDEFN(int IMODE) {
   if (IMODE <= 0) return;
   auto& l = data::CSOL3L;
   if (IMODE == 2) SPEVFT(13, data::CSOL3M.NADIR(13, 1));
-  const auto& defav = data::CSOL5C.NDEFAV;
-  const auto& remov = data::CSPEV.A2;
-  for (int e = 1; e <= l.N(2); ++e)
-    if (defav(e) != 0 && remov(e) != 1 && defav(e) >= 1 && defav(e) <= l.AV.size()) l.AV(defav(e)) = 0.0;
+  const int* defav = data::CSOL5C.NDEFAV.data();
+  const int* remov = data::CSPEV.A2.data();
+  double* av = l.AV.data();
+  const int neq = l.N(2);
+  const base::idx nav = l.AV.size();
+  for (int e = 0; e < neq; ++e)
+    if (defav[e] >= 1 && remov[e] != 1 && defav[e] <= nav) av[defav[e] - 1] = 0.0;
   SPEVFT(12, data::CSOL3M.NADIR(12, 1));
 }
 

@@ -93,14 +93,6 @@ void trace_label(std::string_view label) {
 int var_link(int v) { return v >= 1 && v <= data::CSOL3L.N(1) ? table_at(data::CSOL5C.NIRUP, v) : 0; }
 int var_state(int v) { return v >= 1 && v <= data::CSOL3L.N(1) ? data::CSOL3L.KV(5, v) : 0; }
 
-int defined_variable(int e, int first) {
-  const auto& l = data::CSOL3L;
-  if (e < 1 || e > l.N(2) || l.KE(1, e) != 2 || l.KE(5, e) <= 0 || first < 0) return 0;
-  const auto& pairs = data::CSOL3M.NZPAIR;
-  const int v = first + 1 <= pairs.extent(1) ? pairs(first + 1, 2) : 0;
-  return v >= 1 && v <= l.N(1) ? v : 0;
-}
-
 int defined_variable(int e) {
   const auto& l = data::CSOL3L;
   if (e < 1 || e > l.N(2) || l.KE(1, e) != 2) return 0;
@@ -109,19 +101,7 @@ int defined_variable(int e) {
   return defined_variable(e, pos);
 }
 
-Term reaction_term(int t, int k) {
-  const auto& x = data::CSOL96;
-  if (k < 1 || t < 1 || k > x.NEQSPA.extent(2) || t > x.NEQSPA.extent(1)) return {};
-  return {x.NEQSPA(t, k), x.NEQSPB(t, k), x.CEQSP(t, k)};
-}
-int term_positions() { return static_cast<int>(std::min<long long>(12, data::CSOL96.NEQSPA.extent(1))); }
 
-int slot_alg(int s) { return entry(data::CSOL5C.NALG, s); }
-int alg_row(int a) { return entry(data::CSOL64.NALREV, a); }
-int slot_row(int s) {
-  const int a = slot_alg(s);
-  return a > 0 ? alg_row(a) : 0;
-}
 int unknown_column(int u) { return entry(data::CSOL64.NUNREV, u); }
 
 int column(int v) {
@@ -135,28 +115,11 @@ int free_column(int v) {
   return column(v);
 }
 
-double jac_get(int r, int c) {
-  if (r < 1 || c < 1) return 0.0;
-  auto& j = data::CSOL5C;
-  return F_RMATRIXGETVALUE_2(j.HAJAC, j.AJAC, r, c);
-}
-
-void jac_set(int r, int c, double x) {
-  if (r < 1 || c < 1) return;
-  auto& j = data::CSOL5C;
-  F_RMATRIXSETVALUE_2(j.HAJAC, j.AJAC, r, c, x);
-}
-
 void jac_delete(int r, int c) {
   if (r < 1 || c < 1) return;
   auto& j = data::CSOL5C;
   if (j.HAJAC >= 0) C_MATRIXDELETEVALUE(j.HAJAC, r, c, 1);
   else if (r <= j.AJAC.extent(1) && c <= j.AJAC.extent(2)) j.AJAC(r, c) = 0.0;
-}
-
-void jac_add(int r, int c, double x) {
-  if (r < 1 || c < 1) return;
-  jac_set(r, c, jac_get(r, c) + x);
 }
 
 // The species pairing in force is NPEIG with its unknown in NPSIG, the vapour pairing NVEIG

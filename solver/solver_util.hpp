@@ -11,6 +11,7 @@
 
 #include "base/array.hpp"
 #include "data/records.hpp"
+#include "numerics/matrix_store.hpp"
 
 namespace elec::solver {
 
@@ -71,7 +72,13 @@ int var_state(int v);
 int defined_variable(int e);
 // The same for a walk over the equations that counts the list entries itself: `first` is the
 // number of entries the equations before e own (the sum of their KE(5, .) that are positive).
-int defined_variable(int e, int first);
+inline int defined_variable(int e, int first) {
+  const auto& l = data::CSOL3L;
+  if (e < 1 || e > l.N(2) || l.KE(1, e) != 2 || l.KE(5, e) <= 0 || first < 0) return 0;
+  const auto& pairs = data::CSOL3M.NZPAIR;
+  const int v = first + 1 <= pairs.extent(1) ? pairs(first + 1, 2) : 0;
+  return v >= 1 && v <= l.N(1) ? v : 0;
+}
 
 // Term t of the equilibrium relation of reaction (or equation index) k in the reaction term
 // tables: its code (type), species and coefficient; code 0 outside the tables.
@@ -79,9 +86,13 @@ struct Term {
   int code = 0, species = 0;
   double coef = 0.0;
 };
-Term reaction_term(int t, int k);
+inline Term reaction_term(int t, int k) {
+  const auto& x = data::CSOL96;
+  if (k < 1 || t < 1 || k > x.NEQSPA.extent(2) || t > x.NEQSPA.extent(1)) return {};
+  return {x.NEQSPA(t, k), x.NEQSPB(t, k), x.CEQSP(t, k)};
+}
 // Term positions of a reaction (12 at the default sizes).
-int term_positions();
+inline int term_positions() { return static_cast<int>(std::min<long long>(12, data::CSOL96.NEQSPA.extent(1))); }
 
 // The step of a logarithmic species amount x in the numerical derivatives: -0.001 x, or +1e-4
 // when that is no larger than 1e-4 in magnitude.
@@ -110,11 +121,14 @@ void trace_label(std::string_view label);
 // --- The reduced Newton system
 
 // ALG number of equation slot s (NALG), 0 when the slot is absent or outside the table.
-int slot_alg(int s);
+inline int slot_alg(int s) { return table_at(data::CSOL5C.NALG, s); }
 // Row of ALG number a in the reduced system (NALREV), 0 when removed.
-int alg_row(int a);
+inline int alg_row(int a) { return table_at(data::CSOL64.NALREV, a); }
 // Row of equation slot s: NALREV(NALG(s)) when the slot is present, else 0.
-int slot_row(int s);
+inline int slot_row(int s) {
+  const int a = slot_alg(s);
+  return a > 0 ? alg_row(a) : 0;
+}
 // Column of unknown u (NUNREV), 0 when removed.
 int unknown_column(int u);
 // Column of named variable v: NUNREV(NUNK(v)), 0 when v is no unknown or its column is removed.
@@ -125,9 +139,21 @@ int free_column(int v);
 // Entries (r, c) of the Jacobian of the reduced system (the matrix store's two-dimensional
 // matrix). Entries with a row or column below 1 are never touched: get gives 0, set and add
 // do nothing.
-double jac_get(int r, int c);
-void jac_set(int r, int c, double x);
-void jac_add(int r, int c, double x);
+// Defined here so that the Jacobian's assembly loops take them inline.
+inline double jac_get(int r, int c) {
+  if (r < 1 || c < 1) return 0.0;
+  auto& j = data::CSOL5C;
+  return F_RMATRIXGETVALUE_2(j.HAJAC, j.AJAC, r, c);
+}
+inline void jac_set(int r, int c, double x) {
+  if (r < 1 || c < 1) return;
+  auto& j = data::CSOL5C;
+  F_RMATRIXSETVALUE_2(j.HAJAC, j.AJAC, r, c, x);
+}
+inline void jac_add(int r, int c, double x) {
+  if (r < 1 || c < 1) return;
+  jac_set(r, c, jac_get(r, c) + x);
+}
 // Removes entry (r, c) (the store then reads it as 0).
 void jac_delete(int r, int c);
 

@@ -113,6 +113,29 @@ TEST_F(Blocks, TextTermThroughFunctionDoubleReplacesWhatWasSummedBeforeIt) {
   EXPECT_EQ(residual(1), -1.0);  // 2 - (5 - 3) - 1 (a text term subtracts its own value)
 }
 
+// A text term keeps its last value with the values of its variables: a variable moved by one
+// unit in the last place, or a zero that changes its sign, makes it evaluate again.
+TEST_F(Blocks, TextTermIsEvaluatedAgainWhenAVariableMovesByTheLeastStep) {
+  build({{2, {var(3), txt("X*Y")}}, {1, {var(1), con(2.0)}}});
+  SPFNEV();
+  EXPECT_EQ(value(3), 10.0);
+  SPFNEV();
+  EXPECT_EQ(value(3), 10.0);
+  const double x = std::nextafter(2.0, 3.0);
+  CSOL3L.AV(CSOL3L.KV(8, 1)) = x;
+  SPFNEV();
+  EXPECT_EQ(value(3), x * 5.0);
+  CSOL3L.AV(CSOL3L.KV(8, 2)) = -1.0;
+  CSOL3L.AV(CSOL3L.KV(8, 1)) = 0.0;
+  SPFNEV();
+  EXPECT_EQ(value(3), 0.0);
+  EXPECT_TRUE(std::signbit(value(3)));
+  CSOL3L.AV(CSOL3L.KV(8, 1)) = -0.0;
+  SPFNEV();
+  EXPECT_EQ(value(3), 0.0);
+  EXPECT_FALSE(std::signbit(value(3)));
+}
+
 TEST_F(Blocks, TextTermLongerThan25SegmentsThroughFunctionDoubleIsEvaluatedWhole) {
   std::string text = "X";
   while (text.size() < 30 * 16) text += "+1";
