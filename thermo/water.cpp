@@ -545,7 +545,11 @@ EpsWater eps_water(double T, double P) {
          h = 0, s = 0;
   QOHGK(T, p, 2, rho, cp, pr, pt, dvdt, 1, ptt, ptr, prr, g, h, s);
   EpsWater w{T, pt / (pr * rho), 1.0 / (rho * pr), water_dalpha_dt(rho, pr, pt, ptt, ptr, prr), {}, {}};
-  for (int j = 0; j <= 4; ++j) {
+  // The zeroth and first powers are 1 and the number itself, as pow gives them exactly.
+  w.tp[0] = w.rp[0] = 1.0;
+  w.tp[1] = T;
+  w.rp[1] = rho;
+  for (int j = 2; j <= 4; ++j) {
     w.tp[j] = std::pow(T, j);
     w.rp[j] = std::pow(rho, j);
   }
