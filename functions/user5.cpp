@@ -147,6 +147,9 @@ double ln_liquid_fraction(int e) {
 void ensure_fraction_vectors() {
   auto& u = data::CUNTHM;
   const base::idx n = std::max<base::idx>({data::PROBQO.MAXSPE, data::CSOL2A.NU, 1});
+  // (An absent vector has no extent.)
+  if (u.XFRAC.extent(1) >= n && u.X2FRAC.extent(1) >= n && u.YFRAC.extent(1) >= n && u.YFRACC.extent(1) >= n)
+    return;
   for (auto* a : {&u.XFRAC, &u.X2FRAC, &u.YFRAC, &u.YFRACC}) {
     if (a->allocated() && a->size() >= n) continue;
     a->reset();
@@ -223,9 +226,8 @@ double USER5(double T, int ICODE, int I) {
   {
     auto& akv = data::CSOL2B.AKV;
     const auto& saved = data::CSOL31.A1;
-    if (akv.allocated() && saved.allocated())
-      for (int i = 1; i <= data::CSOL2A.NK && i <= akv.size() && i <= saved.size(); ++i)
-        akv(i) = saved(i);
+    if (const base::idx n = std::min<base::idx>({data::CSOL2A.NK, akv.size(), saved.size()}); n > 0)
+      std::copy_n(&saved(1), n, &akv(1));
   }
   const int nu = data::CSOL2A.NU;
   const double t = T - 273.15;

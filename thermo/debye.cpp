@@ -33,7 +33,7 @@ bool cached(double T, double P, double tk, double pk) {
 
 double mole_fraction(int i) {
   const auto& ix = data::CUNTHM.IXVAR;
-  if (!ix.allocated() || i < 1 || i > ix.size()) return 0.0;
+  if (vars::outside(i, ix.extent(1))) return 0.0;
   return vars::value(ix(i));
 }
 
@@ -162,7 +162,7 @@ void XYFRAC() {
     u.XFRAC(i) = x > 1e-30 ? x : 0.0;
   }
   // Only the model's species are read: the entries past NU are not cleared on every call.
-  for (int i = 1; i <= nu && i <= u.X2FRAC.size(); ++i) u.X2FRAC(i) = 0.0;
+  if (const base::idx n = std::min<base::idx>(nu, u.X2FRAC.size()); n > 0) std::fill_n(&u.X2FRAC(1), n, 0.0);
   if (u.MTWO != 0) {
     const auto& l2 = u.ILX2VAR;
     auto exp_of = [&](int i, double floor_log) {

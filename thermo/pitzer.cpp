@@ -179,7 +179,7 @@ void PITZGAM(base::ArrayRef<double, 1> LNG, double& LNAW) {
   w.m.resize(static_cast<std::size_t>(nu) + 1);
   auto x_of = [&](int i) {
     const auto& ix = u.IXVAR;
-    return (ix.allocated() && i <= ix.size()) ? vars::value(ix(i)) : 0.0;
+    return vars::outside(i, ix.extent(1)) ? 0.0 : vars::value(ix(i));
   };
   auto solute = [&](int i) { return e.IION(i) != 0 || e.IAQ(i) != 0; };
   int i1 = 0, i2 = -1;
