@@ -556,20 +556,22 @@ EpsWater eps_water(double T, double P) {
   return w;
 }
 
+// The coefficients A(j, k) of the dielectric constant's sums, at A[k][j].
+constexpr double kEpsA[5][5] = {
+    {439.109592, -2.33277456, 0.00461662109, -4.03643333e-06, 1.31604037e-09},
+    {-218.995148, 1.00498361, -0.00135650709, 5.94046919e-07, 0},
+    {18.2898246, -0.208896146, 0.000160491325, 0, 0},
+    {154.8868, -0.0613941874, 0, 0, 0},
+    {-61.3542375, 0, 0, 0, 0}};
+
 // eps = sum over k and j <= 4 - k of A(j, k) T^j rho^k (code 1), or its derivative by P
 // (code 2), by T (code 3) or its second derivative by T (code 4).
 double eps_sum(int ICODE, const EpsWater& w) {
-  static constexpr double A[5][5] = {
-      {439.109592, -2.33277456, 0.00461662109, -4.03643333e-06, 1.31604037e-09},
-      {-218.995148, 1.00498361, -0.00135650709, 5.94046919e-07, 0},
-      {18.2898246, -0.208896146, 0.000160491325, 0, 0},
-      {154.8868, -0.0613941874, 0, 0, 0},
-      {-61.3542375, 0, 0, 0, 0}};
   const double T = w.T, alpha = w.alpha, beta = w.beta, dalpha = w.dalpha;
   double sum = 0.0;
   for (int k = 0; k <= 4; ++k) {
     for (int j = 0; j <= 4 - k; ++j) {
-      const double term = A[k][j] * w.tp[j] * w.rp[k];
+      const double term = kEpsA[k][j] * w.tp[j] * w.rp[k];
       switch (ICODE) {
         case 2: sum += term * k * beta; break;
         case 3: sum += term * (j / T - k * alpha); break;
@@ -587,17 +589,11 @@ double eps_sum(int ICODE, const EpsWater& w) {
 // eps_sum of codes 1, 2 and 3 in one pass over the terms: each sum adds the same terms in the
 // same order as eps_sum forms it alone.
 void eps_sums_1_to_3(const EpsWater& w, double out[4]) {
-  static constexpr double A[5][5] = {
-      {439.109592, -2.33277456, 0.00461662109, -4.03643333e-06, 1.31604037e-09},
-      {-218.995148, 1.00498361, -0.00135650709, 5.94046919e-07, 0},
-      {18.2898246, -0.208896146, 0.000160491325, 0, 0},
-      {154.8868, -0.0613941874, 0, 0, 0},
-      {-61.3542375, 0, 0, 0, 0}};
   const double T = w.T, alpha = w.alpha, beta = w.beta;
   double s1 = 0.0, s2 = 0.0, s3 = 0.0;
   for (int k = 0; k <= 4; ++k) {
     for (int j = 0; j <= 4 - k; ++j) {
-      const double term = A[k][j] * w.tp[j] * w.rp[k];
+      const double term = kEpsA[k][j] * w.tp[j] * w.rp[k];
       s1 += term;
       s2 += term * k * beta;
       s3 += term * (j / T - k * alpha);
