@@ -260,7 +260,10 @@ double USER5(double T, int ICODE, int I) {
       // the position of the enthalpy tables, k + NP the model species.
       const int np = data::CSOL2A.NP, ni = data::CSOL2A.NI;
       const int n = std::max(nu - np, 1);
-      std::vector<double> xp(static_cast<std::size_t>(n), 0.0);
+      // Kept between calls (the enthalpy is formed at every residual evaluation); every entry
+      // read is set here.
+      static thread_local std::vector<double> xp;
+      xp.assign(static_cast<std::size_t>(n), 0.0);
       xp[0] = xf(1);
       for (int k = 2; k <= n && np + k <= xf.size(); ++k) xp[static_cast<std::size_t>(k - 1)] = xf(np + k);
       ENTHAS((T + st.dt - 273.15) * 1.8 + 32.0, P, n, xp.data(), phase, ht, 2, hi.data(), dh, np, ni);
