@@ -83,18 +83,17 @@ void add_pair(int i1, int i2, double b0, double b1, const StrengthTerms& st, con
 
 bool aqueous(int i) { return data::CSOL2E.IION(i) != 0 || data::CSOL2E.IAQ(i) != 0; }
 
-// Whether the pair sum of species i enters the ion sums (x and its logarithm not negligible).
-bool in_sum(int i, double sum) {
-  const double l = lx_of(i);
-  return sum > 1e-30 && l + std::log(sum) >= -69.0;
-}
+// Whether the pair sum of a species whose log x is L enters the ion sums (x and its logarithm
+// not negligible).
+bool in_sum_at(double l, double sum) { return sum > 1e-30 && l + std::log(sum) >= -69.0; }
+bool in_sum(int i, double sum) { return in_sum_at(lx_of(i), sum); }
 
 // Mass density (g/cm3) of the solution per kilogram of water: water at its partial volume vp;
 // a neutral species at V0 plus its excess volume, or without V0 at the partial volume of water
 // (per mole, or scaled by its molar mass over that of water); an ion with V0 at V0 plus its
 // excess volume, an ion without V0 not at all.
-template <class Excess>
-double solution_density(double cw, double vp, const std::vector<double>& v0, Excess excess, bool by_mass) {
+template <class Excess, class Xof>
+double solution_density(double cw, double vp, const std::vector<double>& v0, Excess excess, bool by_mass, Xof x_of) {
   const auto& e = data::CSOL2E;
   const auto& f = data::CSOL2F;
   double vol = vp * kCw, mass = 1000.0;
@@ -169,7 +168,7 @@ double builtin_density(double T) {
   const double dvw_i = (-2.0 * wt.A * st.i15() / st.u - sf) * 0.01802;
   const double vp = vw + dvw_i;
   data::CENGIN.DVWDT = dvw - 2.0 * wt.dA * (st.i15() / st.u) * 0.01802;
-  const double d = solution_density(cw, vp, v0, [&](int i) { return X[static_cast<std::size_t>(i)]; }, false);
+  const double d = solution_density(cw, vp, v0, [&](int i) { return X[static_cast<std::size_t>(i)]; }, false, x_of);
   double n = N * x1, W = n * f.AMWSPE(1);
   for (int i = 1; i <= nu; ++i) {
     if (!aqueous(i)) continue;
@@ -217,7 +216,7 @@ void LIQDH(double T, double& RHO, double* X) {
   const double pb = special(data::CSETUP.NPTPTR) * 1.01325;
   const std::size_t n1 = static_cast<std::size_t>(nu) + 1;
   // Work vectors kept between calls: the density is evaluated with every residual evaluation.
-  static thread_local std::vector<double> v0, P, F, B1, w;
+  static thread_local std::vector<double> v0, P, F, B1, w, xs;
   for (auto* b : {&v0, &P, &F, &B1, &w}) b->assign(n1, 0.0);
   double dv0 = 0.0;  // temperature derivative of water's molar volume
   if (f.NHDIR == 1) {
@@ -246,7 +245,11 @@ void LIQDH(double T, double& RHO, double* X) {
       dv0 += (f.THGEN(13 + kb, 1) + 2.0 * f.THGEN(16 + kb, 1) * T) * std::pow(pb, kb);
   }
   const StrengthTerms st(special(data::CSETUP.NIPTR));
-  for (int j = 1; j <= nu; ++j) w[static_cast<std::size_t>(j)] = cw * x_of(j);
+  // The species' mole fractions, read once (the sums below read each several times).
+  xs.resize(n1);
+  for (int j = 1; j <= nu; ++j) xs[static_cast<std::size_t>(j)] = x_of(j);
+  const auto x_at = [](int i) { return xs[static_cast<std::size_t>(i)]; };
+  for (int j = 1; j <= nu; ++j) w[static_cast<std::size_t>(j)] = cw * x_at(j);
   const auto& pr = data::CSOL2B.IPITPR;
   for (int k = 1; k <= a.NS; ++k) {
     const auto& c = f.DENPIT;
@@ -261,11 +264,13 @@ void LIQDH(double T, double& RHO, double* X) {
   }
   double sb = 0.0, sf = 0.0;
   for (int i = 1; i <= nu; ++i) {
-    const double xi = x_of(i);
-    if (!aqueous(i) || xi == 0.0 || lx_of(i) <= -30.0) continue;
+    const double xi = x_at(i);
+    if (!aqueous(i) || xi == 0.0) continue;
+    const double l = lx_of(i);
+    if (l <= -30.0) continue;
     const double m = xi * cw;
-    if (in_sum(i, P[static_cast<std::size_t>(i)])) sb += m * B1[static_cast<std::size_t>(i)];
-    if (in_sum(i, F[static_cast<std::size_t>(i)])) sf += m * F[static_cast<std::size_t>(i)];
+    if (in_sum_at(l, P[static_cast<std::size_t>(i)])) sb += m * B1[static_cast<std::size_t>(i)];
+    if (in_sum_at(l, F[static_cast<std::size_t>(i)])) sf += m * F[static_cast<std::size_t>(i)];
   }
   const double dh = st.dh(wt.A);
   for (int i = 2; i <= nu; ++i) {
@@ -282,12 +287,12 @@ void LIQDH(double T, double& RHO, double* X) {
   // this route too: it is the true derivative of the volume the route computes, and the Newton
   // step's temperature column reads it; it changes the iteration path, not the converged state.
   data::CENGIN.DVWDT = dv0 - 2.0 * wt.dA * (st.i15() / st.u) * 0.01802;
-  const double d = solution_density(cw, vp, v0, [&](int i) { return X[i - 1]; }, true);
+  const double d = solution_density(cw, vp, v0, [&](int i) { return X[i - 1]; }, true, x_at);
   double n = special(data::CSETUP.NLIQPT) * x1, W = n * f.AMWSPE(1);
   const double kg = W / 1000.0;
   for (int i = 1; i <= nu; ++i) {
     if (!aqueous(i)) continue;
-    const double dn = x_of(i) * cw * kg;
+    const double dn = x_at(i) * cw * kg;
     n += dn;
     W += dn * f.AMWSPE(i);
   }

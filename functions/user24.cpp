@@ -28,10 +28,9 @@ constexpr double kLnWaterPerKg = 4.016531661798922;
 double value_of(int iv) { return vars::value(iv); }
 
 // Entry i of an integer table; 0 outside it.
-int entry(const base::Array<int, 1>& a, int i) { return (i >= 1 && a.allocated() && i <= a.size()) ? a(i) : 0; }
-double entry(const base::Array<double, 1>& a, int i) {
-  return (i >= 1 && a.allocated() && i <= a.size()) ? a(i) : 0.0;
-}
+// (An absent table has no extent.)
+int entry(const base::Array<int, 1>& a, int i) { return vars::outside(i, a.extent(1)) ? 0 : a(i); }
+double entry(const base::Array<double, 1>& a, int i) { return vars::outside(i, a.extent(1)) ? 0.0 : a(i); }
 
 // Molality of species s per unit of its variable's value.
 double molality(int s) {
@@ -174,7 +173,7 @@ double USER24(int I) {
   const bool host = IS_ASPEN();
   const int iter = data::CSOL3L.ITER;
   auto& lag = data::CSOL108.A1;
-  const bool lagged_entry = I >= 1 && lag.allocated() && I <= lag.size();
+  const bool lagged_entry = !vars::outside(I, lag.extent(1));
   if (!host) {
     if (c.LAGSW == 0) {
       bool fresh = false;

@@ -147,6 +147,9 @@ double ln_liquid_fraction(int e) {
 void ensure_fraction_vectors() {
   auto& u = data::CUNTHM;
   const base::idx n = std::max<base::idx>({data::PROBQO.MAXSPE, data::CSOL2A.NU, 1});
+  // (An absent vector has no extent.)
+  if (u.XFRAC.extent(1) >= n && u.X2FRAC.extent(1) >= n && u.YFRAC.extent(1) >= n && u.YFRACC.extent(1) >= n)
+    return;
   for (auto* a : {&u.XFRAC, &u.X2FRAC, &u.YFRAC, &u.YFRACC}) {
     if (a->allocated() && a->size() >= n) continue;
     a->reset();
@@ -223,9 +226,8 @@ double USER5(double T, int ICODE, int I) {
   {
     auto& akv = data::CSOL2B.AKV;
     const auto& saved = data::CSOL31.A1;
-    if (akv.allocated() && saved.allocated())
-      for (int i = 1; i <= data::CSOL2A.NK && i <= akv.size() && i <= saved.size(); ++i)
-        akv(i) = saved(i);
+    if (const base::idx n = std::min<base::idx>({data::CSOL2A.NK, akv.size(), saved.size()}); n > 0)
+      std::copy_n(&saved(1), n, &akv(1));
   }
   const int nu = data::CSOL2A.NU;
   const double t = T - 273.15;
@@ -258,7 +260,10 @@ double USER5(double T, int ICODE, int I) {
       // the position of the enthalpy tables, k + NP the model species.
       const int np = data::CSOL2A.NP, ni = data::CSOL2A.NI;
       const int n = std::max(nu - np, 1);
-      std::vector<double> xp(static_cast<std::size_t>(n), 0.0);
+      // Kept between calls (the enthalpy is formed at every residual evaluation); every entry
+      // read is set here.
+      static thread_local std::vector<double> xp;
+      xp.assign(static_cast<std::size_t>(n), 0.0);
       xp[0] = xf(1);
       for (int k = 2; k <= n && np + k <= xf.size(); ++k) xp[static_cast<std::size_t>(k - 1)] = xf(np + k);
       ENTHAS((T + st.dt - 273.15) * 1.8 + 32.0, P, n, xp.data(), phase, ht, 2, hi.data(), dh, np, ni);

@@ -1,6 +1,7 @@
 #include "thermo/debye.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "data/records.hpp"
@@ -33,7 +34,7 @@ bool cached(double T, double P, double tk, double pk) {
 
 double mole_fraction(int i) {
   const auto& ix = data::CUNTHM.IXVAR;
-  if (!ix.allocated() || i < 1 || i > ix.size()) return 0.0;
+  if (vars::outside(i, ix.extent(1))) return 0.0;
   return vars::value(ix(i));
 }
 
@@ -162,7 +163,7 @@ void XYFRAC() {
     u.XFRAC(i) = x > 1e-30 ? x : 0.0;
   }
   // Only the model's species are read: the entries past NU are not cleared on every call.
-  for (int i = 1; i <= nu && i <= u.X2FRAC.size(); ++i) u.X2FRAC(i) = 0.0;
+  if (const base::idx n = std::min<base::idx>(nu, u.X2FRAC.size()); n > 0) std::fill_n(&u.X2FRAC(1), n, 0.0);
   if (u.MTWO != 0) {
     const auto& l2 = u.ILX2VAR;
     auto exp_of = [&](int i, double floor_log) {
@@ -187,10 +188,16 @@ void PRCORR(double T, base::ArrayRef<double, 1> DV) {
   static constexpr double a[11] = {0, -7.58, -8.74, 21.07, 35.67, 9.26, -18.44, -15.63, -22.32, 28.0, -19.69};
   static constexpr double b[11] = {0, 0.2324, 0.3, 0.185, 0, 0.284, 0.0082, 0.1608, 0.0868, 0.14, 0.1058};
   static constexpr double c[11] = {0, 0.003536, 0.004064, 0.002248, 0, 0.003808, -0.0006, 0.001408, 0.0016, 0, 0.001256};
+  // The terms at 25 C, formed once when the program is compiled (the same operations, rounded
+  // as at run time).
+  static constexpr auto at25 = [] {
+    std::array<double, 11> r{};
+    for (int k = 0; k <= 10; ++k) r[static_cast<std::size_t>(k)] = a[k] + b[k] * 25.0 + c[k] * 625.0;
+    return r;
+  }();
   const double t = T - 273.15;
   double d[12];
-  for (int k = 0; k <= 10; ++k)
-    d[k] = (a[k] + b[k] * t + c[k] * t * t) - (a[k] + b[k] * 25.0 + c[k] * 625.0);
+  for (int k = 0; k <= 10; ++k) d[k] = (a[k] + b[k] * t + c[k] * t * t) - at25[static_cast<std::size_t>(k)];
   const double rho = (0.99984 + 0.0182249 * t - 7.92221e-6 * t * t - 5.54485e-8 * t * t * t +
                       1.49756e-10 * t * t * t * t - 3.93295e-13 * t * t * t * t * t) /
                      (1.0 + 0.0181597 * t);

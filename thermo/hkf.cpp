@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "data/records.hpp"
@@ -109,10 +111,10 @@ struct KeptStates {
   int used = 0, next = 0, last = 0;
   std::array<KeptState, kSlots> state{};
 };
-KeptStates& kept() {
-  static KeptStates k;
-  return k;
-}
+// At namespace scope (constant-initialised): the standard-state routine asks for it on every
+// call, and a function-local object would be checked for its first use each time.
+KeptStates g_kept_states;
+inline KeptStates& kept() { return g_kept_states; }
 
 // True while kept results may be used and kept: inside a point, and not while a regression may
 // pass new parameters into the model's tables (what was kept is dropped then).
@@ -419,7 +421,7 @@ struct FillMarks {
   std::vector<unsigned char> top;
 };
 FillMarks g_fill_marks;
-inline unsigned char& filled_slots(const base::Array<double, 3>& keys, int ispec, int icode) {
+[[gnu::always_inline]] inline unsigned char& filled_slots(const base::Array<double, 3>& keys, int ispec, int icode) {
   FillMarks& f = g_fill_marks;
   const std::ptrdiff_t rows = keys.extent(1), codes = keys.extent(2);
   if (f.base != keys.data() || f.rows != rows || f.codes != codes) {
@@ -433,7 +435,65 @@ inline unsigned char& filled_slots(const base::Array<double, 3>& keys, int ispec
 
 }  // namespace
 
+namespace {
+
+// The result cache's look-up for exactly T and P where QOHKFX below takes a cached result: a
+// result code (2..6), a positive temperature, a pressure not below 0 and no kept standard
+// states in use (they are looked at before the cache). Slots 1..scan are compared in order, as
+// the full routine compares them; on a miss the slots whose temperature key is T are noted for
+// the pressure-floor search that follows.
+struct CacheScan {
+  bool done = false;         // slots 1..scan compared, none holds (T, P)
+  const double* hit = nullptr;
+  std::uint64_t same_t = 0;  // bit s - 1: slot s holds temperature T
+};
+inline CacheScan scan_result_cache(double T, double P, int ICODE, int ISPEC) {
+  CacheScan r;
+  if (ICODE < 2 || ICODE > 6 || !(T > 0.0) || !(P >= 0.0) || ISPEC < 1 || data::CUNTHM.IMODSS >= 2) return r;
+  const KeptStates& k = kept();
+  if (k.enabled && k.depth >= 1) return r;
+  const auto& c = data::CSOL146;
+  if (!c.HKFCT.allocated() || !c.HKFCP.allocated() || !c.HKFCV.allocated() || ISPEC > c.HKFCT.extent(1) ||
+      c.HKFCT.extent(2) < 6)
+    return r;
+  const int nslot = std::min<int>(c.NCACHE, static_cast<int>(c.HKFCT.extent(3)));
+  if (nslot <= 0) return r;
+  const int scan = std::min<int>(filled_slots(c.HKFCT, ISPEC, ICODE), nslot);
+  if (scan > 64) return r;
+  const double* t = &c.HKFCT(ISPEC, ICODE, 1);
+  const double* p = &c.HKFCP(ISPEC, ICODE, 1);
+  const std::ptrdiff_t st = c.HKFCT.extent(1) * c.HKFCT.extent(2), sp = c.HKFCP.extent(1) * c.HKFCP.extent(2);
+  for (int s = 0; s < scan; ++s) {
+    if (t[s * st] != T) continue;
+    if (p[s * sp] == P) {
+      r.hit = &c.HKFCV(ISPEC, ICODE, s + 1);
+      return r;
+    }
+    r.same_t |= std::uint64_t{1} << s;
+  }
+  r.done = true;
+  return r;
+}
+
+void evaluate_standard_state(double T, double P, int ICODE, int ISPEC, const CacheScan& pre);
+
+}  // namespace
+
 void QOHKFX(double T, double P, int ICODE, int ISPEC) {
+  const CacheScan pre = scan_result_cache(T, P, ICODE, ISPEC);
+  if (pre.hit) {
+    static constexpr int kResult[7] = {0, 0, 11, 12, 15, 14, 13};
+    W(kResult[ICODE]) = *pre.hit;
+    return;
+  }
+  evaluate_standard_state(T, P, ICODE, ISPEC, pre);
+}
+
+namespace {
+
+// QOHKFX past the look-up above (PRE: what it found). PRE.done: slots 1..scan were compared
+// with the cache as it still is, and none holds (T, P).
+[[gnu::noinline]] void evaluate_standard_state(double T, double P, int ICODE, int ISPEC, const CacheScan& pre) {
   auto& u = data::CUNTHM;
   double tlim = u.THKFMX;
   const auto& tmax = data::CSOL18.TMAXSP;
@@ -478,7 +538,7 @@ void QOHKFX(double T, double P, int ICODE, int ISPEC) {
   // temperature and a pressure not below 0 only the state itself matches, and the keys are
   // compared as they are.
   if (const Slots sl = slots(); T > 0.0 && P >= 0.0) {
-    for (int s = 1; s <= scan; ++s)
+    for (int s = 1; s <= scan && !pre.done; ++s)
       if (sl.key_t(s) == T && sl.key_p(s) == P) {
         W(res) = sl.value(s);
         return;
@@ -507,11 +567,18 @@ void QOHKFX(double T, double P, int ICODE, int ISPEC) {
   bool shared = false;
   if (!done && nslot > 0 && special == 0 && (ICODE != 2 || mse_column(ISPEC) < 1)) {
     const Slots sl = slots();
-    for (int s = 1; s <= scan && !shared; ++s)
+    const auto take = [&](int s) {
       if (sl.key_t(s) == T && std::max(sl.key_p(s), floor) == pf) {
         W(res) = sl.value(s);
         done = shared = true;
       }
+    };
+    if (pre.done) {
+      // Only the slots the look-up found at temperature T, in slot order.
+      for (std::uint64_t m = pre.same_t; m != 0 && !shared; m &= m - 1) take(std::countr_zero(m) + 1);
+    } else {
+      for (int s = 1; s <= scan && !shared; ++s) take(s);
+    }
   }
   if (!done && ICODE == 2) {
     // The liquid-density equations first, where the species has them.
@@ -545,5 +612,7 @@ void QOHKFX(double T, double P, int ICODE, int ISPEC) {
   // Kept only when formed from values of this very state.
   if (reuse && !shared && cache::near_hits() == near) kept_state(T, P, true)->keep(ISPEC, ICODE, W(res));
 }
+
+}  // namespace
 
 }  // namespace elec

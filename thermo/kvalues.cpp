@@ -19,6 +19,7 @@
 #include "thermo/hkf.hpp"
 #include "thermo/solids.hpp"
 #include "thermo/stdstate.hpp"
+#include "thermo/vars.hpp"
 #include "thermo/water.hpp"
 
 namespace elec {
@@ -133,7 +134,7 @@ double QOHKVL(double T, double P, int IREAC) {
   const auto& isp = data::CSOL2C.IRXSPO;
   const auto& cof = data::CSOL2C.RXCOFO;
   auto has = [](const base::Array<int, 1>& marker, int s) {
-    return marker.allocated() && s <= marker.size() && marker(s) >= 1;
+    return !vars::outside(s, marker.extent(1)) && marker(s) >= 1;
   };
   int l = 0;
   for (int k = 1; k <= 10 && l == 0; ++k) {

@@ -179,7 +179,7 @@ void PITZGAM(base::ArrayRef<double, 1> LNG, double& LNAW) {
   w.m.resize(static_cast<std::size_t>(nu) + 1);
   auto x_of = [&](int i) {
     const auto& ix = u.IXVAR;
-    return (ix.allocated() && i <= ix.size()) ? vars::value(ix(i)) : 0.0;
+    return vars::outside(i, ix.extent(1)) ? 0.0 : vars::value(ix(i));
   };
   auto solute = [&](int i) { return e.IION(i) != 0 || e.IAQ(i) != 0; };
   int i1 = 0, i2 = -1;
@@ -211,14 +211,18 @@ void PITZGAM(base::ArrayRef<double, 1> LNG, double& LNAW) {
   for (int a = 1; a <= na; ++a) Z += std::fabs(z(pm.IPZANI(a))) * M(pm.IPZANI(a));
 
   // e^(-alpha sqrt(I)) of the four alphas, for B-phi and, where the argument is not clamped,
-  // for g and g'.
+  // for g and g'; formed for the alphas the pairs below use (a model of singly charged ions
+  // uses two of them).
   double g[5], gp[5], ea[5];
-  for (int k = 1; k <= 4; ++k) {
+  bool formed[5] = {false, false, false, false, false};
+  const auto alpha_terms = [&](int k) {
+    if (formed[k]) return;
+    formed[k] = true;
     ea[k] = std::exp(-u.PZALPH(k) * sI);
     const double a = u.PZALPH(k) * sI;
     const double x = std::clamp(a, -250.0, 250.0);
     gfun(x, x == a ? ea[k] : std::exp(-x), g[k], gp[k]);
-  }
+  };
 
   const auto ncu = static_cast<std::size_t>(nc), nau = static_cast<std::size_t>(na);
   // Every (cation, anion) entry is written below.
@@ -237,6 +241,8 @@ void PITZGAM(base::ArrayRef<double, 1> LNG, double& LNAW) {
         p = 2;
         q = 4;
       }
+      alpha_terms(p);
+      alpha_terms(q);
       const double b0 = pm.PZB0(c, a), b1 = pm.PZB1(c, a), b2 = pm.PZB2(c, a);
       w.B[at(c, a)] = b0 + b1 * g[p] + b2 * g[q];
       w.Bphi[at(c, a)] = b0 + b1 * ea[p] + b2 * ea[q];

@@ -9,29 +9,36 @@
 
 namespace elec::vars {
 
+// Whether 1-based index I lies outside 1..N, in one unsigned comparison (an index below 1
+// wraps past every extent). An absent table has no extents, so the checks below also cover a
+// table not created.
+inline bool outside(int i, base::idx n) {
+  return static_cast<std::size_t>(static_cast<base::idx>(i) - 1) >= static_cast<std::size_t>(n);
+}
+
 // Value of named variable iv; 0 when there is no such variable or it has no value slot.
 inline double value(int iv) {
   const auto& kv = data::CSOL3L.KV;
-  const auto& av = data::CSOL3L.AV;
-  if (iv < 1 || !kv.allocated() || iv > kv.extent(2)) return 0.0;
+  if (outside(iv, kv.extent(2))) return 0.0;
   const int pos = kv(8, iv);
-  if (pos < 1 || !av.allocated() || pos > av.size()) return 0.0;
+  const auto& av = data::CSOL3L.AV;
+  if (outside(pos, av.extent(1))) return 0.0;
   return av(pos);
 }
 
 // Sets the value of named variable iv; nothing when there is no such variable or value slot.
 inline void set(int iv, double v) {
   const auto& kv = data::CSOL3L.KV;
-  auto& av = data::CSOL3L.AV;
-  if (iv < 1 || !kv.allocated() || iv > kv.extent(2)) return;
+  if (outside(iv, kv.extent(2))) return;
   const int pos = kv(8, iv);
-  if (pos < 1 || !av.allocated() || pos > av.size()) return;
+  auto& av = data::CSOL3L.AV;
+  if (outside(pos, av.extent(1))) return;
   av(pos) = v;
 }
 
 // Entry iv of a per-species variable-number table, 0 when the table is absent or too short.
 inline int of(const base::Array<int, 1>& table, int i) {
-  return (table.allocated() && i >= 1 && i <= table.size()) ? table(i) : 0;
+  return outside(i, table.extent(1)) ? 0 : table(i);
 }
 
 // Value and number of the named variable NAME; 0 and 0 when it is not a model variable.

@@ -545,27 +545,33 @@ EpsWater eps_water(double T, double P) {
          h = 0, s = 0;
   QOHGK(T, p, 2, rho, cp, pr, pt, dvdt, 1, ptt, ptr, prr, g, h, s);
   EpsWater w{T, pt / (pr * rho), 1.0 / (rho * pr), water_dalpha_dt(rho, pr, pt, ptt, ptr, prr), {}, {}};
-  for (int j = 0; j <= 4; ++j) {
+  // The zeroth and first powers are 1 and the number itself, as pow gives them exactly.
+  w.tp[0] = w.rp[0] = 1.0;
+  w.tp[1] = T;
+  w.rp[1] = rho;
+  for (int j = 2; j <= 4; ++j) {
     w.tp[j] = std::pow(T, j);
     w.rp[j] = std::pow(rho, j);
   }
   return w;
 }
 
+// The coefficients A(j, k) of the dielectric constant's sums, at A[k][j].
+constexpr double kEpsA[5][5] = {
+    {439.109592, -2.33277456, 0.00461662109, -4.03643333e-06, 1.31604037e-09},
+    {-218.995148, 1.00498361, -0.00135650709, 5.94046919e-07, 0},
+    {18.2898246, -0.208896146, 0.000160491325, 0, 0},
+    {154.8868, -0.0613941874, 0, 0, 0},
+    {-61.3542375, 0, 0, 0, 0}};
+
 // eps = sum over k and j <= 4 - k of A(j, k) T^j rho^k (code 1), or its derivative by P
 // (code 2), by T (code 3) or its second derivative by T (code 4).
 double eps_sum(int ICODE, const EpsWater& w) {
-  static constexpr double A[5][5] = {
-      {439.109592, -2.33277456, 0.00461662109, -4.03643333e-06, 1.31604037e-09},
-      {-218.995148, 1.00498361, -0.00135650709, 5.94046919e-07, 0},
-      {18.2898246, -0.208896146, 0.000160491325, 0, 0},
-      {154.8868, -0.0613941874, 0, 0, 0},
-      {-61.3542375, 0, 0, 0, 0}};
   const double T = w.T, alpha = w.alpha, beta = w.beta, dalpha = w.dalpha;
   double sum = 0.0;
   for (int k = 0; k <= 4; ++k) {
     for (int j = 0; j <= 4 - k; ++j) {
-      const double term = A[k][j] * w.tp[j] * w.rp[k];
+      const double term = kEpsA[k][j] * w.tp[j] * w.rp[k];
       switch (ICODE) {
         case 2: sum += term * k * beta; break;
         case 3: sum += term * (j / T - k * alpha); break;
@@ -578,6 +584,24 @@ double eps_sum(int ICODE, const EpsWater& w) {
     }
   }
   return sum;
+}
+
+// eps_sum of codes 1, 2 and 3 in one pass over the terms: each sum adds the same terms in the
+// same order as eps_sum forms it alone.
+void eps_sums_1_to_3(const EpsWater& w, double out[4]) {
+  const double T = w.T, alpha = w.alpha, beta = w.beta;
+  double s1 = 0.0, s2 = 0.0, s3 = 0.0;
+  for (int k = 0; k <= 4; ++k) {
+    for (int j = 0; j <= 4 - k; ++j) {
+      const double term = kEpsA[k][j] * w.tp[j] * w.rp[k];
+      s1 += term;
+      s2 += term * k * beta;
+      s3 += term * (j / T - k * alpha);
+    }
+  }
+  out[1] = s1;
+  out[2] = s2;
+  out[3] = s3;
 }
 
 }  // namespace
@@ -593,18 +617,21 @@ double QOEPS(double T, double P, int ICODE) {
 
 void dielectric_terms(double T, double P, double& eps, double& epsp, double& epst) {
   double* out[4] = {nullptr, &eps, &epsp, &epst};
+  const EpsSlots slots[4] = {EpsSlots(0), EpsSlots(1), EpsSlots(2), EpsSlots(3)};
   bool missing[4] = {false, false, false, false};
-  bool any = false;
+  int misses = 0;
   for (int code = 1; code <= 3; ++code) {
-    missing[code] = !EpsSlots(code).find(T, P, *out[code]);
-    any = any || missing[code];
+    missing[code] = !slots[code].find(T, P, *out[code]);
+    misses += missing[code] ? 1 : 0;
   }
-  if (!any) return;
+  if (misses == 0) return;
   const EpsWater w = eps_water(T, P);
+  double all[4] = {0.0, 0.0, 0.0, 0.0};
+  if (misses > 1) eps_sums_1_to_3(w, all);
   for (int code = 1; code <= 3; ++code) {
     if (!missing[code]) continue;
-    *out[code] = eps_sum(code, w);
-    EpsSlots(code).store(T, P, *out[code]);
+    *out[code] = misses > 1 ? all[code] : eps_sum(code, w);
+    slots[code].store(T, P, *out[code]);
   }
 }
 

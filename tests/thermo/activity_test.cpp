@@ -209,6 +209,54 @@ TEST_F(Solution, ZeroIonicStrengthGivesIdealSolution) {
   EXPECT_NEAR(g2[1], -data::CUNTHM.APHI * 3.0 * 1e-5, 1e-8);
 }
 
+// The activity and osmotic coefficients of one salt hold to each other as the Gibbs-Duhem
+// relation asks: ln gamma+- (m) = (phi(m) - 1) + integral from 0 to m of (phi - 1)/m' dm'. One
+// salt per branch of the ion-size parameters (alpha): singly charged ions (2 and 12), 2-2 (1.4
+// and 12), 3-2 (1.4 and 50), each with all four coefficients so that every alpha term counts.
+TEST_F(Solution, PitzerActivityAndOsmoticCoefficientsObeyGibbsDuhem) {
+  struct Salt {
+    const char* name;
+    double zc, za;  // charges
+    double nc, na;  // ions per formula unit
+    double b0, b1, b2, cphi;
+  };
+  const Salt salts[] = {{"1-1", 1, -1, 1, 1, 0.0765, 0.2664, -0.5, 0.00127},
+                        {"2-2", 2, -2, 1, 1, 0.2210, 3.343, -37.23, 0.0250},
+                        {"3-2", 3, -2, 2, 3, 0.5, 8.0, -20.0, 0.01}};
+  const double m = 0.5;
+  for (const Salt& s : salts) {
+    SCOPED_TRACE(s.name);
+    const double nu = s.nc + s.na;
+    // ln gamma+- and phi of the salt at molality ms (> 0).
+    auto coefficients = [&](double ms, double& lngm, double& phi) {
+      make({s.zc, s.za}, {s.nc * ms, s.na * ms});
+      pitzer_binary({{2, 3, 1, s.b0}, {2, 3, 2, s.b1}, {2, 3, 3, s.b2}, {2, 3, 4, s.cphi}});
+      elec::INTER1(298.15);
+      const auto g = lng();
+      lngm = (s.nc * g[1] + s.na * g[2]) / nu;
+      phi = -lnaw_ / (0.0180153 * nu * ms);
+    };
+    // The integral over u = sqrt(m'): 2 (phi - 1)/u, whose limit at u = 0 is the limiting
+    // law's -2 A_phi |zc za| sqrt(I/m), by Simpson's rule.
+    const int n = 4000;
+    const double top = std::sqrt(m), h = top / n;
+    const double k = 0.5 * (s.nc * s.zc * s.zc + s.na * s.za * s.za);  // I / m
+    double lngm = 0.0, phi = 0.0;
+    coefficients(m, lngm, phi);
+    double sum = -2.0 * data::CUNTHM.APHI * std::fabs(s.zc * s.za) * std::sqrt(k);
+    for (int i = 1; i <= n; ++i) {
+      const double u = i * h;
+      double l = 0.0, p = 0.0;
+      coefficients(u * u, l, p);
+      const double f = 2.0 * (p - 1.0) / u;
+      sum += (i == n ? 1.0 : (i % 2 == 1 ? 4.0 : 2.0)) * f;
+    }
+    const double integral = sum * h / 3.0;
+    coefficients(m, lngm, phi);
+    EXPECT_NEAR(lngm, (phi - 1.0) + integral, 1e-6) << "ln gamma " << lngm << " phi " << phi;
+  }
+}
+
 // E-theta depends on both charges: the pairs (1, 6) and (2, 3) share the product 6 but not
 // the terms. A cation of charge 6 at zero molality must not change the other ions.
 TEST_F(Solution, EthetaTermsKeyedByBothCharges) {
