@@ -129,18 +129,21 @@ void clear_leading(base::Array<T, 1>& arr, int used) {
 template <class T, int R>
 class WrittenMark {
  public:
-  static void clear_written(base::Array<T, R>& arr, int generation) {
+  // With `used` given (0 or more), the writers write at most the first `used` elements until
+  // the next clear: that bound stands in for `written_up_to`, and this clear covers it too.
+  static void clear_written(base::Array<T, R>& arr, int generation, long long used = -1) {
     Mark& m = of(&arr);
+    const long long bound = used < 0 ? arr.size() : std::min<long long>(used, arr.size());
     if (solve_memory::enabled() && arr.allocated() && arr.data() == m.data &&
         arr.size() == m.size && generation == m.generation) {
-      std::fill(arr.data(), arr.data() + m.written, T{});
+      std::fill(arr.data(), arr.data() + (used < 0 ? m.written : std::max(m.written, bound)), T{});
     } else {
       arr.fill(T{});
     }
     m.data = arr.data();
     m.size = arr.size();
     m.generation = generation;
-    m.written = arr.size();
+    m.written = bound;
   }
   static void written_up_to(const base::Array<T, R>& arr, long long last) {
     Mark& m = of(&arr);
@@ -172,6 +175,16 @@ void clear_written(base::Array<T, R>& arr, int generation) {
 template <class T, int R>
 void written_up_to(const base::Array<T, R>& arr, long long last) {
   WrittenMark<T, R>::written_up_to(arr, last);
+}
+
+// Clearing of a module array ARR (any rank, present or not) whose writers, from one clear to
+// the next, write only its first `used` elements in storage order (the leading columns of a
+// table), where `used` follows from the model read (its species, its reactions): a clear of the
+// same storage, extents and model read as the previous one covers the first max(used, the
+// bound given then) elements, the rest still holding zeros; any other clear is whole.
+template <class T, int R>
+void clear_used(base::Array<T, R>& arr, long long used, int generation) {
+  if (arr.allocated()) WrittenMark<T, R>::clear_written(arr, generation, std::max<long long>(used, 0));
 }
 
 // Releases module array ARR (when present), keeping its storage for the next `create`.
