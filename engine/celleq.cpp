@@ -14,10 +14,12 @@
 #include "engine/engine.hpp"
 #include "eos/eos.hpp"
 #include "modelfile/readdb.hpp"
+#include "numerics/kept_storage.hpp"
 #include "phases/phases.hpp"
 #include "reports/reports.hpp"
 #include "services/fatal.hpp"
 #include "services/messages.hpp"
+#include "services/names_generation.hpp"
 #include "services/streams.hpp"
 #include "setup/materials.hpp"
 #include "setup/setup.hpp"
@@ -326,7 +328,8 @@ void CELLEQ(double TC, double P, base::ArrayRef<double, 1> X, base::ArrayRef<dou
   // The retry activities that the phase checks read start neutral: an earlier point's do not
   // belong to this one.
   if (data::CSOL3F.ACV.allocated()) data::CSOL3F.ACV.fill(1.0);
-  if (data::CSOL3F.ACTIV.allocated()) data::CSOL3F.ACTIV.fill(0.0);
+  // The saved activities are written per species only (ACSAVE).
+  kept::clear_used(data::CSOL3F.ACTIV, data::CSOL2A.NU, names_generation());
   c.QTFRSV = 0.0;
   c.VAPSTA = st.VELIM = c.LQ2STA = c.SELIM = 0.0;
   if (host_or_dynamic(mode)) {
