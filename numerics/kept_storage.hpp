@@ -49,13 +49,33 @@ class KeptVector {
 
 namespace kept {
 
+// The entry of module array MEMBER in the table V of entries with a `member` field, or null.
+// The search starts after the entry found last: the users walk the same members in the same
+// order call after call, so the entry is mostly the first one looked at.
+template <class E, class M>
+E* find_member(std::vector<E>& v, std::size_t& next, const M* member) {
+  const std::size_t n = v.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t i = next + k < n ? next + k : next + k - n;
+    if (v[i].member == member) {
+      next = i + 1 < n ? i + 1 : 0;
+      return &v[i];
+    }
+  }
+  return nullptr;
+}
+
 // The kept storage of module array MEMBER while the member itself is released.
 template <class T, int R>
 base::Array<T, R>& storage_of(const base::Array<T, R>* member) {
-  static std::vector<std::pair<const base::Array<T, R>*, std::unique_ptr<base::Array<T, R>>>> kept;
-  for (auto& [m, a] : kept)
-    if (m == member) return *a;
-  return *kept.emplace_back(member, std::make_unique<base::Array<T, R>>()).second;
+  struct Kept {
+    const base::Array<T, R>* member;
+    std::unique_ptr<base::Array<T, R>> storage;
+  };
+  static std::vector<Kept> kept;
+  static std::size_t next = 0;
+  if (Kept* k = find_member(kept, next, member)) return *k->storage;
+  return *kept.emplace_back(Kept{member, std::make_unique<base::Array<T, R>>()}).storage;
 }
 
 // Creates module array ARR with extents n... holding what allocate gives (zeros, blanks): an
@@ -90,9 +110,8 @@ void create_leading(base::Array<T, 1>& arr, int n, int used, bool partial) {
     int used;
   };
   static std::vector<Cleared> cleared;
-  Cleared* at = nullptr;
-  for (auto& c : cleared)
-    if (c.member == &arr) at = &c;
+  static std::size_t next = 0;
+  Cleared* at = find_member(cleared, next, &arr);
   if (!at) at = &cleared.emplace_back(Cleared{&arr, nullptr, 0});
   const int want = std::max(n, 0);
   used = std::clamp(used, 0, want);
@@ -162,8 +181,8 @@ class WrittenMark {
   };
   static Mark& of(const base::Array<T, R>* member) {
     static std::vector<Mark> marks;
-    for (auto& m : marks)
-      if (m.member == member) return m;
+    static std::size_t next = 0;
+    if (Mark* m = find_member(marks, next, member)) return *m;
     return marks.emplace_back(Mark{member, nullptr, 0, 0, 0});
   }
 };
