@@ -38,7 +38,9 @@ namespace elec {
 //   written per species and input species) and its precipitate additions (CSOL48.PPTADD, per
 //   species), and CELLEQ the saved species activities (CSOL3F.ACTIV, per species), over those
 //   entries and the ones the previous clear of the same storage and model read covered
-//   (kept::clear_used); past them all still hold zeros.
+//   (kept::clear_used); past them all still hold zeros. The flow map's rebuild (FLOMAP, its
+//   only writer) clears the inflow rows every build since the map's last whole clear wrote and
+//   the property rows after IOFF (reports/flows.cpp).
 // - Work storage is kept between calls (numerics/kept_storage.hpp): the module work arrays of
 //   the initial estimate's inner Newton (CSOL139, CSOL150: released at the end of each run,
 //   taken back and refilled with zeros by the next run's creation at the same extents, made
