@@ -146,11 +146,14 @@ void trace_point_case() {
 void trace_solve_status() {
   const auto& c = data::CENGIN;
   const auto& sv = data::CSERVS;
+  const bool secondary = secondary_traced();
+  const bool messages = c.IPROUT > 0 && sv.IOUEUN > 0 && c.NOTR == 0;
+  if (!secondary && !messages) return;
   const std::vector<std::string> l{"** NERR =" + whole(c.NERR) + "   IAGAIN =" + whole(c.IAGAIN),
                                    "   NCHEM =" + whole(sv.ICMODE) + "  NOVA =" + whole(c.NOVA) +
                                        "  NOOR =" + whole(c.NOOR)};
-  if (secondary_traced()) write_group(false, l, l.size());
-  if (c.IPROUT > 0 && sv.IOUEUN > 0 && c.NOTR == 0) write_group(true, l, l.size());
+  if (secondary) write_group(false, l, l.size());
+  if (messages) write_group(true, l, l.size());
 }
 
 // The inert solids of the case from the totals block of the stream vector.
