@@ -6,6 +6,8 @@
 
 #include "data/records.hpp"
 #include "engine/engine.hpp"
+#include "numerics/kept_storage.hpp"
+#include "services/names_generation.hpp"
 #include "services/system.hpp"
 #include "thermo/gibbs.hpp"
 #include "thermo/vars.hpp"
@@ -134,10 +136,14 @@ void FRESET() {
   // The second-liquid share of each input species is a start the initial estimate computes
   // from the call's own inflows when none is given (an engine call gives none): kept, a later
   // call would start its organic liquid from an earlier call's feed.
-  if (data::CSOL3K.VINSUB.allocated()) data::CSOL3K.VINSUB.fill(0.0);
+  // Its writers (UPPER, LAP11, PHASE4) write input species and species entries only.
+  const int gen = names_generation();
+  const int nu = data::CSOL2A.NU;
+  kept::clear_used(data::CSOL3K.VINSUB, std::max(nu, data::CSOL2A.NI), gen);
   // The trial-precipitate additions belong to the estimate passes that made them: a call whose
   // solids are flagged out makes none, and its solids' starts would take an earlier call's.
-  if (data::CSOL48.PPTADD.allocated()) data::CSOL48.PPTADD.fill(0.0);
+  // Written per species only (LAP20, TRPPT2).
+  kept::clear_used(data::CSOL48.PPTADD, nu, gen);
   // The vapour mole fractions of an estimate belong to the call that estimated them: kept, the
   // initial estimate of a later call would start its vapour (or its liquid amounts net of the
   // vapour) from an earlier call's composition.
@@ -150,7 +156,8 @@ void FRESET() {
   // and read after the second iteration of every try: kept, the first try of a later call would
   // save retry activities that the call made first in a process does not have (all 1), and its
   // next try would start from them.
-  if (data::CSOL3F.IACTRX.allocated()) data::CSOL3F.IACTRX.fill(0);
+  // Its one writer (UP2) clears it and fills the columns of the model's reactions.
+  if (auto& rx = data::CSOL3F.IACTRX; rx.allocated()) kept::clear_used(rx, rx.extent(1) * data::CSOL2A.NK, gen);
   // A sensitivity request belongs to the stand-alone case that read it: an engine call never
   // carries one (the request list, its standard deviations, its print switch and the
   // request mark of the solver's control array).

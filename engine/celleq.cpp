@@ -14,10 +14,12 @@
 #include "engine/engine.hpp"
 #include "eos/eos.hpp"
 #include "modelfile/readdb.hpp"
+#include "numerics/kept_storage.hpp"
 #include "phases/phases.hpp"
 #include "reports/reports.hpp"
 #include "services/fatal.hpp"
 #include "services/messages.hpp"
+#include "services/names_generation.hpp"
 #include "services/streams.hpp"
 #include "setup/materials.hpp"
 #include "setup/setup.hpp"
@@ -144,11 +146,14 @@ void trace_point_case() {
 void trace_solve_status() {
   const auto& c = data::CENGIN;
   const auto& sv = data::CSERVS;
+  const bool secondary = secondary_traced();
+  const bool messages = c.IPROUT > 0 && sv.IOUEUN > 0 && c.NOTR == 0;
+  if (!secondary && !messages) return;
   const std::vector<std::string> l{"** NERR =" + whole(c.NERR) + "   IAGAIN =" + whole(c.IAGAIN),
                                    "   NCHEM =" + whole(sv.ICMODE) + "  NOVA =" + whole(c.NOVA) +
                                        "  NOOR =" + whole(c.NOOR)};
-  if (secondary_traced()) write_group(false, l, l.size());
-  if (c.IPROUT > 0 && sv.IOUEUN > 0 && c.NOTR == 0) write_group(true, l, l.size());
+  if (secondary) write_group(false, l, l.size());
+  if (messages) write_group(true, l, l.size());
 }
 
 // The inert solids of the case from the totals block of the stream vector.
@@ -326,7 +331,8 @@ void CELLEQ(double TC, double P, base::ArrayRef<double, 1> X, base::ArrayRef<dou
   // The retry activities that the phase checks read start neutral: an earlier point's do not
   // belong to this one.
   if (data::CSOL3F.ACV.allocated()) data::CSOL3F.ACV.fill(1.0);
-  if (data::CSOL3F.ACTIV.allocated()) data::CSOL3F.ACTIV.fill(0.0);
+  // The saved activities are written per species only (ACSAVE).
+  kept::clear_used(data::CSOL3F.ACTIV, data::CSOL2A.NU, names_generation());
   c.QTFRSV = 0.0;
   c.VAPSTA = st.VELIM = c.LQ2STA = c.SELIM = 0.0;
   if (host_or_dynamic(mode)) {

@@ -37,6 +37,17 @@ void need2(std::string_view routine, std::string_view arg, const base::ArrayRef<
             std::to_string(cols) + " are written");
 }
 
+// Whether the n values from p are all finite, without a branch per value: x * 0 is a zero for
+// a finite x and NaN for an infinite or NaN one, and a sum of zeros stays a zero.
+bool all_finite(const double* p, long long n) {
+  double s[4] = {0.0, 0.0, 0.0, 0.0};
+  long long i = 0;
+  for (; i + 4 <= n; i += 4)
+    for (int k = 0; k < 4; ++k) s[k] += p[i + k] * 0.0;
+  for (; i < n; ++i) s[0] += p[i] * 0.0;
+  return s[0] + s[1] + s[2] + s[3] == 0.0;
+}
+
 // A result that is not finite is no result: a call whose solved point (STREAM, Y, ACT, SCALE)
 // holds one fails instead of returning IERR 0 (IERR 3, an entry in the error list, STREAM
 // zeroed). Whatever the status, no entry of STREAM, Y, ACT, SCALE or G is left infinite or NaN
@@ -53,12 +64,14 @@ void finite_results(int ifunc, base::ArrayRef<double, 1> stream, base::ArrayRef<
                                 std::min<long long>(g.size(), nu)};
   base::ArrayRef<double, 1>* vectors[5] = {&stream, &y, &act, &scale, &g};
   bool finite = true;
-  for (int v = 0; v < 5; ++v)
+  for (int v = 0; v < 5; ++v) {
+    if (all_finite(vectors[v]->data(), lengths[v])) continue;
     for (long long i = 1; i <= lengths[v]; ++i)
       if (!std::isfinite((*vectors[v])(i))) {
         if (v < 4) finite = false;
         (*vectors[v])(i) = 0.0;
       }
+  }
   if (finite || ierr != 0) return;
   ierr = 3;
   engine::error_list_entry("THE EQUILIBRIUM COMPUTATION GAVE A RESULT THAT IS NOT FINITE.", ifunc);

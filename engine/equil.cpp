@@ -145,7 +145,7 @@ class Equil {
   void run();
   // The set-up of the call: inflow vectors, calculation type, targets; false when the call is
   // refused or its state cannot be solved (IERR and the error list then say why).
-  bool prepare();
+  bool prepare() { return prepare(false); }
   double fraction() const { return a_; }
   int adjusted() const { return k_; }
   int function() const { return f_; }
@@ -156,11 +156,21 @@ class Equil {
 
  private:
   int status() const { return e_.NERR; }
+  // With DEFER_ZERO, the stream vector is cleared by the first solve (CELLEQ clears the same
+  // entries before it writes any), or where the call ends or reads it without one.
+  bool prepare(bool defer_zero);
   // Solves one point at the temperature TC (C) and the pressure P_ with the current settings.
   void solve(double tc) {
     double vol = 0.0;
-    (engine::point_routine != nullptr ? engine::point_routine : CELLEQ)(tc, p_, F_.ref(), A_.ref(), Z_.ref(), 0.0, enthalpy_, 0.0, volume_, a_, vol, found_, stream_,
-           y_, 0, 0, prof_.ref(), lstrm_, scale_);
+    if (engine::point_routine != nullptr) {
+      settle_stream();
+      engine::point_routine(tc, p_, F_.ref(), A_.ref(), Z_.ref(), 0.0, enthalpy_, 0.0, volume_, a_, vol, found_, stream_,
+                            y_, 0, 0, prof_.ref(), lstrm_, scale_);
+      return;
+    }
+    CELLEQ(tc, p_, F_.ref(), A_.ref(), Z_.ref(), 0.0, enthalpy_, 0.0, volume_, a_, vol, found_, stream_, y_, 0, 0,
+           prof_.ref(), lstrm_, scale_);
+    stream_pending_ = false;
   }
   void failure_path(std::string_view text = "THE EQUILIBRIUM COMPUTATION DID NOT CONVERGE.");
   // Whether the solved point meets what the function specifies: a finite state inside the
@@ -185,7 +195,14 @@ class Equil {
   }
   void zero_stream() {
     for (int k = 1; k <= lstrm_; ++k) stream_(k) = 0.0;
+    stream_pending_ = false;
   }
+  // The stream vector's clear, where prepare left it to the first solve.
+  void settle_stream() {
+    if (stream_pending_) zero_stream();
+  }
+  // Entry k of the stream vector as the caller will see it.
+  double stream_at(int k) const { return stream_pending_ ? 0.0 : stream_(k); }
   bool refuse(int code, std::string_view text) {
     ierr_ = code;
     add_list_entry(text, f_);
@@ -214,6 +231,7 @@ class Equil {
   double spec3_;
   base::ArrayRef<double, 1> stream_, y_, scale_;
   int& ierr_;
+  bool stream_pending_ = false;
   int ni_ = 0, S_ = 0, lstrm_ = 0, k_ = 0, list_mark_ = 0;
   double total_ = 0.0, a_ = 1.0, found_ = 0.0, enthalpy_ = 0.0, volume_ = 0.0;
   base::Array<double, 1> F_, A_, Z_, prof_;
@@ -228,7 +246,7 @@ void Equil::failure_path(std::string_view text) {
 
 double Equil::solved_enthalpy() const {
   double h = 0.0;
-  for (const int k : {2, 4, 6, 8}) h += stream_(c_.IGC(k) + 4);
+  for (const int k : {2, 4, 6, 8}) h += stream_at(c_.IGC(k) + 4);
   return h;
 }
 
@@ -254,7 +272,7 @@ bool Equil::specification_met() const {
   const double liquid = y_(S_ + 4) + y_(2 * S_ + 6);
   // The total volume (m3) of a volume target.
   if (f_ == 18 || f_ == 21) {
-    const double v = stream_(c_.IGC(10) + 3);
+    const double v = stream_at(c_.IGC(10) + 3);
     if (!(std::abs(v - volume_) <= 1e-6 * std::abs(volume_))) return false;
   }
   switch (f_) {
@@ -269,7 +287,7 @@ bool Equil::specification_met() const {
       // A pH needs the aqueous liquid.
       return status() != 14 && y_(S_ + 4) > 0.0;
     case 24:
-      return liquid == 0.0 && stream_(c_.IGC(2) + 1) == 0.0 && stream_(c_.IGC(8) + 1) == 0.0;
+      return liquid == 0.0 && stream_at(c_.IGC(2) + 1) == 0.0 && stream_at(c_.IGC(8) + 1) == 0.0;
     default:
       return true;
   }
@@ -390,7 +408,7 @@ bool Equil::setup_function() {
   return false;
 }
 
-bool Equil::prepare() {
+bool Equil::prepare(bool defer_zero) {
   auto& n = data::CSOL2A;
   ni_ = n.NI;
   S_ = data::PROBQO.MAXSPE;
@@ -408,7 +426,8 @@ bool Equil::prepare() {
   if (f_ < 1) f_ = 1;
   list_mark_ = data::CGEN56.NERRLS + 1;
   lstrm_ = std::min<int>(4 * data::PROBQO.MAXINP + 130, static_cast<int>(stream_.size()));
-  zero_stream();
+  if (defer_zero) stream_pending_ = true;
+  else zero_stream();
   F_.allocate(std::max(ni_, 1));
   A_.allocate(std::max(ni_, 1));
   Z_.allocate(std::max(ni_, 1));
@@ -450,7 +469,12 @@ bool Equil::prepare() {
 }
 
 void Equil::run() {
-  if (!prepare()) return;
+  // The caller's stream vector holds zeros wherever the call did not write, however it ends.
+  struct Settle {
+    Equil& q;
+    ~Settle() { q.settle_stream(); }
+  } settle{*this};
+  if (!prepare(true)) return;
   // The vapour-only request lasts as long as the call's solves.
   struct Request {
     explicit Request(bool on) { engine::vapour_only_request = {on, false}; }
@@ -480,9 +504,11 @@ void Equil::salt_point() {
       return;
     }
     c_.IFLASH = iflash;
+    settle_stream();
     SALTPT1(mode, fixed, spec1_, spec2_, F_.ref(), A_.ref(), Z_.ref(), 0.0, enthalpy_, 0.0, volume_, a_,
             vol, found_, stream_, y_, 0, 0, prof_.ref(), lstrm_, scale_);
   } else {
+    settle_stream();
     SALTPT(mode, fixed, spec1_, spec2_, F_.ref(), A_.ref(), Z_.ref(), 0.0, enthalpy_, 0.0, volume_, a_,
            vol, found_, stream_, y_, 0, 0, prof_.ref(), lstrm_, scale_);
   }

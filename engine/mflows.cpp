@@ -24,10 +24,12 @@ void MFLOWS() {
   const int ni = std::max(data::CSOL2A.NI, 0);
   const int nu = std::max(data::CSOL2A.NU, 0);
   // Work vectors of species and inflow amounts: kept from point to point (created again only
-  // when the sizes change) and cleared at every call.
+  // when the sizes change) and cleared at every call. They hold the model's species and inflows
+  // only: every routine they are handed to (FCONV, FCONV1, SCFLOW, MOLLIQ) reads and writes
+  // entries 1..NU of the species vector and 1..NI of the inflow vector, so longer vectors
+  // would only lengthen their clears.
   static base::Array<double, 1> w, x;
-  for (auto [a, n] : {std::pair{&w, std::max({data::PROBQO.MAXSPE, nu, 1})},
-                      std::pair{&x, std::max({data::PROBQO.MAXINP, ni, 1})}}) {
+  for (auto [a, n] : {std::pair{&w, std::max(nu, 1)}, std::pair{&x, std::max(ni, 1)}}) {
     if (!a->allocated() || a->size() != n) {
       a->reset();
       a->allocate(n);

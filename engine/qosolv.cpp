@@ -727,9 +727,11 @@ End Solver::prepare_and_iterate() {
   // value of their case input).
   if (run_marker_ != 0.0) {
     if (const int m = data::CSERVS.ICMODE; m != 1 && m != 3) {
-      int iv = 0;
-      elec::vars::by_name("NFUGA", iv);
-      elec::vars::set(iv, e_.VAPMOD);
+      // Looked up once per names index (name_reuse), as by_name would look it up.
+      static elec::ResolvedName nfuga("NFUGA");
+      const auto& n = data::CSOL3L.N;
+      const bool named = data::CSOL3B.NAMEV.allocated() && n.allocated() && n.size() >= 1;
+      elec::vars::set(named ? nfuga.number() : 0, e_.VAPMOD);
     }
     eliminate_equations();
   }

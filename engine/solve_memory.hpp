@@ -33,6 +33,14 @@ namespace elec {
 //   1..N(1)) and the estimate's clear of the second-liquid start amounts (CENGIN.ORGINI,
 //   written at 1..NI) cover those entries and the ones their previous clear covered
 //   (kept::clear_leading).
+// - A call's reset (FRESET) clears the reactions' participant table (CSOL3F.IACTRX, written by
+//   UP2 over the model's reactions' columns), the estimate's start values (CSOL3K.VINSUB,
+//   written per species and input species) and its precipitate additions (CSOL48.PPTADD, per
+//   species), and CELLEQ the saved species activities (CSOL3F.ACTIV, per species), over those
+//   entries and the ones the previous clear of the same storage and model read covered
+//   (kept::clear_used); past them all still hold zeros. The flow map's rebuild (FLOMAP, its
+//   only writer) clears the inflow rows every build since the map's last whole clear wrote and
+//   the property rows after IOFF (reports/flows.cpp).
 // - Work storage is kept between calls (numerics/kept_storage.hpp): the module work arrays of
 //   the initial estimate's inner Newton (CSOL139, CSOL150: released at the end of each run,
 //   taken back and refilled with zeros by the next run's creation at the same extents, made

@@ -49,13 +49,33 @@ class KeptVector {
 
 namespace kept {
 
+// The entry of module array MEMBER in the table V of entries with a `member` field, or null.
+// The search starts after the entry found last: the users walk the same members in the same
+// order call after call, so the entry is mostly the first one looked at.
+template <class E, class M>
+E* find_member(std::vector<E>& v, std::size_t& next, const M* member) {
+  const std::size_t n = v.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t i = next + k < n ? next + k : next + k - n;
+    if (v[i].member == member) {
+      next = i + 1 < n ? i + 1 : 0;
+      return &v[i];
+    }
+  }
+  return nullptr;
+}
+
 // The kept storage of module array MEMBER while the member itself is released.
 template <class T, int R>
 base::Array<T, R>& storage_of(const base::Array<T, R>* member) {
-  static std::vector<std::pair<const base::Array<T, R>*, std::unique_ptr<base::Array<T, R>>>> kept;
-  for (auto& [m, a] : kept)
-    if (m == member) return *a;
-  return *kept.emplace_back(member, std::make_unique<base::Array<T, R>>()).second;
+  struct Kept {
+    const base::Array<T, R>* member;
+    std::unique_ptr<base::Array<T, R>> storage;
+  };
+  static std::vector<Kept> kept;
+  static std::size_t next = 0;
+  if (Kept* k = find_member(kept, next, member)) return *k->storage;
+  return *kept.emplace_back(Kept{member, std::make_unique<base::Array<T, R>>()}).storage;
 }
 
 // Creates module array ARR with extents n... holding what allocate gives (zeros, blanks): an
@@ -90,9 +110,8 @@ void create_leading(base::Array<T, 1>& arr, int n, int used, bool partial) {
     int used;
   };
   static std::vector<Cleared> cleared;
-  Cleared* at = nullptr;
-  for (auto& c : cleared)
-    if (c.member == &arr) at = &c;
+  static std::size_t next = 0;
+  Cleared* at = find_member(cleared, next, &arr);
   if (!at) at = &cleared.emplace_back(Cleared{&arr, nullptr, 0});
   const int want = std::max(n, 0);
   used = std::clamp(used, 0, want);
@@ -129,18 +148,21 @@ void clear_leading(base::Array<T, 1>& arr, int used) {
 template <class T, int R>
 class WrittenMark {
  public:
-  static void clear_written(base::Array<T, R>& arr, int generation) {
+  // With `used` given (0 or more), the writers write at most the first `used` elements until
+  // the next clear: that bound stands in for `written_up_to`, and this clear covers it too.
+  static void clear_written(base::Array<T, R>& arr, int generation, long long used = -1) {
     Mark& m = of(&arr);
+    const long long bound = used < 0 ? arr.size() : std::min<long long>(used, arr.size());
     if (solve_memory::enabled() && arr.allocated() && arr.data() == m.data &&
         arr.size() == m.size && generation == m.generation) {
-      std::fill(arr.data(), arr.data() + m.written, T{});
+      std::fill(arr.data(), arr.data() + (used < 0 ? m.written : std::max(m.written, bound)), T{});
     } else {
       arr.fill(T{});
     }
     m.data = arr.data();
     m.size = arr.size();
     m.generation = generation;
-    m.written = arr.size();
+    m.written = bound;
   }
   static void written_up_to(const base::Array<T, R>& arr, long long last) {
     Mark& m = of(&arr);
@@ -159,8 +181,8 @@ class WrittenMark {
   };
   static Mark& of(const base::Array<T, R>* member) {
     static std::vector<Mark> marks;
-    for (auto& m : marks)
-      if (m.member == member) return m;
+    static std::size_t next = 0;
+    if (Mark* m = find_member(marks, next, member)) return *m;
     return marks.emplace_back(Mark{member, nullptr, 0, 0, 0});
   }
 };
@@ -172,6 +194,16 @@ void clear_written(base::Array<T, R>& arr, int generation) {
 template <class T, int R>
 void written_up_to(const base::Array<T, R>& arr, long long last) {
   WrittenMark<T, R>::written_up_to(arr, last);
+}
+
+// Clearing of a module array ARR (any rank, present or not) whose writers, from one clear to
+// the next, write only its first `used` elements in storage order (the leading columns of a
+// table), where `used` follows from the model read (its species, its reactions): a clear of the
+// same storage, extents and model read as the previous one covers the first max(used, the
+// bound given then) elements, the rest still holding zeros; any other clear is whole.
+template <class T, int R>
+void clear_used(base::Array<T, R>& arr, long long used, int generation) {
+  if (arr.allocated()) WrittenMark<T, R>::clear_written(arr, generation, std::max<long long>(used, 0));
 }
 
 // Releases module array ARR (when present), keeping its storage for the next `create`.

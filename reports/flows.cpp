@@ -11,12 +11,14 @@
 
 #include "base/fstring.hpp"
 #include "data/records.hpp"
+#include "engine/solve_memory.hpp"
 #include "eos/eos.hpp"
 #include "reports/flows_internal.hpp"
 #include "reports/reports.hpp"
 #include "services/fatal.hpp"
 #include "services/messages.hpp"
 #include "services/names.hpp"
+#include "services/names_generation.hpp"
 #include "services/unitconv.hpp"
 #include "setup/setup.hpp"
 #include "thermo/vars.hpp"
@@ -192,6 +194,34 @@ void FLOLST() {
   for (auto& [slot, name] : named) s.*slot = name.number();
 }
 
+namespace {
+
+// Clears the flow map before a build. A build (the map's only writer) writes its inflow rows
+// 1..NINVAR and its property rows after IOFF: with the memory shortcuts on, a map that the
+// previous build filled (the same storage and model read) is cleared over those rows and the
+// inflow rows of every build since its last whole clear; the rows between still hold zeros.
+void clear_map(base::Array<int, 2>& map, int off, int inflows) {
+  static const int* built = nullptr;
+  static int generation = -1, rows = 0, offset = 0;
+  const int n = static_cast<int>(map.extent(1));
+  if (solve_memory::enabled() && map.data() == built && generation == names_generation() && offset == off) {
+    rows = std::clamp(std::max(rows, inflows), 0, n);
+    for (int col = 1; col <= map.extent(2); ++col) {
+      int* column = map.data() + static_cast<std::ptrdiff_t>(col - 1) * n;
+      std::fill(column, column + rows, 0);
+      std::fill(column + std::min(off, n), column + n, 0);
+    }
+    return;
+  }
+  map.fill(0);
+  built = map.data();
+  generation = names_generation();
+  rows = std::clamp(inflows, 0, n);
+  offset = off;
+}
+
+}  // namespace
+
 void FLOMAP() {
   FLOLST();
   auto& t = data::CTRA2A;
@@ -203,7 +233,7 @@ void FLOMAP() {
     FTNSTOP("flomap:  the flow table cannot hold the inflows and property rows of the model");
   if (map(t.IOFF + 2, 1) != 0 && c.MAPSTP == c.LAYSTP) return;
   c.MAPSTP = c.LAYSTP;
-  for (int k = 1; k <= map.size(); ++k) map.data()[k - 1] = 0;
+  clear_map(map, t.IOFF, c.NINVAR);
   for (int k = 1; k <= t.MAPSOL.size(); ++k) t.MAPSOL(k) = 0;
   for (int k = 1; k <= c.IHYDIN.size(); ++k) c.IHYDIN(k) = 0;
   // The map is rebuilt at every layout; the names it looks up change only with the model.

@@ -14,6 +14,7 @@ namespace {
 base::Array<double, 1> smaller_bound;
 base::Array<double, 1> replaced_storage;
 base::Array<int, 2> written_table;
+base::Array<int, 2> used_table;
 
 // A run writes entries 1..5; the next creation, with a bound of 2 (another model), must still
 // clear them: the array reads as wholly zero again.
@@ -68,6 +69,35 @@ TEST(KeptStorage, ClearOfAWrittenTableCoversTheColumnsWritten) {
   kept::written_up_to(t, 1);
   t(1, 6) = 7;  // written before a new model read
   kept::clear_written(t, 2);
+  EXPECT_TRUE(zero_everywhere()) << "another model read";
+}
+
+// A table whose writers fill the columns of the model's reactions: a clear with a smaller
+// bound (after a call with more columns) and a clear under a new model read must both leave it
+// wholly zero; a clear with the bound of the columns written leaves it zero too.
+TEST(KeptStorage, ClearOfTheUsedColumnsCoversEveryEarlierBound) {
+  auto& t = used_table;
+  t.reset();
+  t.allocate(3, 5);
+  const auto fill_columns = [&t](int last) {
+    for (int c = 1; c <= last; ++c)
+      for (int r = 1; r <= 3; ++r) t(r, c) = 10 * c + r;
+  };
+  const auto zero_everywhere = [&t] {
+    for (int c = 1; c <= 5; ++c)
+      for (int r = 1; r <= 3; ++r)
+        if (t(r, c) != 0) return false;
+    return true;
+  };
+  kept::clear_used(t, 3 * 4, 1);
+  fill_columns(4);
+  kept::clear_used(t, 3 * 2, 1);
+  EXPECT_TRUE(zero_everywhere()) << "a smaller bound after four columns";
+  fill_columns(2);
+  kept::clear_used(t, 3 * 2, 1);
+  EXPECT_TRUE(zero_everywhere()) << "the bound of the columns written";
+  t(3, 5) = 7;  // written under an earlier model read
+  kept::clear_used(t, 3 * 2, 2);
   EXPECT_TRUE(zero_everywhere()) << "another model read";
 }
 

@@ -116,6 +116,7 @@ struct Call {
   double spec1 = 0.0, spec2 = 0.0, spec3 = 0.0;
   int solids = 1;
   const std::vector<double>* guess = nullptr;
+  double stream_start = 0.0;  // what the caller's stream vector holds before the call
 };
 
 // EQCALC of the feed FIN (kMax amounts, as Model::feed makes them) as a caller makes it.
@@ -123,7 +124,7 @@ inline Solved eqcalc(const std::vector<double>& fin, const Call& c) {
   Solved r;
   std::vector<double> f = fin;
   f.resize(kMax, 0.0);
-  r.stream.assign(elec::kStreamLen, 0.0);
+  r.stream.assign(elec::kStreamLen, c.stream_start);
   r.y = c.guess != nullptr ? *c.guess : std::vector<double>(elec::kSpecVecLen, 0.0);
   r.y.resize(elec::kSpecVecLen, 0.0);
   r.act.assign(kMax, 0.0);

@@ -5,6 +5,7 @@
 // EQINIT and EQCALC on copies of the shipped models.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,25 @@ TEST_F(CallResets, AStandAloneCasesRequestsDoNotReachAnEngineCall) {
   EXPECT_EQ(CSOL3N.ICTRL(48), 0);
   EXPECT_EQ(CENGIN.FULL, 0);
   scratch::expect_same(first, next, 1e-12, "after a stand-alone case's requests");
+}
+
+// The caller's stream vector comes back with zeros wherever the call wrote nothing, whatever it
+// held before: a solved point, the searches of other functions, a refused call and a state no
+// solve can reach all hand back what they hand back into a vector of zeros.
+TEST_F(CallResets, TheStreamVectorHoldsOnlyWhatTheCallWrote) {
+  struct Case {
+    int func;
+    double tc;
+    const char* what;
+  };
+  const std::vector<double> feed = model_.feed({{"H2OIN", kWater}, {"NACLIN", 1.0}});
+  for (const Case c : {Case{1, 25.0, "temperature and pressure given"}, Case{2, 25.0, "bubble point"},
+                       Case{27, 25.0, "water saturation"}, Case{25, 25.0, "salt point"},
+                       Case{31, 25.0, "refused function"}, Case{1, std::nan(""), "temperature not a number"}}) {
+    const scratch::Solved zero = scratch::eqcalc(feed, {.func = c.func, .tc = c.tc, .p = 1.0});
+    const scratch::Solved filled = scratch::eqcalc(feed, {.func = c.func, .tc = c.tc, .p = 1.0, .stream_start = 7.0});
+    scratch::expect_same(zero, filled, 1e-12, c.what);
+  }
 }
 
 // The count of numbered messages and the message saved for the host belong to the model they
