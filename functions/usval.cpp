@@ -2,6 +2,7 @@
 // the numbered function.
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "data/records.hpp"
 #include "functions/functions.hpp"
@@ -47,6 +48,41 @@ inline bool argument_value(int j, double& v) {
   return false;  // any other code leaves the slot as the previous call left it
 }
 
+using Vector = base::ArrayRef<const double, 1>;
+
+// Loads argument entry j, position n (1-based) of form `form` into the argument block.
+template <char form>
+[[gnu::always_inline]] inline void load_argument(int j, int n, Vector& vec) {
+  if constexpr (form == 'V') {
+    // The vector starts at the entry's variable, whatever the entry's code; it runs to the end
+    // of the value vector.
+    const auto& av = data::CSOL3L.AV;
+    const auto& kv = data::CSOL3L.KV;
+    const int v = data::CSOL100.A2(j);
+    int pos = 0;
+    if (v >= 1 && kv.allocated() && v <= kv.extent(2)) pos = kv(8, v);
+    if (pos >= 1 && av.allocated() && pos <= av.size()) vec = Vector(av.data() + (pos - 1), av.size() - pos + 1);
+  } else if constexpr (form == 'D' || form == 'I') {
+    double v = 0.0;
+    if (!argument_value(j, v)) return;
+    if constexpr (form == 'D') data::CENGIN.USARGD(n) = v;
+    else data::CENGIN.USARGI(n) = trunc_int(v);
+  }
+}
+
+// Loads the argument entries first .. first + kUsed[f] - 1 of function f, in order, each by
+// its form.
+template <int f>
+void load_arguments(int first, Vector& vec) {
+  [&]<int... n>(std::integer_sequence<int, n...>) {
+    (load_argument<kForms[f][n]>(first + n, n + 1, vec), ...);
+  }(std::make_integer_sequence<int, kUsed[static_cast<std::size_t>(f)]>{});
+}
+
+constexpr auto kLoad = []<int... f>(std::integer_sequence<int, f...>) {
+  return std::array<void (*)(int, Vector&), 33>{&load_arguments<f>...};
+}(std::make_integer_sequence<int, 33>{});
+
 }  // namespace
 
 double USVAL(int K) {
@@ -57,33 +93,14 @@ double USVAL(int K) {
   int f = f100.A1(K);
   if (f < 1 || f > 32) f = 1;
   if (f == 22 || f == 29) return 0.0;
-  const char* form = kForms[f];
   const int first = x.EXTRM3(K);
   // Every argument entry the function reads must lie in the argument tables.
   const int used = kUsed[static_cast<std::size_t>(f)];
   const base::idx nargs = std::min({x.EXARGI.size(), x.EXARGV.size(), f100.A2.size(),
                                     static_cast<base::idx>(data::CSOLRD.NEXARG)});
   if (first < 1 || first + used - 1 > nargs) return 0.0;
-  base::ArrayRef<const double, 1> vec;
-  for (int n = 0; n < used; ++n) {
-    const int j = first + n;
-    if (form[n] == 'V') {
-      // The vector starts at the second entry's variable, whatever that entry's code; it runs to
-      // the end of the value vector.
-      const auto& av = data::CSOL3L.AV;
-      const auto& kv = data::CSOL3L.KV;
-      const int v = f100.A2(j);
-      int pos = 0;
-      if (v >= 1 && kv.allocated() && v <= kv.extent(2)) pos = kv(8, v);
-      if (pos >= 1 && av.allocated() && pos <= av.size())
-        vec = base::ArrayRef<const double, 1>(av.data() + (pos - 1), av.size() - pos + 1);
-      continue;
-    }
-    double v = 0.0;
-    if (!argument_value(j, v)) continue;
-    if (form[n] == 'D') c.USARGD(n + 1) = v;
-    else c.USARGI(n + 1) = trunc_int(v);
-  }
+  Vector vec;
+  kLoad[static_cast<std::size_t>(f)](first, vec);
   auto& d = c.USARGD;
   auto& i = c.USARGI;
   switch (f) {
