@@ -53,12 +53,8 @@ std::string slot_label(int s) {
   const auto& a = data::CSOL2A;
   const int nk = a.NK, nq = data::CENGIN.NQBAL, nr = data::CENGIN.NRGDEP, nt = data::CSETUP.NTWOL;
   const int ntot = slot_count();
-  char buf[32];
   if (s == 1) return "Neutral";
-  if (s >= 2 && s <= nk + 1) {
-    std::snprintf(buf, sizeof buf, "%s%d", s <= a.NP + 1 ? "VLE K" : "Chem K", s - 1);
-    return buf;
-  }
+  if (s >= 2 && s <= nk + 1) return (s <= a.NP + 1 ? "VLE K" : "Chem K") + std::to_string(s - 1);
   if (s >= nk + 2 && s <= nk + 1 + nq) {
     const int b = s - nk - 1;
     std::string label = "Mat bal " + std::to_string(at(data::CSOL66.MBCODE, b));
