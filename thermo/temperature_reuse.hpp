@@ -17,7 +17,7 @@ namespace elec {
 //   a point, and every kept sequence is dropped when they differ (a model read, a caller or a
 //   regression program that changed a coefficient). Nothing is kept or used while a
 //   regression pass or a reference-state pass is in force (they write the tables).
-// - QOPS keeps its last two results (it reads nothing but T).
+// - QOPS keeps its last eight results (it reads nothing but T).
 // `set_enabled(false)` turns both off (every call evaluates, as without them).
 namespace temperature_reuse {
 void set_enabled(bool on);

@@ -425,13 +425,14 @@ double saturation_pressure(double T) {
   return std::exp(lc - 647.25 * h + h * T);
 }
 
-// The last two results, by the temperature's bits (temperature_reuse): the pressure depends on
-// T alone, so a kept result never goes stale.
+// The last eight results, by the temperature's bits (temperature_reuse): the pressure depends
+// on T alone, so a kept result never goes stale. A point asks at more than two temperatures
+// in turn, so two entries were mostly replaced before they were asked for again.
 struct KeptPressures {
-  std::uint64_t t[2] = {};
-  double p[2] = {};
-  bool used[2] = {false, false};
-  int next = 0;
+  static constexpr int kSlots = 8;
+  std::uint64_t t[kSlots] = {};
+  double p[kSlots] = {};
+  int used = 0, next = 0;
 };
 KeptPressures kept_pressures;
 }  // namespace
@@ -441,13 +442,13 @@ double QOPS(double T) {
   std::uint64_t key = 0;
   std::memcpy(&key, &T, sizeof key);
   auto& k = kept_pressures;
-  for (int i = 0; i < 2; ++i)
-    if (k.used[i] && k.t[i] == key) return k.p[i];
+  for (int i = 0; i < k.used; ++i)
+    if (k.t[i] == key) return k.p[i];
   const double p = saturation_pressure(T);
   k.t[k.next] = key;
   k.p[k.next] = p;
-  k.used[k.next] = true;
-  k.next = 1 - k.next;
+  k.used = std::max(k.used, k.next + 1);
+  k.next = (k.next + 1) % KeptPressures::kSlots;
   return p;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/records.hpp"
+#include "thermo/temperature_reuse.hpp"
 #include "thermo/water.hpp"
 #include "thermo_fixture.hpp"
 
@@ -80,6 +81,26 @@ TEST_F(Water, SaturationPressure) {
   EXPECT_NEAR(QOPS(700.0), 41.7539, 1e-3);
   EXPECT_NEAR(QOPS(314.0), 0.0077223, 1e-7);
   EXPECT_NEAR(QOPS(314.01), 0.0077264, 1e-7);
+}
+
+// The saturation pressures kept by temperature: temperatures asked for in turn, more of them
+// than are kept and in a changing order, each give the pressure of their own temperature,
+// bit for bit the one computed without the reuse.
+TEST_F(Water, KeptSaturationPressuresEachBelongToTheirTemperature) {
+  const bool was = elec::temperature_reuse::enabled();
+  std::vector<double> temps;
+  for (int i = 0; i < 11; ++i) temps.push_back(273.16 + 31.7 * i);
+  elec::temperature_reuse::set_enabled(false);
+  std::vector<double> fresh;
+  for (double t : temps) fresh.push_back(QOPS(t));
+  elec::temperature_reuse::set_enabled(true);
+  const int order[] = {0, 1, 2, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 10, 3, 3, 9, 1, 8, 2, 7, 4, 6, 5};
+  for (int round = 0; round < 2; ++round)
+    for (int k : order) {
+      const auto i = static_cast<std::size_t>(k);
+      EXPECT_EQ(QOPS(temps[i]), fresh[i]) << "T = " << temps[i];
+    }
+  elec::temperature_reuse::set_enabled(was);
 }
 
 // Liquid densities of the equation of state (g/cm3) against the steam tables.
