@@ -409,7 +409,9 @@ struct KeptRun {
 };
 
 struct KeptRuns {
-  static constexpr int kSlots = 4;
+  // Eight: a point brings the parameters to its temperature and to the temperature derivatives'
+  // step, so a run that goes back and forth among a few temperatures meets about twice as many.
+  static constexpr int kSlots = 8;
   bool enabled = true;
   int depth = 0;         // points being solved
   bool checked = false;  // the inputs were compared in this point

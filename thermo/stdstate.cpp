@@ -1,5 +1,6 @@
 #include "thermo/stdstate.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/records.hpp"
@@ -26,7 +27,9 @@ void load_hkf_record(int i) {
   auto& w = data::CSOL18.WHKF;
   const auto& hkf = data::CSOL2F.HKF;
   w(1) = data::CSOL2F.ZERM(i);
-  for (int k = 1; k <= 7; ++k) w(k + 1) = hkf(k, i);
+  // Entries 1..7 of the species' column lie one after another, as do entries 2..8 of the work
+  // vector: one copy.
+  std::copy_n(&hkf(1, i), 7, &w(2));
   w(16) = hkf(8, i);
   w(17) = hkf(10, i);
   w(18) = hkf(9, i);

@@ -1,6 +1,6 @@
 // Reuse of results that are functions of the temperature alone: the model parameters at a
-// temperature (INTER1, thermo/params.cpp) and water's saturation pressure (QOPS,
-// thermo/water.cpp).
+// temperature (INTER1, thermo/params.cpp), water's saturation pressure (QOPS,
+// thermo/water.cpp) and the temperature parts of water's equation of state.
 #pragma once
 
 namespace elec {
@@ -17,8 +17,12 @@ namespace elec {
 //   a point, and every kept sequence is dropped when they differ (a model read, a caller or a
 //   regression program that changed a coefficient). Nothing is kept or used while a
 //   regression pass or a reference-state pass is in force (they write the tables).
-// - QOPS keeps its last two results (it reads nothing but T).
-// `set_enabled(false)` turns both off (every call evaluates, as without them).
+// - QOPS keeps its last eight results (it reads nothing but T).
+// - Water's equation of state keeps the parts of its Helmholtz function that depend on the
+//   temperature alone (thermo/water.cpp), for its last four temperatures of each form: every
+//   density solve and every state evaluated at a kept temperature takes them (they read nothing
+//   but T and the equation's constants).
+// `set_enabled(false)` turns them all off (every call evaluates, as without them).
 namespace temperature_reuse {
 void set_enabled(bool on);
 bool enabled();

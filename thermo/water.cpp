@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "data/records.hpp"
 #include "numerics/kernels.hpp"
@@ -199,6 +200,43 @@ TempParts<TJ> temp_parts(const TJ& T, bool full) {
   return tp;
 }
 
+// temp_parts at T (a plain number, or the jet J2::var(1, T) for TJ = Jet<2, 3>), kept by the
+// temperature's bits and FULL with the reuse of results of the temperature alone
+// (temperature_reuse): the parts read nothing but T and the constants above. A point asks for
+// the parts of a few temperatures over and over (each density solve and each state evaluated).
+// The reference is valid until the next call.
+template <class TJ>
+const TempParts<TJ>& kept_temp_parts(double T, bool full) {
+  constexpr int kSlots = 4;
+  struct Kept {
+    std::uint64_t key[kSlots] = {};
+    bool full[kSlots] = {};
+    TempParts<TJ> parts[kSlots];
+    int used = 0, next = 0;
+    TempParts<TJ> scratch;
+  };
+  static Kept k;
+  const auto form = [&] {
+    if constexpr (std::is_same_v<TJ, double>) return temp_parts(T, full);
+    else return temp_parts(TJ::var(1, T), full);
+  };
+  if (!temperature_reuse::enabled()) {
+    k.scratch = form();
+    return k.scratch;
+  }
+  std::uint64_t key = 0;
+  std::memcpy(&key, &T, sizeof key);
+  for (int i = 0; i < k.used; ++i)
+    if (k.key[i] == key && k.full[i] == full) return k.parts[i];
+  const int i = k.next;
+  k.parts[i] = form();
+  k.key[i] = key;
+  k.full[i] = full;
+  k.used = std::max(k.used, i + 1);
+  k.next = (i + 1) % kSlots;
+  return k.parts[i];
+}
+
 // A/RT of water as a jet in density (J) with the temperature parts TP: base and residual
 // functions; with TP's `full` also the ideal-gas function and the reference constants.
 template <class J, class TJ>
@@ -260,7 +298,7 @@ struct State {
 };
 
 State evaluate(double rho, double T) {
-  const J2 a = helmholtz(J2::var(0, rho), temp_parts(J2::var(1, T), true));
+  const J2 a = helmholtz(J2::var(0, rho), kept_temp_parts<J2>(T, true));
   const double ar = a.d(1, 0), at = a.d(0, 1), arr = a.d(2, 0), art = a.d(1, 1),
                att = a.d(0, 2), arrr = a.d(3, 0), arrt = a.d(2, 1), artt = a.d(1, 2);
   State s{};
@@ -296,7 +334,7 @@ void pressure(double rho, const TempParts<double>& tp, double& p, double& dpdrho
 
 // G/RT at (rho, T) with all contributions.
 double g_over_rt(double rho, double T) {
-  const J1 a = helmholtz(J1::var(0, rho), temp_parts(T, true));
+  const J1 a = helmholtz(J1::var(0, rho), kept_temp_parts<double>(T, true));
   return a.val() + rho * a.d(1, 0);
 }
 
@@ -425,13 +463,14 @@ double saturation_pressure(double T) {
   return std::exp(lc - 647.25 * h + h * T);
 }
 
-// The last two results, by the temperature's bits (temperature_reuse): the pressure depends on
-// T alone, so a kept result never goes stale.
+// The last eight results, by the temperature's bits (temperature_reuse): the pressure depends
+// on T alone, so a kept result never goes stale. A point asks at more than two temperatures
+// in turn, so two entries were mostly replaced before they were asked for again.
 struct KeptPressures {
-  std::uint64_t t[2] = {};
-  double p[2] = {};
-  bool used[2] = {false, false};
-  int next = 0;
+  static constexpr int kSlots = 8;
+  std::uint64_t t[kSlots] = {};
+  double p[kSlots] = {};
+  int used = 0, next = 0;
 };
 KeptPressures kept_pressures;
 }  // namespace
@@ -441,13 +480,13 @@ double QOPS(double T) {
   std::uint64_t key = 0;
   std::memcpy(&key, &T, sizeof key);
   auto& k = kept_pressures;
-  for (int i = 0; i < 2; ++i)
-    if (k.used[i] && k.t[i] == key) return k.p[i];
+  for (int i = 0; i < k.used; ++i)
+    if (k.t[i] == key) return k.p[i];
   const double p = saturation_pressure(T);
   k.t[k.next] = key;
   k.p[k.next] = p;
-  k.used[k.next] = true;
-  k.next = 1 - k.next;
+  k.used = std::max(k.used, k.next + 1);
+  k.next = (k.next + 1) % KeptPressures::kSlots;
   return p;
 }
 
@@ -640,7 +679,7 @@ void dielectric_terms(double T, double P, double& eps, double& epsp, double& eps
 void QODFIN(double& RHO, double P, double RHO0, double T, double& DPDRHO, int /*IFLAG*/) {
   double rho = RHO0 <= 1e-15 ? 1e-8 : RHO0;
   rho = std::min(rho, 1.9);
-  const TempParts<double> tp = temp_parts(T, false);
+  const TempParts<double>& tp = kept_temp_parts<double>(T, false);
   for (int i = 1;; ++i) {
     if (rho <= 1e-15) rho = 1e-8;
     rho = std::min(rho, 1.9);
@@ -724,7 +763,7 @@ void QOHGK(double T, double& P, int MODE, double& D, double& CP, double& DPDD, d
   } else if (MODE == 1) {
     rho = D * u.fd;
     double pc = 0.0, dpdrho = 0.0;
-    pressure(rho, temp_parts(tk, false), pc, dpdrho);
+    pressure(rho, kept_temp_parts<double>(tk, false), pc, dpdrho);
     P = u.fp * pc;
   } else if (std::isnan(P) || std::isnan(tk)) {
     // No density solves to a pressure or at a temperature that is not a number: the state is

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/records.hpp"
+#include "thermo/temperature_reuse.hpp"
 #include "thermo/water.hpp"
 #include "thermo_fixture.hpp"
 
@@ -80,6 +81,56 @@ TEST_F(Water, SaturationPressure) {
   EXPECT_NEAR(QOPS(700.0), 41.7539, 1e-3);
   EXPECT_NEAR(QOPS(314.0), 0.0077223, 1e-7);
   EXPECT_NEAR(QOPS(314.01), 0.0077264, 1e-7);
+}
+
+// The saturation pressures kept by temperature: temperatures asked for in turn, more of them
+// than are kept and in a changing order, each give the pressure of their own temperature,
+// bit for bit the one computed without the reuse.
+TEST_F(Water, KeptSaturationPressuresEachBelongToTheirTemperature) {
+  const bool was = elec::temperature_reuse::enabled();
+  std::vector<double> temps;
+  for (int i = 0; i < 11; ++i) temps.push_back(273.16 + 31.7 * i);
+  elec::temperature_reuse::set_enabled(false);
+  std::vector<double> fresh;
+  for (double t : temps) fresh.push_back(QOPS(t));
+  elec::temperature_reuse::set_enabled(true);
+  const int order[] = {0, 1, 2, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 10, 3, 3, 9, 1, 8, 2, 7, 4, 6, 5};
+  for (int round = 0; round < 2; ++round)
+    for (int k : order) {
+      const auto i = static_cast<std::size_t>(k);
+      EXPECT_EQ(QOPS(temps[i]), fresh[i]) << "T = " << temps[i];
+    }
+  elec::temperature_reuse::set_enabled(was);
+}
+
+// The equation of state's temperature parts kept by temperature: states given by temperature
+// and density (solved afresh at every call: no kept state or cache entry serves them), at more
+// temperatures than are kept and in a changing order, are bit for bit the states computed
+// without the reuse.
+TEST_F(Water, KeptTemperaturePartsGiveEachStateItsOwnTemperature) {
+  const bool was = elec::temperature_reuse::enabled();
+  const double temps[] = {310.3, 355.7, 402.9, 451.1, 497.6, 543.2};
+  const double densities[] = {1.0, 1.03, 1.06};
+  const int order[][2] = {{0, 0}, {1, 0}, {0, 1}, {2, 2}, {3, 0}, {4, 1}, {5, 2}, {0, 2},
+                          {5, 0}, {1, 1}, {4, 2}, {2, 0}, {3, 1}, {0, 0}, {3, 2}, {1, 2}};
+  const auto run = [&](bool reuse) {
+    elec::temperature_reuse::set_enabled(reuse);
+    std::vector<std::vector<double>> out;
+    for (const auto& o : order) {
+      const HgkOut h = hgk(temps[o[0]], 0.0, 1, 1, densities[o[1]]);
+      out.push_back({h.p, h.rho, h.cp, h.dpdd, h.dpdt, h.dvdt, h.d2tt, h.d2td, h.d2dd, h.g, h.h, h.s});
+    }
+    return out;
+  };
+  const auto kept = run(true);
+  const auto fresh = run(false);
+  elec::temperature_reuse::set_enabled(was);
+  ASSERT_EQ(kept.size(), fresh.size());
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    EXPECT_GT(kept[i][0], 0.0) << "state " << i;
+    for (std::size_t j = 0; j < kept[i].size(); ++j)
+      EXPECT_EQ(kept[i][j], fresh[i][j]) << "state " << i << ", output " << j;
+  }
 }
 
 // Liquid densities of the equation of state (g/cm3) against the steam tables.

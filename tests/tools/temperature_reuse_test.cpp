@@ -72,4 +72,33 @@ TEST(TemperatureReuse, AModelReadAfterAnotherGetsItsOwnParameters) {
   reuse_guard::expect_same(kept.y, fresh.y, "species vector");
 }
 
+// Points at several temperatures in turn, each coming back after the others (the parameters of
+// more temperatures than are kept are formed, replaced and formed again): every point is the
+// point solved without the reuse.
+TEST(TemperatureReuse, PointsAtTemperaturesInTurnEachGetTheirOwnParameters) {
+  scratch::Dir dir;
+  const scratch::Model m = dir.load_shipped("h2o-nacl-pitzer");
+  ASSERT_GT(m.nu, 0);
+  const auto feed = m.feed({{"H2OIN", reuse_guard::kWaterPerKg}, {"NACLIN", 2.0}});
+  const double temps[] = {25.0, 50.0, 75.0, 100.0, 60.0, 25.0, 100.0, 40.0, 50.0, 75.0, 90.0, 25.0, 60.0};
+  const auto run = [&](bool reuse) {
+    elec::temperature_reuse::set_enabled(reuse);
+    std::vector<scratch::Solved> out;
+    for (double tc : temps) out.push_back(scratch::eqcalc(feed, {.func = 2, .tc = tc}));
+    return out;
+  };
+  const auto kept = run(true);
+  const auto fresh = run(false);
+  elec::temperature_reuse::set_enabled(true);
+  ASSERT_EQ(kept.size(), fresh.size());
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    SCOPED_TRACE(temps[i]);
+    ASSERT_EQ(fresh[i].ierr, 0);
+    EXPECT_EQ(kept[i].ierr, 0);
+    reuse_guard::expect_same({kept[i].spec1, kept[i].spec2}, {fresh[i].spec1, fresh[i].spec2}, "specifications");
+    reuse_guard::expect_same(kept[i].act, fresh[i].act, "activities");
+    reuse_guard::expect_same(kept[i].y, fresh[i].y, "species vector");
+  }
+}
+
 }  // namespace tools_temperature_reuse_test
