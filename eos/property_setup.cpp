@@ -15,6 +15,7 @@
 #include "eos/property_setup.hpp"
 #include "functions/functions.hpp"
 #include "modelfile/readdb.hpp"
+#include "numerics/kept_storage.hpp"
 #include "services/messages.hpp"
 #include "services/strings.hpp"
 #include "thermo/params.hpp"
@@ -281,9 +282,11 @@ void EQPSET2(double TK, double P) {
   inter1_at(TK);
   const int npairs = data::CSOL2A.NS;
   const auto& val = data::CSOL2B.NSVAL;
-  std::vector<double> z(static_cast<std::size_t>(std::max(npairs, 1)), 0.0);
+  // The charge products of the pairs, in a scratch vector kept from call to call (this runs at
+  // every activity update of the estimate).
+  KeptVector<double> z(static_cast<std::size_t>(std::max(npairs, 1)), 0.0);
   for (int k = 1; k <= npairs && k <= val.size(); ++k) z[static_cast<std::size_t>(k - 1)] = std::fabs(val(k));
-  const base::ArrayRef<const double, 1> zr(z.data(), static_cast<base::idx>(z.size()));
+  const base::ArrayRef<const double, 1> zr(z.data(), static_cast<base::idx>(z.vec().size()));
   c.KCOMP = 1;
   double t = TK, I = 0.0, nc = npairs;
   USER2(t, zr, I, nc);

@@ -83,6 +83,27 @@ int& jacobian_rows() {
   return n;
 }
 
+// Likewise the most columns an assembly (or the difference Jacobian) can have written since
+// the Jacobian was last zeroed: past them the columns still hold zeros.
+int& jacobian_columns() {
+  static int n = 0;
+  return n;
+}
+
+// Notes the columns the assembly of the current unknowns can write: the unknowns, the phase
+// totals and the second-liquid unknowns with their total.
+void note_assembly_columns() {
+  auto& g = G();
+  auto& w = W();
+  int last = std::max(g.NUNKIN + 2, g.NCOLPH + g.NUNK2 + 1);
+  const bool first_form = g.I2LIQ > 0, paired = paired_form();
+  for (int k = 1; (first_form || paired) && k <= g.NUNKIN; ++k) {
+    if (first_form) last = std::max(last, g.NCOLPH + w.IUNL2(k));
+    if (paired) last = std::max(last, g.NCOLPH + data::CSOL150.IUNPR(k));
+  }
+  jacobian_columns() = std::max(jacobian_columns(), last);
+}
+
 int new_row() {
   auto& g = G();
   ++g.NEQIN;
@@ -157,6 +178,7 @@ void assemble(double P, base::ArrayRef<double, 1> XIN) {
   const int cL = nunk + 1, cV = nunk + 2;
   const int nslot = slots();
   g.NEQIN = 0;
+  note_assembly_columns();
 
   // Material balances. What each unknown brings to them does not depend on the material: its
   // species, second-liquid unknown, amount factor, amounts and kind are found once.
@@ -774,19 +796,25 @@ void second_liquid_update(double TC, double P, int PRESCL, int NACT) {
 
 void forget_material_incidence() { material_incidence().valid = false; }
 
-void forget_jacobian_rows() { jacobian_rows() = 0; }
+void forget_jacobian_rows() {
+  jacobian_rows() = 0;
+  jacobian_columns() = 0;
+}
+
+void note_jacobian_columns(int n) { jacobian_columns() = std::max(jacobian_columns(), n); }
 
 void clear_jacobian() {
   auto& J = W().AJACIN;
   if (!solve_memory::enabled()) {
     J.fill(0.0);
-    jacobian_rows() = 0;
+    forget_jacobian_rows();
     return;
   }
-  const long rows = std::min<long>(jacobian_rows(), J.extent(1)), cols = J.extent(2);
+  const long rows = std::min<long>(jacobian_rows(), J.extent(1));
+  const long cols = std::min<long>(jacobian_columns(), J.extent(2));
   for (long c = 1; c <= cols; ++c)
     for (long r = 1; r <= rows; ++r) J(r, c) = 0.0;
-  jacobian_rows() = 0;
+  forget_jacobian_rows();
 }
 
 void run(int MODE, double TC, double P, base::ArrayRef<double, 1> XIN, int PRESCL, int NACT,

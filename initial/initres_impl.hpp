@@ -72,12 +72,15 @@ void vapour_species_entries();
 // assembly): the set-up calls it, since it chooses the unknowns and the materials anew.
 void forget_material_incidence();
 
-// Zeroes the Jacobian AJACIN before an assembly: with the memory shortcuts on, only the rows an
-// assembly (or the difference Jacobian, which writes the assembled rows) has reached since it
-// was last zeroed, the rows past them still holding zeros; the whole array with them off.
+// Zeroes the Jacobian AJACIN before an assembly: with the memory shortcuts on, only the rows and
+// columns an assembly (or the difference Jacobian, which writes the assembled rows) has reached
+// since it was last zeroed, the entries past them still holding zeros; the whole array with
+// them off.
 void clear_jacobian();
 // Records that AJACIN holds only zeros (it was just made).
 void forget_jacobian_rows();
+// Records that a writer other than the assembly wrote AJACIN's columns 1..N.
+void note_jacobian_columns(int n);
 
 // Step-size controls of the damped Newton iteration.
 struct StepLimits {

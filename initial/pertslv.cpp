@@ -5,6 +5,7 @@
 
 #include "data/records.hpp"
 #include "initial/initial.hpp"
+#include "initial/initres_impl.hpp"
 
 namespace elec {
 
@@ -68,6 +69,7 @@ void PERTSLV(double TC, double P, base::ArrayRef<double, 1> XIN, int PRESCL, int
     }
   }
   for (int i = 1; i <= neq; ++i) jac(i, neq + 1) = f0[i];
+  initres::note_jacobian_columns(neq + 1);
   for (int c = 1; c <= neq + 1; ++c)
     for (int i = 1; i <= neq; ++i) w.AJACIN(i, c) = jac(i, c);
 }
