@@ -744,7 +744,9 @@ End Solver::prepare_and_iterate() {
   if (run_marker_ != 0.0 && e_.ISETUP == 1) elec::SPPPT();
   // 17. Bounds.
   if (run_marker_ != 0.0) {
-    if (e_.ISETUP == 1 || s_.ISETU == 1) elec::SPBND();
+    // The try cleared the three row tables of SPBND at its start, and nothing sets them before
+    // this point (only SPBND and the phase analysis of the Newton iterations do).
+    if (e_.ISETUP == 1 || s_.ISETU == 1) elec::pairing_bounds_on_clear_rows();
     subsystem_bounds();
   }
   return newton();

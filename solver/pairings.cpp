@@ -171,10 +171,15 @@ void SPPPT() {
 
 void SPBND() {
   auto& g = data::CSOL3G;
-  auto& l = data::CSOL3L;
   const int rows = data::PROBQO.MAXUNK;
   for (auto* a : {&g.NPEIG, &g.NPSIG, &g.NPWOW})
     if (a->allocated() && rows >= 1) std::fill_n(a->data(), std::min<base::idx>(rows, a->size()), 0);
+  pairing_bounds_on_clear_rows();
+}
+
+void pairing_bounds_on_clear_rows() {
+  auto& g = data::CSOL3G;
+  auto& l = data::CSOL3L;
   const int stage = data::CSETUP.ISETU;
   for_pairings(g.NEPTS, [&](const Paired& p) {
     const int pos = l.KV(8, p.v);

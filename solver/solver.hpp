@@ -153,6 +153,9 @@ void SPPPT();
 // Row data of the solid pairings; a pairing in force sets its variable to 0. Releases the
 // bounds of the paired unknowns.
 void SPBND();
+// SPBND on tables NPEIG, NPSIG and NPWOW that hold zeros in every row (cleared by the caller
+// with nothing written to them since): sets the pairing rows without clearing again.
+void pairing_bounds_on_clear_rows();
 // Row data of the vapour pairings and of the second-liquid pairings (always in force; values
 // untouched), releasing the bounds of the paired unknowns.
 void SVBND();

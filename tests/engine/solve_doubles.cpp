@@ -51,6 +51,7 @@ void SPEXC2(int&, double& RNORM, int, int& NFREQ, int&) {
 }
 void SPEXC3(int&, int&, double&, double&, int& IRES) { IRES = doubles::step_code; }
 void SPBND() {}
+void pairing_bounds_on_clear_rows() {}
 void SVBND() {}
 void SSBND() {}
 void SPPPT() {}
