@@ -136,7 +136,6 @@ double built_in_form(int I) {
 double fresh_value(int I) {
   const int nu = data::CSOL2A.NU, np = data::CSOL2A.NP;
   const int type = data::CSOL127.MSEFRAME;
-  const bool force = modelfile::control_item(23) > 0;
   auto& c = data::CENGIN;
   auto& act = data::CSOL102.A1;
   if (I >= 1 && I <= nu && data::CSOLRD.IPZMOD >= 1) {
@@ -151,7 +150,8 @@ double fresh_value(int I) {
     if (I == c.IU24TR) ACTADD(value_of(data::CSETUP.NTPTR), 1);
     return entry(act, I);
   }
-  if (I > nu && I <= 2 * nu && type >= 1 && !force) {
+  // Control item 23 is read only here, where it decides: most entries never need it.
+  if (I > nu && I <= 2 * nu && type >= 1 && modelfile::control_item(23) <= 0) {
     c.IACTUP = 1;
     if (I == nu + 1) ACTADD(value_of(data::CSETUP.NTPTR), 2);
     return entry(act, I);
