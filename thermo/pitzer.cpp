@@ -268,14 +268,17 @@ void PITZGAM(base::ArrayRef<double, 1> LNG, double& LNAW) {
   double SC = 0.0;
   for (int c = 1; c <= nc; ++c) {
     const int sc = pm.IPZCAT(c);
+    // Molalities held in locals: the stores to LNG would otherwise make every M read again.
+    const double mc = M(sc);
     for (int a = 1; a <= na; ++a) {
       const int sa = pm.IPZANI(a);
+      const double ma = M(sa);
       const double cca = pm.PZC(c, a);
       const double t = 2.0 * w.B[at(c, a)] + Z * cca;
-      LNG(sc) += M(sa) * t;
-      LNG(sa) += M(sc) * t;
-      W += M(sc) * M(sa) * (w.Bphi[at(c, a)] + Z * cca);
-      SC += M(sc) * M(sa) * cca;
+      LNG(sc) += ma * t;
+      LNG(sa) += mc * t;
+      W += mc * ma * (w.Bphi[at(c, a)] + Z * cca);
+      SC += mc * ma * cca;
     }
   }
   // Like-charge pairs: list 1 with its partner list 2 and their psi table.
@@ -286,17 +289,19 @@ void PITZGAM(base::ArrayRef<double, 1> LNG, double& LNAW) {
       for (int d = c + 1; d <= n1; ++d) {
         const int p = packed(c, d, n1);
         const int s1 = l1(c), s2 = l1(d);
+        const double m1 = M(s1), m2 = M(s2), m12 = m1 * m2;
         const double ph = phi[static_cast<std::size_t>(p)];
-        LNG(s1) += 2.0 * M(s2) * ph;
-        LNG(s2) += 2.0 * M(s1) * ph;
-        W += M(s1) * M(s2) * phiphi[static_cast<std::size_t>(p)];
+        LNG(s1) += 2.0 * m2 * ph;
+        LNG(s2) += 2.0 * m1 * ph;
+        W += m12 * phiphi[static_cast<std::size_t>(p)];
         for (int a = 1; a <= n2; ++a) {
           const int sa = l2(a);
+          const double ma = M(sa);
           const double ps = psi(p, a);
-          LNG(s1) += M(sa) * M(s2) * ps;
-          LNG(s2) += M(sa) * M(s1) * ps;
-          LNG(sa) += M(s1) * M(s2) * ps;
-          W += M(s1) * M(s2) * M(sa) * ps;
+          LNG(s1) += ma * m2 * ps;
+          LNG(s2) += ma * m1 * ps;
+          LNG(sa) += m12 * ps;
+          W += m12 * ma * ps;
         }
       }
     }
@@ -313,17 +318,19 @@ void PITZGAM(base::ArrayRef<double, 1> LNG, double& LNAW) {
     const double mn = M(sn);
     for (int c = 1; c <= nc; ++c) {
       const int sc = pm.IPZCAT(c);
+      const double mc = M(sc);
       const double l = pm.PZLNC(n, c);
       LNG(sc) += 2.0 * mn * l;
-      LNG(sn) += 2.0 * M(sc) * l;
-      W += mn * M(sc) * l;
+      LNG(sn) += 2.0 * mc * l;
+      W += mn * mc * l;
       for (int a = 1; a <= na; ++a) {
         const int sa = pm.IPZANI(a);
+        const double ma = M(sa);
         const double zeta = pm.PZZETA((n - 1) * nc + c, a);
-        LNG(sn) += M(sc) * M(sa) * zeta;
-        LNG(sc) += M(sa) * mn * zeta;
-        LNG(sa) += mn * M(sc) * zeta;
-        W += mn * M(sc) * M(sa) * zeta;
+        LNG(sn) += mc * ma * zeta;
+        LNG(sc) += ma * mn * zeta;
+        LNG(sa) += mn * mc * zeta;
+        W += mn * mc * ma * zeta;
       }
     }
     for (int a = 1; a <= na; ++a) {
