@@ -15,6 +15,7 @@
 #include "phases/phases.hpp"
 #include "services/fatal.hpp"
 #include "services/names.hpp"
+#include "services/names_generation.hpp"
 #include "thermo/water.hpp"
 
 namespace elec::initres {
@@ -118,11 +119,14 @@ int new_row() {
 // unknowns' species, the materials and the model's composition table, so it is made once per
 // set-up (the set-up forgets it) and again whenever the unknowns or the materials differ from
 // those it was made for.
+// It also keeps the class of each unknown's species (vapour, solid, exchanger), which the
+// model's species names fix.
 struct MaterialIncidence {
   bool valid = false;
   std::vector<int> species, codes;        // IUNSP(1..NUNKIN), IELEM(1..NELEM) it was made for
   std::vector<int> first;                 // entries of material k: first[k-1] .. first[k]-1
   std::vector<std::pair<int, double>> entry;
+  std::vector<unsigned char> vap, sol, exch;  // per unknown
 };
 MaterialIncidence& material_incidence() {
   static MaterialIncidence m;
@@ -143,6 +147,16 @@ const MaterialIncidence& carriers_of_materials() {
   m.codes.resize(static_cast<std::size_t>(ne));
   for (int W = 1; W <= nunk; ++W) m.species[static_cast<std::size_t>(W - 1)] = w.IUNSP(W);
   for (int k = 1; k <= ne; ++k) m.codes[static_cast<std::size_t>(k - 1)] = w.IELEM(k);
+  m.vap.resize(static_cast<std::size_t>(nunk));
+  m.sol.resize(static_cast<std::size_t>(nunk));
+  m.exch.resize(static_cast<std::size_t>(nunk));
+  for (int W = 1; W <= nunk; ++W) {
+    const int s = w.IUNSP(W);
+    const auto i = static_cast<std::size_t>(W - 1);
+    m.vap[i] = vapour(s);
+    m.sol[i] = solid(s);
+    m.exch[i] = exchanger(s);
+  }
   m.first.assign(1, 0);
   m.entry.clear();
   for (int k = 1; k <= ne; ++k) {
@@ -156,6 +170,56 @@ const MaterialIncidence& carriers_of_materials() {
   }
   m.valid = true;
   return m;
+}
+
+// The participants of each reaction as the equilibrium rows read them: the occupied slots in
+// slot order, each with its species, whether it is a solid, its side and its coefficient, and
+// whether the first participant is a vapour species. It depends only on the model's reaction
+// table and species classes, so a reaction's list is made at its first use after a set-up (the
+// set-up forgets them, as does a new model).
+struct ReactionTerm {
+  int p;
+  bool solid, right;
+  double n;
+};
+struct ReactionTerms {
+  unsigned setup = 1;  // set-ups since the table was sized; a list made in an earlier one is stale
+  int generation = -1;
+  std::vector<unsigned> made;  // per reaction: the set-up its list was made in (0: never)
+  std::vector<unsigned char> vapour_first;
+  std::vector<std::vector<ReactionTerm>> terms;
+};
+ReactionTerms& reaction_terms() {
+  static ReactionTerms t;
+  return t;
+}
+
+const std::vector<ReactionTerm>& terms_of_reaction(int rr, bool& vapour_first) {
+  ReactionTerms& t = reaction_terms();
+  const auto& rx = data::CSOL2C.IRXSP;
+  const auto& cf = data::CSOL2C.RXCOF;
+  const auto nr = static_cast<std::size_t>(std::max<long>(rx.extent(2), 0));
+  if (t.generation != names_generation() || t.made.size() != nr) {
+    t.made.assign(nr, 0);
+    t.vapour_first.assign(nr, 0);
+    t.terms.resize(nr);
+    t.generation = names_generation();
+    t.setup = 1;
+  }
+  const auto i = static_cast<std::size_t>(rr - 1);
+  if (t.made.at(i) != t.setup) {
+    auto& list = t.terms[i];
+    list.clear();
+    for (int j = 1; j <= slots(); ++j) {
+      const int p = rx(j, rr);
+      if (p <= 0) continue;
+      list.push_back(ReactionTerm{p, numbered_solid(p) || solid(p), j > data::CSOL2F.NLEFT(rr), cf(j, rr)});
+    }
+    t.vapour_first[i] = rx(1, rr) > 0 && vapour(rx(1, rr));
+    t.made[i] = t.setup;
+  }
+  vapour_first = t.vapour_first[i] != 0;
+  return t.terms[i];
 }
 
 void assemble(double P, base::ArrayRef<double, 1> XIN) {
@@ -176,7 +240,6 @@ void assemble(double P, base::ArrayRef<double, 1> XIN) {
   }
   const int cN2 = g.NCOLPH + g.NUNK2 + 1;
   const int cL = nunk + 1, cV = nunk + 2;
-  const int nslot = slots();
   g.NEQIN = 0;
   note_assembly_columns();
 
@@ -189,11 +252,13 @@ void assemble(double P, base::ArrayRef<double, 1> XIN) {
     double m, x, x2;
   };
   KeptVector<Carrier> carriers(static_cast<std::size_t>(std::max(nunk, 0)), Carrier{});
+  const MaterialIncidence& inc = carriers_of_materials();
   for (int W = 1; W <= nunk; ++W) {
-    Carrier& u = carriers[static_cast<std::size_t>(W - 1)];
+    const auto i = static_cast<std::size_t>(W - 1);
+    Carrier& u = carriers[i];
     u.s = w.IUNSP(W);
     u.k2 = k2_of(W);
-    const bool vap = vapour(u.s), sol = solid(u.s), exch = exchanger(u.s);
+    const bool vap = inc.vap[i], sol = inc.sol[i], exch = inc.exch[i];
     u.m = NL;
     u.c = cL;
     if (vap) {
@@ -207,7 +272,6 @@ void assemble(double P, base::ArrayRef<double, 1> XIN) {
     u.x = w.XSPEC(u.s);
     u.x2 = w.XLIQ2(u.s);
   }
-  const MaterialIncidence& inc = carriers_of_materials();
   for (int k = 1; k <= g.NELEM; ++k) {
     const int r = new_row();
     R(r) = -w.ELTOT(k);
@@ -278,24 +342,22 @@ void assemble(double P, base::ArrayRef<double, 1> XIN) {
   }
 
   // Equilibrium relations.
-  const auto& rx = data::CSOL2C.IRXSP;
-  const auto& cf = data::CSOL2C.RXCOF;
   for (int q = 1; q <= g.NRXIN; ++q) {
     const int rr = w.IRXUN(q);
     const int r = new_row();
     int ws = 0;
-    for (int j = 1; j <= nslot; ++j) {
-      const int p = rx(j, rr);
-      if (p <= 0) continue;
-      if (numbered_solid(p) || solid(p)) {
+    bool vapour_first = false;
+    for (const ReactionTerm& t : terms_of_reaction(rr, vapour_first)) {
+      const int p = t.p;
+      if (t.solid) {
         ws = w.ISPUN(p);
         continue;
       }
       const int wp = w.ISPUN(p);
       if (wp < 1) continue;
-      const double n = cf(j, rr);
+      const double n = t.n;
       const double term = n * (w.UNKIN(wp) + w.GAMLN1(p));
-      if (j > data::CSOL2F.NLEFT(rr)) {
+      if (t.right) {
         R(r) += term;
         J(r, wp) = n;
       } else {
@@ -304,7 +366,7 @@ void assemble(double P, base::ArrayRef<double, 1> XIN) {
       }
     }
     R(r) -= w.ALNKIN(rr);
-    if (rx(1, rr) > 0 && vapour(rx(1, rr))) {
+    if (vapour_first) {
       R(r) -= std::log(P);
       if (g.VPFIX > 0.0) {
         R(r) -= g.ALNFIX;
@@ -794,7 +856,14 @@ void second_liquid_update(double TC, double P, int PRESCL, int NACT) {
 
 }  // namespace
 
-void forget_material_incidence() { material_incidence().valid = false; }
+void forget_material_incidence() {
+  material_incidence().valid = false;
+  ReactionTerms& t = reaction_terms();
+  if (++t.setup == 0) {  // the count wrapped: no list may look current
+    std::fill(t.made.begin(), t.made.end(), 0U);
+    t.setup = 1;
+  }
+}
 
 void forget_jacobian_rows() {
   jacobian_rows() = 0;

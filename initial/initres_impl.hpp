@@ -68,8 +68,9 @@ void complex_sites(bool& has_complex);
 // saved estimate.
 void vapour_species_entries();
 
-// Forgets which unknowns carry each material in the material balances (made again at the next
-// assembly): the set-up calls it, since it chooses the unknowns and the materials anew.
+// Forgets which unknowns carry each material in the material balances and the participant
+// lists of the reactions (made again at the next assembly): the set-up calls it, since it
+// chooses the unknowns and the materials anew.
 void forget_material_incidence();
 
 // Zeroes the Jacobian AJACIN before an assembly: with the memory shortcuts on, only the rows and
