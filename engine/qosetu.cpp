@@ -1091,7 +1091,9 @@ const LayoutKey& layout_key(int mode) {
   const auto& p = data::CSOL114;
   int rows = 0;
   const int most = std::min<int>(400, static_cast<int>(p.PRPNAM.allocated() ? p.PRPNAM.size() : 0));
-  while (rows < most && !p.PRPNAM(++rows).blank()) {
+  // A row ends the list when it is all blanks; a name is left-adjusted, so it is looked at
+  // from its first character (a scan from the end would pass its trailing blanks first).
+  while (rows < most && p.PRPNAM(++rows).view().find_first_not_of(' ') != std::string_view::npos) {
   }
   k.input(p.PRPNAM, 0, rows);
   k.input(p.PRPFLG, 0, rows);

@@ -968,7 +968,10 @@ void Solver::subsystem_bounds() {
   // left, its equilibrium equations stayed out and the point converged with a vapour that was
   // in equilibrium with neither liquid.
   if (e_.SELIM == 0.0) data::CSOL36.NSEIG.fill(0);
-  if (s_.VELIM == 0.0 && data::CSOL3G.NVEIG.allocated()) data::CSOL3G.NVEIG.fill(0);
+  // Cleared here, the vapour flags stay clear below until the vapour's own bounds: only the
+  // control items and the bound vectors are written in between.
+  const bool vapour_flags_clear = s_.VELIM == 0.0 && data::CSOL3G.NVEIG.allocated();
+  if (vapour_flags_clear) data::CSOL3G.NVEIG.fill(0);
   if (s_.VELIM == 0.0 && e_.SELIM == 0.0) return;
   auto& ictrl = data::CSOL3N.ICTRL;
   ictrl(78) = -1;
@@ -983,7 +986,7 @@ void Solver::subsystem_bounds() {
     if (p >= 1 && p <= lo.size() && p <= up.size()) lo(p) = -1e30, up(p) = 1e30;
   }
   if (s_.NVPTR > 0) {
-    data::CSOL3G.NVEIG.fill(0);
+    if (!vapour_flags_clear) data::CSOL3G.NVEIG.fill(0);
     if (s_.VELIM > 0.0 || std::abs(value(s_.NVPTR)) <= 1e-30) {
       s_.VELIM = 1.0;
       elec::vars::set(s_.NVPTR, 0.0);
