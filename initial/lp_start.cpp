@@ -106,21 +106,37 @@ void LPSUBI(int M, int N, base::ArrayRef<int, 1> ITYPE, base::ArrayRef<double, 1
     for (int i = 1; i <= M; ++i)
       if (t(i, c) != 0.0) set_bit(c, i, true);
   bool first_pivot = true;
-  std::vector<int> rows_q;
+  // The rows a pivot updates, each with its word and bit in the column masks.
+  struct RowBit {
+    int i;
+    int w;
+    std::uint64_t b;
+  };
+  std::vector<RowBit> rows_q;
   rows_q.reserve(static_cast<std::size_t>(M));
+  // Each column's price as last summed. A pivot on row p changes only the columns whose row-p
+  // entry is non-zero (and the entering column), and the basic cost it changes (row p) enters
+  // only the prices of those same columns; every other price would be summed again from the
+  // same entries in the same order, so it is kept.
+  std::vector<double> price(static_cast<std::size_t>(K) + 1, 0.0);
+  std::vector<unsigned char> stale(static_cast<std::size_t>(K) + 1, 1);
   for (int it = 1; it <= M + 50; ++it) {
     int q = 0;
     double low = 0.0;
     for (int c = 1; c <= K; ++c) {
-      const double* tc = &t(1, c);
-      const std::uint64_t* m = bits(c);
-      double z = 0.0;
-      for (int w = 0; w < words; ++w)
-        for (std::uint64_t x = m[w]; x != 0; x &= x - 1) {
-          const int i = 64 * w + __builtin_ctzll(x);
-          z += tc[i] * cb[static_cast<std::size_t>(i) + 1];
-        }
-      const double red = z - cost[c];
+      if (stale[static_cast<std::size_t>(c)]) {
+        const double* tc = &t(1, c);
+        const std::uint64_t* m = bits(c);
+        double z = 0.0;
+        for (int w = 0; w < words; ++w)
+          for (std::uint64_t x = m[w]; x != 0; x &= x - 1) {
+            const int i = 64 * w + __builtin_ctzll(x);
+            z += tc[i] * cb[static_cast<std::size_t>(i) + 1];
+          }
+        price[static_cast<std::size_t>(c)] = z;
+        stale[static_cast<std::size_t>(c)] = 0;
+      }
+      const double red = price[static_cast<std::size_t>(c)] - cost[c];
       if (red < low) {
         low = red;
         q = c;
@@ -149,19 +165,21 @@ void LPSUBI(int M, int N, base::ArrayRef<int, 1> ITYPE, base::ArrayRef<double, 1
       for (int w = 0; w < words; ++w)
         for (std::uint64_t x = m[w]; x != 0; x &= x - 1) {
           const int i = 64 * w + __builtin_ctzll(x) + 1;
-          if (i != p) rows_q.push_back(i);
+          if (i != p) rows_q.push_back(RowBit{i, w, x & (~x + 1)});
         }
     }
     for (int c = 1; c <= rhs; ++c) {
       if (c == q) continue;
+      if (c <= K && t(p, c) != 0.0) stale[static_cast<std::size_t>(c)] = 1;
       const double f = t(p, c) / piv;
       if (f == 0.0) continue;
       double* const tc = &t(1, c);
-      for (const int i : rows_q) {
-        double v = tc[i - 1] - f * tq[i - 1];
+      std::uint64_t* const bc = bits(c);
+      for (const RowBit& r : rows_q) {
+        double v = tc[r.i - 1] - f * tq[r.i - 1];
         if (std::fabs(v) < 1e-30) v = 0.0;
-        tc[i - 1] = v;
-        set_bit(c, i, v != 0.0);
+        tc[r.i - 1] = v;
+        bc[r.w] = v != 0.0 ? (bc[r.w] | r.b) : (bc[r.w] & ~r.b);
       }
       const double v = std::fabs(f) < 1e-30 ? 0.0 : f;
       t(p, c) = v;
@@ -175,7 +193,9 @@ void LPSUBI(int M, int N, base::ArrayRef<int, 1> ITYPE, base::ArrayRef<double, 1
             set_bit(c, i, false);
           }
       first_pivot = false;
+      std::fill(stale.begin(), stale.end(), 1);
     }
+    stale[static_cast<std::size_t>(q)] = 1;
     for (int i = 1; i <= M; ++i) t(i, q) = 0.0;
     t(p, q) = 1.0;
     std::fill(bits(q), bits(q) + words, std::uint64_t{0});
