@@ -227,10 +227,15 @@ void assemble(double P, base::ArrayRef<double, 1> XIN) {
   auto& w = W();
   const auto& a = data::CSOL2A;
   const auto& e = data::CSOL2E;
-  auto& J = w.AJACIN;
-  auto& R = w.RESIN;
+  w.RESIN.fill(0.0);
+  // The residuals and the Jacobian through local views: their storage stays where it is for the
+  // whole assembly, and the views keep its address and leading extent out of memory.
+  double* const res = w.RESIN.data();
+  double* const jac = w.AJACIN.data();
+  const long ld = w.AJACIN.extent(1);
+  const auto R = [res](int r) -> double& { return res[r - 1]; };
+  const auto J = [jac, ld](int r, int c) -> double& { return jac[(r - 1) + ld * (c - 1)]; };
   const int nunk = g.NUNKIN;
-  R.fill(0.0);
   const double NL = g.AMLIQ, NV = g.AMVAP, N2 = g.AMORG;
   g.NCOLPH = nunk + 1;
   if (a.NP >= 1 && nunk >= 1) {
