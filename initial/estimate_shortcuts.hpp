@@ -1,5 +1,5 @@
 // Work of the initial estimate that is skipped, or storage kept, because its result is never
-// read (initial/initres_eval.cpp, initial/initres_setup.cpp).
+// read or is already at hand (initial/initres_eval.cpp, initial/initres_setup.cpp).
 #pragma once
 
 namespace elec {
@@ -17,6 +17,13 @@ namespace elec {
 //   species amounts; each call writes the amounts and sets them back to zero when done, instead
 //   of zeroing the whole vector every time. A call made while the kept vector is in use gets a
 //   fresh one.
+// - Within one run of the initialisation solver the liquid activity update (code 2 without the
+//   exchanger's activities, whose code 33 also writes the exchanger's variables) hands back the
+//   coefficients of its last call when it is given bit for bit the same amounts, temperature,
+//   pressure and regression switch: a pass whose Newton iteration ends where it started gives
+//   the update the inputs of the pass before. The switches EQPROP sets (KREFRESH, LAGSW) are
+//   set as that call left them. The kept result is dropped when a run starts and when it ends,
+//   so nothing passes from one call to the next (initial/initres_eval.cpp, ActivityRunScope).
 // - The set-up's work arrays (CSOL139, CSOL150: made at every set-up, their storage kept between
 //   runs) and the run's per-species arrays (UNKIN, XSPEC, XVAPIN, SCTIN, GAMLN1, GAMLN2, UNKL2,
 //   XLIQ2, DISTLN, IPPTIN, IPRESN: made at every run) are written only at species and unknown

@@ -3,6 +3,7 @@
 // activity coefficients of the liquids and the vapour.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/solve_memory.hpp"
@@ -550,6 +551,59 @@ struct ZeroStateHold {
   }
 };
 
+// The last liquid activity update of the running initialisation solver (with the estimate's
+// shortcuts on): what it was given and what it gave. A pass whose Newton iteration ends without
+// moving the unknowns hands the update the same amounts at the same temperature and pressure as
+// the pass before; the coefficients are then those of that call. Only the activities of code 2
+// without the exchanger's are kept (code 33 also writes the exchanger's variables).
+struct LastActivity {
+  int runs = 0;  // runs of the initialisation solver in progress
+  bool valid = false;
+  int code = 0, regression = 0;
+  double tc = 0.0, p = 0.0;
+  std::vector<double> amounts;  // n(1..NU)
+  std::vector<double> g;
+  int krefresh = 0, lagsw = 0;  // what EQPROP left in these
+};
+LastActivity& last_activity() {
+  static LastActivity l;
+  return l;
+}
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// True when the last update was given exactly these inputs: G then gets its result and the
+// flags EQPROP sets are set as that call left them.
+bool repeated_activity(int code, double TC, double P, const std::vector<double>& n, std::vector<double>& g) {
+  const LastActivity& l = last_activity();
+  const auto nu = static_cast<std::size_t>(data::CSOL2A.NU);
+  if (!l.valid || l.runs < 1 || l.code != code || l.regression != data::CUNTHM.IREGPS || !same_bits(l.tc, TC) ||
+      !same_bits(l.p, P) || l.amounts.size() != nu || n.size() < nu + 1 ||
+      std::memcmp(l.amounts.data(), n.data() + 1, nu * sizeof(double)) != 0)
+    return false;
+  g.assign(l.g.begin(), l.g.end());
+  data::CUNTHM.KREFRESH = l.krefresh;
+  G().LAGSW = l.lagsw;
+  return true;
+}
+
+void keep_activity(int code, double TC, double P, int regression, const std::vector<double>& n,
+                   const std::vector<double>& g) {
+  LastActivity& l = last_activity();
+  const auto nu = static_cast<std::size_t>(data::CSOL2A.NU);
+  l.valid = false;
+  if (l.runs < 1 || n.size() < nu + 1) return;
+  l.code = code;
+  l.regression = regression;
+  l.tc = TC;
+  l.p = P;
+  l.amounts.assign(n.begin() + 1, n.begin() + 1 + static_cast<std::ptrdiff_t>(nu));
+  l.g.assign(g.begin(), g.end());
+  l.krefresh = data::CUNTHM.KREFRESH;
+  l.lagsw = G().LAGSW;
+  l.valid = true;
+}
+
 // ln activity coefficients of the liquid whose amounts are n (species 1..NU).
 // G gets NU + 1 entries, entry 0 unused. EXCHANGER adds the exchanger's activities (code 33)
 // after code 2 when the model has an exchanger: only for the first liquid, since code 33 also
@@ -557,6 +611,9 @@ struct ZeroStateHold {
 void activity(int code, double TC, double P, const std::vector<double>& n, std::vector<double>& g,
               bool exchanger = false) {
   const int S = data::PROBQO.MAXSPE, nu = data::CSOL2A.NU;
+  const bool with_exchanger = exchanger && code == 2 && G().ISOLON > 0;
+  const bool reusable = estimate_shortcuts::enabled() && !with_exchanger;
+  if (reusable && repeated_activity(code, TC, P, n, g)) return;
   const auto len = static_cast<std::size_t>(2 * std::max(S, nu) + 10);
   ZeroState& z = zero_state();
   const bool kept = estimate_shortcuts::enabled() && !z.in_use;
@@ -572,10 +629,12 @@ void activity(int code, double TC, double P, const std::vector<double>& n, std::
   int cnt = 0, ierr = 0;
   const int keep = data::CUNTHM.IREGPS;
   EQPROP(code, TC, P, state, cnt, gam.data(), ierr);
-  if (exchanger && code == 2 && G().ISOLON > 0) EQPROP(33, TC, P, state, cnt, gam.data(), ierr);
+  if (with_exchanger) EQPROP(33, TC, P, state, cnt, gam.data(), ierr);
   data::CUNTHM.IREGPS = keep;
   g.assign(static_cast<std::size_t>(nu) + 1, 0.0);
   for (int i = 1; i <= nu; ++i) g[static_cast<std::size_t>(i)] = gam[static_cast<std::size_t>(i - 1)];
+  if (reusable) keep_activity(code, TC, P, keep, n, g);
+  else last_activity().valid = false;
 }
 
 // Fugacity coefficients of the vapour y (NP entries); LIMIT bounds them to 0.3 .. 30. Returns
@@ -868,6 +927,18 @@ void forget_material_incidence() {
     std::fill(t.made.begin(), t.made.end(), 0U);
     t.setup = 1;
   }
+}
+
+ActivityRunScope::ActivityRunScope() {
+  LastActivity& l = last_activity();
+  ++l.runs;
+  l.valid = false;
+}
+
+ActivityRunScope::~ActivityRunScope() {
+  LastActivity& l = last_activity();
+  --l.runs;
+  l.valid = false;
 }
 
 void forget_jacobian_rows() {

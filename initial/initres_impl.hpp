@@ -73,6 +73,17 @@ void vapour_species_entries();
 // chooses the unknowns and the materials anew.
 void forget_material_incidence();
 
+// While one lives a run of the initialisation solver is in progress: the liquid activity
+// update may hand back the result of its last call when called again with the same inputs (see
+// initial/estimate_shortcuts.hpp). That result is dropped when a run starts and when it ends.
+class ActivityRunScope {
+ public:
+  ActivityRunScope();
+  ~ActivityRunScope();
+  ActivityRunScope(const ActivityRunScope&) = delete;
+  ActivityRunScope& operator=(const ActivityRunScope&) = delete;
+};
+
 // Zeroes the Jacobian AJACIN before an assembly: with the memory shortcuts on, only the rows and
 // columns an assembly (or the difference Jacobian, which writes the assembled rows) has reached
 // since it was last zeroed, the entries past them still holding zeros; the whole array with

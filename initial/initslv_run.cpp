@@ -1834,6 +1834,7 @@ void vapour_species_entries() {
 }
 
 void solver_run(int MODE, double& TC, double& PATM, base::ArrayRef<double, 1> VALI, int& IERR) {
+  const ActivityRunScope run_scope;
   Solver s(MODE, TC, PATM, VALI, IERR);
   s.run();
 }
