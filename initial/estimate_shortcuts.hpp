@@ -23,7 +23,11 @@ namespace elec {
 //   pressure and regression switch: a pass whose Newton iteration ends where it started gives
 //   the update the inputs of the pass before. The switches EQPROP sets (KREFRESH, LAGSW) are
 //   set as that call left them. The kept result is dropped when a run starts and when it ends,
-//   so nothing passes from one call to the next (initial/initres_eval.cpp, ActivityRunScope).
+//   so nothing passes from one call to the next (initial/initres_eval.cpp, RunScope).
+// - Within one run the set-ups keep the assembly's lists of the unknowns carrying each material
+//   and of each reaction's participants: they are made from the model's tables, which a run
+//   does not change, and the material lists are made again whenever the unknowns or the
+//   materials differ from those they were made for. A run starts and ends with none.
 // - The set-up's work arrays (CSOL139, CSOL150: made at every set-up, their storage kept between
 //   runs) and the run's per-species arrays (UNKIN, XSPEC, XVAPIN, SCTIN, GAMLN1, GAMLN2, UNKL2,
 //   XLIQ2, DISTLN, IPPTIN, IPRESN: made at every run) are written only at species and unknown

@@ -106,10 +106,14 @@ void note_assembly_columns() {
   jacobian_columns() = std::max(jacobian_columns(), last);
 }
 
-int new_row() {
+[[noreturn, gnu::cold, gnu::noinline]] void too_many_rows() {
+  FTNSTOP("INITRES:  more equations than the reduced problem holds");
+}
+
+inline int new_row() {
   auto& g = G();
   ++g.NEQIN;
-  if (g.NEQIN > W().RESIN.size()) FTNSTOP("INITRES:  more equations than the reduced problem holds");
+  if (g.NEQIN > W().RESIN.size()) too_many_rows();
   jacobian_rows() = std::max(jacobian_rows(), g.NEQIN);
   return g.NEQIN;
 }
@@ -139,10 +143,10 @@ const MaterialIncidence& carriers_of_materials() {
   const auto& w = W();
   const int nunk = std::max(G().NUNKIN, 0), ne = std::max(G().NELEM, 0);
   MaterialIncidence& m = material_incidence();
-  bool same = m.valid && m.species.size() == static_cast<std::size_t>(nunk) &&
-              m.codes.size() == static_cast<std::size_t>(ne);
-  for (int W = 1; same && W <= nunk; ++W) same = m.species[static_cast<std::size_t>(W - 1)] == w.IUNSP(W);
-  for (int k = 1; same && k <= ne; ++k) same = m.codes[static_cast<std::size_t>(k - 1)] == w.IELEM(k);
+  const bool same = m.valid && m.species.size() == static_cast<std::size_t>(nunk) &&
+                    m.codes.size() == static_cast<std::size_t>(ne) &&
+                    std::equal(m.species.begin(), m.species.end(), w.IUNSP.data()) &&
+                    std::equal(m.codes.begin(), m.codes.end(), w.IELEM.data());
   if (same) return m;
   m.species.resize(static_cast<std::size_t>(nunk));
   m.codes.resize(static_cast<std::size_t>(ne));
@@ -929,17 +933,21 @@ void forget_material_incidence() {
   }
 }
 
-ActivityRunScope::ActivityRunScope() {
+RunScope::RunScope() {
   LastActivity& l = last_activity();
   ++l.runs;
   l.valid = false;
+  forget_material_incidence();
 }
 
-ActivityRunScope::~ActivityRunScope() {
+RunScope::~RunScope() {
   LastActivity& l = last_activity();
   --l.runs;
   l.valid = false;
+  forget_material_incidence();
 }
+
+bool run_in_progress() { return last_activity().runs > 0; }
 
 void forget_jacobian_rows() {
   jacobian_rows() = 0;

@@ -69,20 +69,25 @@ void complex_sites(bool& has_complex);
 void vapour_species_entries();
 
 // Forgets which unknowns carry each material in the material balances and the participant
-// lists of the reactions (made again at the next assembly): the set-up calls it, since it
-// chooses the unknowns and the materials anew.
+// lists of the reactions (made again at the next assembly). Both depend only on the unknowns
+// and materials (checked at each use) and on the model's tables: a run of the initialisation
+// solver forgets them when it starts and ends and keeps them over its set-ups with the
+// estimate's shortcuts on; a set-up outside a run, or with the shortcuts off, forgets them.
 void forget_material_incidence();
 
 // While one lives a run of the initialisation solver is in progress: the liquid activity
-// update may hand back the result of its last call when called again with the same inputs (see
-// initial/estimate_shortcuts.hpp). That result is dropped when a run starts and when it ends.
-class ActivityRunScope {
+// update may hand back the result of its last call when called again with the same inputs, and
+// the set-ups keep the assembly's material and reaction lists (see
+// initial/estimate_shortcuts.hpp). Both are dropped when a run starts and when it ends.
+class RunScope {
  public:
-  ActivityRunScope();
-  ~ActivityRunScope();
-  ActivityRunScope(const ActivityRunScope&) = delete;
-  ActivityRunScope& operator=(const ActivityRunScope&) = delete;
+  RunScope();
+  ~RunScope();
+  RunScope(const RunScope&) = delete;
+  RunScope& operator=(const RunScope&) = delete;
 };
+// True while a run of the initialisation solver is in progress.
+bool run_in_progress();
 
 // Zeroes the Jacobian AJACIN before an assembly: with the memory shortcuts on, only the rows and
 // columns an assembly (or the difference Jacobian, which writes the assembled rows) has reached

@@ -643,7 +643,7 @@ void setup(double TC, double P, base::ArrayRef<double, 1> XIN, int& ISTAT) {
   auto& g = data::CENGIN;
   auto& w = data::CSOL139;
   ISTAT = 0;
-  forget_material_incidence();
+  if (!(estimate_shortcuts::enabled() && run_in_progress())) forget_material_incidence();
   create_structure();
   int nsld = 0;
   for (int s = 1; s <= a.NU; ++s)

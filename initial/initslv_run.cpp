@@ -822,8 +822,11 @@ Next Solver::after_newton() {
   // What changed most: a species (named only when the line is written) or a phase amount.
   int what_s = 0;
   std::string_view what;
-  prev_u.resize(static_cast<std::size_t>(w.UNKIN.size()) + 1, 0.0);
-  prev_u2.resize(static_cast<std::size_t>(w.UNKIN.size()) + 1, 0.0);
+  // The previous values are read and written at unknown numbers only (1..NUNKIN); entries not
+  // written yet read 0.
+  const auto need = static_cast<std::size_t>(std::max(nunk, 0)) + 1;
+  if (prev_u.size() < need) prev_u.resize(need, 0.0);
+  if (prev_u2.size() < need) prev_u2.resize(need, 0.0);
   auto change = [](double now, double before) {
     return std::fabs(now) > 0.01 ? std::fabs((now - before) / now) : std::fabs(now - before);
   };
@@ -1834,7 +1837,7 @@ void vapour_species_entries() {
 }
 
 void solver_run(int MODE, double& TC, double& PATM, base::ArrayRef<double, 1> VALI, int& IERR) {
-  const ActivityRunScope run_scope;
+  const RunScope run_scope;
   Solver s(MODE, TC, PATM, VALI, IERR);
   s.run();
 }
