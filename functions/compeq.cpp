@@ -469,8 +469,6 @@ TableStamp table_stamp() {
           data::CSOL3B.NAMEV.allocated() ? data::CSOL3B.NAMEV.data() : nullptr};
 }
 
-bool text_reuse_on = true;
-
 constexpr std::size_t kMaxPlans = 2048;
 
 PlanStore& plan_store() {
@@ -492,8 +490,8 @@ bool names_current(const Plan& plan) {
 
 }  // namespace
 
-void text_reuse::set_enabled(bool on) { text_reuse_on = on; }
-bool text_reuse::enabled() { return text_reuse_on; }
+bool text_reuse::detail::on = true;
+void text_reuse::set_enabled(bool on) { detail::on = on; }
 
 bool compeq::current(const Plan& plan) {
   const TableStamp now = table_stamp();

@@ -48,8 +48,11 @@ void variable_values(const Plan& plan, double* out);
 // reads nothing else), as at the steps of the numerical derivatives that move one unknown and
 // leave most terms' variables as they were. `set_enabled(false)` turns the reuse off.
 namespace text_reuse {
+namespace detail {
+extern bool on;  // the switch, set through set_enabled; read inline at every text term
+}  // namespace detail
 void set_enabled(bool on);
-bool enabled();
+inline bool enabled() { return detail::on; }
 }  // namespace text_reuse
 
 }  // namespace elec

@@ -51,7 +51,8 @@ int ion_position(int s) {
 }
 
 // The built-in ion-interaction form of entry I (a species).
-double built_in_form(int I) {
+// Kept out of line: the activity-model entries above it are the ones called at every evaluation.
+[[gnu::noinline]] double built_in_form(int I) {
   const auto& e = data::CSOL2E;
   const auto& st = data::CSETUP;
   const int nu = data::CSOL2A.NU;

@@ -128,14 +128,15 @@ constexpr auto kRun = []<int... f>(std::integer_sequence<int, f...>) {
 double USVAL(int K) {
   const auto& x = data::CSOL99;
   const auto& f100 = data::CSOL100;
-  if (K < 1 || K > f100.A1.size() || K > x.EXTRM3.size()) return 0.0;
+  // An absent table has no extents: the range checks by extent also cover a table not created.
+  if (vars::outside(K, f100.A1.extent(1)) || vars::outside(K, x.EXTRM3.extent(1))) return 0.0;
   int f = f100.A1(K);
-  if (f < 1 || f > 32) f = 1;
+  if (vars::outside(f, 32)) f = 1;
   if (f == 22 || f == 29) return 0.0;
   const int first = x.EXTRM3(K);
   // Every argument entry the function reads must lie in the argument tables.
   const int used = kUsed[static_cast<std::size_t>(f)];
-  const base::idx nargs = std::min({x.EXARGI.size(), x.EXARGV.size(), f100.A2.size(),
+  const base::idx nargs = std::min({x.EXARGI.extent(1), x.EXARGV.extent(1), f100.A2.extent(1),
                                     static_cast<base::idx>(data::CSOLRD.NEXARG)});
   if (first < 1 || first + used - 1 > nargs) return 0.0;
   return kRun[static_cast<std::size_t>(f)](first);

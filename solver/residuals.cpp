@@ -29,6 +29,7 @@
 #include "services/streams.hpp"
 #include "solver/solver.hpp"
 #include "solver/solver_util.hpp"
+#include "thermo/vars.hpp"
 
 namespace elec {
 
@@ -49,8 +50,9 @@ struct Segments {
 Segments segments(int t) {
   const auto& x = data::CSOL99;
   const int first = x.EXTRM4(t);
-  const int last = t + 1 <= x.EXTRM4.size() ? x.EXTRM4(t + 1) - 1 : first - 1;
-  return {first, std::max(0, std::min<int>(last, x.EXNAME.size()) - first + 1)};
+  // (An absent table has no extent.)
+  const int last = t + 1 <= x.EXTRM4.extent(1) ? x.EXTRM4(t + 1) - 1 : first - 1;
+  return {first, std::max(0, std::min<int>(last, x.EXNAME.extent(1)) - first + 1)};
 }
 
 // The text of term t in the work text.
@@ -78,10 +80,8 @@ struct KeptText {
   double value = 0.0;
   std::vector<double> inputs;
 };
-std::vector<KeptText>& kept_texts() {
-  static std::vector<KeptText> kept;
-  return kept;
-}
+std::vector<KeptText> kept_text_store;
+std::vector<KeptText>& kept_texts() { return kept_text_store; }
 
 bool same_segments(const KeptText& k, Segments g) {
   const std::size_t bytes = 16 * static_cast<std::size_t>(g.n);
@@ -148,9 +148,10 @@ double term_value(int t) { return term_value(t, data::CSOL99.EXTRM1(t)); }
 int first_term(int e) { return data::CSOL99.EXEQPT(e); }
 int end_term(int e) { return data::CSOL99.EXEQPT(e + 1); }
 
+// (An absent table has no extent.)
 int definition_level(int e) {
   const auto& lv = data::CENGIN.NDEFLV;
-  return lv.allocated() && e <= lv.size() ? lv(e) : 0;
+  return vars::outside(e, lv.extent(1)) ? 0 : lv(e);
 }
 
 // The equations of block k: NDIRLS(NDIR(k,1)) .. NDIRLS(NDIR(k,1) + NDIR(k,2) - 1).
@@ -205,7 +206,7 @@ void DEFEVAL() {
         if (kind == 4) h = term_value(t, kind);
         else if (kind >= 1 && kind <= 3) h += term_value(t, kind);
       }
-      if (v >= 1 && v <= l.N(1)) {
+      if (!vars::outside(v, l.N(1))) {  // (the model reader refuses a negative count)
         const int p = l.KV(8, v);
         if (p >= 1) l.AV(p) = h;
       }
@@ -326,7 +327,7 @@ void SPDEFN(int IMODE) {
   const int neq = l.N(2);
   const base::idx nav = l.AV.size();
   for (int e = 0; e < neq; ++e)
-    if (defav[e] >= 1 && remov[e] != 1 && defav[e] <= nav) av[defav[e] - 1] = 0.0;
+    if (!vars::outside(defav[e], nav) && remov[e] != 1) av[defav[e] - 1] = 0.0;
   SPEVFT(12, data::CSOL3M.NADIR(12, 1));
 }
 
