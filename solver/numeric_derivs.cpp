@@ -88,6 +88,9 @@ struct Saved {
   std::vector<Stored> stored;    // the variables of kinds 2, 3, 21, 24, 29 and 36
   std::vector<ReactionRows> reactions;  // the reactions with a row in the reduced system
   std::vector<ActivityTerm> terms;
+  std::vector<int> unread;       // the definitions a species step leaves out (read_unread)
+  std::vector<int> candidate;    // read_unread's marks per variable and per equation
+  std::vector<char> listed;
   std::vector<double> section13;
   KeptWork work;  // the built-in functions' work vectors
   std::vector<double> vapour, phi;
@@ -163,6 +166,63 @@ int nq() { return data::CENGIN.NQBAL; }
 int two_slot(int k) { return nk() + nq() + data::CENGIN.NRGDEP + 8 + k; }
 int volume_row() { return slot_row(nk() + nq() + 5); }
 bool volume_present() { return solver::slot_alg(nk() + nq() + 5) != 0; }
+
+// The definitions a species step of a refresh (INUMER < 1, every definition evaluated) need not
+// evaluate: those of the enthalpy (type 7), compressibility (9) and volume (12) types whose
+// variable the pass does not read (of no kind it stores, not the liquid density) and which no
+// other equation but the algebraic ones lists, by the variable or by the equation's number
+// (the definitions and substitutions evaluated in the step compute nothing from them). The
+// pass puts every variable back at its saved value when it ends, these included.
+void read_unread(Saved& w) {
+  w.unread.clear();
+  const auto& l = data::CSOL3L;
+  const auto& c5 = data::CSOL5C;
+  const auto& pairs = data::CSOL3M.NZPAIR;
+  const int neq = l.N(2), nvar = l.N(1);
+  // Per variable: the definition that may be left out (-1 when two define it, 0 none); per
+  // equation: 1 a definition that may be left out, 2 one that another equation lists.
+  auto& candidate = w.candidate;
+  auto& mark = w.listed;
+  candidate.assign(static_cast<std::size_t>(std::max(nvar, 0)) + 1, 0);
+  mark.assign(static_cast<std::size_t>(std::max(neq, 0)) + 1, 0);
+  bool any = false;
+  for (int e = 1, first = 0; e <= neq; first += std::max(0, l.KE(5, e)), ++e) {
+    const int ty = table_at(c5.NDEFTY, e);
+    if (ty != 7 && ty != 9 && ty != 12) continue;
+    const int v = solver::defined_variable(e, first);
+    if (v < 1 || v == data::CSETUP.NDLPTR) continue;
+    const int kind = nwha(v);
+    if (kind == 2 || kind == 3 || kind == 21 || kind == 24 || kind == 29 || kind == 36) continue;
+    int& c = candidate[static_cast<std::size_t>(v)];
+    if (c != 0) {
+      if (c > 0) mark[static_cast<std::size_t>(c)] = 0;
+      c = -1;
+      continue;
+    }
+    c = e;
+    mark[static_cast<std::size_t>(e)] = 1;
+    any = true;
+  }
+  if (!any || !pairs.allocated()) return;
+  const long entries = pairs.extent(1);
+  const int* type = pairs.data();
+  const int* item = pairs.data() + entries;
+  for (int e = 1, first = 0; e <= neq; first += std::max(0, l.KE(5, e)), ++e) {
+    if (l.KE(1, e) == 1) continue;
+    const long last = std::min<long>(first + std::max(0, l.KE(5, e)), entries);
+    for (long k = first; k < last; ++k) {
+      const int t = type[k], it = item[k];
+      if (t == 1 && it >= 1 && it <= nvar) {
+        const int j = candidate[static_cast<std::size_t>(it)];
+        if (j > 0 && j != e) mark[static_cast<std::size_t>(j)] = 2;
+      } else if (t == 2 && it >= 1 && it <= neq && it != e && mark[static_cast<std::size_t>(it)] != 0) {
+        mark[static_cast<std::size_t>(it)] = 2;
+      }
+    }
+  }
+  for (int j = 1; j <= neq; ++j)
+    if (mark[static_cast<std::size_t>(j)] == 1) w.unread.push_back(j);
+}
 
 // Reads the reactions with a row in the reduced system and the terms of their equilibrium
 // relations that the species columns take (codes 1 to 7, up to the first empty position).
@@ -390,6 +450,7 @@ void SPNUMR(int INUMER) {
   // Stage 1.
   read_layout(w);
   read_reactions(w);
+  if (INUMER < 1) read_unread(w);
   trace(4, "SPNUMR, ENTERING");
   int refresh = 0;
   if (st.NVOLPT >= 1) refresh = (l.ITER - 1) % (status(st.NVOLPT) == 2 ? 2 : 10);
@@ -439,8 +500,11 @@ void SPNUMR(int INUMER) {
     const int v = table_at(data::CSOL5D.NALOC, s);
     if (v < 1 || v > nvar || l.KV(8, v) < 1) continue;
     if (status(v) != 2) {
-      if (INUMER < 1)
+      if (INUMER < 1) {
         for (int j = 1; j <= neq; ++j) remov(j) = 0;
+        // The definitions whose values nothing in the step reads are left out (read_unread).
+        for (const int j : w.unread) remov(j) = 1;
+      }
       const double x = l.AV(l.KV(8, v));
       const double h = solver::species_step(x);
       l.AV(l.KV(8, v)) = x + h;
