@@ -18,11 +18,24 @@ namespace {
 constexpr int kAqueousActivity = 2;       // kind code of an aqueous activity coefficient
 constexpr int kSecondLiquidActivity = 29;  // kind code of a second-liquid activity coefficient
 
+// A named variable with a value position: the position and its value before the step.
+struct Placed {
+  int pos;
+  double value;
+};
+// An activity-coefficient variable whose difference the sums take: its number, kind, species,
+// value position (0 without one) and value before the step (0 without a position).
+struct Activity {
+  int v, kind, sp, pos;
+  double value;
+};
+
 // Buffers of the saved state, kept between calls so that a repeated evaluation allocates
 // nothing once they have their size.
 struct Saved {
-  std::vector<int> pos;  // value position of each named variable in AV (0 without one)
-  std::vector<double> values, section13;
+  std::vector<Placed> placed;        // every named variable with a value position, in order
+  std::vector<Activity> activities;  // in the order of their numbers
+  std::vector<double> section13;
   std::vector<int> remov;
   KeptWork work;        // the built-in functions' work vectors
   KValueState kvalues;                // the equilibrium constants of the unstepped state
@@ -47,15 +60,34 @@ void DERIVT() {
 
   static Saved saved;
   // The positions are read once: the step moves values, not the layout.
-  saved.pos.assign(static_cast<std::size_t>(nvar) + 1, 0);
-  saved.values.assign(static_cast<std::size_t>(nvar) + 1, 0.0);
-  for (int v = 1; v <= nvar; ++v) {
-    const int p = l.KV(8, v);
-    if (p < 1 || p > l.AV.size()) continue;
-    saved.pos[static_cast<std::size_t>(v)] = p;
-    saved.values[static_cast<std::size_t>(v)] = l.AV(p);
+  const auto& c = data::CSOL5C;
+  const auto& e = data::CSOL2E;
+  const int nu = data::CSOL2A.NU;
+  // Room for every variable; the lists then hold the first `placed` and `activities` entries.
+  saved.placed.resize(static_cast<std::size_t>(nvar));
+  saved.activities.resize(static_cast<std::size_t>(nvar));
+  int placed = 0, activities = 0;
+  {
+    const double* av = l.AV.data();
+    const long nav = l.AV.size();
+    Placed* to = saved.placed.data();
+    Activity* act = saved.activities.data();
+    for (int v = 1; v <= nvar; ++v) {
+      const int p = l.KV(8, v);
+      const bool at = p >= 1 && p <= nav;
+      const double x = at ? av[p - 1] : 0.0;
+      if (at) to[placed++] = {p, x};
+      const int kind = c.NWHA(v);
+      if (kind != kAqueousActivity && kind != kSecondLiquidActivity) continue;
+      const int sp = c.NIRUP(v);
+      if (sp < 1 || sp > nu || e.ICPM(sp) + e.ICPI(sp) >= 1) continue;
+      act[activities++] = {v, kind, sp, at ? p : 0, x};
+    }
   }
-  saved.remov.assign(remov.begin(), remov.begin() + neq);
+  const int* defin = c.NDEFIN.data();
+  const int* defty = c.NDEFTY.data();
+  int* rv = remov.data();
+  saved.remov.assign(rv, rv + neq);
   const int s13 = m.NADIR(13, 1), n13 = std::max(0, m.NADIR(13, 2));
   saved.section13.assign(static_cast<std::size_t>(n13), 0.0);
   for (int i = 0; i < n13; ++i) saved.section13[static_cast<std::size_t>(i)] = l.AV(s13 + i);
@@ -71,35 +103,27 @@ void DERIVT() {
   l.AV(tpos) = t0 + dt;
 
   const int model = data::CSOL127.MSEFRAME;
-  const auto& defin = data::CSOL5C.NDEFIN;
-  const auto& defty = data::CSOL5C.NDEFTY;
   const bool second_liquid = s.NTOPT >= 1;
   const bool second_liquid_empty = second_liquid && value_at(s.NTOPT) <= 0.0;
-  for (int j = 1; j <= neq; ++j) {
-    const int ty = defty(j);
+  for (int j = 0; j < neq; ++j) {
+    const int ty = defty[j];
     bool skip;
     if (model == 1) skip = ty == 2 || (ty == 3 && second_liquid_empty);
     else skip = ty == 2 || ty == 3;
-    remov(j) = skip ? 1 : defin(j);
+    rv[j] = skip ? 1 : defin[j];
   }
   INTER1(t0 + dt);
   SPDEFN(2);
 
-  const auto& c = data::CSOL5C;
-  const auto& e = data::CSOL2E;
   const auto& d = data::CSOL5D;
-  const int nu = data::CSOL2A.NU;
   // A model without the aqueous liquid amount has no weight for the aqueous sum: it stays 0.
   const double liquid = s.NLIQPT > 0 ? value_at(s.NLIQPT) : 0.0;
   const bool organic = model == 1 && s.NTOPT > 0 && value_at(s.NTOPT) > 0.0;
-  for (int v = 1; v <= nvar; ++v) {
-    const int kind = c.NWHA(v);
-    if (kind != kAqueousActivity && kind != kSecondLiquidActivity) continue;
-    const int sp = c.NIRUP(v);
-    if (sp < 1 || sp > nu || e.ICPM(sp) + e.ICPI(sp) >= 1) continue;
-    const int p = saved.pos[static_cast<std::size_t>(v)];
-    const double g = ((p >= 1 ? l.AV(p) : 0.0) - saved.values[static_cast<std::size_t>(v)]) / dt;
-    if (kind == kAqueousActivity) {
+  for (int i = 0; i < activities; ++i) {
+    const Activity& a = saved.activities[static_cast<std::size_t>(i)];
+    const int sp = a.sp;
+    const double g = ((a.pos >= 1 ? l.AV(a.pos) : 0.0) - a.value) / dt;
+    if (a.kind == kAqueousActivity) {
       const bool member = sp == 1 || ((e.IION(sp) + e.IAQ(sp)) != 0 && data::CSOL5H.IELIM(sp) != 0);
       if (member && liquid != 0.0) en.TDSUM += g * value_at(d.NVLOC(sp));
     } else if (organic && data::CSOL5N.IELIM2(sp) != 0) {
@@ -107,13 +131,15 @@ void DERIVT() {
     }
   }
 
-  for (int v = 1; v <= nvar; ++v)
-    if (const int p = saved.pos[static_cast<std::size_t>(v)]; p >= 1) l.AV(p) = saved.values[static_cast<std::size_t>(v)];
+  {
+    double* av = l.AV.data();
+    for (int i = 0; i < placed; ++i) av[saved.placed[static_cast<std::size_t>(i)].pos - 1] = saved.placed[static_cast<std::size_t>(i)].value;
+  }
   for (int i = 0; i < n13; ++i) l.AV(s13 + i) = saved.section13[static_cast<std::size_t>(i)];
   l.AV(tpos) = t0;
   INTER1(t0);
   saved.kvalues.put_back();
-  for (int j = 1; j <= neq; ++j) remov(j) = saved.remov[static_cast<std::size_t>(j - 1)];
+  std::copy(saved.remov.begin(), saved.remov.end(), remov.data());
   saved.work.put_back();
 }
 

@@ -506,8 +506,21 @@ void solver::analytic_jacobian(int INUMER, int& N) {
   } else {
     auto& nm = data::CSOL3N;
     const int base = data::CSOL3M.NADIR(50, 1);
-    for (int r = 1; r <= n; ++r)
-      for (int c = 1; c <= n; ++c) F_RMATRIXSETVALUE_1(nm.HANEWT, nm.ANEWT, base + (r - 1) * n + c - 1, jac_get(r, c));
+    const auto& aj = jac.AJAC;
+    const bool dense = nm.HANEWT < 0 && jac.HAJAC < 0 && nm.ANEWT.allocated() && aj.allocated() && n >= 1 &&
+                       base >= 1 && n <= aj.extent(1) && n <= aj.extent(2) &&
+                       static_cast<long long>(base) - 1 + static_cast<long long>(n) * n <= nm.ANEWT.size();
+    if (dense) {
+      // Both in their dense form and the block inside both: the same copy by plain indexing.
+      const double* from = aj.data();
+      const long long ld = aj.extent(1);
+      double* to = nm.ANEWT.data() + (base - 1);
+      for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) to[static_cast<long long>(r) * n + c] = from[r + ld * c];
+    } else {
+      for (int r = 1; r <= n; ++r)
+        for (int c = 1; c <= n; ++c) F_RMATRIXSETVALUE_1(nm.HANEWT, nm.ANEWT, base + (r - 1) * n + c - 1, jac_get(r, c));
+    }
   }
   trace(2, "SPANAL, LEAVING");
 }

@@ -204,7 +204,9 @@ void SPEXC2(int& IDONE, double& RNORM, int NKINR, int& NFREQ, int& IFLAG) {
     const int first = std::max(1, m.NADIR(50, 1));
     long long used = static_cast<long long>(order) * order;
     if (n.HA1 < 0) used = std::min<long long>(used, static_cast<long long>(n.A1.size()) - first + 1);
-    for (long long k = 0; k < used; ++k) F_RMATRIXDELETEVALUE_1(n.HA1, n.A1, static_cast<int>(first + k));
+    if (n.HA1 < 0 && n.A1.allocated() && used > 0) std::fill_n(n.A1.data() + (first - 1), used, 0.0);
+    else
+      for (long long k = 0; k < used; ++k) F_RMATRIXDELETEVALUE_1(n.HA1, n.A1, static_cast<int>(first + k));
   }
   if (l.ITER <= 1) {
     SPFNEV();

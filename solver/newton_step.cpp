@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "base/format.hpp"
+#include "base/fstring.hpp"
 #include "data/records.hpp"
 #include "numerics/dense_solvers.hpp"
 #include "numerics/kept_storage.hpp"
@@ -66,6 +67,14 @@ std::string_view trimmed(const std::string& s) {
   return e == std::string::npos ? std::string_view() : std::string_view(s).substr(0, e + 1);
 }
 
+// The name of variable v as name_of gives it, without a copy: a view of the name table's entry
+// (valid while the table stands), or 16 blanks.
+std::string_view name_view(int v) {
+  static constexpr std::string_view kBlank = "                ";
+  const auto& nm = data::CSOL3B.NAMEV;
+  return v >= 1 && v <= nm.size() ? nm(v).view() : kBlank;
+}
+
 // A limit L on a decrease: when d > 0 and L < f d, f := L / d.
 void limit_decrease(double L, double d, double& f) {
   if (d > 0.0 && L < f * d) f = L / d;
@@ -82,7 +91,7 @@ struct Unknown {
   int i = 0;        // unknown number (its value is AV(i))
   int v = 0;        // its variable
   int kind = 0;
-  std::string name;
+  std::string_view name;  // a view of its entry of the name table
   double x = 0.0, d = 0.0;
   double* step = nullptr;  // the stored step
 };
@@ -252,7 +261,7 @@ void species_amount_rule(Unknown& u, double& f) {
 bool phase_amount_rule(Unknown& u, double& f) {
   auto& en = data::CENGIN;
   const int iter = data::CSOL3L.ITER;
-  if (trimmed(u.name) == "FENTHY") {
+  if (base::eq_padded(u.name, "FENTHY")) {
     default_rule(u, f);
     return true;
   }
@@ -298,11 +307,11 @@ double step_fraction(int i, double Q, bool& give_up) {
   u.i = i;
   u.v = int_at(data::CSOL5C.A3, i);
   u.kind = int_at(data::CSOL5C.NWHA, u.v);
-  u.name = name_of(u.v);
+  u.name = name_view(u.v);
   u.x = l.AV(i);
   u.step = &l.AV(m.NADIR(46, 1) + i - 1);
   u.d = *u.step;
-  const bool lh2o = trimmed(u.name) == "LH2O";
+  const bool lh2o = base::eq_padded(u.name, "LH2O");
   if (u.kind == 15) {
     if (data::CSETUP.VELIM == 1.0) set_step(u, 0.0);
     return logarithmic_rule(u);
@@ -311,7 +320,7 @@ double step_fraction(int i, double Q, bool& give_up) {
     return logarithmic_rule(u);
 
   double f = bound_rule(u);
-  if (trimmed(u.name) == "LIQMOL") {
+  if (base::eq_padded(u.name, "LIQMOL")) {
     aqueous_rule(u, Q, f);
     return f;
   }
@@ -476,8 +485,14 @@ void SPMTIV() {
   KeptVector<double> ka(n2, 0.0);
   auto& a = ka.vec();
   const int first = m.NADIR(50, 1);
-  for (std::size_t k = 0; k < n2; ++k)
-    a[k] = F_RMATRIXGETVALUE_1(store.HA1, store.A1, first + static_cast<int>(k));
+  if (store.HA1 < 0 && store.A1.allocated() && first >= 1 &&
+      static_cast<long long>(first) - 1 + static_cast<long long>(n2) <= store.A1.size()) {
+    // The dense form with the whole block inside it: the same entries by one copy.
+    std::copy_n(store.A1.data() + (first - 1), n2, a.data());
+  } else {
+    for (std::size_t k = 0; k < n2; ++k)
+      a[k] = F_RMATRIXGETVALUE_1(store.HA1, store.A1, first + static_cast<int>(k));
+  }
   bool solved = false;
   if (mm > 0) {
     KeptVector<double> klu(0, 0.0);

@@ -59,18 +59,38 @@ void trace(int level, std::string_view label) {
   if (data::CSERVS.ITRACE > level) solver::trace_label(label);
 }
 
-// A variable whose difference quotients a pass stores: its number, kind (NWHA), link (NIRUP)
-// and value position in AV (0 without one).
+// A variable whose difference quotients a pass stores: its number, kind (NWHA), link (NIRUP),
+// value position in AV (0 without one) and saved value (SVALS(m), once the call has saved it).
 struct Stored {
   int m, kind, link, pos;
+  double before = 0.0;
 };
 
+// A variable with a value position: its number and the position.
+struct Placed {
+  int m, pos;
+};
+// The terms of the equilibrium relation of reaction `k` that take the activity derivatives:
+// terms [first, last) of `Saved::terms`, in their order in the term table; `row` its row.
+struct ReactionRows {
+  int k, row, first, last;
+};
+struct ActivityTerm {
+  int activity_row;
+  double coef;
+};
 // The saved state of one call; kept between calls so that a call allocates nothing once the
-// buffers have their size. The value positions and the stored variables are read once per call
-// from the layout, which no perturbation changes.
+// buffers have their size. The value positions, the stored variables and the reaction terms are
+// read once per call from the layout, which no perturbation changes.
 struct Saved {
   std::vector<int> pos;          // value position of each named variable (0 without one)
+  std::vector<Placed> placed;    // the named variables with a value position, in their order
   std::vector<Stored> stored;    // the variables of kinds 2, 3, 21, 24, 29 and 36
+  std::vector<ReactionRows> reactions;  // the reactions with a row in the reduced system
+  std::vector<ActivityTerm> terms;
+  std::vector<int> unread;       // the definitions a species step leaves out (read_unread)
+  std::vector<int> candidate;    // read_unread's marks per variable and per equation
+  std::vector<char> listed;
   std::vector<double> section13;
   KeptWork work;  // the built-in functions' work vectors
   std::vector<double> vapour, phi;
@@ -87,25 +107,36 @@ double saved_value(int m) { return table_at(data::CSOL3P.SVALS, m); }
 void read_layout(Saved& w) {
   const auto& l = data::CSOL3L;
   const int n = l.N(1);
-  w.pos.assign(static_cast<std::size_t>(n) + 1, 0);
+  const long nav = l.AV.size();
+  const auto& kinds = data::CSOL5C.NWHA;
+  const auto& links = data::CSOL5C.NIRUP;
+  const int nkind = kinds.allocated() ? static_cast<int>(std::min<long>(n, kinds.size())) : 0;
+  const int nlink = links.allocated() ? static_cast<int>(std::min<long>(n, links.size())) : 0;
+  w.pos.resize(static_cast<std::size_t>(n) + 1);
+  int* pos = w.pos.data();
+  pos[0] = 0;
+  w.placed.clear();
   w.stored.clear();
   for (int m = 1; m <= n; ++m) {
     const int p = l.KV(8, m);
-    const int at = p >= 1 && p <= l.AV.size() ? p : 0;
-    w.pos[static_cast<std::size_t>(m)] = at;
-    const int kind = nwha(m);
-    if (kind == 2 || kind == 3 || kind == 21 || kind == 24 || kind == 29 || kind == 36) w.stored.push_back({m, kind, nirup(m), at});
+    const int at = p >= 1 && p <= nav ? p : 0;
+    pos[m] = at;
+    if (at >= 1) w.placed.push_back({m, at});
+    const int kind = m <= nkind ? kinds(m) : 0;
+    if (kind == 2 || kind == 3 || kind == 21 || kind == 24 || kind == 29 || kind == 36)
+      w.stored.push_back({m, kind, m <= nlink ? links(m) : 0, at, 0.0});
   }
 }
 
 double value_at(int pos) { return pos >= 1 ? data::CSOL3L.AV(pos) : 0.0; }
 
-// Every named variable back at its saved value.
+// Every named variable back at its saved value (0 for a variable past the saved values).
 void restore_all(const Saved& w) {
-  auto& l = data::CSOL3L;
-  const int n = l.N(1);
-  for (int m = 1; m <= n; ++m)
-    if (const int p = w.pos[static_cast<std::size_t>(m)]; p >= 1) l.AV(p) = saved_value(m);
+  double* av = data::CSOL3L.AV.data();
+  const auto& S = data::CSOL3P.SVALS;
+  const double* saved = S.allocated() ? S.data() : nullptr;
+  const int ns = saved ? static_cast<int>(S.size()) : 0;
+  for (const Placed& v : w.placed) av[v.pos - 1] = v.m <= ns ? saved[v.m - 1] : 0.0;
 }
 
 
@@ -136,6 +167,81 @@ int two_slot(int k) { return nk() + nq() + data::CENGIN.NRGDEP + 8 + k; }
 int volume_row() { return slot_row(nk() + nq() + 5); }
 bool volume_present() { return solver::slot_alg(nk() + nq() + 5) != 0; }
 
+// The definitions a species step of a refresh (INUMER < 1, every definition evaluated) need not
+// evaluate: those of the enthalpy (type 7), compressibility (9) and volume (12) types whose
+// variable the pass does not read (of no kind it stores, not the liquid density) and which no
+// other equation but the algebraic ones lists, by the variable or by the equation's number
+// (the definitions and substitutions evaluated in the step compute nothing from them). The
+// pass puts every variable back at its saved value when it ends, these included.
+void read_unread(Saved& w) {
+  w.unread.clear();
+  const auto& l = data::CSOL3L;
+  const auto& c5 = data::CSOL5C;
+  const auto& pairs = data::CSOL3M.NZPAIR;
+  const int neq = l.N(2), nvar = l.N(1);
+  // Per variable: the definition that may be left out (-1 when two define it, 0 none); per
+  // equation: 1 a definition that may be left out, 2 one that another equation lists.
+  auto& candidate = w.candidate;
+  auto& mark = w.listed;
+  candidate.assign(static_cast<std::size_t>(std::max(nvar, 0)) + 1, 0);
+  mark.assign(static_cast<std::size_t>(std::max(neq, 0)) + 1, 0);
+  bool any = false;
+  for (int e = 1, first = 0; e <= neq; first += std::max(0, l.KE(5, e)), ++e) {
+    const int ty = table_at(c5.NDEFTY, e);
+    if (ty != 7 && ty != 9 && ty != 12) continue;
+    const int v = solver::defined_variable(e, first);
+    if (v < 1 || v == data::CSETUP.NDLPTR) continue;
+    const int kind = nwha(v);
+    if (kind == 2 || kind == 3 || kind == 21 || kind == 24 || kind == 29 || kind == 36) continue;
+    int& c = candidate[static_cast<std::size_t>(v)];
+    if (c != 0) {
+      if (c > 0) mark[static_cast<std::size_t>(c)] = 0;
+      c = -1;
+      continue;
+    }
+    c = e;
+    mark[static_cast<std::size_t>(e)] = 1;
+    any = true;
+  }
+  if (!any || !pairs.allocated()) return;
+  const long entries = pairs.extent(1);
+  const int* type = pairs.data();
+  const int* item = pairs.data() + entries;
+  for (int e = 1, first = 0; e <= neq; first += std::max(0, l.KE(5, e)), ++e) {
+    if (l.KE(1, e) == 1) continue;
+    const long last = std::min<long>(first + std::max(0, l.KE(5, e)), entries);
+    for (long k = first; k < last; ++k) {
+      const int t = type[k], it = item[k];
+      if (t == 1 && it >= 1 && it <= nvar) {
+        const int j = candidate[static_cast<std::size_t>(it)];
+        if (j > 0 && j != e) mark[static_cast<std::size_t>(j)] = 2;
+      } else if (t == 2 && it >= 1 && it <= neq && it != e && mark[static_cast<std::size_t>(it)] != 0) {
+        mark[static_cast<std::size_t>(it)] = 2;
+      }
+    }
+  }
+  for (int j = 1; j <= neq; ++j)
+    if (mark[static_cast<std::size_t>(j)] == 1) w.unread.push_back(j);
+}
+
+// Reads the reactions with a row in the reduced system and the terms of their equilibrium
+// relations that the species columns take (codes 1 to 7, up to the first empty position).
+void read_reactions(Saved& w) {
+  w.reactions.clear();
+  w.terms.clear();
+  for (int i = 1; i <= nk(); ++i) {
+    const int r = slot_row(i + 1);
+    if (r <= 0) continue;
+    const int first = static_cast<int>(w.terms.size());
+    for (int t = 1; t <= term_positions(); ++t) {
+      const Term x = reaction_term(t, i);
+      if (x.code < 1) break;
+      if (x.code < 8) w.terms.push_back({activity_row(x.species), x.coef});
+    }
+    w.reactions.push_back({i, r, first, static_cast<int>(w.terms.size())});
+  }
+}
+
 // The difference quotients of every variable after a species step h (stage 2, item d).
 void species_quotients(const Saved& w, int s, double h) {
   auto& d = data::CSOL85;
@@ -143,7 +249,7 @@ void species_quotients(const Saved& w, int s, double h) {
     const int kind = v.kind;
     if (kind != 2 && kind != 24 && kind != 21 && kind != 36 && kind != 3) continue;
     const int i = v.link;
-    const double q = (value_at(v.pos) - saved_value(v.m)) / h;
+    const double q = (value_at(v.pos) - v.before) / h;
     if (kind == 2 || kind == 24) {
       if (i >= 1 && i <= d.DERMAT.extent(1) && s <= d.DERMAT.extent(2)) F_RMATRIXSETVALUE_2(d.HDERMAT, d.DERMAT, i, s, q);
     } else if (kind == 21) {
@@ -210,20 +316,18 @@ void species_kinetic_entries(int s, int c, bool second_list) {
 namespace {
 
 // Chain-rule entries of the column of species s (c its column).
-void species_entries(int s, int c, bool first_column) {
+void species_entries(const Saved& w, int s, int c, bool first_column) {
   const auto& st = data::CSETUP;
   const int nt = st.NTWOL;
   // 1. Reactions.
-  for (int i = 1; i <= nk(); ++i) {
-    const int r = slot_row(i + 1);
-    if (r <= 0 || c <= 0) continue;
-    jac_add(r, c, table2(data::CSOL85.DRXTRM, i, s));
-    for (int t = 1; t <= term_positions(); ++t) {
-      const Term x = reaction_term(t, i);
-      if (x.code < 1) break;
-      if (x.code < 8) jac_add(r, c, -x.coef * dermat(activity_row(x.species), s));
+  if (c > 0)
+    for (const ReactionRows& k : w.reactions) {
+      jac_add(k.row, c, table2(data::CSOL85.DRXTRM, k.k, s));
+      for (int t = k.first; t < k.last; ++t) {
+        const ActivityTerm& x = w.terms[static_cast<std::size_t>(t)];
+        jac_add(k.row, c, -x.coef * dermat(x.activity_row, s));
+      }
     }
-  }
   // 3. Second-liquid distribution equations.
   if (data::CENGIN.NOAQ != 0)
     for (int k = 1; k <= nt; ++k) {
@@ -345,6 +449,8 @@ void SPNUMR(int INUMER) {
 
   // Stage 1.
   read_layout(w);
+  read_reactions(w);
+  if (INUMER < 1) read_unread(w);
   trace(4, "SPNUMR, ENTERING");
   int refresh = 0;
   if (st.NVOLPT >= 1) refresh = (l.ITER - 1) % (status(st.NVOLPT) == 2 ? 2 : 10);
@@ -360,7 +466,15 @@ void SPNUMR(int INUMER) {
   for (int j = 1; j <= neq; ++j) remov(j) = c5.NDEFIN(j);
   SPDEFN(2);
   auto& S = data::CSOL3P.SVALS;
-  for (int m = 1; m <= nvar && m <= S.size(); ++m) S(m) = val(m);
+  {
+    const double* av = l.AV.data();
+    const int ns = static_cast<int>(std::min<long>(nvar, S.size()));
+    for (int m = 1; m <= ns; ++m) {
+      const int p = w.pos[static_cast<std::size_t>(m)];
+      S(m) = p >= 1 ? av[p - 1] : 0.0;
+    }
+  }
+  for (Stored& r : w.stored) r.before = saved_value(r.m);
   const int s13 = data::CSOL3M.NADIR(13, 1), n13 = std::max(0, data::CSOL3M.NADIR(13, 2));
   w.section13.assign(static_cast<std::size_t>(n13), 0.0);
   for (int i = 0; i < n13; ++i) w.section13[static_cast<std::size_t>(i)] = l.AV(s13 + i);
@@ -386,8 +500,11 @@ void SPNUMR(int INUMER) {
     const int v = table_at(data::CSOL5D.NALOC, s);
     if (v < 1 || v > nvar || l.KV(8, v) < 1) continue;
     if (status(v) != 2) {
-      if (INUMER < 1)
+      if (INUMER < 1) {
         for (int j = 1; j <= neq; ++j) remov(j) = 0;
+        // The definitions whose values nothing in the step reads are left out (read_unread).
+        for (const int j : w.unread) remov(j) = 1;
+      }
       const double x = l.AV(l.KV(8, v));
       const double h = solver::species_step(x);
       l.AV(l.KV(8, v)) = x + h;
@@ -402,7 +519,7 @@ void SPNUMR(int INUMER) {
       }
       l.AV(l.KV(8, v)) = saved_value(v);
     }
-    species_entries(s, column(v), first_column);
+    species_entries(w, s, column(v), first_column);
     first_column = false;
     if ((s == 1 || s == 2) && d0 + 2 <= e_last)
       for (int j = std::max(1, d0 + 2); j <= e_last; ++j) remov(j) = 1;
@@ -429,12 +546,12 @@ void SPNUMR(int INUMER) {
       l.AV(l.KV(8, v)) = x + h;
       SPDEFN(2);
       for (const Stored& r : w.stored)
-        if (r.kind == 21) put2(d.DRATE, r.link, s, (value_at(r.pos) - saved_value(r.m)) / h);
+        if (r.kind == 21) put2(d.DRATE, r.link, s, (value_at(r.pos) - r.before) / h);
       l.AV(l.KV(8, v)) = saved_value(v);
       solver::species_kinetic_entries(s, c, false);
     }
+    restore_all(w);
   }
-  restore_all(w);
   trace(5, "SPNUMR, END LOOP 270");
 
   // Stage 4: the vapour compressibility.
@@ -557,7 +674,7 @@ void SPNUMR(int INUMER) {
     INTER1(t0 + dt);
     SPDEFN(2);
     for (const Stored& r : w.stored) {
-      const double q = (value_at(r.pos) - saved_value(r.m)) / dt;
+      const double q = (value_at(r.pos) - r.before) / dt;
       if (r.kind == 2 || r.kind == 24) put2(d.DTPTAB, r.link, 2, q);
       else if (r.kind == 29) put2(d.DTPTAB, r.link, 4, q);
       else if (r.kind == 21 && en.NREAC != 0 && t_free && r.link >= 1 && r.link <= d.DRATET.size()) d.DRATET(r.link) = q;
@@ -615,7 +732,7 @@ void SPNUMR(int INUMER) {
     if (st.NLPTPT > 0) set(st.NLPTPT, std::log(p0 + dp));
     SPDEFN(2);
     for (const Stored& r : w.stored) {
-      const double q = (value_at(r.pos) - saved_value(r.m)) / dp;
+      const double q = (value_at(r.pos) - r.before) / dp;
       if (r.kind == 2 || r.kind == 24) put2(d.DTPTAB, r.link, 3, q);
       else if (r.kind == 29) put2(d.DTPTAB, r.link, 5, q);
     }
