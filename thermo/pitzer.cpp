@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "data/records.hpp"
@@ -65,6 +68,21 @@ void gfun(double x, double e, double& g, double& gp) {
   g = 2.0 * (1.0 - (1.0 + x) * e) / (x * x);
   gp = -2.0 * (1.0 - (1.0 + x + x * x / 2.0) * e) / (x * x);
 }
+
+// The terms of PITZGAM that depend on the ionic strength alone: e^(-alpha_k sqrt(I)), g_k and
+// g'_k of the alphas (the four constants PITZGAM sets) and the Debye-Hueckel term of F. The
+// ionic strength is an unknown of its own, so the solver's perturbations of the species amounts
+// call PITZGAM again and again at one I: a call at the same I (bit for bit) within the same
+// EQCALC call (the engine's call count, CENGIN.NCALLS) takes them as the first call formed
+// them; any other call forms them anew.
+struct IonicTerms {
+  int call = -1;
+  std::uint64_t bits = 0;  // of I
+  double g[5] = {}, gp[5] = {}, ea[5] = {};
+  bool formed[5] = {};  // per alpha
+  double dh = 0.0;
+};
+IonicTerms ionic_terms;
 
 // Phi, Phi_phi and Phi' of one like-charge pair.
 struct Mix {
@@ -213,22 +231,31 @@ void PITZGAM(base::ArrayRef<double, 1> LNG, double& LNAW) {
 
   // e^(-alpha sqrt(I)) of the four alphas, for B-phi and, where the argument is not clamped,
   // for g and g'; formed for the alphas the pairs below use (a model of singly charged ions
-  // uses two of them).
-  double g[5], gp[5], ea[5];
-  bool formed[5] = {false, false, false, false, false};
+  // uses two of them). With the Debye-Hueckel term they are kept for the ionic strength of
+  // the last call (see IonicTerms).
+  IonicTerms& it = ionic_terms;
+  if (it.call != data::CENGIN.NCALLS || it.bits != std::bit_cast<std::uint64_t>(I)) {
+    it.call = data::CENGIN.NCALLS;
+    it.bits = std::bit_cast<std::uint64_t>(I);
+    std::fill(std::begin(it.formed), std::end(it.formed), false);
+    it.dh = sI / (1.0 + 1.2 * sI) + 1.6666666666666667 * std::log(1.0 + 1.2 * sI);
+  }
+  const double* g = it.g;
+  const double* gp = it.gp;
+  const double* ea = it.ea;
   const auto alpha_terms = [&](int k) {
-    if (formed[k]) return;
-    formed[k] = true;
-    ea[k] = std::exp(-u.PZALPH(k) * sI);
+    if (it.formed[k]) return;
+    it.ea[k] = std::exp(-u.PZALPH(k) * sI);
     const double a = u.PZALPH(k) * sI;
     const double x = std::clamp(a, -250.0, 250.0);
-    gfun(x, x == a ? ea[k] : std::exp(-x), g[k], gp[k]);
+    gfun(x, x == a ? it.ea[k] : std::exp(-x), it.g[k], it.gp[k]);
+    it.formed[k] = true;
   };
 
   // The cation-anion terms B, B_phi and B' of each pair enter F, the water sum W, SC and the
   // two ions' ln gamma right where they are formed, pair by pair in the order (c, a) with the
   // anions inside; F and W start from their Debye-Hueckel terms.
-  const double dh = sI / (1.0 + 1.2 * sI) + 1.6666666666666667 * std::log(1.0 + 1.2 * sI);
+  const double dh = it.dh;
   double F = -aphi * dh;
   double W = -aphi * I * sI / (1.0 + 1.2 * sI);
   double SC = 0.0;
