@@ -157,8 +157,9 @@ void PITZHOMIX() {
   const auto& z = data::CSOL2F.ZERM;
   const double aphi = data::CUNTHM.APHI;
   etheta.clear();
-  auto mix = [&](int n, const base::Array<int, 1>& list, const base::Array<double, 1>& theta,
-                 std::vector<Mix>& out) {
+  // Inline at both lists: with a pair or two per list a call's set-up costs more than its pairs.
+  auto mix = [&] [[gnu::always_inline]] (int n, const base::Array<int, 1>& list,
+                                          const base::Array<double, 1>& theta, std::vector<Mix>& out) {
     // Every pair 1..np is written below, in the pair order; entry 0 is never written.
     out.resize(static_cast<std::size_t>(n * (n - 1) / 2) + 1);
     std::size_t p = 0;
@@ -297,9 +298,11 @@ void PITZGAM(base::ArrayRef<double, 1> LNG, double& LNAW) {
   PITZHOMIX();
 
   // Like-charge pairs: list 1 with its partner list 2 and their psi table; the pairs are
-  // numbered (1,2), (1,3), ..., (2,3), ... as the tables hold them.
-  auto pairs = [&](int n1, const base::Array<int, 1>& l1, int n2, const base::Array<int, 1>& l2,
-                   const std::vector<Mix>& mix, const base::Array<double, 2>& psi) {
+  // numbered (1,2), (1,3), ..., (2,3), ... as the tables hold them. Inline at both lists, as
+  // the mixing terms above.
+  auto pairs = [&] [[gnu::always_inline]] (int n1, const base::Array<int, 1>& l1, int n2,
+                                            const base::Array<int, 1>& l2, const std::vector<Mix>& mix,
+                                            const base::Array<double, 2>& psi) {
     int p = 0;
     for (int c = 1; c < n1; ++c) {
       const int s1 = l1(c);
