@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "data/records.hpp"
@@ -66,17 +69,34 @@ void gfun(double x, double e, double& g, double& gp) {
   gp = -2.0 * (1.0 - (1.0 + x + x * x / 2.0) * e) / (x * x);
 }
 
+// The terms of PITZGAM that depend on the ionic strength alone: e^(-alpha_k sqrt(I)), g_k and
+// g'_k of the alphas (the four constants PITZGAM sets) and the Debye-Hueckel term of F. The
+// ionic strength is an unknown of its own, so the solver's perturbations of the species amounts
+// call PITZGAM again and again at one I: a call at the same I (bit for bit) within the same
+// EQCALC call (the engine's call count, CENGIN.NCALLS) takes them as the first call formed
+// them; any other call forms them anew.
+struct IonicTerms {
+  int call = -1;
+  std::uint64_t bits = 0;  // of I
+  double g[5] = {}, gp[5] = {}, ea[5] = {};
+  bool formed[5] = {};  // per alpha
+  double dh = 0.0;
+};
+IonicTerms ionic_terms;
+
+// Phi, Phi_phi and Phi' of one like-charge pair.
+struct Mix {
+  double phi = 0.0, phiphi = 0.0, phip = 0.0;
+};
+
 // Work state of one evaluation.
 struct Work {
   double I = 0.0;
-  std::vector<double> m;                     // molality per species
-  std::vector<double> B, Bphi, Bp;           // per (cation, anion)
-  std::vector<double> PhiC, PhiPhiC, PhiPC;  // per packed cation pair
-  std::vector<double> PhiA, PhiPhiA, PhiPA;  // per packed anion pair
+  std::vector<double> m;  // molality per species
+  std::vector<Mix> MixC;  // per packed cation pair
+  std::vector<Mix> MixA;  // per packed anion pair
 };
 Work w;
-
-int packed(int a, int b, int n) { return (a - 1) * n + (b - a) - a * (a - 1) / 2; }
 
 // E-theta values of the pairs of charges met in one PITZHOMIX call, keyed by the pair of
 // charge magnitudes (the terms depend on both charges, not only on their product).
@@ -137,28 +157,28 @@ void PITZHOMIX() {
   const auto& z = data::CSOL2F.ZERM;
   const double aphi = data::CUNTHM.APHI;
   etheta.clear();
-  auto mix = [&](int n, const base::Array<int, 1>& list, const base::Array<double, 1>& theta,
-                 std::vector<double>& phi, std::vector<double>& phiphi, std::vector<double>& phip) {
-    // Every pair 1..np is written below; entry 0 is never written, so it stays 0.
-    const int np = n * (n - 1) / 2;
-    phi.resize(static_cast<std::size_t>(np) + 1);
-    phiphi.resize(static_cast<std::size_t>(np) + 1);
-    phip.resize(static_cast<std::size_t>(np) + 1);
+  // Inline at both lists: with a pair or two per list a call's set-up costs more than its pairs.
+  auto mix = [&] [[gnu::always_inline]] (int n, const base::Array<int, 1>& list,
+                                          const base::Array<double, 1>& theta, std::vector<Mix>& out) {
+    // Every pair 1..np is written below, in the pair order; entry 0 is never written.
+    out.resize(static_cast<std::size_t>(n * (n - 1) / 2) + 1);
+    std::size_t p = 0;
     for (int a = 1; a < n; ++a) {
+      const double zi = z(list(a));
       for (int b = a + 1; b <= n; ++b) {
-        const int p = packed(a, b, n);
-        const double zi = z(list(a)), zj = z(list(b));
+        ++p;
+        const double zj = z(list(b));
         double e = 0.0, ep = 0.0;
         if (zi != zj) etheta.get(zi, zj, w.I, aphi, e, ep);
-        const auto up = static_cast<std::size_t>(p);
-        phi[up] = theta(p) + e;
-        phiphi[up] = phi[up] + w.I * ep;
-        phip[up] = ep;
+        Mix& x = out[p];
+        x.phi = theta(static_cast<int>(p)) + e;
+        x.phiphi = x.phi + w.I * ep;
+        x.phip = ep;
       }
     }
   };
-  mix(data::CSOL2A.NPCAT, m.IPZCAT, m.PZTHC, w.PhiC, w.PhiPhiC, w.PhiPC);
-  mix(data::CSOL2A.NPANI, m.IPZANI, m.PZTHA, w.PhiA, w.PhiPhiA, w.PhiPA);
+  mix(data::CSOL2A.NPCAT, m.IPZCAT, m.PZTHC, w.MixC);
+  mix(data::CSOL2A.NPANI, m.IPZANI, m.PZTHA, w.MixA);
 }
 
 void PITZGAM(base::ArrayRef<double, 1> LNG, double& LNAW) {
@@ -212,27 +232,43 @@ void PITZGAM(base::ArrayRef<double, 1> LNG, double& LNAW) {
 
   // e^(-alpha sqrt(I)) of the four alphas, for B-phi and, where the argument is not clamped,
   // for g and g'; formed for the alphas the pairs below use (a model of singly charged ions
-  // uses two of them).
-  double g[5], gp[5], ea[5];
-  bool formed[5] = {false, false, false, false, false};
+  // uses two of them). With the Debye-Hueckel term they are kept for the ionic strength of
+  // the last call (see IonicTerms).
+  IonicTerms& it = ionic_terms;
+  if (it.call != data::CENGIN.NCALLS || it.bits != std::bit_cast<std::uint64_t>(I)) {
+    it.call = data::CENGIN.NCALLS;
+    it.bits = std::bit_cast<std::uint64_t>(I);
+    std::fill(std::begin(it.formed), std::end(it.formed), false);
+    it.dh = sI / (1.0 + 1.2 * sI) + 1.6666666666666667 * std::log(1.0 + 1.2 * sI);
+  }
+  const double* g = it.g;
+  const double* gp = it.gp;
+  const double* ea = it.ea;
   const auto alpha_terms = [&](int k) {
-    if (formed[k]) return;
-    formed[k] = true;
-    ea[k] = std::exp(-u.PZALPH(k) * sI);
+    if (it.formed[k]) return;
+    it.ea[k] = std::exp(-u.PZALPH(k) * sI);
     const double a = u.PZALPH(k) * sI;
     const double x = std::clamp(a, -250.0, 250.0);
-    gfun(x, x == a ? ea[k] : std::exp(-x), g[k], gp[k]);
+    gfun(x, x == a ? it.ea[k] : std::exp(-x), it.g[k], it.gp[k]);
+    it.formed[k] = true;
   };
 
-  const auto ncu = static_cast<std::size_t>(nc), nau = static_cast<std::size_t>(na);
-  // Every (cation, anion) entry is written below.
-  w.B.resize(ncu * nau);
-  w.Bphi.resize(ncu * nau);
-  w.Bp.resize(ncu * nau);
-  auto at = [&](int c, int a) { return static_cast<std::size_t>(c - 1) + ncu * static_cast<std::size_t>(a - 1); };
+  // The cation-anion terms B, B_phi and B' of each pair enter F, the water sum W, SC and the
+  // two ions' ln gamma right where they are formed, pair by pair in the order (c, a) with the
+  // anions inside; F and W start from their Debye-Hueckel terms.
+  const double dh = it.dh;
+  double F = -aphi * dh;
+  double W = -aphi * I * sI / (1.0 + 1.2 * sI);
+  double SC = 0.0;
   for (int c = 1; c <= nc; ++c) {
+    const int sc = pm.IPZCAT(c);
+    // Molalities held in locals: the stores to LNG would otherwise make every M read again.
+    const double mc = M(sc);
+    const double zc = z(sc);
     for (int a = 1; a <= na; ++a) {
-      const double zc = z(pm.IPZCAT(c)), za = std::fabs(z(pm.IPZANI(a)));
+      const int sa = pm.IPZANI(a);
+      const double ma = M(sa);
+      const double za = std::fabs(z(sa));
       int p = 1, q = 3;
       if (zc == 2.0 && za == 2.0) {
         p = 2;
@@ -244,56 +280,42 @@ void PITZGAM(base::ArrayRef<double, 1> LNG, double& LNAW) {
       alpha_terms(p);
       alpha_terms(q);
       const double b0 = pm.PZB0(c, a), b1 = pm.PZB1(c, a), b2 = pm.PZB2(c, a);
-      w.B[at(c, a)] = b0 + b1 * g[p] + b2 * g[q];
-      w.Bphi[at(c, a)] = b0 + b1 * ea[p] + b2 * ea[q];
+      const double B = b0 + b1 * g[p] + b2 * g[q];
+      const double Bphi = b0 + b1 * ea[p] + b2 * ea[q];
       // B' grows like 1/sqrt(I) as I goes to 0 but enters multiplied by two molalities; at
       // zero ionic strength its contribution is 0.
-      w.Bp[at(c, a)] = I > 0.0 ? (b1 * gp[p] + b2 * gp[q]) / I : 0.0;
+      const double Bp = I > 0.0 ? (b1 * gp[p] + b2 * gp[q]) / I : 0.0;
+      const double mcma = mc * ma;
+      F += mcma * Bp;
+      const double cca = pm.PZC(c, a);
+      const double t = 2.0 * B + Z * cca;
+      LNG(sc) += ma * t;
+      LNG(sa) += mc * t;
+      W += mcma * (Bphi + Z * cca);
+      SC += mcma * cca;
     }
   }
   PITZHOMIX();
 
-  const double dh = sI / (1.0 + 1.2 * sI) + 1.6666666666666667 * std::log(1.0 + 1.2 * sI);
-  double F = -aphi * dh;
-  for (int c = 1; c <= nc; ++c)
-    for (int a = 1; a <= na; ++a) F += M(pm.IPZCAT(c)) * M(pm.IPZANI(a)) * w.Bp[at(c, a)];
-  for (int c = 1; c < nc; ++c)
-    for (int d = c + 1; d <= nc; ++d)
-      F += M(pm.IPZCAT(c)) * M(pm.IPZCAT(d)) * w.PhiPC[static_cast<std::size_t>(packed(c, d, nc))];
-  for (int a = 1; a < na; ++a)
-    for (int b = a + 1; b <= na; ++b)
-      F += M(pm.IPZANI(a)) * M(pm.IPZANI(b)) * w.PhiPA[static_cast<std::size_t>(packed(a, b, na))];
-
-  double W = -aphi * I * sI / (1.0 + 1.2 * sI);
-  double SC = 0.0;
-  for (int c = 1; c <= nc; ++c) {
-    const int sc = pm.IPZCAT(c);
-    // Molalities held in locals: the stores to LNG would otherwise make every M read again.
-    const double mc = M(sc);
-    for (int a = 1; a <= na; ++a) {
-      const int sa = pm.IPZANI(a);
-      const double ma = M(sa);
-      const double cca = pm.PZC(c, a);
-      const double t = 2.0 * w.B[at(c, a)] + Z * cca;
-      LNG(sc) += ma * t;
-      LNG(sa) += mc * t;
-      W += mc * ma * (w.Bphi[at(c, a)] + Z * cca);
-      SC += mc * ma * cca;
-    }
-  }
-  // Like-charge pairs: list 1 with its partner list 2 and their psi table.
-  auto pairs = [&](int n1, const base::Array<int, 1>& l1, int n2, const base::Array<int, 1>& l2,
-                   const std::vector<double>& phi, const std::vector<double>& phiphi,
-                   const base::Array<double, 2>& psi) {
+  // Like-charge pairs: list 1 with its partner list 2 and their psi table; the pairs are
+  // numbered (1,2), (1,3), ..., (2,3), ... as the tables hold them. Inline at both lists, as
+  // the mixing terms above.
+  auto pairs = [&] [[gnu::always_inline]] (int n1, const base::Array<int, 1>& l1, int n2,
+                                            const base::Array<int, 1>& l2, const std::vector<Mix>& mix,
+                                            const base::Array<double, 2>& psi) {
+    int p = 0;
     for (int c = 1; c < n1; ++c) {
+      const int s1 = l1(c);
+      const double m1 = M(s1);
       for (int d = c + 1; d <= n1; ++d) {
-        const int p = packed(c, d, n1);
-        const int s1 = l1(c), s2 = l1(d);
-        const double m1 = M(s1), m2 = M(s2), m12 = m1 * m2;
-        const double ph = phi[static_cast<std::size_t>(p)];
-        LNG(s1) += 2.0 * m2 * ph;
-        LNG(s2) += 2.0 * m1 * ph;
-        W += m12 * phiphi[static_cast<std::size_t>(p)];
+        ++p;
+        const int s2 = l1(d);
+        const double m2 = M(s2), m12 = m1 * m2;
+        const Mix& x = mix[static_cast<std::size_t>(p)];
+        F += m12 * x.phip;
+        LNG(s1) += 2.0 * m2 * x.phi;
+        LNG(s2) += 2.0 * m1 * x.phi;
+        W += m12 * x.phiphi;
         for (int a = 1; a <= n2; ++a) {
           const int sa = l2(a);
           const double ma = M(sa);
@@ -306,8 +328,8 @@ void PITZGAM(base::ArrayRef<double, 1> LNG, double& LNAW) {
       }
     }
   };
-  pairs(nc, pm.IPZCAT, na, pm.IPZANI, w.PhiC, w.PhiPhiC, pm.PZPSIC);
-  pairs(na, pm.IPZANI, nc, pm.IPZCAT, w.PhiA, w.PhiPhiA, pm.PZPSIA);
+  pairs(nc, pm.IPZCAT, na, pm.IPZANI, w.MixC, pm.PZPSIC);
+  pairs(na, pm.IPZANI, nc, pm.IPZCAT, w.MixA, pm.PZPSIA);
 
   // Neutral species: position n of the neutral list is species IPZNEU(n).
   const auto& neu = pm.IPZNEU;
