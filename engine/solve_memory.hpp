@@ -41,6 +41,11 @@ namespace elec {
 //   (kept::clear_used); past them all still hold zeros. The flow map's rebuild (FLOMAP, its
 //   only writer) clears the inflow rows every build since the map's last whole clear wrote and
 //   the property rows after IOFF (reports/flows.cpp).
+// - The solve (engine/qosolv.cpp) clears its tables per algebraic equation, the species,
+//   vapour and second-liquid pairings and the solid slots (CSOL3G.NPSIG, NPEIG, NPWOW, NVEIG,
+//   CSOL36.NSEIG: rows of algebraic equations, at most N(2)) and the block eliminations
+//   (CSPEV.A1: block numbers, at most the layout's block count or N(2)), over those rows and
+//   the ones the previous clear covered (kept::clear_used).
 // - Work storage is kept between calls (numerics/kept_storage.hpp): the module work arrays of
 //   the initial estimate's inner Newton (CSOL139, CSOL150: released at the end of each run,
 //   taken back and refilled with zeros by the next run's creation at the same extents, made
