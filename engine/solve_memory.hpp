@@ -46,6 +46,9 @@ namespace elec {
 //   CSOL36.NSEIG: rows of algebraic equations, at most N(2)) and the block eliminations
 //   (CSPEV.A1: block numbers, at most the layout's block count or N(2)), over those rows and
 //   the ones the previous clear covered (kept::clear_used).
+// - The result step fills the caller's species vector without clearing it again when the call
+//   zeroed it (EQCALC without a start) and nothing has written it since
+//   (engine::zeroed_species_vector).
 // - Work storage is kept between calls (numerics/kept_storage.hpp): the module work arrays of
 //   the initial estimate's inner Newton (CSOL139, CSOL150: released at the end of each run,
 //   taken back and refilled with zeros by the next run's creation at the same extents, made
