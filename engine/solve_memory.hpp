@@ -46,6 +46,9 @@ namespace elec {
 //   CSOL36.NSEIG: rows of algebraic equations, at most N(2)) and the block eliminations
 //   (CSPEV.A1: block numbers, at most the layout's block count or N(2)), over those rows and
 //   the ones the previous clear covered (kept::clear_used).
+// - MFLOWS clears the flow table (CTRA2A.FLOWS) over the input species' rows (1..NI, and the
+//   rows NSPIN names) and the property rows after IOFF, all that its writers (MFLOWS, SCFLOW,
+//   the result step) write, when the table is the one it cleared last in the same model read.
 // - The result step fills the caller's species vector without clearing it again when the call
 //   zeroed it (EQCALC without a start) and nothing has written it since
 //   (engine::zeroed_species_vector).
