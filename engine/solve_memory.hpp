@@ -58,7 +58,7 @@ namespace elec {
 //   afresh when the extents change) and the scratch vectors of that Newton, of its activity and
 //   fugacity updates, of the Newton step's solve (SPMTIV, SPSIM) and of QOKCALC's and MLTKVAL's
 //   temperature differences (set anew at every use exactly as a fresh vector is; only their
-//   capacity survives).
+//   capacity survives; a pool of 16 per element type, taken while free).
 namespace solve_memory {
 void set_enabled(bool on);
 bool enabled();
