@@ -489,9 +489,17 @@ class Solver {
     e_.IDFLIM = 0;
   }
   static bool sensitivities_requested() {
+    // Whether any request is positive: the list is mostly all zeros, so it is read whole, four
+    // entries a step, without a branch per entry.
     const auto& req = data::CSOL4A.NSEN;
-    for (int k = 1; k <= req.size(); ++k)
-      if (req(k) > 0) return true;
+    const int* p = req.allocated() ? req.data() : nullptr;
+    const base::idx n = req.allocated() ? req.size() : 0;
+    int any[4] = {0, 0, 0, 0};
+    base::idx k = 0;
+    for (; k + 4 <= n; k += 4)
+      for (int j = 0; j < 4; ++j) any[j] |= p[k + j] > 0;
+    for (; k < n; ++k) any[0] |= p[k] > 0;
+    if ((any[0] | any[1] | any[2] | any[3]) != 0) return true;
     const auto& ictrl = data::CSOL3N.ICTRL;
     return ictrl.size() >= 48 && ictrl(48) != 0;
   }
