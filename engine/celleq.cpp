@@ -443,6 +443,7 @@ void CELLEQ(double TC, double P, base::ArrayRef<double, 1> X, base::ArrayRef<dou
       if (status <= 0) {
         if (mode == 8) sv.IMSAVE = 0;
         for (int k = 1; k <= std::min<int>(nstr, STREAM.size()); ++k) STREAM(k) = wstream(k);
+        engine::zeroed_species_vector = nullptr;
         for (int k = 1; k <= std::min<int>(nspec, SPVEC.size()); ++k) SPVEC(k) = wspec(k);
         for (int k = 1; k <= std::min<int>(300, SCALE.size()); ++k) SCALE(k) = wscale(k);
         const double vtot = STREAM(t.IGC(10) + 3);

@@ -147,6 +147,12 @@ int builtin_argument_count(int f);
 bool result_step(double FRAC, base::ArrayRef<double, 1> STREAM, base::ArrayRef<double, 1> SPVEC, int IPROF,
                  base::ArrayRef<double, 1> PROF, base::ArrayRef<double, 1> SCALE);
 
+// The caller's species vector while it holds the zeros its call put there (EQCALC without a
+// start: STRZER, and STRSOL's zeros) and nothing else has written it: the result step then fills
+// it without clearing it a second time. Null otherwise; only with the memory shortcuts on
+// (solve_memory). Whatever writes the species vector in a call sets it back to null first.
+extern const double* zeroed_species_vector;
+
 // The lumped inflows of a point's stream Y (control item 71): the amount of each input species
 // named after a lumped inflow (its name + "IN") goes to the lumped inflow's members, each
 // amount times its coefficient, and the lumped entry becomes 0; a member outside 1..NI is

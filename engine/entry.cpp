@@ -9,6 +9,7 @@
 #include "data/records.hpp"
 #include "driver/engine_api.hpp"
 #include "engine/engine.hpp"
+#include "engine/solve_memory.hpp"
 #include "modelfile/readdb.hpp"
 #include "services/fatal.hpp"
 #include "services/files.hpp"
@@ -211,12 +212,18 @@ void EQCALC(int IFUNC, int INIT, double TC, double P, base::ArrayRef<double, 1> 
   stdstate_reuse::begin_point();
   temperature_reuse::begin_point();
   struct PointEnd {
-    ~PointEnd() { stdstate_reuse::end_point(), temperature_reuse::end_point(); }
+    ~PointEnd() {
+      stdstate_reuse::end_point(), temperature_reuse::end_point();
+      engine::zeroed_species_vector = nullptr;
+    }
   } point_end;
   FRESET();
+  engine::zeroed_species_vector = nullptr;
   if (INIT == 0) {
     data::CTRA2A.NINIT = 0;
     STRZER(SPVEC);
+    // Entries 1..2(S + 5) are zeros now (the size is checked above); STRSOL writes only zeros.
+    if (solve_memory::enabled()) engine::zeroed_species_vector = SPVEC.data();
   }
   STRSOL(ISOL, SPVEC);
   if (INIT > 0) STRINI(SPVEC);

@@ -164,6 +164,7 @@ class Equil {
     double vol = 0.0;
     if (engine::point_routine != nullptr) {
       settle_stream();
+      engine::zeroed_species_vector = nullptr;
       engine::point_routine(tc, p_, F_.ref(), A_.ref(), Z_.ref(), 0.0, enthalpy_, 0.0, volume_, a_, vol, found_, stream_,
                             y_, 0, 0, prof_.ref(), lstrm_, scale_);
       return;

@@ -7,7 +7,9 @@
 #include "base/array.hpp"
 #include "data/records.hpp"
 #include "engine/engine.hpp"
+#include "engine/solve_memory.hpp"
 #include "reports/reports.hpp"
+#include "services/names_generation.hpp"
 #include "thermo/solids.hpp"
 #include "thermo/vars.hpp"
 
@@ -43,8 +45,34 @@ void MFLOWS() {
   auto& f = t.FLOWS;
   const auto& map = t.MAPFLO;
   const int rows = f.extent(1);
-  for (int r = 1; r <= rows; ++r)
-    for (int col = 1; col <= 5; ++col) f(r, col) = 0.0;
+  // The table's writers (this routine, SCFLOW, the result step) write only the rows of the
+  // input species (1..NI; the solids' rows SCFLOW adds to are input species as well: a
+  // species' own, NSPIN, or the inflow of a complex pair) and the property rows after IOFF.
+  // With the memory shortcuts on, a table this routine cleared before (the same storage, the
+  // same model read) is cleared over those rows only: the rows between still hold the zeros of
+  // the last whole clear.
+  int lead = ni;
+  const auto& spin = data::CSOL5H.NSPIN;
+  for (int i = 1; i <= nu && i <= spin.size(); ++i) lead = std::max(lead, spin(i));
+  static struct {
+    const double* data = nullptr;
+    base::idx size = 0;
+    int generation = 0, lead = 0;
+  } cleared;
+  const int generation = names_generation();
+  const int upto = std::max(lead, cleared.lead);
+  if (solve_memory::enabled() && cleared.data == f.data() && cleared.size == f.size() &&
+      cleared.generation == generation && upto < off && off < rows) {
+    for (int col = 1; col <= 5; ++col) {
+      double* c = &f(1, col);
+      std::fill(c, c + upto, 0.0);
+      std::fill(c + off, c + rows, 0.0);
+    }
+  } else {
+    for (int r = 1; r <= rows; ++r)
+      for (int col = 1; col <= 5; ++col) f(r, col) = 0.0;
+  }
+  cleared = {f.data(), f.size(), generation, lead};
   // Value of the variable behind map cell (r, col); 0 for an empty cell.
   auto mapped = [&](int r, int col) { return vars::value(map(r, col)); };
   auto copy_if_mapped = [&](int r, int col) {

@@ -25,6 +25,7 @@
 #include "services/host.hpp"
 #include "services/messages.hpp"
 #include "services/names.hpp"
+#include "services/names_generation.hpp"
 #include "services/streams.hpp"
 #include "services/system.hpp"
 #include "services/unitconv.hpp"
@@ -443,6 +444,13 @@ void include_excess_enthalpy() {
   announce("\r\n* Include Excess Enthalpy", {"", "  * INCLUDE EXCESS ENTHALPY"});
 }
 
+// Clears a table of pairing rows (the species, vapour or second-liquid pairings and the solid
+// slots): its writers (the bound routines, the phase checks) set rows of algebraic equations
+// only, at most the model's equation count.
+void clear_pairing_rows(base::Array<int, 1>& rows) {
+  elec::kept::clear_used(rows, data::CSOL3L.N(2), elec::names_generation());
+}
+
 class Solver {
  public:
   void run();
@@ -481,9 +489,17 @@ class Solver {
     e_.IDFLIM = 0;
   }
   static bool sensitivities_requested() {
+    // Whether any request is positive: the list is mostly all zeros, so it is read whole, four
+    // entries a step, without a branch per entry.
     const auto& req = data::CSOL4A.NSEN;
-    for (int k = 1; k <= req.size(); ++k)
-      if (req(k) > 0) return true;
+    const int* p = req.allocated() ? req.data() : nullptr;
+    const base::idx n = req.allocated() ? req.size() : 0;
+    int any[4] = {0, 0, 0, 0};
+    base::idx k = 0;
+    for (; k + 4 <= n; k += 4)
+      for (int j = 0; j < 4; ++j) any[j] |= p[k + j] > 0;
+    for (; k < n; ++k) any[0] |= p[k] > 0;
+    if ((any[0] | any[1] | any[2] | any[3]) != 0) return true;
     const auto& ictrl = data::CSOL3N.ICTRL;
     return ictrl.size() >= 48 && ictrl(48) != 0;
   }
@@ -625,9 +641,7 @@ End Solver::try_loop() {
     e_.RNORM0 = e_.RNORM1 = 1e30;
     // Set-up of the try.
     auto& g = data::CSOL3G;
-    g.NPSIG.fill(0);
-    g.NPEIG.fill(0);
-    g.NPWOW.fill(0);
+    for (auto* rows : {&g.NPSIG, &g.NPEIG, &g.NPWOW}) clear_pairing_rows(*rows);
     // Written and read per named variable only (1..N(1)).
     elec::kept::clear_leading(g.NEPTS, data::CSOL3L.N(1));
     s_.ISETU = 0;
@@ -677,11 +691,11 @@ End Solver::prepare_and_iterate() {
   if (End r = End::Failed; no_liquid_shortcut(r)) return r;
   // 5. Phase markers from the start values; lagged activity coefficients restart.
   if (s_.NVPTR > 0 && std::abs(value(s_.NVPTR)) > 1e-30) {
-    data::CSOL3G.NVEIG.fill(0);
+    clear_pairing_rows(data::CSOL3G.NVEIG);
     s_.VELIM = 0.0;
   }
   if (e_.TWOLIQ != 0 && s_.NTOPT > 0 && std::abs(value(s_.NTOPT)) > 1e-30) {
-    data::CSOL36.NSEIG.fill(0);
+    clear_pairing_rows(data::CSOL36.NSEIG);
     e_.SELIM = 0.0;
   }
   // The mixed-solvent model's two liquids: the two-liquid equations re-pointed.
@@ -908,7 +922,11 @@ void Solver::eliminate_equations() {
       if (v >= 1 && v <= e_.IXCLMK.size()) e_.IXCLMK(v) = el(s) == 1 ? 0 : 1;
     }
   elec::LAP7();
-  data::CSPEV.A1.fill(0);
+  // Per block (ALG number): its writers (the eliminations here, in the exchange and equation-list
+  // steps and in the phase checks' solid rows, the heat capacities' copy put back) write block
+  // numbers only, which the layout keeps below its block count and the model's equation count.
+  const int blocks = a.NK + e_.NQBAL + e_.NRGDEP + s_.NTWOL + a.NKINADD + 9;
+  elec::kept::clear_used(data::CSPEV.A1, std::max(blocks, data::CSOL3L.N(2)), elec::names_generation());
   const auto& cls = data::CSOL2E;
   const int nk = a.NK, nq = e_.NQBAL;
   const int neutrality = modelfile::control_item(77);  // below 2: the model has the equation
@@ -967,11 +985,11 @@ void Solver::subsystem_bounds() {
   // for a vapour that the phase check lets in during the iterations: with its pairing rows
   // left, its equilibrium equations stayed out and the point converged with a vapour that was
   // in equilibrium with neither liquid.
-  if (e_.SELIM == 0.0) data::CSOL36.NSEIG.fill(0);
+  if (e_.SELIM == 0.0) clear_pairing_rows(data::CSOL36.NSEIG);
   // Cleared here, the vapour flags stay clear below until the vapour's own bounds: only the
   // control items and the bound vectors are written in between.
   const bool vapour_flags_clear = s_.VELIM == 0.0 && data::CSOL3G.NVEIG.allocated();
-  if (vapour_flags_clear) data::CSOL3G.NVEIG.fill(0);
+  if (vapour_flags_clear) clear_pairing_rows(data::CSOL3G.NVEIG);
   if (s_.VELIM == 0.0 && e_.SELIM == 0.0) return;
   auto& ictrl = data::CSOL3N.ICTRL;
   ictrl(78) = -1;
@@ -986,7 +1004,7 @@ void Solver::subsystem_bounds() {
     if (p >= 1 && p <= lo.size() && p <= up.size()) lo(p) = -1e30, up(p) = 1e30;
   }
   if (s_.NVPTR > 0) {
-    if (!vapour_flags_clear) data::CSOL3G.NVEIG.fill(0);
+    if (!vapour_flags_clear) clear_pairing_rows(data::CSOL3G.NVEIG);
     if (s_.VELIM > 0.0 || std::abs(value(s_.NVPTR)) <= 1e-30) {
       s_.VELIM = 1.0;
       elec::vars::set(s_.NVPTR, 0.0);
@@ -994,7 +1012,7 @@ void Solver::subsystem_bounds() {
     }
   }
   if (e_.TWOLIQ != 0 && s_.NTOPT > 0) {
-    data::CSOL36.NSEIG.fill(0);
+    clear_pairing_rows(data::CSOL36.NSEIG);
     if (e_.SELIM > 0.0 || std::abs(value(s_.NTOPT)) <= 1e-30) {
       e_.SELIM = 1.0;
       elec::vars::set(s_.NTOPT, 0.0);
@@ -1469,7 +1487,7 @@ End Solver::finish_checks(bool& restarted) {
     if (found >= 1) {
       if (value(s_.NTOPT) > 0.0) {
         e_.SELIM = e_.LQ2STA = 0.0;
-        data::CSOL36.NSEIG.fill(0);
+        clear_pairing_rows(data::CSOL36.NSEIG);
       }
       if (e_.NOTR == 0) {
         if (data::CSERVS.IPROUE == 1)

@@ -88,9 +88,12 @@ void ROKENT(double T, double& H) {
 
 namespace engine {
 
+const double* zeroed_species_vector = nullptr;
+
 namespace {
 
-// Fills the species vector from the value vector (clears entries 1 to 2M + 7 first).
+// Fills the species vector from the value vector (clears entries 1 to 2M + 7 first, unless they
+// still hold the zeros of the call's start).
 void fill_species(double frac, base::ArrayRef<double, 1> Y) {
   const auto& c = data::CENGIN;
   const auto& d = data::CSOL5D;
@@ -98,7 +101,9 @@ void fill_species(double frac, base::ArrayRef<double, 1> Y) {
   const int m = data::PROBQO.MAXSPE;
   const int nu = data::CSOL2A.NU;
   const int np = data::CSOL2A.NP;
-  for (int k = 1; k <= 2 * m + 7; ++k) Y(k) = 0.0;
+  if (Y.data() != zeroed_species_vector)
+    for (int k = 1; k <= 2 * m + 7; ++k) Y(k) = 0.0;
+  zeroed_species_vector = nullptr;
   const double liqmol = special(st.NLIQPT);
   Y(m + 4) = liqmol;
   const bool kinetic_later = c.NKSTEP >= 2 && c.KSTEP > 1;

@@ -41,13 +41,24 @@ namespace elec {
 //   (kept::clear_used); past them all still hold zeros. The flow map's rebuild (FLOMAP, its
 //   only writer) clears the inflow rows every build since the map's last whole clear wrote and
 //   the property rows after IOFF (reports/flows.cpp).
+// - The solve (engine/qosolv.cpp) clears its tables per algebraic equation, the species,
+//   vapour and second-liquid pairings and the solid slots (CSOL3G.NPSIG, NPEIG, NPWOW, NVEIG,
+//   CSOL36.NSEIG: rows of algebraic equations, at most N(2)) and the block eliminations
+//   (CSPEV.A1: block numbers, at most the layout's block count or N(2)), over those rows and
+//   the ones the previous clear covered (kept::clear_used).
+// - MFLOWS clears the flow table (CTRA2A.FLOWS) over the input species' rows (1..NI, and the
+//   rows NSPIN names) and the property rows after IOFF, all that its writers (MFLOWS, SCFLOW,
+//   the result step) write, when the table is the one it cleared last in the same model read.
+// - The result step fills the caller's species vector without clearing it again when the call
+//   zeroed it (EQCALC without a start) and nothing has written it since
+//   (engine::zeroed_species_vector).
 // - Work storage is kept between calls (numerics/kept_storage.hpp): the module work arrays of
 //   the initial estimate's inner Newton (CSOL139, CSOL150: released at the end of each run,
 //   taken back and refilled with zeros by the next run's creation at the same extents, made
 //   afresh when the extents change) and the scratch vectors of that Newton, of its activity and
 //   fugacity updates, of the Newton step's solve (SPMTIV, SPSIM) and of QOKCALC's and MLTKVAL's
 //   temperature differences (set anew at every use exactly as a fresh vector is; only their
-//   capacity survives).
+//   capacity survives; a pool of 16 per element type, taken while free).
 namespace solve_memory {
 void set_enabled(bool on);
 bool enabled();

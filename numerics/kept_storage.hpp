@@ -5,7 +5,9 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -16,35 +18,40 @@
 namespace elec {
 
 // A scratch vector of n copies of v, as std::vector<T>(n, v) is: every element is set anew, only
-// the capacity of an earlier vector is reused. It is taken from a stack of kept vectors of T and
-// given back on destruction, so that nested users each hold their own. With the memory
-// shortcuts off (solve_memory::set_enabled(false)) a fresh vector is made and dropped.
+// the capacity of an earlier vector is reused. It is one of a pool of kept vectors of T, taken
+// while free and given back on destruction (in any order), so that users alive at once each
+// hold their own. With the memory shortcuts off (solve_memory::set_enabled(false)), or with
+// every kept vector taken, a fresh vector is made and dropped.
 template <class T>
 class KeptVector {
  public:
   KeptVector(std::size_t n, const T& v) {
-    if (solve_memory::enabled() && !kept().empty()) {
-      v_ = std::move(kept().back());
-      kept().pop_back();
+    if (pool_.free != 0 && solve_memory::enabled()) {
+      slot_ = std::countr_zero(pool_.free);
+      pool_.free &= pool_.free - 1;
+      v_ = &pool_.vectors[slot_];
     }
-    v_.assign(n, v);
+    v_->assign(n, v);
   }
   ~KeptVector() {
-    if (solve_memory::enabled()) kept().push_back(std::move(v_));
+    if (slot_ >= 0) pool_.free |= std::uint32_t{1} << slot_;
   }
   KeptVector(const KeptVector&) = delete;
   KeptVector& operator=(const KeptVector&) = delete;
 
-  std::vector<T>& vec() { return v_; }
-  T* data() { return v_.data(); }
-  T& operator[](std::size_t i) { return v_[i]; }
+  std::vector<T>& vec() { return *v_; }
+  T* data() { return v_->data(); }
+  T& operator[](std::size_t i) { return (*v_)[i]; }
 
  private:
-  static std::vector<std::vector<T>>& kept() {
-    static std::vector<std::vector<T>> k;
-    return k;
-  }
-  std::vector<T> v_;
+  struct Pool {
+    std::uint32_t free = 0xffff;  // a bit per vector: set while it is free
+    std::vector<T> vectors[16];
+  };
+  static inline Pool pool_;
+  std::vector<T> own_;
+  std::vector<T>* v_ = &own_;
+  int slot_ = -1;
 };
 
 namespace kept {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "base/array.hpp"
 #include "numerics/kept_storage.hpp"
@@ -99,6 +101,33 @@ TEST(KeptStorage, ClearOfTheUsedColumnsCoversEveryEarlierBound) {
   t(3, 5) = 7;  // written under an earlier model read
   kept::clear_used(t, 3 * 2, 2);
   EXPECT_TRUE(zero_everywhere()) << "another model read";
+}
+
+// Scratch vectors alive at once are each their own, whatever order the earlier ones were given
+// back in and however many are taken: a vector given back while a later one is still in use is
+// taken again by the next user, never the one in use, and users beyond the kept ones get fresh
+// vectors. Each comes as n copies of its value.
+TEST(KeptStorage, ScratchVectorsAliveAtOnceAreEachTheirOwn) {
+  auto outer = std::make_unique<KeptVector<double>>(4, 1.0);
+  auto middle = std::make_unique<KeptVector<double>>(8, 2.0);
+  auto inner = std::make_unique<KeptVector<double>>(2, 3.0);
+  middle.reset();  // given back before the one taken after it
+  std::vector<std::unique_ptr<KeptVector<double>>> many;
+  for (int k = 0; k < 40; ++k) many.push_back(std::make_unique<KeptVector<double>>(3, 10.0 + k));
+  for (int k = 0; k < 40; ++k) {
+    auto& v = many[static_cast<std::size_t>(k)]->vec();
+    ASSERT_EQ(v.size(), 3u) << k;
+    for (double& x : v) {
+      EXPECT_EQ(x, 10.0 + k) << k;
+      x = -1.0;  // a user writing its own vector
+    }
+  }
+  EXPECT_EQ(outer->vec(), std::vector<double>(4, 1.0));
+  EXPECT_EQ(inner->vec(), std::vector<double>(2, 3.0));
+  many.clear();
+  KeptVector<double> again(5, 0.5);
+  EXPECT_EQ(again.vec(), std::vector<double>(5, 0.5));
+  EXPECT_EQ(outer->vec(), std::vector<double>(4, 1.0));
 }
 
 }  // namespace

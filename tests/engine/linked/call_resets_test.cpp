@@ -74,18 +74,33 @@ TEST_F(CallResets, AStandAloneCasesRequestsDoNotReachAnEngineCall) {
 // The caller's stream vector comes back with zeros wherever the call wrote nothing, whatever it
 // held before: a solved point, the searches of other functions, a refused call and a state no
 // solve can reach all hand back what they hand back into a vector of zeros.
+struct Case {
+  int func;
+  double tc;
+  const char* what;
+};
+const Case kCases[] = {{1, 25.0, "temperature and pressure given"}, {2, 25.0, "bubble point"},
+                       {27, 25.0, "water saturation"},           {25, 25.0, "salt point"},
+                       {31, 25.0, "refused function"},           {1, std::nan(""), "temperature not a number"}};
+
 TEST_F(CallResets, TheStreamVectorHoldsOnlyWhatTheCallWrote) {
-  struct Case {
-    int func;
-    double tc;
-    const char* what;
-  };
   const std::vector<double> feed = model_.feed({{"H2OIN", kWater}, {"NACLIN", 1.0}});
-  for (const Case c : {Case{1, 25.0, "temperature and pressure given"}, Case{2, 25.0, "bubble point"},
-                       Case{27, 25.0, "water saturation"}, Case{25, 25.0, "salt point"},
-                       Case{31, 25.0, "refused function"}, Case{1, std::nan(""), "temperature not a number"}}) {
+  for (const Case c : kCases) {
     const scratch::Solved zero = scratch::eqcalc(feed, {.func = c.func, .tc = c.tc, .p = 1.0});
     const scratch::Solved filled = scratch::eqcalc(feed, {.func = c.func, .tc = c.tc, .p = 1.0, .stream_start = 7.0});
+    scratch::expect_same(zero, filled, 1e-12, c.what);
+  }
+}
+
+// So does the species vector of a call without a start (INIT 0), in the points of one solve and
+// in the searches that solve a point more than once: what the caller left in it is no start and
+// reaches neither the solve nor the answer.
+TEST_F(CallResets, TheSpeciesVectorOfACallWithoutAStartHoldsOnlyWhatTheCallWrote) {
+  const std::vector<double> feed = model_.feed({{"H2OIN", kWater}, {"NACLIN", 1.0}});
+  const std::vector<double> left(elec::kSpecVecLen, 7.0);
+  for (const Case c : kCases) {
+    const scratch::Solved zero = scratch::eqcalc(feed, {.func = c.func, .tc = c.tc, .p = 1.0});
+    const scratch::Solved filled = scratch::eqcalc(feed, {.func = c.func, .tc = c.tc, .p = 1.0, .guess = &left});
     scratch::expect_same(zero, filled, 1e-12, c.what);
   }
 }
