@@ -198,7 +198,7 @@ double hkf_volumes(double T, double pb, int nu, std::vector<double>& v0) {
   // The reference constants set (no species asks for them again) and every result cached.
   const bool kept = rec(9) == 2600.0 && state_memo::results_cached(nu, tr, pb);
   // Kept: water's volume, its slope, then each species' volume in the order of SPECIES.
-  if (const std::vector<double>* v = kept && T == tr ? memo.find(T, pb, species) : nullptr) {
+  if (const std::vector<double>* v = kept && T == tr ? memo.find(T, pb, species.data(), species.size()) : nullptr) {
     v0[1] = (*v)[0];
     for (std::size_t k = 1; k < species.size(); ++k) v0[static_cast<std::size_t>(species[k])] = (*v)[k + 1];
     if (last >= 2) {
@@ -218,11 +218,11 @@ double hkf_volumes(double T, double pb, int nu, std::vector<double>& v0) {
     QOHKFX(tr, pb, 2, i);
     v0[static_cast<std::size_t>(i)] = rec(11);
   }
-  if (!kept || T != tr || rec(9) != 2600.0 || !state_memo::results_cached(nu, tr, pb)) return dv0;
+  if (!kept || T != tr || rec(9) != 2600.0) return dv0;
   values.assign(1, v0[1]);
   values.push_back(dv0);
   for (std::size_t k = 1; k < species.size(); ++k) values.push_back(v0[static_cast<std::size_t>(species[k])]);
-  memo.keep(T, pb, species, values);
+  memo.keep(T, pb, species.data(), species.size(), values);
   return dv0;
 }
 

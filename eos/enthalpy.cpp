@@ -94,14 +94,12 @@ double hkf_enthalpy(double T, double Pb, int s) {
 // work record left as the species loop leaves it (the last species' record and result).
 void hkf_enthalpies(double T, double Pb, int n, int K1, base::Array<double, 1>& E) {
   static thread_local state_memo::Memo memo;
-  static thread_local std::vector<int> species;
   static thread_local std::vector<double> values;
   auto& w = data::CSOL18.WHKF;
-  species.assign(1, 1);
-  for (int j = 2; j <= n; ++j) species.push_back(j + K1);
+  const int key[2] = {n, K1};  // water and species K1 + 2 .. K1 + n
   // The reference constants set (no species asks for them again) and every result cached.
   const bool kept = n >= 1 && w(9) == 2600.0 && state_memo::results_cached(n + K1, T, Pb);
-  if (const std::vector<double>* v = kept ? memo.find(T, Pb, species) : nullptr) {
+  if (const std::vector<double>* v = kept ? memo.find(T, Pb, key, 2) : nullptr) {
     for (int j = 1; j <= n; ++j) E(j) = (*v)[static_cast<std::size_t>(j - 1)];
     if (n >= 2) {
       stdstate::load_hkf_record(n + K1);
@@ -113,10 +111,10 @@ void hkf_enthalpies(double T, double Pb, int n, int K1, base::Array<double, 1>& 
   stdstate_reuse::water(T, Pb, g, hw, v);
   E(1) = hw;
   for (int j = 2; j <= n; ++j) E(j) = hkf_enthalpy(T, Pb, j + K1);
-  if (!kept || w(9) != 2600.0 || !state_memo::results_cached(n + K1, T, Pb)) return;
-  values.resize(static_cast<std::size_t>(std::max(n, 0)));
+  if (!kept || w(9) != 2600.0) return;
+  values.resize(static_cast<std::size_t>(n));
   for (int j = 1; j <= n; ++j) values[static_cast<std::size_t>(j - 1)] = E(j);
-  memo.keep(T, Pb, species, values);
+  memo.keep(T, Pb, key, 2, values);
 }
 
 // Mean heat capacity of the ionic correspondence correlation of subclass s, t = TC - 25.

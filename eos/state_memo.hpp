@@ -39,26 +39,29 @@ inline bool results_cached(int top, double T, double P) {
          std::min<long long>(c.NCACHE, c.HKFCT.extent(3)) > 0;
 }
 
-// The last few states' results of one routine, each with the species it was formed for.
+// The last few states' results of one routine, each with its key: the numbers that name the
+// species it was formed for.
 class Memo {
  public:
-  // The values kept for exactly (T, P) and these species, while the caches have not changed
-  // since they were formed; null otherwise.
-  const std::vector<double>* find(double T, double P, const std::vector<int>& species) const {
+  // The values kept for exactly (T, P) and this key, while the caches have not changed since
+  // they were formed; null otherwise.
+  const std::vector<double>* find(double T, double P, const int* key, std::size_t n) const {
     const unsigned long now = cache::changes();
     for (const Entry& e : slot_)
-      if (e.filled && e.changes == now && same(e.T, T) && same(e.P, P) && e.species == species) return &e.values;
+      if (e.filled && same(e.T, T) && same(e.P, P) && e.changes == now && e.key.size() == n &&
+          std::equal(key, key + n, e.key.begin()))
+        return &e.values;
     return nullptr;
   }
-  // Keeps the values just formed at (T, P) for these species.
-  void keep(double T, double P, const std::vector<int>& species, const std::vector<double>& values) {
+  // Keeps the values just formed at (T, P) for this key.
+  void keep(double T, double P, const int* key, std::size_t n, const std::vector<double>& values) {
     Entry& e = slot_[next_];
     next_ = (next_ + 1) % slot_.size();
     e.filled = true;
     e.changes = cache::changes();
     e.T = T;
     e.P = P;
-    e.species = species;
+    e.key.assign(key, key + n);
     e.values = values;
   }
 
@@ -68,7 +71,7 @@ class Memo {
     bool filled = false;
     unsigned long changes = 0;
     double T = 0.0, P = 0.0;
-    std::vector<int> species;
+    std::vector<int> key;
     std::vector<double> values;
   };
   std::array<Entry, 4> slot_{};
