@@ -7,6 +7,7 @@
 #include "engine/layout_reuse.hpp"
 #include "engine/solve_memory.hpp"
 #include "eos/compressibility_only.hpp"
+#include "eos/state_memo.hpp"
 #include "eos/srk_results.hpp"
 #include "functions/text_reuse.hpp"
 #include "functions/work_marks.hpp"
@@ -28,6 +29,7 @@ inline void set_enabled(bool on) {
   estimate_shortcuts::set_enabled(on);
   temperature_reuse::set_enabled(on);
   srk_results::set_enabled(on);
+  state_memo::set_enabled(on);
 }
 
 }  // namespace elec::default_reuses

@@ -14,6 +14,7 @@
 #include "services/names.hpp"
 #include "services/streams.hpp"
 #include "solver/solver.hpp"
+#include "thermo/cache.hpp"
 #include "thermo/kvalues.hpp"
 #include "thermo/mse_setup.hpp"
 #include "thermo/vars.hpp"
@@ -86,6 +87,7 @@ void clear_k_cache() {
 namespace elec {
 
 void RESETT() {
+  cache::note_cleared();
   auto& om = data::CMOMCN;
   zero(om.A1), zero(om.A2), zero(om.A3), zero(om.A4), zero(om.A5), zero(om.A6);
   auto& ep = data::CMEPCN;

@@ -9,6 +9,7 @@
 
 #include "data/records.hpp"
 #include "eos/eos.hpp"
+#include "eos/state_memo.hpp"
 #include "modelfile/readdb.hpp"
 #include "numerics/kernels.hpp"
 #include "thermo/hkf.hpp"
@@ -179,6 +180,52 @@ double builtin_density(double T) {
   return nonzero(mm) ? d * 1000.0 / mm : 0.0;
 }
 
+// Standard molar volumes at T (K) and pb (bar) by the water equation of state (entry 1) and
+// the HKF equations (the aqueous species 2..nu) into V0; returns the temperature slope of
+// water's volume. A state's volumes formed from the caches of those routines are kept (the
+// species perturbations of a point ask the same state again; eos/state_memo.hpp) and taken
+// again with the work record left as the species loop leaves it.
+double hkf_volumes(double T, double pb, int nu, std::vector<double>& v0) {
+  static thread_local state_memo::Memo memo;
+  static thread_local std::vector<int> species;
+  static thread_local std::vector<double> values;
+  auto& rec = data::CSOL18.WHKF;
+  const double tr = std::max(T, 273.15);
+  species.assign(1, 1);
+  for (int i = 2; i <= nu; ++i)
+    if (aqueous(i)) species.push_back(i);
+  const int last = species.back();
+  // The reference constants set (no species asks for them again) and every result cached.
+  const bool kept = rec(9) == 2600.0 && state_memo::results_cached(nu, tr, pb);
+  // Kept: water's volume, its slope, then each species' volume in the order of SPECIES.
+  if (const std::vector<double>* v = kept && T == tr ? memo.find(T, pb, species.data(), species.size()) : nullptr) {
+    v0[1] = (*v)[0];
+    for (std::size_t k = 1; k < species.size(); ++k) v0[static_cast<std::size_t>(species[k])] = (*v)[k + 1];
+    if (last >= 2) {
+      stdstate::load_hkf_record(last);
+      rec(11) = v0[static_cast<std::size_t>(last)];
+    }
+    return (*v)[1];
+  }
+  double g, h, v;
+  stdstate_reuse::water(T, pb, g, h, v);
+  v0[1] = v;
+  const double dv0 = stdstate_reuse::water_slope(T, pb);
+  for (std::size_t k = 1; k < species.size(); ++k) {
+    const int i = species[k];
+    stdstate::load_hkf_record(i);
+    if (rec(9) != 2600.0) QOHKFX(tr, pb, 1, i);
+    QOHKFX(tr, pb, 2, i);
+    v0[static_cast<std::size_t>(i)] = rec(11);
+  }
+  if (!kept || T != tr || rec(9) != 2600.0) return dv0;
+  values.assign(1, v0[1]);
+  values.push_back(dv0);
+  for (std::size_t k = 1; k < species.size(); ++k) values.push_back(v0[static_cast<std::size_t>(species[k])]);
+  memo.keep(T, pb, species.data(), species.size(), values);
+  return dv0;
+}
+
 }  // namespace
 
 void SCVOL(double& V) {
@@ -220,19 +267,7 @@ void LIQDH(double T, double& RHO, double* X) {
   for (auto* b : {&v0, &P, &F, &B1, &w}) b->assign(n1, 0.0);
   double dv0 = 0.0;  // temperature derivative of water's molar volume
   if (f.NHDIR == 1) {
-    double g, h, v;
-    stdstate_reuse::water(T, pb, g, h, v);
-    v0[1] = v;
-    dv0 = stdstate_reuse::water_slope(T, pb);
-    const double tr = std::max(T, 273.15);
-    auto& rec = data::CSOL18.WHKF;
-    for (int i = 2; i <= nu; ++i) {
-      if (!aqueous(i)) continue;
-      stdstate::load_hkf_record(i);
-      if (rec(9) != 2600.0) QOHKFX(tr, pb, 1, i);
-      QOHKFX(tr, pb, 2, i);
-      v0[static_cast<std::size_t>(i)] = rec(11);
-    }
+    dv0 = hkf_volumes(T, pb, nu, v0);
   } else {
     for (int i = 1; i <= nu; ++i) {
       if (i > 1 && !aqueous(i)) continue;

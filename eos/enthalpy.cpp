@@ -10,6 +10,7 @@
 #include "data/records.hpp"
 #include "eos/eos.hpp"
 #include "eos/ideal_gas.hpp"
+#include "eos/state_memo.hpp"
 #include "numerics/kernels.hpp"
 #include "thermo/hkf.hpp"
 #include "thermo/stdstate.hpp"
@@ -84,6 +85,36 @@ double hkf_enthalpy(double T, double Pb, int s) {
   if (w(9) != 2600.0) QOHKFX(T, Pb, 1, s);
   QOHKFX(T, Pb, 5, s);
   return w(14);
+}
+
+// Standard enthalpies of water (entry 1) and of model species j + K1 (entry j = 2..n) at T (K)
+// and Pb (bar) into E, by the water equation of state and the HKF equations. The species
+// perturbations of a point ask the same states again and again: a state's enthalpies formed
+// from the caches of those routines are kept (eos/state_memo.hpp), and taken again with the
+// work record left as the species loop leaves it (the last species' record and result).
+void hkf_enthalpies(double T, double Pb, int n, int K1, base::Array<double, 1>& E) {
+  static thread_local state_memo::Memo memo;
+  static thread_local std::vector<double> values;
+  auto& w = data::CSOL18.WHKF;
+  const int key[2] = {n, K1};  // water and species K1 + 2 .. K1 + n
+  // The reference constants set (no species asks for them again) and every result cached.
+  const bool kept = n >= 1 && w(9) == 2600.0 && state_memo::results_cached(n + K1, T, Pb);
+  if (const std::vector<double>* v = kept ? memo.find(T, Pb, key, 2) : nullptr) {
+    for (int j = 1; j <= n; ++j) E(j) = (*v)[static_cast<std::size_t>(j - 1)];
+    if (n >= 2) {
+      stdstate::load_hkf_record(n + K1);
+      w(14) = E(n);
+    }
+    return;
+  }
+  double g, hw, v;
+  stdstate_reuse::water(T, Pb, g, hw, v);
+  E(1) = hw;
+  for (int j = 2; j <= n; ++j) E(j) = hkf_enthalpy(T, Pb, j + K1);
+  if (!kept || w(9) != 2600.0) return;
+  values.resize(static_cast<std::size_t>(n));
+  for (int j = 1; j <= n; ++j) values[static_cast<std::size_t>(j - 1)] = E(j);
+  memo.keep(T, Pb, key, 2, values);
 }
 
 // Mean heat capacity of the ionic correspondence correlation of subclass s, t = TC - 25.
@@ -234,10 +265,7 @@ void ENTHAS(double TF, double P, int N, const double* X, int IPHASE, double& H, 
   const auto& f = data::CSOL2F;
   if (hkf_source() && f.NHDIR == 1) {
     const double pb = 1.01325 * P;
-    double g, hw, v;
-    stdstate_reuse::water(T, pb, g, hw, v);
-    E(1) = hw;
-    for (int j = 2; j <= n; ++j) E(j) = hkf_enthalpy(T, pb, j + K1);
+    hkf_enthalpies(T, pb, n, K1, hspec);
   } else if (hkf_source()) {
     const double pb = 1.01325 * P;
     for (int j = 1; j <= n; ++j) {

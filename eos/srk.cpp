@@ -65,7 +65,7 @@ struct KeptPass {
 };
 
 struct KeptEvaluations {
-  std::array<KeptEvaluation, 4> slot;
+  std::array<KeptEvaluation, 8> slot;
   std::array<KeptPass, 4> pass;
   int used = 0, next = 0, pass_used = 0, pass_next = 0;
   void clear() { used = next = pass_used = pass_next = 0; }

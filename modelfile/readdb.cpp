@@ -25,6 +25,7 @@
 #include "services/streams.hpp"
 #include "services/system.hpp"
 #include "services/text.hpp"
+#include "thermo/cache.hpp"
 #include "thermo/hkf_special.hpp"
 
 namespace modelfile {
@@ -488,6 +489,7 @@ void forget_previous_model() {
   // refresh of the interaction parameters and K values (the water and dielectric caches are
   // cleared by every solve).
   modelfile::zero_if_present(data::CSOL146.HKFCT);
+  cache::note_cleared();
   modelfile::zero_if_present(data::CGEN17.KCACHE);
   data::CUNTHM.TKVLST = data::CUNTHM.PKVLST = 0.0;
   data::CENGIN.U5VALD = 0;

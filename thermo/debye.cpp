@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "data/records.hpp"
 #include "modelfile/readdb.hpp"
 #include "thermo/hkf.hpp"
+#include "thermo/temperature_reuse.hpp"
 #include "thermo/vars.hpp"
 #include "thermo/water.hpp"
 
@@ -195,6 +198,23 @@ void PRCORR(double T, base::ArrayRef<double, 1> DV) {
     for (int k = 0; k <= 10; ++k) r[static_cast<std::size_t>(k)] = a[k] + b[k] * 25.0 + c[k] * 625.0;
     return r;
   }();
+  // The last two temperatures' corrections (they read nothing but T): the temperature
+  // derivatives of a point move the property function to T + dT and back.
+  struct Kept {
+    std::uint64_t key = 0;
+    std::array<double, 12> dv{};
+  };
+  static thread_local std::array<Kept, 2> kept;
+  static thread_local int used = 0, next = 0;
+  const bool reuse = temperature_reuse::enabled();
+  std::uint64_t key = 0;
+  std::memcpy(&key, &T, sizeof key);
+  if (reuse)
+    for (int i = 0; i < used; ++i)
+      if (kept[static_cast<std::size_t>(i)].key == key) {
+        for (int k = 1; k <= 12; ++k) DV(k) = kept[static_cast<std::size_t>(i)].dv[static_cast<std::size_t>(k - 1)];
+        return;
+      }
   const double t = T - 273.15;
   double d[12];
   for (int k = 0; k <= 10; ++k) d[k] = (a[k] + b[k] * t + c[k] * t * t) - at25[static_cast<std::size_t>(k)];
@@ -214,6 +234,12 @@ void PRCORR(double T, base::ArrayRef<double, 1> DV) {
   DV(10) = -50.59 + d[5] + d[7];
   DV(11) = -50.43 + d[5] + d[6];
   DV(12) = -61.47 + d[2] + d[6];
+  if (!reuse) return;
+  Kept& k = kept[static_cast<std::size_t>(next)];
+  k.key = key;
+  for (int j = 1; j <= 12; ++j) k.dv[static_cast<std::size_t>(j - 1)] = DV(j);
+  used = std::max(used, next + 1);
+  next = (next + 1) % static_cast<int>(kept.size());
 }
 
 void SOLENT(double T, base::ArrayRef<const double, 1> X, double& H) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/records.hpp"
+#include "thermo/cache.hpp"
 #include "thermo/hkf.hpp"
 #include "thermo/liqden.hpp"
 #include "thermo/mse_setup.hpp"
@@ -196,6 +197,7 @@ void HREFAQ() {
     if (c.HKFCT.allocated() && i <= c.HKFCT.extent(1))
       for (int code = 1; code <= c.HKFCT.extent(2); ++code)
         for (int s = 1; s <= c.HKFCT.extent(3); ++s) c.HKFCT(i, code, s) = 0.0;
+    cache::note_cleared();
   }
 }
 

@@ -9,6 +9,7 @@
 #include "data/records.hpp"
 #include "services/names.hpp"
 #include "services/streams.hpp"
+#include "thermo/cache.hpp"
 #include "thermo/vars.hpp"
 
 namespace elec {
@@ -379,6 +380,7 @@ void inter1_parameter_pass() {
     }
   // The standard-state results and the K values of the last state depend on the tables.
   if (data::CSOL146.HKFCT.allocated()) data::CSOL146.HKFCT.fill(0.0);
+  cache::note_cleared();
   u.HKFTL = u.HKFPL = 0.0;
   if (data::CGEN17.KCACHE.allocated()) data::CGEN17.KCACHE.fill(0.0);
 

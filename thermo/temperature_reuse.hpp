@@ -17,7 +17,7 @@ namespace elec {
 //   a point, and every kept sequence is dropped when they differ (a model read, a caller or a
 //   regression program that changed a coefficient). Nothing is kept or used while a
 //   regression pass or a reference-state pass is in force (they write the tables).
-// - QOPS keeps its last eight results (it reads nothing but T).
+// - QOPS keeps its last eight results (it reads nothing but T), PRCORR its last two.
 // - Water's equation of state keeps the parts of its Helmholtz function that depend on the
 //   temperature alone (thermo/water.cpp), for its last four temperatures of each form: every
 //   density solve and every state evaluated at a kept temperature takes them (they read nothing

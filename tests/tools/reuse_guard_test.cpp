@@ -10,6 +10,7 @@
 #include "engine/solve_memory.hpp"
 #include "eos/compressibility_only.hpp"
 #include "eos/srk_results.hpp"
+#include "eos/state_memo.hpp"
 #include "functions/text_reuse.hpp"
 #include "functions/work_marks.hpp"
 #include "initial/estimate_shortcuts.hpp"
@@ -39,6 +40,7 @@ const std::vector<Reuse> kReuses = {
     {"compressibility_only", elec::compressibility_only::set_enabled, true},
     {"temperature_functions", elec::temperature_reuse::set_enabled, true},
     {"srk_results", elec::srk_results::set_enabled, true},
+    {"state_results", elec::state_memo::set_enabled, true},
     {"all_default", elec::default_reuses::set_enabled, true},
 };
 
