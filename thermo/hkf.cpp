@@ -313,8 +313,7 @@ void QOHKF(double T, double P, int ICODE) {
     W(10) = 228.0;
     W(19) = 298.15;
     W(20) = 1.0;
-    W(21) = QOEPS(298.15, 1.0, 1);
-    W(23) = QOEPS(298.15, 1.0, 3);
+    dielectric_value_and_slope(298.15, 1.0, W(21), W(23));
     W(24) = W(23) / (W(21) * W(21));
     return;
   }

@@ -254,11 +254,16 @@ void MLTKVAL(int N, double T, double /*P*/) {
 
 void KCONVERT(int IMODE, std::string_view KNAME, double XLNK, double& YLNK) {
   YLNK = XLNK;
-  if (base::is_blank(KNAME)) return;
+  // A blank name: no character but blanks (looked for from the left, where a name starts).
+  if (std::all_of(KNAME.begin(), KNAME.end(), [](char ch) { return ch == ' '; })) return;
   const auto& names = data::CSOL2J.AKNAMEO;
+  // Texts of one length are equal, blank-padded, when their characters are.
+  const auto equal = [KNAME](std::string_view name) {
+    return name.size() == KNAME.size() ? name == KNAME : base::eq_padded(name, KNAME);
+  };
   int r = 0;
   for (int i = 1; i <= data::CSOL2A.NK && i <= names.size(); ++i)
-    if (base::eq_padded(names(i).view(), KNAME)) r = i;
+    if (equal(names(i).view())) r = i;
   if (r == 0) return;
   const auto& e = data::CSOL2E;
   const int nleft = data::CSOL2F.NLEFTO(r);

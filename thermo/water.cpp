@@ -654,24 +654,43 @@ double QOEPS(double T, double P, int ICODE) {
   return v;
 }
 
-void dielectric_terms(double T, double P, double& eps, double& epsp, double& epst) {
-  double* out[4] = {nullptr, &eps, &epsp, &epst};
+namespace {
+// Codes CODES[0..N-1] (each 1, 2 or 3, none twice) of QOEPS at one state into OUT, as N calls in
+// that order give them: each code is looked up in its own cache, and the water state and the
+// sums of the codes not cached are formed once (the caches of the codes are apart, and the
+// water state a second call would read is the one the first left in the water cache).
+void dielectric_codes(double T, double P, int n, const int* codes, double* const* out) {
   const EpsSlots slots[4] = {EpsSlots(0), EpsSlots(1), EpsSlots(2), EpsSlots(3)};
   bool missing[4] = {false, false, false, false};
   int misses = 0;
-  for (int code = 1; code <= 3; ++code) {
-    missing[code] = !slots[code].find(T, P, *out[code]);
+  for (int i = 0; i < n; ++i) {
+    const int code = codes[i];
+    missing[code] = !slots[code].find(T, P, *out[i]);
     misses += missing[code] ? 1 : 0;
   }
   if (misses == 0) return;
   const EpsWater w = eps_water(T, P);
   double all[4] = {0.0, 0.0, 0.0, 0.0};
   if (misses > 1) eps_sums_1_to_3(w, all);
-  for (int code = 1; code <= 3; ++code) {
+  for (int i = 0; i < n; ++i) {
+    const int code = codes[i];
     if (!missing[code]) continue;
-    *out[code] = misses > 1 ? all[code] : eps_sum(code, w);
-    slots[code].store(T, P, *out[code]);
+    *out[i] = misses > 1 ? all[code] : eps_sum(code, w);
+    slots[code].store(T, P, *out[i]);
   }
+}
+}  // namespace
+
+void dielectric_terms(double T, double P, double& eps, double& epsp, double& epst) {
+  static constexpr int kCodes[3] = {1, 2, 3};
+  double* const out[3] = {&eps, &epsp, &epst};
+  dielectric_codes(T, P, 3, kCodes, out);
+}
+
+void dielectric_value_and_slope(double T, double P, double& eps, double& epst) {
+  static constexpr int kCodes[2] = {1, 3};
+  double* const out[2] = {&eps, &epst};
+  dielectric_codes(T, P, 2, kCodes, out);
 }
 
 // ---------------------------------------------------------------------------------------
