@@ -463,31 +463,36 @@ double saturation_pressure(double T) {
   return std::exp(lc - 647.25 * h + h * T);
 }
 
-// The last eight results, by the temperature's bits (temperature_reuse): the pressure depends
-// on T alone, so a kept result never goes stale. A point asks at more than two temperatures
-// in turn, so two entries were mostly replaced before they were asked for again.
-struct KeptPressures {
-  static constexpr int kSlots = 8;
-  std::uint64_t t[kSlots] = {};
-  double p[kSlots] = {};
+// Results of a function of the temperature alone for the last N temperatures, by the
+// temperature's bits (kept with temperature_reuse on): a kept result never goes stale.
+template <class V, int N>
+struct KeptByTemperature {
+  std::uint64_t t[N] = {};
+  V v[N] = {};
   int used = 0, next = 0;
+  template <class F>
+  V get(double T, F form) {
+    std::uint64_t key = 0;
+    std::memcpy(&key, &T, sizeof key);
+    for (int i = 0; i < used; ++i)
+      if (t[i] == key) return v[i];
+    const int i = next;
+    v[i] = form(T);
+    t[i] = key;
+    used = std::max(used, i + 1);
+    next = (i + 1) % N;
+    return v[i];
+  }
 };
-KeptPressures kept_pressures;
+
+// The saturation pressure's last eight results: a point asks at more than two temperatures in
+// turn, so two entries were mostly replaced before they were asked for again.
+KeptByTemperature<double, 8> kept_pressures;
 }  // namespace
 
 double QOPS(double T) {
   if (!temperature_reuse::enabled()) return saturation_pressure(T);
-  std::uint64_t key = 0;
-  std::memcpy(&key, &T, sizeof key);
-  auto& k = kept_pressures;
-  for (int i = 0; i < k.used; ++i)
-    if (k.t[i] == key) return k.p[i];
-  const double p = saturation_pressure(T);
-  k.t[k.next] = key;
-  k.p[k.next] = p;
-  k.used = std::max(k.used, k.next + 1);
-  k.next = (k.next + 1) % KeptPressures::kSlots;
-  return p;
+  return kept_pressures.get(T, saturation_pressure);
 }
 
 namespace {
@@ -579,6 +584,18 @@ struct EpsWater {
   double T, alpha, beta, dalpha;
   double tp[5], rp[5];
 };
+// T^2, T^3 and T^4 as pow forms them; the last eight temperatures' kept with temperature_reuse
+// on (a point forms the dielectric constant at a few temperatures over and over).
+struct TempPowers {
+  double p[3];
+};
+TempPowers temp_powers(double T) {
+  TempPowers r{};
+  for (int j = 2; j <= 4; ++j) r.p[j - 2] = std::pow(T, j);
+  return r;
+}
+KeptByTemperature<TempPowers, 8> kept_temp_powers;
+
 EpsWater eps_water(double T, double P) {
   double p = P, rho = 0, cp = 0, pr = 0, pt = 0, dvdt = 0, ptt = 0, ptr = 0, prr = 0, g = 0,
          h = 0, s = 0;
@@ -588,8 +605,9 @@ EpsWater eps_water(double T, double P) {
   w.tp[0] = w.rp[0] = 1.0;
   w.tp[1] = T;
   w.rp[1] = rho;
+  const TempPowers tp = temperature_reuse::enabled() ? kept_temp_powers.get(T, temp_powers) : temp_powers(T);
   for (int j = 2; j <= 4; ++j) {
-    w.tp[j] = std::pow(T, j);
+    w.tp[j] = tp.p[j - 2];
     w.rp[j] = std::pow(rho, j);
   }
   return w;
