@@ -386,6 +386,12 @@ bool hgk_cache_present() {
 
 constexpr int kHgkSlots = 20;
 
+// The slots last found or stored in the water cache. A state computed from a given density
+// (mode 1) is stored under the pressure found, not the one looked up: the slots are not looked
+// at first any more once such a state was stored.
+cache::Recent hgk_recent;
+bool hgk_recent_off = false;
+
 // Density and state of the pressure-given solves, kept past the reset of the result cache at
 // the start of each solve: with the pressure given, the start density, the density and the
 // state are functions of T and P alone, so a state is taken only for the very same T and P
@@ -773,7 +779,9 @@ void QOHGK(double T, double& P, int MODE, double& D, double& CP, double& DPDD, d
   const bool cache = hgk_cache_present();
   const int nslot = cache ? std::min<int>(kHgkSlots, static_cast<int>(c.THGKC.size())) : 0;
   const auto key_t = [&](int j) { return c.THGKC(j); };
-  if (const int j = cache::find(nslot, T, P, 1e-8, key_t, [&](int j) { return c.PHGKC(j); })) {
+  const auto key_p = [&](int j) { return c.PHGKC(j); };
+  if (const int j = hgk_recent_off ? cache::find(nslot, T, P, 1e-8, key_t, key_p)
+                                   : cache::find(nslot, T, P, 1e-8, key_t, key_p, hgk_recent)) {
     D = c.DHGKC(j);
     DPDD = c.DPDDC(j);
     DPDT = c.DPDTC(j);
@@ -852,11 +860,15 @@ void QOHGK(double T, double& P, int MODE, double& D, double& CP, double& DPDD, d
   }
 
   if (nslot > 0) {
-    const int slot = cache::store_slot(nslot, key_t, [&](int to, int from) {
-      for (auto* a : {&c.THGKC, &c.PHGKC, &c.DHGKC, &c.DPDDC, &c.DPDTC, &c.D2TTC, &c.D2TDC,
-                      &c.D2DDC, &c.GHGKC, &c.HHGKC, &c.SHGKC})
-        (*a)(to) = (*a)(from);
-    });
+    if (MODE == 1) hgk_recent_off = true;
+    const int slot = cache::store_slot(
+        nslot, key_t,
+        [&](int to, int from) {
+          for (auto* a : {&c.THGKC, &c.PHGKC, &c.DHGKC, &c.DPDDC, &c.DPDTC, &c.D2TTC, &c.D2TDC,
+                          &c.D2DDC, &c.GHGKC, &c.HHGKC, &c.SHGKC})
+            (*a)(to) = (*a)(from);
+        },
+        hgk_recent);
     c.THGKC(slot) = T;
     c.PHGKC(slot) = P;
     c.DHGKC(slot) = D;
