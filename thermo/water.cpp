@@ -475,14 +475,19 @@ template <class V, int N>
 struct KeptByTemperature {
   std::uint64_t t[N] = {};
   V v[N] = {};
-  int used = 0, next = 0;
+  int used = 0, next = 0, last = 0;  // last: the entry found or formed last, looked at first
   template <class F>
   V get(double T, F form) {
     std::uint64_t key = 0;
     std::memcpy(&key, &T, sizeof key);
+    if (last < used && t[last] == key) return v[last];
     for (int i = 0; i < used; ++i)
-      if (t[i] == key) return v[i];
+      if (t[i] == key) {
+        last = i;
+        return v[i];
+      }
     const int i = next;
+    last = i;
     v[i] = form(T);
     t[i] = key;
     used = std::max(used, i + 1);
