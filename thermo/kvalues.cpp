@@ -136,11 +136,19 @@ double QOHKVL(double T, double P, int IREAC) {
   auto has = [](const base::Array<int, 1>& marker, int s) {
     return !vars::outside(s, marker.extent(1)) && marker(s) >= 1;
   };
-  int l = 0;
-  for (int k = 1; k <= 10 && l == 0; ++k) {
-    const int s = isp(k, IREAC);
-    if (s > 0 && has(e.ILT, s)) l = s;
-  }
+  // The reaction's first species with the correlated standard state, looked for where a solid
+  // without its own data asks for it.
+  int l = -1;
+  const auto first_correlated = [&] {
+    if (l < 0) {
+      l = 0;
+      for (int k = 1; k <= 10 && l == 0; ++k) {
+        const int s = isp(k, IREAC);
+        if (s > 0 && has(e.ILT, s)) l = s;
+      }
+    }
+    return l;
+  };
   const int nleft = data::CSOL2F.NLEFTO(IREAC);
   double dg = 0.0;
   for (int k = 1; k <= 10; ++k) {
@@ -160,8 +168,8 @@ double QOHKVL(double T, double P, int IREAC) {
       }
     } else if (has(e.IALLOY, s)) {
       G = alloy_g(s, T);
-    } else if (l > 0) {
-      G = stdstate::correlated_g(h(1, l), h(2, l), h(3, l), h(7, l), h(8, l), h(9, l));
+    } else if (const int lt = first_correlated(); lt > 0) {
+      G = stdstate::correlated_g(h(1, lt), h(2, lt), h(3, lt), h(7, lt), h(8, lt), h(9, lt));
     } else {
       G = stdstate::solid_g(s, T, P / 1.01325);
     }
