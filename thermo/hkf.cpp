@@ -313,8 +313,7 @@ void QOHKF(double T, double P, int ICODE) {
     W(10) = 228.0;
     W(19) = 298.15;
     W(20) = 1.0;
-    W(21) = QOEPS(298.15, 1.0, 1);
-    W(23) = QOEPS(298.15, 1.0, 3);
+    dielectric_value_and_slope(298.15, 1.0, W(21), W(23));
     W(24) = W(23) / (W(21) * W(21));
     return;
   }
@@ -446,6 +445,9 @@ struct CacheScan {
   bool done = false;         // slots 1..scan compared, none holds (T, P)
   const double* hit = nullptr;
   std::uint64_t same_t = 0;  // bit s - 1: slot s holds temperature T
+  // With `done`: the cache's slot count, the slots compared and the fill mark of the row.
+  int nslot = 0, scan = 0;
+  unsigned char* top = nullptr;
 };
 inline CacheScan scan_result_cache(double T, double P, int ICODE, int ISPEC) {
   CacheScan r;
@@ -458,7 +460,8 @@ inline CacheScan scan_result_cache(double T, double P, int ICODE, int ISPEC) {
     return r;
   const int nslot = std::min<int>(c.NCACHE, static_cast<int>(c.HKFCT.extent(3)));
   if (nslot <= 0) return r;
-  const int scan = std::min<int>(filled_slots(c.HKFCT, ISPEC, ICODE), nslot);
+  unsigned char& top = filled_slots(c.HKFCT, ISPEC, ICODE);
+  const int scan = std::min<int>(top, nslot);
   if (scan > 64) return r;
   const double* t = &c.HKFCT(ISPEC, ICODE, 1);
   const double* p = &c.HKFCP(ISPEC, ICODE, 1);
@@ -472,6 +475,9 @@ inline CacheScan scan_result_cache(double T, double P, int ICODE, int ISPEC) {
     r.same_t |= std::uint64_t{1} << s;
   }
   r.done = true;
+  r.nslot = nslot;
+  r.scan = scan;
+  r.top = &top;
   return r;
 }
 
@@ -480,6 +486,11 @@ void evaluate_standard_state(double T, double P, int ICODE, int ISPEC, const Cac
 }  // namespace
 
 void QOHKFX(double T, double P, int ICODE, int ISPEC) {
+  // Below code 2 only the reference constants of the work vector are set.
+  if (ICODE < 2) {
+    QOHKF(std::max(T, 5.0), P, ICODE);
+    return;
+  }
   const CacheScan pre = scan_result_cache(T, P, ICODE, ISPEC);
   if (pre.hit) {
     static constexpr int kResult[7] = {0, 0, 11, 12, 15, 14, 13};
@@ -491,34 +502,31 @@ void QOHKFX(double T, double P, int ICODE, int ISPEC) {
 
 namespace {
 
-// QOHKFX past the look-up above (PRE: what it found). PRE.done: slots 1..scan were compared
-// with the cache as it still is, and none holds (T, P).
+// QOHKFX past the look-up above for a code from 2 on (PRE: what it found). PRE.done: slots
+// 1..scan were compared with the cache as it still is, and none holds (T, P); the kept
+// standard states are not in use then.
 [[gnu::noinline]] void evaluate_standard_state(double T, double P, int ICODE, int ISPEC, const CacheScan& pre) {
   auto& u = data::CUNTHM;
-  double tlim = u.THKFMX;
-  const auto& tmax = data::CSOL18.TMAXSP;
-  if (tmax.allocated() && ISPEC >= 1 && ISPEC <= tmax.size() && tmax(ISPEC) > 273.0)
-    tlim = tmax(ISPEC);
   const double t = std::max(T, 5.0);
-  if (ICODE < 2) {
-    QOHKF(t, P, ICODE);
-    return;
-  }
   static constexpr int kResult[7] = {0, 0, 11, 12, 15, 14, 13};
   const int res = ICODE <= 6 ? kResult[ICODE] : 0;
   // A result kept by an earlier solve of this model load at this state.
-  const bool reuse = res != 0 && ISPEC >= 1 && u.IMODSS < 2 && kept_usable();
+  const bool reuse = !pre.done && res != 0 && ISPEC >= 1 && u.IMODSS < 2 && kept_usable();
   if (reuse)
     if (const KeptState* s = kept_state(T, P, false); s && s->take(ISPEC, ICODE, W(res))) return;
   auto& c = data::CSOL146;
-  const bool cache = u.IMODSS < 2 && ICODE <= 6 && c.HKFCT.allocated() && c.HKFCP.allocated() &&
-                     c.HKFCV.allocated() && ISPEC >= 1 && ISPEC <= c.HKFCT.extent(1) &&
-                     c.HKFCT.extent(2) >= 6;
-  const int nslot = cache ? std::min<int>(c.NCACHE, static_cast<int>(c.HKFCT.extent(3))) : 0;
-  unsigned char* top = nslot > 0 ? &filled_slots(c.HKFCT, ISPEC, ICODE) : nullptr;
-  // The slots that may hold this state: every one for a key not above 0, which an empty slot
-  // may match.
-  const int scan = nslot > 0 && T > 0.0 ? std::min<int>(*top, nslot) : nslot;
+  int nslot = pre.nslot, scan = pre.scan;
+  unsigned char* top = pre.top;
+  if (!pre.done) {
+    const bool cache = u.IMODSS < 2 && ICODE <= 6 && c.HKFCT.allocated() && c.HKFCP.allocated() &&
+                       c.HKFCV.allocated() && ISPEC >= 1 && ISPEC <= c.HKFCT.extent(1) &&
+                       c.HKFCT.extent(2) >= 6;
+    nslot = cache ? std::min<int>(c.NCACHE, static_cast<int>(c.HKFCT.extent(3))) : 0;
+    top = nslot > 0 ? &filled_slots(c.HKFCT, ISPEC, ICODE) : nullptr;
+    // The slots that may hold this state: every one for a key not above 0, which an empty slot
+    // may match.
+    scan = nslot > 0 && T > 0.0 ? std::min<int>(*top, nslot) : nslot;
+  }
   // The slots of (ISPEC, ICODE) of the three arrays: one slot apart is one (species, code)
   // plane of each array.
   struct Slots {
@@ -589,6 +597,9 @@ namespace {
     }
   }
   if (!done) {
+    double tlim = u.THKFMX;
+    const auto& tmax = data::CSOL18.TMAXSP;
+    if (tmax.allocated() && ISPEC >= 1 && ISPEC <= tmax.size() && tmax(ISPEC) > 273.0) tlim = tmax(ISPEC);
     if (t < 273.15)
       QOLOWT(t, pf);
     else if (t > tlim)

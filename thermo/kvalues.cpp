@@ -136,11 +136,19 @@ double QOHKVL(double T, double P, int IREAC) {
   auto has = [](const base::Array<int, 1>& marker, int s) {
     return !vars::outside(s, marker.extent(1)) && marker(s) >= 1;
   };
-  int l = 0;
-  for (int k = 1; k <= 10 && l == 0; ++k) {
-    const int s = isp(k, IREAC);
-    if (s > 0 && has(e.ILT, s)) l = s;
-  }
+  // The reaction's first species with the correlated standard state, looked for where a solid
+  // without its own data asks for it.
+  int l = -1;
+  const auto first_correlated = [&] {
+    if (l < 0) {
+      l = 0;
+      for (int k = 1; k <= 10 && l == 0; ++k) {
+        const int s = isp(k, IREAC);
+        if (s > 0 && has(e.ILT, s)) l = s;
+      }
+    }
+    return l;
+  };
   const int nleft = data::CSOL2F.NLEFTO(IREAC);
   double dg = 0.0;
   for (int k = 1; k <= 10; ++k) {
@@ -160,8 +168,8 @@ double QOHKVL(double T, double P, int IREAC) {
       }
     } else if (has(e.IALLOY, s)) {
       G = alloy_g(s, T);
-    } else if (l > 0) {
-      G = stdstate::correlated_g(h(1, l), h(2, l), h(3, l), h(7, l), h(8, l), h(9, l));
+    } else if (const int lt = first_correlated(); lt > 0) {
+      G = stdstate::correlated_g(h(1, lt), h(2, lt), h(3, lt), h(7, lt), h(8, lt), h(9, lt));
     } else {
       G = stdstate::solid_g(s, T, P / 1.01325);
     }
@@ -254,11 +262,16 @@ void MLTKVAL(int N, double T, double /*P*/) {
 
 void KCONVERT(int IMODE, std::string_view KNAME, double XLNK, double& YLNK) {
   YLNK = XLNK;
-  if (base::is_blank(KNAME)) return;
+  // A blank name: no character but blanks (looked for from the left, where a name starts).
+  if (std::all_of(KNAME.begin(), KNAME.end(), [](char ch) { return ch == ' '; })) return;
   const auto& names = data::CSOL2J.AKNAMEO;
+  // Texts of one length are equal, blank-padded, when their characters are.
+  const auto equal = [KNAME](std::string_view name) {
+    return name.size() == KNAME.size() ? name == KNAME : base::eq_padded(name, KNAME);
+  };
   int r = 0;
   for (int i = 1; i <= data::CSOL2A.NK && i <= names.size(); ++i)
-    if (base::eq_padded(names(i).view(), KNAME)) r = i;
+    if (equal(names(i).view())) r = i;
   if (r == 0) return;
   const auto& e = data::CSOL2E;
   const int nleft = data::CSOL2F.NLEFTO(r);

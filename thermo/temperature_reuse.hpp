@@ -1,6 +1,7 @@
 // Reuse of results that are functions of the temperature alone: the model parameters at a
 // temperature (INTER1, thermo/params.cpp), water's saturation pressure (QOPS,
-// thermo/water.cpp) and the temperature parts of water's equation of state.
+// thermo/water.cpp), the temperature parts of water's equation of state and the powers of the
+// temperature in its dielectric constant.
 #pragma once
 
 namespace elec {
@@ -17,7 +18,9 @@ namespace elec {
 //   a point, and every kept sequence is dropped when they differ (a model read, a caller or a
 //   regression program that changed a coefficient). Nothing is kept or used while a
 //   regression pass or a reference-state pass is in force (they write the tables).
-// - QOPS keeps its last eight results (it reads nothing but T), PRCORR its last two.
+// - QOPS keeps its last eight results (it reads nothing but T), PRCORR its last two, and the
+//   dielectric constant of water the powers of the temperature of its sums for its last eight
+//   temperatures.
 // - Water's equation of state keeps the parts of its Helmholtz function that depend on the
 //   temperature alone (thermo/water.cpp), for its last four temperatures of each form: every
 //   density solve and every state evaluated at a kept temperature takes them (they read nothing

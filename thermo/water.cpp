@@ -386,6 +386,12 @@ bool hgk_cache_present() {
 
 constexpr int kHgkSlots = 20;
 
+// The slots last found or stored in the water cache. A state computed from a given density
+// (mode 1) is stored under the pressure found, not the one looked up: the slots are not looked
+// at first any more once such a state was stored.
+cache::Recent hgk_recent;
+bool hgk_recent_off = false;
+
 // Density and state of the pressure-given solves, kept past the reset of the result cache at
 // the start of each solve: with the pressure given, the start density, the density and the
 // state are functions of T and P alone, so a state is taken only for the very same T and P
@@ -463,31 +469,41 @@ double saturation_pressure(double T) {
   return std::exp(lc - 647.25 * h + h * T);
 }
 
-// The last eight results, by the temperature's bits (temperature_reuse): the pressure depends
-// on T alone, so a kept result never goes stale. A point asks at more than two temperatures
-// in turn, so two entries were mostly replaced before they were asked for again.
-struct KeptPressures {
-  static constexpr int kSlots = 8;
-  std::uint64_t t[kSlots] = {};
-  double p[kSlots] = {};
-  int used = 0, next = 0;
+// Results of a function of the temperature alone for the last N temperatures, by the
+// temperature's bits (kept with temperature_reuse on): a kept result never goes stale.
+template <class V, int N>
+struct KeptByTemperature {
+  std::uint64_t t[N] = {};
+  V v[N] = {};
+  int used = 0, next = 0, last = 0;  // last: the entry found or formed last, looked at first
+  template <class F>
+  V get(double T, F form) {
+    std::uint64_t key = 0;
+    std::memcpy(&key, &T, sizeof key);
+    if (last < used && t[last] == key) return v[last];
+    for (int i = 0; i < used; ++i)
+      if (t[i] == key) {
+        last = i;
+        return v[i];
+      }
+    const int i = next;
+    last = i;
+    v[i] = form(T);
+    t[i] = key;
+    used = std::max(used, i + 1);
+    next = (i + 1) % N;
+    return v[i];
+  }
 };
-KeptPressures kept_pressures;
+
+// The saturation pressure's last eight results: a point asks at more than two temperatures in
+// turn, so two entries were mostly replaced before they were asked for again.
+KeptByTemperature<double, 8> kept_pressures;
 }  // namespace
 
 double QOPS(double T) {
   if (!temperature_reuse::enabled()) return saturation_pressure(T);
-  std::uint64_t key = 0;
-  std::memcpy(&key, &T, sizeof key);
-  auto& k = kept_pressures;
-  for (int i = 0; i < k.used; ++i)
-    if (k.t[i] == key) return k.p[i];
-  const double p = saturation_pressure(T);
-  k.t[k.next] = key;
-  k.p[k.next] = p;
-  k.used = std::max(k.used, k.next + 1);
-  k.next = (k.next + 1) % KeptPressures::kSlots;
-  return p;
+  return kept_pressures.get(T, saturation_pressure);
 }
 
 namespace {
@@ -579,6 +595,18 @@ struct EpsWater {
   double T, alpha, beta, dalpha;
   double tp[5], rp[5];
 };
+// T^2, T^3 and T^4 as pow forms them; the last eight temperatures' kept with temperature_reuse
+// on (a point forms the dielectric constant at a few temperatures over and over).
+struct TempPowers {
+  double p[3];
+};
+TempPowers temp_powers(double T) {
+  TempPowers r{};
+  for (int j = 2; j <= 4; ++j) r.p[j - 2] = std::pow(T, j);
+  return r;
+}
+KeptByTemperature<TempPowers, 8> kept_temp_powers;
+
 EpsWater eps_water(double T, double P) {
   double p = P, rho = 0, cp = 0, pr = 0, pt = 0, dvdt = 0, ptt = 0, ptr = 0, prr = 0, g = 0,
          h = 0, s = 0;
@@ -588,8 +616,9 @@ EpsWater eps_water(double T, double P) {
   w.tp[0] = w.rp[0] = 1.0;
   w.tp[1] = T;
   w.rp[1] = rho;
+  const TempPowers tp = temperature_reuse::enabled() ? kept_temp_powers.get(T, temp_powers) : temp_powers(T);
   for (int j = 2; j <= 4; ++j) {
-    w.tp[j] = std::pow(T, j);
+    w.tp[j] = tp.p[j - 2];
     w.rp[j] = std::pow(rho, j);
   }
   return w;
@@ -654,24 +683,43 @@ double QOEPS(double T, double P, int ICODE) {
   return v;
 }
 
-void dielectric_terms(double T, double P, double& eps, double& epsp, double& epst) {
-  double* out[4] = {nullptr, &eps, &epsp, &epst};
+namespace {
+// Codes CODES[0..N-1] (each 1, 2 or 3, none twice) of QOEPS at one state into OUT, as N calls in
+// that order give them: each code is looked up in its own cache, and the water state and the
+// sums of the codes not cached are formed once (the caches of the codes are apart, and the
+// water state a second call would read is the one the first left in the water cache).
+void dielectric_codes(double T, double P, int n, const int* codes, double* const* out) {
   const EpsSlots slots[4] = {EpsSlots(0), EpsSlots(1), EpsSlots(2), EpsSlots(3)};
   bool missing[4] = {false, false, false, false};
   int misses = 0;
-  for (int code = 1; code <= 3; ++code) {
-    missing[code] = !slots[code].find(T, P, *out[code]);
+  for (int i = 0; i < n; ++i) {
+    const int code = codes[i];
+    missing[code] = !slots[code].find(T, P, *out[i]);
     misses += missing[code] ? 1 : 0;
   }
   if (misses == 0) return;
   const EpsWater w = eps_water(T, P);
   double all[4] = {0.0, 0.0, 0.0, 0.0};
   if (misses > 1) eps_sums_1_to_3(w, all);
-  for (int code = 1; code <= 3; ++code) {
+  for (int i = 0; i < n; ++i) {
+    const int code = codes[i];
     if (!missing[code]) continue;
-    *out[code] = misses > 1 ? all[code] : eps_sum(code, w);
-    slots[code].store(T, P, *out[code]);
+    *out[i] = misses > 1 ? all[code] : eps_sum(code, w);
+    slots[code].store(T, P, *out[i]);
   }
+}
+}  // namespace
+
+void dielectric_terms(double T, double P, double& eps, double& epsp, double& epst) {
+  static constexpr int kCodes[3] = {1, 2, 3};
+  double* const out[3] = {&eps, &epsp, &epst};
+  dielectric_codes(T, P, 3, kCodes, out);
+}
+
+void dielectric_value_and_slope(double T, double P, double& eps, double& epst) {
+  static constexpr int kCodes[2] = {1, 3};
+  double* const out[2] = {&eps, &epst};
+  dielectric_codes(T, P, 2, kCodes, out);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -736,7 +784,9 @@ void QOHGK(double T, double& P, int MODE, double& D, double& CP, double& DPDD, d
   const bool cache = hgk_cache_present();
   const int nslot = cache ? std::min<int>(kHgkSlots, static_cast<int>(c.THGKC.size())) : 0;
   const auto key_t = [&](int j) { return c.THGKC(j); };
-  if (const int j = cache::find(nslot, T, P, 1e-8, key_t, [&](int j) { return c.PHGKC(j); })) {
+  const auto key_p = [&](int j) { return c.PHGKC(j); };
+  if (const int j = hgk_recent_off ? cache::find(nslot, T, P, 1e-8, key_t, key_p)
+                                   : cache::find(nslot, T, P, 1e-8, key_t, key_p, hgk_recent)) {
     D = c.DHGKC(j);
     DPDD = c.DPDDC(j);
     DPDT = c.DPDTC(j);
@@ -815,11 +865,15 @@ void QOHGK(double T, double& P, int MODE, double& D, double& CP, double& DPDD, d
   }
 
   if (nslot > 0) {
-    const int slot = cache::store_slot(nslot, key_t, [&](int to, int from) {
-      for (auto* a : {&c.THGKC, &c.PHGKC, &c.DHGKC, &c.DPDDC, &c.DPDTC, &c.D2TTC, &c.D2TDC,
-                      &c.D2DDC, &c.GHGKC, &c.HHGKC, &c.SHGKC})
-        (*a)(to) = (*a)(from);
-    });
+    if (MODE == 1) hgk_recent_off = true;
+    const int slot = cache::store_slot(
+        nslot, key_t,
+        [&](int to, int from) {
+          for (auto* a : {&c.THGKC, &c.PHGKC, &c.DHGKC, &c.DPDDC, &c.DPDTC, &c.D2TTC, &c.D2TDC,
+                          &c.D2DDC, &c.GHGKC, &c.HHGKC, &c.SHGKC})
+            (*a)(to) = (*a)(from);
+        },
+        hgk_recent);
     c.THGKC(slot) = T;
     c.PHGKC(slot) = P;
     c.DHGKC(slot) = D;

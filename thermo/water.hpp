@@ -35,6 +35,8 @@ double QOEPS(double T, double P, int ICODE);
 // QOEPS's codes 1, 2 and 3 at one state, as three calls in that order give them (the water
 // state under the codes not cached is read once).
 void dielectric_terms(double T, double P, double& eps, double& epsp, double& epst);
+// QOEPS's codes 1 and 3 at one state, as two calls in that order give them.
+void dielectric_value_and_slope(double T, double P, double& eps, double& epst);
 
 // Water by the Haar-Gallagher-Kell (1984) equation of state. T in K, P in bar, D in g/cm3,
 // energies in J/g. MODE 1: density given, pressure computed; 2: pressure given, start density
