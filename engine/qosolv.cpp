@@ -700,7 +700,8 @@ End Solver::prepare_and_iterate() {
   }
   // The mixed-solvent model's two liquids: the two-liquid equations re-pointed.
   if (data::CSOL127.MSESW == 1 && e_.TWOLIQ != 0) elec::LLEQNS();
-  if (data::CSOL108.A1.allocated()) data::CSOL108.A1.fill(0.0);
+  // USER24 alone writes the lagged coefficients: the clear covers the entries it wrote since.
+  elec::kept::clear_used(data::CSOL108.A1, elec::take_lagged_reach(), elec::names_generation());
   e_.LAGLST = 0;
   e_.LAGSW = -5;
   data::CUNTHM.KREFRESH = 1;

@@ -38,7 +38,9 @@ namespace elec {
 //   written per species and input species) and its precipitate additions (CSOL48.PPTADD, per
 //   species), and CELLEQ the saved species activities (CSOL3F.ACTIV, per species), over those
 //   entries and the ones the previous clear of the same storage and model read covered
-//   (kept::clear_used); past them all still hold zeros. The flow map's rebuild (FLOMAP, its
+//   (kept::clear_used); past them all still hold zeros. A try's start clears the lagged
+//   activity coefficients (CSOL108.A1) over the entries USER24, their only writer, wrote since
+//   (functions/user24.cpp, take_lagged_reach) and those the previous clear covered. The flow map's rebuild (FLOMAP, its
 //   only writer) clears the inflow rows every build since the map's last whole clear wrote and
 //   the property rows after IOFF (reports/flows.cpp).
 // - The solve (engine/qosolv.cpp) clears its tables per algebraic equation, the species,

@@ -181,8 +181,13 @@ void SCPCALC() {
   if (s.NCPPT > 0) {
     const auto& names = data::CSOL114.PRPNAM;
     const auto& flags = data::CSOL114.PRPFLG;
+    // LAP25 alone writes the names: "CP" is one entry of its fixed list and every species entry
+    // starts with "D_", so the first "CP" is the only one.
     for (int k = 1; k <= names.size(); ++k)
-      if (names(k) == "CP" && k <= flags.size() && flags(k) <= 1) CALCCP();
+      if (names(k) == "CP") {
+        if (k <= flags.size() && flags(k) <= 1) CALCCP();
+        break;
+      }
     vars::set(s.NCPPT, e.CPRES(1));
   }
   vars::set(s.NCPAPT, e.CPRES(2));

@@ -59,6 +59,10 @@ double USER23(double T, double X, int ICODE);
 // Function 24: ln of the activity coefficient of entry I (species, second set, organic
 // liquid), lagged in the first Newton iterations while the lag switch is 0.
 double USER24(int I);
+// The highest entry of the lagged activity coefficients (CSOL108.A1) USER24 has written since
+// the last call of this function (0: none); the mark goes back to 0. USER24 is their only
+// writer, so past that entry they hold what the last clear left.
+int take_lagged_reach();
 
 // Function 3: ln of the fugacity coefficient of vapour species I at T and P (atm) by the vapour
 // model that the real code CODE selects.

@@ -8,6 +8,7 @@
 // flag of a neutral species is ISPLST.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "data/records.hpp"
 #include "functions/functions.hpp"
@@ -167,7 +168,12 @@ double fresh_value(int I) {
   return built_in_form(I);
 }
 
+// The highest entry of CSOL108.A1 written since take_lagged_reach last read it.
+int lagged_reach = 0;
+
 }  // namespace
+
+int take_lagged_reach() { return std::exchange(lagged_reach, 0); }
 
 double USER24(int I) {
   auto& c = data::CENGIN;
@@ -196,7 +202,10 @@ double USER24(int I) {
     if (c.LAGSW != 0 && (c.LAGSW + 3 < iter || iter < c.LAGSW)) c.LAGNXT = 0;
   }
   const double v = fresh_value(I);
-  if (!host && c.LAGSW == 0 && lagged_entry) lag(I) = 0.75 * lag(I) + 0.25 * v;
+  if (!host && c.LAGSW == 0 && lagged_entry) {
+    lagged_reach = std::max(lagged_reach, I);
+    lag(I) = 0.75 * lag(I) + 0.25 * v;
+  }
   return v;
 }
 
