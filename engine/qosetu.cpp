@@ -1040,7 +1040,9 @@ class LayoutKey {
 //   most once per variable).
 // The phase switches (VELIM, SELIM, NOAQ, IFLASH, the exchange lists) reach the layout only
 // through the unknown marks KV(5,.) and the counts above, so they are in the key through them.
-const LayoutKey& layout_key(int mode) {
+// The key is walked at every full layout: its many small steps (a stretch, its sizes in the
+// head, each entry added to a list) are built into this one body rather than called.
+[[gnu::flatten]] const LayoutKey& layout_key(int mode) {
   static LayoutKey k;
   k.clear();
   const auto& a = data::CSOL2A;
