@@ -4,7 +4,6 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -105,18 +104,6 @@ const Keyword* keyword_of(const C16& v) {
   for (std::size_t k = t.start[l]; k < t.start[l + 1]; ++k)
     if (std::memcmp(t.text[k].data(), v.data(), C16::length) == 0) return t.of[k];
   return nullptr;
-}
-
-// The name the parts make one after the other, cut or blank-filled to the names' length.
-C16 joined(std::initializer_list<std::string_view> parts) {
-  C16 out;
-  std::size_t at = 0;
-  for (const std::string_view p : parts) {
-    const std::size_t n = std::min(p.size(), C16::length - at);
-    std::memcpy(out.data() + at, p.data(), n);
-    at += n;
-  }
-  return out;
 }
 
 // The variable numbers of the species tables that LAP6 fills again at every call, each entry's
@@ -249,8 +236,8 @@ void second_liquid(int w) {
   const bool ion = data::CSOL127.MSESW == 1 && e.IION(w) > 0;
   if (w != 1 && e.IAQ(w) <= 0 && !ion) return;
   const std::string_view stem = base::trim_right(head(data::CSOL2J.VNAME(w), 14));
-  d.NBLOC(w) = species_variable(kNbloc, w, joined({"LX", stem, "O"}).view());
-  d.NV2LOC(w) = species_variable(kNv2loc, w, joined({"X", stem, "O"}).view());
+  d.NBLOC(w) = species_variable(kNbloc, w, setup::joined_name({"LX", stem, "O"}).view());
+  d.NV2LOC(w) = species_variable(kNv2loc, w, setup::joined_name({"X", stem, "O"}).view());
 }
 
 void locate_species() {
@@ -264,7 +251,7 @@ void locate_species() {
     if (e.IVAP(w) == 0) {
       d.NVLOC(w) = species_variable(kNvloc, w, name.view());
       if (w == 1 || e.IION(w) != 0 || e.IAQ(w) != 0 || e.ICPI(w) != 0 || e.ICPM(w) != 0 || e.ISOL(w) != 0) {
-        d.NALOC(w) = species_variable(kNaloc, w, joined({"L", head(name, 15)}).view());
+        d.NALOC(w) = species_variable(kNaloc, w, setup::joined_name({"L", head(name, 15)}).view());
         if (twol) second_liquid(w);
       } else if (e.IPPT(w) != 0 || e.IDOT(w) != 0 || e.ISUS(w) != 0 || e.ILT(w) != 0 || name == "H2O") {
         d.NALOC(w) = d.NVLOC(w);
@@ -280,7 +267,7 @@ void locate_species() {
       elec::MOVEX(y, pos, name.view(), 1, 16);
       const std::string_view stem(y.data(), y.size());
       d.NVLOC(w) = species_variable(kNvloc, w, stem);
-      d.NALOC(w) = species_variable(kNaloc, w, joined({"L", stem}).view());
+      d.NALOC(w) = species_variable(kNaloc, w, setup::joined_name({"L", stem}).view());
     }
   }
 }
@@ -402,7 +389,7 @@ void LAP6() {
   clear_table(s.NDFLOC, a.NU);
   for (int w = 1; w <= a.NU; ++w)
     if (w == 1 || e.IAQ(w) != 0 || e.IION(w) != 0)
-      s.NDFLOC(w) = species_variable(kNdfloc, w, joined({"D_", head(data::CSOL2J.VNAME(w), 14)}).view());
+      s.NDFLOC(w) = species_variable(kNdfloc, w, setup::joined_name({"D_", head(data::CSOL2J.VNAME(w), 14)}).view());
 }
 
 }  // namespace elec
