@@ -19,8 +19,8 @@ constexpr std::string_view kSpecial[31] = {
     "TDELT",  "QTFR",   "FOVAP", "KGRG", "FILIQ", "TOTO",    "AQINCL",   "AQEXCL",
     "REACVOL", "",      "",     "",      "",      "",        "LIQMOL"};
 
-std::string head(const base::C16& name, int n) {
-  return std::string(name.view().substr(0, static_cast<std::size_t>(std::clamp(n, 0, 16))));
+std::string_view head(const base::C16& name, int n) {
+  return name.view().substr(0, static_cast<std::size_t>(std::clamp(n, 0, 16)));
 }
 
 }  // namespace
@@ -69,10 +69,10 @@ void LAP17() {
   // 4. Inflow variables and their X, Y and Z parts.
   for (int i = 1; i <= a.NI; ++i) {
     nivt(50 + i) = entry_named(50 + i, sp(i).view());
-    const std::string stem = head(sp(i), e.IIN(i) - 1);
-    nivt(s.NIVTX + i) = entry_named(s.NIVTX + i, "F" + stem + "X");
-    nivt(s.NIVTY + i) = entry_named(s.NIVTY + i, "F" + stem + "Y");
-    nivt(s.NIVTZ + i) = entry_named(s.NIVTZ + i, "F" + stem + "Z");
+    const std::string_view stem = head(sp(i), e.IIN(i) - 1);
+    nivt(s.NIVTX + i) = entry_named(s.NIVTX + i, setup::joined_name({"F", stem, "X"}).view());
+    nivt(s.NIVTY + i) = entry_named(s.NIVTY + i, setup::joined_name({"F", stem, "Y"}).view());
+    nivt(s.NIVTZ + i) = entry_named(s.NIVTZ + i, setup::joined_name({"F", stem, "Z"}).view());
   }
 
   // 5. Species variables (negative: the variable holds the logarithm) and their second-liquid
@@ -82,25 +82,25 @@ void LAP17() {
   for (int j = 1; j <= a.NU; ++j) {
     const base::C16& name = vn(j);
     if (e.IVAP(j) != 0) {
-      nivt(s.NIVTL + j) = -entry_named(s.NIVTL + j, "LY" + head(name, e.IVAP(j) - 1));
+      nivt(s.NIVTL + j) = -entry_named(s.NIVTL + j, setup::joined_name({"LY", head(name, e.IVAP(j) - 1)}).view());
     } else if (j == 1 || e.IION(j) != 0 || e.IAQ(j) != 0 || e.ISOL(j) != 0 || e.ICPI(j) != 0 ||
                e.ICPM(j) != 0) {
-      nivt(s.NIVTL + j) = -entry_named(s.NIVTL + j, "L" + head(name, 15));
+      nivt(s.NIVTL + j) = -entry_named(s.NIVTL + j, setup::joined_name({"L", head(name, 15)}).view());
     } else {
       nivt(s.NIVTL + j) = entry_named(s.NIVTL + j, name.view());
       continue;
     }
     if (!second) continue;
-    std::string x;
+    base::C16 x;
     if (mixed && (e.IION(j) != 0 || e.IAQ(j) != 0)) {
-      x = "LX" + std::string(base::trim_right(head(name, 14))) + "O";
+      x = setup::joined_name({"LX", base::trim_right(head(name, 14)), "O"});
     } else if (!mixed && e.IAQ(j) > 0) {
       // "O" right after the "AQ" ending (which starts at IAQ).
-      x = "LX" + head(name, std::min(e.IAQ(j) + 1, 14)) + "O";
+      x = setup::joined_name({"LX", head(name, std::min(e.IAQ(j) + 1, 14)), "O"});
     } else {
       continue;
     }
-    nivt(s.NIVTO + j) = -entry_named(s.NIVTO + j, x);
+    nivt(s.NIVTO + j) = -entry_named(s.NIVTO + j, x.view());
   }
 
   // 6. The second-liquid variable of water.

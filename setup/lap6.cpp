@@ -3,9 +3,10 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "base/fstring.hpp"
@@ -76,15 +77,33 @@ void clear_table(base::Array<int, 1>& a, int n) {
 }
 
 // Keyword slot of a variable name; nullptr when no keyword matches. A name equals a keyword
-// when it is the keyword followed by blanks only; the first keyword of a name counts.
+// when it is the keyword followed by blanks only. The keywords are kept blank-filled to the
+// names' length and grouped by first letter, so a name is compared whole, without trimming,
+// with the few keywords that start like it.
 const Keyword* keyword_of(const C16& v) {
-  static const std::unordered_map<std::string_view, const Keyword*> by_name = [] {
-    std::unordered_map<std::string_view, const Keyword*> m;
-    for (const Keyword& k : kKeywords) m.emplace(k.name, &k);
-    return m;
+  constexpr std::size_t kCount = std::size(kKeywords);
+  struct Table {
+    std::array<C16, kCount> text;           // the keywords by first letter, blank-filled
+    std::array<const Keyword*, kCount> of;  // and their entries
+    std::array<std::size_t, 27> start{};    // letter 'A' + l: text[start[l]] .. text[start[l + 1] - 1]
+  };
+  static const Table t = [] {
+    Table r;
+    std::size_t n = 0;
+    for (std::size_t l = 0; l < 26; ++l) {
+      r.start[l] = n;
+      for (const Keyword& k : kKeywords)
+        if (k.name[0] == static_cast<char>('A' + l)) r.text[n] = k.name, r.of[n++] = &k;
+    }
+    r.start[26] = n;
+    return r;
   }();
-  const auto it = by_name.find(v.trimmed());
-  return it == by_name.end() ? nullptr : it->second;
+  const char c = v.data()[0];
+  if (c < 'A' || c > 'Z') return nullptr;
+  const auto l = static_cast<std::size_t>(c - 'A');
+  for (std::size_t k = t.start[l]; k < t.start[l + 1]; ++k)
+    if (std::memcmp(t.text[k].data(), v.data(), C16::length) == 0) return t.of[k];
+  return nullptr;
 }
 
 // The variable numbers of the species tables that LAP6 fills again at every call, each entry's
@@ -216,9 +235,9 @@ void second_liquid(int w) {
   d.NV2LOC(w) = 0;
   const bool ion = data::CSOL127.MSESW == 1 && e.IION(w) > 0;
   if (w != 1 && e.IAQ(w) <= 0 && !ion) return;
-  const std::string x = "X" + std::string(base::trim_right(head(data::CSOL2J.VNAME(w), 14))) + "O";
-  d.NBLOC(w) = species_variable(kNbloc, w, "L" + x);
-  d.NV2LOC(w) = species_variable(kNv2loc, w, x);
+  const std::string_view stem = base::trim_right(head(data::CSOL2J.VNAME(w), 14));
+  d.NBLOC(w) = species_variable(kNbloc, w, setup::joined_name({"LX", stem, "O"}).view());
+  d.NV2LOC(w) = species_variable(kNv2loc, w, setup::joined_name({"X", stem, "O"}).view());
 }
 
 void locate_species() {
@@ -232,7 +251,7 @@ void locate_species() {
     if (e.IVAP(w) == 0) {
       d.NVLOC(w) = species_variable(kNvloc, w, name.view());
       if (w == 1 || e.IION(w) != 0 || e.IAQ(w) != 0 || e.ICPI(w) != 0 || e.ICPM(w) != 0 || e.ISOL(w) != 0) {
-        d.NALOC(w) = species_variable(kNaloc, w, "L" + std::string(head(name, 15)));
+        d.NALOC(w) = species_variable(kNaloc, w, setup::joined_name({"L", head(name, 15)}).view());
         if (twol) second_liquid(w);
       } else if (e.IPPT(w) != 0 || e.IDOT(w) != 0 || e.ISUS(w) != 0 || e.ILT(w) != 0 || name == "H2O") {
         d.NALOC(w) = d.NVLOC(w);
@@ -246,9 +265,9 @@ void locate_species() {
       y[0] = 'Y';
       int pos = 2;
       elec::MOVEX(y, pos, name.view(), 1, 16);
-      const std::string stem(y.data(), 17);
+      const std::string_view stem(y.data(), y.size());
       d.NVLOC(w) = species_variable(kNvloc, w, stem);
-      d.NALOC(w) = species_variable(kNaloc, w, "L" + stem);
+      d.NALOC(w) = species_variable(kNaloc, w, setup::joined_name({"L", stem}).view());
     }
   }
 }
@@ -370,7 +389,7 @@ void LAP6() {
   clear_table(s.NDFLOC, a.NU);
   for (int w = 1; w <= a.NU; ++w)
     if (w == 1 || e.IAQ(w) != 0 || e.IION(w) != 0)
-      s.NDFLOC(w) = species_variable(kNdfloc, w, "D_" + std::string(head(data::CSOL2J.VNAME(w), 14)));
+      s.NDFLOC(w) = species_variable(kNdfloc, w, setup::joined_name({"D_", head(data::CSOL2J.VNAME(w), 14)}).view());
 }
 
 }  // namespace elec

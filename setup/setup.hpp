@@ -4,7 +4,11 @@
 // All results are module data (data/modules/setup.def and the records they name).
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstring>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 
@@ -237,6 +241,19 @@ void REGSV(int IMODE, int IPOINT, int N);
 }  // namespace elec
 
 namespace setup {
+
+// The variable name the parts make one after the other, cut or blank-filled to the names'
+// length: the names the locators build from species names, with no string put together.
+inline base::C16 joined_name(std::initializer_list<std::string_view> parts) {
+  base::C16 out;
+  std::size_t at = 0;
+  for (const std::string_view p : parts) {
+    const std::size_t n = std::min(p.size(), base::C16::length - at);
+    std::memcpy(out.data() + at, p.data(), n);
+    at += n;
+  }
+  return out;
+}
 
 struct UnknownCount {
   int unknowns = 0;   // named variables with KV(5, i) = 1
