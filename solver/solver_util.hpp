@@ -61,6 +61,34 @@ void put_values_back(const V& saved, A& a) {
   if (a.allocated() && static_cast<std::size_t>(a.size()) == saved.size()) std::copy(saved.begin(), saved.end(), a.begin());
 }
 
+// A copy of a table's first values only, for a table whose writers write nothing past them
+// between the keep and the put-back: the entries past them are still what they were, so putting
+// back the leading values leaves the table as a whole copy would. The copy goes back while the
+// table still has the size it had at the keep.
+template <class T>
+class LeadingValues {
+ public:
+  // Keeps the first n values of A (all of them when n is past its end; none when A is not created).
+  template <class A>
+  void keep(const A& a, long long n) {
+    if (!a.allocated()) {
+      values_.clear();
+      size_ = -1;
+      return;
+    }
+    size_ = a.size();
+    values_.assign(a.begin(), a.begin() + std::clamp<long long>(n, 0, size_));
+  }
+  template <class A>
+  void put_back(A& a) const {
+    if (a.allocated() && static_cast<long long>(a.size()) == size_) std::copy(values_.begin(), values_.end(), a.begin());
+  }
+
+ private:
+  std::vector<T> values_;
+  long long size_ = -1;
+};
+
 // Per named variable v (0 for a number that is no variable): its link NIRUP, its kind NWHA and
 // its state KV(5, v).
 int var_link(int v);

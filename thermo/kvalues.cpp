@@ -469,10 +469,16 @@ SolveWindowScope::~SolveWindowScope() {
 }
 
 void KValueState::keep() {
-  akv_.assign(data::CSOL2B.AKV.begin(), data::CSOL2B.AKV.end());
-  dlnkdt_.assign(data::CSOL5G.DLNKDT.begin(), data::CSOL5G.DLNKDT.end());
-  dlnkdp_.assign(data::CSOL5G.DLNKDP.begin(), data::CSOL5G.DLNKDP.end());
-  refreshed_.assign(data::CSOL31.A1.begin(), data::CSOL31.A1.end());
+  // The tables are written at reactions 1..NK only, except by two clears: the regenerated
+  // reaction set's evaluation clears AKV whole, and the pressure derivatives' clear reaches the
+  // most reactions a call has had (every entry with the memory shortcuts off). The entries past
+  // those keep their values through the step.
+  const long long nk = data::CSOL2A.NK;
+  akv_.keep(data::CSOL2B.AKV, data::CSOL2A.JGENEQA > 0 ? data::CSOL2B.AKV.size() : nk);
+  dlnkdt_.keep(data::CSOL5G.DLNKDT, nk);
+  dlnkdp_.keep(data::CSOL5G.DLNKDP,
+               solve_memory::enabled() ? std::max<long long>(nk, dlp_reactions()) : data::CSOL5G.DLNKDP.size());
+  refreshed_.keep(data::CSOL31.A1, nk);
   const auto& c = data::CSOL136.AKCOEF;
   has_coef_ = c.allocated();
   coef_columns_ = has_coef_ ? static_cast<long>(c.extent(2)) : 0;
@@ -486,10 +492,10 @@ void KValueState::keep() {
 }
 
 void KValueState::put_back() const {
-  solver::put_values_back(akv_, data::CSOL2B.AKV);
-  solver::put_values_back(dlnkdt_, data::CSOL5G.DLNKDT);
-  solver::put_values_back(dlnkdp_, data::CSOL5G.DLNKDP);
-  solver::put_values_back(refreshed_, data::CSOL31.A1);
+  akv_.put_back(data::CSOL2B.AKV);
+  dlnkdt_.put_back(data::CSOL5G.DLNKDT);
+  dlnkdp_.put_back(data::CSOL5G.DLNKDP);
+  refreshed_.put_back(data::CSOL31.A1);
   // The window as it was: made anew at its former size when the step made it again.
   auto& c = data::CSOL136.AKCOEF;
   if (c.allocated() && (!has_coef_ || c.extent(2) != coef_columns_)) c.deallocate();

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "solver/solver_util.hpp"
+
 namespace elec {
 
 // ln K, d ln K/dT and d ln K/dP of reactions 1..N at T (K) and P (atm) into AKV, DLNKDT,
@@ -59,7 +61,10 @@ class KValueState {
   void put_back() const;
 
  private:
-  std::vector<double> akv_, dlnkdt_, dlnkdp_, refreshed_, coef_;
+  std::vector<double> coef_;
+  // Only the leading entries the K-value routines (their only writers) can write: reactions
+  // 1..NK, and those the clears reach (thermo/kvalues.cpp).
+  solver::LeadingValues<double> akv_, dlnkdt_, dlnkdp_, refreshed_;
   bool has_coef_ = false;
   long coef_columns_ = 0;
   double tklow_ = 0.0, tkhigh_ = 0.0, pkfit_ = 0.0;
