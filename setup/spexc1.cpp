@@ -228,7 +228,7 @@ void structure_lists() {
     for (int i = 1; i <= l.N(2); ++i) counted += std::max(0, l.KE(5, i));
     reach = std::min(nterms, std::max(reach, counted));
   }
-  for (int k = 1; k <= reach; ++k) e.NTERMN(k) = term(k, 2);
+  if (reach > 0) std::copy_n(&term(1, 2), reach, e.NTERMN.data());
   if (e.ELECMD != 0.0 && e.ICASE != 0) elec::SPRGEC();
   for (int v = 1; v <= l.N(1); ++v) l.KV(7, v) = 1;
   for (int i = 1; i <= l.N(2); ++i) {
@@ -240,11 +240,12 @@ void structure_lists() {
     e.NTERMA.allocate(nterms);
   }
   int n = 0;
-  for (int i = 1; i <= std::min(l.N(3), nterms); ++i) {
+  const int nv = l.N(1), neq = l.N(2), listed = std::min(l.N(3), nterms);
+  for (int i = 1; i <= listed; ++i) {
     const int x = term(i, 2);
     bool mark = false;
-    if (term(i, 1) == 1) mark = x >= 1 && x <= l.N(1) && l.KV(6, x) != 0;
-    else mark = x >= 1 && x <= l.N(2) && l.KE(2, x) != 0;
+    if (term(i, 1) == 1) mark = x >= 1 && x <= nv && l.KV(6, x) != 0;
+    else mark = x >= 1 && x <= neq && l.KE(2, x) != 0;
     if (mark) e.NTERMA(++n) = i;
   }
   l.N(11) = n;
@@ -323,22 +324,29 @@ void renumber_terms() {
   const auto& l = data::CSOL3L;
   auto& t = data::CENGIN.NEQTRM;
   const auto& o = data::CSOL3M.NORDV;
+  const int nt = static_cast<int>(t.size());
+  const int no = static_cast<int>(o.size());
+  const int neq = l.N(2);
   int at = 1;
-  for (int i = 1; i <= l.N(2); ++i) {
+  for (int i = 1; i <= neq; ++i) {
     const int c = l.KE(5, i);
-    for (int q = 0; q < c; ++q, ++at) {
-      if (at > t.size()) return;
-      if (l.KE(2, i) != 0) {
-        --t(at);
-      } else {
+    if (c <= 0) continue;
+    // The list ends with the term list's storage.
+    const bool cut = c > nt - at + 1;
+    const int last = cut ? nt : at + c - 1;
+    if (l.KE(2, i) != 0) {
+      for (; at <= last; ++at) --t(at);
+    } else {
+      for (; at <= last; ++at) {
         const int x = t(at);
-        if (x < 1 || x > o.size())
+        if (x < 1 || x > no)
           elec::FTNSTOP("spexc1:  model file " + std::string(base::trim_right(data::CSOLRD.DBSFIL.view())) +
                         ": term " + std::to_string(at) + " of equation " + std::to_string(i) + " names entry " +
                         std::to_string(x) + " of the ordering list");
         t(at) = o(x);
       }
     }
+    if (cut) return;
   }
 }
 

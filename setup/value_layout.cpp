@@ -59,20 +59,20 @@ void element_counts(const base::Array<int, 2>& NEQSIZ, int NS) {
   data::CSOL3M.NORDV.fill(0);
 }
 
+// A name with any character that is not a blank. Looked at from the front: a name's first
+// character is rarely a blank, where a scan from the back reads every padding blank first.
+bool named(std::string_view name) {
+  for (const char c : name)
+    if (c != ' ') return true;
+  return false;
+}
+
 // The ordering list by kind and type; returns the next free index.
 int ordering_list() {
   auto& m = data::CSOL3M;
   const auto& l = data::CSOL3L;
   const int nv = l.N(1), neq = l.N(2);
   const auto& names = data::CSOL3B.NAMEV;
-  int j = 1;
-  m.NDIR(1, 1) = 1;
-  const auto put = [&](int x) {
-    if (j > m.NORDV.size())
-      elec::FTNSTOP("spinx3:  the ordering list holds " + std::to_string(m.NORDV.size()) +
-                    " entries, fewer than the model's variables and equations");
-    m.NORDV(j++) = x;
-  };
   // The variables (named ones) and the equations of each kind 0..9 in their own order, sorted
   // out in one pass each; the list then takes kinds 1..9 and 0, variables first.
   static std::array<std::vector<int>, 10> variables, equations;
@@ -80,15 +80,25 @@ int ordering_list() {
   for (auto& b : equations) b.clear();
   for (int v = 1; v <= nv; ++v) {
     const int kind = l.KV(5, v);
-    if (kind >= 0 && kind <= 9 && !names(v).blank()) variables[static_cast<std::size_t>(kind)].push_back(v);
+    if (kind >= 0 && kind <= 9 && named(names(v).view())) variables[static_cast<std::size_t>(kind)].push_back(v);
   }
   for (int i = 1; i <= neq; ++i) {
     const int kind = l.KE(1, i);
     if (kind >= 0 && kind <= 9) equations[static_cast<std::size_t>(kind)].push_back(i);
   }
+  std::size_t listed = 0;
+  for (const auto& b : variables) listed += b.size();
+  for (const auto& b : equations) listed += b.size();
+  if (listed > static_cast<std::size_t>(m.NORDV.size()))
+    elec::FTNSTOP("spinx3:  the ordering list holds " + std::to_string(m.NORDV.size()) +
+                  " entries, fewer than the model's variables and equations");
+  int j = 1;
+  m.NDIR(1, 1) = 1;
   for (int k = 1; k <= 20; ++k) {
     const auto kind = static_cast<std::size_t>(k % 10);
-    for (const int x : k <= 10 ? variables[kind] : equations[kind]) put(x);
+    const std::vector<int>& b = k <= 10 ? variables[kind] : equations[kind];
+    std::copy(b.begin(), b.end(), m.NORDV.data() + (j - 1));
+    j += static_cast<int>(b.size());
     m.NDIR(k, 2) = j - m.NDIR(k, 1);
     m.NDIR(k + 1, 1) = j;
   }
@@ -274,7 +284,7 @@ void SPINX3(const base::Array<int, 2>& NEQSIZ, int NZTAB, int NS) {
     auto& ibl = data::CSOL3N.IBLKOR;
     ibl(1) = 13;
     bool defines = false;
-    for (int i = 1; i <= l.N(2); ++i) defines = defines || l.KE(1, i) == 2;
+    for (int i = 1; i <= l.N(2) && !defines; ++i) defines = l.KE(1, i) == 2;
     ibl(2) = defines ? 12 : 11;
     if (defines) ibl(3) = 11;
     // 2. Element counts.
@@ -291,8 +301,8 @@ void SPINX3(const base::Array<int, 2>& NEQSIZ, int NZTAB, int NS) {
     // pass would otherwise write every page of them, though a layout uses its first few.
     const auto clear = [n](base::Array<double, 1>& v, double value) {
       if (n >= v.size()) base::pattern_bytes(v.data(), v.bytes(), base::pattern_of(value));
-      else
-        for (int i = 1; i <= n; ++i) v(i) = value;
+      else if (n > 0)
+        std::fill_n(v.data(), n, value);
     };
     clear(l.AV, 0.0);
     clear(data::CSOL3J.AVLOW, -kNoBound);
