@@ -1,6 +1,8 @@
 #include "services/names.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <numeric>
 #include <string>
@@ -24,9 +26,18 @@ int linear(const base::Array<base::C16, 1>& table, int count, std::string_view n
   return 0;
 }
 
-bool less16(const base::C16& a, const base::C16& b) {
-  return std::memcmp(a.data(), b.data(), base::C16::length) < 0;  // memcmp compares unsigned bytes
+// The 16 characters of a name as two numbers whose order is the order of the unsigned bytes
+// (the first byte the most significant), so that two comparisons order or match two names.
+std::pair<std::uint64_t, std::uint64_t> words(const base::C16& a) {
+  static_assert(base::C16::length == 16);
+  std::uint64_t hi = 0, lo = 0;
+  std::memcpy(&hi, a.data(), sizeof hi);
+  std::memcpy(&lo, a.data() + sizeof hi, sizeof lo);
+  if constexpr (std::endian::native == std::endian::little) return {__builtin_bswap64(hi), __builtin_bswap64(lo)};
+  return {hi, lo};
 }
+
+bool less16(const base::C16& a, const base::C16& b) { return words(a) < words(b); }
 
 }  // namespace
 
@@ -47,14 +58,15 @@ int LOOKUPNAMEV(std::string_view NAME) {
   const int ns = static_cast<int>(
       std::min<base::idx>({idx.NNAMEVSRT, idx.NAMEVSRT.size(), idx.NAMEVPOS.size()}));
   if (ns < 1) return linear(data::CSOL3B.NAMEV, data::CSOL3L.N(1), name.view());
+  const auto key = words(name);
   int lo = 1, hi = ns, mid = ns / 2;
   while (hi - lo > 1) {
-    if (!less16(idx.NAMEVSRT(mid), name)) hi = mid;
+    if (!(words(idx.NAMEVSRT(mid)) < key)) hi = mid;
     else lo = mid;
     mid = (lo + hi) / 2;
   }
-  if (idx.NAMEVSRT(lo) == name) return idx.NAMEVPOS(lo);
-  if (idx.NAMEVSRT(hi) == name) return idx.NAMEVPOS(hi);
+  if (words(idx.NAMEVSRT(lo)) == key) return idx.NAMEVPOS(lo);
+  if (words(idx.NAMEVSRT(hi)) == key) return idx.NAMEVPOS(hi);
   return 0;
 }
 
@@ -70,21 +82,36 @@ int names_generation() { return generation; }
 void name_reuse::set_enabled(bool on) { reuse_names = on; }
 bool name_reuse::enabled() { return reuse_names; }
 
+// The storage of the sorted index: null while it is not allocated.
+static const void* index_storage() { return data::CSOL141.NAMEVSRT.data(); }
+
 int ResolvedName::number() {
-  const auto& idx = data::CSOL141;
-  const int ns = idx.NNAMEVSRT;
-  const void* at = idx.NAMEVSRT.allocated() ? idx.NAMEVSRT.data() : nullptr;
   // Kept only while the sorted index it was found in stands: the linear lookup without an
   // index reads the names table itself, which may change under the same generation.
-  if (reuse_names && ns >= 1 && generation_ == generation && count_ == ns && index_ == at) return number_;
+  if (reuse_names && generation_ == generation && count_ == data::CSOL141.NNAMEVSRT && count_ >= 1 &&
+      index_ == index_storage())
+    return number_;
+  return look_up();
+}
+
+int ResolvedName::look_up() {
   number_ = LOOKUPNAMEV(name_.view());
   generation_ = generation;
-  count_ = ns;
-  index_ = at;
+  count_ = data::CSOL141.NNAMEVSRT;
+  index_ = index_storage();
   return number_;
 }
 
 int ResolvedName::number(std::string_view NAME) {
+  if (NAME.size() >= base::C16::length) {
+    // The name cut to its first 16 characters: compared in place.
+    if (std::memcmp(NAME.data(), name_.data(), base::C16::length) != 0) return renamed(NAME);
+    return number();
+  }
+  return renamed(NAME);
+}
+
+int ResolvedName::renamed(std::string_view NAME) {
   const base::C16 name(NAME);
   if (std::memcmp(name.data(), name_.data(), base::C16::length) != 0) {
     name_ = name;

@@ -36,6 +36,11 @@ class ResolvedName {
   int number(std::string_view NAME);
 
  private:
+  // The lookup of the kept name and the state of the index it is kept for.
+  [[gnu::noinline]] int look_up();
+  // number(NAME) of a name that is not the kept one as it stands.
+  [[gnu::noinline]] int renamed(std::string_view NAME);
+
   base::C16 name_;
   int generation_ = -1;          // names_generation() when looked up; -1: not looked up yet
   int count_ = 0;                // the index's entry count then

@@ -1,5 +1,6 @@
 // LAP17: the key-variable table NIVT.
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,9 +59,10 @@ void LAP17() {
     return resolved[static_cast<std::size_t>(k - 1)].number(name);
   };
 
-  // 2. The special unknowns.
+  // 2. The special unknowns, whose names never change.
+  static std::vector<ResolvedName> specials(std::begin(kSpecial), std::end(kSpecial));
   for (int k = 1; k <= 31; ++k)
-    if (!kSpecial[k - 1].empty()) nivt(k) = entry_named(k, kSpecial[k - 1]);
+    if (!kSpecial[k - 1].empty()) nivt(k) = specials[static_cast<std::size_t>(k - 1)].number();
 
   // 3. The heat transferred starts at 0.
   auto& varval = data::CSOL3E.VARVAL;
