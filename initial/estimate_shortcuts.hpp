@@ -12,6 +12,12 @@ namespace elec {
 //   assemblies leave: only the Newton iteration and its difference Jacobian (PERTSLV) read
 //   them, each right after a mode-1 assembly on a cleared Jacobian, and a new pass makes the
 //   work arrays afresh.
+// - The activity updates (modes 4 and 5) and the scaling tendencies without the pre-scaling
+//   (mode 3) do not write the species amounts (XSPEC, XLIQ2) from the unknowns: they read the
+//   unknowns, and each caller writes the unknowns over those amounts (INITSLV's copy back) or
+//   assembles again from them before anything reads them. Only a model whose unknowns include a
+//   complex species, whose Coulombic term reads the amounts of the liquid, has them written.
+//   The second liquid's least amount, which the same step decides, is decided either way.
 // - The property state handed to the liquid activity update (EQPROP reads its 2 MAXSPE + 10
 //   entries, never writes them) is a vector kept between calls that is zero outside the
 //   species amounts; each call writes the amounts and sets them back to zero when done, instead

@@ -54,28 +54,30 @@ int k2_of(int k) {
   return 0;
 }
 
-// Step 1: species amounts from the unknowns.
-void amounts() {
+// Step 1: species amounts from the unknowns. With SPECIES false the amounts are not written;
+// only the second liquid's least amount is decided.
+void amounts(bool species = true) {
   auto& g = G();
   auto& w = W();
   const auto& e = data::CSOL2E;
   double sum2 = 0.0;
   const bool distribution = distribution_form(), paired = paired_form();
+  // The second liquid's sum decides only a second liquid at or below 1e-8.
+  const bool least = second_liquid() && g.AMORG <= 1e-8;
+  if (!species && !(least && (distribution || paired))) return;
   for (int k = 1; k <= g.NUNKIN; ++k) {
     const int s = w.IUNSP(k);
     const double u = w.UNKIN(k);
-    w.XSPEC(s) = (liquid(s) || vapour(s) || exchanger(s)) ? clipped_exp(u) : u;
-    if (distribution) {
-      const bool cls = s == 1 || e.IAQ(s) > 0 || e.IION(s) > 0;
-      w.XLIQ2(s) = cls ? std::exp(std::max(w.UNKL2(k), -300.0)) : w.UNKL2(k);
-      if (cls) sum2 += w.XLIQ2(s);
-    } else if (paired) {
-      const bool cls = s == 1 || data::CSOL150.IUNPR(k) > 0;
-      w.XLIQ2(s) = cls ? std::exp(std::max(w.UNKL2(k), -300.0)) : w.UNKL2(k);
-      if (cls) sum2 += w.XLIQ2(s);
-    }
+    if (species) w.XSPEC(s) = (liquid(s) || vapour(s) || exchanger(s)) ? clipped_exp(u) : u;
+    if (!distribution && !paired) continue;
+    const bool cls = distribution ? s == 1 || e.IAQ(s) > 0 || e.IION(s) > 0
+                                  : s == 1 || data::CSOL150.IUNPR(k) > 0;
+    if (!species && !cls) continue;
+    const double x2 = cls ? std::exp(std::max(w.UNKL2(k), -300.0)) : w.UNKL2(k);
+    if (species) w.XLIQ2(s) = x2;
+    if (cls) sum2 += x2;
   }
-  if (second_liquid() && g.AMORG <= 1e-8 && sum2 > 1.0) g.AMORG = 2e-8;
+  if (least && sum2 > 1.0) g.AMORG = 2e-8;
 }
 
 // The most equations an assembly has reached since the Jacobian was last zeroed: the Jacobian's
@@ -977,11 +979,17 @@ void run(int MODE, double TC, double P, base::ArrayRef<double, 1> XIN, int PRESC
     setup(TC, P, XIN, ISTAT);
     return;
   }
-  amounts();
   // Only the Newton step (mode 1) reads the residuals and the Jacobian; the other modes leave
   // them unread (see initial/estimate_shortcuts.hpp).
   const bool update = MODE == 4 || MODE == 5;
   const bool skip = MODE != 1 && estimate_shortcuts::enabled();
+  // The activity updates and the scaling tendencies without the pre-scaling read the unknowns,
+  // not the species amounts, but for the complex species' Coulombic term; their callers write
+  // the unknowns over those amounts before anything else reads them (see
+  // initial/estimate_shortcuts.hpp).
+  const bool unread_amounts =
+      skip && !setup_complex_flag && (update || (MODE == 3 && (PRESCL & 1) == 0));
+  amounts(!unread_amounts);
   if (!(update && NACT < 0) && !skip) assemble(P, XIN);
   switch (MODE) {
     case 2: vapour_estimate(TC + 273.15, P, XIN, ISTAT); break;

@@ -13,8 +13,10 @@
 #include <map>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "data/records.hpp"
+#include "initial/estimate_shortcuts.hpp"
 #include "tools/dbs_writer.hpp"
 #include "tools/example_models.hpp"
 #include "tools/model_builder.hpp"
@@ -169,6 +171,33 @@ TEST(RoadSurfaceModels, SiteDataOfTheModelFileSurviveTheSetUp) {
   EXPECT_EQ(sitpar(5, 1), kC2);
   EXPECT_EQ(scratch::korval("SURCSSA7"), kP1);
   EXPECT_EQ(scratch::korval("SURCC27"), kC2);
+}
+
+// The initial estimate's shortcuts leave the surface complexes' Coulombic term of its activity
+// updates alone: it reads the species amounts the updates would otherwise leave unwritten.
+// Points at 25 and 80 C of the constant-capacitance and the diffuse-layer models, solved with
+// the shortcuts on and, from a fresh load, off, hand back the same values.
+TEST(RoadSurfaceModels, EstimateShortcutsGiveTheValuesOfASolveWithoutThem) {
+  for (const int electrostatic : {2, 3}) {
+    SCOPED_TRACE(electrostatic);
+    std::vector<scratch::Solved> runs[2];
+    for (const bool on : {true, false}) {
+      elec::estimate_shortcuts::set_enabled(on);
+      scratch::Dir dir;
+      const ChemModel model = surface_model(electrostatic);
+      std::ofstream(model.name + ".dbs") << tools::write_model(tools::build_model(model)).text();
+      const scratch::Model m = scratch::Dir::load(model.name);
+      EXPECT_GT(m.nu, 0);
+      const auto fin = m.feed({{"H2OIN", kWaterPerKg}, {"NACLIN", 0.1}, {"SOHIN", 1e-3}});
+      for (const double tc : {25.0, 80.0}) runs[on ? 0 : 1].push_back(scratch::eqcalc(fin, {.func = 1, .tc = tc}));
+    }
+    elec::estimate_shortcuts::set_enabled(true);
+    ASSERT_EQ(runs[0].size(), runs[1].size());
+    for (std::size_t p = 0; p < runs[0].size(); ++p) {
+      EXPECT_EQ(runs[0][p].ierr, 0) << "point " << p + 1;
+      scratch::expect_same(runs[0][p], runs[1][p], 0.0, "point " + std::to_string(p + 1));
+    }
+  }
 }
 
 }  // namespace tools_road_surface_models_test
