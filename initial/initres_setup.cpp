@@ -291,34 +291,38 @@ void materials(base::ArrayRef<double, 1> XIN) {
   }
 }
 
-void inclusion_rules(double TC) {
+// The inclusion codes of the solids. Every rule but the one for elemental sulfur writes codes of
+// numbered solids only: for a model without them (SOLIDS false) those rules are left out.
+void inclusion_rules(double TC, bool solids) {
   const auto& a = data::CSOL2A;
   auto& g = data::CENGIN;
   auto& w = data::CSOL139;
-  // Only carrier of a material: per material, the slots that carry its code and the last
-  // species with one, from one pass over the species' slots.
-  const int ne = std::max(g.NELEM, 0);
-  KeptVector<int> count(static_cast<std::size_t>(ne) + 1, 0), who(static_cast<std::size_t>(ne) + 1, 0);
-  for (int s = 1; s <= a.NU; ++s)
-    for (int k = 1; k <= 10; ++k) {
-      const int code = a.NCUMP(k, s);
-      if (code == 0) continue;
-      for (int e = 1; e <= ne; ++e)
-        if (w.IELEM(e) == code) {
-          ++count[static_cast<std::size_t>(e)];
-          who[static_cast<std::size_t>(e)] = s;
-        }
+  if (solids) {
+    // Only carrier of a material: per material, the slots that carry its code and the last
+    // species with one, from one pass over the species' slots.
+    const int ne = std::max(g.NELEM, 0);
+    KeptVector<int> count(static_cast<std::size_t>(ne) + 1, 0), who(static_cast<std::size_t>(ne) + 1, 0);
+    for (int s = 1; s <= a.NU; ++s)
+      for (int k = 1; k <= 10; ++k) {
+        const int code = a.NCUMP(k, s);
+        if (code == 0) continue;
+        for (int e = 1; e <= ne; ++e)
+          if (w.IELEM(e) == code) {
+            ++count[static_cast<std::size_t>(e)];
+            who[static_cast<std::size_t>(e)] = s;
+          }
+      }
+    for (int e = 1; e <= ne; ++e)
+      if (count[static_cast<std::size_t>(e)] == 1 && numbered_solid(who[static_cast<std::size_t>(e)]))
+        w.IPPTIN(who[static_cast<std::size_t>(e)]) = 3;
+    // No dissolution reaction.
+    for (int s = 1; s <= a.NU; ++s) {
+      if (!numbered_solid(s)) continue;
+      const std::string kname = "K" + std::string(base::trim_right(data::CSOL2J.VNAME(s).view()));
+      bool found = false;
+      for (int r = 1; r <= a.NK && !found; ++r) found = data::CSOL2J.AKNAME(r) == kname;
+      if (!found) w.IPPTIN(s) = 3;
     }
-  for (int e = 1; e <= ne; ++e)
-    if (count[static_cast<std::size_t>(e)] == 1 && numbered_solid(who[static_cast<std::size_t>(e)]))
-      w.IPPTIN(who[static_cast<std::size_t>(e)]) = 3;
-  // No dissolution reaction.
-  for (int s = 1; s <= a.NU; ++s) {
-    if (!numbered_solid(s)) continue;
-    const std::string kname = "K" + std::string(base::trim_right(data::CSOL2J.VNAME(s).view()));
-    bool found = false;
-    for (int r = 1; r <= a.NK && !found; ++r) found = data::CSOL2J.AKNAME(r) == kname;
-    if (!found) w.IPPTIN(s) = 3;
   }
   // Elemental sulfur.
   bool s403 = false;
@@ -330,7 +334,7 @@ void inclusion_rules(double TC) {
         if (data::CSOL2J.VNAME(s) == "SULFURELPPT") w.IPPTIN(s) = 1;
   }
   // No water: hydrates and hydroxides of two or more water-material slots leave.
-  if (w.IPRESN(1) == 0)
+  if (solids && w.IPRESN(1) == 0)
     for (int s = 1; s <= a.NU; ++s) {
       if (!numbered_solid(s)) continue;
       int n = 0;
@@ -656,7 +660,7 @@ void setup(double TC, double P, base::ArrayRef<double, 1> XIN, int& ISTAT) {
   input_solids(XIN);
   exchanger_mass(XIN);
   materials(XIN);
-  inclusion_rules(TC);
+  inclusion_rules(TC, nsld > 0);
 
   if (g.AMVAP <= 0.0) {
     const auto& h = data::CSOL3H;
