@@ -27,8 +27,10 @@
 #include "functions/functions.hpp"
 #include "functions/text_reuse.hpp"
 #include "services/streams.hpp"
+#include "solver/pass_reads.hpp"
 #include "solver/solver.hpp"
 #include "solver/solver_util.hpp"
+#include "solver/temperature_step.hpp"
 #include "thermo/vars.hpp"
 
 namespace elec {
@@ -47,7 +49,7 @@ std::string& work_text() {
 struct Segments {
   int first = 0, n = 0;
 };
-Segments segments(int t) {
+[[gnu::always_inline]] inline Segments segments(int t) {
   const auto& x = data::CSOL99;
   const int first = x.EXTRM4(t);
   // (An absent table has no extent.)
@@ -95,10 +97,9 @@ bool same_segments(const KeptText& k, Segments g) {
   return true;
 }
 
-double text_value(int t) {
-  const Segments g = segments(t);
-  int ierr = 0;
-  if (!text_reuse::enabled() || t < 1) return COMPEQ(0, ierr, assembled_text(g), 0);
+// The kept read form of text term t (t >= 1), read again when its segments or the variable
+// table changed.
+[[gnu::always_inline]] inline KeptText& kept_text(int t, Segments g) {
   auto& kept = kept_texts();
   if (kept.size() < static_cast<std::size_t>(t)) kept.resize(static_cast<std::size_t>(t));
   KeptText& k = kept[static_cast<std::size_t>(t - 1)];
@@ -108,6 +109,14 @@ double text_value(int t) {
     for (int i = 0; i < g.n; ++i) k.segments += data::CSOL99.EXNAME(g.first + i).view();
     k.evaluated = false;
   }
+  return k;
+}
+
+double text_value(int t) {
+  const Segments g = segments(t);
+  int ierr = 0;
+  if (!text_reuse::enabled() || t < 1) return COMPEQ(0, ierr, assembled_text(g), 0);
+  KeptText& k = kept_text(t, g);
   // The kept value while every variable of the plan holds, bit for bit, the value it was
   // evaluated at.
   const auto nv = static_cast<std::size_t>(compeq::variable_count(*k.plan));
@@ -178,6 +187,110 @@ void fill_ones(double* p, int n) {
 
 void trace(const char* label) {
   if (data::CSERVS.ITRACE >= 5 && data::CSERVS.IPROUE != 0) QOCPUTX(label, 0);
+}
+
+}  // namespace
+
+const compeq::Plan* solver::text_plan(int t) {
+  if (t < 1) return nullptr;
+  return kept_text(t, segments(t)).plan.get();
+}
+
+namespace {
+
+bool evaluated_block(int k) { return k == 11 || k == 12 || k == 13 || k == 40; }
+
+// Whether SPFNEV's block pass (blocks k1 and k2 of the order list, before its second
+// temperature derivative) reads what a temperature derivative taken before it gives. What the
+// derivative gives is its sums TDSUM and HORGSM; everything else it moves (the values, the
+// substitution values, the equilibrium constants, the skip marks, the work vectors) it puts
+// back, and what its evaluations at T + dt leave in the functions' own stores the block pass
+// computes again at T before it reads it (the second derivative then leaves the same).
+// The sums are read by the built-in terms `reads_derivative_sums` names. They are not read
+// when every such term lies in an enthalpy definition (type 7) of the block pass, which step 8
+// evaluates again after the second derivative, and nothing reads what that definition gives
+// before step 8 does: its variable (the liquid enthalpy, the variable of the setup pointer
+// NELPTR) is read by no other equation of the block pass or of the definition and substitution
+// blocks (which the second derivative's step evaluates), by terms, arguments, text, structure
+// list, a vector argument, or by pointer (USER20's code 31 sums the enthalpy variables), nor by
+// the derivative's sums (activity coefficients, amounts, the liquid amounts); USER5's stored
+// enthalpy derivatives it also writes are read only by the Jacobian, after SPFNEV, and its
+// section-12 slot by nothing. Two cases fall back to the derivative: a USER5 term with code 12
+// (or a variable code), which reads the property refresh's volume changes without refreshing
+// (the first derivative's refresh at T + dt would be what it reads), and a second-liquid
+// amount that a definition or substitution gives (the derivative's step then depends on it).
+bool block_pass_reads_sums(int k1, int k2) {
+  const auto& l = data::CSOL3L;
+  const auto& s = data::CSETUP;
+  const int neq = l.N(2);
+  // The equations of the blocks evaluated before step 8: the block pass's and those of the
+  // second derivative's step.
+  // Per equation: 1 evaluated at the derivative's step, 2 in the block pass, 4 a definition of
+  // the block pass that step 8 evaluates again (of type 7, in the definition block).
+  static std::vector<char> before;
+  before.assign(static_cast<std::size_t>(std::max(neq, 0)) + 1, 0);
+  for (const int k : {k1, k2, 12, 13}) {
+    if (!evaluated_block(k)) continue;
+    const bool pass = k == k1 || k == k2;
+    for_block(k, [&](int e, int) {
+      if (e < 1 || e > neq) return;
+      char& b = before[static_cast<std::size_t>(e)];
+      b |= pass ? 2 : 1;
+      if (pass && k == 12 && l.KE(1, e) == 2 && data::CSOL5C.NDEFTY(e) == 7) b |= 4;
+    });
+  }
+  std::vector<int> enthalpy;  // the type-7 definitions of the block pass that read the sums
+  for (int e = 1; e <= neq; ++e) {
+    const int in = before[static_cast<std::size_t>(e)];
+    if (in == 0) continue;
+    for (int t = first_term(e); t < end_term(e); ++t) {
+      if (data::CSOL99.EXTRM1(t) != 1) continue;
+      const solver::BuiltIn b = solver::built_in(t);
+      if (b.f == 5 && (b.code == 12 || b.code == solver::kVariableCode)) return true;
+      if ((in & 2) == 0 || !solver::reads_derivative_sums(b)) continue;
+      if ((in & 4) == 0) return true;
+      if (enthalpy.empty() || enthalpy.back() != e) enthalpy.push_back(e);
+    }
+  }
+  if (enthalpy.empty()) return false;
+  // The variables the derivative's sums read besides the activity coefficients.
+  const auto& d = data::CSOL5D;
+  auto summed = [&](int v) {
+    if (v == s.NLIQPT || v == s.NTOPT || v == s.NTPTR) return true;
+    const int kind = data::CSOL5C.NWHA(v);
+    if (kind == 2 || kind == 29) return true;
+    for (int sp = 1; sp <= data::CSOL2A.NU; ++sp)
+      if ((sp <= d.NVLOC.size() && d.NVLOC(sp) == v) || (sp <= d.NV2LOC.size() && d.NV2LOC(sp) == v)) return true;
+    return false;
+  };
+  std::vector<int> defined(static_cast<std::size_t>(std::max(neq, 0)) + 1, 0);
+  for (int e = 1, first = 0; e <= neq; first += std::max(0, l.KE(5, e)), ++e)
+    defined[static_cast<std::size_t>(e)] = solver::defined_variable(e, first);
+  for (const int e : enthalpy) {
+    const int v = defined[static_cast<std::size_t>(e)];
+    if (v < 1) continue;  // nothing but its slot
+    if (v != s.NELPTR || summed(v)) return true;
+  }
+  static std::vector<int> reads;
+  for (int j = 1, first = 0; j <= neq; first += std::max(0, l.KE(5, j)), ++j) {
+    if (before[static_cast<std::size_t>(j)] == 0) continue;
+    const int w = defined[static_cast<std::size_t>(j)];
+    if (w >= 1 && w == s.NTOPT) return true;
+    reads.clear();
+    if (!solver::equation_reads(j, first, reads)) return true;
+    for (int t = first_term(j); t < end_term(j); ++t)
+      if (data::CSOL99.EXTRM1(t) == 1) {
+        const solver::BuiltIn b = solver::built_in(t);
+        if (b.f == 20 && (b.code == 31 || b.code == solver::kVariableCode)) return true;
+      }
+    for (const int e : enthalpy) {
+      if (j == e) continue;
+      const int v = defined[static_cast<std::size_t>(e)];
+      for (const int r : reads)
+        if ((v >= 1 && r == v) || r == -e) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -339,12 +452,20 @@ void SPFNEV() {
   en.KCOMP = 1;
   // With no temperature variable the property refresh has no temperature to work at.
   if (s.NTPTR > 0) USER5(solver::variable_value(s.NTPTR), 1, 1);
+  const auto& order = data::CSOL3N.A3;
   if (s.NH2PTR > 0 && solver::variable_value(s.NH2PTR) > 0.0 &&
       (s.NEXCPT > 0 || (s.NCPPT > 0 && data::CSOLRD.CPSWFL == 0))) {
     en.IEXENT = 1;
-    DERIVT();
+    // The derivative below is taken again before anything but the block pass reads its sums
+    // (decided again when the layout changed). Only at a fixed temperature: with a free one,
+    // its evaluations at T + dt and back at T are the first of the solve at the temperature the
+    // Newton step moved to, and the caches that serve near states would then hold other entries
+    // for the block pass than without them.
+    static solver::LayoutWatch layout;
+    static bool read = true;
+    if (layout.changed()) read = block_pass_reads_sums(order(1), order(2));
+    if (read || solver::var_state(s.NTPTR) != 2 || !temperature_step_skip::enabled()) DERIVT();
   }
-  const auto& order = data::CSOL3N.A3;
   const auto& m = data::CSOL3M;
   bool definitions = false;
   for (int i = 1; i <= 2; ++i) {
