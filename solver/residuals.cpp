@@ -200,35 +200,47 @@ namespace {
 
 bool evaluated_block(int k) { return k == 11 || k == 12 || k == 13 || k == 40; }
 
-// Whether SPFNEV's block pass (blocks k1 and k2 of the order list, before its second
-// temperature derivative) reads what a temperature derivative taken before it gives. What the
-// derivative gives is its sums TDSUM and HORGSM; everything else it moves (the values, the
-// substitution values, the equilibrium constants, the skip marks, the work vectors) it puts
-// back, and what its evaluations at T + dt leave in the functions' own stores the block pass
-// computes again at T before it reads it (the second derivative then leaves the same).
-// The sums are read by the built-in terms `reads_derivative_sums` names. They are not read
-// when every such term lies in an enthalpy definition (type 7) of the block pass, which step 8
-// evaluates again after the second derivative, and nothing reads what that definition gives
-// before step 8 does: its variable (the liquid enthalpy, the variable of the setup pointer
-// NELPTR) is read by no other equation of the block pass or of the definition and substitution
-// blocks (which the second derivative's step evaluates), by terms, arguments, text, structure
-// list, a vector argument, or by pointer (USER20's code 31 sums the enthalpy variables), nor by
-// the derivative's sums (activity coefficients, amounts, the liquid amounts); USER5's stored
-// enthalpy derivatives it also writes are read only by the Jacobian, after SPFNEV, and its
-// section-12 slot by nothing. Two cases fall back to the derivative: a USER5 term with code 12
-// (or a variable code), which reads the property refresh's volume changes without refreshing
-// (the first derivative's refresh at T + dt would be what it reads), and a second-liquid
-// amount that a definition or substitution gives (the derivative's step then depends on it).
-bool block_pass_reads_sums(int k1, int k2) {
+// What SPFNEV's block pass (blocks k1 and k2 of the order list, evaluated between its two
+// temperature derivatives) needs, decided from the layout:
+// - `later`: the enthalpy definitions (type 7) it leaves to step 8, which evaluates them again
+//   after the second derivative. A definition is left when nothing reads what it gives before
+//   step 8 does: its variable (the liquid enthalpy, the variable of the setup pointer NELPTR;
+//   the block pass leaves it at the 0 SPFNEV's clear of the defined variables puts there) is
+//   read by no other equation of the block pass or of the definition and substitution blocks
+//   (which the second derivative's step evaluates) through terms, arguments, text, structure
+//   list, a vector argument, or by pointer (USER20's code 31 sums the enthalpy variables), nor
+//   by the derivative's sums (activity coefficients, amounts, the liquid amounts); no other
+//   equation names it in its structure list; and its terms are variables, constants, text and
+//   the enthalpy codes (USER5's 6 and 31, USER20's 48 and 55), whose other results (USER5's
+//   stored enthalpy derivatives and per-species terms) only the Jacobian reads, after SPFNEV.
+//   Its section-12 slot nothing reads.
+// - `derivative_read`: whether the block pass reads what a temperature derivative taken before
+//   it gives. The derivative gives its sums TDSUM and HORGSM; everything else it moves (the
+//   values, the substitution values, the equilibrium constants, the skip marks, the work
+//   vectors) it puts back, and what its evaluations at T + dt leave in the functions' own
+//   stores the block pass computes again at T before it reads it (the second derivative then
+//   leaves the same). The sums are read by the built-in terms `reads_derivative_sums` names;
+//   not at all when each such term lies in an enthalpy definition whose variable nothing reads
+//   before step 8 (as above; step 8 forms it again from the second derivative's sums) or that
+//   the block pass leaves out. Two cases fall back to the derivative: a USER5 term with code 12
+//   (or a variable code), which reads the property refresh's volume changes without refreshing
+//   (the first derivative's refresh at T + dt would be what it reads), and a second-liquid
+//   amount that a definition or substitution gives (the derivative's step depends on it).
+struct BlockPass {
+  static constexpr std::size_t kMost = 8;  // enthalpy definitions left out at most (the rest run)
+  bool derivative_read = true;
+  std::vector<int> later;
+};
+
+BlockPass block_pass_plan(int k1, int k2) {
+  BlockPass out;
   const auto& l = data::CSOL3L;
   const auto& s = data::CSETUP;
   const int neq = l.N(2);
-  // The equations of the blocks evaluated before step 8: the block pass's and those of the
-  // second derivative's step.
   // Per equation: 1 evaluated at the derivative's step, 2 in the block pass, 4 a definition of
-  // the block pass that step 8 evaluates again (of type 7, in the definition block).
-  static std::vector<char> before;
-  before.assign(static_cast<std::size_t>(std::max(neq, 0)) + 1, 0);
+  // the block pass that step 8 evaluates again (of type 7, in the definition block), 8 such a
+  // definition whose variable nothing reads before step 8.
+  std::vector<char> before(static_cast<std::size_t>(std::max(neq, 0)) + 1, 0);
   for (const int k : {k1, k2, 12, 13}) {
     if (!evaluated_block(k)) continue;
     const bool pass = k == k1 || k == k2;
@@ -239,20 +251,6 @@ bool block_pass_reads_sums(int k1, int k2) {
       if (pass && k == 12 && l.KE(1, e) == 2 && data::CSOL5C.NDEFTY(e) == 7) b |= 4;
     });
   }
-  std::vector<int> enthalpy;  // the type-7 definitions of the block pass that read the sums
-  for (int e = 1; e <= neq; ++e) {
-    const int in = before[static_cast<std::size_t>(e)];
-    if (in == 0) continue;
-    for (int t = first_term(e); t < end_term(e); ++t) {
-      if (data::CSOL99.EXTRM1(t) != 1) continue;
-      const solver::BuiltIn b = solver::built_in(t);
-      if (b.f == 5 && (b.code == 12 || b.code == solver::kVariableCode)) return true;
-      if ((in & 2) == 0 || !solver::reads_derivative_sums(b)) continue;
-      if ((in & 4) == 0) return true;
-      if (enthalpy.empty() || enthalpy.back() != e) enthalpy.push_back(e);
-    }
-  }
-  if (enthalpy.empty()) return false;
   // The variables the derivative's sums read besides the activity coefficients.
   const auto& d = data::CSOL5D;
   auto summed = [&](int v) {
@@ -264,33 +262,56 @@ bool block_pass_reads_sums(int k1, int k2) {
     return false;
   };
   std::vector<int> defined(static_cast<std::size_t>(std::max(neq, 0)) + 1, 0);
-  for (int e = 1, first = 0; e <= neq; first += std::max(0, l.KE(5, e)), ++e)
-    defined[static_cast<std::size_t>(e)] = solver::defined_variable(e, first);
-  for (const int e : enthalpy) {
-    const int v = defined[static_cast<std::size_t>(e)];
-    if (v < 1) continue;  // nothing but its slot
-    if (v != s.NELPTR || summed(v)) return true;
+  std::vector<int> enthalpy;  // the type-7 definitions of the block pass
+  for (int e = 1, first = 0; e <= neq; first += std::max(0, l.KE(5, e)), ++e) {
+    const int v = defined[static_cast<std::size_t>(e)] = solver::defined_variable(e, first);
+    if ((before[static_cast<std::size_t>(e)] & 4) != 0 && (v < 1 || (v == s.NELPTR && !summed(v)))) enthalpy.push_back(e);
   }
-  static std::vector<int> reads;
-  for (int j = 1, first = 0; j <= neq; first += std::max(0, l.KE(5, j)), ++j) {
+  // Which of them another equation evaluated before step 8 reads.
+  std::vector<int> reads;
+  for (int j = 1, first = 0; j <= neq && !enthalpy.empty(); first += std::max(0, l.KE(5, j)), ++j) {
     if (before[static_cast<std::size_t>(j)] == 0) continue;
-    const int w = defined[static_cast<std::size_t>(j)];
-    if (w >= 1 && w == s.NTOPT) return true;
     reads.clear();
-    if (!solver::equation_reads(j, first, reads)) return true;
+    const bool described = solver::equation_reads(j, first, reads);
+    bool pointer = false;  // reads the enthalpy variables by pointer
     for (int t = first_term(j); t < end_term(j); ++t)
       if (data::CSOL99.EXTRM1(t) == 1) {
         const solver::BuiltIn b = solver::built_in(t);
-        if (b.f == 20 && (b.code == 31 || b.code == solver::kVariableCode)) return true;
+        pointer = pointer || (b.f == 20 && (b.code == 31 || b.code == solver::kVariableCode));
       }
-    for (const int e : enthalpy) {
-      if (j == e) continue;
+    std::erase_if(enthalpy, [&](int e) {
+      if (j == e) return false;
       const int v = defined[static_cast<std::size_t>(e)];
-      for (const int r : reads)
-        if ((v >= 1 && r == v) || r == -e) return true;
+      if (!described || (v >= 1 && pointer)) return true;
+      return std::any_of(reads.begin(), reads.end(), [&](int r) { return (v >= 1 && r == v) || r == -e; });
+    });
+  }
+  for (const int e : enthalpy) before[static_cast<std::size_t>(e)] |= 8;
+  // The enthalpy definitions the block pass leaves out: those with the enthalpy codes only.
+  for (const int e : enthalpy) {
+    bool known = true;
+    for (int t = first_term(e) + 1; t < end_term(e) && known; ++t)
+      if (data::CSOL99.EXTRM1(t) == 1) {
+        const solver::BuiltIn b = solver::built_in(t);
+        known = (b.f == 5 && (b.code == 6 || b.code == 31)) || (b.f == 20 && (b.code == 48 || b.code == 55));
+      }
+    if (known && out.later.size() < BlockPass::kMost) out.later.push_back(e);
+  }
+  // The first derivative.
+  out.derivative_read = false;
+  for (int e = 1; e <= neq && !out.derivative_read; ++e) {
+    const int in = before[static_cast<std::size_t>(e)];
+    if (in == 0) continue;
+    const int v = defined[static_cast<std::size_t>(e)];
+    if (v >= 1 && v == s.NTOPT) out.derivative_read = true;
+    for (int t = first_term(e); t < end_term(e) && !out.derivative_read; ++t) {
+      if (data::CSOL99.EXTRM1(t) != 1) continue;
+      const solver::BuiltIn b = solver::built_in(t);
+      if (b.f == 5 && (b.code == 12 || b.code == solver::kVariableCode)) out.derivative_read = true;
+      else if ((in & 2) != 0 && (in & 8) == 0 && solver::reads_derivative_sums(b)) out.derivative_read = true;
     }
   }
-  return false;
+  return out;
 }
 
 }  // namespace
@@ -453,18 +474,19 @@ void SPFNEV() {
   // With no temperature variable the property refresh has no temperature to work at.
   if (s.NTPTR > 0) USER5(solver::variable_value(s.NTPTR), 1, 1);
   const auto& order = data::CSOL3N.A3;
+  // What the block pass needs (block_pass_plan; decided again when the layout changed). The
+  // work it leaves out is left out only at a fixed temperature: with a free one, the first
+  // evaluations of the solve at the temperature the Newton step moved to are these, and the
+  // caches that serve near states would then hold other entries for what follows.
+  static solver::LayoutWatch layout;
+  static BlockPass plan;
+  if (layout.changed()) plan = block_pass_plan(order(1), order(2));
+  const bool skips = solver::var_state(s.NTPTR) == 2 && temperature_step_skip::enabled();
   if (s.NH2PTR > 0 && solver::variable_value(s.NH2PTR) > 0.0 &&
       (s.NEXCPT > 0 || (s.NCPPT > 0 && data::CSOLRD.CPSWFL == 0))) {
     en.IEXENT = 1;
-    // The derivative below is taken again before anything but the block pass reads its sums
-    // (decided again when the layout changed). Only at a fixed temperature: with a free one,
-    // its evaluations at T + dt and back at T are the first of the solve at the temperature the
-    // Newton step moved to, and the caches that serve near states would then hold other entries
-    // for the block pass than without them.
-    static solver::LayoutWatch layout;
-    static bool read = true;
-    if (layout.changed()) read = block_pass_reads_sums(order(1), order(2));
-    if (read || solver::var_state(s.NTPTR) != 2 || !temperature_step_skip::enabled()) DERIVT();
+    // The derivative below is taken again before anything but the block pass reads its sums.
+    if (plan.derivative_read || !skips) DERIVT();
   }
   const auto& m = data::CSOL3M;
   bool definitions = false;
@@ -480,7 +502,23 @@ void SPFNEV() {
         t += std::max(0, l.KE(5, e));
       }
     }
-    if (k <= 50) SPEVFT(k, m.NADIR(k, 1));
+    if (k == 12 && skips && !plan.later.empty()) {
+      // The enthalpy definitions that step 8 evaluates again are left to it.
+      auto& remov = data::CSPEV.A2;
+      int marks[BlockPass::kMost];
+      const std::size_t n = plan.later.size();
+      for (std::size_t i = 0; i < n; ++i) {
+        marks[i] = remov(plan.later[i]);
+        remov(plan.later[i]) = 1;
+      }
+      SPEVFT(k, m.NADIR(k, 1));
+      // The marks as the evaluation leaves them (DEFCHK's marks of redefined variables).
+      const bool redefined = data::CENGIN.IREDEF != 0;
+      for (std::size_t i = 0; i < n; ++i)
+        remov(plan.later[i]) = redefined && data::CSOL5C.NDEFRE(plan.later[i]) == 1 ? 1 : marks[i];
+    } else if (k <= 50) {
+      SPEVFT(k, m.NADIR(k, 1));
+    }
   }
   DERIVT();
   auto& remov = data::CSPEV.A2;

@@ -1,5 +1,8 @@
 // Evaluations left out where the layout shows that nothing reads their results (under the
-// `temperature_step_skip` switch): models in which an equation does read them keep them. Each
+// `temperature_step_skip` switch): the residual evaluation's first temperature derivative and
+// its first evaluation of the liquid enthalpy definition, which its last step evaluates again,
+// and the enthalpy definition at the numerical derivatives' species steps. Models in which an
+// equation does read them keep them. Each
 // model is the water and sodium chloride model with the Pitzer option and the heat-capacity
 // variables (so the residual evaluation takes the temperature derivative of the activity
 // coefficients), written with one more definition that reads what the left-out work would
