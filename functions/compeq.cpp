@@ -341,6 +341,8 @@ void compile(char* t, int n, Plan& plan) {
 
 int compeq::variable_count(const Plan& plan) { return static_cast<int>(plan.variables.size()); }
 
+const int* compeq::variable_numbers(const Plan& plan) { return plan.variables.data(); }
+
 void compeq::variable_values(const Plan& plan, double* out) {
   // vars::value of each, with the tables' bounds read once.
   const auto& kv = data::CSOL3L.KV;

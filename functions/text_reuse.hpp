@@ -31,6 +31,9 @@ double evaluate(const Plan& plan, int MODE, int VMODE, int& IERR);
 // same values gives the same value and status.
 int variable_count(const Plan& plan);
 void variable_values(const Plan& plan, double* out);
+// The variable numbers of PLAN's variable operands, in operand order (`variable_count` of
+// them): every variable its evaluation reads.
+const int* variable_numbers(const Plan& plan);
 }  // namespace compeq
 
 // Reuse of the read texts of the model equations' text terms. A text term is evaluated at

@@ -7,6 +7,7 @@
 #include "data/records.hpp"
 #include "functions/functions.hpp"
 #include "functions/guards.hpp"
+#include "functions/usval_forms.hpp"
 #include "kinetics/kinetics.hpp"
 #include "thermo/vars.hpp"
 
@@ -14,24 +15,8 @@ namespace elec {
 
 namespace {
 
-// Argument forms of functions 1..32: per position 'D' a double slot, 'I' an integer slot,
-// 'V' the vector address of functions 2, 4, 6, 7, 8 (loaded separately), '-' not used.
-constexpr const char* kForms[33] = {
-    "----",                                                  // (none)
-    "DD--", "DVDD", "DDDI", "DVDD", "DII-", "DVDD", "DVDD",  // 1-7
-    "DVDD", "I---", "I---", "D---", "DD--", "III-", "DDD-",  // 8-14
-    "I---", "I---", "DI--", "D---", "I---", "I---", "II--",  // 15-21
-    "----", "DDI-", "I---", "I---", "III-", "I---", "I---",  // 22-28
-    "----", "I---", "D---", "D---"};                         // 29-32
-
-// Per function, the argument entries it reads: up to its last position that is not '-'.
-constexpr std::array<int, 33> kUsed = [] {
-  std::array<int, 33> used{};
-  for (int f = 0; f < 33; ++f)
-    for (int n = 0; n < 4; ++n)
-      if (kForms[f][n] != '-') used[static_cast<std::size_t>(f)] = n + 1;
-  return used;
-}();
+using usval_forms::kForms;
+using usval_forms::kUsed;
 
 // Value of argument entry j as code 1 (the constant) or code 2 (the variable's value) give it.
 inline bool argument_value(int j, double& v) {
@@ -128,11 +113,8 @@ constexpr auto kRun = []<int... f>(std::integer_sequence<int, f...>) {
 double USVAL(int K) {
   const auto& x = data::CSOL99;
   const auto& f100 = data::CSOL100;
-  // An absent table has no extents: the range checks by extent also cover a table not created.
-  if (vars::outside(K, f100.A1.extent(1)) || vars::outside(K, x.EXTRM3.extent(1))) return 0.0;
-  int f = f100.A1(K);
-  if (vars::outside(f, 32)) f = 1;
-  if (f == 22 || f == 29) return 0.0;
+  const int f = usval_forms::function_of(K);
+  if (f == 0 || f == 22 || f == 29) return 0.0;
   const int first = x.EXTRM3(K);
   // Every argument entry the function reads must lie in the argument tables.
   const int used = kUsed[static_cast<std::size_t>(f)];

@@ -20,6 +20,7 @@
 #include "functions/work_marks.hpp"
 #include "modelfile/readdb.hpp"
 #include "numerics/matrix_store.hpp"
+#include "solver/pass_reads.hpp"
 #include "solver/solver.hpp"
 #include "solver/solver_util.hpp"
 #include "solver/temperature_step.hpp"
@@ -91,6 +92,8 @@ struct Saved {
   std::vector<int> unread;       // the definitions a species step leaves out (read_unread)
   std::vector<int> candidate;    // read_unread's marks per variable and per equation
   std::vector<char> listed;
+  std::vector<int> reads;        // the reads of one equation (solver::equation_reads)
+  int unread_pointer = -1;       // the liquid density's variable `unread` was decided for
   std::vector<double> section13;
   KeptWork work;  // the built-in functions' work vectors
   std::vector<double> vapour, phi;
@@ -170,17 +173,21 @@ bool volume_present() { return solver::slot_alg(nk() + nq() + 5) != 0; }
 // The definitions a species step of a refresh (INUMER < 1, every definition evaluated) need not
 // evaluate: those of the enthalpy (type 7), compressibility (9) and volume (12) types whose
 // variable the pass does not read (of no kind it stores, not the liquid density) and which no
-// other equation but the algebraic ones lists, by the variable or by the equation's number
-// (the definitions and substitutions evaluated in the step compute nothing from them). The
-// pass puts every variable back at its saved value when it ends, these included.
+// other equation but the algebraic ones reads, by the variable or by the equation's number
+// (solver::equation_reads: terms, arguments, text, structure list; a vector argument reads
+// them all), so that the definitions and substitutions evaluated in the step compute nothing
+// from them. The pass puts every variable back at its saved value when it ends, these
+// included. Decided again when the layout changed.
 void read_unread(Saved& w) {
+  static solver::LayoutWatch layout;
+  if (!layout.changed() && w.unread_pointer == data::CSETUP.NDLPTR) return;
+  w.unread_pointer = data::CSETUP.NDLPTR;
   w.unread.clear();
   const auto& l = data::CSOL3L;
   const auto& c5 = data::CSOL5C;
-  const auto& pairs = data::CSOL3M.NZPAIR;
   const int neq = l.N(2), nvar = l.N(1);
   // Per variable: the definition that may be left out (-1 when two define it, 0 none); per
-  // equation: 1 a definition that may be left out, 2 one that another equation lists.
+  // equation: 1 a definition that may be left out, 2 one that another equation reads.
   auto& candidate = w.candidate;
   auto& mark = w.listed;
   candidate.assign(static_cast<std::size_t>(std::max(nvar, 0)) + 1, 0);
@@ -203,20 +210,20 @@ void read_unread(Saved& w) {
     mark[static_cast<std::size_t>(e)] = 1;
     any = true;
   }
-  if (!any || !pairs.allocated()) return;
-  const long entries = pairs.extent(1);
-  const int* type = pairs.data();
-  const int* item = pairs.data() + entries;
+  if (!any) return;
+  auto& reads = w.reads;
   for (int e = 1, first = 0; e <= neq; first += std::max(0, l.KE(5, e)), ++e) {
     if (l.KE(1, e) == 1) continue;
-    const long last = std::min<long>(first + std::max(0, l.KE(5, e)), entries);
-    for (long k = first; k < last; ++k) {
-      const int t = type[k], it = item[k];
-      if (t == 1 && it >= 1 && it <= nvar) {
+    reads.clear();
+    const bool described = solver::equation_reads(e, first, reads);
+    for (int j = 1; j <= neq && !described; ++j)
+      if (j != e && mark[static_cast<std::size_t>(j)] != 0) mark[static_cast<std::size_t>(j)] = 2;
+    for (const int it : reads) {
+      if (it >= 1 && it <= nvar) {
         const int j = candidate[static_cast<std::size_t>(it)];
         if (j > 0 && j != e) mark[static_cast<std::size_t>(j)] = 2;
-      } else if (t == 2 && it >= 1 && it <= neq && it != e && mark[static_cast<std::size_t>(it)] != 0) {
-        mark[static_cast<std::size_t>(it)] = 2;
+      } else if (it < 0 && -it <= neq && -it != e && mark[static_cast<std::size_t>(-it)] != 0) {
+        mark[static_cast<std::size_t>(-it)] = 2;
       }
     }
   }

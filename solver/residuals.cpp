@@ -27,8 +27,10 @@
 #include "functions/functions.hpp"
 #include "functions/text_reuse.hpp"
 #include "services/streams.hpp"
+#include "solver/pass_reads.hpp"
 #include "solver/solver.hpp"
 #include "solver/solver_util.hpp"
+#include "solver/temperature_step.hpp"
 #include "thermo/vars.hpp"
 
 namespace elec {
@@ -47,7 +49,7 @@ std::string& work_text() {
 struct Segments {
   int first = 0, n = 0;
 };
-Segments segments(int t) {
+[[gnu::always_inline]] inline Segments segments(int t) {
   const auto& x = data::CSOL99;
   const int first = x.EXTRM4(t);
   // (An absent table has no extent.)
@@ -95,10 +97,9 @@ bool same_segments(const KeptText& k, Segments g) {
   return true;
 }
 
-double text_value(int t) {
-  const Segments g = segments(t);
-  int ierr = 0;
-  if (!text_reuse::enabled() || t < 1) return COMPEQ(0, ierr, assembled_text(g), 0);
+// The kept read form of text term t (t >= 1), read again when its segments or the variable
+// table changed.
+[[gnu::always_inline]] inline KeptText& kept_text(int t, Segments g) {
   auto& kept = kept_texts();
   if (kept.size() < static_cast<std::size_t>(t)) kept.resize(static_cast<std::size_t>(t));
   KeptText& k = kept[static_cast<std::size_t>(t - 1)];
@@ -108,6 +109,14 @@ double text_value(int t) {
     for (int i = 0; i < g.n; ++i) k.segments += data::CSOL99.EXNAME(g.first + i).view();
     k.evaluated = false;
   }
+  return k;
+}
+
+double text_value(int t) {
+  const Segments g = segments(t);
+  int ierr = 0;
+  if (!text_reuse::enabled() || t < 1) return COMPEQ(0, ierr, assembled_text(g), 0);
+  KeptText& k = kept_text(t, g);
   // The kept value while every variable of the plan holds, bit for bit, the value it was
   // evaluated at.
   const auto nv = static_cast<std::size_t>(compeq::variable_count(*k.plan));
@@ -178,6 +187,131 @@ void fill_ones(double* p, int n) {
 
 void trace(const char* label) {
   if (data::CSERVS.ITRACE >= 5 && data::CSERVS.IPROUE != 0) QOCPUTX(label, 0);
+}
+
+}  // namespace
+
+const compeq::Plan* solver::text_plan(int t) {
+  if (t < 1) return nullptr;
+  return kept_text(t, segments(t)).plan.get();
+}
+
+namespace {
+
+bool evaluated_block(int k) { return k == 11 || k == 12 || k == 13 || k == 40; }
+
+// What SPFNEV's block pass (blocks k1 and k2 of the order list, evaluated between its two
+// temperature derivatives) needs, decided from the layout:
+// - `later`: the enthalpy definitions (type 7) it leaves to step 8, which evaluates them again
+//   after the second derivative. A definition is left when nothing reads what it gives before
+//   step 8 does: its variable (the liquid enthalpy, the variable of the setup pointer NELPTR;
+//   the block pass leaves it at the 0 SPFNEV's clear of the defined variables puts there) is
+//   read by no other equation of the block pass or of the definition and substitution blocks
+//   (which the second derivative's step evaluates) through terms, arguments, text, structure
+//   list, a vector argument, or by pointer (USER20's code 31 sums the enthalpy variables), nor
+//   by the derivative's sums (activity coefficients, amounts, the liquid amounts); no other
+//   equation names it in its structure list; and its terms are variables, constants, text and
+//   the enthalpy codes (USER5's 6 and 31, USER20's 48 and 55), whose other results (USER5's
+//   stored enthalpy derivatives and per-species terms) only the Jacobian reads, after SPFNEV.
+//   Its section-12 slot nothing reads.
+// - `derivative_read`: whether the block pass reads what a temperature derivative taken before
+//   it gives. The derivative gives its sums TDSUM and HORGSM; everything else it moves (the
+//   values, the substitution values, the equilibrium constants, the skip marks, the work
+//   vectors) it puts back, and what its evaluations at T + dt leave in the functions' own
+//   stores the block pass computes again at T before it reads it (the second derivative then
+//   leaves the same). The sums are read by the built-in terms `reads_derivative_sums` names;
+//   not at all when each such term lies in an enthalpy definition whose variable nothing reads
+//   before step 8 (as above; step 8 forms it again from the second derivative's sums) or that
+//   the block pass leaves out. Two cases fall back to the derivative: a USER5 term with code 12
+//   (or a variable code), which reads the property refresh's volume changes without refreshing
+//   (the first derivative's refresh at T + dt would be what it reads), and a second-liquid
+//   amount that a definition or substitution gives (the derivative's step depends on it).
+struct BlockPass {
+  static constexpr std::size_t kMost = 8;  // enthalpy definitions left out at most (the rest run)
+  bool derivative_read = true;
+  std::vector<int> later;
+};
+
+BlockPass block_pass_plan(int k1, int k2) {
+  BlockPass out;
+  const auto& l = data::CSOL3L;
+  const auto& s = data::CSETUP;
+  const int neq = l.N(2);
+  // Per equation: 1 evaluated at the derivative's step, 2 in the block pass, 4 a definition of
+  // the block pass that step 8 evaluates again (of type 7, in the definition block), 8 such a
+  // definition whose variable nothing reads before step 8.
+  std::vector<char> before(static_cast<std::size_t>(std::max(neq, 0)) + 1, 0);
+  for (const int k : {k1, k2, 12, 13}) {
+    if (!evaluated_block(k)) continue;
+    const bool pass = k == k1 || k == k2;
+    for_block(k, [&](int e, int) {
+      if (e < 1 || e > neq) return;
+      char& b = before[static_cast<std::size_t>(e)];
+      b |= pass ? 2 : 1;
+      if (pass && k == 12 && l.KE(1, e) == 2 && data::CSOL5C.NDEFTY(e) == 7) b |= 4;
+    });
+  }
+  // The variables the derivative's sums read besides the activity coefficients.
+  const auto& d = data::CSOL5D;
+  auto summed = [&](int v) {
+    if (v == s.NLIQPT || v == s.NTOPT || v == s.NTPTR) return true;
+    const int kind = data::CSOL5C.NWHA(v);
+    if (kind == 2 || kind == 29) return true;
+    for (int sp = 1; sp <= data::CSOL2A.NU; ++sp)
+      if ((sp <= d.NVLOC.size() && d.NVLOC(sp) == v) || (sp <= d.NV2LOC.size() && d.NV2LOC(sp) == v)) return true;
+    return false;
+  };
+  std::vector<int> defined(static_cast<std::size_t>(std::max(neq, 0)) + 1, 0);
+  std::vector<int> enthalpy;  // the type-7 definitions of the block pass
+  for (int e = 1, first = 0; e <= neq; first += std::max(0, l.KE(5, e)), ++e) {
+    const int v = defined[static_cast<std::size_t>(e)] = solver::defined_variable(e, first);
+    if ((before[static_cast<std::size_t>(e)] & 4) != 0 && (v < 1 || (v == s.NELPTR && !summed(v)))) enthalpy.push_back(e);
+  }
+  // Which of them another equation evaluated before step 8 reads.
+  std::vector<int> reads;
+  for (int j = 1, first = 0; j <= neq && !enthalpy.empty(); first += std::max(0, l.KE(5, j)), ++j) {
+    if (before[static_cast<std::size_t>(j)] == 0) continue;
+    reads.clear();
+    const bool described = solver::equation_reads(j, first, reads);
+    bool pointer = false;  // reads the enthalpy variables by pointer
+    for (int t = first_term(j); t < end_term(j); ++t)
+      if (data::CSOL99.EXTRM1(t) == 1) {
+        const solver::BuiltIn b = solver::built_in(t);
+        pointer = pointer || (b.f == 20 && (b.code == 31 || b.code == solver::kVariableCode));
+      }
+    std::erase_if(enthalpy, [&](int e) {
+      if (j == e) return false;
+      const int v = defined[static_cast<std::size_t>(e)];
+      if (!described || (v >= 1 && pointer)) return true;
+      return std::any_of(reads.begin(), reads.end(), [&](int r) { return (v >= 1 && r == v) || r == -e; });
+    });
+  }
+  for (const int e : enthalpy) before[static_cast<std::size_t>(e)] |= 8;
+  // The enthalpy definitions the block pass leaves out: those with the enthalpy codes only.
+  for (const int e : enthalpy) {
+    bool known = true;
+    for (int t = first_term(e) + 1; t < end_term(e) && known; ++t)
+      if (data::CSOL99.EXTRM1(t) == 1) {
+        const solver::BuiltIn b = solver::built_in(t);
+        known = (b.f == 5 && (b.code == 6 || b.code == 31)) || (b.f == 20 && (b.code == 48 || b.code == 55));
+      }
+    if (known && out.later.size() < BlockPass::kMost) out.later.push_back(e);
+  }
+  // The first derivative.
+  out.derivative_read = false;
+  for (int e = 1; e <= neq && !out.derivative_read; ++e) {
+    const int in = before[static_cast<std::size_t>(e)];
+    if (in == 0) continue;
+    const int v = defined[static_cast<std::size_t>(e)];
+    if (v >= 1 && v == s.NTOPT) out.derivative_read = true;
+    for (int t = first_term(e); t < end_term(e) && !out.derivative_read; ++t) {
+      if (data::CSOL99.EXTRM1(t) != 1) continue;
+      const solver::BuiltIn b = solver::built_in(t);
+      if (b.f == 5 && (b.code == 12 || b.code == solver::kVariableCode)) out.derivative_read = true;
+      else if ((in & 2) != 0 && (in & 8) == 0 && solver::reads_derivative_sums(b)) out.derivative_read = true;
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -339,12 +473,21 @@ void SPFNEV() {
   en.KCOMP = 1;
   // With no temperature variable the property refresh has no temperature to work at.
   if (s.NTPTR > 0) USER5(solver::variable_value(s.NTPTR), 1, 1);
+  const auto& order = data::CSOL3N.A3;
+  // What the block pass needs (block_pass_plan; decided again when the layout changed). The
+  // work it leaves out is left out only at a fixed temperature: with a free one, the first
+  // evaluations of the solve at the temperature the Newton step moved to are these, and the
+  // caches that serve near states would then hold other entries for what follows.
+  static solver::LayoutWatch layout;
+  static BlockPass plan;
+  if (layout.changed()) plan = block_pass_plan(order(1), order(2));
+  const bool skips = solver::var_state(s.NTPTR) == 2 && temperature_step_skip::enabled();
   if (s.NH2PTR > 0 && solver::variable_value(s.NH2PTR) > 0.0 &&
       (s.NEXCPT > 0 || (s.NCPPT > 0 && data::CSOLRD.CPSWFL == 0))) {
     en.IEXENT = 1;
-    DERIVT();
+    // The derivative below is taken again before anything but the block pass reads its sums.
+    if (plan.derivative_read || !skips) DERIVT();
   }
-  const auto& order = data::CSOL3N.A3;
   const auto& m = data::CSOL3M;
   bool definitions = false;
   for (int i = 1; i <= 2; ++i) {
@@ -359,7 +502,23 @@ void SPFNEV() {
         t += std::max(0, l.KE(5, e));
       }
     }
-    if (k <= 50) SPEVFT(k, m.NADIR(k, 1));
+    if (k == 12 && skips && !plan.later.empty()) {
+      // The enthalpy definitions that step 8 evaluates again are left to it.
+      auto& remov = data::CSPEV.A2;
+      int marks[BlockPass::kMost];
+      const std::size_t n = plan.later.size();
+      for (std::size_t i = 0; i < n; ++i) {
+        marks[i] = remov(plan.later[i]);
+        remov(plan.later[i]) = 1;
+      }
+      SPEVFT(k, m.NADIR(k, 1));
+      // The marks as the evaluation leaves them (DEFCHK's marks of redefined variables).
+      const bool redefined = data::CENGIN.IREDEF != 0;
+      for (std::size_t i = 0; i < n; ++i)
+        remov(plan.later[i]) = redefined && data::CSOL5C.NDEFRE(plan.later[i]) == 1 ? 1 : marks[i];
+    } else if (k <= 50) {
+      SPEVFT(k, m.NADIR(k, 1));
+    }
   }
   DERIVT();
   auto& remov = data::CSPEV.A2;

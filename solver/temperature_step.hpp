@@ -9,8 +9,12 @@ namespace elec {
 // Jacobian column of a free temperature, and a call with the temperature free fills them again
 // before it reads them. The step (its define evaluation at T + dT, the temperature derivative
 // there, the parameter refreshes at T + dT and T, the K values kept and put back) is skipped at
-// a fixed temperature; `set_enabled(false)` runs it whenever the excess-enthalpy switch is set,
-// as without the skip.
+// a fixed temperature. The residual evaluation (SPFNEV) likewise leaves out, at a fixed
+// temperature, its first temperature derivative where the layout shows that nothing reads its
+// sums before the second one gives them again, and leaves the liquid enthalpy definition to its
+// last step where nothing reads it before (see residuals.cpp). `set_enabled(false)` runs the
+// step whenever the excess-enthalpy switch is set and makes SPFNEV evaluate all of it, as
+// without the skips.
 namespace temperature_step_skip {
 void set_enabled(bool on);
 bool enabled();
