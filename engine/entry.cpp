@@ -10,6 +10,7 @@
 #include "driver/engine_api.hpp"
 #include "engine/engine.hpp"
 #include "engine/solve_memory.hpp"
+#include "functions/enthalpy_slopes.hpp"
 #include "modelfile/readdb.hpp"
 #include "services/fatal.hpp"
 #include "services/files.hpp"
@@ -94,6 +95,7 @@ void EQINIT(std::string_view NAME, int& NI, base::ArrayRef<base::C16, 1> INNAM, 
   // earlier call or a failed one stays behind to change what this model gives.
   data::restore_storage_state();
   stdstate_reuse::forget();
+  enthalpy_slopes::forget();
   auto& sv = data::CSERVS;
   auto& c = data::CTRA2A;
   sv.ICMODE = 8;
@@ -211,6 +213,9 @@ void EQCALC(int IFUNC, int INIT, double TC, double P, base::ArrayRef<double, 1> 
   // temperature, serve this point too.
   stdstate_reuse::begin_point();
   temperature_reuse::begin_point();
+  // The enthalpy derivatives of an earlier call (and its evaluations whose stepped states are
+  // not formed yet) are not this call's: its Jacobian reads only its own.
+  enthalpy_slopes::forget();
   struct PointEnd {
     ~PointEnd() {
       stdstate_reuse::end_point(), temperature_reuse::end_point();

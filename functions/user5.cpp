@@ -11,6 +11,7 @@
 #include "eos/compressibility_only.hpp"
 #include "eos/eos.hpp"
 #include "functions/functions.hpp"
+#include "functions/enthalpy_slopes.hpp"
 #include "functions/guards.hpp"
 #include "modelfile/readdb.hpp"
 #include "numerics/kernels.hpp"
@@ -158,18 +159,6 @@ void ensure_fraction_vectors() {
   }
 }
 
-// The steps of the enthalpy derivatives: 0.1 K signed by TEMPERT, and 0.003 atm (held in
-// single precision) below the pressure.
-struct StateSteps {
-  double dt, dp;
-};
-StateSteps state_steps(double T) {
-  StateSteps s{0.1, static_cast<double>(0.003f)};
-  int flag = 0;
-  TEMPERT(T, 0.1, flag, s.dt);
-  return s;
-}
-
 // The organic (second) liquid's composition in the form the organic-liquid routines take it:
 // packed (water, then species NP+2..NU, as the mixed-solvent route reads it) or by vapour-phase
 // species (the liquid twin of vapour species k at entry k, as the equation-of-state route reads
@@ -251,10 +240,7 @@ double USER5(double T, int ICODE, int I) {
       if (!hi.allocated()) return 0.0;
       const int phase = data::CSOL3L.ITER == 1 ? -1 : 1;
       const double first = hi(1);
-      // The state's derivatives first (they overwrite the species values), then the state.
       const double liq = vars::value(setup.NLIQPT);
-      const StateSteps st = state_steps(T);
-      double ht = 0.0, hp = 0.0;
       // The liquid in its phase order: water, then model species NP + 2 .. NU (the vapour
       // species NP + 1 places before them are no liquid species). Position k of the phase is
       // the position of the enthalpy tables, k + NP the model species.
@@ -266,8 +252,6 @@ double USER5(double T, int ICODE, int I) {
       xp.assign(static_cast<std::size_t>(n), 0.0);
       xp[0] = xf(1);
       for (int k = 2; k <= n && np + k <= xf.size(); ++k) xp[static_cast<std::size_t>(k - 1)] = xf(np + k);
-      ENTHAS((T + st.dt - 273.15) * 1.8 + 32.0, P, n, xp.data(), phase, ht, 2, hi.data(), dh, np, ni);
-      ENTHAS(tf, P - st.dp, n, xp.data(), phase, hp, 2, hi.data(), dh, np, ni);
       ENTHAS(tf, P, n, xp.data(), phase, h, 2, hi.data(), dh, np, ni);
       const double q = -1.9872 * T * T * c.TDSUM;
       const double sc = setup.NSCMPT > 0 ? vars::value(setup.NSCMPT) : 0.0;
@@ -280,13 +264,11 @@ double USER5(double T, int ICODE, int I) {
           per(i) = (k >= 1 && k <= n && (i == 1 || k >= 2) && k <= hi.size()) ? hi(k) * xf(i) * liq : 0.0;
           if (jac.allocated() && i <= jac.size()) jac(i) = per(i);
         }
-      // The liquid enthalpy's derivatives that the Jacobian's enthalpy row reads.
+      // The liquid enthalpy's derivatives that the Jacobian's enthalpy row reads; those by T
+      // and P are formed when it reads them (enthalpy_slopes::read).
       c.DHLDL = h + q;
-      c.DHLDT1 = (ht - h) * liq / st.dt;
       c.DHLDT2 = 0.0;
-      // The pressure derivative with its true sign (h at P less h at P - dp); the Jacobian's
-      // enthalpy row subtracts it.
-      c.DHLDP = (h - hp) * liq / st.dp;
+      enthalpy_slopes::defer_liquid(T, P, h, liq, n, xp.data(), phase, np, ni);
       hi(1) = first;
       return (liq - sc) * (h + q);
     }
@@ -299,24 +281,21 @@ double USER5(double T, int ICODE, int I) {
       const int n = vapour_fractions(y);
       auto& hi = data::CSOL33.A2;
       if (!hi.allocated()) return 0.0;
-      double h = 0.0, dh = 0.0, ht = 0.0, hp = 0.0;
+      double h = 0.0, dh = 0.0;
       const double first = hi(1);
-      const StateSteps st = state_steps(T);
       // The vapour call covers all NP vapour-phase species: their ideal-gas enthalpies and the
       // equation-of-state departure.
       const int ni = data::CSOL2A.NI;
-      ENTHAS((T + st.dt - 273.15) * 1.8 + 32.0, P, n, y.data(), 2, ht, 0, hi.data(), dh, n, ni);
-      ENTHAS(t * 1.8 + 32.0, P - st.dp, n, y.data(), 2, hp, 0, hi.data(), dh, n, ni);
       ENTHAS(t * 1.8 + 32.0, P, n, y.data(), 2, h, 0, hi.data(), dh, n, ni);
       const double v = vars::value(setup.NVPTR);
       // Per vapour species its term h_i y_i V, the enthalpy per amount of vapour and its
-      // derivatives: what the Jacobian's enthalpy row reads.
+      // derivatives: what the Jacobian's enthalpy row reads (those by T and P formed when it
+      // reads them).
       auto& jac = data::CSOL5G.A8;
       if (jac.allocated())
         for (int k = 1; k <= n && k <= jac.size() && k <= hi.size(); ++k) jac(k) = hi(k) * y[static_cast<std::size_t>(k - 1)] * v;
       c.HVTOT = h;
-      c.DHVDT = (ht - h) * v / st.dt;
-      c.DHVDP = (h - hp) * v / st.dp;  // true sign, as the liquid's above
+      enthalpy_slopes::defer_vapour(T, P, h, v, n, y.data(), ni);
       hi(1) = first;
       return v * h;
     }
@@ -502,7 +481,7 @@ double USER5(double T, int ICODE, int I) {
         }
         if (per.allocated() && s >= 1 && slot >= 1 && slot <= per.size()) per(slot) = d;
       }
-      const StateSteps st = state_steps(T);
+      const enthalpy_slopes::Steps st = enthalpy_slopes::steps(T);
       c.DHXDT = (enthalpy(T + st.dt) - h) / st.dt;
       return h;
     }

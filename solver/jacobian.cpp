@@ -16,6 +16,7 @@
 
 #include "base/fstring.hpp"
 #include "data/records.hpp"
+#include "functions/enthalpy_slopes.hpp"
 #include "functions/functions.hpp"
 #include "modelfile/readdb.hpp"
 #include "numerics/matrix_store.hpp"
@@ -298,14 +299,15 @@ void special_rows() {
       const int s = i == 1 ? 1 : nirup(nirup(v));
       if (s >= 1) jac_set(r, component_column(v, table_at(b.NLEPT, i)), -table_at(g.A6, s));
     }
-    jac_set(r, free_column(st.NTPTR), -(en.DHLDT1 + en.DHLDT2));
-    jac_set(r, free_column(st.NPTPTR), -en.DHLDP);
-    jac_set(r, free_column(st.NLIQPT), -en.DHLDL);
+    const enthalpy_slopes::Slopes h = enthalpy_slopes::read(g.NVAP > 0);
+    jac_set(r, free_column(st.NTPTR), -(h.DHLDT1 + h.DHLDT2));
+    jac_set(r, free_column(st.NPTPTR), -h.DHLDP);
+    jac_set(r, free_column(st.NLIQPT), -h.DHLDL);
     if (g.NVAP > 0) {
       for (int i = 1; i <= g.NVAP; ++i) jac_set(r, component_column(table_at(g.NVAPPT, i), table_at(g.NVEPT, i)), -table_at(g.A8, i));
-      jac_set(r, free_column(st.NVPTR), -en.HVTOT);
-      jac_add(r, free_column(st.NTPTR), -en.DHVDT);
-      jac_add(r, free_column(st.NPTPTR), -en.DHVDP);
+      jac_set(r, free_column(st.NVPTR), -h.HVTOT);
+      jac_add(r, free_column(st.NTPTR), -h.DHVDT);
+      jac_add(r, free_column(st.NPTPTR), -h.DHVDP);
     }
     if (en.NXLIQ > 0) {
       jac_set(r, column(table_at(data::CSOL5D.NBLOC, 1)), -table_at(g.A10, 1));
