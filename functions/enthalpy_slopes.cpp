@@ -65,7 +65,8 @@ class EnthalpyWorkKept {
 // whose stepped evaluations, for the temperature and pressure derivatives, are not made yet:
 // the Jacobian's enthalpy row is their only reader, and it is formed at few of the evaluations.
 struct PendingSlopes {
-  bool pending = false;
+  bool pending = false;       // the step at P - dP (and, unless made, the one at T + dT) not made
+  bool pending_dt = false;    // the step at T + dT not made
   double T = 0.0, P = 0.0, h = 0.0, amount = 0.0;  // the state, its enthalpy, the phase amount
   int n = 0, phase = 0, mode = 0, k1 = 0, k2 = 0;
   std::vector<double> x;  // the phase fractions as the evaluation at the state took them
@@ -81,7 +82,7 @@ PendingSlopes& pending_vapour() {
 
 void defer(PendingSlopes& p, double T, double P, double h, double amount, int n, const double* x, int phase,
            int mode, int k1, int k2) {
-  p.pending = true;
+  p.pending = p.pending_dt = true;
   p.T = T;
   p.P = P;
   p.h = h;
@@ -97,35 +98,45 @@ void defer(PendingSlopes& p, double T, double P, double h, double amount, int n,
 }
 
 // The enthalpies at T + dT and at P - dP of a pending evaluation, with the arguments the state's
-// own evaluation had, and its derivatives (per unit of the phase amount) from them.
-void settle(PendingSlopes& p, double& d_t, double& d_p) {
-  if (!p.pending) return;
+// own evaluation had, and its derivatives (per unit of the phase amount) from them. Without
+// TEMPERATURE the step at T + dT is left pending (d_t as it was); with T_LAST it is made after
+// the one at P - dP.
+void settle(PendingSlopes& p, double& d_t, double& d_p, bool temperature, bool t_last) {
+  const bool dt_step = temperature && p.pending_dt;
+  if (!p.pending && !dt_step) return;
+  const bool dp_step = p.pending;
   p.pending = false;
+  if (dt_step) p.pending_dt = false;
   const enthalpy_slopes::Steps st = enthalpy_slopes::steps(p.T);
   static thread_local std::vector<double> hw;  // the species values of the stepped states
   hw.assign(static_cast<std::size_t>(std::max(p.n, 1)), 0.0);
   double ht = 0.0, hp = 0.0, dh = 0.0;
   {
     const EnthalpyWorkKept kept(p.n, p.k2);
-    ENTHAS((p.T + st.dt - 273.15) * 1.8 + 32.0, p.P, p.n, p.x.data(), p.phase, ht, p.mode, hw.data(), dh, p.k1,
-           p.k2);
-    ENTHAS((p.T - 273.15) * 1.8 + 32.0, p.P - st.dp, p.n, p.x.data(), p.phase, hp, p.mode, hw.data(), dh, p.k1,
-           p.k2);
+    auto t_step = [&] {
+      ENTHAS((p.T + st.dt - 273.15) * 1.8 + 32.0, p.P, p.n, p.x.data(), p.phase, ht, p.mode, hw.data(), dh, p.k1,
+             p.k2);
+    };
+    if (dt_step && !t_last) t_step();
+    if (dp_step)
+      ENTHAS((p.T - 273.15) * 1.8 + 32.0, p.P - st.dp, p.n, p.x.data(), p.phase, hp, p.mode, hw.data(), dh, p.k1,
+             p.k2);
+    if (dt_step && t_last) t_step();
   }
-  d_t = (ht - p.h) * p.amount / st.dt;
+  if (dt_step) d_t = (ht - p.h) * p.amount / st.dt;
   // The pressure derivative with its true sign (h at P less h at P - dp); the Jacobian's
   // enthalpy row subtracts it.
-  d_p = (p.h - hp) * p.amount / st.dp;
+  if (dp_step) d_p = (p.h - hp) * p.amount / st.dp;
 }
 
 }  // namespace
 
 namespace enthalpy_slopes {
 
-Slopes read(bool vapour) {
+Slopes read(bool vapour, bool vapour_dt) {
   auto& c = data::CENGIN;
-  settle(pending_liquid(), c.DHLDT1, c.DHLDP);
-  if (vapour) settle(pending_vapour(), c.DHVDT, c.DHVDP);
+  settle(pending_liquid(), c.DHLDT1, c.DHLDP, true, false);
+  if (vapour) settle(pending_vapour(), c.DHVDT, c.DHVDP, vapour_dt, true);
   return {c.DHLDT1, c.DHLDT2, c.DHLDP, c.DHLDL, c.HVTOT, c.DHVDT, c.DHVDP};
 }
 
@@ -145,8 +156,8 @@ void defer_vapour(double T, double P, double h, double amount, int n, const doub
 }
 
 void forget() {
-  pending_liquid().pending = false;
-  pending_vapour().pending = false;
+  pending_liquid().pending = pending_liquid().pending_dt = false;
+  pending_vapour().pending = pending_vapour().pending_dt = false;
   auto& c = data::CENGIN;
   c.DHLDT1 = c.DHLDT2 = c.DHLDP = c.DHLDL = 0.0;
   c.HVTOT = c.DHVDT = c.DHVDP = 0.0;

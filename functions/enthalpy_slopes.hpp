@@ -20,8 +20,11 @@ struct Slopes {
 
 // The derivatives of the last liquid and vapour enthalpy evaluations (the pending evaluations
 // at the stepped states made now, their results left in CENGIN as well); the vapour's by T and
-// P only when VAPOUR is asked for (a row without vapour terms leaves them pending).
-Slopes read(bool vapour);
+// P only when VAPOUR is asked for (a row without vapour terms leaves them pending), and its
+// temperature derivative DHVDT only with VAPOUR_DT as well (a row without a free temperature
+// column leaves its step at T + dT pending: DHVDT is then as an earlier read left it). The
+// vapour's step at T + dT is made after its step at P - dP.
+Slopes read(bool vapour, bool vapour_dt = true);
 
 // The steps of the enthalpy derivatives at T (K): 0.1 K signed by TEMPERT (away from the limits
 // of the data), and 0.003 atm (held in single precision) below the pressure.

@@ -23,6 +23,7 @@
 #include "setup/case_steps.hpp"
 #include "solver/solver.hpp"
 #include "solver/solver_util.hpp"
+#include "solver/temperature_step.hpp"
 
 namespace elec {
 
@@ -299,7 +300,10 @@ void special_rows() {
       const int s = i == 1 ? 1 : nirup(nirup(v));
       if (s >= 1) jac_set(r, component_column(v, table_at(b.NLEPT, i)), -table_at(g.A6, s));
     }
-    const enthalpy_slopes::Slopes h = enthalpy_slopes::read(g.NVAP > 0);
+    // The vapour's temperature derivative enters only a free temperature's column: without one
+    // its step is left out (temperature_step.hpp).
+    const bool dt_read = free_column(st.NTPTR) > 0 || !temperature_step_skip::enabled();
+    const enthalpy_slopes::Slopes h = enthalpy_slopes::read(g.NVAP > 0, dt_read);
     jac_set(r, free_column(st.NTPTR), -(h.DHLDT1 + h.DHLDT2));
     jac_set(r, free_column(st.NPTPTR), -h.DHLDP);
     jac_set(r, free_column(st.NLIQPT), -h.DHLDL);

@@ -12,9 +12,11 @@ namespace elec {
 // a fixed temperature. The residual evaluation (SPFNEV) likewise leaves out, at a fixed
 // temperature, its first temperature derivative where the layout shows that nothing reads its
 // sums before the second one gives them again, and leaves the liquid enthalpy definition to its
-// last step where nothing reads it before (see residuals.cpp). `set_enabled(false)` runs the
-// step whenever the excess-enthalpy switch is set and makes SPFNEV evaluate all of it, as
-// without the skips.
+// last step where nothing reads it before (see residuals.cpp). The Jacobian's enthalpy row
+// likewise leaves out the vapour enthalpy at T + dT (its temperature derivative) where the row
+// has no free temperature column to take it (jacobian.cpp, enthalpy_slopes). `set_enabled(false)`
+// runs the step whenever the excess-enthalpy switch is set, makes SPFNEV evaluate all of it and
+// the enthalpy row form every derivative, as without the skips.
 namespace temperature_step_skip {
 void set_enabled(bool on);
 bool enabled();
