@@ -116,7 +116,7 @@ TEST(RoadPointStart, EveryPointStartsFromNeutralRetryActivities) {
 // Between calls the saved and the best start values are cleared over the model's species only
 // (with the state entries past MAXSPE), the only entries a call without a start writes. A start
 // the caller gives is taken whole, past the species too: the next call without one clears all
-// of it, and solves as the calls before.
+// of it (a refused call too), and solves as the calls before.
 TEST(RoadPointStart, ACallersStartIsClearedWholeByTheNextCall) {
   scratch::Dir dir;
   const scratch::Model m = dir.load_shipped("h2o-nacl-pitzer");
@@ -138,6 +138,9 @@ TEST(RoadPointStart, ACallersStartIsClearedWholeByTheNextCall) {
   ASSERT_EQ(scratch::eqcalc(feed, {.func = 1, .init = 1, .guess = &start}).ierr, 0);
   ASSERT_GT(past_species(data::CTRA2A.BSTSAV), 0) << "the start reached past the species";
   ASSERT_GT(past_species(data::CSOL3E.BSTVAL), 0) << "the start reached the best start values";
+  // A call refused before any estimate has only the call's reset to clear them.
+  ASSERT_EQ(scratch::eqcalc(feed, {.func = 31}).ierr, 104);
+  EXPECT_EQ(past_species(data::CTRA2A.BSTSAV), 0);
   const scratch::Solved after = scratch::eqcalc(feed, {.func = 1});
   EXPECT_EQ(past_species(data::CTRA2A.BSTSAV), 0);
   EXPECT_EQ(past_species(data::CSOL3E.BSTVAL), 0);
