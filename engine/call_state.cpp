@@ -151,7 +151,12 @@ void FRESET() {
   // The saved start values hold what the last solve found: a call gives its own start (INIT 1
   // loads them from the caller's vector) or none, and a call without one must not start from an
   // earlier call's solution.
-  if (c.BSTSAV.allocated()) c.BSTSAV.fill(0.0);
+  // Its writers set species entries (1..NU) and the state entries past MAXSPE; a start the
+  // caller gives (STRINI) sets it whole and says so (kept::written_up_to).
+  if (auto& b = c.BSTSAV; b.allocated()) {
+    kept::clear_used(b, nu, gen);
+    for (int k = data::PROBQO.MAXSPE + 1; k <= b.size(); ++k) b(k) = 0.0;
+  }
   // The participant table of the retry activities is built by the permutation start of a try
   // and read after the second iteration of every try: kept, the first try of a later call would
   // save retry activities that the call made first in a process does not have (all 1), and its
@@ -163,7 +168,8 @@ void FRESET() {
   // request mark of the solver's control array).
   auto& req = data::CSOL4A;
   if (req.NSEN.allocated()) req.NSEN.fill(0);
-  if (data::CSOL22A.SENSTD.allocated()) data::CSOL22A.SENSTD.fill(0.0);
+  // Only a case's request card writes the standard deviations: mostly they are zeros already.
+  kept::clear_unless_zero(data::CSOL22A.SENSTD);
   e.ISENFL = 0;
   if (data::CSOL3N.ICTRL.allocated() && data::CSOL3N.ICTRL.size() >= 48) data::CSOL3N.ICTRL(48) = 0;
   // The initial solids of a case input belong to that case: an engine call starts without.
@@ -226,6 +232,7 @@ void STRINI(base::ArrayRef<double, 1> Y) {
     c.BSTSAV(i) = (i <= nu && no_solids && is_solid(i)) ? 0.0 : Y(i);
     e.BSTORG(i) = e.TWOLIQ > 0 ? Y(S + 5 + i) : 0.0;
   }
+  kept::written_up_to(c.BSTSAV, c.BSTSAV.size());
   if (c.BSTSAV(S + 4) <= 0.0 && e.BSTORG(S + 1) > 0.0) {
     if (data::CSOL127.MSESW > 0) {
       // The caller's liquid is the second liquid: it becomes the first.

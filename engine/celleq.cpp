@@ -330,7 +330,9 @@ void CELLEQ(double TC, double P, base::ArrayRef<double, 1> X, base::ArrayRef<dou
   c.IAGAIN = 0;
   // The retry activities that the phase checks read start neutral: an earlier point's do not
   // belong to this one.
-  if (data::CSOL3F.ACV.allocated()) data::CSOL3F.ACV.fill(1.0);
+  // They are written per reaction (ACSAVE, 1..NK) and by a case's activity card, which says
+  // how far it wrote (kept::written_up_to).
+  kept::fill_used(data::CSOL3F.ACV, data::CSOL2A.NK, names_generation(), 1.0);
   // The saved activities are written per species only (ACSAVE).
   kept::clear_used(data::CSOL3F.ACTIV, data::CSOL2A.NU, names_generation());
   c.QTFRSV = 0.0;

@@ -151,8 +151,8 @@ class Equil {
   int function() const { return f_; }
   double enthalpy() const { return enthalpy_; }
   double volume() const { return volume_; }
-  const base::Array<double, 1>& fixed_stream() const { return F_; }
-  const base::Array<double, 1>& adjusted_stream() const { return A_; }
+  base::ArrayRef<double, 1> fixed_stream() const { return F_; }
+  base::ArrayRef<double, 1> adjusted_stream() const { return A_; }
 
  private:
   int status() const { return e_.NERR; }
@@ -165,12 +165,12 @@ class Equil {
     if (engine::point_routine != nullptr) {
       settle_stream();
       engine::zeroed_species_vector = nullptr;
-      engine::point_routine(tc, p_, F_.ref(), A_.ref(), Z_.ref(), 0.0, enthalpy_, 0.0, volume_, a_, vol, found_, stream_,
-                            y_, 0, 0, prof_.ref(), lstrm_, scale_);
+      engine::point_routine(tc, p_, F_, A_, Z_, 0.0, enthalpy_, 0.0, volume_, a_, vol, found_, stream_,
+                            y_, 0, 0, prof_, lstrm_, scale_);
       return;
     }
-    CELLEQ(tc, p_, F_.ref(), A_.ref(), Z_.ref(), 0.0, enthalpy_, 0.0, volume_, a_, vol, found_, stream_, y_, 0, 0,
-           prof_.ref(), lstrm_, scale_);
+    CELLEQ(tc, p_, F_, A_, Z_, 0.0, enthalpy_, 0.0, volume_, a_, vol, found_, stream_, y_, 0, 0,
+           prof_, lstrm_, scale_);
     stream_pending_ = false;
   }
   void failure_path(std::string_view text = "THE EQUILIBRIUM COMPUTATION DID NOT CONVERGE.");
@@ -235,7 +235,10 @@ class Equil {
   bool stream_pending_ = false;
   int ni_ = 0, S_ = 0, lstrm_ = 0, k_ = 0, list_mark_ = 0;
   double total_ = 0.0, a_ = 1.0, found_ = 0.0, enthalpy_ = 0.0, volume_ = 0.0;
-  base::Array<double, 1> F_, A_, Z_, prof_;
+  // The inflow vectors F, A, Z (an entry per input species) and the profile entry of the call,
+  // views of one block of zeros made at the call's set-up.
+  base::Array<double, 1> vectors_;
+  base::ArrayRef<double, 1> F_, A_, Z_, prof_;
 };
 
 void Equil::failure_path(std::string_view text) {
@@ -429,10 +432,12 @@ bool Equil::prepare(bool defer_zero) {
   lstrm_ = std::min<int>(4 * data::PROBQO.MAXINP + 130, static_cast<int>(stream_.size()));
   if (defer_zero) stream_pending_ = true;
   else zero_stream();
-  F_.allocate(std::max(ni_, 1));
-  A_.allocate(std::max(ni_, 1));
-  Z_.allocate(std::max(ni_, 1));
-  prof_.allocate(1);
+  const base::idx len = std::max(ni_, 1);
+  vectors_.allocate(3 * len + 1);
+  F_ = base::ArrayRef<double, 1>(vectors_.data(), len);
+  A_ = base::ArrayRef<double, 1>(vectors_.data() + len, len);
+  Z_ = base::ArrayRef<double, 1>(vectors_.data() + 2 * len, len);
+  prof_ = base::ArrayRef<double, 1>(vectors_.data() + 3 * len, 1);
   total_ = 0.0;
   for (int i = 1; i <= ni_; ++i) {
     A_(i) = fin_(i);
@@ -506,12 +511,12 @@ void Equil::salt_point() {
     }
     c_.IFLASH = iflash;
     settle_stream();
-    SALTPT1(mode, fixed, spec1_, spec2_, F_.ref(), A_.ref(), Z_.ref(), 0.0, enthalpy_, 0.0, volume_, a_,
-            vol, found_, stream_, y_, 0, 0, prof_.ref(), lstrm_, scale_);
+    SALTPT1(mode, fixed, spec1_, spec2_, F_, A_, Z_, 0.0, enthalpy_, 0.0, volume_, a_,
+            vol, found_, stream_, y_, 0, 0, prof_, lstrm_, scale_);
   } else {
     settle_stream();
-    SALTPT(mode, fixed, spec1_, spec2_, F_.ref(), A_.ref(), Z_.ref(), 0.0, enthalpy_, 0.0, volume_, a_,
-           vol, found_, stream_, y_, 0, 0, prof_.ref(), lstrm_, scale_);
+    SALTPT(mode, fixed, spec1_, spec2_, F_, A_, Z_, 0.0, enthalpy_, 0.0, volume_, a_,
+           vol, found_, stream_, y_, 0, 0, prof_, lstrm_, scale_);
   }
   ierr_ = 0;
 }

@@ -38,7 +38,17 @@ namespace elec {
 //   written per species and input species) and its precipitate additions (CSOL48.PPTADD, per
 //   species), and CELLEQ the saved species activities (CSOL3F.ACTIV, per species), over those
 //   entries and the ones the previous clear of the same storage and model read covered
-//   (kept::clear_used); past them all still hold zeros. A try's start clears the lagged
+//   (kept::clear_used); past them all still hold zeros. So does FRESET's clear of the saved
+//   start values (CTRA2A.BSTSAV, written per species and in the state entries past MAXSPE,
+//   which it clears always; a start the caller gives sets them whole and says so,
+//   kept::written_up_to), and CELLEQ's reset of the retry activities to 1 (CSOL3F.ACV, per
+//   reaction; a case's activity card says it wrote them whole), whose entries past the bound
+//   still hold 1 (kept::fill_used). FRESET clears the standard deviations of
+//   a sensitivity request (CSOL22A.SENSTD, written only by a case's request card) only when
+//   they hold anything but zeros (kept::clear_unless_zero). The estimate's call start clears
+//   the best start values (CSOL3E.BSTVAL, written per species) over the species and the
+//   entries the previous clear covered, and wholly after a copy of the saved start values
+//   has set them whole (kept::written_up_to). A try's start clears the lagged
 //   activity coefficients (CSOL108.A1) over the entries USER24, their only writer, wrote since
 //   (functions/user24.cpp, take_lagged_reach) and those the previous clear covered. The flow map's rebuild (FLOMAP, its
 //   only writer) clears the inflow rows every build since the map's last whole clear wrote and

@@ -8,7 +8,9 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -157,14 +159,16 @@ class WrittenMark {
  public:
   // With `used` given (0 or more), the writers write at most the first `used` elements until
   // the next clear: that bound stands in for `written_up_to`, and this clear covers it too.
-  static void clear_written(base::Array<T, R>& arr, int generation, long long used = -1) {
+  // With `value` given, the array is filled with it instead of zeros (every clear of the array
+  // fills the same value: past the bound it still holds that value).
+  static void clear_written(base::Array<T, R>& arr, int generation, long long used = -1, const T& value = T{}) {
     Mark& m = of(&arr);
     const long long bound = used < 0 ? arr.size() : std::min<long long>(used, arr.size());
     if (solve_memory::enabled() && arr.allocated() && arr.data() == m.data &&
         arr.size() == m.size && generation == m.generation) {
-      std::fill(arr.data(), arr.data() + (used < 0 ? m.written : std::max(m.written, bound)), T{});
+      std::fill(arr.data(), arr.data() + (used < 0 ? m.written : std::max(m.written, bound)), value);
     } else {
-      arr.fill(T{});
+      arr.fill(value);
     }
     m.data = arr.data();
     m.size = arr.size();
@@ -211,6 +215,39 @@ void written_up_to(const base::Array<T, R>& arr, long long last) {
 template <class T, int R>
 void clear_used(base::Array<T, R>& arr, long long used, int generation) {
   if (arr.allocated()) WrittenMark<T, R>::clear_written(arr, generation, std::max<long long>(used, 0));
+}
+
+// As `clear_used`, filling ARR with VALUE instead of zeros: for an array whose every clear
+// fills that value (the neutral entries of a table of factors).
+template <class T, int R>
+void fill_used(base::Array<T, R>& arr, long long used, int generation, const T& value) {
+  if (arr.allocated()) WrittenMark<T, R>::clear_written(arr, generation, std::max<long long>(used, 0), value);
+}
+
+// Clears module array ARR (when present) of numbers, unless with the memory shortcuts on every
+// byte of it is zero already: a table that stays empty from one clear to the next (a request
+// list an engine call never fills) is then read, not written again. Its bytes are the same
+// afterwards either way.
+template <class T, int R>
+void clear_unless_zero(base::Array<T, R>& arr) {
+  static_assert(std::is_arithmetic_v<T>);
+  if (!arr.allocated()) return;
+  if (solve_memory::enabled()) {
+    const auto* p = reinterpret_cast<const unsigned char*>(arr.data());
+    const std::size_t n = static_cast<std::size_t>(arr.size()) * sizeof(T);
+    // Four words at a step, without a branch per word.
+    std::uint64_t any[4] = {0, 0, 0, 0};
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32)
+      for (int k = 0; k < 4; ++k) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i + 8 * k, 8);
+        any[k] |= w;
+      }
+    for (; i < n; ++i) any[0] |= p[i];
+    if ((any[0] | any[1] | any[2] | any[3]) == 0) return;
+  }
+  arr.fill(T{});
 }
 
 // Releases module array ARR (when present), keeping its storage for the next `create`.

@@ -20,6 +20,7 @@
 #include "data/records.hpp"
 #include "initial/initial.hpp"
 #include "modelfile/readdb.hpp"
+#include "numerics/kept_storage.hpp"
 #include "services/names.hpp"
 #include "setup/case_io.hpp"
 #include "setup/case_marks.hpp"
@@ -247,6 +248,7 @@ void Fllap::saved_start() {
   }
   c_.PPTVAL.fill(0.0);
   for (int s = 1; s <= S0; ++s) bst_(s) = c_.BSTSAV(s);
+  elec::kept::written_up_to(bst_, S0);
   if (e_.BSTORG.allocated() && e_.ORGSPC.allocated())
     for (int s = 1; s <= std::min<int>({a_.NU, static_cast<int>(e_.ORGSPC.size()), static_cast<int>(e_.BSTORG.size())});
          ++s)

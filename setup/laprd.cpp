@@ -10,6 +10,7 @@
 #include "base/format.hpp"
 #include "data/records.hpp"
 #include "modelfile/readdb.hpp"
+#include "numerics/kept_storage.hpp"
 #include "services/fatal.hpp"
 #include "services/names.hpp"
 #include "services/streams.hpp"
@@ -199,6 +200,8 @@ struct Reader {
         if (!real_of(w(j), v)) break;
         act(j - 1) = v == 0.0 ? 1.0 : v;
       }
+      // Written past the reactions: the next clear of the retry activities is whole.
+      elec::kept::written_up_to(act, act.size());
     } else if (k4 == "PRIN") {
       elec::caseio::write_record(7, line);
     } else if (k4 == "LAB ") {

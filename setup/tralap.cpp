@@ -23,6 +23,7 @@
 #include "services/host.hpp"
 #include "services/messages.hpp"
 #include "services/names.hpp"
+#include "services/names_generation.hpp"
 #include "setup/case_io.hpp"
 #include "setup/case_marks.hpp"
 #include "setup/materials.hpp"
@@ -294,7 +295,9 @@ void Tralap::call_start() {
     free_var(v);
     data::CSOL3H.FIXVAL(v) = 0.0;
   }
-  if (e_.VAPSTA >= 0.0) bst_.fill(0.0);
+  // Its writers set species entries (1..NU); the copies of the saved start values set it
+  // whole and say so (kept::written_up_to), so that the next clear is whole again.
+  if (e_.VAPSTA >= 0.0) elec::kept::clear_used(bst_, a_.NU, elec::names_generation());
   // A13. When the guess is ignored.
   if (e_.IVAPSV == 1 || c_.BSTSAV(1) == 0.0 || vali_(1) <= 0.0 ||
       (data::CSOL127.MSESW == 1 && a_.NU > 225 && elec::CALCPRESCALE()))
@@ -448,6 +451,7 @@ void Tralap::saved_value_start() {
     if (s <= el2.size() && el2(s) == 0) x = std::min(x, 0.0);
     e_.ORGSPC(s) = x;
   }
+  elec::kept::written_up_to(bst_, S0);
 }
 
 Outcome Tralap::estimate() {

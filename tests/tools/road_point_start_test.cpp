@@ -1,7 +1,8 @@
 // The start of a point and of a try as a caller meets them, through EQINIT and EQCALC: the run's
 // vapour model goes into the model variable "NFUGA", a mixed-solvent system without ions allows
 // the equation of state's analytic cubic root (a model written by the generator: the shipped
-// mixed-solvent model has ions), and every point starts from neutral retry activities.
+// mixed-solvent model has ions), every point starts from neutral retry activities, and a
+// caller's start reaches no later call.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -110,6 +111,40 @@ TEST(RoadPointStart, EveryPointStartsFromNeutralRetryActivities) {
   point(m, 1, 25.0, 1.0, {});
   for (int k = 1; k <= nk; ++k) EXPECT_EQ(f.ACV(k), 1.0) << "reaction " << k;
   for (int s = 1; s <= nu; ++s) EXPECT_EQ(f.ACTIV(s), 0.0) << "species " << s;
+}
+
+// Between calls the saved and the best start values are cleared over the model's species only
+// (with the state entries past MAXSPE), the only entries a call without a start writes. A start
+// the caller gives is taken whole, past the species too: the next call without one clears all
+// of it (a refused call too), and solves as the calls before.
+TEST(RoadPointStart, ACallersStartIsClearedWholeByTheNextCall) {
+  scratch::Dir dir;
+  const scratch::Model m = dir.load_shipped("h2o-nacl-pitzer");
+  ASSERT_GT(m.nu, 0);
+  const auto feed = m.feed({{"H2OIN", kWaterPerKg}, {"NACLIN", 1.0}});
+  ASSERT_EQ(scratch::eqcalc(feed, {.func = 1}).ierr, 0);
+  const scratch::Solved before = scratch::eqcalc(feed, {.func = 1});
+  ASSERT_EQ(before.ierr, 0);
+  const int nu = data::CSOL2A.NU, S = data::PROBQO.MAXSPE;
+  const auto past_species = [&](const base::Array<double, 1>& a) {
+    int n = 0;
+    for (int k = nu + 1; k <= S; ++k) n += a(k) != 0.0;
+    return n;
+  };
+  EXPECT_EQ(past_species(data::CTRA2A.BSTSAV), 0);
+  EXPECT_EQ(past_species(data::CSOL3E.BSTVAL), 0);
+  std::vector<double> start = before.y;
+  for (int k = nu + 1; k <= S; ++k) start[static_cast<std::size_t>(k - 1)] = 7.0;
+  ASSERT_EQ(scratch::eqcalc(feed, {.func = 1, .init = 1, .guess = &start}).ierr, 0);
+  ASSERT_GT(past_species(data::CTRA2A.BSTSAV), 0) << "the start reached past the species";
+  ASSERT_GT(past_species(data::CSOL3E.BSTVAL), 0) << "the start reached the best start values";
+  // A call refused before any estimate has only the call's reset to clear them.
+  ASSERT_EQ(scratch::eqcalc(feed, {.func = 31}).ierr, 104);
+  EXPECT_EQ(past_species(data::CTRA2A.BSTSAV), 0);
+  const scratch::Solved after = scratch::eqcalc(feed, {.func = 1});
+  EXPECT_EQ(past_species(data::CTRA2A.BSTSAV), 0);
+  EXPECT_EQ(past_species(data::CSOL3E.BSTVAL), 0);
+  scratch::expect_same(before, after, 1e-12, "after a caller's start");
 }
 
 }  // namespace tools_road_point_start_test
