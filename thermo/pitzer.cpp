@@ -232,7 +232,7 @@ void PITZGAM(base::ArrayRef<double, 1> LNG, double& LNAW) {
 
   // e^(-alpha sqrt(I)) of the four alphas, for B-phi and, where the argument is not clamped,
   // for g and g'; formed for the alphas the pairs below use (a model of singly charged ions
-  // uses two of them). With the Debye-Hueckel term they are kept for the ionic strength of
+  // uses two of them, the second only for a pair with a beta2). With the Debye-Hueckel term they are kept for the ionic strength of
   // the last call (see IonicTerms).
   IonicTerms& it = ionic_terms;
   if (it.call != data::CENGIN.NCALLS || it.bits != std::bit_cast<std::uint64_t>(I)) {
@@ -278,13 +278,23 @@ void PITZGAM(base::ArrayRef<double, 1> LNG, double& LNAW) {
         q = 4;
       }
       alpha_terms(p);
-      alpha_terms(q);
       const double b0 = pm.PZB0(c, a), b1 = pm.PZB1(c, a), b2 = pm.PZB2(c, a);
-      const double B = b0 + b1 * g[p] + b2 * g[q];
-      const double Bphi = b0 + b1 * ea[p] + b2 * ea[q];
+      // The second alpha's terms are formed only for a pair with a beta2 (a pair of singly
+      // charged ions has none in most models). Without it, b2 * g, b2 * e^(-alpha sqrt(I)) and
+      // b2 * g' are zeros whatever the values, of the sign that stands in for them here: g and
+      // the exponential are positive and g' is negative wherever I > 0, where B' is formed.
+      double gq = 1.0, eq = 1.0, gpq = -1.0;
+      if (b2 != 0.0) {
+        alpha_terms(q);
+        gq = g[q];
+        eq = ea[q];
+        gpq = gp[q];
+      }
+      const double B = b0 + b1 * g[p] + b2 * gq;
+      const double Bphi = b0 + b1 * ea[p] + b2 * eq;
       // B' grows like 1/sqrt(I) as I goes to 0 but enters multiplied by two molalities; at
       // zero ionic strength its contribution is 0.
-      const double Bp = I > 0.0 ? (b1 * gp[p] + b2 * gp[q]) / I : 0.0;
+      const double Bp = I > 0.0 ? (b1 * gp[p] + b2 * gpq) / I : 0.0;
       const double mcma = mc * ma;
       F += mcma * Bp;
       const double cca = pm.PZC(c, a);

@@ -200,6 +200,49 @@ TEST_F(RoadPitzerTemperature, SodiumChlorideOsmoticCoefficientFromBubblePressure
   }
 }
 
+// The third ion-size term (beta2, alpha 12 for singly charged ions) counts where a model gives
+// it: the sodium chloride model with its Na+ Cl- beta1 entry read as a beta2 entry instead
+// (its coefficients unchanged) gives the osmotic coefficient of the Pitzer equation with
+// m beta2 exp(-12 sqrt(I)) in place of the beta1 term; the shipped model, whose pairs have no
+// beta2, is the test above.
+TEST_F(RoadPitzerTemperature, BetaTwoEntryOfAModelFileCounts) {
+  const std::string name = "h2o-nacl-pitzer";
+  dir_.copy_shipped(name);
+  std::string text;
+  {
+    std::ifstream in(dir_.path() / (name + ".dbs"));
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // Entries are (cation, anion, kind, 0): species 5 and 6 are NAION and CLION, kind 2 is beta1.
+  const std::string beta1 = "     5     6     2     0", beta2 = "     5     6     3     0";
+  const auto at = text.find(beta1);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(text.find(beta1, at + 1), std::string::npos);
+  text.replace(at, beta1.size(), beta2);
+  std::ofstream(dir_.path() / (name + ".dbs")) << text;
+  model_ = scratch::Dir::load(name);
+  ASSERT_GT(model_.nu, 0);
+  ASSERT_EQ(model_.species("NAION"), 5);
+  ASSERT_EQ(model_.species("CLION"), 6);
+  for (double tc : {25.0, 100.0}) {
+    SCOPED_TRACE(std::to_string(tc) + " C");
+    const double p_pure = bubble(tc, {}).y[301];
+    for (double m : {1.0, 4.0}) {
+      SCOPED_TRACE(std::to_string(m) + " mol/kg");
+      const scratch::Solved s = bubble(tc, {{"NACLIN", m}});
+      const int c = ion("NAION"), a = -ion("CLION");
+      EXPECT_EQ(CSOL2M.PZB1(c, a), 0.0);
+      const double b2 = CSOL2M.PZB2(c, a);
+      EXPECT_GT(b2, 0.2);
+      const double phi = -std::log(s.y[301] / p_pure) * kWaterPerKg / (2.0 * m);
+      const double A = CUNTHM.APHI, r = std::sqrt(m);
+      const double expected = 1.0 - A * r / (1.0 + 1.2 * r) +
+                              m * (CSOL2M.PZB0(c, a) + b2 * std::exp(-12.0 * r)) + m * m * 2.0 * CSOL2M.PZC(c, a);
+      EXPECT_NEAR(phi, expected, 2e-4);
+    }
+  }
+}
+
 // Halite's solubility: the dissolved molality over 10 mol/kg of feed with halite allowed, within
 // 2 % of the measured 6.15, 6.28 and 6.67 mol/kg at 25, 50 and 100 C (Robinson and Stokes;
 // Linke and Seidell).
