@@ -967,8 +967,11 @@ void clear_jacobian() {
   }
   const long rows = std::min<long>(jacobian_rows(), J.extent(1));
   const long cols = std::min<long>(jacobian_columns(), J.extent(2));
-  for (long c = 1; c <= cols; ++c)
-    for (long r = 1; r <= rows; ++r) J(r, c) = 0.0;
+  if (rows > 0)
+    for (long c = 0; c < cols; ++c) {
+      double* const col = J.data() + c * J.extent(1);
+      std::fill(col, col + rows, 0.0);
+    }
   forget_jacobian_rows();
 }
 
