@@ -105,12 +105,12 @@ void note_assembly_columns() {
   FTNSTOP("INITRES:  more equations than the reduced problem holds");
 }
 
-inline int new_row() {
-  auto& g = G();
-  ++g.NEQIN;
-  if (g.NEQIN > W().RESIN.size()) too_many_rows();
-  jacobian_rows() = std::max(jacobian_rows(), g.NEQIN);
-  return g.NEQIN;
+// Row N would pass the end of the residual vector: the equation count and the Jacobian's rows
+// reached are left as counting row by row leaves them, and the run stops.
+[[noreturn, gnu::cold, gnu::noinline]] void row_overflow(int n) {
+  G().NEQIN = n;
+  jacobian_rows() = std::max(jacobian_rows(), n - 1);
+  too_many_rows();
 }
 
 // Which unknowns carry each material in the material balances, and by how much: per material
@@ -247,6 +247,14 @@ void assemble(double P, base::ArrayRef<double, 1> XIN) {
   const int cL = nunk + 1, cV = nunk + 2;
   g.NEQIN = 0;
   note_assembly_columns();
+  // The equations are counted in a local and the count left in NEQIN (and in the Jacobian's
+  // rows reached) at the end; nothing in between reads it.
+  int neq = 0;
+  const long cap = w.RESIN.size();
+  const auto new_row = [&neq, cap]() {
+    if (++neq > cap) row_overflow(neq);
+    return neq;
+  };
 
   // Material balances. What each unknown brings to them does not depend on the material: its
   // species, second-liquid unknown, amount factor, amounts and kind are found once.
@@ -499,6 +507,8 @@ void assemble(double P, base::ArrayRef<double, 1> XIN) {
       J(rr, g.NCOLPH + p) = -1.0;
     }
   }
+  g.NEQIN = neq;
+  jacobian_rows() = std::max(jacobian_rows(), neq);
 }
 
 // Amount list of a liquid (mode 4 from the first-liquid unknowns, mode 5 from the second).
