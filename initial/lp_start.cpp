@@ -173,8 +173,12 @@ void LPSUBI(int M, int N, base::ArrayRef<int, 1> ITYPE, base::ArrayRef<double, 1
     }
     for (int c = 1; c <= rhs; ++c) {
       if (c == q) continue;
-      if (c <= K && t(p, c) != 0.0) stale[static_cast<std::size_t>(c)] = 1;
-      const double f = t(p, c) / piv;
+      // A zero in the pivot row leaves the column as it is (its multiplier, 0 / piv, is 0:
+      // the pivot is positive).
+      const double tpc = t(p, c);
+      if (tpc == 0.0) continue;
+      if (c <= K) stale[static_cast<std::size_t>(c)] = 1;
+      const double f = tpc / piv;
       if (f == 0.0) continue;
       double* const tc = &t(1, c);
       std::uint64_t* const bc = bits(c);
