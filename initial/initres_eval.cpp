@@ -47,13 +47,6 @@ auto& W() { return data::CSOL139; }
 bool distribution_form() { return G().I2LIQ > 0 && data::CUNTHM.IMODSW == 0; }
 bool second_liquid() { return G().I2LIQ > 0 || G().I2LIQB > 0; }
 
-// Second-liquid unknown index of unknown k (0 none).
-int k2_of(int k) {
-  if (distribution_form()) return W().IUNL2(k);
-  if (paired_form()) return data::CSOL150.IUNPR(k);
-  return 0;
-}
-
 // Step 1: species amounts from the unknowns. With SPECIES false the amounts are not written;
 // only the second liquid's least amount is decided.
 void amounts(bool species = true) {
@@ -112,12 +105,12 @@ void note_assembly_columns() {
   FTNSTOP("INITRES:  more equations than the reduced problem holds");
 }
 
-inline int new_row() {
-  auto& g = G();
-  ++g.NEQIN;
-  if (g.NEQIN > W().RESIN.size()) too_many_rows();
-  jacobian_rows() = std::max(jacobian_rows(), g.NEQIN);
-  return g.NEQIN;
+// Row N would pass the end of the residual vector: the equation count and the Jacobian's rows
+// reached are left as counting row by row leaves them, and the run stops.
+[[noreturn, gnu::cold, gnu::noinline]] void row_overflow(int n) {
+  G().NEQIN = n;
+  jacobian_rows() = std::max(jacobian_rows(), n - 1);
+  too_many_rows();
 }
 
 // Which unknowns carry each material in the material balances, and by how much: per material
@@ -254,6 +247,14 @@ void assemble(double P, base::ArrayRef<double, 1> XIN) {
   const int cL = nunk + 1, cV = nunk + 2;
   g.NEQIN = 0;
   note_assembly_columns();
+  // The equations are counted in a local and the count left in NEQIN (and in the Jacobian's
+  // rows reached) at the end; nothing in between reads it.
+  int neq = 0;
+  const long cap = w.RESIN.size();
+  const auto new_row = [&neq, cap]() {
+    if (++neq > cap) row_overflow(neq);
+    return neq;
+  };
 
   // Material balances. What each unknown brings to them does not depend on the material: its
   // species, second-liquid unknown, amount factor, amounts and kind are found once.
@@ -265,11 +266,18 @@ void assemble(double P, base::ArrayRef<double, 1> XIN) {
   };
   KeptVector<Carrier> carriers(static_cast<std::size_t>(std::max(nunk, 0)), Carrier{});
   const MaterialIncidence& inc = carriers_of_materials();
+  // The second-liquid form, the phase-amount columns and the amount arrays are the same for
+  // every unknown.
+  const bool dist_form = distribution_form(), pair_form = !dist_form && paired_form();
+  const bool liq_column = g.AQFIX <= 0.0, vap_column = g.VPFIX <= 0.0;
+  const double solvkg = g.SOLVKG;
+  const double* const xspec = w.XSPEC.data();
+  const double* const xliq2 = w.XLIQ2.data();
   for (int W = 1; W <= nunk; ++W) {
     const auto i = static_cast<std::size_t>(W - 1);
     Carrier& u = carriers[i];
     u.s = w.IUNSP(W);
-    u.k2 = k2_of(W);
+    u.k2 = dist_form ? w.IUNL2(W) : (pair_form ? data::CSOL150.IUNPR(W) : 0);
     const bool vap = inc.vap[i], sol = inc.sol[i], exch = inc.exch[i];
     u.m = NL;
     u.c = cL;
@@ -278,21 +286,22 @@ void assemble(double P, base::ArrayRef<double, 1> XIN) {
       u.c = cV;
     }
     if (sol) u.m = 1.0;
-    if (exch) u.m = g.SOLVKG;
+    if (exch) u.m = solvkg;
     u.kind = sol ? 1 : (exch ? 2 : 0);
-    u.phase_column = (u.c == cL && g.AQFIX <= 0.0) || (u.c == cV && g.VPFIX <= 0.0);
-    u.x = w.XSPEC(u.s);
-    u.x2 = w.XLIQ2(u.s);
+    u.phase_column = vap ? vap_column : liq_column;
+    u.x = xspec[u.s - 1];
+    u.x2 = xliq2[u.s - 1];
   }
   for (int k = 1; k <= g.NELEM; ++k) {
     const int r = new_row();
-    R(r) = -w.ELTOT(k);
+    // The row's residual summed in a local in the same order as in place.
+    double rk = -w.ELTOT(k);
     for (int q = inc.first[static_cast<std::size_t>(k - 1)]; q < inc.first[static_cast<std::size_t>(k)]; ++q) {
       const auto [W, ac] = inc.entry[static_cast<std::size_t>(q)];
       const Carrier& u = carriers[static_cast<std::size_t>(W - 1)];
       const int k2 = u.k2, c = u.c;
       const double m = u.m, x = u.x, x2 = u.x2;
-      R(r) += k2 > 0 ? ac * (x * m + x2 * N2) : ac * x * m;
+      rk += k2 > 0 ? ac * (x * m + x2 * N2) : ac * x * m;
       if (u.kind == 1) {
         J(r, W) += ac;
       } else if (u.kind == 2) {
@@ -306,6 +315,7 @@ void assemble(double P, base::ArrayRef<double, 1> XIN) {
         }
       }
     }
+    R(r) = rk;
   }
   for (int i = 1; i <= g.NELEM; ++i)
     if (J(i, i) != 0.0) J(i, i) *= 1.0 + 1e-7;
@@ -359,6 +369,9 @@ void assemble(double P, base::ArrayRef<double, 1> XIN) {
     const int r = new_row();
     int ws = 0;
     bool vapour_first = false;
+    // The row's residual summed in a local from the zero of the cleared vector, in the same
+    // order as in place.
+    double rq = R(r);
     for (const ReactionTerm& t : terms_of_reaction(rr, vapour_first)) {
       const int p = t.p;
       if (t.solid) {
@@ -370,25 +383,26 @@ void assemble(double P, base::ArrayRef<double, 1> XIN) {
       const double n = t.n;
       const double term = n * (w.UNKIN(wp) + w.GAMLN1(p));
       if (t.right) {
-        R(r) += term;
+        rq += term;
         J(r, wp) = n;
       } else {
-        R(r) -= term;
+        rq -= term;
         J(r, wp) = -n;
       }
     }
-    R(r) -= w.ALNKIN(rr);
+    rq -= w.ALNKIN(rr);
     if (vapour_first) {
-      R(r) -= std::log(P);
+      rq -= std::log(P);
       if (g.VPFIX > 0.0) {
-        R(r) -= g.ALNFIX;
+        rq -= g.ALNFIX;
         J(r, cV) = -1.0;
       }
       if (g.AQFIX > 0.0) {
-        R(r) -= g.ALNFIX;
+        rq -= g.ALNFIX;
         J(r, cL) = -1.0;
       }
     }
+    R(r) = rq;
     if (ws > 0) {
       J(r, ws) = -0.1;
       if (w.UNKIN(ws) < 1e-8 && R(r) < 0.0) {
@@ -493,6 +507,8 @@ void assemble(double P, base::ArrayRef<double, 1> XIN) {
       J(rr, g.NCOLPH + p) = -1.0;
     }
   }
+  g.NEQIN = neq;
+  jacobian_rows() = std::max(jacobian_rows(), neq);
 }
 
 // Amount list of a liquid (mode 4 from the first-liquid unknowns, mode 5 from the second).
@@ -967,8 +983,11 @@ void clear_jacobian() {
   }
   const long rows = std::min<long>(jacobian_rows(), J.extent(1));
   const long cols = std::min<long>(jacobian_columns(), J.extent(2));
-  for (long c = 1; c <= cols; ++c)
-    for (long r = 1; r <= rows; ++r) J(r, c) = 0.0;
+  if (rows > 0)
+    for (long c = 0; c < cols; ++c) {
+      double* const col = J.data() + c * J.extent(1);
+      std::fill(col, col + rows, 0.0);
+    }
   forget_jacobian_rows();
 }
 

@@ -579,9 +579,14 @@ Next Solver::newton() {
     int info = 0;
     for (int attempt = 0; attempt < 2; ++attempt) {
       const int lda = n;
-      for (int c = 1; c <= n; ++c)
-        for (int r = 1; r <= n; ++r)
-          dense[static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(c - 1) * lda] = w.AJACIN(c, r);
+      // dense(r, c) = AJACIN(c, r): each column of the copy is a row of the Jacobian.
+      const double* const jac = w.AJACIN.data();
+      const std::size_t ld = static_cast<std::size_t>(w.AJACIN.extent(1));
+      double* col = dense.data();
+      for (int c = 0; c < n; ++c, col += lda) {
+        const double* from = jac + c;
+        for (int r = 0; r < n; ++r, from += ld) col[r] = *from;
+      }
       DGETRF(n, n, dense.data(), lda, piv.data(), info);
       const bool failed = info != 0 || piv[static_cast<std::size_t>(n - 1)] == 0;
       if (!failed) break;

@@ -102,9 +102,12 @@ void LPSUBI(int M, int N, base::ArrayRef<int, 1> ITYPE, base::ArrayRef<double, 1
     const std::uint64_t b = std::uint64_t{1} << ((i - 1) % 64);
     w = on ? (w | b) : (w & ~b);
   };
-  for (int c = 1; c <= rhs; ++c)
-    for (int i = 1; i <= M; ++i)
-      if (t(i, c) != 0.0) set_bit(c, i, true);
+  for (int c = 1; c <= rhs; ++c) {
+    const double* const tc = &t(1, c);
+    std::uint64_t* const bc = bits(c);
+    for (int i = 0; i < M; ++i)
+      if (tc[i] != 0.0) bc[i / 64] |= std::uint64_t{1} << (i % 64);
+  }
   bool first_pivot = true;
   // The rows a pivot updates, each with its word and bit in the column masks.
   struct RowBit {
@@ -170,8 +173,12 @@ void LPSUBI(int M, int N, base::ArrayRef<int, 1> ITYPE, base::ArrayRef<double, 1
     }
     for (int c = 1; c <= rhs; ++c) {
       if (c == q) continue;
-      if (c <= K && t(p, c) != 0.0) stale[static_cast<std::size_t>(c)] = 1;
-      const double f = t(p, c) / piv;
+      // A zero in the pivot row leaves the column as it is (its multiplier, 0 / piv, is 0:
+      // the pivot is positive).
+      const double tpc = t(p, c);
+      if (tpc == 0.0) continue;
+      if (c <= K) stale[static_cast<std::size_t>(c)] = 1;
+      const double f = tpc / piv;
       if (f == 0.0) continue;
       double* const tc = &t(1, c);
       std::uint64_t* const bc = bits(c);
@@ -186,12 +193,15 @@ void LPSUBI(int M, int N, base::ArrayRef<int, 1> ITYPE, base::ArrayRef<double, 1
       set_bit(c, p, v != 0.0);
     }
     if (first_pivot) {
-      for (int c = 1; c <= rhs; ++c)
-        for (int i = 1; i <= M; ++i)
-          if (std::fabs(t(i, c)) < 1e-30) {
-            t(i, c) = 0.0;
-            set_bit(c, i, false);
+      for (int c = 1; c <= rhs; ++c) {
+        double* const tc = &t(1, c);
+        std::uint64_t* const bc = bits(c);
+        for (int i = 0; i < M; ++i)
+          if (std::fabs(tc[i]) < 1e-30) {
+            tc[i] = 0.0;
+            bc[i / 64] &= ~(std::uint64_t{1} << (i % 64));
           }
+      }
       first_pivot = false;
       std::fill(stale.begin(), stale.end(), 1);
     }
