@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "data/records.hpp"
@@ -15,6 +16,7 @@
 #include "thermo/liqden.hpp"
 #include "thermo/mse_setup.hpp"
 #include "thermo/stdstate_reuse.hpp"
+#include "thermo/temperature_reuse.hpp"
 #include "thermo/water.hpp"
 
 namespace elec {
@@ -285,6 +287,37 @@ Born born_terms(double T, double P) {
   return {kEta * (b.z * b.z / b.re - b.z / b.h), b.d1 * gp, b.d1 * g_code(T, P, 3, ge)};
 }
 
+// The logarithms of the entropy and Gibbs energy equations that read the temperature alone (with
+// the reference temperature tr and theta): ln(t / tr) and ln(tr (t - theta) / (t (tr - theta))).
+// A point evaluates the equations of each species at a few temperatures over and over (the
+// K-value window's three at each of its refreshes); with the reuse of results of the temperature
+// alone on (temperature_reuse) those of the last four (t, tr, theta), by their bits, are kept.
+struct TemperatureLogs {
+  double ratio, theta_ratio;
+};
+TemperatureLogs temperature_logs(double t, double tr, double theta) {
+  const auto form = [&] {
+    const double tt = t - theta;
+    return TemperatureLogs{std::log(t / tr), std::log(tr * tt / (t * (tr - theta)))};
+  };
+  if (!temperature_reuse::enabled()) return form();
+  struct Kept {
+    double key[3];
+    TemperatureLogs v;
+  };
+  static std::array<Kept, 4> kept{};
+  static int used = 0, next = 0;
+  const double key[3] = {t, tr, theta};
+  for (int i = 0; i < used; ++i)
+    if (std::memcmp(kept[static_cast<std::size_t>(i)].key, key, sizeof key) == 0) return kept[static_cast<std::size_t>(i)].v;
+  Kept& k = kept[static_cast<std::size_t>(next)];
+  std::memcpy(k.key, key, sizeof key);
+  k.v = form();
+  used = std::max(used, next + 1);
+  next = (next + 1) % 4;
+  return k.v;
+}
+
 }  // namespace
 
 double QOOME(double T, double P, int ICODE) {
@@ -324,9 +357,6 @@ void QOHKF(double T, double P, int ICODE) {
   const Born born = born_terms(t, P);
   const double om = born.om, omp = born.omp, omt = born.omt;
   const double Y = epst / (eps * eps);
-  const double lnp = std::log((psi + P) / (psi + pr));
-  const double p1 = a1 * (P - pr) + a2 * lnp;
-  const double p3 = a3 * (P - pr) + a4 * lnp;
   const double tt = t - theta;
   const double rinv = 1.0 / eps - 1.0;
 
@@ -335,6 +365,10 @@ void QOHKF(double T, double P, int ICODE) {
                           om * epsp / (eps * eps) + rinv * omp);
     return;
   }
+  // The pressure integrals, which the volume does not read.
+  const double lnp = std::log((psi + P) / (psi + pr));
+  const double p1 = a1 * (P - pr) + a2 * lnp;
+  const double p3 = a3 * (P - pr) + a4 * lnp;
   if (ICODE == 3) {
     const double omtt = (QOOME(t - 0.05, P, 3) - omt) / (-0.05);
     const double X = ((QOEPS(t - 0.05, P, 3) - epst) / (-0.05) - (2.0 / eps) * epst * epst) /
@@ -347,20 +381,23 @@ void QOHKF(double T, double P, int ICODE) {
   const double omr = W(22);
   const double epsr = W(21), Yr = W(24);
   const double Gr = W(16), Hr = W(17), Sr = W(18);
-  const double lnt = std::log(tr * tt / (t * (tr - theta)));
   const bool molefrac = data::CUNTHM.IMODSS < 2;
+  if (ICODE == 5) {
+    W(14) = Hr + c1 * (t - tr) - c2 * (1.0 / tt - 1.0 / (tr - theta)) + p1 +
+            ((2.0 * t - theta) / (tt * tt)) * p3 + om * rinv + om * t * Y - t * rinv * omt -
+            (1.0 / epsr - 1.0) * omr - omr * tr * Yr;
+    return;
+  }
+  const TemperatureLogs logs = temperature_logs(t, tr, theta);
+  const double lnt = logs.theta_ratio;
   if (ICODE == 4) {
-    double S = Sr + c1 * std::log(t / tr) -
+    double S = Sr + c1 * logs.ratio -
                (c2 / theta) * (1.0 / tt - 1.0 / (tr - theta) + (1.0 / theta) * lnt) +
                p3 / (tt * tt) + om * Y - rinv * omt - omr * Yr;
     if (molefrac) S -= 7.9816517114809145;
     W(15) = S;
-  } else if (ICODE == 5) {
-    W(14) = Hr + c1 * (t - tr) - c2 * (1.0 / tt - 1.0 / (tr - theta)) + p1 +
-            ((2.0 * t - theta) / (tt * tt)) * p3 + om * rinv + om * t * Y - t * rinv * omt -
-            (1.0 / epsr - 1.0) * omr - omr * tr * Yr;
   } else {
-    double G = Gr - Sr * (t - tr) - c1 * (t * std::log(t / tr) - t + tr) + p1 -
+    double G = Gr - Sr * (t - tr) - c1 * (t * logs.ratio - t + tr) + p1 -
                c2 * ((1.0 / tt - 1.0 / (tr - theta)) * (theta - t) / theta -
                      (t / (theta * theta)) * lnt) +
                p3 / tt + om * rinv - omr * (1.0 / epsr - 1.0) + omr * Yr * (t - tr);

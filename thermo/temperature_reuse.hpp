@@ -1,7 +1,8 @@
 // Reuse of results that are functions of the temperature alone: the model parameters at a
 // temperature (INTER1, thermo/params.cpp), water's saturation pressure (QOPS,
 // thermo/water.cpp), the temperature parts of water's equation of state and the powers of the
-// temperature in its dielectric constant.
+// temperature in its dielectric constant, the logarithms of the temperature in the standard-state
+// equations.
 #pragma once
 
 namespace elec {
@@ -21,6 +22,9 @@ namespace elec {
 // - QOPS keeps its last eight results (it reads nothing but T), PRCORR its last two, and the
 //   dielectric constant of water the powers of the temperature of its sums for its last eight
 //   temperatures.
+// - The standard-state equations (QOHKF, thermo/hkf.cpp) keep their two logarithms of the
+//   temperature alone (with the reference temperature and theta, by their bits) for the last
+//   four.
 // - Water's equation of state keeps the parts of its Helmholtz function that depend on the
 //   temperature alone (thermo/water.cpp), for its last four temperatures of each form: every
 //   density solve and every state evaluated at a kept temperature takes them (they read nothing

@@ -866,14 +866,14 @@ void QOHGK(double T, double& P, int MODE, double& D, double& CP, double& DPDD, d
 
   if (nslot > 0) {
     if (MODE == 1) hgk_recent_off = true;
-    const int slot = cache::store_slot(
-        nslot, key_t,
-        [&](int to, int from) {
-          for (auto* a : {&c.THGKC, &c.PHGKC, &c.DHGKC, &c.DPDDC, &c.DPDTC, &c.D2TTC, &c.D2TDC,
-                          &c.D2DDC, &c.GHGKC, &c.HHGKC, &c.SHGKC})
-            (*a)(to) = (*a)(from);
-        },
-        hgk_recent);
+    // With every slot taken the store moves slots 2..nslot down by one, one after another: the
+    // arrays are shifted as wholes instead, to the same contents.
+    bool shift = false;
+    const int slot = cache::store_slot(nslot, key_t, [&shift](int, int) { shift = true; }, hgk_recent);
+    if (shift)
+      for (auto* a : {&c.THGKC, &c.PHGKC, &c.DHGKC, &c.DPDDC, &c.DPDTC, &c.D2TTC, &c.D2TDC, &c.D2DDC,
+                      &c.GHGKC, &c.HHGKC, &c.SHGKC})
+        std::copy(a->data() + 1, a->data() + nslot, a->data());
     c.THGKC(slot) = T;
     c.PHGKC(slot) = P;
     c.DHGKC(slot) = D;
