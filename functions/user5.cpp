@@ -117,6 +117,7 @@ void refresh(double T, double P) {
   const int n = data::CSOL2A.NK;
   auto& dv = c.U5DV;  // PRCORR writes the volume changes
   PRCORR(T, base::ArrayRef<double, 1>(dv.data(), dv.size()));
+  if (kvalue_refresh_hold::held()) return;
   QOKCALC(n, T, P);
   auto& saved = data::CSOL31.A1;
   const auto& akv = data::CSOL2B.AKV;

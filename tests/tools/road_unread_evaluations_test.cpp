@@ -1,7 +1,8 @@
 // Evaluations left out where the layout shows that nothing reads their results (under the
 // `temperature_step_skip` switch): the residual evaluation's first temperature derivative and
 // its first evaluation of the liquid enthalpy definition, which its last step evaluates again,
-// and the enthalpy definition at the numerical derivatives' species steps. Models in which an
+// the enthalpy definition at the numerical derivatives' species steps, and the temperature
+// derivative's refresh of the equilibrium constants at its stepped temperature. Models in which an
 // equation does read them keep them. Each
 // model is the water and sodium chloride model with the Pitzer option and the heat-capacity
 // variables (so the residual evaluation takes the temperature derivative of the activity
@@ -11,6 +12,7 @@
 // every variable has the same value, bit for bit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -91,6 +93,60 @@ std::vector<double> solve(const std::string& name, const std::vector<std::string
   }
   elec::temperature_step_skip::set_enabled(true);
   return values;
+}
+
+// The temperature derivative's step evaluates the K definitions at T + dT. At a fixed
+// temperature it leaves the constants unrefreshed there where nothing in the step reads them,
+// as in the shipped model (its K definitions are read only by the reaction equations). The
+// second model reads one in the step: "AH2K" (a definition the step evaluates, named as a water
+// activity term) is ln K of the first reaction, "SSEK" a millionth of it, and the water activity
+// coefficient, evaluated after both, adds SSEK, so the derivative's aqueous sum reads the
+// temperature slope of that ln K; it keeps the refresh.
+void write_k_reader(const std::string& name) {
+  tools::ChemModel m = tools::water_nacl_pitzer(tools::load_published(ELEC_SHARED_DATA_DIR));
+  m.name = name;
+  tools::ModelSpec spec = tools::build_model(m);
+  tools::GeneratedSystem g = tools::generate(m);
+  auto add = [&g](const char* v) {
+    g.variables.push_back(v);
+    g.state.push_back(2);
+    return static_cast<int>(g.variables.size());
+  };
+  const int k = add("AH2K"), s = add("SSEK");
+  const int t = g.variable("T");
+  auto water = std::find_if(g.equations.begin(), g.equations.end(), [](const tools::Equation& e) {
+    return e.type == tools::EquationType::Define && e.label == "activity of H2O";
+  });
+  ASSERT_NE(water, g.equations.end());
+  water->terms.push_back(Term{TermKind::Variable, 1, static_cast<double>(s), {}, {}});
+  water->variables.push_back(s);
+  const Term lnk{TermKind::Function, 1, 5.0, {Arg{2, static_cast<double>(t)}, Arg{1, 5.0}, Arg{1, 1.0}}, {}};
+  g.equations.insert(water, {{tools::EquationType::Define, "AH2K", {Term{TermKind::Variable, 1, static_cast<double>(k), {}, {}}, lnk}, {k, t}},
+                             {tools::EquationType::Define, "SSEK", {Term{TermKind::Variable, 1, static_cast<double>(s), {}, {}},
+                                                                  Term{TermKind::Text, 1, 0.0, {}, "AH2K*1.E-6"}}, {s, k}}});
+  spec.equations = tools::serialise(g);
+  std::ofstream(name + ".dbs") << tools::write_model(spec).text();
+}
+
+TEST(RoadUnreadEvaluations, TheTemperatureStepRefreshesTheConstantsWhereItReadsThem) {
+  scratch::Dir dir;
+  for (const bool reads : {false, true}) {
+    const std::string name = reads ? "nacl-reads-k" : "h2o-nacl-pitzer";
+    if (reads) write_k_reader(name);
+    else dir.copy_shipped(name);
+    std::vector<std::string> variables;
+    {
+      const scratch::Model model = scratch::Dir::load(name);
+      for (int v = 1; v <= data::CSOL3L.N(1); ++v) variables.emplace_back(data::CSOL3B.NAMEV(v).trimmed());
+      EXPECT_EQ(std::count(variables.begin(), variables.end(), "SSEK"), reads ? 1 : 0);
+    }
+    const std::vector<double> allowed = solve(name, variables, true), off = solve(name, variables, false);
+    ASSERT_EQ(allowed.size(), off.size()) << name;
+    for (std::size_t k = 0; k < off.size(); ++k)
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(allowed[k]), std::bit_cast<std::uint64_t>(off[k]))
+          << name << ": value " << k + 1 << " is " << allowed[k] << " with the skips allowed, " << off[k] << " without";
+    if (reads) EXPECT_TRUE(std::isfinite(scratch::value("SSEK")) && scratch::value("SSEK") != 0.0);
+  }
 }
 
 TEST(RoadUnreadEvaluations, AModelThatReadsTheFirstTemperatureDerivativeKeepsIt) {
