@@ -795,7 +795,18 @@ std::pair<int, int> expression_terms(int e) {
   return {x.EXEQPT(e), x.EXEQPT(e + 1)};
 }
 
-int function_number(int t) { return static_cast<int>(std::lround(data::CSOL99.EXTRMC(t))); }
+// The function number a term holds, rounded half away from zero as std::lround rounds. The
+// terms hold small whole numbers: those are rounded here without a library call (x - trunc(x)
+// is exact); anything else goes to std::lround.
+int function_number(int t) {
+  const double x = data::CSOL99.EXTRMC(t);
+  if (!(std::abs(x) < 0x1p52)) return static_cast<int>(std::lround(x));
+  long long r = static_cast<long long>(x);
+  const double d = x - static_cast<double>(r);
+  if (d >= 0.5) ++r;
+  else if (d <= -0.5) --r;
+  return static_cast<int>(r);
+}
 
 void skip_flags() {
   auto& skp = data::CSPEV.NEQSKP;
