@@ -795,7 +795,18 @@ std::pair<int, int> expression_terms(int e) {
   return {x.EXEQPT(e), x.EXEQPT(e + 1)};
 }
 
-int function_number(int t) { return static_cast<int>(std::lround(data::CSOL99.EXTRMC(t))); }
+// The function number a term holds, rounded half away from zero as std::lround rounds. The
+// terms hold small whole numbers: those are rounded here without a library call (x - trunc(x)
+// is exact); anything else goes to std::lround.
+int function_number(int t) {
+  const double x = data::CSOL99.EXTRMC(t);
+  if (!(std::abs(x) < 0x1p52)) return static_cast<int>(std::lround(x));
+  long long r = static_cast<long long>(x);
+  const double d = x - static_cast<double>(r);
+  if (d >= 0.5) ++r;
+  else if (d <= -0.5) --r;
+  return static_cast<int>(r);
+}
 
 void skip_flags() {
   auto& skp = data::CSPEV.NEQSKP;
@@ -875,6 +886,8 @@ class LayoutKey {
   struct Kept {
     std::vector<std::int64_t> head;
     std::vector<unsigned char> data, values;
+    // Per stretch the layout may write: 1 when the build left its bytes as it found them.
+    std::vector<unsigned char> same;
   };
 
   void clear() {
@@ -945,6 +958,17 @@ class LayoutKey {
   // Keeps the values the layout left in its stretches and counts in `k`.
   void keep_values(Kept& k) const {
     k.head = head_;
+    // A written stretch is also a stretch of the key (in the same order): its earlier values
+    // lie in k.data.
+    k.same.assign(written_.size(), 0);
+    std::size_t w = 0, at = 0;
+    for (const Stretch& s : read_) {
+      if (w < written_.size() && s.p == written_[w].p && s.n == written_[w].n) {
+        k.same[w] = s.n == 0 || std::memcmp(k.data.data() + at, s.p, s.n) == 0;
+        ++w;
+      }
+      at += s.n;
+    }
     k.values.clear();
     k.values.reserve(bytes(written_) + bytes(zeroed_) + counts_.size() * sizeof(int));
     for (const auto* list : {&written_, &zeroed_})
@@ -966,16 +990,22 @@ class LayoutKey {
       if (!found) all.push_back(t);
     }
   }
-  // Writes kept values back, as the layout's build would have left them.
+  // Writes kept values back, as the layout's build would have left them. A written stretch
+  // that build left as it found it already holds its values: the key matched, so it holds
+  // what that build found (the cleared stretches lie in other tables, the zeroed ones).
   void restore(const Kept& k) const {
     for (const Stretch& s : clears_)
       if (s.n > 0) std::memset(s.p, 0, s.n);
     std::size_t at = 0;
-    for (const auto* list : {&written_, &zeroed_})
-      for (const Stretch& s : *list) {
-        if (s.n > 0) std::memcpy(s.p, k.values.data() + at, s.n);
-        at += s.n;
-      }
+    for (std::size_t w = 0; w < written_.size(); ++w) {
+      const Stretch& s = written_[w];
+      if (s.n > 0 && !k.same[w]) std::memcpy(s.p, k.values.data() + at, s.n);
+      at += s.n;
+    }
+    for (const Stretch& s : zeroed_) {
+      if (s.n > 0) std::memcpy(s.p, k.values.data() + at, s.n);
+      at += s.n;
+    }
     for (int* c : counts_) {
       std::memcpy(c, k.values.data() + at, sizeof(int));
       at += sizeof(int);
