@@ -1147,7 +1147,11 @@ End Solver::newton() {
       e_.IEX = 0;
       e_.IEXENT = 0;
     }
-    if (code == 0 || code == 1) elec::SPDEFN(2);
+    // A converged step whose unknowns are those its residual evaluation saw has the
+    // definitions of the point already (solver.hpp, converged_at_evaluated_point).
+    const bool evaluated = code == 0 && e_.IPCOD8 == 0 && elec::converged_at_evaluated_point() &&
+                           elec::converged_definitions_skip::enabled();
+    if ((code == 0 || code == 1) && !evaluated) elec::SPDEFN(2);
     if (c.ITER == 2) elec::ACSAVE();
     if (e_.NERR != 0) return End::Failed;
     if (data::CSOL3N.ICTRL(78) == -1) subsystem_bounds();

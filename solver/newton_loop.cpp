@@ -10,7 +10,9 @@
 //   CSOL3J   NBVAR (variable of each unknown) and A2 (fix state, -1 = released by an inclusion)
 //   CSOL105  A1, the residual factor of each row
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -237,6 +239,18 @@ void SPEXC2(int& IDONE, double& RNORM, int NKINR, int& NFREQ, int& IFLAG) {
   if (en.NERR == 0) IDONE = 1;
 }
 
+namespace {
+bool converged_as_evaluated = false;
+bool skip_converged_definitions = true;
+}  // namespace
+
+bool converged_at_evaluated_point() { return converged_as_evaluated; }
+
+namespace converged_definitions_skip {
+void set_enabled(bool on) { skip_converged_definitions = on; }
+bool enabled() { return skip_converged_definitions; }
+}  // namespace converged_definitions_skip
+
 void SPEXC3(int& ISIGN, int& ICONV, double& DXNORM, double& RNORM, int& IRES) {
   auto& l = data::CSOL3L;
   auto& m = data::CSOL3M;
@@ -245,6 +259,7 @@ void SPEXC3(int& ISIGN, int& ICONV, double& DXNORM, double& RNORM, int& IRES) {
   const base::ArrayRef<double, 1> av(&l.AV(1), l.AV.size());
   IRES = -100;
   ISIGN = 1;
+  converged_as_evaluated = false;
   SPSTEP(dir, av, ISIGN);
   const int print = data::CSOL3N.ICTRL(26);
   if (print == 1) SPPUT1(l.ITER, 4);
@@ -267,6 +282,10 @@ void SPEXC3(int& ISIGN, int& ICONV, double& DXNORM, double& RNORM, int& IRES) {
     IRES = 0;
     ISIGN = 1;
     SPSTEP(dir, av, ISIGN);
+    bool same = true;
+    for (int i = 1; i <= n && same; ++i)
+      same = std::bit_cast<std::uint64_t>(l.AV(i)) == std::bit_cast<std::uint64_t>(saved[static_cast<std::size_t>(i - 1)]);
+    converged_as_evaluated = same;
     return;
   }
   if (l.ITER > en.MAXITR) {

@@ -133,6 +133,16 @@ void SPEXC2(int& IDONE, double& RNORM, int NKINR, int& NFREQ, int& IFLAG);
 // convergence. IRES 0 converged (new point), 1 iteration limit passed (previous point),
 // 4 step accepted (new point, ITER counted up), -100 the residual evaluation failed.
 void SPEXC3(int& ISIGN, int& ICONV, double& DXNORM, double& RNORM, int& IRES);
+// Whether the last SPEXC3 that ended converged (IRES 0) left the unknowns, bit for bit, at the
+// values its residual evaluation saw (taking the step back and again can move the last bit).
+// Then the definitions and substitutions that evaluation left are those of the point, and the
+// engine does not evaluate them again (converged_definitions_skip).
+bool converged_at_evaluated_point();
+// `set_enabled(false)` makes the engine evaluate the definitions after every converged step.
+namespace converged_definitions_skip {
+void set_enabled(bool on);
+bool enabled();
+}  // namespace converged_definitions_skip
 // X(i) -= ISIGN * step(i) for every unknown i whose value or step is not zero; KK is the
 // value-vector directory (50 x 2).
 void SPSTEP(base::ArrayRef<const int, 2> KK, base::ArrayRef<double, 1> X, int ISIGN);
