@@ -13,6 +13,7 @@
 #include "functions/work_marks.hpp"
 #include "initial/estimate_shortcuts.hpp"
 #include "services/name_reuse.hpp"
+#include "solver/solver.hpp"
 #include "solver/temperature_step.hpp"
 #include "thermo/temperature_reuse.hpp"
 
@@ -25,6 +26,7 @@ inline void set_enabled(bool on) {
   solve_memory::set_enabled(on);
   work_stretch::set_enabled(on);
   temperature_step_skip::set_enabled(on);
+  converged_definitions_skip::set_enabled(on);
   compressibility_only::set_enabled(on);
   estimate_shortcuts::set_enabled(on);
   temperature_reuse::set_enabled(on);

@@ -241,15 +241,9 @@ void SPEXC2(int& IDONE, double& RNORM, int NKINR, int& NFREQ, int& IFLAG) {
 
 namespace {
 bool converged_as_evaluated = false;
-bool skip_converged_definitions = true;
 }  // namespace
 
 bool converged_at_evaluated_point() { return converged_as_evaluated; }
-
-namespace converged_definitions_skip {
-void set_enabled(bool on) { skip_converged_definitions = on; }
-bool enabled() { return skip_converged_definitions; }
-}  // namespace converged_definitions_skip
 
 void SPEXC3(int& ISIGN, int& ICONV, double& DXNORM, double& RNORM, int& IRES) {
   auto& l = data::CSOL3L;

@@ -139,9 +139,12 @@ void SPEXC3(int& ISIGN, int& ICONV, double& DXNORM, double& RNORM, int& IRES);
 // engine does not evaluate them again (converged_definitions_skip).
 bool converged_at_evaluated_point();
 // `set_enabled(false)` makes the engine evaluate the definitions after every converged step.
+// Defined here, not beside SPEXC3, so that test programs standing in for the Newton steps can
+// still link the engine that reads it.
 namespace converged_definitions_skip {
-void set_enabled(bool on);
-bool enabled();
+inline bool skip_converged_definitions = true;
+inline void set_enabled(bool on) { skip_converged_definitions = on; }
+inline bool enabled() { return skip_converged_definitions; }
 }  // namespace converged_definitions_skip
 // X(i) -= ISIGN * step(i) for every unknown i whose value or step is not zero; KK is the
 // value-vector directory (50 x 2).

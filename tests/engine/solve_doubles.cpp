@@ -50,6 +50,8 @@ void SPEXC2(int&, double& RNORM, int, int& NFREQ, int&) {
   data::CENGIN.NERR = doubles::newton_status;
 }
 void SPEXC3(int&, int&, double&, double&, int& IRES) { IRES = doubles::step_code; }
+// The stand-in steps never leave the unknowns as an evaluation saw them.
+bool converged_at_evaluated_point() { return false; }
 void SPBND() {}
 void pairing_bounds_on_clear_rows() {}
 void SVBND() {}

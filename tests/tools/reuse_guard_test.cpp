@@ -15,6 +15,7 @@
 #include "functions/work_marks.hpp"
 #include "initial/estimate_shortcuts.hpp"
 #include "services/name_reuse.hpp"
+#include "solver/solver.hpp"
 #include "solver/temperature_step.hpp"
 #include "thermo/stdstate_reuse.hpp"
 #include "thermo/temperature_reuse.hpp"
@@ -35,6 +36,7 @@ const std::vector<Reuse> kReuses = {
     {"solve_memory", elec::solve_memory::set_enabled, true},
     {"work_stretch", elec::work_stretch::set_enabled, true},
     {"temperature_step_skip", elec::temperature_step_skip::set_enabled, true},
+    {"converged_definitions_skip", elec::converged_definitions_skip::set_enabled, true},
     {"estimate_shortcuts", elec::estimate_shortcuts::set_enabled, true},
     {"standard_states", elec::stdstate_reuse::set_enabled, false},
     {"compressibility_only", elec::compressibility_only::set_enabled, true},
