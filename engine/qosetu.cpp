@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <type_traits>
 #include <string>
 #include <string_view>
@@ -905,6 +906,7 @@ class LayoutKey {
     add_read(stretch(a, first, count));
   }
   void input(std::int64_t v) { head_.push_back(v); }
+  void input(std::initializer_list<std::int64_t> v) { head_.insert(head_.end(), v); }
   // A stretch the layout may write: its earlier values go into the key (the layout reads some
   // of them: entries it only sets under a condition, entries it tests before setting) and a
   // kept layout writes its values back.
@@ -927,6 +929,7 @@ class LayoutKey {
     tables_.push_back({reinterpret_cast<unsigned char*>(a.data()), static_cast<std::size_t>(a.size()) * sizeof(T), set.n});
   }
   void count(int& v) { counts_.push_back(&v); }
+  void count(std::initializer_list<int*> v) { counts_.insert(counts_.end(), v); }
 
   bool matches(const Kept& k) const {
     if (k.head != head_) return false;
@@ -1121,9 +1124,8 @@ class LayoutKey {
   auto& f = data::CSOL5F;
   const int nv = data::CSOL3L.N(1), neq = data::CSOL3L.N(2), nu = a.NU, nk = a.NK, nt = data::CSETUP.NTWOL;
   const int nr = data::CSOLRD.NKINR;
-  for (const int v : {elec::names_generation(), mode, nk, nu, a.NI, a.NP, a.NKINADD, e.NQBAL, nv, neq, nt, e.TWOLIQ,
-                      e.NRGDEP, data::PROBQO.MAXVAP, modelfile::control_item(77), data::CSOL127.MSESW, nr, e.ISSLAY})
-    k.input(v);
+  k.input({elec::names_generation(), mode, nk, nu, a.NI, a.NP, a.NKINADD, e.NQBAL, nv, neq, nt, e.TWOLIQ, e.NRGDEP,
+           data::PROBQO.MAXVAP, modelfile::control_item(77), data::CSOL127.MSESW, nr, e.ISSLAY});
   const auto& kv = data::CSOL3L.KV;
   k.input(kv, 0, kv.extent(1) * nv);
   k.input(c.NUNK, 0, nv);
@@ -1193,9 +1195,8 @@ class LayoutKey {
   for (auto* t : {&c.NDEFAV, &c.NDEFIN, &c.NDEFTY}) k.output(*t, 0, neq);
   k.output(data::CSOL97.NALGEQ, 0, neq);
   k.output(data::CSOL97.NEQALG, 0, neq);
-  for (int* n : {&e.IADV, &e.IADL, &e.NALGTO, &e.NCOMS, &data::CSOL5L.NSOL, &e.NCIN, &e.NCOUT, &data::CSOL5G.NVAP,
-                 &e.NECCNT, &e.NXMED, &e.NFUGSP, &e.NXLIQ, &e.NKVAP, &e.NDEFDP, &e.ISSLAY})
-    k.count(*n);
+  k.count({&e.IADV, &e.IADL, &e.NALGTO, &e.NCOMS, &data::CSOL5L.NSOL, &e.NCIN, &e.NCOUT, &data::CSOL5G.NVAP, &e.NECCNT,
+           &e.NXMED, &e.NFUGSP, &e.NXLIQ, &e.NKVAP, &e.NDEFDP, &e.ISSLAY});
   return k;
 }
 
