@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <type_traits>
 #include <string>
 #include <string_view>
@@ -894,50 +895,47 @@ class LayoutKey {
     head_.clear();
     read_.clear();
     written_.clear();
-    zeroed_.clear();
-    clears_.clear();
     tables_.clear();
     counts_.clear();
+    key_bytes_ = 0;
   }
   // `count` elements of `a` from the flat 0-based position `first`, clamped to the array; its
   // size goes into the key, so a layout kept for other storage never matches.
   template <class T, int R>
   void input(const base::Array<T, R>& a, base::idx first, base::idx count) {
-    read_.push_back(stretch(a, first, count));
+    add_read(stretch(a, first, count));
   }
   void input(std::int64_t v) { head_.push_back(v); }
+  void input(std::initializer_list<std::int64_t> v) { head_.insert(head_.end(), v); }
   // A stretch the layout may write: its earlier values go into the key (the layout reads some
   // of them: entries it only sets under a condition, entries it tests before setting) and a
   // kept layout writes its values back.
   template <class T, int R>
   void output(base::Array<T, R>& a, base::idx first, base::idx count) {
-    read_.push_back(stretch(a, first, count));
-    written_.push_back(read_.back());
+    const Stretch s = stretch(a, first, count);
+    if (s.n == 0) return;
+    written_.push_back({s, key_bytes_});
+    add_read(s);
   }
   // A table the layout first fills with zeros and then sets: only its set stretch is kept, and
   // the rest of the table is cleared; with the memory shortcuts on, only up to the reach an
-  // earlier layout left in the same storage (see ZeroedReach).
+  // earlier layout left in the same storage (see ZeroedReach). Only the table and its set
+  // stretch are noted here: the stretch to clear is worked out when a kept layout is restored
+  // (the reaches do not change before then).
   template <class T, int R>
   void zeroed(base::Array<T, R>& a, base::idx count) {
     const Stretch set = stretch(a, 0, count);
-    zeroed_.push_back(set);
     if (!a.allocated()) return;
-    auto* p = reinterpret_cast<unsigned char*>(a.data());
-    const std::size_t whole = static_cast<std::size_t>(a.size()) * sizeof(T);
-    std::size_t end = whole;
-    if (elec::solve_memory::enabled())
-      for (const ZeroedReach& z : zeroed_reaches())
-        if (z.p == p && z.whole == whole) end = std::clamp(z.reach, set.n, whole);
-    clears_.push_back({p + set.n, end - set.n});
-    tables_.push_back({p, whole, set.n});
+    tables_.push_back({reinterpret_cast<unsigned char*>(a.data()), static_cast<std::size_t>(a.size()) * sizeof(T), set.n});
   }
   void count(int& v) { counts_.push_back(&v); }
+  void count(std::initializer_list<int*> v) { counts_.insert(counts_.end(), v); }
 
   bool matches(const Kept& k) const {
     if (k.head != head_) return false;
-    std::size_t at = 0;
+    const unsigned char* at = k.data.data();
     for (const Stretch& s : read_) {
-      if (s.n > 0 && std::memcmp(k.data.data() + at, s.p, s.n) != 0) return false;
+      if (!same_bytes(at, s.p, s.n)) return false;
       at += s.n;
     }
     return true;
@@ -947,33 +945,30 @@ class LayoutKey {
   void keep_key(Kept& k) const {
     k.head.clear();
     k.data.clear();
-    k.data.reserve(bytes(read_));
+    k.data.reserve(key_bytes_);
     // The stretches the layout may write are touched for writing first: a page never used
     // since the storage was cleared would be mapped to the shared page of zeros when the key
     // reads it, and fault a second time when the layout writes it.
-    for (const Stretch& s : written_) touch_for_writing(s);
-    for (const Stretch& s : read_)
-      if (s.n > 0) k.data.insert(k.data.end(), s.p, s.p + s.n);
+    for (const Written& w : written_) touch_for_writing(w.s);
+    for (const Stretch& s : read_) k.data.insert(k.data.end(), s.p, s.p + s.n);
   }
   // Keeps the values the layout left in its stretches and counts in `k`.
   void keep_values(Kept& k) const {
     k.head = head_;
-    // A written stretch is also a stretch of the key (in the same order): its earlier values
-    // lie in k.data.
-    k.same.assign(written_.size(), 0);
-    std::size_t w = 0, at = 0;
-    for (const Stretch& s : read_) {
-      if (w < written_.size() && s.p == written_[w].p && s.n == written_[w].n) {
-        k.same[w] = s.n == 0 || std::memcmp(k.data.data() + at, s.p, s.n) == 0;
-        ++w;
-      }
-      at += s.n;
+    // A written stretch is also a stretch of the key: its earlier values lie in k.data at `at`.
+    k.same.resize(written_.size());
+    std::size_t bytes = counts_.size() * sizeof(int);
+    for (std::size_t w = 0; w < written_.size(); ++w) {
+      const Written& s = written_[w];
+      k.same[w] = std::memcmp(k.data.data() + s.at, s.s.p, s.s.n) == 0;
+      bytes += s.s.n;
     }
+    for (const Table& t : tables_) bytes += t.reach;
     k.values.clear();
-    k.values.reserve(bytes(written_) + bytes(zeroed_) + counts_.size() * sizeof(int));
-    for (const auto* list : {&written_, &zeroed_})
-      for (const Stretch& s : *list)
-        if (s.n > 0) k.values.insert(k.values.end(), s.p, s.p + s.n);
+    k.values.reserve(bytes);
+    for (const Written& s : written_) k.values.insert(k.values.end(), s.s.p, s.s.p + s.s.n);
+    for (const Table& t : tables_)
+      if (t.reach > 0) k.values.insert(k.values.end(), t.p, t.p + t.reach);
     for (const int* c : counts_) {
       const auto* p = reinterpret_cast<const unsigned char*>(c);
       k.values.insert(k.values.end(), p, p + sizeof(int));
@@ -983,28 +978,37 @@ class LayoutKey {
   // in the stretch it set.
   void note_reaches() const {
     auto& all = zeroed_reaches();
-    for (const ZeroedReach& t : tables_) {
+    for (const Table& t : tables_) {
       bool found = false;
       for (ZeroedReach& z : all)
         if (z.p == t.p && z.whole == t.whole) z.reach = t.reach, found = true;
-      if (!found) all.push_back(t);
+      if (!found) all.push_back({t.p, t.whole, t.reach});
     }
   }
   // Writes kept values back, as the layout's build would have left them. A written stretch
   // that build left as it found it already holds its values: the key matched, so it holds
   // what that build found (the cleared stretches lie in other tables, the zeroed ones).
+  // Each zeroed table is cleared past its set stretch, with the memory shortcuts on only up to
+  // the reach an earlier layout left in the same storage (see ZeroedReach).
   void restore(const Kept& k) const {
-    for (const Stretch& s : clears_)
-      if (s.n > 0) std::memset(s.p, 0, s.n);
+    const bool shortcuts = elec::solve_memory::enabled();
+    const auto& reaches = zeroed_reaches();
+    for (const Table& t : tables_) {
+      std::size_t end = t.whole;
+      if (shortcuts)
+        for (const ZeroedReach& z : reaches)
+          if (z.p == t.p && z.whole == t.whole) end = std::clamp(z.reach, t.reach, t.whole);
+      if (end > t.reach) std::memset(t.p + t.reach, 0, end - t.reach);
+    }
     std::size_t at = 0;
     for (std::size_t w = 0; w < written_.size(); ++w) {
-      const Stretch& s = written_[w];
-      if (s.n > 0 && !k.same[w]) std::memcpy(s.p, k.values.data() + at, s.n);
+      const Stretch& s = written_[w].s;
+      if (!k.same[w]) std::memcpy(s.p, k.values.data() + at, s.n);
       at += s.n;
     }
-    for (const Stretch& s : zeroed_) {
-      if (s.n > 0) std::memcpy(s.p, k.values.data() + at, s.n);
-      at += s.n;
+    for (const Table& t : tables_) {
+      if (t.reach > 0) std::memcpy(t.p, k.values.data() + at, t.reach);
+      at += t.reach;
     }
     for (int* c : counts_) {
       std::memcpy(c, k.values.data() + at, sizeof(int));
@@ -1026,12 +1030,43 @@ class LayoutKey {
     for (std::uintptr_t a = first; a < end; a = (a / page + 1) * page)
       std::atomic_ref<unsigned char>(*reinterpret_cast<unsigned char*>(a)).fetch_add(0, std::memory_order_relaxed);
   }
-  // The bytes of the stretches: a kept copy is made at its full length at once, not grown
-  // through copies of itself.
-  static std::size_t bytes(const std::vector<Stretch>& list) {
-    std::size_t n = 0;
-    for (const Stretch& s : list) n += s.n;
-    return n;
+  struct Written {
+    Stretch s;
+    std::size_t at;  // where its earlier values lie in the key's bytes
+  };
+  // A stretch of the key; an empty one adds nothing to it and is left out.
+  void add_read(const Stretch& s) {
+    if (s.n == 0) return;
+    key_bytes_ += s.n;
+    read_.push_back(s);
+  }
+  // Whether n bytes at a and b are equal. Most stretches are a few words long: these are
+  // compared here in words (the last one may overlap the one before it), the longer ones by
+  // the library.
+  static bool same_bytes(const unsigned char* a, const unsigned char* b, std::size_t n) {
+    if (n > 32) return std::memcmp(a, b, n) == 0;
+    if (n >= 8) {
+      std::uint64_t x, y, d = 0;
+      for (std::size_t i = 0; i + 8 < n; i += 8) {
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        d |= x ^ y;
+      }
+      std::memcpy(&x, a + n - 8, 8);
+      std::memcpy(&y, b + n - 8, 8);
+      return (d | (x ^ y)) == 0;
+    }
+    if (n >= 4) {
+      std::uint32_t x, y, u, v;
+      std::memcpy(&x, a, 4);
+      std::memcpy(&y, b, 4);
+      std::memcpy(&u, a + n - 4, 4);
+      std::memcpy(&v, b + n - 4, 4);
+      return ((x ^ y) | (u ^ v)) == 0;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
   }
   template <class T, int R>
   Stretch stretch(const base::Array<T, R>& a, base::idx first, base::idx count) {
@@ -1047,9 +1082,15 @@ class LayoutKey {
     return {reinterpret_cast<unsigned char*>(const_cast<T*>(a.data()) + lo), static_cast<std::size_t>(hi - lo) * sizeof(T)};
   }
   std::vector<std::int64_t> head_;
-  std::vector<Stretch> read_, written_, zeroed_, clears_;
-  std::vector<ZeroedReach> tables_;  // each allocated zeroed table with the stretch the layout sets
+  std::vector<Stretch> read_;
+  std::vector<Written> written_;
+  struct Table {
+    unsigned char* p;
+    std::size_t whole, reach;
+  };
+  std::vector<Table> tables_;  // each allocated zeroed table with the stretch the layout sets
   std::vector<int*> counts_;
+  std::size_t key_bytes_ = 0;
 };
 
 // Everything a full layout (block order, term ranges, algebraic numbering, classification,
@@ -1083,9 +1124,8 @@ class LayoutKey {
   auto& f = data::CSOL5F;
   const int nv = data::CSOL3L.N(1), neq = data::CSOL3L.N(2), nu = a.NU, nk = a.NK, nt = data::CSETUP.NTWOL;
   const int nr = data::CSOLRD.NKINR;
-  for (const int v : {elec::names_generation(), mode, nk, nu, a.NI, a.NP, a.NKINADD, e.NQBAL, nv, neq, nt, e.TWOLIQ,
-                      e.NRGDEP, data::PROBQO.MAXVAP, modelfile::control_item(77), data::CSOL127.MSESW, nr, e.ISSLAY})
-    k.input(v);
+  k.input({elec::names_generation(), mode, nk, nu, a.NI, a.NP, a.NKINADD, e.NQBAL, nv, neq, nt, e.TWOLIQ, e.NRGDEP,
+           data::PROBQO.MAXVAP, modelfile::control_item(77), data::CSOL127.MSESW, nr, e.ISSLAY});
   const auto& kv = data::CSOL3L.KV;
   k.input(kv, 0, kv.extent(1) * nv);
   k.input(c.NUNK, 0, nv);
@@ -1155,9 +1195,8 @@ class LayoutKey {
   for (auto* t : {&c.NDEFAV, &c.NDEFIN, &c.NDEFTY}) k.output(*t, 0, neq);
   k.output(data::CSOL97.NALGEQ, 0, neq);
   k.output(data::CSOL97.NEQALG, 0, neq);
-  for (int* n : {&e.IADV, &e.IADL, &e.NALGTO, &e.NCOMS, &data::CSOL5L.NSOL, &e.NCIN, &e.NCOUT, &data::CSOL5G.NVAP,
-                 &e.NECCNT, &e.NXMED, &e.NFUGSP, &e.NXLIQ, &e.NKVAP, &e.NDEFDP, &e.ISSLAY})
-    k.count(*n);
+  k.count({&e.IADV, &e.IADL, &e.NALGTO, &e.NCOMS, &data::CSOL5L.NSOL, &e.NCIN, &e.NCOUT, &data::CSOL5G.NVAP, &e.NECCNT,
+           &e.NXMED, &e.NFUGSP, &e.NXLIQ, &e.NKVAP, &e.NDEFDP, &e.ISSLAY});
   return k;
 }
 
