@@ -61,6 +61,7 @@ void INITIA() {
   c.NINIT = 0;
   e.NCALLS = 0;
   e.NITTOT = 0;
+  e.IRXADD = 0;  // no regression declaration has added a reaction
   e.NITCUM = 0;
   e.NALSLD = 0;
   e.NOAQ = 0;  // the aqueous-phase-absent flag IAQABS
@@ -114,6 +115,13 @@ void FRESET() {
   e.LQ2STA = 0.0;
   e.ADDAMT = 0.0;
   c.NSPPT = 1;
+  if (c.NIVT.allocated() && c.NIVT.size() >= 1) c.NIVT(1) = 0;
+  if (data::CSETUP.NTWOL > 0) e.TWOLIQ = 1;
+}
+
+void reset_call_start() {
+  auto& e = data::CENGIN;
+  auto& c = data::CTRA2A;
   // The all-vapour finding of the initialisation solver and the full-report option belong to
   // the point that set them; so does the initialisation solver's "result is current" pair.
   e.IALLVAP = 0;
@@ -182,8 +190,6 @@ void FRESET() {
         given.VUSET(i) = 0.0;
       }
   }
-  if (c.NIVT.allocated() && c.NIVT.size() >= 1) c.NIVT(1) = 0;
-  if (data::CSETUP.NTWOL > 0) e.TWOLIQ = 1;
 }
 
 void STRZER(base::ArrayRef<double, 1> Y) {
