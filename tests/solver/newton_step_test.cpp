@@ -245,7 +245,7 @@ TEST_F(Tiny, ThirtiethLimitationBySameUnknownGivesUpAndCaseLimitFiveTheFifth) {
     }
     SPSIM();
     EXPECT_EQ(CENGIN.NERR, 1);
-    EXPECT_EQ(CENGIN.NVBLIM, 1);
+    EXPECT_EQ(CENGIN.IBNDMK, 1);
   }
 }
 
