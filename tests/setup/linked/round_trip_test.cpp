@@ -45,8 +45,12 @@ class StandAloneCase : public ::testing::Test {
     dir_ = mkdtemp(tmpl);
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
-    std::filesystem::copy_file(std::filesystem::path(ELEC_SOURCE_DIR) / "examples" / "h2o-nacl.dbs",
-                               dir_ / "h2o-nacl.dbs");
+    load("h2o-nacl");
+  }
+  // Copies the shipped MODEL into the working directory and loads it through EQINIT.
+  void load(const std::string& model) {
+    std::filesystem::copy_file(std::filesystem::path(ELEC_SOURCE_DIR) / "examples" / (model + ".dbs"),
+                               dir_ / (model + ".dbs"));
     std::vector<base::C16> sc(kMax), sp(kMax);
     std::vector<int> type(kMax), igc(12);
     std::vector<double> z(kMax);
@@ -54,9 +58,9 @@ class StandAloneCase : public ::testing::Test {
     base::Array<double, 2> ci(10, kMax), cs(10, kMax);
     in_.assign(kMax, base::C16());
     int nu = 0, n3 = 0;
-    elec::EQINIT("h2o-nacl", ni_, {in_.data(), kMax}, nu, {sp.data(), kMax}, n3, {sc.data(), kMax},
-                 {type.data(), kMax}, {z.data(), kMax}, {igc.data(), 12}, ici.ref(), ci.ref(), ics.ref(), cs.ref());
-    ASSERT_GT(nu, 0);
+    elec::EQINIT(model, ni_, {in_.data(), kMax}, nu, {sp.data(), kMax}, n3, {sc.data(), kMax}, {type.data(), kMax},
+                 {z.data(), kMax}, {igc.data(), 12}, ici.ref(), ci.ref(), ics.ref(), cs.ref());
+    ASSERT_GT(nu, 0) << model;
   }
   void TearDown() override {
     base::units().close(5);
@@ -588,17 +592,7 @@ class RunInputHalite : public RunInputSetUpTraces {
  protected:
   void SetUp() override {
     RunInputSetUpTraces::SetUp();
-    std::filesystem::copy_file(std::filesystem::path(ELEC_SOURCE_DIR) / "examples" / "h2o-nacl-halite.dbs",
-                               dir_ / "h2o-nacl-halite.dbs");
-    std::vector<base::C16> sc(kMax), sp(kMax);
-    std::vector<int> type(kMax), igc(12);
-    std::vector<double> z(kMax);
-    base::Array<int, 2> ici(10, kMax), ics(10, kMax);
-    base::Array<double, 2> ci(10, kMax), cs(10, kMax);
-    int nu = 0, n3 = 0;
-    elec::EQINIT("h2o-nacl-halite", ni_, {in_.data(), kMax}, nu, {sp.data(), kMax}, n3, {sc.data(), kMax},
-                 {type.data(), kMax}, {z.data(), kMax}, {igc.data(), 12}, ici.ref(), ci.ref(), ics.ref(), cs.ref());
-    ASSERT_GT(nu, 0);
+    load("h2o-nacl-halite");
   }
   // The NPWOW column of the first block table of the message file.
   static std::vector<int> solid_rows_in(const std::vector<std::string>& l) {
