@@ -178,6 +178,9 @@ void reset_call_start() {
   if (req.NSEN.allocated()) req.NSEN.fill(0);
   // Only a case's request card writes the standard deviations: mostly they are zeros already.
   kept::clear_unless_zero(data::CSOL22A.SENSTD);
+  // The bound marks of the solids belong to the stand-alone case that set them (its case
+  // section, its set-up pass): an engine call starts without.
+  kept::clear_unless_zero(data::CSOL3K.A3);
   e.ISENFL = 0;
   if (data::CSOL3N.ICTRL.allocated() && data::CSOL3N.ICTRL.size() >= 48) data::CSOL3N.ICTRL(48) = 0;
   // The initial solids of a case input belong to that case: an engine call starts without.

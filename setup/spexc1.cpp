@@ -60,14 +60,6 @@ bool file_trace(int need, bool one) {
   return s.ITRACE >= (data::CENGIN.ICASE > 0 ? std::max(need, 3) : need);
 }
 
-// Step 8: the return from the equation-model input, from trace level 1 (2 in call mode 3).
-void spin_return_trace() {
-  const auto& s = data::CSERVS;
-  if (s.ITRACE < (s.ICMODE == 3 ? 2 : 1)) return;
-  constexpr std::string_view what = "SPEXC1, RETURN FROM SPIN";
-  if (s.IPROUE != 0) elec::QOCPUTX(what, s.IOUEUN);
-  if (s.IPRTRM != 0) elec::QOCPUT(what, s.ITRMUN);
-}
 
 // Step 9: the title lines of the run input on the console, from trace level 3.
 void title_trace() {
@@ -502,7 +494,7 @@ void SPEXC1(int& IFLAG) {
   // 7.
   if (!host && e.ICASE <= 1) SPIN(e.NZTAB);
   // 8. and 9.
-  spin_return_trace();
+  caseio::trace_label("SPEXC1, RETURN FROM SPIN");
   title_trace();
   // 10.
   IONEXCHK();

@@ -539,9 +539,13 @@ class RunInputSetUpTraces : public StandAloneCase {
 
 // At trace level 3 the set-up writes the return from the equation-model input (message file and
 // console), the title lines (console) and the initial estimate per species (message file); at
-// level 0 none of them.
+// level 0 none of them (that run first: a trace level read holds for the later runs).
 TEST_F(RunInputSetUpTraces, LevelThreeShowsTheSetUpOfTheCase) {
   const std::string body = "TITLE Brine one\nTITLE at 25 C\nTEMP 25\nPRES 1\nH2OIN 55.508\nNACLIN 1.0\n";
+  const Out off = solve(body + "END\n");
+  EXPECT_FALSE(has_line_with(off.file, "SPEXC1, RETURN FROM SPIN"));
+  EXPECT_EQ(off.console.find("Number of title lines:"), std::string::npos);
+  EXPECT_FALSE(has_line_starting(off.file, "   INITIALIZATION  (IN SPEXC1, AFTER LAPPL/SPIN):"));
   const Out on = solve(body + "DEBUG 3\nEND\n");
   EXPECT_TRUE(has_line_with(on.file, "SPEXC1, RETURN FROM SPIN"));
   EXPECT_NE(on.console.find("SPEXC1, RETURN FROM SPIN"), std::string::npos) << on.console;
@@ -552,18 +556,13 @@ TEST_F(RunInputSetUpTraces, LevelThreeShowsTheSetUpOfTheCase) {
   EXPECT_TRUE(has_line_starting(on.file, "       1  H2O             "));
   EXPECT_TRUE(has_line_starting(on.file, "   LIQMOL"));
   EXPECT_TRUE(has_line_starting(on.file, "   VELIM ="));
-  const Out off = solve(body + "END\n");
-  EXPECT_FALSE(has_line_with(off.file, "SPEXC1, RETURN FROM SPIN"));
-  EXPECT_EQ(off.console.find("Number of title lines:"), std::string::npos);
-  EXPECT_FALSE(has_line_starting(off.file, "   INITIALIZATION  (IN SPEXC1, AFTER LAPPL/SPIN):"));
 }
 
-// The solver loop's trace lines: entering and leaving from level 1, the convergence line from
-// level 2 only.
+// The solver loop's leaving line from trace level 1, the convergence line from level 2 only
+// (the entering line comes before the run input is read).
 TEST_F(RunInputSetUpTraces, ConvergedLineFromLevelTwo) {
   const std::string body = "TEMP 25\nPRES 1\nH2OIN 55.508\nNACLIN 1.0\n";
   const Out one = solve(body + "DEBUG 1\nEND\n");
-  EXPECT_TRUE(has_line_with(one.file, "QOSOLV, ENTERING"));
   EXPECT_TRUE(has_line_with(one.file, "QOSOLV, LEAVING"));
   EXPECT_FALSE(has_line_with(one.file, "QOSOLV, CONVERGED"));
   const Out two = solve(body + "DEBUG 2\nEND\n");
