@@ -1,6 +1,7 @@
 // The residual factors of the algebraic equations after a solve of the shipped water and sodium
 // chloride model through EQINIT and EQCALC: the balance terms (function 16) leave the inflow they
-// balance in the per-term value table, and the rows' residual factors stay 1.
+// balance in the per-term value table, and each row's residual factor is the sum of its terms'
+// sizes (1 for a row without sized terms).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,7 +14,7 @@ namespace solver_road_residual_factors_test {
 
 constexpr double kWater = 55.508250191225926;
 
-TEST(RoadResidualFactors, BalanceTermsLeaveTheirInflowInThePerTermTableAndFactorsStayOne) {
+TEST(RoadResidualFactors, BalanceTermsLeaveTheirInflowInThePerTermTableAndScaleTheirRows) {
   scratch::Dir dir({"h2o-nacl"});
   const scratch::Model model = scratch::Dir::load("h2o-nacl");
   ASSERT_GT(model.nu, 0);
@@ -33,9 +34,21 @@ TEST(RoadResidualFactors, BalanceTermsLeaveTheirInflowInThePerTermTableAndFactor
   }
   EXPECT_EQ(water, 1);
   EXPECT_EQ(salt, 2);
-  // The table is not a residual factor: every row keeps the factor of the evaluator's first step.
+  // Each row's residual factor is the size of its terms: the balances of O, NA and CL take the
+  // inflow they balance, the rows without sized terms keep 1.
   const auto& factor = data::CSOL105.A1;
-  for (int row = 1; row <= 13; ++row) EXPECT_EQ(factor(row), 1.0) << "row " << row;
+  const int rows = data::CSOL3M.NADIR(11, 2);
+  ASSERT_GE(rows, 4);
+  int water_rows = 0, salt_rows = 0, unit_rows = 0;
+  for (int row = 1; row <= rows; ++row) {
+    if (std::abs(factor(row) - kWater) < 1e-9) ++water_rows;
+    else if (std::abs(factor(row) - nacl) < 1e-12) ++salt_rows;
+    else if (factor(row) == 1.0) ++unit_rows;
+    else ADD_FAILURE() << "row " << row << " factor " << factor(row);
+  }
+  EXPECT_EQ(water_rows, 1);
+  EXPECT_EQ(salt_rows, 2);
+  EXPECT_EQ(unit_rows, rows - 3);
   // Outside the evaluation no term is current.
   EXPECT_EQ(data::CENGIN.ICURTM, 0);
 }
