@@ -34,21 +34,21 @@ TEST(RoadResidualFactors, BalanceTermsLeaveTheirInflowInThePerTermTableAndScaleT
   }
   EXPECT_EQ(water, 1);
   EXPECT_EQ(salt, 2);
-  // Each row's residual factor is the size of its terms: the balances of O, NA and CL take the
-  // inflow they balance, the rows without sized terms keep 1.
+  // Each row's residual factor is the size of its terms (rows as examples/h2o-nacl.lst lists
+  // them): the balances of O, NA and CL (rows 11 to 13) take the inflow they balance, the
+  // reactions (rows 4 to 6, function 25) the size of their mass-action terms, and the rows
+  // without sized terms (enthalpy, flow enthalpy, electroneutrality, pH, volume and the two
+  // sums) keep 1.
   const auto& factor = data::CSOL105.A1;
-  const int rows = data::CSOL3M.NADIR(11, 2);
-  ASSERT_GE(rows, 4);
-  int water_rows = 0, salt_rows = 0, unit_rows = 0;
-  for (int row = 1; row <= rows; ++row) {
-    if (std::abs(factor(row) - kWater) < 1e-9) ++water_rows;
-    else if (std::abs(factor(row) - nacl) < 1e-12) ++salt_rows;
-    else if (factor(row) == 1.0) ++unit_rows;
-    else ADD_FAILURE() << "row " << row << " factor " << factor(row);
+  ASSERT_EQ(data::CSOL3M.NADIR(11, 2), 13);
+  EXPECT_NEAR(factor(11), kWater, 1e-9);
+  EXPECT_EQ(factor(12), nacl);
+  EXPECT_EQ(factor(13), nacl);
+  for (int row : {4, 5, 6}) {
+    EXPECT_TRUE(std::isfinite(factor(row))) << "row " << row;
+    EXPECT_GT(factor(row), 1.0) << "row " << row;
   }
-  EXPECT_EQ(water_rows, 1);
-  EXPECT_EQ(salt_rows, 2);
-  EXPECT_EQ(unit_rows, rows - 3);
+  for (int row : {1, 2, 3, 7, 8, 9, 10}) EXPECT_EQ(factor(row), 1.0) << "row " << row;
   // Outside the evaluation no term is current.
   EXPECT_EQ(data::CENGIN.ICURTM, 0);
 }
