@@ -240,6 +240,13 @@ RetryLadder::Result RetryLadder::on_failure(double run_marker) {
   if (s.NVPTR > 0) {
     const double v = elec::vars::value(s.NVPTR);
     e.VAPSTA = v > 0.0 ? v : -1.0;
+    // The retry's estimate starts from this try's vapour amount (VAPSTA) with this try's
+    // vapour composition: without it the amount would come with a zero composition.
+    if (v > 0.0) {
+      auto& y = data::CSOL6.YVAPFX;
+      const int n = std::min<int>(data::CSOL2A.NP, y.size());
+      for (int j = 1; j <= n; ++j) y(j) = elec::vars::value(elec::vars::of(data::CUNTHM.IYVAR, j));
+    }
   }
   return Result::Retry;
 }

@@ -318,18 +318,15 @@ void structure_lists() {
     l.KE(3, i) = 1;
     if (l.KE(1, i) == 0) l.KE(1, i) = 2;
   }
-  if (!e.NTERMA.allocated() || e.NTERMA.size() < nterms) {
-    e.NTERMA.reset();
-    e.NTERMA.allocate(nterms);
-  }
+  auto& marked = data::CSOL26.NTERMA;
   int n = 0;
-  const int nv = l.N(1), neq = l.N(2), listed = std::min(l.N(3), nterms);
+  const int nv = l.N(1), neq = l.N(2), listed = std::min({l.N(3), nterms, static_cast<int>(marked.size())});
   for (int i = 1; i <= listed; ++i) {
     const int x = term(i, 2);
     bool mark = false;
     if (term(i, 1) == 1) mark = x >= 1 && x <= nv && l.KV(6, x) != 0;
     else mark = x >= 1 && x <= neq && l.KE(2, x) != 0;
-    if (mark) e.NTERMA(++n) = i;
+    if (mark) marked(++n) = i;
   }
   l.N(11) = n;
   l.N(10) = l.N(1);

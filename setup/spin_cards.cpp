@@ -228,6 +228,8 @@ void SPINH1(int KIND, std::string_view LINE, int& NRANGE) {
     int n = 0, ierr = 0;
     DECO(n, trim(line.substr(16, 16)), 16, ierr);
     data::CENGIN.MAXITR = n;
+    // The case's explicit limit: a raised iteration horizon keeps it instead of the default.
+    data::CENGIN.ITRCAS = n;
   }
 }
 

@@ -80,6 +80,7 @@ TEST_F(Cards, ControlCardsOfASection) {
   EXPECT_DOUBLE_EQ(CENGIN.TOLCNV, 1e-6);  // the whole value word, not its first 7 characters
   EXPECT_EQ(CSOL3N.ICTRL(16), 1);
   EXPECT_EQ(CENGIN.MAXITR, 1000);  // the whole value word, not its first 3 characters
+  EXPECT_EQ(CENGIN.ITRCAS, 1000);  // the case's explicit limit, kept by a raised horizon
   EXPECT_EQ(CSOL3N.ICTRL(26), 2);
   EXPECT_EQ(CSOL3N.ICTRL(15), 1);
   EXPECT_EQ(CSERVS.ITRACE, 2);
