@@ -177,6 +177,9 @@ void INITIA();
 // Per-call state of a solve: option switches, phase markers and the allowed-solid count
 // cleared, the trial-precipitate switch on, the key-variable table's first entry cleared.
 void FRESET();
+// The start values of the model's variables (XVARINI) as a freshly read model has them, at
+// the start of an engine call.
+void clear_start_values();
 // Y(1..2(S+5)) = 0.
 void STRZER(base::ArrayRef<double, 1> Y);
 // Solid flags of a call: with some flag 1, the solids flagged 0 form the allowed-solid list
