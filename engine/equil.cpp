@@ -182,10 +182,13 @@ class Equil {
   double solved_enthalpy() const;
   bool solved() const { return status() == 0 || status() == 14 || status() == 15; }
   bool enthalpy_from_phase_boundaries(double tc);
-  // Function 24 on a model with an organic liquid: whether that liquid forms at the point (the
-  // vapour-only solve's aqueous check sees only the water liquid). True when the call has
-  // ended (failed, or aborted); false with the vapour-only point solved again.
-  bool organic_liquid_forms(double tc);
+  // Function 24 where the vapour-only solve cannot tell whether a liquid forms: on a model with
+  // an organic liquid (its aqueous check takes the organic liquid as its reference phase when
+  // that is the larger, and pure water then passes for that liquid), and on a model without
+  // vapour species (no vapour state exists at all). The point without the request shows
+  // whether any liquid, aqueous or organic, forms. True when the call has ended (failed, or
+  // aborted); false with the vapour-only point solved again.
+  bool liquid_forms(double tc);
   // A solve that ended all vapour leaves the vapour-only flag and the second-liquid exclusion
   // of its vapour fill raised; each pass of a search starts again with the phase switches the
   // call set (NOOR as the search started, no vapour-only flag), or it would keep every liquid
@@ -831,7 +834,7 @@ void Equil::generic() {
   }
   if (f_ == 5) dew_refinement();
   if (ierr_ == 1 && status() == 54) return;
-  if (f_ == 24 && solved() && s_.NTOPT > 0 && organic_liquid_forms(tc)) return;
+  if (f_ == 24 && (solved() ? s_.NTOPT > 0 : data::CSOL2A.NP == 0) && liquid_forms(tc)) return;
   // The pressure for an enthalpy that the solve from the caller's start missed: from the phase
   // boundaries at the temperature.
   if (f_ == 19 && !(solved() && specification_met())) {
@@ -851,7 +854,7 @@ void Equil::generic() {
   ierr_ = 0;
 }
 
-bool Equil::organic_liquid_forms(double tc) {
+bool Equil::liquid_forms(double tc) {
   auto& request = engine::vapour_only_request;
   // The point without the request, from a fresh start; the vapour-only estimate that the
   // request's solve ran leaves the organic liquid excluded.
@@ -861,7 +864,7 @@ bool Equil::organic_liquid_forms(double tc) {
   c_.NINIT = 0;
   solve(tc);
   const bool aborted = status() == 54;
-  const bool forms = solved() && y_(2 * S_ + 6) > 0.0;
+  const bool forms = solved() && (y_(S_ + 4) > 0.0 || y_(2 * S_ + 6) > 0.0);
   request.active = true;
   e_.IVONLY = 1;
   c_.NINIT = 0;
