@@ -816,7 +816,17 @@ void Equil::generic() {
       }
     }
     ierr_ = st;
-    if (f_ == 12 && st > 0 && !isothermal_tried) {
+    // Function 12, and function 21 likewise: after a failed first attempt, the point at the
+    // caller's temperature (and pressure) becomes the start of a second attempt. For function
+    // 21 the initialisation solver's start fails wherever a gas dissolves in the liquid: its
+    // first pressure update seeks the pressure of a trace of vapour, the bubble pressure of the
+    // dissolved gas (hundreds of atm for butane in water), is held at its 550 atm cap, and a
+    // trial held at the cap counts as no change, so that the later volume updates never bring
+    // the pressure back; the Newton iterations, which move the pressure by at most 12.3 atm a
+    // step, then run out before they reach a point a few atm from the start. The isothermal
+    // point has the phases and amounts near the answer, and the two-phase volume converges from
+    // it within a few iterations.
+    if ((f_ == 12 || f_ == 21) && st > 0 && !isothermal_tried) {
       isothermal_tried = true;
       c_.IFLASH = 0;
       solve(tc);
@@ -826,8 +836,14 @@ void Equil::generic() {
       }
       const bool ok = status() == 0 || status() == 14 || status() == 15;
       STRINI(y_);
-      enthalpy_ = spec1_;
-      c_.IFLASH = 6;
+      if (f_ == 12) {
+        enthalpy_ = spec1_;
+        c_.IFLASH = 6;
+      } else {
+        volume_ = spec1_;
+        enthalpy_ = spec2_;
+        c_.IFLASH = 9;
+      }
       if (ok) continue;
     }
     break;
