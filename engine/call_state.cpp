@@ -195,6 +195,20 @@ void reset_call_start() {
   }
 }
 
+void clear_start_values() {
+  // The set-up of a solve writes the start value of every variable of the phases the call
+  // lets in, and each set-up pass copies all start values into the value vector: the variables
+  // of a phase the call leaves out (the second liquid under "no organic", the vapour under "no
+  // vapour") would otherwise take an earlier call's start values, and KORVAL would give them
+  // where the same call made first after the model load gives the value of a freshly read
+  // model. An engine call reads no case input, so a freshly read model's start values are
+  // zeros. The variables are read by number up to the model's count only.
+  auto& x = data::CSOL3E.XVARINI;
+  const auto& n = data::CSOL3L.N;
+  if (!x.allocated() || !n.allocated() || n.size() < 1) return;
+  std::fill_n(x.data(), std::clamp<long long>(n(1), 0, x.size()), 0.0);
+}
+
 void STRZER(base::ArrayRef<double, 1> Y) {
   const int n = std::min<int>(species_vector_length(), static_cast<int>(Y.size()));
   for (int k = 1; k <= n; ++k) Y(k) = 0.0;

@@ -190,6 +190,9 @@ void FRESET();
 // limit, a case's sensitivity requests and initial solids). Not run when the organic-phase
 // routine calls FRESET inside a call: the caller's guess and targets of that call stand.
 void reset_call_start();
+// The start values of the model's variables (XVARINI) as a freshly read model has them, at
+// the start of an engine call.
+void clear_start_values();
 // Y(1..2(S+5)) = 0.
 void STRZER(base::ArrayRef<double, 1> Y);
 // Solid flags of a call: with some flag 1, the solids flagged 0 form the allowed-solid list
