@@ -186,6 +186,7 @@ class Equil {
   bool solved() const { return status() == 0 || status() == 14 || status() == 15; }
   bool enthalpy_from_phase_boundaries(double tc);
   bool volume_along_pressure(double tc);
+  bool volume_along_inflow(double tc);
   // Function 24 on a model with an organic liquid: whether that liquid forms at the point (the
   // vapour-only solve's aqueous check sees only the water liquid). True when the call has
   // ended (failed, or aborted); false with the vapour-only point solved again.
@@ -840,6 +841,12 @@ void Equil::generic() {
   if (f_ == 5) dew_refinement();
   if (ierr_ == 1 && status() == 54) return;
   if (f_ == 24 && solved() && s_.NTOPT > 0 && organic_liquid_forms(tc)) return;
+  // The inflow for a volume that the solve from the caller's start missed: from the points of
+  // the plain function along that inflow.
+  if (f_ == 18 && !(solved() && specification_met())) {
+    if (volume_along_inflow(tc)) return;
+    if (ierr_ == 1 && status() == 54) return;
+  }
   // The temperature and pressure for a volume and an enthalpy that the solve from the caller's
   // start missed: from the enthalpy's points along the pressure.
   if (f_ == 21 && !(solved() && specification_met())) {
@@ -895,6 +902,69 @@ bool Equil::organic_liquid_forms(double tc) {
   solve(tc);
   if (status() != 54) return false;
   ierr_ = 1;
+  return true;
+}
+
+// Function 18 where the solve from the caller's start fails. A point that ends all vapour
+// leaves the volume to the all-vapour step, which scales "FRAC" while the solve holds the
+// adjusted inflow itself: the volume found belongs to no inflow the point reports. Along the
+// adjusted inflow, the plain points at the temperature and pressure (function 1 with that
+// inflow given) have a volume that grows with it: a secant on the inflow finds the one with the
+// target volume, and the function's own solve starts there. True when the call ends with a
+// point that meets the target (IERR 0).
+bool Equil::volume_along_inflow(double tc) {
+  const double target = volume_;
+  if (!(target > 0.0) || k_ < 1) return false;
+  // The volume (m3) of the plain point with the adjusted inflow A; false where none solves.
+  auto volume_at = [&](double A, double& v) {
+    a_ = A;
+    c_.IVOLUM = 1;
+    c_.IFLASH = 0;
+    c_.NINIT = 0;
+    solve(tc);
+    c_.IVOLUM = 0;
+    if (status() == 54 || !solved()) return false;
+    v = stream_at(c_.IGC(10) + 3);
+    return std::isfinite(v) && v > 0.0;
+  };
+  double a0 = a_ > 0.0 ? a_ : 1.0, v0 = 0.0;
+  if (!volume_at(a0, v0)) return false;
+  // The volume is about proportional to the inflow where that inflow is most of the feed.
+  double a1 = clamp(a0 * target / v0, 0.01 * a0, 100.0 * a0), v1 = 0.0;
+  bool met = false;
+  for (int k = 0; k < 40; ++k) {
+    if (!volume_at(a1, v1)) return false;
+    if (std::abs(v1 - target) <= 1e-9 * target) {
+      met = true;
+      break;
+    }
+    double next = v1 != v0 ? a1 - (v1 - target) * (a1 - a0) / (v1 - v0) : a1 * target / v1;
+    if (!std::isfinite(next)) return false;
+    // A step at most a factor of 4 in the inflow, which stays positive.
+    next = clamp(next, 0.25 * a1, 4.0 * a1);
+    a0 = a1;
+    v0 = v1;
+    a1 = next;
+  }
+  if (!met) return false;
+  // The function's own solve from that point; where it still misses, the point found is the
+  // answer: it meets the target.
+  STRINI(y_);
+  a_ = a1;
+  solve(tc);
+  if (status() == 54) {
+    ierr_ = 1;
+    return false;
+  }
+  if (!(solved() && specification_met())) {
+    if (!volume_at(a1, v1)) {
+      if (status() == 54) ierr_ = 1;
+      return false;
+    }
+    if (!specification_met()) return false;
+  }
+  added_amount();
+  ierr_ = 0;
   return true;
 }
 
