@@ -309,6 +309,30 @@ TEST_P(BrineVolumeByWater, BrineVolumeGivesItsWaterBack) {
 
 INSTANTIATE_TEST_SUITE_P(Starts, BrineVolumeByWater, ::testing::Values(50.0, 60.0));
 
+class SteamVolumeByWater : public InflowFound, public ::testing::WithParamInterface<const char*> {};
+
+// Water at 150 C and 1 atm is all vapour whatever its amount. The volume function 1 gives to
+// 1 mol there gives 1 mol back, from starts of 0.5, 2 and 55 mol (the all-vapour step of the
+// solve scaled the fraction of the adjusted stream while the solve held the inflow itself, and
+// the call failed).
+TEST_P(SteamVolumeByWater, SteamVolumeGivesItsWaterBack) {
+  load(GetParam());
+  ASSERT_EQ(solve(1, 150.0, 1.0, {{"H2OIN", 1.0}}).ierr, 0);
+  const double litres = value("VOL");
+  ASSERT_GT(litres, 34.0);
+  for (const double start : {0.5, 2.0, 55.0}) {
+    const Point p = solve(18, 150.0, 1.0, {{"H2OIN", start}}, 1e-3 * litres, model_.input("H2OIN"));
+    ASSERT_EQ(p.ierr, 0) << "start " << start;
+    EXPECT_NEAR(value("H2OIN"), 1.0, 1e-6) << start;
+    EXPECT_NEAR(p.vapour(), 1.0, 1e-6) << start;
+    EXPECT_EQ(p.liquid(), 0.0) << start;
+    EXPECT_NEAR(p.stream[1280 + 2], 1e-3 * litres, 1e-6 * 1e-3 * litres) << start;
+    EXPECT_NEAR(outflow(p, "H2OIN"), 1.0, 1e-6) << start;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, SteamVolumeByWater, ::testing::Values("h2o-nacl-pitzer", "h2o-nacl", "h2o-butane"));
+
 // 1 mol of NaCl in 1 kg of water at 110 C and 1 atm, most of the water boiled off: its volume
 // and enthalpy, given to function 21, give the point's temperature and pressure back, from a
 // cold start elsewhere and from function 1's own answer.
