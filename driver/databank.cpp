@@ -475,8 +475,8 @@ std::vector<std::string> pair_file_warnings(int code) {
     for (const std::string& name : names)
       if (!model_species(w, name)) {
         out.push_back(where + "the entry names " + quoted(std::string(base::trim_right(name))) +
-                      ", which is not a species of the chemistry model (names stand in columns 1-16, 17-32 "
-                      "and the solvents in 33-48, 49-64): the entry is not used");
+                      ", which is not a species of the chemistry model (names stand in columns 1-16, 17-32" +
+                      (code != 3 ? " and the solvents in 33-48, 49-64" : "") + "): the entry is not used");
         break;
       }
     if (r >= pf.file.line_count()) {
@@ -597,7 +597,10 @@ void RDDIFP() {
       if (at == std::string::npos) continue;
       const std::string rec = param_record(pf, at);
       const int n = field_int(pf.file, rec, 1, 3, "form code");
-      if (std::abs(n) > 3) pf.file.fail("a form code of magnitude above 3");
+      if (std::abs(n) > 3)
+        pf.file.fail("the parameter record " + quoted(rec) + " has the form code " + std::to_string(n) +
+                     " in columns 1-3, of magnitude above 3 (the code in columns 1-3, then one number in "
+                     "each field of 13 columns)");
       const auto v = param_values(pf, rec, std::abs(n), 13, 6, 10);
       w.DPAR(1, p1, p2) = n;
       for (std::size_t k = 0; k < v.size(); ++k) w.DPAR(static_cast<int>(k) + 2, p1, p2) = v[k];

@@ -169,9 +169,9 @@ void check_entities(const TextFile& data) {
       throw InputError("file " + quote(data.name()) + ", line " + std::to_string(w.LINENT(e)) +
                        ": diffusing entity " + std::to_string(e) + " names " + quote(name.view()) +
                        ", which is not a water, neutral aqueous or ionic species of the chemistry "
-                       "model " + quote(model_file_name()) + " (names are compared exactly" +
-                       (same.empty() ? std::string() : ", capitals included: " + quote(same) + "?") +
-                       "; its species:" + species + ")");
+                       "model " + quote(model_file_name()) + " (its water, neutral aqueous and ionic "
+                       "species:" + species + "; names are compared exactly" +
+                       (same.empty() ? std::string() : ": did you mean " + quote(same) + "?") + ")");
     }
 }
 
