@@ -480,10 +480,11 @@ void limiting_data_notes(BlockNotes& notes) {
 }
 
 // A prediction takes the pair parameters of every cation-anion pair at the block's points
-// from "BINPAR.DAT" or "VISPAR.DAT"; a pair the file holds no entry for gets parameters 0.
+// from "BINPAR.DAT", "VISPAR.DAT" or "DIFPAR.DAT"; a pair the file holds no entry for gets
+// parameters 0 (self-diffusivity: the species' own sizes).
 void pair_entry_notes(BlockNotes& notes) {
   const DriverWork& w = dw();
-  if (w.MODE != 2 || (w.IPROP != 1 && w.IPROP != 2)) return;
+  if (w.MODE != 2) return;
   std::vector<std::pair<std::string, std::string>> seen;
   std::string missing;
   for (int p = 1; p <= w.NPT; ++p)
@@ -500,9 +501,12 @@ void pair_entry_notes(BlockNotes& notes) {
       }
     }
   if (!missing.empty())
-    notes.warnings.push_back(std::string(w.IPROP == 1 ? "\"BINPAR.DAT\"" : "\"VISPAR.DAT\"") +
+    notes.warnings.push_back(std::string(w.IPROP == 1 ? "\"BINPAR.DAT\"" : w.IPROP == 2 ? "\"VISPAR.DAT\"" : "\"DIFPAR.DAT\"") +
                              " holds no entry for the cation-anion pairs " + missing + " of block " +
-                             std::to_string(notes.block) + ": their parameters are 0");
+                             std::to_string(notes.block) +
+                             (w.IPROP == 3 ? ": each species of them takes its own size (\"LIMCON.DAT\") next "
+                                             "to the other"
+                                           : ": their parameters are 0"));
 }
 
 // Block notes on the points: those without a measured value, and those whose entity
@@ -711,15 +715,18 @@ void fit_notes(const std::vector<double>& X0, const std::vector<double>& X, Bloc
   // stretch, not a result of the data.
   for (int i = 1; i <= N; ++i) {
     if (said[static_cast<std::size_t>(i - 1)] || !enters(i) || !flat_end[static_cast<std::size_t>(i - 1)]) continue;
-    const bool size = w.IPROP == 3 && i <= w.NXBASE;
+    const bool pair = i <= w.NXBASE, size = w.IPROP == 3 && pair;
+    const std::string file = w.IPROP == 1 ? "\"BINPAR.DAT\"" : w.IPROP == 2 ? "\"VISPAR.DAT\"" : "\"DIFPAR.DAT\"";
     notes.warnings.push_back(
         parameter_name(i) + " is not determined by the data: the fit ended at " +
         shown_number(X[static_cast<std::size_t>(i - 1)]) +
         ", where the calculated values do not change with it" +
-        (size ? std::string(" (a pair size below 0.001 angstrom is taken as 0.001); the calculated "
-                            "values then rest on the ion sizes of \"LIMCON.DAT\". Start the fit from "
-                            "a size in \"DIFPAR.DAT\", or fit fewer parameters")
-              : std::string("; start the fit from another value, or fit fewer parameters")));
+        (size ? std::string(" (a pair size below 0.001 angstrom is taken as 0.001), and its reported "
+                            "value is no result of the data. The calculated values then rest on the "
+                            "ion sizes (radii, angstrom) of \"LIMCON.DAT\"; the pair's entry in " +
+                            file + " is the fit's start value")
+              : ", and its reported value is no result of the data" +
+                    (pair ? "; the pair's entry in " + file + " is the fit's start value" : std::string())));
   }
   bool one_temperature = true;
   for (int p = 2; p <= M; ++p) one_temperature = one_temperature && w.TPT(p) == w.TPT(1);

@@ -441,6 +441,10 @@ TEST(SelfDiffusivityRuns, MistakesStopOrWarn) {
       {"a DIFPAR.DAT entry for a species the model lacks", "", "", "KION            CLION\n  1         1.55\n", 0,
        "Warning: \"DIFPAR.DAT\", line 1: the entry names \"KION\", which is not a species of the chemistry "
        "model (names stand in columns 1-16, 17-32): the entry is not used"},
+      {"no DIFPAR.DAT entry for a pair of the block", "", "", "KION            CLION\n  1         1.55\n", 0,
+       "Warning: \"DIFPAR.DAT\" holds no entry for the cation-anion pairs (HION, OHION), (HION, CLION), "
+       "(NAION, OHION), (NAION, CLION) of block 1: each species of them takes its own size (\"LIMCON.DAT\") "
+       "next to the other"},
       {"DIFPAR.DAT names written free-form", "", "", "NAION CLION\n  1         1.55\n", 0,
        "Warning: \"DIFPAR.DAT\", line 1: the entry names \"NAION CLION\", which is not a species"},
       {"a DIFPAR.DAT record written free-form", "", "", "NAION           CLION\n1 1.55\n", 1,
