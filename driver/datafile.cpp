@@ -142,8 +142,7 @@ void read_points(TextFile& f, int ncmp, int nd, const std::vector<double>& mw) {
       w.YEXP(p) = y;
       w.IFLGPT(p) = iflag;
     } else {
-      const double factor = iflag == 1 ? static_cast<double>(1e-9f)
-                            : iflag == 2 ? static_cast<double>(1e-5f) : 1.0;
+      const double factor = diffusivity_factor(iflag);
       for (int e = 1; e <= nd; ++e) w.DEXP(p, e) = d[static_cast<std::size_t>(e - 1)] * factor;
       w.IDIFPT(p) = iflag;
     }
@@ -175,6 +174,10 @@ std::vector<std::string> entity_names(TextFile& f, const std::string& line) {
 }
 
 }  // namespace
+
+double diffusivity_factor(int code) {
+  return code == 1 ? static_cast<double>(1e-9f) : code == 2 ? static_cast<double>(1e-5f) : 1.0;
+}
 
 void RDDATB(TextFile& f, int& NCMP, int& IEND) {
   IEND = 0;

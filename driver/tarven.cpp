@@ -541,9 +541,6 @@ void diffusivity_notes(BlockNotes& notes) {
   const DriverWork& w = dw();
   if (w.IPROP != 3) return;
   constexpr double kLow = 1e-13, kHigh = 1e-7;  // m2/s
-  auto factor = [](int code) {
-    return code == 1 ? static_cast<double>(1e-9f) : code == 2 ? static_cast<double>(1e-5f) : 1.0;
-  };
   auto code_text = [](int code) {
     return code == 1 ? std::string("1 (times 1e-9)")
                      : code == 2 ? std::string("2 (times 1e-5)")
@@ -570,11 +567,11 @@ void diffusivity_notes(BlockNotes& notes) {
           "deviation and of the fit, and the table shows its calculated value alone");
     if (out_count > 0) {
       const int p = out_first, code = w.IDIFPT(p);
-      const double raw = w.DEXP(p, e) / factor(code);
+      const double raw = w.DEXP(p, e) / diffusivity_factor(code);
       std::string instead;
       for (int c : {1, 2, 0}) {
         if (c == code || (c == 0 && code != 1 && code != 2)) continue;
-        const double v = raw * factor(c);
+        const double v = raw * diffusivity_factor(c);
         if (v >= kLow && v <= kHigh) {
           instead = "; with diffusivity code " + code_text(c) + " it would be " + shown_number(v) + " m2/s";
           break;
