@@ -141,7 +141,7 @@ TEST_F(Phasex, SlightlyNegativeSupersaturatedSolidStaysInTheLoopButNotAfterConve
     if (mode == 0) {
       EXPECT_EQ(value("NACLPPT"), 0.0);
       EXPECT_EQ(CSOL3G.ISLDXQ(k), 1);
-      EXPECT_EQ(CSOL3G.ISLDXI(k), k);
+      EXPECT_EQ(CSOL3G.ISLDXI(k), CSOL3G.ISLDID(k));  // its unknown's entry in the bound vectors
     }
   }
 }

@@ -1,6 +1,8 @@
-// A given volume (function 18: the fraction of one inflow is searched so that the point fills
-// the volume) on the shipped water + n-butane model, at states where the liquid vanishes during
-// the solve: the point finishes all vapour, and that vapour fills the given volume.
+// A given volume (function 18: the fraction of one inflow, here n-butane's, is searched so
+// that the point fills the volume, SPEC1 in m3) on the shipped water + n-butane model, at states
+// where the liquid vanishes during the solve: the point finishes all vapour, and that vapour
+// ("VOLVAP", in L) fills the given volume. Without the volume step of the vapour-only finish the
+// vapour of the unadjusted feed was reported (34.4 and 63.8 L for 40 and 30 m3).
 #include <gtest/gtest.h>
 
 #include <cmath>
