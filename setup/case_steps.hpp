@@ -36,4 +36,8 @@ double feed_fraction();
 // neither feed variable keeps the amount of its inflow variable.
 void inflows_from_feed_variables(base::ArrayRef<double, 1> X);
 
+// |PHASEV(i)|, the value of element i of the vector variables "Y" and "Z": 0 past the values
+// held (the table keeps one per species, the vectors run over the NS interaction entries).
+double phase_value(int i);
+
 }  // namespace elec::case_steps

@@ -24,6 +24,7 @@
 #include "services/names.hpp"
 #include "setup/case_io.hpp"
 #include "setup/case_marks.hpp"
+#include "setup/case_steps.hpp"
 #include "setup/setup.hpp"
 #include "thermo/kvalues.hpp"
 
@@ -335,10 +336,10 @@ void Fllap::load() {
     // Column 7 holds the length of a vector variable; column 8 is Z's place in AV and stays.
     data::CSOL3L.KV(7, z) = a_.NS;
     auto& zt = data::CSOL26.ZTAB;
-    for (int k = 1; k <= a_.NS && k <= zt.extent(1) && e_.PHASEV.allocated() && k <= e_.PHASEV.size(); ++k) {
+    for (int k = 1; k <= a_.NS && k <= zt.extent(1); ++k) {
       zt(k, 1) = z;
       zt(k, 2) = k;
-      zt(k, 3) = std::abs(e_.PHASEV(k));
+      zt(k, 3) = elec::case_steps::phase_value(k);
     }
     count_ = a_.NS;
   }

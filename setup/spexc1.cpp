@@ -52,6 +52,21 @@ bool in_keytab(std::string_view w) {
 
 void message_file(const std::vector<std::string>& lines) { elec::caseio::message_lines(lines); }
 
+}  // namespace
+
+namespace elec::case_steps {
+
+double phase_value(int i) {
+  const auto& v = data::CENGIN.PHASEV;
+  return v.allocated() && i >= 1 && i <= v.size() ? std::abs(v(i)) : 0.0;
+}
+
+}  // namespace elec::case_steps
+
+namespace {
+
+using elec::case_steps::phase_value;
+
 // The message-file traces of the set-up: from trace level NEED (3 at least in a later case of a
 // multiple-case run), with the message-file switch on, or exactly 1 when ONE is set.
 bool file_trace(int need, bool one) {
@@ -507,10 +522,10 @@ void SPEXC1(int& IFLAG) {
     if (data::CSOL127.MSESW <= 0 && z > 0 && ns > 0 && e.PHASEV.allocated()) {
       e.NZTAB = ns;
       auto& zt = data::CSOL26.ZTAB;
-      for (int i = 1; i <= ns && i <= zt.extent(1) && i <= e.PHASEV.size(); ++i) {
+      for (int i = 1; i <= ns && i <= zt.extent(1); ++i) {
         zt(i, 1) = z;
         zt(i, 2) = i;
-        zt(i, 3) = std::abs(e.PHASEV(i));
+        zt(i, 3) = phase_value(i);
       }
     } else {
       e.NZTAB = 0;
@@ -589,9 +604,9 @@ void SPEXC1(int& IFLAG) {
   if (!setup) LAP9();
   const int y = LOOKUPNAMEV("Y");
   if (y > 0 && data::CSOL2A.NS > 0 && e.PHASEV.allocated())
-    for (int i = 1; i <= data::CSOL2A.NS && i <= e.PHASEV.size(); ++i) {
+    for (int i = 1; i <= data::CSOL2A.NS && i <= l.KV(7, y); ++i) {
       const int at = l.KV(8, y) + i - 1;
-      if (at >= 1 && at <= l.AV.size()) l.AV(at) = std::abs(e.PHASEV(i));
+      if (at >= 1 && at <= l.AV.size()) l.AV(at) = phase_value(i);
     }
   const int i1 = LOOKUPNAMEV("I1");
   if (i1 > 0)

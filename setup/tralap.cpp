@@ -26,6 +26,7 @@
 #include "services/names_generation.hpp"
 #include "setup/case_io.hpp"
 #include "setup/case_marks.hpp"
+#include "setup/case_steps.hpp"
 #include "setup/materials.hpp"
 #include "setup/setup.hpp"
 #include "thermo/kvalues.hpp"
@@ -850,11 +851,11 @@ void Tralap::load() {
     if (z > 0 && ns > 0 && e_.PHASEV.allocated()) {
       kv(7, z) = ns;
       auto& zt = data::CSOL26.ZTAB;
-      const int n = std::min<int>({ns, static_cast<int>(zt.extent(1)), static_cast<int>(e_.PHASEV.size())});
+      const int n = std::min<int>(ns, static_cast<int>(zt.extent(1)));
       for (int k = 1; k <= n; ++k) {
         zt(k, 1) = z;
         zt(k, 2) = k;
-        zt(k, 3) = std::abs(e_.PHASEV(k));
+        zt(k, 3) = elec::case_steps::phase_value(k);
       }
       nztab_ = n;
     }
