@@ -185,8 +185,12 @@ class Equil {
   double solved_enthalpy() const;
   bool solved() const { return status() == 0 || status() == 14 || status() == 15; }
   bool enthalpy_from_phase_boundaries(double tc);
+  // Functions 21 and 18 where the solve from the caller's start fails: the temperature and
+  // pressure, or the adjusted inflow, for the volume target along a simpler solve's points.
   bool volume_along_pressure(double tc);
   bool volume_along_inflow(double tc);
+  template <class FirstTrial, class VolumeAt, class Own>
+  bool volume_search(double x0, FirstTrial first_trial, VolumeAt volume_at, Own own);
   // Function 24 on a model with an organic liquid: whether that liquid forms at the point (the
   // vapour-only solve's aqueous check sees only the water liquid). True when the call has
   // ended (failed, or aborted); false with the vapour-only point solved again.
@@ -905,17 +909,57 @@ bool Equil::organic_liquid_forms(double tc) {
   return true;
 }
 
-// Function 18 where the solve from the caller's start fails. A point that ends all vapour
-// leaves the volume to the all-vapour step, which scales "FRAC" while the solve holds the
-// adjusted inflow itself: the volume found belongs to no inflow the point reports. Along the
-// adjusted inflow, the plain points at the temperature and pressure (function 1 with that
-// inflow given) have a volume that grows with it: a secant on the inflow finds the one with the
-// target volume, and the function's own solve starts there. True when the call ends with a
-// point that meets the target (IERR 0).
-bool Equil::volume_along_inflow(double tc) {
+// The search behind functions 18 and 21 where the solve from the caller's start fails: one
+// quantity X (the adjusted inflow, or the pressure) moved along the points of a simpler solve
+// (VOLUME_AT: the volume in m3 of that solve's point at X, false where none solves), whose
+// volume is monotonic in X. A secant from X0 and a first trial (FIRST_TRIAL of X0 and its
+// volume) finds the point with the target volume (within 1e-9 of it; steps at most a factor of 4, X staying positive); the
+// function's own solve (OWN, from that point loaded as the start) then gives the answer, or,
+// where it still misses, the point found is the answer: it meets the target. True when the call
+// ends with a point that meets the function's targets (IERR 0).
+template <class FirstTrial, class VolumeAt, class Own>
+bool Equil::volume_search(double x0, FirstTrial first_trial, VolumeAt volume_at, Own own) {
   const double target = volume_;
-  if (!(target > 0.0) || k_ < 1) return false;
-  // The volume (m3) of the plain point with the adjusted inflow A; false where none solves.
+  double v0 = 0.0, v1 = 0.0;
+  if (!volume_at(x0, v0)) return false;
+  double x1 = first_trial(x0, v0);
+  bool met = false;
+  for (int k = 0; k < 40 && !met; ++k) {
+    if (k > 0) {
+      double next = v1 != v0 ? x1 - (v1 - target) * (x1 - x0) / (v1 - v0) : x1 * target / v1;
+      if (!std::isfinite(next)) return false;
+      next = clamp(next, 0.25 * x1, 4.0 * x1);
+      x0 = x1;
+      v0 = v1;
+      x1 = next;
+    }
+    if (!volume_at(x1, v1)) return false;
+    met = std::abs(v1 - target) <= 1e-9 * target;
+  }
+  if (!met) return false;
+  STRINI(y_);
+  own(x1);
+  if (status() == 54) {
+    ierr_ = 1;
+    return false;
+  }
+  if (!(solved() && specification_met())) {
+    if (!volume_at(x1, v1)) {
+      if (status() == 54) ierr_ = 1;
+      return false;
+    }
+    if (!specification_met()) return false;
+  }
+  ierr_ = 0;
+  return true;
+}
+
+// Function 18: a point that ends all vapour leaves the volume to the all-vapour step, which
+// scales "FRAC" while the solve holds the adjusted inflow itself, so the volume found belongs to
+// no inflow the point reports. Along the adjusted inflow, the plain points at the temperature
+// and pressure (function 1 with that inflow given) have a volume that grows with it.
+bool Equil::volume_along_inflow(double tc) {
+  if (!(volume_ > 0.0) || k_ < 1) return false;
   auto volume_at = [&](double A, double& v) {
     a_ = A;
     c_.IVOLUM = 1;
@@ -927,112 +971,46 @@ bool Equil::volume_along_inflow(double tc) {
     v = stream_at(c_.IGC(10) + 3);
     return std::isfinite(v) && v > 0.0;
   };
-  double a0 = a_ > 0.0 ? a_ : 1.0, v0 = 0.0;
-  if (!volume_at(a0, v0)) return false;
-  // The volume is about proportional to the inflow where that inflow is most of the feed.
-  double a1 = clamp(a0 * target / v0, 0.01 * a0, 100.0 * a0), v1 = 0.0;
-  bool met = false;
-  for (int k = 0; k < 40; ++k) {
-    if (!volume_at(a1, v1)) return false;
-    if (std::abs(v1 - target) <= 1e-9 * target) {
-      met = true;
-      break;
-    }
-    double next = v1 != v0 ? a1 - (v1 - target) * (a1 - a0) / (v1 - v0) : a1 * target / v1;
-    if (!std::isfinite(next)) return false;
-    // A step at most a factor of 4 in the inflow, which stays positive.
-    next = clamp(next, 0.25 * a1, 4.0 * a1);
-    a0 = a1;
-    v0 = v1;
-    a1 = next;
-  }
-  if (!met) return false;
-  // The function's own solve from that point; where it still misses, the point found is the
-  // answer: it meets the target.
-  STRINI(y_);
-  a_ = a1;
-  solve(tc);
-  if (status() == 54) {
-    ierr_ = 1;
-    return false;
-  }
-  if (!(solved() && specification_met())) {
-    if (!volume_at(a1, v1)) {
-      if (status() == 54) ierr_ = 1;
-      return false;
-    }
-    if (!specification_met()) return false;
-  }
-  added_amount();
-  ierr_ = 0;
-  return true;
+  // The first trial takes the volume as proportional to the inflow, as where that inflow is
+  // most of the feed.
+  auto first_trial = [&](double a0, double v0) { return clamp(a0 * volume_ / v0, 0.01 * a0, 100.0 * a0); };
+  const bool found = volume_search(a_ > 0.0 ? a_ : 1.0, first_trial, volume_at, [&](double A) {
+    a_ = A;
+    solve(tc);
+  });
+  if (found) added_amount();
+  return found;
 }
 
-// Function 21 where the solve from the caller's start fails. A liquid's volume hardly depends
-// on the pressure, so the Newton step of that solve, which finds the temperature and the
-// pressure together, throws the pressure far off (below the vapour pressure, where the state
-// it iterates on is no longer the liquid) unless it starts at the answer. Along the pressure,
-// the points of the enthalpy target (function 12's solve at each pressure) have a volume that
-// falls as the pressure rises, liquid or not: a secant on the pressure finds the one with the
-// target volume, and the function's own solve starts there. True when the call ends with a
-// point that meets both targets (IERR 0).
+// Function 21: a liquid's volume hardly depends on the pressure, so the Newton step of the
+// function's solve, which finds the temperature and the pressure together, throws the pressure
+// far off (below the vapour pressure, where the state it iterates on is no longer the liquid)
+// unless it starts at the answer. Along the pressure, the points of the enthalpy target
+// (function 12's solve at each pressure) have a volume that falls as the pressure rises, liquid
+// or not. Where the function's own solve still cannot place the pressure (pure water's liquid),
+// the point found meets both targets.
 bool Equil::volume_along_pressure(double tc) {
-  const double target = volume_, h = spec2_;
-  if (!(target > 0.0)) return false;
+  if (!(volume_ > 0.0)) return false;
+  const double h = spec2_;
   double t_found = tc;
-  // The volume (m3) of the enthalpy target's point at P; false where none solves.
   auto volume_at = [&](double P, double& v) {
     p_ = P;
     c_.IFLASH = 6;
     c_.NINIT = 0;
     enthalpy_ = h;
     solve(tc);
+    c_.IFLASH = 9;
     if (status() == 54 || !solved()) return false;
     v = stream_at(c_.IGC(10) + 3);
     t_found = y_(S_ + 1) - 273.15;
     return std::isfinite(v) && v > 0.0 && std::isfinite(t_found);
   };
-  double p0 = p_ > 0.0 ? p_ : 1.0, v0 = 0.0;
-  if (!volume_at(p0, v0)) return false;
-  // The volume falls as the pressure rises.
-  double p1 = v0 > target ? 1.1 * p0 : p0 / 1.1, v1 = 0.0;
-  bool met = false;
-  for (int k = 0; k < 40; ++k) {
-    if (!volume_at(p1, v1)) return false;
-    if (std::abs(v1 - target) <= 1e-9 * target) {
-      met = true;
-      break;
-    }
-    double next = v1 != v0 ? p1 - (v1 - target) * (p1 - p0) / (v1 - v0) : p1 * (v1 > target ? 1.1 : 1.0 / 1.1);
-    // A step at most a factor of 4 in the pressure, which stays positive.
-    if (!std::isfinite(next)) return false;
-    next = clamp(next, 0.25 * p1, 4.0 * p1);
-    p0 = p1;
-    v0 = v1;
-    p1 = next;
-  }
-  if (!met) return false;
-  // The function's own solve from that point. Where it still cannot place the pressure (pure
-  // water's liquid), the point found is the answer: it meets both targets.
-  STRINI(y_);
-  c_.IFLASH = 9;
-  enthalpy_ = h;
-  p_ = p1;
-  solve(t_found);
-  if (status() == 54) {
-    ierr_ = 1;
-    return false;
-  }
-  if (!(solved() && specification_met())) {
-    if (!volume_at(p1, v1)) {
-      if (status() == 54) ierr_ = 1;
-      return false;
-    }
-    c_.IFLASH = 9;
-    if (!specification_met()) return false;
-  }
-  ierr_ = 0;
-  return true;
+  // The first trial: 10 % up where the volume is too large, down where it is too small.
+  auto first_trial = [&](double p0, double v0) { return (v0 > volume_ ? 1.1 : 1.0 / 1.1) * p0; };
+  return volume_search(p_ > 0.0 ? p_ : 1.0, first_trial, volume_at, [&](double P) {
+    p_ = P;
+    solve(t_found);
+  });
 }
 
 // The bubble and the dew point at the temperature give the enthalpies of the saturated liquid

@@ -288,7 +288,8 @@ std::vector<Unreachable> unreachable() {
       // pressure, and no boundary search starts from it.
       {"function 19, a brine whose dew point has no pressure", "h2o-nacl", 19, 9.5532566600544442, 1.0,
        -3361927.0645191218, 0.0, {{"H2OIN", kWater}, {"NACLIN", 6.6394914974722488}}, 3, kAnyFailure},
-      {"function 18, volume 1e-15 m3", "h2o-nacl-pitzer", 18, 25.0, 1.0, 1e-15, 1.0, {{"H2OIN", kWater}}, 3,
+      // No inflow gives a negative volume (1e-15 m3 is no such target: 5.5e-11 mol of water fill it).
+      {"function 18, volume -1e-3 m3", "h2o-nacl-pitzer", 18, 25.0, 1.0, -1e-3, 1.0, {{"H2OIN", kWater}}, 3,
        kAnyFailure},
       {"function 21, volume 1e-9 and enthalpy 1e30", "h2o-nacl-pitzer", 21, 25.0, 1.0, 1e-9, 1e30, kBrine, 3,
        kAnyFailure},
