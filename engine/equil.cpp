@@ -73,6 +73,10 @@ int number_of(double x) {
 // state and the standard-state correlations behind every shipped model. A point outside is
 // refused rather than solved from extrapolated data.
 constexpr double kLowestTemperature = 200.0, kHighestTemperature = 1273.15;
+// The highest pressure (atm) the searches of functions 19 and 21 try: the top of the vapour
+// fill's pressure bracket. The water equation of state holds to about 9,900 atm; a state the
+// searches would find beyond that (a brine's enthalpy met at 40,000 atm) is no answer.
+constexpr double kHighestPressure = 3000.0;
 
 // Whether function F takes the caller's pressure as given (the others compute the pressure,
 // or search a pressure range, from P as a start).
@@ -189,8 +193,10 @@ class Equil {
   // pressure, or the adjusted inflow, for the volume target along a simpler solve's points.
   bool volume_along_pressure(double tc);
   bool volume_along_inflow(double tc);
-  template <class FirstTrial, class VolumeAt, class Own>
-  bool volume_search(double x0, FirstTrial first_trial, VolumeAt volume_at, Own own);
+  bool enthalpy_along_pressure(double tc);
+  template <class FirstTrial, class ValueAt, class Own>
+  bool target_search(double target, double tol, double x0, double xmax, FirstTrial first_trial, ValueAt value_at,
+                     Own own);
   // Function 24 on a model with an organic liquid: whether that liquid forms at the point (the
   // vapour-only solve's aqueous check sees only the water liquid). True when the call has
   // ended (failed, or aborted); false with the vapour-only point solved again.
@@ -862,6 +868,8 @@ void Equil::generic() {
   if (f_ == 19 && !(solved() && specification_met())) {
     if (enthalpy_from_phase_boundaries(tc)) return;
     if (ierr_ == 1 && status() == 54) return;
+    if (enthalpy_along_pressure(tc)) return;
+    if (ierr_ == 1 && status() == 54) return;
   }
   if (!solved()) {
     failure_path(engine::vapour_only_request.liquid_forms ? "NO ALL-VAPOR STATE EXISTS: A LIQUID FORMS."
@@ -909,32 +917,52 @@ bool Equil::organic_liquid_forms(double tc) {
   return true;
 }
 
-// The search behind functions 18 and 21 where the solve from the caller's start fails: one
+// The search behind functions 18, 19 and 21 where the solve from the caller's start fails: one
 // quantity X (the adjusted inflow, or the pressure) moved along the points of a simpler solve
-// (VOLUME_AT: the volume in m3 of that solve's point at X, false where none solves), whose
-// volume is monotonic in X. A secant from X0 and a first trial (FIRST_TRIAL of X0 and its
-// volume) finds the point with the target volume (within 1e-9 of it; steps at most a factor of 4, X staying positive); the
-// function's own solve (OWN, from that point loaded as the start) then gives the answer, or,
-// where it still misses, the point found is the answer: it meets the target. True when the call
-// ends with a point that meets the function's targets (IERR 0).
-template <class FirstTrial, class VolumeAt, class Own>
-bool Equil::volume_search(double x0, FirstTrial first_trial, VolumeAt volume_at, Own own) {
-  const double target = volume_;
+// (VALUE_AT: the volume in m3, or the enthalpy, of that solve's point at X, false where none
+// solves), whose value is monotonic in X. A secant from X0 (or a multiple of it whose point
+// solves) and a first trial (FIRST_TRIAL of X0
+// and its value) finds the point with the target value (within TOL of it; steps at most a
+// factor of 4, X staying positive); the function's own solve (OWN, from that point loaded as the
+// start) then gives the answer, or, where it still misses, the point found is the answer: it
+// meets the target. True when the call ends with a point that meets the function's targets
+// (IERR 0).
+template <class FirstTrial, class ValueAt, class Own>
+bool Equil::target_search(double target, double tol, double x0, double xmax, FirstTrial first_trial, ValueAt value_at,
+                          Own own) {
   double v0 = 0.0, v1 = 0.0;
-  if (!volume_at(x0, v0)) return false;
-  double x1 = first_trial(x0, v0);
+  // The start: X0, or where its point does not solve, the first of X0 halved, doubled and so on
+  // that does.
+  bool started = false;
+  for (const double f : {1.0, 0.5, 2.0, 0.25, 4.0}) {
+    if (f * x0 > xmax) continue;
+    if (value_at(f * x0, v0)) {
+      x0 *= f;
+      started = true;
+      break;
+    }
+    if (status() == 54) return false;
+  }
+  if (!started) return false;
+  double x1 = std::min(first_trial(x0, v0), xmax);
   bool met = false;
   for (int k = 0; k < 40 && !met; ++k) {
     if (k > 0) {
-      double next = v1 != v0 ? x1 - (v1 - target) * (x1 - x0) / (v1 - v0) : x1 * target / v1;
+      // Equal values (a flat stretch) step on as the first trial did.
+      double next = v1 != v0 ? x1 - (v1 - target) * (x1 - x0) / (v1 - v0) : x1 * (x1 / x0);
       if (!std::isfinite(next)) return false;
       next = clamp(next, 0.25 * x1, 4.0 * x1);
+      // No answer beyond the largest X (the search would only come back to it).
+      if (next > xmax) {
+        if (x1 >= xmax) return false;
+        next = xmax;
+      }
       x0 = x1;
       v0 = v1;
       x1 = next;
     }
-    if (!volume_at(x1, v1)) return false;
-    met = std::abs(v1 - target) <= 1e-9 * target;
+    if (!value_at(x1, v1)) return false;
+    met = std::abs(v1 - target) <= tol;
   }
   if (!met) return false;
   STRINI(y_);
@@ -944,7 +972,7 @@ bool Equil::volume_search(double x0, FirstTrial first_trial, VolumeAt volume_at,
     return false;
   }
   if (!(solved() && specification_met())) {
-    if (!volume_at(x1, v1)) {
+    if (!value_at(x1, v1)) {
       if (status() == 54) ierr_ = 1;
       return false;
     }
@@ -974,7 +1002,8 @@ bool Equil::volume_along_inflow(double tc) {
   // The first trial takes the volume as proportional to the inflow, as where that inflow is
   // most of the feed.
   auto first_trial = [&](double a0, double v0) { return clamp(a0 * volume_ / v0, 0.01 * a0, 100.0 * a0); };
-  const bool found = volume_search(a_ > 0.0 ? a_ : 1.0, first_trial, volume_at, [&](double A) {
+  const bool found = target_search(volume_, 1e-9 * volume_, a_ > 0.0 ? a_ : 1.0, HUGE_VAL, first_trial, volume_at,
+                                   [&](double A) {
     a_ = A;
     solve(tc);
   });
@@ -1007,9 +1036,37 @@ bool Equil::volume_along_pressure(double tc) {
   };
   // The first trial: 10 % up where the volume is too large, down where it is too small.
   auto first_trial = [&](double p0, double v0) { return (v0 > volume_ ? 1.1 : 1.0 / 1.1) * p0; };
-  return volume_search(p_ > 0.0 ? p_ : 1.0, first_trial, volume_at, [&](double P) {
+  return target_search(volume_, 1e-9 * volume_, p_ > 0.0 ? p_ : 1.0, kHighestPressure, first_trial, volume_at,
+                       [&](double P) {
     p_ = P;
     solve(t_found);
+  });
+}
+
+// Function 19 where neither the solve from the caller's start nor the phase boundaries give the
+// target (a vapour of water and n-butane, whose enthalpy moves little with the pressure, from a
+// start away from the answer): along the pressure, the plain points at the temperature have an
+// enthalpy that falls as the pressure rises (more of the feed condenses, and the vapour's and
+// the liquid's own enthalpies fall).
+bool Equil::enthalpy_along_pressure(double tc) {
+  const double target = enthalpy_;
+  auto enthalpy_at = [&](double P, double& h) {
+    p_ = P;
+    c_.IFLASH = 0;
+    c_.NINIT = 0;
+    solve(tc);
+    c_.IFLASH = 5;
+    if (status() == 54 || !solved()) return false;
+    h = solved_enthalpy();
+    return std::isfinite(h);
+  };
+  auto first_trial = [&](double p0, double h0) { return (h0 > target ? 1.1 : 1.0 / 1.1) * p0; };
+  // The search closes to a thousandth of the tolerance the answer is checked with.
+  const double tol = 1e-3 * (1e-6 * std::abs(target) + 1e-3 * total_);
+  return target_search(target, tol, p_ > 0.0 ? p_ : 1.0, kHighestPressure, first_trial, enthalpy_at,
+                       [&](double P) {
+    p_ = P;
+    solve(tc);
   });
 }
 
