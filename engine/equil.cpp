@@ -189,18 +189,21 @@ class Equil {
   double solved_enthalpy() const;
   bool solved() const { return status() == 0 || status() == 14 || status() == 15; }
   bool enthalpy_from_phase_boundaries(double tc);
-  // Functions 21 and 18 where the solve from the caller's start fails: the temperature and
-  // pressure, or the adjusted inflow, for the volume target along a simpler solve's points.
+  // Function 24 where the vapour-only solve cannot tell whether a liquid forms: on a model with
+  // an organic liquid (its aqueous check takes the organic liquid as its reference phase when
+  // that is the larger, and pure water then passes for that liquid), and on a model without
+  // vapour species (no vapour state exists at all). The point without the request shows
+  // whether any liquid, aqueous or organic, forms. True when the call has ended (failed, or
+  // aborted); false with the vapour-only point solved again.
+  bool liquid_forms(double tc);
+  // Functions 21, 18 and 19 where the solve from the caller's start fails: the temperature and
+  // pressure, the adjusted inflow, or the pressure for the target along a simpler solve's points.
   bool volume_along_pressure(double tc);
   bool volume_along_inflow(double tc);
   bool enthalpy_along_pressure(double tc);
   template <class FirstTrial, class ValueAt, class Own>
   bool target_search(double target, double tol, double x0, double xmax, FirstTrial first_trial, ValueAt value_at,
                      Own own);
-  // Function 24 on a model with an organic liquid: whether that liquid forms at the point (the
-  // vapour-only solve's aqueous check sees only the water liquid). True when the call has
-  // ended (failed, or aborted); false with the vapour-only point solved again.
-  bool organic_liquid_forms(double tc);
   // A solve that ended all vapour leaves the vapour-only flag and the second-liquid exclusion
   // of its vapour fill raised; each pass of a search starts again with the phase switches the
   // call set (NOOR as the search started, no vapour-only flag), or it would keep every liquid
@@ -832,7 +835,17 @@ void Equil::generic() {
       }
     }
     ierr_ = st;
-    if (f_ == 12 && st > 0 && !isothermal_tried) {
+    // Function 12, and function 21 likewise: after a failed first attempt, the point at the
+    // caller's temperature (and pressure) becomes the start of a second attempt. For function
+    // 21 the initialisation solver's start fails wherever a gas dissolves in the liquid: its
+    // first pressure update seeks the pressure of a trace of vapour, the bubble pressure of the
+    // dissolved gas (hundreds of atm for butane in water), is held at its 550 atm cap, and a
+    // trial held at the cap counts as no change, so that the later volume updates never bring
+    // the pressure back; the Newton iterations, which move the pressure by at most 12.3 atm a
+    // step, then run out before they reach a point a few atm from the start. The isothermal
+    // point has the phases and amounts near the answer, and the two-phase volume converges from
+    // it within a few iterations.
+    if ((f_ == 12 || f_ == 21) && st > 0 && !isothermal_tried) {
       isothermal_tried = true;
       c_.IFLASH = 0;
       solve(tc);
@@ -842,15 +855,21 @@ void Equil::generic() {
       }
       const bool ok = status() == 0 || status() == 14 || status() == 15;
       STRINI(y_);
-      enthalpy_ = spec1_;
-      c_.IFLASH = 6;
+      if (f_ == 12) {
+        enthalpy_ = spec1_;
+        c_.IFLASH = 6;
+      } else {
+        volume_ = spec1_;
+        enthalpy_ = spec2_;
+        c_.IFLASH = 9;
+      }
       if (ok) continue;
     }
     break;
   }
   if (f_ == 5) dew_refinement();
   if (ierr_ == 1 && status() == 54) return;
-  if (f_ == 24 && solved() && s_.NTOPT > 0 && organic_liquid_forms(tc)) return;
+  if (f_ == 24 && (solved() ? s_.NTOPT > 0 : data::CSOL2A.NP == 0) && liquid_forms(tc)) return;
   // The inflow for a volume that the solve from the caller's start missed: from the points of
   // the plain function along that inflow.
   if (f_ == 18 && !(solved() && specification_met())) {
@@ -887,7 +906,7 @@ void Equil::generic() {
   ierr_ = 0;
 }
 
-bool Equil::organic_liquid_forms(double tc) {
+bool Equil::liquid_forms(double tc) {
   auto& request = engine::vapour_only_request;
   // The point without the request, from a fresh start; the vapour-only estimate that the
   // request's solve ran leaves the organic liquid excluded.
@@ -897,7 +916,7 @@ bool Equil::organic_liquid_forms(double tc) {
   c_.NINIT = 0;
   solve(tc);
   const bool aborted = status() == 54;
-  const bool forms = solved() && y_(2 * S_ + 6) > 0.0;
+  const bool forms = solved() && (y_(S_ + 4) > 0.0 || y_(2 * S_ + 6) > 0.0);
   request.active = true;
   e_.IVONLY = 1;
   c_.NINIT = 0;

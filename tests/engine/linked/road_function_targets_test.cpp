@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,63 @@ TEST_F(RoadFunctionTargets, VapourOnlyFailsWhereTheOrganicLiquidForms) {
   EXPECT_EQ(data::CGEN56.NERRLS, listed + 1);
   EXPECT_EQ(last_error(), " *** ERROR: NO ALL-VAPOR STATE EXISTS: A LIQUID FORMS.");
 }
+
+// Pure water at 1 atm on every shipped model: at 25 C the water liquid forms, and function 24
+// says so on every model, whatever its phases (an organic liquid the vapour-only solve's
+// aqueous check takes as its reference, or no vapour species at all); at 110 C the vapour
+// alone is the state on every model with vapour species, the point function 1 gives there.
+struct PureWater {
+  const char* model;
+  bool vapour;  // whether the model has vapour species
+};
+
+void PrintTo(const PureWater& c, std::ostream* os) { *os << c.model; }
+
+class VapourOnlyOfPureWater : public RoadFunctionTargets, public ::testing::WithParamInterface<PureWater> {};
+
+TEST_P(VapourOnlyOfPureWater, RefusedWhereTheWaterCondensesAndTheVapourAboveItsBoilingPoint) {
+  const PureWater& c = GetParam();
+  load(c.model);
+  const std::map<std::string, double> water = {{"H2OIN", kWater}};
+  const int listed = data::CGEN56.NERRLS;
+  const Point cold = solve(24, 25.0, 1.0, water);
+  EXPECT_EQ(cold.ierr, 3);
+  EXPECT_EQ(data::CGEN56.NERRLS, listed + 1);
+  EXPECT_EQ(last_error(), " *** ERROR: NO ALL-VAPOR STATE EXISTS: A LIQUID FORMS.");
+  for (const double v : cold.stream) ASSERT_EQ(v, 0.0) << "a failed call hands back no stream";
+  if (!c.vapour) return;
+
+  const Point plain = solve(1, 110.0, 1.0, water);
+  ASSERT_EQ(plain.ierr, 0);
+  ASSERT_EQ(plain.liquid(), 0.0);
+  const Point hot = solve(24, 110.0, 1.0, water);
+  ASSERT_EQ(hot.ierr, 0) << last_error();
+  EXPECT_NEAR(hot.t_k(), 383.15, 1e-9);
+  EXPECT_NEAR(hot.p_atm(), 1.0, 1e-12);
+  EXPECT_NEAR(hot.vapour(), kWater, 1e-9 * kWater);
+  EXPECT_EQ(hot.liquid(), 0.0);
+  EXPECT_EQ(hot.second_liquid(), 0.0);
+  EXPECT_LE(scratch::largest_difference(hot.y, plain.y), 1e-9);
+  // The vapour's block of the stream vector (the rows of the absent liquid's block that are
+  // not cleared, such as its density, are no part of the state).
+  const std::vector<double> hot_vapour(hot.stream.begin() + 940, hot.stream.begin() + 960),
+      plain_vapour(plain.stream.begin() + 940, plain.stream.begin() + 960);
+  EXPECT_LE(scratch::largest_difference(hot_vapour, plain_vapour), 1e-9);
+  EXPECT_NEAR(hot.stream[940], kWater, 1e-9 * kWater);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedModels, VapourOnlyOfPureWater,
+                         ::testing::Values(PureWater{"h2o-nacl", true}, PureWater{"h2o-nacl-pitzer", true},
+                                           PureWater{"h2o-kcl-nacl-pitzer", true}, PureWater{"h2o-nacl-halite", true},
+                                           PureWater{"h2o-nacl-mse", true}, PureWater{"h2o-butane", true},
+                                           PureWater{"h2o-hexane", true}, PureWater{"h2o-hexane-mse", true},
+                                           PureWater{"h2o-a-b-kinetic", false}),
+                         [](const auto& info) {
+                           std::string n = info.param.model;
+                           for (char& ch : n)
+                             if (ch == '-') ch = '_';
+                           return n;
+                         });
 
 // n-butane alone (no water: the point routine's water-free branch flashes it) at 1 atm boils at
 // -0.5 C. At 25 C the vapour alone is the state, and function 24 gives function 1's point; at
