@@ -73,6 +73,10 @@ int number_of(double x) {
 // state and the standard-state correlations behind every shipped model. A point outside is
 // refused rather than solved from extrapolated data.
 constexpr double kLowestTemperature = 200.0, kHighestTemperature = 1273.15;
+// The highest pressure (atm) the searches of functions 19 and 21 try: the top of the vapour
+// fill's pressure bracket. The water equation of state holds to about 9,900 atm; a state the
+// searches would find beyond that (a brine's enthalpy met at 40,000 atm) is no answer.
+constexpr double kHighestPressure = 3000.0;
 
 // Whether function F takes the caller's pressure as given (the others compute the pressure,
 // or search a pressure range, from P as a start).
@@ -192,8 +196,14 @@ class Equil {
   // whether any liquid, aqueous or organic, forms. True when the call has ended (failed, or
   // aborted); false with the vapour-only point solved again.
   bool liquid_forms(double tc);
+  // Functions 21, 18 and 19 where the solve from the caller's start fails: the temperature and
+  // pressure, the adjusted inflow, or the pressure for the target along a simpler solve's points.
   bool volume_along_pressure(double tc);
   bool volume_along_inflow(double tc);
+  bool enthalpy_along_pressure(double tc);
+  template <class FirstTrial, class ValueAt, class Own>
+  bool target_search(double target, double tol, double x0, double xmax, FirstTrial first_trial, ValueAt value_at,
+                     Own own);
   // A solve that ended all vapour leaves the vapour-only flag and the second-liquid exclusion
   // of its vapour fill raised; each pass of a search starts again with the phase switches the
   // call set (NOOR as the search started, no vapour-only flag), or it would keep every liquid
@@ -877,6 +887,8 @@ void Equil::generic() {
   if (f_ == 19 && !(solved() && specification_met())) {
     if (enthalpy_from_phase_boundaries(tc)) return;
     if (ierr_ == 1 && status() == 54) return;
+    if (enthalpy_along_pressure(tc)) return;
+    if (ierr_ == 1 && status() == 54) return;
   }
   if (!solved()) {
     failure_path(engine::vapour_only_request.liquid_forms ? "NO ALL-VAPOR STATE EXISTS: A LIQUID FORMS."
@@ -924,17 +936,77 @@ bool Equil::liquid_forms(double tc) {
   return true;
 }
 
-// Function 18 where the solve from the caller's start fails. A point that ends all vapour
-// leaves the volume to the all-vapour step, which scales "FRAC" while the solve holds the
-// adjusted inflow itself: the volume found belongs to no inflow the point reports. Along the
-// adjusted inflow, the plain points at the temperature and pressure (function 1 with that
-// inflow given) have a volume that grows with it: a secant on the inflow finds the one with the
-// target volume, and the function's own solve starts there. True when the call ends with a
-// point that meets the target (IERR 0).
+// The search behind functions 18, 19 and 21 where the solve from the caller's start fails: one
+// quantity X (the adjusted inflow, or the pressure) moved along the points of a simpler solve
+// (VALUE_AT: the volume in m3, or the enthalpy, of that solve's point at X, false where none
+// solves), whose value is monotonic in X. A secant from X0 (or a multiple of it whose point
+// solves) and a first trial (FIRST_TRIAL of X0
+// and its value) finds the point with the target value (within TOL of it; steps at most a
+// factor of 4, X staying positive); the function's own solve (OWN, from that point loaded as the
+// start) then gives the answer, or, where it still misses, the point found is the answer: it
+// meets the target. True when the call ends with a point that meets the function's targets
+// (IERR 0).
+template <class FirstTrial, class ValueAt, class Own>
+bool Equil::target_search(double target, double tol, double x0, double xmax, FirstTrial first_trial, ValueAt value_at,
+                          Own own) {
+  double v0 = 0.0, v1 = 0.0;
+  // The start: X0, or where its point does not solve, the first of X0 halved, doubled and so on
+  // that does.
+  bool started = false;
+  for (const double f : {1.0, 0.5, 2.0, 0.25, 4.0}) {
+    if (f * x0 > xmax) continue;
+    if (value_at(f * x0, v0)) {
+      x0 *= f;
+      started = true;
+      break;
+    }
+    if (status() == 54) return false;
+  }
+  if (!started) return false;
+  double x1 = std::min(first_trial(x0, v0), xmax);
+  bool met = false;
+  for (int k = 0; k < 40 && !met; ++k) {
+    if (k > 0) {
+      // Equal values (a flat stretch) step on as the first trial did.
+      double next = v1 != v0 ? x1 - (v1 - target) * (x1 - x0) / (v1 - v0) : x1 * (x1 / x0);
+      if (!std::isfinite(next)) return false;
+      next = clamp(next, 0.25 * x1, 4.0 * x1);
+      // No answer beyond the largest X (the search would only come back to it).
+      if (next > xmax) {
+        if (x1 >= xmax) return false;
+        next = xmax;
+      }
+      x0 = x1;
+      v0 = v1;
+      x1 = next;
+    }
+    if (!value_at(x1, v1)) return false;
+    met = std::abs(v1 - target) <= tol;
+  }
+  if (!met) return false;
+  STRINI(y_);
+  own(x1);
+  if (status() == 54) {
+    ierr_ = 1;
+    return false;
+  }
+  if (!(solved() && specification_met())) {
+    if (!value_at(x1, v1)) {
+      if (status() == 54) ierr_ = 1;
+      return false;
+    }
+    if (!specification_met()) return false;
+  }
+  ierr_ = 0;
+  return true;
+}
+
+// Function 18: a point that ends all vapour leaves the volume to the all-vapour step, which
+// scales "FRAC" while the solve holds the adjusted inflow itself, so the volume found belongs to
+// no inflow the point reports. Along the adjusted inflow, the plain points at the temperature
+// and pressure (function 1 with that inflow given) have a volume that grows with it.
 bool Equil::volume_along_inflow(double tc) {
-  const double target = volume_;
-  if (!(target > 0.0) || k_ < 1) return false;
-  // The volume (m3) of the plain point with the adjusted inflow A; false where none solves.
+  if (!(volume_ > 0.0) || k_ < 1) return false;
   auto volume_at = [&](double A, double& v) {
     a_ = A;
     c_.IVOLUM = 1;
@@ -946,112 +1018,75 @@ bool Equil::volume_along_inflow(double tc) {
     v = stream_at(c_.IGC(10) + 3);
     return std::isfinite(v) && v > 0.0;
   };
-  double a0 = a_ > 0.0 ? a_ : 1.0, v0 = 0.0;
-  if (!volume_at(a0, v0)) return false;
-  // The volume is about proportional to the inflow where that inflow is most of the feed.
-  double a1 = clamp(a0 * target / v0, 0.01 * a0, 100.0 * a0), v1 = 0.0;
-  bool met = false;
-  for (int k = 0; k < 40; ++k) {
-    if (!volume_at(a1, v1)) return false;
-    if (std::abs(v1 - target) <= 1e-9 * target) {
-      met = true;
-      break;
-    }
-    double next = v1 != v0 ? a1 - (v1 - target) * (a1 - a0) / (v1 - v0) : a1 * target / v1;
-    if (!std::isfinite(next)) return false;
-    // A step at most a factor of 4 in the inflow, which stays positive.
-    next = clamp(next, 0.25 * a1, 4.0 * a1);
-    a0 = a1;
-    v0 = v1;
-    a1 = next;
-  }
-  if (!met) return false;
-  // The function's own solve from that point; where it still misses, the point found is the
-  // answer: it meets the target.
-  STRINI(y_);
-  a_ = a1;
-  solve(tc);
-  if (status() == 54) {
-    ierr_ = 1;
-    return false;
-  }
-  if (!(solved() && specification_met())) {
-    if (!volume_at(a1, v1)) {
-      if (status() == 54) ierr_ = 1;
-      return false;
-    }
-    if (!specification_met()) return false;
-  }
-  added_amount();
-  ierr_ = 0;
-  return true;
+  // The first trial takes the volume as proportional to the inflow, as where that inflow is
+  // most of the feed.
+  auto first_trial = [&](double a0, double v0) { return clamp(a0 * volume_ / v0, 0.01 * a0, 100.0 * a0); };
+  const bool found = target_search(volume_, 1e-9 * volume_, a_ > 0.0 ? a_ : 1.0, HUGE_VAL, first_trial, volume_at,
+                                   [&](double A) {
+    a_ = A;
+    solve(tc);
+  });
+  if (found) added_amount();
+  return found;
 }
 
-// Function 21 where the solve from the caller's start fails. A liquid's volume hardly depends
-// on the pressure, so the Newton step of that solve, which finds the temperature and the
-// pressure together, throws the pressure far off (below the vapour pressure, where the state
-// it iterates on is no longer the liquid) unless it starts at the answer. Along the pressure,
-// the points of the enthalpy target (function 12's solve at each pressure) have a volume that
-// falls as the pressure rises, liquid or not: a secant on the pressure finds the one with the
-// target volume, and the function's own solve starts there. True when the call ends with a
-// point that meets both targets (IERR 0).
+// Function 21: a liquid's volume hardly depends on the pressure, so the Newton step of the
+// function's solve, which finds the temperature and the pressure together, throws the pressure
+// far off (below the vapour pressure, where the state it iterates on is no longer the liquid)
+// unless it starts at the answer. Along the pressure, the points of the enthalpy target
+// (function 12's solve at each pressure) have a volume that falls as the pressure rises, liquid
+// or not. Where the function's own solve still cannot place the pressure (pure water's liquid),
+// the point found meets both targets.
 bool Equil::volume_along_pressure(double tc) {
-  const double target = volume_, h = spec2_;
-  if (!(target > 0.0)) return false;
+  if (!(volume_ > 0.0)) return false;
+  const double h = spec2_;
   double t_found = tc;
-  // The volume (m3) of the enthalpy target's point at P; false where none solves.
   auto volume_at = [&](double P, double& v) {
     p_ = P;
     c_.IFLASH = 6;
     c_.NINIT = 0;
     enthalpy_ = h;
     solve(tc);
+    c_.IFLASH = 9;
     if (status() == 54 || !solved()) return false;
     v = stream_at(c_.IGC(10) + 3);
     t_found = y_(S_ + 1) - 273.15;
     return std::isfinite(v) && v > 0.0 && std::isfinite(t_found);
   };
-  double p0 = p_ > 0.0 ? p_ : 1.0, v0 = 0.0;
-  if (!volume_at(p0, v0)) return false;
-  // The volume falls as the pressure rises.
-  double p1 = v0 > target ? 1.1 * p0 : p0 / 1.1, v1 = 0.0;
-  bool met = false;
-  for (int k = 0; k < 40; ++k) {
-    if (!volume_at(p1, v1)) return false;
-    if (std::abs(v1 - target) <= 1e-9 * target) {
-      met = true;
-      break;
-    }
-    double next = v1 != v0 ? p1 - (v1 - target) * (p1 - p0) / (v1 - v0) : p1 * (v1 > target ? 1.1 : 1.0 / 1.1);
-    // A step at most a factor of 4 in the pressure, which stays positive.
-    if (!std::isfinite(next)) return false;
-    next = clamp(next, 0.25 * p1, 4.0 * p1);
-    p0 = p1;
-    v0 = v1;
-    p1 = next;
-  }
-  if (!met) return false;
-  // The function's own solve from that point. Where it still cannot place the pressure (pure
-  // water's liquid), the point found is the answer: it meets both targets.
-  STRINI(y_);
-  c_.IFLASH = 9;
-  enthalpy_ = h;
-  p_ = p1;
-  solve(t_found);
-  if (status() == 54) {
-    ierr_ = 1;
-    return false;
-  }
-  if (!(solved() && specification_met())) {
-    if (!volume_at(p1, v1)) {
-      if (status() == 54) ierr_ = 1;
-      return false;
-    }
-    c_.IFLASH = 9;
-    if (!specification_met()) return false;
-  }
-  ierr_ = 0;
-  return true;
+  // The first trial: 10 % up where the volume is too large, down where it is too small.
+  auto first_trial = [&](double p0, double v0) { return (v0 > volume_ ? 1.1 : 1.0 / 1.1) * p0; };
+  return target_search(volume_, 1e-9 * volume_, p_ > 0.0 ? p_ : 1.0, kHighestPressure, first_trial, volume_at,
+                       [&](double P) {
+    p_ = P;
+    solve(t_found);
+  });
+}
+
+// Function 19 where neither the solve from the caller's start nor the phase boundaries give the
+// target (a vapour of water and n-butane, whose enthalpy moves little with the pressure, from a
+// start away from the answer): along the pressure, the plain points at the temperature have an
+// enthalpy that falls as the pressure rises (more of the feed condenses, and the vapour's and
+// the liquid's own enthalpies fall).
+bool Equil::enthalpy_along_pressure(double tc) {
+  const double target = enthalpy_;
+  auto enthalpy_at = [&](double P, double& h) {
+    p_ = P;
+    c_.IFLASH = 0;
+    c_.NINIT = 0;
+    solve(tc);
+    c_.IFLASH = 5;
+    if (status() == 54 || !solved()) return false;
+    h = solved_enthalpy();
+    return std::isfinite(h);
+  };
+  auto first_trial = [&](double p0, double h0) { return (h0 > target ? 1.1 : 1.0 / 1.1) * p0; };
+  // The search closes to a thousandth of the tolerance the answer is checked with.
+  const double tol = 1e-3 * (1e-6 * std::abs(target) + 1e-3 * total_);
+  return target_search(target, tol, p_ > 0.0 ? p_ : 1.0, kHighestPressure, first_trial, enthalpy_at,
+                       [&](double P) {
+    p_ = P;
+    solve(tc);
+  });
 }
 
 // The bubble and the dew point at the temperature give the enthalpies of the saturated liquid

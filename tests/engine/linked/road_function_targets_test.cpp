@@ -5,7 +5,7 @@
 //     with the enthalpy halfway between its saturated liquid and vapour (the model's own bubble
 //     and dew points at 100 C) boils half at the model's saturation pressure, from starts
 //     below, at and above that pressure; a brine's enthalpy gives back the pressure of the
-//     vapour fraction it came from.
+//     vapour fraction it came from, and a vapour of water and n-butane the pressure it came from.
 //   - Function 24 (vapour only): the vapour alone where it is the state at the point's
 //     temperature and pressure (the same point as function 1 there); a failure with its message
 //     where a water or an organic liquid forms, a water-free feed included.
@@ -117,6 +117,34 @@ TEST_F(RoadFunctionTargets, BrineEnthalpyGivesThePressureOfTheVapourFractionItCa
       EXPECT_NEAR(p.p_atm(), split.p_atm(), 1e-6 * split.p_atm()) << fraction << ", start " << start;
       EXPECT_NEAR(p.vapour(), split.vapour(), 1e-6 * total) << fraction << ", start " << start;
       EXPECT_NEAR(p.enthalpy(), split.enthalpy(), 1e-6 * std::fabs(split.enthalpy())) << fraction << ", " << start;
+    }
+  }
+}
+
+// Water and n-butane, all vapour at 1 atm at 100 and 150 C (half and half; 55.5 mol of water
+// with 1 mol of butane): the enthalpy of that vapour gives 1 atm back from starts of 0.5 and
+// 2 atm. The vapour's enthalpy moves little with the pressure, so the enthalpy target (1e-6 of
+// itself) fixes the pressure to about 1e-5 atm.
+TEST_F(RoadFunctionTargets, VapourEnthalpyOfWaterAndButaneGivesItsPressureBack) {
+  load("h2o-butane");
+  struct Case {
+    double water, butane, tc;
+  };
+  for (const Case c : {Case{0.5, 0.5, 100.0}, Case{0.5, 0.5, 150.0}, Case{55.5, 1.0, 100.0}, Case{55.5, 1.0, 150.0}}) {
+    const std::map<std::string, double> feed = {{"H2OIN", c.water}, {"C4H10IN", c.butane}};
+    const Point vapour = solve(1, c.tc, 1.0, feed);
+    ASSERT_EQ(vapour.ierr, 0);
+    ASSERT_NEAR(vapour.vapour(), c.water + c.butane, 1e-9);
+    for (const double start : {0.5, 2.0}) {
+      SCOPED_TRACE(std::to_string(c.water) + " mol water, " + std::to_string(c.tc) + " C, start " +
+                   std::to_string(start) + " atm");
+      const Point p = solve(19, c.tc, start, feed, vapour.enthalpy());
+      ASSERT_EQ(p.ierr, 0) << last_error();
+      EXPECT_NEAR(p.p_atm(), 1.0, 1e-4);
+      EXPECT_NEAR(p.t_k(), c.tc + 273.15, 1e-9);
+      EXPECT_NEAR(p.vapour(), c.water + c.butane, 1e-9);
+      EXPECT_EQ(p.liquid(), 0.0);
+      EXPECT_NEAR(p.enthalpy(), vapour.enthalpy(), 1e-6 * std::fabs(vapour.enthalpy()));
     }
   }
 }
@@ -346,7 +374,8 @@ std::vector<Unreachable> unreachable() {
       // pressure, and no boundary search starts from it.
       {"function 19, a brine whose dew point has no pressure", "h2o-nacl", 19, 9.5532566600544442, 1.0,
        -3361927.0645191218, 0.0, {{"H2OIN", kWater}, {"NACLIN", 6.6394914974722488}}, 3, kAnyFailure},
-      {"function 18, volume 1e-15 m3", "h2o-nacl-pitzer", 18, 25.0, 1.0, 1e-15, 1.0, {{"H2OIN", kWater}}, 3,
+      // No inflow gives a negative volume (1e-15 m3 is no such target: 5.5e-11 mol of water fill it).
+      {"function 18, volume -1e-3 m3", "h2o-nacl-pitzer", 18, 25.0, 1.0, -1e-3, 1.0, {{"H2OIN", kWater}}, 3,
        kAnyFailure},
       {"function 21, volume 1e-9 and enthalpy 1e30", "h2o-nacl-pitzer", 21, 25.0, 1.0, 1e-9, 1e30, kBrine, 3,
        kAnyFailure},
