@@ -79,8 +79,11 @@ bool flash_mode(int MODE, double t1, double F, int& fmode, double& r1) {
   switch (MODE) {
     case 2: fmode = 1; r1 = 1e-8; return true;
     case 3: fmode = 2; r1 = 1e-8; return true;
-    case 4: fmode = 1; r1 = 0.999999 * F; return true;
-    case 5: fmode = 2; r1 = 0.999999 * F; return true;
+    // The first target is a vapour fraction of the feed, as in modes 2, 3, 6 and 7 (the flash
+    // takes it times the feed): a fraction 0.999999 of it, not 0.999999 times the feed, which
+    // the flash would take times the feed again.
+    case 4: fmode = 1; r1 = 0.999999; return true;
+    case 5: fmode = 2; r1 = 0.999999; return true;
     case 6: fmode = 1; r1 = t1 / F; return true;
     case 7: fmode = 2; r1 = t1 / F; return true;
     case 8: fmode = 1; return true;

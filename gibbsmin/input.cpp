@@ -261,7 +261,10 @@ void INPUT1(base::Array<int, 2>& COMPC, base::Array<double, 2>& COMPV, int& IERR
       if (tmax > 0.0 && !(tmax - tmin >= static_cast<double>(0.1f) && tmin <= c.GTK && c.GTK <= tmax)) continue;
       if (nfl > 0) {
         bool listed = false;
-        for (int j = 1; j <= nfl && !listed; ++j) listed = data::CSOL5L.SLDNAM(j) == data::CSOL2J.VNAME(k);
+        // The caller's list of the solids allowed (STRSOL), not the layout's solid list.
+        const auto& allowed = data::CSOL11B.SOLSEL;
+        for (int j = 1; j <= std::min<int>(nfl, allowed.allocated() ? static_cast<int>(allowed.size()) : 0) && !listed; ++j)
+          listed = allowed(j) == data::CSOL2J.VNAME(k);
         if (!listed) continue;
       }
       if (XA[k] > 0.0) add(k, XA[k], k);

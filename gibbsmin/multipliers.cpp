@@ -90,7 +90,7 @@ void GMOUTPUT() {
   for (int i = 1; i <= s.NGSOLN; ++i)
     gmin::lines("(1X,I6,1X,A12,4(1PE12.4))", {q.GCODE(i), std::string(q.GNAME(i).view()).substr(0, 12),
                                              c.GX(i) / c.GSCALE, fraction(i, true), c.GLNA(i), g.GGRAD(i)});
-  gmin::lines("(/,/)", {});
+  gmin::lines("(/)", {});  // two empty lines
   if (s.NGSOLN >= s.NGVAR) return;
   for (int i = s.NGSOLN + 1; i <= s.NGVAR; ++i)
     if (c.GX(i) > c.GXMIN / 5.0)

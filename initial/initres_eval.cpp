@@ -1054,8 +1054,15 @@ void CMPLXCOLU(int K, double TK, base::ArrayRef<double, 1> N, double& G) {
     if (e.IION(i) > 0) ionic += 0.5 * data::CSOL2F.ZERM(i) * data::CSOL2F.ZERM(i) * f * N(i);
     if (!(e.ICPI(i) + e.ICPM(i) > 0) || c.ISITSP(i) != code) continue;
     if (e.ICPI(i) > 0) q += data::CSOL2F.ZERM(i) * f * N(i);
-    if (c.SITWT(i) > 0.0 && c.SITDIV(i) != 0.0)
-      area += f * N(i) * c.SITDAT(3, row) * c.SITDAT(4, row) / c.SITDIV(i);
+    // The surface counts each group's representative species (its mark in the third per-species
+    // table, which the model reader sets to 1 for one species of each complexation group) with
+    // the species' own surface value of the model file (the first table, SCPVA) as divisor: the
+    // roles the Coulombic term of the built-in function 28 gives them, so that the initial
+    // estimate and the equations see one site density. (The table names SITWT, SITDIV, given
+    // the other way round, would divide by that 0/1 mark.)
+    const double mark = c.A3(i), divisor = c.A1(i);
+    if (mark > 0.0 && divisor != 0.0)
+      area += f * N(i) * c.SITDAT(3, row) * c.SITDAT(4, row) / divisor;
   }
   if (q == 0.0 || area == 0.0 || ionic <= 0.0) return;
   const double sigma = 96485.0 * q / area;

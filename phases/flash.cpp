@@ -130,16 +130,23 @@ void PHASE1(int MODE, int N, double TC, double PATM, base::ArrayRef<double, 1> V
                       {"   PHASE1 - NXY=", N, "   TC=", TC, "   PATM=", PATM, "  FRAC=", FRAC});
     phases::write_lines(lines);
   }
+  const bool empty = !(F > 0.0) || !std::isfinite(F);
+  // The vapour switched off: no vapour whatever the feed (an empty feed gives an empty liquid).
+  if (data::CENGIN.NOVA > 0) {
+    INOVAP = 1;
+    if (empty) {
+      VAP = ORG = 0.0;
+      put(w.f, 0.0, w.f, 0.0);
+    } else {
+      all_liquid();
+    }
+    return;
+  }
   // Nothing to split: an empty feed has no composition, so both phases are empty.
-  if (!(F > 0.0) || !std::isfinite(F)) {
+  if (empty) {
     VAP = ORG = 0.0;
     put(w.f, 0.0, w.f, 0.0);
     INOLIQ = INOORG = 1;
-    return;
-  }
-  if (data::CENGIN.NOVA > 0) {
-    INOVAP = 1;
-    all_liquid();
     return;
   }
   if (KEEPW <= 0) {
@@ -295,7 +302,11 @@ void PHASE1(int MODE, int N, double TC, double PATM, base::ArrayRef<double, 1> V
     all_vapour();
   } else {
     // Two phases, or no answer yet: the substitution settles the K values to 1e-4 only, so
-    // the Newton stage takes the split from there to equal fugacities.
+    // the Newton stage takes the split from there to equal fugacities. A split is not accepted
+    // from the substitution stage alone (mole-fraction sums within 0.001 of 1): its phase
+    // amounts would be off by up to that much and jump as T or P moves, while the searches that
+    // call this flash (the organic-liquid fill, the water-free branch) stop within 1e-8 of
+    // their target amount and need a split that follows T and P smoothly to that level.
     done = false;
     normalise(w.y);
     normalise(w.x);

@@ -120,27 +120,29 @@ void message23() {
   e.NERR = 1;
 }
 
-// True when the proposal NPRE applied to the previous scheme equals an earlier scheme recorded
-// at the same vapour marker.
-bool repeats_earlier(const Work& w, int nktot) {
+// The first earlier scheme, recorded at the same vapour marker, that the proposal NPRE applied to
+// the previous scheme equals; 0 when there is none.
+int earlier_scheme(const Work& w, int nktot) {
   const auto& e = data::CENGIN;
   const int cur = e.IPRECI;
   const int cols = history_columns();
-  if (cur - 1 < 1 || cur - 1 > cols) return false;
+  if (cur - 1 < 1 || cur - 1 > cols) return 0;
   const int rows = std::min<int>(nktot, static_cast<int>(e.NEXHIS.extent(1)));
   for (int s = 1; s <= cur - 1; ++s) {
     if (NZERO(at(e.VELHIS, s), data::CSETUP.VELIM)) continue;
     bool same = true;
     for (int k = 1; k <= rows && same; ++k)
       same = e.NEXHIS(k, cur - 1) + w.npre[static_cast<std::size_t>(k)] == e.NEXHIS(k, s);
-    if (same) return true;
+    if (same) return s;
   }
-  return false;
+  return 0;
 }
+bool repeats_earlier(const Work& w, int nktot) { return earlier_scheme(w, nktot) != 0; }
 
-void report_repeat(int slot, bool inclusion) {
+// The report of a proposal that repeated the earlier scheme S: the species of SLOT is not
+// included (or not excluded) after all.
+void report_repeat(int slot, bool inclusion, int s) {
   if (data::CSERVS.NMSUPP != 0) return;
-  const int s = data::CENGIN.IPRECI;
   const int v = phases::amount_variable_of_slot(slot);
   const std::string name(phases::variable_name(v));
   if (data::CSERVS.IPROUE != 0) {
@@ -152,6 +154,7 @@ void report_repeat(int slot, bool inclusion) {
                   "     THE FOLLOWING SPECIES WILL NOT BE EXCLUDED: " + name});
   }
   if (data::CSERVS.IPRTRM != 0) {
+    WRLINE(" ");
     WRLINE(" ");
     if (inclusion)
       WRLINE("*  The proposed scheme has been tried previously  (iteration" + base::fmt_I(s, 3) +
@@ -173,7 +176,11 @@ Check history_check(Work& w, int nktot) {
     const int rows = std::min<int>(nktot, static_cast<int>(e.VEXHIS.extent(1)));
     for (int k = 1; k <= rows; ++k) e.VEXHIS(k, cur) = w.vpos[static_cast<std::size_t>(k)];
   }
-  if (w.nincl <= 0 || !repeats_earlier(w, nktot)) return Check::Apply;
+  if (w.nincl <= 0) return Check::Apply;
+  const int repeated = earlier_scheme(w, nktot);
+  if (repeated == 0) return Check::Apply;
+  const bool trace = phases::trace_on(5);
+  if (trace) file_line("    DUPLICATION FOUND WITH IPRECI=" + base::fmt_I(repeated, 4));
   for (;;) {
     int kmin = 0;
     double vmin = 1e30;
@@ -185,11 +192,12 @@ Check history_check(Work& w, int nktot) {
       }
     }
     if (kmin == 0) break;
+    if (trace) file_line("  IMIN=" + base::fmt_I(kmin, 4) + "   VMIN=" + base::fmt_E(vmin, 13, 5));
     const auto i = static_cast<std::size_t>(kmin);
     w.npre[i] = 0;
     w.vpre[i] = 0.0;
     if (!repeats_earlier(w, nktot)) {
-      report_repeat(kmin, true);
+      report_repeat(kmin, true, repeated);
       return Check::Reduced;
     }
     w.npre[i] = 1;
@@ -205,11 +213,12 @@ Check history_check(Work& w, int nktot) {
       }
     }
     if (kmax == 0) break;
+    if (trace) file_line("  IMAX=" + base::fmt_I(kmax, 4) + "   VMAX=" + base::fmt_E(vmax, 13, 5));
     const auto i = static_cast<std::size_t>(kmax);
     w.npre[i] = 0;
     w.vpre[i] = 0.0;
     if (!repeats_earlier(w, nktot)) {
-      report_repeat(kmax, false);
+      report_repeat(kmax, false, repeated);
       return Check::Reduced;
     }
     w.npre[i] = -1;

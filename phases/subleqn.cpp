@@ -68,13 +68,17 @@ using namespace phases::sublimation;
 // Solids of the model take part only under the mixed-solvent electrolyte model.
 bool solids_sublime() { return data::CSOL127.MSEFRAME == 1; }
 
-// Admission of solid e (the n-th solid of the model) at T.
-bool admitted(int e, int n, double T) {
+// Admission of solid e at T. Its temperature range is its own column of the model's solid
+// tables, which number every solid-type species (solid-solution members, suspended and "LT"
+// species too), not the count of the solids that sublime: counted among those alone, a solid
+// after such a species would be judged by another species' range. No column: no range.
+bool admitted(int e, double T) {
   const auto& tr = data::CSOL2G.SLDSUB;
+  const int col = phases::solid_table_column(e);
   double tmin = 0.0, tmax = 0.0;
-  if (tr.allocated() && tr.extent(1) >= 2 && n >= 1 && n <= tr.extent(2)) {
-    tmin = tr(1, n);
-    tmax = tr(2, n);
+  if (tr.allocated() && tr.extent(1) >= 2 && col >= 1 && col <= tr.extent(2)) {
+    tmin = tr(1, col);
+    tmax = tr(2, col);
   }
   if (!(tmax <= tmin + 0.01 || (tmin <= T && T < tmax))) return false;
   const auto name = data::CSOL2J.VNAME(e);
@@ -159,10 +163,9 @@ void SUBLEQN(double T, int N, base::ArrayRef<double, 1> X) {
     }
   }
   // 4. The species set: vapour species and admitted solids made only of fed materials.
-  int nsolid = 0;
   for (int e = 1; e <= nu; ++e) {
     const bool solid = is_solid(e);
-    if (solid && !admitted(e, ++nsolid, T)) continue;
+    if (solid && !admitted(e, T)) continue;
     if (!solid && !is_vapour(e)) continue;
     if (!codes_fed(a.NCUMP, e)) continue;
     rec.SUBSPE(++rec.NSUBSPE) = e;

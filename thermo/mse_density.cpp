@@ -19,6 +19,11 @@ namespace {
 constexpr double kR = 8.314517;
 
 int nmse() { return data::PROBQO.NMSE; }
+
+// The exponential of the density forms, whose exponents are not capped: the exponent is clipped
+// at +-700 only, where exp would overflow (about 709.8) or lose every digit.
+double density_exp(double v) { return std::exp(std::clamp(v, -700.0, 700.0)); }
+
 int species(int k) { return data::CMSE16.IMSESP(k); }
 bool earlier_forms() { return modelfile::control_item(106) < 1; }
 bool packed() { return data::CMSE21.MSESPARSE == 1; }
@@ -197,10 +202,10 @@ void MSEPUQ_OLD(double T, double P, base::ArrayRef<double, 1> U) {
     const double p0 = p_of(k, 1, 0), p1 = p_of(k, 1, 1), p2 = p_of(k, 1, 2);
     double delta = u_of(k, 1, T) + (p1 * T + p0) * P;
     // The p2 terms are skipped when p2 = 0 (they add exactly 0 for P > 0, and this keeps ln P and
-    // 1/P out of pairs without them); the exponent is clipped to +-300, as in the current forms,
-    // so that an extreme pair value cannot overflow the exponential.
+    // 1/P out of pairs without them); the exponent is clipped only where the exponential would
+    // overflow (density_exp).
     if (p2 != 0.0) delta += p2 * std::log(P);
-    const double tk1 = std::exp(mse_clip(-delta / RT));
+    const double tk1 = density_exp(-delta / RT);
     double a = p_of(1, k, 1) * T + p_of(1, k, 0), b = p1 * T + p0;
     if (p_of(1, k, 2) != 0.0) a += p_of(1, k, 2) / P;
     if (p2 != 0.0) b += p2 / P;
@@ -221,12 +226,12 @@ double MSEUQ_OLD(double T, double P, base::ArrayRef<double, 1> X) {
     for (int i = 1; i <= n; ++i) {
       const double p0 = p_of(i, j, 0), p1 = p_of(i, j, 1), p2 = p_of(i, j, 2);
       double dp = p1 * T + p0, delta = u_of(i, j, T) + (c.UQPAR04(i, j) + c.UQPAR05(i, j) * T) * X(i) * X(j) + (p1 * T + p0) * P;
-      // As in MSEPUQ_OLD: p2 terms only where p2 != 0, exponent clipped to +-300.
+      // As in MSEPUQ_OLD: p2 terms only where p2 != 0, exponent clipped only against overflow.
       if (p2 != 0.0) {
         dp += p2 / P;
         delta += p2 * std::log(P);
       }
-      const double tau = std::exp(mse_clip(-delta / RT));
+      const double tau = density_exp(-delta / RT);
       const double th = q(i) * X(i) / sq;
       S += th * tau;
       D += th * tau * dp;
@@ -261,8 +266,8 @@ void MSEDBP(int N, double T, double P, double I, base::ArrayRef<double, 2> B) {
   if (!data::CMSE18.BMR.allocated()) AMSEGMI();
   const double E = std::exp(-std::sqrt(I + 0.01));
   const double T2 = T * T, invT = 1.0 / T, lnT = std::log(T);
-  // The exponentials are limited to exp(+-300) so that no coefficient set gives an overflow.
-  auto ex = [](double v) { return std::exp(mse_clip(v)); };
+  // The exponentials are not capped: only an exponent that would overflow is clipped.
+  auto ex = [](double v) { return density_exp(v); };
   auto pair = [&](const double* c) {  // c[k - 1] = c_k
     double b = c[0] + c[1] * T + c[2] * T2 + c[3] * invT + c[4] * lnT;
     if (c[15] != 0.0) b += c[15] * ex(c[16] * T);

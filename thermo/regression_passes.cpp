@@ -56,13 +56,13 @@ void grow_length(base::Array<double, 1>& t, int need) {
 // `symmetric` tells whether the code writes both (a, b) and (b, a). Short-range tables (IJ at
 // an even code, JI at the odd one): Q0, Q1, Q2 (100-105), Q5, Q6 (106-109), Q3, Q4 (209-212),
 // QP0-QP2 (224-229) in short-range slots 1-3, 6-7, 4-5, 8-10. Middle-range tables (symmetric):
-// BMD0-BMD2 (110-112), CMD0-CMD4 (113-117), BMD3, BMD4 (118, 119) in middle-range slots 1-10,
+// BMD0-BMD2 (110-112) in middle-range slots 1-3, BMD3, BMD4 (118, 119) in slots 4-5 and
+// CMD0-CMD4 (113-117) in slots 6-10,
 // PMB0-PMB2 and PMC0-PMC2 (230-235) in slots 11-16, BMD5-BMD9 (242-246) and CMD5-CMD9
 // (247-251) in slots 17-26. Density tables: D0-D2 (170-175, IJ/JI) and DMD1-DMD45 (176-185,
 // 217-221, 252-271, 274-283, symmetric).
-// The middle-range slots follow the type codes in order (CMD0-CMD4 in 4-8, BMD3, BMD4 in 9-10),
-// which is the order in which the model reader fills the same tables, so a regression update
-// lands in the table the model file filled for that parameter.
+// The middle-range slots are those the pair terms read (b0-b4 in slots 1-5, c0-c4 in 6-10), not
+// the type codes' order: a regressed CMD0 moves c's constant, not b's T^2 term.
 base::Array<double, 2>* pair_table(int code, bool& symmetric) {
   auto& c = data::CSOL126;
   auto& d = data::CMSE02;
@@ -88,7 +88,9 @@ base::Array<double, 2>* pair_table(int code, bool& symmetric) {
     return sr[(code - 170) / 2];
   }
   symmetric = true;
-  if (code >= 110 && code <= 119) return mid[code - 110];
+  if (code >= 110 && code <= 112) return mid[code - 110];
+  if (code >= 118 && code <= 119) return mid[3 + code - 118];
+  if (code >= 113 && code <= 117) return mid[5 + code - 113];
   if (code >= 230 && code <= 235) return mid[10 + code - 230];
   if (code >= 242 && code <= 251) return mid[16 + code - 242];
   if (code >= 176 && code <= 185) return mr[code - 176];

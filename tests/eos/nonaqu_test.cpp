@@ -73,6 +73,18 @@ TEST_F(Nonaqu, PureButaneHalfVapourByPressure) {
   EXPECT_DOUBLE_EQ(value("C4H10IN"), 1.0);  // the inflow stored in its variable
 }
 
+// The near-dew modes (4 by pressure, 5 by temperature) leave a vapour of 0.999999 of the feed,
+// whatever the feed's size: 2 mol of n-butane give 1.999998 mol of vapour, not the flash's upper
+// clamp 1.99999998 that 0.999999 times the feed taken times the feed again ran into.
+TEST_F(Nonaqu, NearDewModesLeaveTheVapourFractionOfAFeedOfTwo) {
+  for (const int mode : {4, 5}) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(run(mode, 25.0, 2.0, {0.0, 2.0, 0.0}, 0.0), 0);
+    EXPECT_NEAR(species(S_ + 3), 1.999998, 1e-12);
+    EXPECT_NEAR(species(2 * S_ + 6), 0.000002, 1e-12);
+  }
+}
+
 TEST_F(Nonaqu, SolidsOnlyFeedPassesThroughInModeOneAndIsHandedBackInModeSix) {
   CSOL2F.AMWIN(3) = 0.0;  // no molar mass and no solid volume data
   EXPECT_EQ(run(1, 25.0, 1.0, {0.0, 0.0, 2.0}, 0.0), 0);

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "data/records.hpp"
+#include "engine/engine.hpp"
 #include "gibbsmin/gibbsmin.hpp"
+#include "gibbsmin/shipped_point.hpp"
 #include "modelfile/fixture.hpp"
 #include "services/names.hpp"
 #include "solver/layout_fixture.hpp"
@@ -110,6 +112,26 @@ TEST_F(PhaseRule, OneComponentWithTwoSolidsFailsThePhaseRuleAndWritesNothing) {
     EXPECT_TRUE(error);
   }
   elec::SET_FILEFCALL(nullptr);
+}
+
+// The minimiser's input takes as pure-phase variables only the solids the caller allows: with
+// the first solid flagged out and the second allowed (STRSOL lists the second as the one allowed
+// solid), the second may be a variable and the first is not; the layout's own solid list, whose
+// first entry is the first solid, plays no part.
+TEST_F(PhaseRule, OnlyTheSolidTheCallerAllowsIsAPurePhaseVariable) {
+  const int ice = elec::LOOKUPVNAME("ICEPPT"), ice2 = elec::LOOKUPVNAME("ICEIIPPT");
+  ASSERT_GT(ice, 0);
+  ASSERT_GT(ice2, 0);
+  std::vector<int> flags(static_cast<std::size_t>(CSOL2A.NU), 0);
+  flags[static_cast<std::size_t>(ice - 1)] = 1;
+  std::vector<double> y(static_cast<std::size_t>(CSOL2A.NU) + 5, 0.0);
+  elec::STRSOL(base::ArrayRef<int, 1>(flags.data(), static_cast<long>(flags.size())),
+               base::ArrayRef<double, 1>(y.data(), static_cast<long>(y.size())));
+  ASSERT_EQ(CENGIN.NALSLD, 1);
+  ASSERT_EQ(gmintest::input_from_inflows({{"H2OIN", 55.508}}, 298.15, 1, 1, 1), 0);
+  EXPECT_EQ(GMINAQSP.GVARIX(ice), 0);
+  EXPECT_GT(GMINAQSP.GVARIX(ice2), 0);
+  elec::ALLGMIN(1);
 }
 
 }  // namespace gibbsmin_phase_rule_test

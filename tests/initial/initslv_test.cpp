@@ -896,6 +896,23 @@ TEST_F(Cmplxcolu, ChargedSurfaceGivesPositiveTermOfGouyChapman) {
   EXPECT_GT(g, 0.0);
 }
 
+// The surface takes the roles of the tables that the Coulombic term of the equations gives
+// them: the species' surface value of the model file (the first table) divides, the group
+// representative's mark (the third) selects. A divisor of 2 halves the surface and doubles the
+// charge density; a species without the mark has no surface.
+TEST_F(Cmplxcolu, SurfaceValueDividesAndTheRepresentativeMarkSelects) {
+  auto& c = CSOL109;
+  for (int s : {4, 5}) c.A1(s) = 2.0;
+  double eps = 0.0;
+  elec::H2ODIE(298.15, eps);
+  const double sigma = 96485.0 * 0.001 / (0.003 * 600.0 / 2.0);
+  const double f = 55.508250191225926 / 55.5;
+  const double x = sigma / (7.674e-4 * std::sqrt(eps * 298.15 * 0.1 * f));
+  EXPECT_NEAR(term(), 96485.0 * (298.15 / 5802.6 * std::asinh(x)) / (8.314 * 298.15), 1e-9);
+  for (int s : {4, 5}) c.A3(s) = 0.0;
+  EXPECT_EQ(term(), 0.0);
+}
+
 // The guards: each case used to divide by zero or read outside the site table.
 TEST_F(Cmplxcolu, NoIonsZeroDivisorOrUnknownSiteGiveZeroNeverNaN) {
   {
@@ -906,9 +923,9 @@ TEST_F(Cmplxcolu, NoIonsZeroDivisorOrUnknownSiteGiveZeroNeverNaN) {
   }
   {
     SCOPED_TRACE("divisor 0");
-    CSOL109.SITDIV(4) = CSOL109.SITDIV(5) = 0.0;
+    CSOL109.A1(4) = CSOL109.A1(5) = 0.0;
     EXPECT_EQ(term(), 0.0);
-    CSOL109.SITDIV(4) = CSOL109.SITDIV(5) = 1.0;
+    CSOL109.A1(4) = CSOL109.A1(5) = 1.0;
   }
   {
     SCOPED_TRACE("site code not in the table");

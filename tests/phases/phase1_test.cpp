@@ -146,6 +146,24 @@ TEST_F(Flash, ZeroFeedGivesEmptyPhases) {
   }
 }
 
+// With the vapour switched off the answer is "no vapour" whatever the feed, an empty one too:
+// both phases empty, and only the no-vapour flag set.
+TEST_F(Flash, VapourSwitchedOffFlagsNoVapourForAnEmptyFeed) {
+  species({eos_test::kCO2, eos_test::kHeptane});
+  data::CENGIN.NOVA = 1;
+  const Result r = flash({0.0, 0.0}, 100.0, 20.0, 0);
+  data::CENGIN.NOVA = 0;
+  EXPECT_EQ(r.novap, 1);
+  EXPECT_EQ(r.noliq, 0);
+  EXPECT_EQ(r.noorg, 0);
+  EXPECT_DOUBLE_EQ(r.vap, 0.0);
+  EXPECT_DOUBLE_EQ(r.org, 0.0);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_DOUBLE_EQ(r.y[i], 0.0);
+    EXPECT_DOUBLE_EQ(r.x[i], 0.0);
+  }
+}
+
 // The two flash switches hold their entry values again on return; the trace lines appear at
 // trace level 5.
 TEST_F(Flash, SwitchesRestoredAndTrace) {

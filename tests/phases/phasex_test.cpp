@@ -56,6 +56,17 @@ class Phasex : public phasetest::Fixture {
     elec::PHASEX(mode, nfin);
     return nfin;
   }
+  // The message-file lines of one analysis in MODE at trace level 5 (blank lines left out); its
+  // count of phase changes in NFIN.
+  std::vector<std::string> traced(int mode, int* nfin = nullptr) {
+    lay_out();
+    data::CSERVS.ITRACE = 5;
+    int n = -1;
+    const auto lines = phasetest::message_lines([mode, &n] { elec::PHASEX(mode, n); });
+    if (nfin != nullptr) *nfin = n;
+    data::CSERVS.ITRACE = 0;
+    return lines;
+  }
   int sp_of(const std::string& name) {
     for (int i = 1; i <= CSOL2A.NU; ++i)
       if (CSOL2J.VNAME(i).view().substr(0, name.size()) == name) return i;
@@ -266,6 +277,9 @@ TEST_F(Phasex, CaseThatAllowsNoSolidOnlyReports) {
   EXPECT_NEAR(CENGIN.SCLTND(sp_of("NACLPPT")), std::exp(3.0), 1e-9);
 }
 
+// A proposal that repeats an earlier scheme loses its weakest inclusion. The reports name the
+// earlier scheme it repeated (scheme 1, not the current scheme 2), and at trace level 5 the
+// duplication and the dropped inclusion are traced.
 TEST_F(Phasex, RepeatedSchemeDropsTheWeakestInclusion) {
   const int a = solid("CACLPPT", 0.0, false, -std::log(5.0), 1.0, {20});
   const int b = solid("NACLPPT", 0.0, false, -std::log(3.0), 1.0, {11});
@@ -275,11 +289,22 @@ TEST_F(Phasex, RepeatedSchemeDropsTheWeakestInclusion) {
   CENGIN.NEXHIS(a, 1) = CENGIN.NEXHIS(b, 1) = 1;
   CENGIN.NEXHIS(a, 2) = CENGIN.NEXHIS(b, 2) = 0;
   CENGIN.VELHIS(1) = CENGIN.VELHIS(2) = 0.0;
-  EXPECT_EQ(run(0), 2);
+  int nfin = -1;
+  const auto lines = traced(0, &nfin);
+  EXPECT_EQ(nfin, 2);
   EXPECT_EQ(CSOL3G.NPWOW(a), 1);
   EXPECT_EQ(CSOL3G.NPWOW(b), 0);  // the smaller tendency was dropped
   EXPECT_EQ(CENGIN.IPRECI, 3);
   EXPECT_EQ(CENGIN.NERR, 0);
+  auto find = [&](const std::string& start) {
+    for (const auto& l : lines)
+      if (l.rfind(start, 0) == 0) return l;
+    return std::string();
+  };
+  EXPECT_EQ(find("    DUPLICATION"), "    DUPLICATION FOUND WITH IPRECI=   1");
+  EXPECT_EQ(find("  IMIN=").substr(0, 19), "  IMIN=   2   VMIN=");
+  EXPECT_EQ(find("  *  THE PROPOSED"), "  *  THE PROPOSED SCHEME HAS BEEN TRIED PREVIOUSLY  (ITERATION  1)");
+  EXPECT_EQ(find("      THE FOLLOWING").substr(0, 57), "      THE FOLLOWING SPECIES WILL NOT BE INCLUDED: NACLPPT");
 }
 
 TEST_F(Phasex, ProposalThatCanOnlyRepeatFailsWithMessage23AndChangesNothing) {
@@ -486,13 +511,7 @@ INSTANTIATE_TEST_SUITE_P(SolidFlags, PrintedSum, ::testing::Values(0, -1));
 TEST_F(Phasex, HandSetProposalIsTracedAtTraceLevelFive) {
   const int in = solid("NACLPPT", 0.0, false, -2.0);
   const int out = solid("KCLPPT", -0.5, true, 1.0);
-  lay_out();
-  data::CSERVS.ITRACE = 5;
-  const auto lines = phasetest::message_lines([] {
-    int nfin = 0;
-    elec::PHASEX(0, nfin);
-  });
-  data::CSERVS.ITRACE = 0;
+  const auto lines = traced(0);
   auto find = [&](const std::string& start) {
     for (std::size_t i = 0; i < lines.size(); ++i)
       if (lines[i].rfind(start, 0) == 0) return i;

@@ -13,6 +13,7 @@ namespace {
 
 using namespace data;
 using subltest::Ammonium;
+using subltest::Model;
 
 TEST_F(Ammonium, FedSaltGivesOneReactionWithTheSolidScaledToOne) {
   vaptest::MessageLines out;
@@ -85,6 +86,7 @@ TEST_F(Ammonium, SolidAdmission) {
       {"selected", 0.0, 0.0, 298.15, 1, 1, "NH4CLPPT", true},
       {"another selected", 0.0, 0.0, 298.15, 1, 1, "NACLPPT", false},
   };
+  CSOL2G.SLDSPN(1) = solid_;  // the solid's column of the solid tables, as the model reader numbers them
   for (const Case& c : cases) {
     CSOL2G.SLDSUB(1, 1) = c.tmin;
     CSOL2G.SLDSUB(2, 1) = c.tmax;
@@ -96,6 +98,36 @@ TEST_F(Ammonium, SolidAdmission) {
     EXPECT_TRUE(in_set(nh3_) && in_set(hcl_)) << c.what;
     EXPECT_EQ(CENGIN.NSUBRX, c.admitted ? 1 : 0) << c.what;
   }
+}
+
+// A solid is judged by its own column of the solid tables, which number every solid-type
+// species: a solid-solution member (600-700 K) ahead of ammonium chloride (no range) holds
+// column 1, and ammonium chloride, in column 2, joins at 298.15 K.
+TEST_F(Model, SolidJudgedByItsOwnColumnAfterASolidSolutionMember) {
+  using subltest::kCl;
+  using subltest::kH;
+  using subltest::kN;
+  using subltest::kO;
+  add("H2O", {{kH, 2}, {kO, 1}});
+  add("NH3VAP", {{kN, 1}, {kH, 3}});
+  add("HCLVAP", {{kH, 1}, {kCl, 1}});
+  const int member = add("NH4CLSOL", {{kN, 1}, {kH, 4}, {kCl, 1}});
+  CSOL2E.ISOL(member) = 6;
+  const int solid = add("NH4CLPPT", {{kN, 1}, {kH, 4}, {kCl, 1}});
+  CSOL2A.NP = 2;
+  input("NH3IN", {{kN, 1}, {kH, 3}});
+  input("HCLIN", {{kH, 1}, {kCl, 1}});
+  input("NH4CLIN", {{kN, 1}, {kH, 4}, {kCl, 1}});
+  // The model reader's numbering: one column per solid-type species, in species order.
+  CSOL2G.SLDSPN(1) = member;
+  CSOL2G.SLDSPN(2) = solid;
+  CSOL2G.SLDSUB(1, 1) = 600.0;
+  CSOL2G.SLDSUB(2, 1) = 700.0;
+  CSOL2G.SLDSUB(1, 2) = 0.0;
+  CSOL2G.SLDSUB(2, 2) = 0.0;
+  build({0.0, 0.0, 1.0}, 298.15);
+  EXPECT_TRUE(in_set(solid));
+  EXPECT_EQ(CENGIN.NSUBRX, 1);
 }
 
 TEST_F(Ammonium, IceNeverJoins) {

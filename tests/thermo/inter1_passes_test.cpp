@@ -218,8 +218,9 @@ TEST_F(Inter1Passes, MixedSolventPairTables) {
   auto& c = data::CSOL126;
   auto& d = data::CMSE02;
   std::vector<base::Array<double, 2>*> tables = {&c.UQPAR01, &c.UQPAR03, &c.UQPAR04, &c.UQPAR05, &c.UQPAR06,
-                                                 &c.UQPAR07, &c.UQPAR08, &c.UQPAR10, &c.MIDPAR01, &c.MIDPAR04,
-                                                 &c.MIDPAR08, &c.MIDPAR09, &c.MIDPAR10, &c.MIDPAR11, &c.MIDPAR16,
+                                                 &c.UQPAR07, &c.UQPAR08, &c.UQPAR10, &c.MIDPAR01, &c.MIDPAR03,
+                                                 &c.MIDPAR04, &c.MIDPAR05, &c.MIDPAR06, &c.MIDPAR08, &c.MIDPAR09,
+                                                 &c.MIDPAR10, &c.MIDPAR11, &c.MIDPAR16,
                                                  &c.MIDPAR17, &c.MIDPAR22, &c.MIDPAR26, &d.SRPAR1, &d.SRPAR3,
                                                  &d.MRPAR01, &d.MRPAR10, &d.MRPAR11, &d.MRPAR15, &d.MRPAR16,
                                                  &d.MRPAR35, &d.MRPAR36, &d.MRPAR45};
@@ -233,8 +234,10 @@ TEST_F(Inter1Passes, MixedSolventPairTables) {
       {100, &c.UQPAR01, true, false},  {101, &c.UQPAR01, false, false}, {104, &c.UQPAR03, true, false},
       {106, &c.UQPAR04, true, false},  {109, &c.UQPAR05, false, false}, {209, &c.UQPAR06, true, false},
       {210, &c.UQPAR06, false, false}, {212, &c.UQPAR07, false, false}, {224, &c.UQPAR08, true, false},
-      {229, &c.UQPAR10, false, false}, {110, &c.MIDPAR01, true, true},  {113, &c.MIDPAR04, true, true},
-      {117, &c.MIDPAR08, true, true},  {118, &c.MIDPAR09, true, true},  {119, &c.MIDPAR10, true, true},
+      {229, &c.UQPAR10, false, false}, {110, &c.MIDPAR01, true, true},  {112, &c.MIDPAR03, true, true},
+      // BMD3, BMD4 are b's T^2 and ln T terms (slots 4, 5); CMD0-CMD4 are c's five (slots 6-10).
+      {118, &c.MIDPAR04, true, true},  {119, &c.MIDPAR05, true, true},  {113, &c.MIDPAR06, true, true},
+      {116, &c.MIDPAR09, true, true},  {117, &c.MIDPAR10, true, true},
       {230, &c.MIDPAR11, true, true},  {235, &c.MIDPAR16, true, true},  {242, &c.MIDPAR17, true, true},
       {247, &c.MIDPAR22, true, true},  {251, &c.MIDPAR26, true, true},  {170, &d.SRPAR1, true, false},
       {175, &d.SRPAR3, false, false},  {176, &d.MRPAR01, true, true},   {185, &d.MRPAR10, true, true},

@@ -624,4 +624,25 @@ TEST_F(MseDensity, PackedAndDensePairParametersAgreeAndStayFinite) {
   EXPECT_NE(got[1][1], 0.0);
 }
 
+// The exponentials of the density pair terms are not capped at exp(300): exp(c17 T) with
+// c17 T = 400 counts whole (5.2e173), and only an exponent that would overflow is clipped.
+TEST_F(MseDensity, PairExponentialsAreNotCappedBelowOverflow) {
+  const double T = 310.0;
+  for (const double exponent : {400.0, 800.0}) {
+    SCOPED_TRACE(exponent);
+    make_density(0);
+    pair45(1, 2, 16, 1.0);
+    pair45(1, 2, 17, exponent / T);
+    V b(9);
+    elec::MSESET();
+    elec::MSEDBP(3, T, 0.5, 0.01, base::ArrayRef<double, 2>(b.data(), 3, 3));
+    const double want = exponent == 400.0 ? 5.221469689764144e173 : 1.0142320547350045e304;  // exp(400), exp(700)
+    EXPECT_NEAR(b[1] / want, 1.0, 1e-12);
+    EXPECT_TRUE(std::isfinite(b[1]));
+    mse_test::drop();
+    data::CMSE01.A1.reset();
+    data::CMSE01.A2.reset();
+  }
+}
+
 }  // namespace
