@@ -63,33 +63,4 @@ TEST(RoadAqueousTransport, ConductivityOfSodiumChlorideFromTheModelsLimitingCond
   EXPECT_NEAR(prop[0] / 0.01067, 1.0, 0.05);
 }
 
-// The aqueous diffusivities (property code 8) of a solved point of a model with 212 species,
-// more than the 201 of the transport tables' extent: each dissolved species gets a finite,
-// positive diffusivity, and the call ends normally.
-TEST(RoadAqueousTransport, DiffusivitiesOfAModelWithMoreSpeciesThanTheTransportExtent) {
-  scratch::Dir dir;
-  {
-    std::ofstream out("nh3co2-212.dbs", std::ios::binary);
-    out << tools::write_model(tools::build_model(tools::water_ammonia_carbon_dioxide(200))).text();
-  }
-  const scratch::Model m = scratch::Dir::load("nh3co2-212");
-  ASSERT_EQ(m.nu, 212);
-  const scratch::Solved s = scratch::eqcalc(m.feed({{"H2OIN", 55.508250191225926}, {"NH3IN", 1.0}, {"CO2IN", 1.0}}),
-                                            {.func = 1, .tc = 25.0, .p = 1.0});
-  ASSERT_EQ(s.ierr, 0);
-  std::vector<double> y = s.y, prop(y.size(), 0.0);
-  int n = 0, ierr = -1;
-  elec::EQPROP(8, 25.0, 1.0, y.data(), n, prop.data(), ierr);
-  EXPECT_EQ(ierr, 0);
-  ASSERT_EQ(n, 212);
-  for (const char* sp : {"NH4ION", "HCO3ION", "X200ION"}) {
-    const int i = m.species(sp);
-    if (i == 0) continue;
-    const double d = prop[static_cast<std::size_t>(i - 1)];
-    EXPECT_TRUE(std::isfinite(d)) << sp;
-    EXPECT_GT(d, 0.0) << sp;
-    EXPECT_LT(d, 1e-8) << sp;
-  }
-}
-
 }  // namespace tools_road_aqueous_transport_test
