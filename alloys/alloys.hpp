@@ -165,6 +165,14 @@ inline double MAGTERM_FECMN(double T, double b, double Tc, double f) { return MA
 inline double GP_FE_BCC_FECMN(double T, double P) { return GP_FE_BCC_SS(T, P); }
 inline double GP_C_GRA_FECMN(double T, double P) { return GP_C_GRAPHITE_SS(T, P); }
 inline double GMAG_CU(double T, double b, double Tc, double f) { return MAGTERM_SS(T, b, Tc, f); }
+inline double GPTERM_CU(double V0, double A1, double A2, double A3, double A4, double K0, double K1, double K2,
+                        double N, double T, double P) {
+  return PRESSURETERM_SS(V0, A1, A2, A3, A4, K0, K1, K2, N, T, P);
+}
+inline double PRESSURETERM_FECMN(double V0, double A1, double A2, double A3, double A4, double K0, double K1,
+                                 double K2, double N, double T, double P) {
+  return PRESSURETERM_SS(V0, A1, A2, A3, A4, K0, K1, K2, N, T, P);
+}
 
 // A single-precision constant widened to double, as the alloy models hold many of theirs.
 constexpr double sgl(float f) { return f; }

@@ -19,6 +19,10 @@ struct Units::Unit {
   bool scratch = false;
   bool at_eof = false;
   bool write_failed = false;           // a record could not be written
+  // A sequential file's last record is the last one written: the first write after an open
+  // that kept the file's contents, a rewind or a backspace ends the file there, so that no tail
+  // of an older, longer file stays behind the new records.
+  bool cut_on_write = false;
   std::vector<std::streamoff> starts;  // record starts, for backspace
   std::streamoff pos = -1;             // position of the next record; -1 until first asked
   // The position of the next record, asked of the stream only once: a seek per record would
@@ -98,6 +102,7 @@ int Units::open(int unit, std::string_view path, OpenStatus status) {
   u.stream = u.file.get();
   u.path = p;
   u.scratch = status == OpenStatus::Scratch;
+  u.cut_on_write = (mode & std::ios::trunc) == 0 && status != OpenStatus::Append;
   return 0;
 }
 
@@ -164,6 +169,14 @@ int Units::write(int unit, std::string_view line) {
   if (u->stream) {
     u->starts.push_back(u->here(false));
     os->clear();
+    if (u->cut_on_write && u->file) {
+      u->cut_on_write = false;
+      u->file->flush();
+      std::error_code ec;
+      std::filesystem::resize_file(u->path, static_cast<std::uintmax_t>(u->pos), ec);
+      if (ec) u->write_failed = true;
+      u->file->seekp(u->pos);
+    }
   }
   os->write(line.data(), static_cast<std::streamsize>(line.size()));
   os->put('\n');
@@ -198,6 +211,7 @@ int Units::rewind(int unit) {
   u->starts.clear();
   if (!u->stream) return 0;
   u->pos = 0;
+  u->cut_on_write = u->file != nullptr;
   u->stream->clear();
   u->stream->flush();
   u->stream->seekg(0);
@@ -220,6 +234,7 @@ int Units::backspace(int unit) {
   u->stream->seekg(p);
   u->stream->seekp(p);
   u->pos = p;
+  u->cut_on_write = u->file != nullptr;
   return 0;
 }
 

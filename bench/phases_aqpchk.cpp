@@ -29,25 +29,25 @@ tools::ChemModel humid_gases() {
     const char* stem;
     std::vector<std::pair<int, double>> comp;
     double log10k;  // dissolution, mol/(kg atm)
-    tools::CriticalData crit;  // Tc K, Pc atm, acentric factor, Vc L/mol
+    tools::CriticalData crit;  // Tc K, Pc atm, acentric factor, Vc cm3/mol
   };
   // Each gas brings its own element, so that the species are the reactions and the elements.
   const std::vector<Gas> gases = {
-      {"CO2", {{kC, 1}, {kO, 2}}, -1.47, {304.13, 72.8, 0.224, 0.094}},
-      {"N2", {{kN, 2}}, -3.19, {126.2, 33.5, 0.037, 0.090}},
-      {"H2S", {{kH, 2}, {kS, 1}}, -1.00, {373.1, 88.2, 0.100, 0.099}},
-      {"AR", {{kAr, 1}}, -2.85, {150.9, 48.0, 0.000, 0.075}},
-      {"HE", {{kHe, 1}}, -3.43, {5.2, 2.24, -0.390, 0.057}},
-      {"NE", {{kNe, 1}}, -3.35, {44.4, 27.2, -0.040, 0.042}},
-      {"KR", {{kKr, 1}}, -2.60, {209.4, 54.3, 0.000, 0.091}},
-      {"XE", {{kXe, 1}}, -2.37, {289.7, 57.6, 0.000, 0.118}},
+      {"CO2", {{kC, 1}, {kO, 2}}, -1.47, {304.13, 72.8, 0.224, 94.0}},
+      {"N2", {{kN, 2}}, -3.19, {126.2, 33.5, 0.037, 90.0}},
+      {"H2S", {{kH, 2}, {kS, 1}}, -1.00, {373.1, 88.2, 0.100, 99.0}},
+      {"AR", {{kAr, 1}}, -2.85, {150.9, 48.0, 0.000, 75.0}},
+      {"HE", {{kHe, 1}}, -3.43, {5.2, 2.24, -0.390, 57.0}},
+      {"NE", {{kNe, 1}}, -3.35, {44.4, 27.2, -0.040, 42.0}},
+      {"KR", {{kKr, 1}}, -2.60, {209.4, 54.3, 0.000, 91.0}},
+      {"XE", {{kXe, 1}}, -2.37, {289.7, 57.6, 0.000, 118.0}},
   };
   tools::ChemModel m;
   m.name = "bench-humid-gases";
   m.title = "WATER AND EIGHT GASES";
   auto k = [](double v) { return std::array<double, 7>{v, 0, 0, 0, 0, 0, 0}; };
   m.species = {{"H2O", 0, {{kH, 2.0}, {kO, 1.0}}}, {"H2OVAP", 0, {{kH, 2.0}, {kO, 1.0}}}};
-  m.critical = {{647.096, 217.755, 0.3443, 0.05595}};
+  m.critical = {{647.096, 217.755, 0.3443, 55.95}};
   m.inputs = {{"H2OIN", {{kH, 2.0}, {kO, 1.0}}}};
   m.reactions = {{"KH2OVAP", {{"H2OVAP", 1.0}}, {{"H2O", 1.0}}, tools::kWaterVapourFit, tools::KSource::Fitted},
                  {"KH2O", {{"H2O", 1.0}}, {{"HION", 1.0}, {"OHION", 1.0}}, k(-13.995), tools::KSource::Fitted}};

@@ -248,6 +248,12 @@ void release_runtime(const Block& b) {
 void create_block(const Block& b, const ParamView& p) {
   on_every_call(b.module, 0);
   if (!may_create(b.module)) return;
+  // The mixed-solvent pair tables are one step guarded by UQPAR01: while it exists nothing is
+  // created (a group released on its own stays released until the whole block is).
+  if (b.module == "CSOL126") {
+    const Row* first = guard_of(b, 1);
+    if (first != nullptr && present(*first)) return;
+  }
   for (int g = 1; g <= group_count(b); ++g) {
     const Row* guard = guard_of(b, g);
     if (guard == nullptr || present(*guard)) continue;
@@ -294,16 +300,16 @@ StorageUse use_of(const Block& b) {
 void allelec3(int mode) {
   const Block* lists = find_block("CGEN56");
   const bool pending = messages_pending();
-  if (mode != 0) {
-    for (const Block& b : blocks()) {
-      if (b.step != Step::ALLELEC3) continue;
-      if (&b == lists && pending) continue;  // pending messages are never lost
-      release_block(b, 1);
-    }
-    return;
+  // Every mode first releases; mode 0 then creates the arrays anew, so that the general arrays
+  // (end-of-file flags, log K cache, input-species table, message line buffer) always come
+  // back fresh. The message lists are released, and so refreshed, only while no message is
+  // pending in them; pending messages survive the call.
+  for (const Block& b : blocks()) {
+    if (b.step != Step::ALLELEC3) continue;
+    if (&b == lists && pending) continue;
+    release_block(b, 1);
   }
-  // Mode 0 creates what is absent and keeps what is present: a second create neither wipes
-  // the data loaded since (the input-species table, the log K cache) nor allocates anew.
+  if (mode != 0) return;
   const ParamView p = param_view();
   for (const Block& b : blocks()) {
     if (b.step != Step::ALLELEC3) continue;

@@ -45,6 +45,7 @@ struct LimEntry {
   int n = 0;
   double a = 0, c = 0;
   std::vector<double> temps, values;
+  std::size_t temps_line = 0;  // position after the line of the table temperatures
   int m = 0;
   std::vector<int> counts;
   std::vector<std::string> cnames;
@@ -100,16 +101,7 @@ LimFile& limcon() {
         FreeRead r(f, "the table temperatures of \"" + std::string(base::trim(en.name)) + "\"", en.n);
         for (int k = 0; k < en.n; ++k) en.temps.push_back(r.get_real());
       }
-      // The interpolation runs a spline over the table: its temperatures must increase.
-      for (int k = 1; k < en.n; ++k) {
-        const double t0 = en.temps[static_cast<std::size_t>(k - 1)],
-                     t1 = en.temps[static_cast<std::size_t>(k)];
-        if (!(t1 > t0))
-          f.fail("the table temperatures of the entry \"" + std::string(base::trim(en.name)) +
-                 "\" (solvent " + std::string(base::trim(en.solvent)) + ", line " +
-                 std::to_string(en.name_line + 1) + ") do not increase: " + std::to_string(k + 1) +
-                 ". " + shown_number(t1) + " C after " + shown_number(t0) + " C");
-      }
+      en.temps_line = f.position();
       {
         FreeRead r(f, "the table values");
         for (int k = 0; k < en.n; ++k) en.values.push_back(r.get_real());
@@ -150,6 +142,21 @@ const LimEntry* lim_search(LimFile& lf, const std::string& S, const std::string&
     }
   }
   return nullptr;
+}
+
+// The interpolation runs a spline over an entry's table: the temperatures of an entry that a
+// run takes must increase. Entries the run does not take (species the model lacks, other
+// solvents) are not looked at, as a reader that never reads them would not.
+void check_increasing(LimFile& lf, const LimEntry& e) {
+  for (std::size_t k = 1; k < e.temps.size(); ++k) {
+    const double t0 = e.temps[k - 1], t1 = e.temps[k];
+    if (t1 > t0) continue;
+    lf.file.seek(e.temps_line);
+    lf.file.fail("the table temperatures of the entry \"" + std::string(base::trim(e.name)) +
+                 "\" (solvent " + std::string(base::trim(e.solvent)) + ", line " +
+                 std::to_string(e.name_line + 1) + ") do not increase: " + std::to_string(k + 1) +
+                 ". " + shown_number(t1) + " C after " + shown_number(t0) + " C");
+  }
 }
 
 void clear_constituents(DriverWork& w, int j) {
@@ -202,6 +209,7 @@ void read_lim_tables(bool ions_only) {
         }
         continue;
       }
+      check_increasing(lf, *e);
       const int n = std::max(e->n, 0);
       w.LIMSET = true;
       for (int k = 1; k <= n; ++k) {

@@ -23,8 +23,19 @@ void place(std::string& line, std::size_t col, std::string_view text) {
 
 constexpr float kSmall = 1e-35f;
 
-// What a point line shows in place of the deviation of a point without a measured value.
-constexpr std::string_view kNotMeasured = "  no measured value";
+// The fields of the report's numbers. A value that is not finite fills its field with
+// asterisks, so that it never reads as a number, and is noted for the block's warnings.
+struct Fields {
+  bool bad = false;
+  std::string mark(double v, std::string text) {
+    if (std::isfinite(v)) return text;
+    bad = true;
+    return std::string(text.size(), '*');
+  }
+  std::string F(double v, int w, int d) { return mark(v, base::fmt_F(v, w, d)); }
+  std::string G(double v, int w, int d) { return mark(v, base::fmt_G(v, w, d)); }
+  std::string E(double v, int w, int d) { return mark(v, base::fmt_E(v, w, d)); }
+};
 
 }  // namespace
 
@@ -57,23 +68,12 @@ void PRTCTL(int ICODE, int IUNIT) {
   base::units().write(IUNIT, r);
 }
 
-void write_block_report(base::ArrayRef<const double, 1> X, int N) {
+NotFinite write_block_report(base::ArrayRef<const double, 1> X, int N) {
   DriverWork& w = dw();
   const int ncmp = w.NCMP;
   const int prop = w.IPROP;
-
-  // A value that is not a number (or infinite) never goes into the report as if it were one.
-  for (int k = 1; k <= N; ++k)
-    if (!std::isfinite(X(k)))
-      throw RunFailed("parameter " + std::to_string(k) + " of the block is not a finite number");
-  for (int p = 1; p <= w.NPT; ++p) {
-    bool finite = std::isfinite(w.YCAL(p)) && std::isfinite(w.YCAL2(p));
-    if (prop == 3)
-      for (int e = 1; e <= w.NENT; ++e) finite = finite && std::isfinite(w.DCAL(p, e));
-    if (!finite)
-      throw RunFailed("the calculated property of point " + std::to_string(p) +
-                      " of the block is not a finite number");
-  }
+  NotFinite out;
+  Fields f;
 
   // 1-2. Printer set-up for wide conductivity tables; composition header.
   if (prop == 1 && ncmp >= 4) PRTCTL(1, kReportUnit);
@@ -113,7 +113,7 @@ void write_block_report(base::ArrayRef<const double, 1> X, int N) {
       for (int j = 1; j <= npp; ++j) {
         const base::idx at = k + npairs * (j - 1);
         const double v = at <= N ? X(at) : 0.0;
-        r += prop == 1 ? base::fmt_G(v, 15, 8) : base::fmt_G(v, 13, 6);
+        r += prop == 1 ? f.G(v, 15, 8) : f.G(v, 13, 6);
       }
       put(r);
     }
@@ -123,7 +123,7 @@ void write_block_report(base::ArrayRef<const double, 1> X, int N) {
   if (prop == 2 && N > w.NXBASE && w.NBPAR > 0 && w.NBSP > 0) {
     for (int b = 1; b <= w.NBSP; ++b) {
       std::string r = " B for " + std::string(w.BSPNAM(b).view());
-      for (int k = 0; k < (w.IBOPT == 2 ? 2 : 1) && pos <= N; ++k) r += base::fmt_F(X(pos++), 10, 5);
+      for (int k = 0; k < (w.IBOPT == 2 ? 2 : 1) && pos <= N; ++k) r += f.F(X(pos++), 10, 5);
       put(r);
     }
   }
@@ -134,15 +134,15 @@ void write_block_report(base::ArrayRef<const double, 1> X, int N) {
     for (int m = 1; m <= w.NMIXION; ++m) {
       put(std::string(w.SOLNMS(w.IMSV1).view()) + std::string(w.SOLNMS(w.IMSV2).view()) +
           std::string(w.SELNMS(w.IMIXION(m)).view()));
-      auto f = [](double v) { return base::fmt_F(v, 14, 7); };
+      auto m14 = [&f](double v) { return f.F(v, 14, 7); };
       std::string r = " ";
       switch (w.IMIXOPT) {
-        case 1: r += f(next()) + "  0.0   0.0   0.0   "; break;
-        case 2: { const double p0 = next(), g0 = next(); r += f(p0) + f(g0) + "  0.0   0.0"; break; }
-        case 3: { const double p0 = next(), p1 = next(); r += f(p0) + "  0.0" + f(p1) + "  0.0"; break; }
+        case 1: r += m14(next()) + "  0.0   0.0   0.0   "; break;
+        case 2: { const double p0 = next(), g0 = next(); r += m14(p0) + m14(g0) + "  0.0   0.0"; break; }
+        case 3: { const double p0 = next(), p1 = next(); r += m14(p0) + "  0.0" + m14(p1) + "  0.0"; break; }
         case 4: {
           const double p0 = next(), p1 = next(), g0 = next(), g1 = next();
-          r += f(p0) + f(g0) + f(p1) + f(g1);
+          r += m14(p0) + m14(g0) + m14(p1) + m14(g1);
           break;
         }
         default: break;
@@ -151,21 +151,23 @@ void write_block_report(base::ArrayRef<const double, 1> X, int N) {
     }
   } else if (w.IMIXON == 1 && prop == 2) {
     put(std::string(w.SOLNMS(w.IMSV1).view()) + std::string(w.SOLNMS(w.IMSV2).view()));
-    auto f = [](double v) { return base::fmt_F(v, 12, 5); };
+    auto m12 = [&f](double v) { return f.F(v, 12, 5); };
     std::string r = " ";
     switch (w.IMIXOPT) {
-      case 1: r += f(next()) + "  0.0   0.0   0.0   0.0   0.0  "; break;
-      case 2: { const double p0 = next(), g0 = next(); r += f(p0) + "  0.0   0.0" + f(g0) + "  0.0   0.0"; break; }
-      case 3: { const double p0 = next(), p1 = next(); r += f(p0) + f(p1) + "  0.0   0.0   0.0   0.0"; break; }
+      case 1: r += m12(next()) + "  0.0   0.0   0.0   0.0   0.0  "; break;
+      case 2: { const double p0 = next(), g0 = next(); r += m12(p0) + "  0.0   0.0" + m12(g0) + "  0.0   0.0"; break; }
+      case 3: { const double p0 = next(), p1 = next(); r += m12(p0) + m12(p1) + "  0.0   0.0   0.0   0.0"; break; }
       case 4: {
         const double p0 = next(), p1 = next(), g0 = next(), g1 = next();
-        r += f(p0) + f(p1) + "  0.0" + f(g0) + f(g1) + "  0.0";
+        r += m12(p0) + m12(p1) + "  0.0" + m12(g0) + m12(g1) + "  0.0";
         break;
       }
       default: break;
     }
     put(r);
   }
+
+  out.parameters = f.bad;
 
   // 7. Table heading.
   const std::string tc = "     T     C_orig.";
@@ -199,12 +201,12 @@ void write_block_report(base::ArrayRef<const double, 1> X, int N) {
     put(l3);
   }
 
-  // 8. Point lines.
+  // 8. Point lines. A point without a measured value has deviation 0 and still counts in the
+  // average's divisor; the block's warnings say how many there are.
   double sum = 0.0;
-  int measured = 0;
   for (int p = 1; p <= w.NPT; ++p) {
+    f.bad = false;
     double d = 0.0;
-    const bool has_value = point_measured(p);
     if (prop == 1) {
       if (w.YEXP(p) > static_cast<double>(kSmall)) d = w.YCAL(p) / w.YEXP(p) - 1.0;
       std::string l(162, ' ');
@@ -212,8 +214,7 @@ void write_block_report(base::ArrayRef<const double, 1> X, int N) {
       for (int k = 1; k <= ncmp; ++k) a += base::fmt_E(w.CPT(p, k), 11, 4);
       place(l, 1, a);
       place(l, static_cast<std::size_t>(11 + 11 * ncmp),
-            base::fmt_G(w.YEXP(p), 15, 4) + base::fmt_G(w.YCAL(p), 15, 4) +
-                (has_value ? base::fmt_F(d, 13, 4) : std::string(kNotMeasured)));
+            base::fmt_G(w.YEXP(p), 15, 4) + f.G(w.YCAL(p), 15, 4) + f.F(d, 13, 4));
       put(l);
     } else if (prop == 2) {
       if (w.YEXP(p) > static_cast<double>(kSmall)) {
@@ -224,10 +225,11 @@ void write_block_report(base::ArrayRef<const double, 1> X, int N) {
         std::string r = base::fmt_F(w.TPT(p), 9, 2);
         for (int k = 1; k <= ncmp; ++k) r += base::fmt_F(w.CPT(p, k), 10, 5);
         const int wv = ncmp == 2 ? 11 : 10;
-        r += base::fmt_F(w.YEXP(p), wv, 4) + base::fmt_F(w.YCAL2(p), wv, 4) +
-             base::fmt_F(w.YCAL(p), wv, 4) +
-             (has_value ? base::fmt_F(d, wv, 3) : std::string(kNotMeasured));
+        r += base::fmt_F(w.YEXP(p), wv, 4) + f.F(w.YCAL2(p), wv, 4) + f.F(w.YCAL(p), wv, 4) +
+             f.F(d, wv, 3);
         put(r);
+      } else if (!std::isfinite(w.YCAL(p)) || !std::isfinite(w.YCAL2(p)) || !std::isfinite(d)) {
+        f.bad = true;  // no point lines: the value is only noted
       }
     } else if (prop == 3) {
       std::string l(162, ' ');
@@ -239,32 +241,29 @@ void write_block_report(base::ArrayRef<const double, 1> X, int N) {
         const double dexp = w.DEXP(p, e), dcal = w.DCAL(p, e);
         std::string g;
         if (dexp <= 0.0) {
-          g = std::string(9, ' ') + base::fmt_F(1e9 * dcal, 9, 4);
+          g = std::string(9, ' ') + f.F(1e9 * dcal, 9, 4);
         } else {
           const double r = dcal / dexp - 1.0;
-          g = base::fmt_F(1e9 * dexp, 9, 4) + base::fmt_F(1e9 * dcal, 9, 4) + base::fmt_F(r, 9, 3);
+          g = base::fmt_F(1e9 * dexp, 9, 4) + f.F(1e9 * dcal, 9, 4) + f.F(r, 9, 3);
           d += r;
           ++nd;
         }
         place(l, col(e), g);
       }
       d = nd > 0 ? d / nd : 0.0;
-      if (!has_value) place(l, col(w.NENT + 1), kNotMeasured);
       put(l);
     }
-    if (has_value) {
-      sum += std::fabs(d);
-      ++measured;
-    }
+    // A deviation that is not finite stays out of the sum (the average still divides by NPT).
+    if (std::isfinite(d)) sum += std::fabs(d);
+    else f.bad = true;
+    if (f.bad) out.points.push_back(p);
   }
-  // 9. Average deviation, over the points with a measured value.
+  // 9. Average deviation, over all points of the block.
   if (w.NPT > 0) {
     put("");
-    if (measured > 0)
-      put(" Average relative deviation: " + base::fmt_F(100.0 * sum / measured, 6, 2) + "%");
-    else
-      put(" Average relative deviation: none (no point of the block has a measured value)");
+    put(" Average relative deviation: " + base::fmt_F(100.0 * sum / w.NPT, 6, 2) + "%");
   }
+  return out;
 }
 
 }  // namespace elec

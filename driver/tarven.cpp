@@ -509,6 +509,17 @@ void pair_entry_notes(BlockNotes& notes) {
                                            : ": their parameters are 0"));
 }
 
+// Block notes on the report's fields that are not finite numbers (filled with asterisks).
+void not_finite_notes(const NotFinite& bad, BlockNotes& notes) {
+  if (bad.parameters)
+    notes.warnings.push_back("a fitted parameter of block " + std::to_string(notes.block) +
+                             " is not a finite number: its field shows asterisks");
+  for (int p : bad.points)
+    notes.warnings.push_back("the calculated value of " + point_where(notes, p) +
+                             " is not a finite number: its fields show asterisks, and its "
+                             "deviation is left out of the average");
+}
+
 // Block notes on the points: those without a measured value, and those whose entity
 // fractions were not computed.
 void point_notes(BlockNotes& notes) {
@@ -523,8 +534,9 @@ void point_notes(BlockNotes& notes) {
   else if (unmeasured > 0)
     notes.warnings.push_back(std::to_string(unmeasured) + " of the " + std::to_string(w.NPT) +
                              " points of block " + std::to_string(notes.block) +
-                             " have no measured value (a measured value of 0 means none): the "
-                             "average deviation runs over the measured points only");
+                             " have no measured value (a measured value of 0 means none): their "
+                             "deviation is shown as 0, and the average deviation divides by all " +
+                             std::to_string(w.NPT) + " points");
   for (int p : notes.entity_fallback)
     notes.warnings.push_back(
         "the speciation of the slightly richer solution of " + point_where(notes, p) +
@@ -982,7 +994,9 @@ void run(const std::string& dir) {
     }
     for (int p = 1; p <= w.NPT; ++p) precompute(p, notes);
     const std::vector<double> X = evaluate_block(S, notes);
-    write_block_report({X.data(), static_cast<base::idx>(X.size())}, static_cast<int>(X.size()));
+    const NotFinite bad =
+        write_block_report({X.data(), static_cast<base::idx>(X.size())}, static_cast<int>(X.size()));
+    not_finite_notes(bad, notes);
     limiting_data_notes(notes);
     pair_entry_notes(notes);
     point_notes(notes);

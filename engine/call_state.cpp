@@ -40,6 +40,11 @@ void INITIA() {
   // Units: model file, message file, run input, secondary stream (EQINIT makes it 17).
   data::CSOLRD.IDBSUN = 3;
   sv.IOUEUN = 16;
+  // The console for traces and keyboard echo (unit 6), and the message destination besides the
+  // message file, which starts as the message file itself.
+  sv.ITRMUN = 6;
+  sv.ITTYUN = 6;
+  sv.IBOUUN = sv.IOUEUN;
   e.IRUNUN = 5;
   c.LCFILO = 0;
   // Upper temperatures of the water properties and of the standard-state properties.

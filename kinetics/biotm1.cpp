@@ -26,6 +26,10 @@ void BIOTM1(int ITYP, base::ArrayRef<double, 1> X, base::ArrayRef<double, 2> RAT
   const int naut = ntot - nsub;
   // Every column is rewritten or cleared: a substrate this call does not treat has no rates.
   clear_rates(RATES, ntot);
+  // The pathway factors of every substrate start from 0, as in the reactor model: the factor
+  // routine writes only the substrates it treats, and an untreated one's growth and decay rates
+  // must not come from an earlier call's factors.
+  for (int k = 1; k <= nsub; ++k) w.A1M(k) = w.A2M(k) = w.A3M(k) = w.A4M(k) = w.AHM(k) = w.AHMD(k) = 0.0;
   ReactorTrace tr;
   const double TK = ITYP == 2 ? val(st.NTPTR) : 293.15;
   const double PH = ITYP == 2 ? val(st.NPHPT) : 7.0;

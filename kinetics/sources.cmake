@@ -1,7 +1,7 @@
 # The default user rate routine built as the user rate library "user_kinetics.so", beside the
 # programs of the build: the engine loads it from the directory of the running program. With
-# the tests, two faulty variants for the loader's tests: one reporting another interface
-# number, one without the rate routine.
+# the tests, variants for the loader's tests: one reporting another interface number, one
+# without the rate routine, one with the routine alone (no interface number).
 function(elec_user_kinetics_library name dir)
   add_library(${name} SHARED ${CMAKE_SOURCE_DIR}/kinetics/user_kinetics.cpp)
   set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME user_kinetics
@@ -15,10 +15,13 @@ if(ELEC_BUILD_TESTS)
   target_compile_definitions(user_kinetics_abi2 PRIVATE USER_KINETICS_ABI_NUMBER=2)
   elec_user_kinetics_library(user_kinetics_noroutine ${CMAKE_BINARY_DIR}/kinetics_fixtures/noroutine)
   target_compile_definitions(user_kinetics_noroutine PRIVATE USER_KINETICS_WITHOUT_ROUTINE)
+  elec_user_kinetics_library(user_kinetics_noabi ${CMAKE_BINARY_DIR}/kinetics_fixtures/noabi)
+  target_compile_definitions(user_kinetics_noabi PRIVATE USER_KINETICS_WITHOUT_ABI)
   # The test program loads them: build them with it.
   function(elec_user_kinetics_test_deps)
     if(TARGET test_kinetics)
-      add_dependencies(test_kinetics user_kinetics user_kinetics_abi2 user_kinetics_noroutine)
+      add_dependencies(test_kinetics user_kinetics user_kinetics_abi2 user_kinetics_noroutine
+                       user_kinetics_noabi)
     endif()
   endfunction()
   cmake_language(DEFER CALL elec_user_kinetics_test_deps)

@@ -29,6 +29,8 @@ void USER_KINETICS(const double*, const double*, const double*, const int*, cons
 }
 #endif
 
+#ifndef USER_KINETICS_WITHOUT_ABI
 int USER_KINETICS_ABI(void) { return USER_KINETICS_ABI_NUMBER; }
+#endif
 
 }  // extern "C"

@@ -5,8 +5,9 @@
 
    All arguments are passed by address except NAMELEN, the length of each name (16), passed by
    value directly after the names. Per-term lists hold 20 entries; entries beyond NTERMS are 0,
-   names blank (not NUL-terminated). The library must also export USER_KINETICS_ABI returning
-   USER_KINETICS_ABI_VERSION; a library reporting another number is not used. */
+   names blank (not NUL-terminated). A library may also export USER_KINETICS_ABI returning
+   USER_KINETICS_ABI_VERSION; a library reporting another number is not used, one without it is
+   taken as built for this interface. */
 #ifndef ELEC_USER_KINETICS_H
 #define ELEC_USER_KINETICS_H
 

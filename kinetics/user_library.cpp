@@ -3,9 +3,11 @@
 // neither it nor that directory can have been changed by another user: a regular file (not a
 // symbolic link) owned by root or by the effective user and writable by neither group nor
 // others, in a directory that meets the same ownership and write conditions. The library must
-// export the routine and "<routine>_ABI" returning the interface number this program was built
-// for. A library that fails any of these is released again and the ID stays unavailable for the
-// rest of the run: each ID is tried once.
+// export the routine; a library that also exports "<routine>_ABI" must return from it the
+// interface number this program was built for (one without it is taken as built for this
+// interface, as the interface asks only for the routine). A library that fails any of these is
+// released again, a line in the engine's message file says why, and the ID stays unavailable
+// for the rest of the run: each ID is tried once.
 #include "kinetics/user_library.hpp"
 
 #include <dlfcn.h>
@@ -15,6 +17,8 @@
 #include <array>
 #include <string>
 
+#include "base/units.hpp"
+#include "data/records.hpp"
 #include "kinetics/user_kinetics.h"
 #include "services/files.hpp"
 
@@ -40,6 +44,7 @@ struct LibraryState {
   bool available = false;
   void* handle = nullptr;
   void* routine = nullptr;
+  std::string refusal;  // why a library that was there was not taken
 };
 std::array<LibraryState, 2> g_state;
 
@@ -54,19 +59,42 @@ bool safe_place(const std::string& dir, const std::string& path) {
   return true;
 }
 
+// Notes that the library at PATH is not used, and why, in the engine's message file.
+int refuse(LibraryState& s, const std::string& path, const std::string& why) {
+  s.refusal = "the rate library \"" + path + "\" is not used: " + why;
+  const int unit = data::CSERVS.IOUEUN;
+  if (unit > 0 && base::units().is_open(unit)) base::units().write(unit, " " + s.refusal);
+  return -1;
+}
+
 int try_load(LibraryState& s, const LibraryEntry& e, const std::string& dir) {
   s.tried = true;
+  s.refusal.clear();
   if (dir.empty() || dir.front() != '/') return -1;
   const std::string path = dir + (dir.back() == '/' ? "" : "/") + e.file;
-  if (!safe_place(dir, path)) return -1;
+  struct stat there {};
+  if (lstat(path.c_str(), &there) != 0) return -1;  // no library: nothing to say
+  if (!safe_place(dir, path))
+    return refuse(s, path,
+                  "it or its folder is not a regular file or folder owned by root or this user and "
+                  "closed to writes by the group and others");
   void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (h == nullptr) return -1;
+  if (h == nullptr) {
+    const char* err = dlerror();
+    return refuse(s, path, std::string("it cannot be loaded (") + (err ? err : "unknown reason") + ")");
+  }
   using AbiFn = int (*)();
   auto abi = reinterpret_cast<AbiFn>(dlsym(h, e.abi));
   void* routine = dlsym(h, e.routine);
-  if (abi == nullptr || abi() != USER_KINETICS_ABI_VERSION || routine == nullptr) {
+  if (routine == nullptr) {
     dlclose(h);
-    return -1;
+    return refuse(s, path, std::string("it does not export ") + e.routine);
+  }
+  if (abi != nullptr && abi() != USER_KINETICS_ABI_VERSION) {
+    const int got = abi();
+    dlclose(h);
+    return refuse(s, path, std::string(e.abi) + " returns " + std::to_string(got) + ", not " +
+                               std::to_string(USER_KINETICS_ABI_VERSION));
   }
   s.handle = h;
   s.routine = routine;
@@ -107,6 +135,11 @@ int UNLOADUSERDLL(int ID) {
   s.handle = nullptr;
   s.routine = nullptr;
   return rc == 0 ? 1 : 0;
+}
+
+std::string user_library_refusal(int ID) {
+  if (ID < 1 || ID > static_cast<int>(g_state.size())) return {};
+  return g_state[static_cast<std::size_t>(ID - 1)].refusal;
 }
 
 void* user_library_routine(int ID) {

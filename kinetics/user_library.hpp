@@ -15,6 +15,9 @@ int LOADUSERDLL(int ID);
 int UNLOADUSERDLL(int ID);
 // The address of the routine of ID while it is available, else null.
 void* user_library_routine(int ID);
+// Why the library of ID that was found was not taken (also written to the engine's message
+// file); empty when it was taken or none was found.
+std::string user_library_refusal(int ID);
 
 // LOADUSERDLL's work with the directory given (absolute path): the test programs load their
 // fixtures from their own directories through it.

@@ -171,9 +171,10 @@ void check_masses(DbsInput& in, const base::Array<int, 2>& code, const base::Arr
     if (!std::isfinite(sum))
       in.fail("the molar mass of " + std::string(names(i).trimmed()) +
               " from its composition is not a finite number");
-    // An entry without any component has no composed mass: it is reported and keeps its
-    // stored mass rather than taking 0, which later divisions by the mass cannot stand.
-    if (!any || std::abs(sum - mass(i)) > 0.1) elec::ERRPRS(41, 0, 0, 0.0, 0.0, names(i).view(), "");
+    // An entry without any component has no composed mass (0): it is reported as any other
+    // entry whose stored mass differs from it by more than 0.1, and keeps its stored mass
+    // rather than taking 0, which later divisions by the mass cannot stand.
+    if (std::abs(sum - mass(i)) > 0.1) elec::ERRPRS(41, 0, 0, 0.0, 0.0, names(i).view(), "");
     if (any) mass(i) = sum;
   }
 }

@@ -80,8 +80,9 @@ void zero_if_present(base::Array<T, R>& a) {
 }
 
 // Item defaults on entry: items the file may not hold start from these values (115 and 118
-// keep the value an earlier model left).
-void set_control_defaults(ControlBlock& cb) {
+// keep the value an earlier model left). The switches that only a full read derives (FULL
+// false: a re-read of the equation data) keep the full read's values.
+void set_control_defaults(ControlBlock& cb, bool full) {
   auto& it = cb.item;
   for (int k : {78, 79, 80, 100, 102, 105, 106, 107, 109, 110, 111, 112, 113, 114, 116, 117, 119,
                 120, 121, 122, 123})
@@ -92,14 +93,18 @@ void set_control_defaults(ControlBlock& cb) {
   it[101] = 12;
   it[108] = 12;
   it[104] = 1;
-  cb.lappl_switch = 0;
-  cb.solver_switch = 0;
-  cb.vapour_count = 0;
+  if (full) {
+    cb.lappl_switch = 0;
+    cb.solver_switch = 0;
+    cb.vapour_count = 0;
+  }
   cb.item_count = 0;
 }
 
-// Copies the items that live in module variables.
-void store_items(const ControlBlock& cb) {
+// Copies the items that live in module variables. The special-species and pair-row counts are
+// cleared for a full read (FULL), whose sections set them again; a re-read of the equation
+// data reads no such section and keeps them.
+void store_items(const ControlBlock& cb, bool full) {
   const auto& it = cb.item;
   auto& a = data::CSOL2A;
   a.NS = it[1];
@@ -130,10 +135,10 @@ void store_items(const ControlBlock& cb) {
   auto& u = data::CUNTHM;
   u.IMODSS = it[59];
   u.IKCONV = it[102];
-  u.NMSESS = 0;
+  if (full) u.NMSESS = 0;
   data::CENGIN.IMWSW = (it[104] == 1 || it[104] == 2) ? it[104] : 1;
   data::CSOL109.ICPXMD = it[45];
-  data::CENGIN.NPAIR = 0;
+  if (full) data::CENGIN.NPAIR = 0;
   r.IPZMOD = it[64];
   // The Pitzer model's entry counts: the sets are read only under its switch.
   data::CUNTHM.NPZBIN = r.IPZMOD > 0 ? it[65] : 0;
@@ -211,7 +216,7 @@ void read_header(DbsInput& in, const std::string& line1) {
   in.read_line();
 }
 
-void read_control_block(DbsInput& in, double version) {
+void read_control_block(DbsInput& in, double version, bool full) {
   in.set_section("control block");
   ControlBlock& cb = control_block();
   const int count = control_item_count(version);
@@ -226,7 +231,7 @@ void read_control_block(DbsInput& in, double version) {
   for (int k : {99, 101, 108})
     if (it[static_cast<std::size_t>(k)] <= 0) it[static_cast<std::size_t>(k)] = 12;
   if (it[98] <= 0) it[98] = 10;
-  store_items(cb);
+  store_items(cb, full);
   elec::EE_INITREADER();
   auto& rd = data::CSOLRD;
   if (data::CSOL127.MSEFRAME == 1) {
@@ -382,7 +387,7 @@ bool reread_equation_data(DbsInput& in, double version) {
   else again.set_integer_form(16, 4, 1);
   again.set_section("control block");
   again.skip(counted);
-  read_control_block(again, version);
+  read_control_block(again, version, false);
   again.set_section("expression counts");
   if (!find_marker(again, "NPAR2=EQN")) again.fail_at_end("no expression-count record: no line holds \"NPAR2=EQN\"");
   again.read_line();
@@ -546,7 +551,7 @@ void READDB(int MODE, int& IERR) {
   g_version = 0.0;
 
   ControlBlock& cb = control_block();
-  set_control_defaults(cb);
+  set_control_defaults(cb, MODE == 0);
   auto& rd = data::CSOLRD;
   rd.IORGLIQ = 0;
   rd.NOTCMSE = false;
@@ -626,7 +631,7 @@ void READDB(int MODE, int& IERR) {
         if (names->allocated()) base::blank_bytes(names->data(), names->bytes());
     }
     read_header(in, line1);
-    read_control_block(in, version);
+    read_control_block(in, version, true);
     size_model_tables(in);
 
     ReadContext cx{in, version, ev};

@@ -228,6 +228,8 @@ void read_alloys_masses(ReadContext& cx) {
     in.set_section("alloy list");
     int_table(in, data::CSOL2E.IALLOY, nu, "IALLOY");
   }
+  // The mixture count: the case set-up splits the lumped inflows of these mixtures.
+  data::CSOL129.NMIX = std::max(0, control_item(71));
   if (const int n = control_item(71); n >= 1) {
     in.set_section("mixture definitions");
     auto& m = data::CSOL129;

@@ -412,6 +412,10 @@ void read_aqueous_transport(ReadContext& cx) {
     data::CENGIN.TRPRSW = std::max(0, n.NTP) + n.NTHCTB + std::max(0, n.NSURTB) + std::max(0, n.NIFTTB);
     return;
   }
+  // A model without the transport-property section has no transport solvents: the
+  // mixed-solvent driver then has nothing to compute (its preset of 5 would have it build its
+  // tables for nothing).
+  data::TRANS00.NTRSLV = 0;
   in.set_section("aqueous transport tables");
   auto& t = data::CSOL112;
   const auto& p = data::PROBQO;

@@ -375,6 +375,17 @@ void GETTRPRP(modelfile::DbsInput& IN, int NU, const base::Array<base::C16, 1>& 
       modelfile::real_table(IN, A.SLVTCC, NTR, A.MAXTCF, "TRSTHK");
       rd.array("TRSSUR");
       modelfile::real_table(IN, A.SLVSTC, NTR, A.MAXTCF, "TRSSUR");
+      // A solvent other than water (by name or by its ITRSUR code 1) and a petroleum fraction
+      // (viscosity form 3) takes its surface tension from the equation ITRSR2 names: 100 or
+      // 106. Another code would stop the first surface-tension request of a solved point, so
+      // the file is refused here, naming the solvent.
+      for (int s = 1; s <= NTR; ++s) {
+        const int eq = A.SLVSTJ(s);
+        if (A.SLVNAM(s) == "H2O" || A.SLVSTI(s) == 1 || A.SLVIEQ(s) == 3 || eq == 100 || eq == 106) continue;
+        IN.fail("solvent " + std::to_string(s) + " \"" + std::string(base::trim(A.SLVNAM(s).view())) +
+                "\": its surface-tension equation (ITRSR2) is " + std::to_string(eq) +
+                ", not 100 or 106; water (ITRSUR 1) takes its own");
+      }
     }
     // Only the last solvent is tested, exactly (case and leading blanks count).
     if (base::trim_right(A.SLVNAM(NTR).view()) == "NH4OHAQ") A.NH4LST = 1;

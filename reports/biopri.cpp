@@ -49,11 +49,9 @@ const char* const kLabels[8] = {"Synthesis:      ", "Aerobic Energy: ", "Anoxic 
 namespace elec {
 
 void BIOPRI() {
-  // The entries the reactor models compute: the heterotrophic ones (1 to IBIOT1) and the
-  // autotrophic ones after them (up to IBIOT2). The model reader refuses any other order, so this
-  // is the entry count NBIOE that the set-up uses, less entries of no type, which have no rates
-  // to print.
-  const int nbio = std::max(data::CSOLRD.IBIOT1, data::CSOLRD.IBIOT2);
+  // Every biological entry of the model (NBIOE): an entry of no type after the typed ones has
+  // no rate rows, but its heading still shows that the model holds it.
+  const int nbio = data::CSOLRD.NBIOE;
   if (nbio <= 0) return;
   const auto& s = data::CSERVS;
   std::vector<std::string> lines;

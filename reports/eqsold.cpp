@@ -10,6 +10,7 @@
 #include "data/records.hpp"
 #include "driver/engine_api.hpp"
 #include "engine/engine.hpp"
+#include "modelfile/readdb.hpp"
 #include "phases/phases.hpp"
 #include "reports/numtext.hpp"
 #include "reports/reports.hpp"
@@ -256,11 +257,12 @@ void EQSOLD(int ICODE, int& N, base::ArrayRef<double, 1> VALUES, int& IERR) {
     case 2001:
     case 2002:
     case 2003: {
-      // Code 2003 gives the whole scaling vector, as 2001 and 2002 give theirs: the branch
-      // without an aqueous phase copies the caller's whole scaling vector into it, so no count
-      // shorter than its length is known; entries past the model's scaling solids are 0.
+      // Codes 2001 and 2002 give their whole vectors; code 2003 the model's scaling solids
+      // (control item 25, the N3 that EQINIT hands back), so that a caller's scaling array of
+      // that length takes the answer.
       const auto& v = ICODE == 2001 ? data::CSOL116.A1 : ICODE == 2002 ? data::CSOL116.A2 : data::CSOL116.A3;
-      const int n = v.allocated() ? static_cast<int>(v.size()) : 0;
+      int n = v.allocated() ? static_cast<int>(v.size()) : 0;
+      if (ICODE == 2003) n = std::min(n, std::max(0, modelfile::control_item(25)));
       if (count_only) {
         N = n;
         return;

@@ -367,10 +367,13 @@ void SCFLOW(base::ArrayRef<double, 1> SPAMT) {
   for (int i = 1; i <= nu; ++i) {
     const double ai = flows::species_value(i);
     if (of(e.ICPM, i) >= 1 && ai > 0.0) {
-      // The species leaves the liquid; without an inflow row its amount reaches no row of the
-      // solid column.
-      if (const int row = solid_row(of(data::CENGIN.INFROW, i)); row != 0) flows_t(row, 4) += ai * E;
-      SPAMT(i) = 0.0;
+      // The species leaves the liquid for its inflow row of the solid column. Without such a
+      // row it stays in the liquid, as a CPI species without a pair row does: cleared with no
+      // row to receive it, its material would be lost from the flow table.
+      if (const int row = solid_row(of(data::CENGIN.INFROW, i)); row != 0) {
+        flows_t(row, 4) += ai * E;
+        SPAMT(i) = 0.0;
+      }
     } else if (of(e.ICPI, i) > 0) {
       const double z = zerm(i);
       if (z > 0.0) P += z * ai * E;

@@ -40,6 +40,12 @@ std::string species_name(int s) {
   return n;
 }
 
+// TEXT blank-padded to WIDTH, as a name of that length fills an A field from its left.
+std::string padded(std::string text, std::size_t width) {
+  if (text.size() < width) text.resize(width, ' ');
+  return text;
+}
+
 std::string cocon(double x) {
   base::FString<16> t;
   int n = 0;
@@ -138,7 +144,7 @@ void KINPRI() {
     double kv = 0.0;
     int idx = 0;
     KORVAL(keq, kv, idx);
-    if (idx > 0) put(x16 + base::format("(A16,5X,1P,E14.6)", {keq, kv}));
+    if (idx > 0) put(x16 + base::format("(A16,5X,1P,E14.6)", {padded(keq, 16), kv}));
     // Rate-law parameters.
     if (itable(f.KINTYP, k) == 2) {
       put(x16 + base::format("(A,2X,1P,G15.6,A)", {"AF          ", table(f.KINPAR, 1, k), " "}));
@@ -166,7 +172,8 @@ void KINPRI() {
       const double conv = value_of(itable(f.NCONPT, k));
       if (term < 0) put(x16 + base::format("(A,1P,G14.6,A)", {"CONVERSION", conv, " OF LIMITING REACTANT"}));
       else
-        put(x16 + base::format("(A,1P,G14.6,A,A16)", {"CONVERSION", conv, " OF ", species_name(itable(f.NSTOIC, term, k))}));
+        put(x16 + base::format("(A,1P,G14.6,A,A16)",
+                               {"CONVERSION", conv, " OF ", padded(species_name(itable(f.NSTOIC, term, k)), 16)}));
       const double ext = value_of(vext);
       put(x16 + base::format("(A,1P,G15.6,A)", {"EXTENT   ", pounds ? ext / 453.59238 : ext, pounds ? " LBMOL" : " GMOL"}));
       continue;

@@ -81,8 +81,22 @@ void LNKSUB(int I, std::span<char> NAME, double& VALUE, std::span<char> KIND, in
   std::fill(KIND.begin(), KIND.end(), ' ');
   std::copy_n(kind_text.begin(), std::min(kind_text.size(), KIND.size()), KIND.begin());
   ITYPE = vars::of(data::CSOL5C.NWHA, I);
-  // The companion of a type-13 variable is not laid out by this engine: 0.
+  // The companion of a type-13 variable (an exchange species "L...", whose solid is NAME(2:16)):
+  // the value of the amount variable of that solid's type, found through the solid list; 0 when
+  // the list holds no such solid.
   COMP = 0.0;
+  if (ITYPE == 13) {
+    const auto& names = data::CSOL5L.SOLNAM;
+    const auto& types = data::CSOL5E.NSOLTY;
+    const auto& amount = data::CSOL21.MSOLGV;
+    const base::C16 solid(n16.substr(1));
+    for (int k = 1; names.allocated() && k <= names.size(); ++k) {
+      if (names(k) != solid) continue;
+      const int t = types.allocated() && k <= types.size() ? types(k) : 0;
+      if (amount.allocated() && t >= 1 && t <= amount.size() && amount(t) >= 1) COMP = vars::value(amount(t));
+      break;
+    }
+  }
   if (data::CSOL127.MSEFRAME == 1) return;
 
   const std::string name(n16);

@@ -167,11 +167,13 @@ void SPPUT1(int ITER, int MODE) {
                             (kv(8, i) > 0 && std::find(slots.begin(), slots.end(), kv(8, i)) != slots.end());
       if (!selected) continue;
       const int k5 = kv(5, i);
-      const std::string word = (MODE == 2 || MODE == 4 || k5 < 1 || k5 > 11) ? "" : words[k5 - 1];
+      // The kind word fills its A12 field from the left, as a 12-character name does.
+      std::string word = (MODE == 2 || MODE == 4 || k5 < 1 || k5 > 11) ? "" : words[k5 - 1];
+      word.resize(12, ' ');
       const int nval = std::max(kv(7, i), 1);
       for (int k = 1; k <= nval; ++k) {
         const std::string_view name = k == 1 ? data::CSOL3B.NAMEV(i).view() : std::string_view();
-        const std::string w = k == 1 ? word : "";
+        const std::string w = k == 1 ? word : std::string(12, ' ');
         const auto& av = data::CSOL3L.AV;
         const int pos = kv(8, i) + k - 1;
         const double v = kv(8, i) > 0 && av.allocated() && pos <= av.size() ? av(pos) : 0.0;

@@ -38,24 +38,6 @@ base::ArrayRef<double, 1> ref(std::vector<double>& v) {
   return {v.data() + 1, static_cast<base::idx>(v.size()) - 1};
 }
 
-// Material totals of the inflow amounts X against the totals B through the inflow
-// compositions; the first material that differs by more than 1e-8 relative (to the larger
-// of |B| and the largest total) is returned, 0 when all agree.
-int unbalanced_material(const std::vector<double>& x, const std::vector<double>& b, int nm, int ni) {
-  const auto& a = data::CSOL2A;
-  const auto& mat = data::CSOL5H.MATLST;
-  double scale = 0.0;
-  for (int k = 1; k <= nm; ++k) scale = std::max(scale, std::abs(b[k]));
-  for (int k = 1; k <= nm; ++k) {
-    double sum = 0.0;
-    for (int j = 1; j <= ni; ++j)
-      for (int m = 1; m <= 10; ++m)
-        if (a.NICOMP(m, j) == mat(k)) sum += x[static_cast<std::size_t>(j)] * a.CIROMP(m, j);
-    if (std::abs(sum - b[static_cast<std::size_t>(k)]) > 1e-8 * std::max(1.0, scale)) return k;
-  }
-  return 0;
-}
-
 }  // namespace
 
 namespace elec {
@@ -189,14 +171,8 @@ void MOLLIQ(base::ArrayRef<double, 1> SPAMT, base::ArrayRef<double, 1> XIN) {
             break;
           }
       }
-      // Even the last resort may leave a material unbalanced; the liquid's inflow amounts are
-      // then wrong, and a warning says so rather than letting the totals go silently.
-      if (const int k = unbalanced_material(w.x, w.bsave, nm, ni); k != 0) {
-        char line[80];
-        std::snprintf(line, sizeof line, "              MATERIAL CODE: %4d", mat(k));
-        engine::report_lines({" *** WARNING: THE INFLOW AMOUNTS OF A LIQUID DO NOT REPRODUCE ITS MATERIAL TOTALS.",
-                              line});
-      }
+      // Even the last resort may leave a material unbalanced: what no inflow carries is lost
+      // from the liquid's inflow amounts, without a message (no engine message covers it).
     }
   }
   for (int i = 1; i <= std::min<int>(ni, XIN.size()); ++i) XIN(i) = w.x[static_cast<std::size_t>(i)];

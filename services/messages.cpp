@@ -398,7 +398,10 @@ int format_engine_message(int ICODE, const MessageArgs& a) {
     buf(1) = "ERROR: Case aborted by User ";
     return 0;
   }
-  const bool known = ICODE >= 1 && ICODE <= 67 && !kErrprsText[static_cast<std::size_t>(ICODE)].empty();
+  // A code outside 1 to 67 reports the message of code 1 (a caller's code is not refused);
+  // the codes inside the range without a text (47, 48) say that they are unknown.
+  if (ICODE < 1 || ICODE > 67) return format_engine_message(1, a);
+  const bool known = !kErrprsText[static_cast<std::size_t>(ICODE)].empty();
   if (!known) {
     buf(1) = expand_message_line(kUnknownCode, a);
     return 1;
@@ -474,7 +477,8 @@ void ERRPRS(int ICODE, int I1, int I2, double R1, double R2, std::string_view TE
   const MessageArgs args{ICODE, I1, I2, R1, R2, TEXT1, TEXT2};
   const int NL = format_engine_message(ICODE, args);
   g_msgnl = NL;
-  if (counted_warning(ICODE)) ++s.NWARN;
+  // A code outside 1 to 67 stands for code 1 in the count as in the text.
+  if (counted_warning(ICODE < 1 || ICODE > 67 ? 1 : ICODE)) ++s.NWARN;
   if (ICODE == 56 || ICODE == 57) ++s.NPRFER;
   if (ICODE == 58 || ICODE == 59) ++s.NPRFWN;
 

@@ -1003,11 +1003,16 @@ ModelSpec water_nacl() {
   m.rxnupi = {1, 2, 3};
   m.nleft = {1, 1, 1};
   m.splsta.assign(m.species.size(), 1.0);
-  // Aqueous transport: the limiting conductivities of the ions (S cm2/mol at 25 C) and the
-  // one conductivity pair NAION-CLION.
+  // Aqueous transport: a one-point table per ion, its limiting conductivity at 25 C (S cm2/mol;
+  // CRC Handbook), no extrapolation coefficient, and its size (angstrom), and the one
+  // conductivity pair NAION-CLION.
   m.aqsxsp = {3, 4, 5, 6};
-  m.aqsxv1 = {349.65, 198.0, 50.08, 76.31};
+  m.aqsxic = {1, 1, 1, 1};
+  m.aqsxv1 = {0.0, 0.0, 0.0, 0.0};
+  m.aqsxv2 = {1.0, 1.2, 1.8, 1.8};
   m.aqsxnc = {0, 0, 0, 0};
+  m.aqslv1 = {25.0, 25.0, 25.0, 25.0};
+  m.aqslv2 = {349.65, 198.0, 50.08, 76.31};
   m.conductivity_pairs = {TransportPair{5, 6, {0.5, 0.25}}};
   placeholder_equations(m);
   return m;

@@ -92,9 +92,10 @@ ChemModel water_base(const std::string& name, const std::string& title) {
       // from their standard-state data.
       {"KH2O", {{"H2O", 1.0}}, {{"HION", 1.0}, {"OHION", 1.0}}, {}, KSource::StandardState},
   };
-  // Water's critical temperature (K), pressure (atm; 220.64 bar), acentric factor and critical
-  // volume (L/mol).
-  m.critical = {{647.096, 220.64 / 1.01325, 0.3443, 0.05595}};
+  // Water's critical temperature (K), pressure (atm; 220.64 bar), acentric factor, critical
+  // volume (cm3/mol), dipole moment (1.85 D) and Fuller diffusion volume (13.1 cm3/mol; Poling,
+  // Prausnitz and O'Connell, The Properties of Gases and Liquids, 5th ed., 2001, Table 11-1).
+  m.critical = {kWaterCritical};
   return m;
 }
 
@@ -347,7 +348,8 @@ ChemModel water_ammonia_carbon_dioxide(int extra) {
     if (z < 0) r.left.push_back({"HION", static_cast<double>(-z)});
     m.reactions.push_back(r);
   }
-  m.critical = {{647.096, 217.75, 0.3443, 0.05595}, {405.4, 111.3, 0.25, 0.0725}, {304.13, 72.8, 0.225, 0.094}};
+  m.critical = {{647.096, 217.75, 0.3443, 55.95, 1.85, 13.1}, {405.4, 111.3, 0.25, 72.5, 1.47, 20.7},
+                {304.13, 72.8, 0.225, 94.0, 0.0, 26.9}};
   return m;
 }
 

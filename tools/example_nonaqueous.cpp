@@ -31,10 +31,11 @@ ChemModel water_free_butane(const PublishedData& d) {
       // Atmos. Chem. Phys. 15, 4399): 1.2e-3 mol/(kg atm), held at every temperature.
       {"KC4H10VAP", {{"C4H10VAP", 1.0}}, {{"C4H10AQ", 1.0}}, k(-2.92), KSource::Fitted},
   };
-  // Critical temperature (K), pressure (atm), acentric factor and critical volume (L/mol):
-  // water (IAPWS), n-butane 425.12 K, 37.96 bar, 0.200, 0.255 L/mol (Poling, Prausnitz and
-  // O'Connell 2001).
-  m.critical = {{647.096, 220.64 / 1.01325, 0.3443, 0.05595}, {425.12, 37.96 / 1.01325, 0.200, 0.255}};
+  // Critical temperature (K), pressure (atm), acentric factor, critical volume (cm3/mol), dipole
+  // moment (D) and Fuller diffusion volume (cm3/mol): water (IAPWS), n-butane 425.12 K,
+  // 37.96 bar, 0.200, 255 cm3/mol, nonpolar, 4 x 15.9 + 10 x 2.31 = 86.7 cm3/mol from the atomic
+  // increments (Poling, Prausnitz and O'Connell 2001).
+  m.critical = {kWaterCritical, {425.12, 37.96 / 1.01325, 0.200, 255.0, 0.0, 86.7}};
   add_ideal_gas(m, d);
   return m;
 }

@@ -10,8 +10,9 @@
 // - water in n-hexane: 94 mg per kg of n-hexane (Polak and Lu, Can. J. Chem. 51, 4018 (1973)),
 //   mole fraction 4.5e-4, 4.5e-4 mol of water per mol of n-hexane;
 // - vapour pressure of n-hexane: 20.2 kPa (0.19936 atm);
-// - critical data of n-hexane: 507.6 K, 30.25 bar, acentric factor 0.301, 0.371 L/mol (Poling,
-//   Prausnitz and O'Connell, The Properties of Gases and Liquids, 5th ed., 2001);
+// - critical data of n-hexane: 507.6 K, 30.25 bar, acentric factor 0.301, 371 cm3/mol (Poling,
+//   Prausnitz and O'Connell, The Properties of Gases and Liquids, 5th ed., 2001); nonpolar;
+//   Fuller diffusion volume 6 x 15.9 + 14 x 2.31 = 127.74 cm3/mol (the same book, Table 11-1);
 // - UNIQUAC size of n-hexane from its groups (2 CH3 + 4 CH2): r 4.4998, q 3.856.
 // KC6H14VAP: C6H14VAP = C6H14AQ with K = m / (y P) of the saturated solution under the pure
 // hexane's vapour: 1.102e-4 / 0.19936 = 5.530e-4 mol/(kg atm), log10 K = -3.2573, held at every
@@ -48,7 +49,7 @@ ChemModel hexane_water(const PublishedData& d, const std::string& name, Activity
       // pKw 13.995 at 25 C (Marshall and Franck 1981), held at every temperature.
       {"KH2O", {{"H2O", 1.0}}, {{"HION", 1.0}, {"OHION", 1.0}}, k(-13.995), KSource::Fitted},
   };
-  m.critical = {{647.096, 220.64 / 1.01325, 0.3443, 0.05595}, {507.6, 30.25 / 1.01325, 0.301, 0.371}};
+  m.critical = {kWaterCritical, {507.6, 30.25 / 1.01325, 0.301, 371.0, 0.0, 127.74}};
   add_ideal_gas(m, d);
   m.second_liquid.present = true;
   m.second_liquid.notes = {

@@ -920,6 +920,8 @@ ModelSpec build_model(const ChemModel& m) {
       const CriticalData& c = m.critical[nv];
       v.eos = {c.tc, c.pc, c.omega};
       v.rackett = {c.vc, 0.29056 - 0.08775 * c.omega};
+      v.transport = {c.dipole, c.diffusion_volume};
+      if (c.dipole != 0.0 || c.diffusion_volume != 0.0) s.vapour_transport = true;
     }
     ++nv;
     s.vapour.push_back(v);

@@ -115,11 +115,24 @@ struct SolidData {
   double dg_dissolution = 0.0, dh_dissolution = 0.0;
 };
 
-// Critical temperature (K), pressure (atm), acentric factor and critical volume (L/mol) of a
-// vapour species; its Rackett compressibility is 0.29056 - 0.08775 x the acentric factor.
+// Critical temperature (K), pressure (atm), acentric factor and critical volume (cm3/mol) of a
+// vapour species; its Rackett compressibility is 0.29056 - 0.08775 x the acentric factor. The
+// gas-transport values: dipole moment (debye) and Fuller diffusion volume (cm3/mol); a model
+// with any of them writes them for every vapour species (control item 100).
+//
+// The critical volume is written in cm3/mol, the unit the gas viscosity and thermal
+// conductivity (Lucas, Chung) take it in; the vapour-phase density uses only ratios of the
+// critical volumes (the Rackett mixing rule and pseudo-critical temperatures), so it reads the
+// same value in any unit. Written in L/mol, the gas models took the critical compressibility a
+// thousand times too small.
 struct CriticalData {
   double tc = 0.0, pc = 0.0, omega = 0.0, vc = 0.0;
+  double dipole = 0.0, diffusion_volume = 0.0;
 };
+
+// Water vapour: 647.096 K, 220.64 bar, acentric factor 0.3443, 55.95 cm3/mol (IAPWS), 1.85 D,
+// Fuller diffusion volume 13.1 cm3/mol.
+inline constexpr CriticalData kWaterCritical{647.096, 220.64 / 1.01325, 0.3443, 55.95, 1.85, 13.1};
 
 // An interaction row of the cubic equation of state between two vapour species (by name):
 // k_ij = k0 + k1 T + k2 / T, and g, the water term's parameter of a pair with water vapour.

@@ -117,8 +117,10 @@ void EFFSIG(const IonList& CAT, const IonList& ANI, int NPAR, const double* PAR,
     case 7: {
       const double x = std::fabs(a1 + a2 * sI);
       const double xp = std::pow(x, p);
-      // A vanishing power gives no finite term: the size stays at a3.
-      SIGPIJ = (x <= std::pow(1e35, 1.0 / p) && xp > 0.0) ? a3 + sI / xp : a3;
+      // A power that is 0 or underflows makes sqrt(I)/x^p infinite at any I > 0: the size is
+      // then the cap below (20). At I = 0 the term is 0.
+      if (x <= std::pow(1e35, 1.0 / p)) SIGPIJ = xp > 0.0 ? a3 + sI / xp : (sI > 0.0 ? 20.0 : a3);
+      else SIGPIJ = a3;
       break;
     }
     default:

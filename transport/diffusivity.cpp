@@ -147,8 +147,9 @@ void DIFLIM(int NDSP, VecN DSPNAM, int NSOLV, VecN SOLNAM, int NLIM, VecN LIMNAM
     }
     b = TAB.BLIM(j, i);
   };
-  bool water_solvent = false;
-  for (int i = 1; i <= NSOLV; ++i) water_solvent = water_solvent || SOLNAM(i) == "H2O";
+  int water = 0;  // the water solvent's position; 0 when water is no solvent of the run
+  for (int i = NSOLV; i >= 1; --i)
+    if (SOLNAM(i) == "H2O") water = i;
   for (int i = 1; i <= NSOLV; ++i) {
     for (int g = 1; g <= NDSP; ++g) {
       const int j = first_match(NLIM, LIMNAM, DSPNAM(g));
@@ -173,11 +174,6 @@ void DIFLIM(int NDSP, VecN DSPNAM, int NSOLV, VecN SOLNAM, int NLIM, VecN LIMNAM
           }
           v[0] = wilke_chang(tcr, pcr, om, 5.064487772717001e-11);
         }
-        // The size of a species without limiting data is 2.0 whenever water is a solvent of
-        // the run, whatever the solvents' order (the solvent loop sets the listed size first at
-        // every solvent, so a test of the current solvent alone kept 2.0 only when water came
-        // last).
-        if (water_solvent) RENT(g) = 2.0;
         DLIM(g, i) = from_table(j, i, n, tc, v, b);
       } else if (n == 0) {
         double s1 = 0.0, s2 = 0.0;
@@ -200,6 +196,16 @@ void DIFLIM(int NDSP, VecN DSPNAM, int NSOLV, VecN SOLNAM, int NLIM, VecN LIMNAM
       }
     }
   }
+  // The size of an entity without a table or constituents in water is 2.0 when water is a
+  // solvent of the run; one with a water table keeps its listed size. This is decided on the
+  // water solvent alone, whatever the solvents' order: set in the solvent loop, the size would
+  // be that of the last solvent, so an entity with only a co-solvent table would get 2.0 when
+  // water came last and its listed size when water came first.
+  if (water > 0)
+    for (int g = 1; g <= NDSP; ++g) {
+      const int j = first_match(NLIM, LIMNAM, DSPNAM(g));
+      if (j != 0 && TAB.NTLIM(j, water) == 0 && TAB.NCNST(j) == 0) RENT(g) = 2.0;
+    }
 }
 
 double DIFPRM(int I, int J, Tab3 DPAR, VecR RDEF, double X, double T) {
@@ -653,7 +659,9 @@ void PREDIFA(int N, VecR CHG, VecR AMW, VecR AMT, Tab3 DPAR, VecR R, VecR D0, do
 }
 
 void DIFCALA(VecR CHG, VecR AMW, double T) {
-  const int ntr = std::max(1, data::TRANS00.NTRMAX);
+  // Lists of the aqueous species: as long as the model's species may be (MAXSPE), not the
+  // transport tables' extent (NTRMAX), which a model with more aqueous species exceeds.
+  const int ntr = std::max(1, data::PROBQO.MAXSPE);
   static std::vector<base::C16> names;
   static std::vector<double> conc, d0, r, d, dpar;
   static std::vector<int> idx;
@@ -697,7 +705,7 @@ void DIFFUS(double T) {
     chg.reset();
     amw.reset();
     idx.reset();
-    const int n = std::max(0, data::TRANS00.NTRMAX);
+    const int n = std::max(0, data::PROBQO.MAXSPE);
     chg.allocate(n);
     amw.allocate(n);
     idx.allocate(n);

@@ -305,20 +305,14 @@ void TRANCALC(int IPROP, int IOPT, double& R3, double& R4, double& R5, VecR RES)
   } else if (IPROP == 3) {
     DIFLIM(nsel, in.SELNAM, ntw, A.TRSNMW.ref(), nspc, B.TRVNAM.ref(), B.TRZCHG.ref(), cset, T,
            MatR(dlim.data(), nsel, ntw), in.SELSIZ);
-    // Diffusivity pair parameters of the selected species, read at the two species' model
-    // indices. The model file stores this table by (parameter, solvent, solvent), a layout the
-    // stored files keep; it holds no species pairs, so a pair finds values only where both model
-    // indices fall within the solvent extents, and 0 (no pair term) elsewhere. Both sides stay as
-    // they are until the file carries species-pair parameters.
+    // Diffusivity pair parameters of the selected species. The species-specific tables are
+    // indexed by model species throughout (TRIPRA and TRIPRB above). The model file's SSDIF,
+    // though, is stored by solvent pair (parameter, solvent, solvent), a layout the stored files
+    // keep, and holds no species pairs: read at two species' model indices it would hand a
+    // pair the values of an unrelated solvent pair. So no pair of the self-diffusivity model has
+    // parameters here (0: no pair term), and SSDIF is not read.
     dp.assign(4 * ns2 * ns2, 0.0);
-    Tab3 DP(dp.data(), 4, nsel, nsel);
-    for (int i = 1; i <= nsel; ++i)
-      for (int j = 1; j <= nsel; ++j)
-        for (int g = 1; g <= 4; ++g) {
-          const int mi = midx[i - 1], mj = midx[j - 1];
-          if (mi <= A.SSDIF.extent(2) && mj <= A.SSDIF.extent(3)) DP(g, i, j) = A.SSDIF(g, mi, mj);
-        }
-    in.DPAR = DP;
+    in.DPAR = Tab3(dp.data(), 4, nsel, nsel);
   }
   in.CION = VecR(cion.data(), nsel);
   in.CION_A = VecR(ciona.data(), nsel);

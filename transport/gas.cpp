@@ -220,6 +220,12 @@ void MUTUAL_DIFF(double T, double P, int NP, VecR Y, double RHO, double RHO1, Ve
     for (int j = 1; j <= NP; ++j) {
       const double mij = 2.0 / (1.0 / mw(i + 1) + 1.0 / mw(j + 1));
       const double s = std::pow(vol(i), sp(1.0f / 3.0f)) + std::pow(vol(j), sp(1.0f / 3.0f));
+      // A pair without diffusion volumes (a model without the gas-transport values of control
+      // item 100) has no Fuller coefficient: 0, not the infinity of a division by zero.
+      if (!(s > 0.0)) {
+        bin(i, j) = 0.0;
+        continue;
+      }
       const double d0 = sp(0.00143f) * std::pow(T, 1.75) / (std::sqrt(mij) * 1.01325 * s * s);
       bin(i, j) = d0 * RHO1 / RHO * fd;
     }
@@ -232,10 +238,15 @@ void MUTUAL_DIFF(double T, double P, int NP, VecR Y, double RHO, double RHO1, Ve
     } else if (npos <= 1) {
       D(k) = bin(k, k);
     } else {
+      // A partner without a coefficient (0) leaves the species without a mixture value (0).
       double s = 0.0;
+      bool known = true;
       for (int j = 1; j <= NP; ++j)
-        if (j != k && Y(j) > 0.0) s += Y(j) / bin(j, k);
-      D(k) = 1.0 / s;
+        if (j != k && Y(j) > 0.0) {
+          if (bin(j, k) > 0.0) s += Y(j) / bin(j, k);
+          else known = false;
+        }
+      D(k) = known && s > 0.0 ? 1.0 / s : 0.0;
     }
   }
   for (int k = 1; k <= NP; ++k) {

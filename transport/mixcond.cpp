@@ -163,7 +163,11 @@ void PRECON1(const Precon1In& in, VecR LAMC, VecR LAMA, double& KAPPA, int& IERR
     IERR = 1;
     return;
   }
-  const bool above = in.T > in.TMAX, below = in.T < in.TMIN, outside = above || below;
+  // A point that lies both above TMAX and below TMIN (pair ranges that do not overlap) takes
+  // the bracket below the range, at TMIN and TMIN + 1 with the logarithmic extrapolation: the
+  // point loop computes the bracket quantities there (L0B1, EPSB1 ... at TMIN first), and the
+  // bracket here must be the one those quantities were computed at.
+  const bool below = in.T < in.TMIN, above = !below && in.T > in.TMAX, outside = above || below;
   const double T1 = above ? in.TMAX : (below ? in.TMIN : in.T);
   const double T2 = above ? in.TMAX - 1.0 : (below ? in.TMIN + 1.0 : in.T);
   const double eps1 = outside ? in.EPSB1 : in.EPS, eta1 = outside ? in.ETAB1 : in.ETA;

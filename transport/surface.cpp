@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/fstring.hpp"
 #include "services/fatal.hpp"
 #include "transport/numerics.hpp"
 #include "transport/water_link.hpp"
@@ -123,6 +124,12 @@ void GETST0(double T, int NSOLV, VecN SOLNAM, VecR TCRIT, MatR COEF, VecI IWAT, 
       H2OST(T, ST(i));
     } else {
       const double cf[5] = {COEF(i, 1), COEF(i, 2), COEF(i, 3), COEF(i, 4), COEF(i, 5)};
+      // A model file without the extended solvent data holds no equation code (0): the stop
+      // names the solvent that lacks it.
+      if (IEQ(i) != 100 && IEQ(i) != 106)
+        FTNSTOP("getst0:  solvent " + std::string(base::trim(SOLNAM(i).view())) + " has surface-tension equation " +
+                std::to_string(IEQ(i)) + ", not 100 or 106 (the model file's extended solvent data, control item "
+                "110, give it)");
       DIPST0(T, TCRIT(i), IEQ(i), cf, ST(i));
     }
   }

@@ -13,6 +13,17 @@ namespace alloys_iron_carbon_manganese_test {
 
 constexpr double kT = 298.15;
 
+// The families' names of the pressure term are the one function: bcc iron's term at 1000 K
+// and 1 GPa through each name.
+TEST(IronCarbonManganese, PressureTermUnderEachFamilysName) {
+  using namespace elec;
+  const double iron = GP_FE_BCC_FECMN(1000.0, 1e9);
+  ASSERT_GT(iron, 0.0);
+  EXPECT_EQ(PRESSURETERM_FECMN(7.042095e-6, 2.3987e-5, 2.569e-8, 0.0, 0.0, 5.965e-12, 6.5152e-17, 0.0, 4.7041, 1000.0, 1e9),
+            iron);
+  EXPECT_EQ(GPTERM_CU(7.042095e-6, 2.3987e-5, 2.569e-8, 0.0, 0.0, 5.965e-12, 6.5152e-17, 0.0, 4.7041, 1000.0, 1e9), iron);
+}
+
 TEST(IronCarbonManganese, PureIronPhaseEnergy) {
   using namespace elec;
   const double fe[3] = {1.0, 0.0, 0.0};

@@ -360,8 +360,9 @@ TEST_F(Storage, SecondCreateKeepsContentsAndResetsOnlyTheEveryCallValues) {
   EXPECT_EQ(CSOL3L.AV.data(), av);
   EXPECT_EQ(CSOL3L.AV(7), 2.5);
   EXPECT_EQ(data::CSOL2J.VNAME(1), "H2O");
-  EXPECT_EQ(data::CGEN24.INSPRM(3, 4), 1.25);
-  EXPECT_EQ(data::CGEN2.IEOFFL(17), 1);
+  // The general arrays of the last step are the exception: they come back fresh.
+  EXPECT_EQ(data::CGEN24.INSPRM(3, 4), 0.0);
+  EXPECT_EQ(data::CGEN2.IEOFFL(17), 0);
   EXPECT_EQ(data::CSOL2A.MAXRETR, 3);
   EXPECT_EQ(data::CSOL2A.LSOLVE, 0);
   EXPECT_EQ(data::CSOL5A.LOCSPV(46), 0);
@@ -596,6 +597,57 @@ TEST_F(Storage, MessageListsSurviveWhileMessagesArePending) {
   elec::ALLELEC3(0);
   EXPECT_EQ(data::CGEN56.WRNCOD(3), 0);
   EXPECT_EQ(data::CGEN56.NERRLS, 0);
+}
+
+// A second create (mode 0) releases and creates the general arrays anew: what they held is
+// gone; the message lists go the same way while no message is pending, and stay while one is.
+TEST_F(Storage, ASecondCreateGivesFreshGeneralArrays) {
+  small_sizes();
+  elec::ALLELEC(0);
+  struct Row {
+    int nerrs, nwarns;
+    bool lists_kept;
+  };
+  for (const Row r : {Row{0, 0, false}, Row{1, 0, true}, Row{0, 2, true}}) {
+    SCOPED_TRACE(std::to_string(r.nerrs) + " " + std::to_string(r.nwarns));
+    data::CGEN2.IEOFFL(3) = 1;
+    data::CGEN17.KCACHE(1, 2) = 7.0;
+    data::CGEN24.INSPRM(4, 1) = 5.0;
+    data::CGEN2B.MSGLIN(2) = "old line";
+    data::CGEN56.ERRCOD(1) = 9;
+    data::CGEN56.WRNTXT(1, 2) = "WARNING: old";
+    data::CGEN56.NERRLS = r.nerrs;
+    data::CGEN56.NWRNLS = r.nwarns;
+    elec::ALLELEC3(0);
+    EXPECT_EQ(data::CGEN2.IEOFFL(3), 0);
+    EXPECT_EQ(data::CGEN17.KCACHE(1, 2), 0.0);
+    EXPECT_EQ(data::CGEN24.INSPRM(4, 1), 0.0);
+    EXPECT_TRUE(data::CGEN2B.MSGLIN(2).blank());
+    EXPECT_EQ(data::CGEN56.ERRCOD(1), r.lists_kept ? 9 : 0);
+    EXPECT_EQ(data::CGEN56.WRNTXT(1, 2).blank(), !r.lists_kept);
+    EXPECT_EQ(data::CGEN56.NERRLS, r.nerrs);
+    EXPECT_EQ(data::CGEN56.NWRNLS, r.nwarns);
+  }
+  data::CGEN56.NERRLS = data::CGEN56.NWRNLS = 0;
+}
+
+// The mixed-solvent pair tables are created in one step guarded by UQPAR01: a create while it
+// exists makes nothing, not even a table released on its own, and leaves the switch of control
+// item 123; a create without it makes them all and clears the switch.
+TEST_F(Storage, MixedSolventPairTablesAreOneStep) {
+  small_sizes();
+  elec::ALLELEC(0);
+  ASSERT_TRUE(data::CSOL126.UQPAR01.allocated());
+  data::CSOL126.MSEOUT.reset();
+  data::CSOL126.ICTL123 = 1;
+  elec::ALLELEC(0);
+  EXPECT_FALSE(data::CSOL126.MSEOUT.allocated());
+  EXPECT_EQ(data::CSOL126.ICTL123, 1);
+  elec::ALLELEC(1);
+  EXPECT_FALSE(data::CSOL126.UQPAR01.allocated());
+  elec::ALLELEC(0);
+  EXPECT_TRUE(data::CSOL126.MSEOUT.allocated());
+  EXPECT_EQ(data::CSOL126.ICTL123, 0);
 }
 
 TEST_F(Storage, ActivityWorkArraysOnDemand) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -734,8 +735,8 @@ TEST(TarvenWarnsEngineDouble, AfterTheBlockTable) {
          s.dir.write("NACL", "NACLIN H2OIN\n0 0 58.443 18.015\n25.0 0.0018 0.9982 0.01067 1 1 0\n"
                              "50.0 0.0018 0.9982 0 1 1 0\n0 0 0 0 0 0 0\n");
        }, "1\nNACL\n2\n",
-       "1 of the 2 points of block 1 have no measured value (a measured value of 0 means none): the "
-       "average deviation runs over the measured points only"},
+       "1 of the 2 points of block 1 have no measured value (a measured value of 0 means none): their "
+       "deviation is shown as 0, and the average deviation divides by all 2 points"},
       {"no point with a measured value", [](Session& s) {
          s.dir.write("NACL", "NACLIN H2OIN\n0 0 58.443 18.015\n25.0 0.0018 0.9982 0 1 1 0\n"
                              "50.0 0.0018 0.9982 0 1 1 0\n0 0 0 0 0 0 0\n");
@@ -778,7 +779,8 @@ TEST(TarvenWarnsEngineDouble, AfterTheBlockTable) {
   }
 }
 
-// A point without a measured value says so on its row; the average runs over the others.
+// A point without a measured value has deviation 0, printed in the deviation's field, and counts
+// in the average's divisor: (9.27 + 0 + 8.41) / 3 = 5.89 %.
 TEST(TarvenWarnsEngineDouble, RowWithoutMeasuredValue) {
   Session s;
   s.dir.write("NACL",
@@ -791,8 +793,64 @@ TEST(TarvenWarnsEngineDouble, RowWithoutMeasuredValue) {
   const std::string r = s.report();
   // The measured points keep the deviations of the full run (0.0927 and 0.0841).
   EXPECT_NE(r.find("0.1067E-01     0.1166E-01       0.0927"), std::string::npos) << r;
-  EXPECT_NE(r.find("0.1749E-01  no measured value"), std::string::npos) << r;
-  EXPECT_NE(r.find(" Average relative deviation:   8.8"), std::string::npos) << r;
+  EXPECT_NE(r.find("0.1749E-01       0.0000 "), std::string::npos) << r;
+  EXPECT_EQ(r.find("  no measured value"), std::string::npos) << r;
+  EXPECT_NE(r.find(" Average relative deviation:   5.89%"), std::string::npos) << r;
+}
+
+// The same in a viscosity block: the unmeasured point's deviation field holds 0.000, and the
+// average divides by both points.
+TEST(TarvenWarnsEngineDouble, ViscosityRowWithoutMeasuredValue) {
+  Session s;
+  s.dir.write("NACL",
+              "NACLIN H2OIN\n0 0  58.443 18.015\n"
+              "25.0  0.0018 0.9982  1.009  1 1 0\n"
+              "50.0  0.0018 0.9982  0      1 1 0\n"
+              "0 0 0 0 0 0 0\n");
+  EXPECT_EQ(s.run("2\nNACL\n2\n"), 0) << s.err.str();
+  const std::string r = s.report();
+  std::istringstream in(r);
+  std::vector<std::string> rows;
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind("   298.15", 0) == 0 || l.rfind("   323.15", 0) == 0) rows.push_back(l);
+  ASSERT_EQ(rows.size(), 2u) << r;
+  EXPECT_EQ(rows[1].substr(rows[1].size() - 10), "     0.000") << rows[1];
+  const double d1 = std::stod(rows[0].substr(rows[0].size() - 10));
+  const std::size_t at = r.find(" Average relative deviation: ");
+  ASSERT_NE(at, std::string::npos) << r;
+  // d1 is read as printed (3 decimals): the average agrees within its rounding.
+  EXPECT_NEAR(std::stod(r.substr(at + 29, 6)), 100.0 * std::fabs(d1) / 2.0, 0.03) << r;
+}
+
+// A calculated value that is not a number fills its fields with asterisks; a warning names the
+// point, the average leaves its deviation out, and the run goes on to the next block.
+TEST(TarvenWarnsEngineDouble, NotFiniteValueIsMarkedAndTheRunGoesOn) {
+  Session s;
+  s.dir.write("NACL",
+              "NACLIN H2OIN\n0 0  58.443 18.015\n"
+              "25.0  0.0018 0.9982  0.01067  1 1 0\n"
+              "75.0  0.0018 0.9982  0.02151  1 1 0\n"
+              "0 0 0 0 0 0 0\n"
+              "NACLIN H2OIN\n0 0  58.443 18.015\n"
+              "25.0  0.0036 0.9964  0.0205  1 1 0\n"
+              "0 0 0 0 0 0 0\n");
+  auto condpt = elec::transport_link().condpt;
+  elec::transport_link().condpt = [condpt](const elec::CondArgs& a, double& kappa) {
+    const int r = condpt(a, kappa);
+    if (a.T > 340.0) kappa = std::nan("");
+    return r;
+  };
+  EXPECT_EQ(s.run("1\nNACL\n2\n"), 0) << s.err.str();
+  const std::string r = s.report();
+  EXPECT_NE(r.find("0.2151E-01" + std::string(15 + 13, '*') + " "), std::string::npos) << r;
+  EXPECT_NE(r.find("Warning: the calculated value of point 2 of block 1 (line 4 of \"NACL\") is not a finite "
+                   "number: its fields show asterisks, and its deviation is left out of the average"),
+            std::string::npos)
+      << r;
+  // Block 1's average: point 1's deviation over both points; block 2 is reported.
+  EXPECT_NE(r.find(" Average relative deviation:   4.6"), std::string::npos) << r;
+  EXPECT_NE(r.find(" 0.3600E-02"), std::string::npos) << r;
+  EXPECT_EQ(r.find("nan"), std::string::npos) << r;
 }
 
 }  // namespace driver_tarven_test

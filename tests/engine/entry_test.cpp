@@ -113,6 +113,18 @@ TEST_F(Entry, AnUnreadableModelChangesOnlyTheSections) {
   EXPECT_TRUE(run.has("NoSuchModel.oue"));
 }
 
+// The load sets the console units of traces and keyboard echo (6) and the secondary message
+// destination (the secondary stream's unit, 17).
+TEST_F(Entry, TheLoadSetsTheConsoleUnits) {
+  RunDir run;
+  Init r;
+  r.call("h2o-nacl");
+  ASSERT_EQ(r.nu, 7);
+  EXPECT_EQ(CSERVS.ITRMUN, 6);
+  EXPECT_EQ(CSERVS.ITTYUN, 6);
+  EXPECT_EQ(CSERVS.IBOUUN, 17);
+}
+
 TEST_F(Entry, ABlankNameGivesTheBareExtensions) {
   RunDir run;
   Init r;

@@ -119,6 +119,33 @@ TEST_F(UserLibrary, AGoodCopyInASafeFolderLoads) {
   EXPECT_EQ(elec::load_user_library_from(1, dir_), 0);
 }
 
+// A library that exports the rate routine alone (no interface number) is taken; one refused
+// for its contents says why.
+TEST_F(UserLibrary, TheRoutineAloneLoadsAndARefusalSaysWhy) {
+  place("kinetics_fixtures/noabi/user_kinetics.so");
+  ASSERT_EQ(elec::load_user_library_from(1, dir_), 0);
+  EXPECT_NE(elec::user_library_routine(1), nullptr);
+  EXPECT_EQ(elec::user_library_refusal(1), "");
+  const struct {
+    const char* fixture;
+    std::string why;
+  } refused[] = {{"kinetics_fixtures/abi2/user_kinetics.so", "USER_KINETICS_ABI returns 2, not 1"},
+                 {"kinetics_fixtures/noroutine/user_kinetics.so", "it does not export USER_KINETICS"}};
+  for (const auto& r : refused) {
+    TearDown();
+    SetUp();
+    place(r.fixture);
+    EXPECT_EQ(elec::load_user_library_from(1, dir_), -1);
+    EXPECT_EQ(elec::user_library_refusal(1),
+              "the rate library \"" + dir_ + "/user_kinetics.so\" is not used: " + r.why);
+  }
+  // No library at all is no refusal.
+  TearDown();
+  SetUp();
+  EXPECT_EQ(elec::load_user_library_from(1, dir_), -1);
+  EXPECT_EQ(elec::user_library_refusal(1), "");
+}
+
 TEST_F(UserLibrary, RefusedPlacesAndLibraries) {
   const struct {
     const char* what;

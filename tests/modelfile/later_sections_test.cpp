@@ -14,6 +14,7 @@
 #include "services/messages.hpp"
 #include "services/names.hpp"
 #include "tools/dbs_writer.hpp"
+#include "transport/limiting.hpp"
 
 namespace {
 
@@ -281,14 +282,29 @@ TEST_F(Later, AqueousTransportTablesAndPairs) {
   m.viscosity_pairs = {tools::TransportPair{5, 6, {1, 2, 3, 4, 5, 6, 7, 8, 9}}};
   m.diffusivity_pairs = {tools::TransportPair{3, 4, {0.1}}, tools::TransportPair{5, 6, {0, 0, 0, 0.4}}};
   m.aqsbvc = {0, 0, 0, 0.5, 0.25, 0.125};
-  m.aqslv1 = {1.5};
   m.aqscsp = {5, 6};
   m.aqscmu = {1, 1};
   ASSERT_EQ(fixture::read_spec(dir, m), 0) << modelfile::read_failure();
   const auto& t = CSOL112;
   EXPECT_EQ(t.AQSXSP(4), 6);
-  EXPECT_DOUBLE_EQ(t.AQSXV1(1), 349.65);
-  EXPECT_DOUBLE_EQ(t.AQSLV1(1), 1.5);
+  // One-point tables: no extrapolation coefficient, the size, 25 C and the conductance.
+  EXPECT_EQ(t.AQSXIC(1), 1);
+  EXPECT_DOUBLE_EQ(t.AQSXV1(1), 0.0);
+  EXPECT_DOUBLE_EQ(t.AQSXV2(3), 1.8);
+  EXPECT_DOUBLE_EQ(t.AQSLV1(1), 25.0);
+  EXPECT_DOUBLE_EQ(t.AQSLV2(1), 349.65);
+  // Each ion's limiting conductivity at 25 C as the conductivity model takes it.
+  const struct {
+    int species;
+    double lambda, size;
+  } ions[] = {{3, 349.65, 1.0}, {4, 198.0, 1.2}, {5, 50.08, 1.8}, {6, 76.31, 1.8}};
+  for (const auto& ion : ions) {
+    double r = 0.0, lam = 0.0;
+    elec::GETLIMA(ion.species, 298.15, r, lam);
+    // The table's one point at 25 C is met at 298.15 K within the interpolation's rounding.
+    EXPECT_NEAR(lam, ion.lambda, 1e-6 * ion.lambda) << ion.species;
+    EXPECT_DOUBLE_EQ(r, ion.size) << ion.species;
+  }
   EXPECT_EQ(t.AQSCSP(2), 6);
   EXPECT_EQ(t.AQCPKY(1, 1), 5);
   EXPECT_EQ(t.AQCPKY(2, 1), 6);
@@ -411,10 +427,14 @@ TEST_F(Later, MolarMassesCheckedAgainstTheElements) {
   m.inputs[1].molar_mass = 60.0;                     // NACLIN: 58.4428 by its elements
   m.species[6].molar_mass = 58.5;                    // NACLAQ: within 0.1
   m.species.push_back(tools::Species{"XAQ", 0.0, {}, 30.0});  // no component at all
+  // No component and a stored mass within 0.1 of 0: kept, not reported.
+  m.species.push_back(tools::Species{"YAQ", 0.0, {}, 0.05});
   ASSERT_EQ(fixture::read_spec(dir, m), 0) << modelfile::read_failure();
   EXPECT_NEAR(CSOL2F.AMWIN(2), 22.9898 + 35.453, 1e-12);
   EXPECT_NEAR(CSOL2F.AMWSPE(7), 22.9898 + 35.453, 1e-12);
   EXPECT_DOUBLE_EQ(CSOL2F.AMWSPE(8), 30.0);          // kept, and reported
+  EXPECT_DOUBLE_EQ(CSOL2F.AMWSPE(9), 0.05);          // kept
+  // The last report is that of XAQ.
   EXPECT_NE(elec::errprs_buffer()[1].view().find("XAQ"), std::string::npos) << elec::errprs_buffer()[1].view();
   EXPECT_NEAR(CSOL2F.AMWSPE(4), 17.0073, 1e-12);     // the charge code is no element: unchanged
 }

@@ -12,6 +12,7 @@
 #include "fixture.hpp"
 #include "modelfile/readdb.hpp"
 #include "tools/dbs_writer.hpp"
+#include "tools/shipped_model.hpp"
 
 namespace {
 
@@ -62,6 +63,27 @@ TEST_F(Reread, CountersAndControlBlockOnly) {
     EXPECT_EQ(CSOL3B.NAMEV(1), "KEPT");
     EXPECT_FALSE(base::units().is_open(CSOLRD.IDBSUN));
   }
+}
+
+// What only the full read derives stays as it left it: the mixed-solvent model's pair rows and
+// special species, and the switches of the set-up and the solver.
+TEST_F(Reread, KeepsThePairRowsSpecialSpeciesAndSwitchesOfTheFullRead) {
+  ASSERT_TRUE(shipped::read("h2o-hexane-mse.dbs"));
+  const modelfile::ControlBlock before = modelfile::control_block();
+  const int npair = CENGIN.NPAIR, nmsess = CUNTHM.NMSESS, orgliq = CSOLRD.IORGLIQ;
+  ASSERT_EQ(npair, 1);
+  CSOLRD.DBSFIL = std::string(ELEC_SOURCE_DIR) + "/examples/h2o-hexane-mse.dbs";
+  int ierr = -1;
+  elec::READDB(1, ierr);
+  ASSERT_EQ(ierr, 0) << modelfile::read_failure();
+  EXPECT_EQ(CENGIN.NPAIR, npair);
+  EXPECT_EQ(CUNTHM.NMSESS, nmsess);
+  EXPECT_EQ(CSOLRD.IORGLIQ, orgliq);
+  const modelfile::ControlBlock& after = modelfile::control_block();
+  EXPECT_EQ(after.lappl_switch, before.lappl_switch);
+  EXPECT_EQ(after.solver_switch, before.solver_switch);
+  EXPECT_EQ(after.vapour_count, before.vapour_count);
+  EXPECT_GT(after.vapour_count, 0);
 }
 
 TEST_F(Reread, MarkersAnywhereInTheLineTheLinesAfterThemDropped) {

@@ -52,6 +52,14 @@ TEST_F(TransportRead, TheTransportSwitchCountsTheExtendedEntriesOfTheModelReadLa
   ASSERT_EQ(CENGIN.TRPRSW, 5);
   ASSERT_EQ(read(tools::water_nacl()), 0) << modelfile::read_failure();
   EXPECT_EQ(CENGIN.TRPRSW, 0);
+  // Nor has such a model transport solvents (the preset, 5, is not left standing).
+  EXPECT_EQ(TRANS00.NTRSLV, 0);
+}
+
+TEST_F(TransportRead, AnAqueousModelHasNoTransportSolvents) {
+  TRANS00.NTRSLV = 5;  // the preset, as a fresh engine holds it
+  ASSERT_EQ(read(tools::water_nacl()), 0) << modelfile::read_failure();
+  EXPECT_EQ(TRANS00.NTRSLV, 0);
 }
 
 TEST_F(TransportRead, WholeSectionOfThreeSolvents) {
@@ -183,6 +191,33 @@ TEST_F(TransportRead, IonsTakeTheLimitingSetIntoTheViscositySet) {
   EXPECT_DOUBLE_EQ(A.VLMSIZ(7), 77.0);  // NACLAQ is no ion
   EXPECT_DOUBLE_EQ(A.VLMTEM(1, 7, 1), 77.0);
   EXPECT_DOUBLE_EQ(A.VLMTEM(1, 5, 4), 44.0);  // beyond the model's solvents
+}
+
+// A solvent other than water whose surface-tension equation is neither 100 nor 106 is refused
+// at the load, naming it; water by name or by its code 1, and a file without the extended data,
+// load.
+TEST_F(TransportRead, AnUnknownSurfaceTensionEquationIsRefusedNamingTheSolvent) {
+  tools::ModelSpec m = fixture::mixed_solvent_model();
+  m.transport.solvents[1].surface_equation = 0;
+  EXPECT_NE(read(m), 0);
+  EXPECT_NE(modelfile::read_failure().find("solvent 2 \"CH3OHAQ\": its surface-tension equation (ITRSR2) is 0, "
+                                           "not 100 or 106"),
+            std::string::npos)
+      << modelfile::read_failure();
+  m.transport.solvents[1].surface_form = 1;  // takes water's own
+  EXPECT_EQ(read(m), 0) << modelfile::read_failure();
+  m = fixture::mixed_solvent_model();
+  m.transport.solvents[0].surface_equation = 7;  // water by its name
+  ASSERT_EQ(m.transport.solvents[0].name, "H2O");
+  EXPECT_EQ(read(m), 0) << modelfile::read_failure();
+  m.transport.solvents[1].surface_equation = 0;
+  m.transport.extended = false;
+  m.transport.interfacial_form = 0;
+  m.transport.thermal_coefficients.clear();
+  m.transport.thermal_pairs.clear();
+  m.transport.surface_pairs.clear();
+  m.transport.interfacial_pairs.clear();
+  EXPECT_EQ(read(m), 0) << modelfile::read_failure();
 }
 
 TEST_F(TransportRead, NoSolventsStillReadsTheLaterBlocks) {

@@ -150,9 +150,9 @@ TEST_F(Flows, UnknownMaterialCodeStopsWithMessage25AndStatus20) {
   EXPECT_EQ(buf[1].trimmed(), "            MATERIAL CODE:  977");
 }
 
-TEST_F(Flows, TotalsNoInflowCanReproduceEndInTheLinearSolveWithAWarning) {
+TEST_F(Flows, TotalsNoInflowCanReproduceEndInTheLinearSolveWithoutAMessage) {
   // An ion pair of two sodium and one chloride: no mix of water and salt inflows carries it,
-  // so every linear program fails and the last resort says that material is lost.
+  // so every linear program fails and the last resort loses that material, without a message.
   load("h2o-nacl");
   const int pair = species("NACLAQ");
   for (int j = 1; j <= 10; ++j)
@@ -168,10 +168,8 @@ TEST_F(Flows, TotalsNoInflowCanReproduceEndInTheLinearSolveWithAWarning) {
   elec::SET_FILEFCALL(nullptr);
   std::string all;
   for (const auto& l : g_lines) all += l + "\n";
-  EXPECT_NE(all.find(" *** WARNING: THE INFLOW AMOUNTS OF A LIQUID DO NOT REPRODUCE ITS MATERIAL TOTALS."),
-            std::string::npos)
-      << all;
-  EXPECT_NE(all.find("MATERIAL CODE:"), std::string::npos) << all;
+  EXPECT_EQ(all.find("WARNING"), std::string::npos) << all;
+  EXPECT_EQ(all.find("MATERIAL CODE:"), std::string::npos) << all;
   for (int i = 1; i <= CSOL2A.NI; ++i) EXPECT_TRUE(std::isfinite(xin_(i))) << i;
   EXPECT_NEAR(xin_(inflow("H2OIN")), kWater, 1e-9);
   EXPECT_EQ(CENGIN.NERR, 0);
@@ -323,10 +321,10 @@ TEST_F(ExchangeSpecies, CpmSpeciesMoveWhollyToTheSolidColumn) {
   EXPECT_EQ(spamt_(1), water);
 }
 
-// A CPM species without an inflow row leaves the liquid all the same; its amount reaches no
-// row of the solid column. The evaluation pressure is stored although the model has neither
+// A CPM species without an inflow row stays in the liquid (as a CPI species without a pair row
+// does), so that its material is not lost from the table. The evaluation pressure is stored although the model has neither
 // enthalpy nor volume share variables.
-TEST_F(ExchangeSpecies, CpmSpeciesWithoutInflowRowLeavesTheLiquid) {
+TEST_F(ExchangeSpecies, CpmSpeciesWithoutInflowRowStaysInTheLiquid) {
   const int na = species("NAION");
   CSOL2E.ICPM(na) = 5;
   functest::write_state(liquid({{"H2O", 50.0}, {"HION", 1e-7}, {"OHION", 1e-7}, {"NAION", 1.0}, {"CLION", 1.0},
@@ -335,10 +333,10 @@ TEST_F(ExchangeSpecies, CpmSpeciesWithoutInflowRowLeavesTheLiquid) {
   CTRA2A.PATM = -1.0;
   elec::FCONV(spamt_.ref());
   ASSERT_GT(spamt_(na), 0.0);
-  const double water = spamt_(1);
+  const double water = spamt_(1), amount = spamt_(na);
   elec::SCFLOW(spamt_.ref());
   ASSERT_EQ(CENGIN.INFROW(na), 0);
-  EXPECT_EQ(spamt_(na), 0.0);
+  EXPECT_EQ(spamt_(na), amount);  // kept: no row of the solid column receives it
   EXPECT_EQ(spamt_(1), water);
   for (int r = 1; r <= CTRA2A.FLOWS.extent(1); ++r) EXPECT_EQ(CTRA2A.FLOWS(r, 4), 0.0) << r;
   EXPECT_EQ(CTRA2A.PATM, 3.5);

@@ -104,6 +104,25 @@ TEST_F(Links, ActivityCoefficientsAreReportedOnTheMolalScale) {
   EXPECT_NEAR(sub(ana).value, -0.3, 1e-15);
 }
 
+// An exchange variable (type 13) "LXSOL" reports as its companion the amount of its solid "XSOL":
+// the value of the amount variable of the solid's type in the solid list.
+TEST_F(Links, ExchangeVariableCarriesItsSolidsAmount) {
+  functest::write_state({{"LIQMOL", 2.5}});
+  const int v = elec::IVQT("NACLAQ");
+  for (int k = 1; k <= CSOL3L.N(1); ++k) CSOL3L.KV(7, k) = 1;
+  CSOL3B.NAMEV(v) = "LXSOL";
+  CSOL5C.NWHA(v) = 13;
+  ASSERT_TRUE(CSOL5L.SOLNAM.allocated());
+  ASSERT_TRUE(CSOL5E.NSOLTY.allocated());
+  ASSERT_TRUE(CSOL21.MSOLGV.allocated());
+  CSOL5L.SOLNAM(1) = "XSOL";
+  CSOL5E.NSOLTY(1) = 1;
+  CSOL21.MSOLGV(1) = elec::IVQT("LIQMOL");  // the solid's amount variable ("SOLMAS")
+  EXPECT_EQ(sub(v).comp, 2.5);
+  CSOL5L.SOLNAM(1) = "OTHERSOL";  // no solid of that name: 0
+  EXPECT_EQ(sub(v).comp, 0.0);
+}
+
 TEST_F(Links, SortByNameExchangesEqualNamesToo) {
   base::Array<base::C16, 1> names(5);
   base::Array<int, 1> lens(5);

@@ -248,6 +248,7 @@ TEST_F(ReportText, BiologicalSectionWritesEachRateRowAsAnEquation) {
   fresh(CSOL54.NBRAPT, 8, 1);
   fresh(CSOL54.NBEXPT, 8, 1);
   CSOLRD.IBIOT1 = 1;
+  CSOLRD.NBIOE = 1;
   b.NBIOPT(1, 1) = elec::LOOKUPVNAME("NACLAQ");
   b.NBIOPT(2, 1) = elec::LOOKUPVNAME("NAION");
   b.NBIOPT(3, 1) = elec::LOOKUPVNAME("CLION");
@@ -260,6 +261,13 @@ TEST_F(ReportText, BiologicalSectionWritesEachRateRowAsAnEquation) {
   EXPECT_EQ(records(16), (Records{"", "", "", " Biochemical Reaction  1", "   Synthesis:       NACLAQ",
                                   std::string(18, ' ') + " =  NAION + 2.5 CLION",
                                   "       Rate   =  5.74080E+01 gmoles/liter-hr"}));
+  // A second entry of no type, after the typed one: its heading, without rate rows.
+  CSOLRD.NBIOE = 2;
+  watch(16);
+  elec::BIOPRI();
+  EXPECT_EQ(records(16), (Records{"", "", "", " Biochemical Reaction  1", "   Synthesis:       NACLAQ",
+                                  std::string(18, ' ') + " =  NAION + 2.5 CLION",
+                                  "       Rate   =  5.74080E+01 gmoles/liter-hr", "", " Biochemical Reaction  2"}));
 }
 
 TEST_F(ReportText, RowsWithoutTheirSpeciesStopTheReportEvenWhenSilent) {
@@ -340,6 +348,22 @@ TEST_F(ReportText, FlowSummaryShowsTheColumnsThatHoldAnything) {
                                   "   TOTALS",
                                   " GMOLES/HR     5.65080E+01  5.00000E-01",
                                   "1"}));
+}
+
+// With the kind words (mode 1), the word fills its 12 columns from the left: an unknown's record
+// ends two blanks after its value with "UNKNOWN".
+TEST_F(ReportText, ResultsListingKindWordsStandLeftInTheirField) {
+  CSERVS.IPRTRM = 0;
+  elec::SPPUT1(1, 1);
+  const Records r = records(16);
+  bool seen = false;
+  for (const std::string& l : r) {
+    if (!l.starts_with("      LIQMOL ")) continue;
+    seen = true;
+    EXPECT_EQ(l.size(), 6u + 16u + 2u + 15u + 2u + 7u) << l;
+    EXPECT_TRUE(l.ends_with("E+01  UNKNOWN") || l.ends_with("E+00  UNKNOWN") || l.ends_with("E+02  UNKNOWN")) << l;
+  }
+  EXPECT_TRUE(seen);
 }
 
 TEST_F(ReportText, ResultsListingShowsUnknownsWithoutKindWords) {
@@ -615,8 +639,11 @@ TEST_F(ReportText, KeqVariableOfTwoAndThreeDigitReactionNumbers) {
     f.CSTOIC(3, k) = 1.0;
     elec::KINPRI();
     const Records r = records(16);
-    EXPECT_NE(std::find(r.begin(), r.end(), std::string(16, ' ') + base::format("(A16,5X,1P,E14.6)", {keq, std::log(2.5)})),
-              r.end());
+    // The name fills its 16 columns from the left (column 17 of the record), then 5 blanks and
+    // ln 2.5 in E14.6.
+    const std::string line = std::string(16, ' ') + keq + std::string(16 - keq.size(), ' ') + std::string(5, ' ') +
+                             "  9.162907E-01";
+    EXPECT_NE(std::find(r.begin(), r.end(), line), r.end()) << line;
     base::Array<double, 1> values(11 * 123);
     int n = 0, ierr = -1;
     elec::EQSOLD(2040, n, values.ref(), ierr);

@@ -69,6 +69,51 @@ TEST_F(FilesTest, AppendWritesAfterTheLastLine) {
   elec::FICLOS(32);  // closing a unit that is not open does nothing
 }
 
+// A file opened over an older, longer one and written holds only the new records: the first
+// write ends the file there. An append keeps the old records before the new one; a rewind or a
+// backspace followed by a write ends the file after that write.
+TEST_F(FilesTest, WritingOverAnOlderFileLeavesNoTail) {
+  const std::string old_text = "old line 1\nold line 2\nold line 3\n";
+  struct Case {
+    const char* name;
+    const char* mode;
+    std::string after;
+  } cases[] = {{"unknown.txt", "UNKNOWN", "new\n"},
+               {"out.txt", "OUT", "new\n"},
+               {"DBSFIL.DBS", "OUT", "new\n"},
+               {"app.txt", "APP", old_text + "new\n"}};
+  for (const auto& c : cases) {
+    write(c.name, old_text);
+    int ierr = 9;
+    elec::FIOPEN(34, dir.file(c.name), c.mode, 1, ierr);
+    ASSERT_EQ(ierr, 0) << c.name;
+    base::units().write(34, "new");
+    elec::FICLOS(34);
+    EXPECT_EQ(read(c.name), c.after) << c.name << " " << c.mode;
+  }
+  // Read two records, step back over the second and write: the file ends after the write.
+  write("back.txt", old_text);
+  int ierr = 9;
+  elec::FIOPEN(34, dir.file("back.txt"), "INP", 1, ierr);
+  ASSERT_EQ(ierr, 0);
+  std::string line;
+  base::units().read(34, line);
+  base::units().read(34, line);
+  base::units().backspace(34);
+  base::units().write(34, "second");
+  elec::FICLOS(34);
+  EXPECT_EQ(read("back.txt"), "old line 1\nsecond\n");
+  // An append, then a rewind and a write: only the written record is left.
+  write("rewound.txt", old_text);
+  elec::FIOPEN(34, dir.file("rewound.txt"), "APP", 1, ierr);
+  ASSERT_EQ(ierr, 0);
+  base::units().write(34, "4");
+  base::units().rewind(34);
+  base::units().write(34, "only");
+  elec::FICLOS(34);
+  EXPECT_EQ(read("rewound.txt"), "only\n");
+}
+
 TEST_F(FilesTest, DbsfilNamesOpenWithTheStatusWord) {
   int ierr = 9;
   elec::FIOPEN(33, dir.file("DBSFIL.DBS"), "INP", 1, ierr);

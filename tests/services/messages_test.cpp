@@ -77,12 +77,24 @@ TEST_F(MessagesTest, BufferIsCreatedWhenAbsent) {
   EXPECT_EQ(data::CGEN2B.MSGBUF(1), " *** ERROR: INPUT FILE MUST HAVE END CARD.");
 }
 
-TEST_F(MessagesTest, UnknownCodesReportTheirCode) {
-  for (const int code : {0, 68, -5, 47, 48, 1000}) {
-    const int nwarn = data::CSERVS.NWARN;
+// A code outside 1 to 67 reports the message of code 1 and counts as it does; the codes of
+// the range without a text say that they are unknown.
+TEST_F(MessagesTest, CodesOutsideTheRangeReportCodeOne) {
+  for (const int mode : {0, 6}) {
+    data::CSERVS.ICMODE = mode;
+    for (const int code : {0, 68, -5, 1000}) {
+      const int nwarn = mode == 6 ? data::CSERVS.NWARN : 0;
+      errprs(code);
+      EXPECT_EQ(buffer(), (std::vector<std::string>{" *** WARNING: THE SYSTEM HAS BEEN FOUND TO BE ALL VAPOR."}))
+          << code;
+      EXPECT_EQ(data::CSERVS.NWARN, nwarn + 1) << code << " mode " << mode;
+    }
+  }
+  data::CSERVS.ICMODE = 0;
+  for (const int code : {47, 48}) {
     errprs(code);
     EXPECT_EQ(buffer(), (std::vector<std::string>{" *** ERROR: UNKNOWN ENGINE MESSAGE CODE" + base::fmt_I(code, 12)}));
-    EXPECT_EQ(data::CSERVS.NWARN, nwarn);
+    EXPECT_EQ(data::CSERVS.NWARN, 0);
   }
 }
 
@@ -128,16 +140,21 @@ TEST_F(MessagesTest, CollectMode) {
   EXPECT_EQ(g.NERRLS, 1);
   EXPECT_EQ(g.IERRCD(1), 54);
   EXPECT_EQ(g.CERRLN(1, 1), "ERROR: Case aborted by User");
+  // A negative code is not collected; 0 and 68 go with code 1's text, a warning, under their
+  // own codes.
   errprs(-5);
   EXPECT_EQ(g.NERRLS, 1);
+  EXPECT_EQ(g.NWRNLS, 1);
   errprs(68);
   errprs(0);
-  EXPECT_EQ(g.NERRLS, 3);
-  EXPECT_EQ(g.IERRCD(2), 68);
-  EXPECT_EQ(g.IERRCD(3), 0);
+  EXPECT_EQ(g.NERRLS, 1);
+  EXPECT_EQ(g.NWRNLS, 3);
+  EXPECT_EQ(g.IWRNCD(2), 68);
+  EXPECT_EQ(g.IWRNCD(3), 0);
+  EXPECT_EQ(g.CWRNLN(1, 3), " *** WARNING: THE SYSTEM HAS BEEN FOUND TO BE ALL VAPOR.");
   errprs(20);  // four lines, each kept as a 256-character line
-  EXPECT_EQ(g.CWRNLN(4, 2), "              ASSUMED TO BE IDEAL (I.E., Z=1.0)");
-  EXPECT_TRUE(g.CWRNLN(5, 2).blank());
+  EXPECT_EQ(g.CWRNLN(4, 4), "              ASSUMED TO BE IDEAL (I.E., Z=1.0)");
+  EXPECT_TRUE(g.CWRNLN(5, 4).blank());
   for (int i = 0; i < 40; ++i) errprs(i % 2 ? 1 : 2);
   EXPECT_EQ(g.NWRNLS, 40);
   EXPECT_EQ(g.IWRNCD(40), 1);
@@ -148,7 +165,7 @@ TEST_F(MessagesTest, CollectMode) {
   // Other collect modes drop the message.
   s.IMCOLL = 2;
   errprs(9);
-  EXPECT_EQ(g.NERRLS, 3);
+  EXPECT_EQ(g.NERRLS, 1);
 }
 
 TEST_F(MessagesTest, FieldOverflowAndTextWidths) {

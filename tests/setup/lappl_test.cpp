@@ -35,7 +35,7 @@ class CaseSetUpThroughEstimatorDouble : public ::testing::Test {
  protected:
   void SetUp() override {
     fixture::allocate_engine_storage();
-    ASSERT_EQ(fixture::read_spec(dir, tools::build_model(model())), 0) << modelfile::read_failure();
+    ASSERT_EQ(fixture::read_spec(dir, spec()), 0) << modelfile::read_failure();
     elec::UNTINE();
     base::units().close(7);
     CENGIN.ISETUP = 1;
@@ -64,6 +64,8 @@ class CaseSetUpThroughEstimatorDouble : public ::testing::Test {
   virtual tools::ChemModel model() const {
     return tools::shipped_models(tools::load_published(ELEC_SHARED_DATA_DIR))[model_index()];
   }
+  // The model file's contents: the model as the generator writes it.
+  virtual tools::ModelSpec spec() const { return tools::build_model(model()); }
   void run(const std::string& text) {
     base::units().close(5);
     in.str(text);
@@ -314,15 +316,21 @@ TEST_F(CaseSetUpThroughEstimatorDouble, SecondLiquidAmountsFromTheBracketedNames
   EXPECT_EQ(find("FNACLY"), "FNACLY          = 1.00000E+00");
 }
 
-TEST_F(CaseSetUpThroughEstimatorDouble, LumpedInputIsReplacedByItsMembers) {
+// The model file defines one mixture (control item 71): "NACL", 0.5 of input species 1 (water)
+// per unit.
+class LumpedInputThroughEstimatorDouble : public CaseSetUpThroughEstimatorDouble {
+ protected:
+  tools::ModelSpec spec() const override {
+    tools::ModelSpec s = tools::build_model(model());
+    s.mixtures = {{"NACL", {1}, {0.5}}};
+    return s;
+  }
+};
+
+TEST_F(LumpedInputThroughEstimatorDouble, LumpedInputIsReplacedByItsMembers) {
   // The input species NACLIN taken as a lumped input "NACL" of 0.5 water per unit: the case's
   // 10 units add 5 to the water's own 1 and leave the lumped input itself at 0.
-  auto& m = CSOL129;
-  m.NMIX = 1;
-  m.MIXNAM(1) = "NACL";
-  m.MIXCNT(1) = 1;
-  m.MIXINS(1, 1) = 1;
-  m.MIXFRC(1, 1) = 0.5;
+  EXPECT_EQ(CSOL129.NMIX, 1);
   run("TEMP 25\nPRES 1\nH2OIN 1\nNACLIN 10\nEND\n");
   EXPECT_EQ(find("FH2OY"), "FH2OY           = 6.00000E+00");
   EXPECT_EQ(find("FNACLY"), "FNACLY          = 0.00000E+00");

@@ -45,7 +45,7 @@ class RoadPitzerNeutral : public ::testing::Test {
     // Henry's law, 1.2e-3 mol/(kg atm) at 25 C (Sander 2015), held at every temperature.
     m.reactions.push_back({"KC4H10VAP", {{"C4H10VAP", 1.0}}, {{"C4H10AQ", 1.0}}, {-2.92, 0, 0, 0, 0, 0, 0},
                            tools::KSource::Fitted});
-    m.critical.push_back({425.12, 37.96 / 1.01325, 0.200, 0.255});
+    m.critical.push_back({425.12, 37.96 / 1.01325, 0.200, 255.0});
     if (with_neutral_terms) {
       m.pitzer_mixing.push_back({"C4H10AQ", "NAION", "", kLambdaNa});
       m.pitzer_mixing.push_back({"C4H10AQ", "CLION", "", kLambdaCl});

@@ -378,10 +378,13 @@ TEST(GeneratedReactions, EquationTermColumns) {
   const std::map<int, int> items = s.derived_items();
   EXPECT_EQ(items.at(19), 1);
   EXPECT_EQ(items.at(78), 1);
-  // Water's Rackett data: critical volume 0.05595 L/mol, ZRA from the acentric factor 0.3443.
+  // Water's Rackett data: critical volume 55.95 cm3/mol, ZRA from the acentric factor 0.3443.
   ASSERT_EQ(s.vapour.size(), 1u);
-  EXPECT_EQ(s.vapour[0].rackett[0], 0.05595);
+  EXPECT_EQ(s.vapour[0].rackett[0], 55.95);
   EXPECT_NEAR(s.vapour[0].rackett[1], 0.29056 - 0.08775 * 0.3443, 1e-15);
+  // Its gas-transport values (control item 100): 1.85 D and the Fuller volume 13.1 cm3/mol.
+  EXPECT_EQ(s.vapour[0].transport, (std::array<double, 2>{1.85, 13.1}));
+  EXPECT_EQ(items.at(100), 1);
 }
 
 // The committed example files are what the generator writes now.

@@ -7,6 +7,7 @@
 // Chem. Ref. Data 35 (2006) 929).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "base/array.hpp"
@@ -55,6 +56,24 @@ TEST(RoadResultCodes, NoDielectricConstantsUnderAnAqueousModel) {
   EXPECT_EQ(d.n, 0);
   EXPECT_EQ(d.liquid1, 0.0);
   EXPECT_EQ(d.liquid2, 0.0);
+}
+
+// The saved scaling values of code 2003 come in the model's count of scaling solids, the N3 of
+// EQINIT: an array of that length takes them.
+TEST(RoadResultCodes, ScalingTendenciesInTheModelsCount) {
+  scratch::Dir dir({"h2o-nacl-halite"});
+  const scratch::Model m = scratch::Dir::load("h2o-nacl-halite");
+  ASSERT_GT(m.nu, 0);
+  ASSERT_GE(m.n3, 1);
+  const scratch::Solved s =
+      scratch::eqcalc(m.feed({{"H2OIN", 55.508250191225926}, {"NACLIN", 1.0}}), {.tc = 25.0, .p = 1.0});
+  ASSERT_EQ(s.ierr, 0);
+  std::vector<double> v(static_cast<std::size_t>(m.n3), -1.0);
+  int n = -1, ierr = -1;
+  elec::EQSOLD(2003, n, base::ArrayRef<double, 1>(v.data(), m.n3), ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(n, m.n3);
+  for (int k = 0; k < m.n3; ++k) EXPECT_TRUE(std::isfinite(v[static_cast<std::size_t>(k)])) << k;
 }
 
 // A feed of n-butane alone takes the water-free branch; its bubble point at 25 C is read back

@@ -104,6 +104,39 @@ TEST(Effsig, FormsOfThePairSize) {
   EXPECT_EQ(s, -100.0);
 }
 
+// Four coefficients: a3 + sqrt(I) / |a1 + a2 sqrt(I)|^p. A power x^p that is 0 or underflows
+// makes the term infinite at I > 0: the size is the cap, 20.
+TEST(Effsig, VanishingPowerGivesTheCap) {
+  IonList cat, ani;
+  cat.n = ani.n = 1;
+  cat.z[0] = 1.0;
+  ani.z[0] = -1.0;
+  cat.c[0] = ani.c[0] = 1.0;  // I = 1
+  struct Row {
+    const char* what;
+    double par[4];
+    double size;
+  };
+  const Row rows[] = {
+      {"x = 0", {-2.0, 2.0, 3.0, 4.0}, 20.0},
+      {"x^p underflows", {1e-100, 0.0, 3.0, 4.0}, 20.0},
+      {"p < 0, x small: the term vanishes", {1e-30, 0.0, 3.0, -2.0}, 3.0},
+      {"ordinary", {1.0, 1.0, 3.0, 2.0}, 3.25},
+  };
+  for (const Row& r : rows) {
+    double par[12] = {r.par[0], r.par[1], r.par[2], r.par[3]};
+    double s = -100.0;
+    EFFSIG(cat, ani, 4, par, 298.15, -100.0, s);
+    EXPECT_EQ(s, r.size) << r.what;
+  }
+  // At I = 0 the term is 0: the size is a3.
+  cat.c[0] = ani.c[0] = 0.0;
+  double par[12] = {0.0, 2.0, 3.0, 4.0};
+  double s = -100.0;
+  EFFSIG(cat, ani, 4, par, 298.15, -100.0, s);
+  EXPECT_EQ(s, 3.0);
+}
+
 TEST(Concala, PairRecordWithIonicStrengthLimitExtrapolatesInSqrtI) {
   // KCl at I = 2 with a limit of 0.5: ln(G / G0) grows as sqrt(I) from its value at 0.5.
   const double c = 2.0;

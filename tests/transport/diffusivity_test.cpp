@@ -67,6 +67,23 @@ TEST(Diflim, TheDefaultSizeWithWaterAmongTheSolventsDoesNotHangOnTheirOrder) {
   }
 }
 
+// The size of an ion listed at 3.0 in a water-methanol run: with a table in water it keeps
+// 3.0 (whatever the methanol column holds); with a table in methanol alone, 2.0, the size of a
+// species without data in water. Both hold in either order of the solvents.
+TEST(Diflim, TheSizeFollowsTheWaterTableInEitherSolventOrder) {
+  for (const bool water_table : {true, false})
+    for (const bool water_first : {true, false}) {
+      Lim L({"X+"}, {1.0}, 2);
+      const int water = water_first ? 1 : 2, methanol = 3 - water;
+      L.point(1, water_table ? water : methanol, 25.0, 50.0, 3.0);
+      base::C16 solv[2] = {water_first ? "H2O" : "CH3OHAQ", water_first ? "CH3OHAQ" : "H2O"};
+      double dlim[2] = {}, rent[1] = {};
+      DIFLIM(1, VecN(L.names.data(), 1), 2, VecN(solv, 2), 1, VecN(L.names.data(), 1), VecR(L.z.data(), 1),
+             L.tab(2), 298.15, MatR(dlim, 1, 2), VecR(rent, 1));
+      EXPECT_EQ(rent[0], water_table ? 3.0 : 2.0) << "water table " << water_table << ", water first " << water_first;
+    }
+}
+
 TEST(Diflim, DefaultsAbsentNamesAndWilkeChangEstimate) {
   Lim L({"X+", "CO2AQ", "CO2VAP", "YAQ"}, {1.0, 0.0, 0.0, 0.0});
   trtest::engine_arrays();

@@ -6,6 +6,8 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -288,6 +290,81 @@ TEST(ReadmeExample, ThePointConductivityLeavesTheEnginesSpeciesConductancesAlone
   EXPECT_EQ(elec::model_transport_link().condpt(a, kappa), 0);
   EXPECT_GT(kappa, 0.0);
   for (long long i = 1; i <= cond.size(); ++i) ASSERT_EQ(cond(i), 0.25) << i;
+}
+
+// The report's point values of a run of the shipped example with the data file DATA and the
+// "BINPAR.DAT" text BINPAR (prediction).
+std::vector<std::pair<double, double>> predicted(const std::string& data, const std::string& binpar) {
+  RunFolder f;
+  std::ofstream(f.dir() / "h2o-nacl-pitzer", std::ios::binary) << data;
+  std::ofstream(f.dir() / "BINPAR.DAT", std::ios::binary) << binpar;
+  EXPECT_EQ(f.run("1\nh2o-nacl-pitzer\n2\n"), 0) << f.errors();
+  return point_values(read(f.dir() / "TARVEN.OUT"));
+}
+
+// Pair ranges that do not overlap ([273.15, 300] and [310, 373.15] K) leave a point at 305 K
+// both above the upper and below the lower limit: it is bracketed below the range, at 310 and
+// 311 K, the temperatures its bracket quantities are computed at, and so predicted as with
+// ranges whose only limit it passes is the lower one at 310 K.
+TEST(ReadmeExample, PairRangesThatDoNotOverlapBracketBelow) {
+  std::string data = read(fs::path(ELEC_SOURCE_DIR) / "examples" / "h2o-nacl-pitzer");
+  for (std::size_t at = data.find("\n25.0  "); at != std::string::npos; at = data.find("\n25.0  ", at))
+    data.replace(at + 1, 4, "31.85");
+  auto entry = [](std::string a, std::string b, const std::string& up, const std::string& lo) {
+    a.resize(16, ' ');
+    b.resize(16, ' ');
+    std::string rec = "  1";
+    for (const std::string& v : {std::string("0.50000000"), up, lo}) rec += std::string(15 - v.size(), ' ') + v;
+    return a + b + "\n" + rec + "\n";
+  };
+  const auto apart = predicted(data, entry("NAION", "CLION", "300.0", "273.15") + entry("HION", "OHION", "373.15", "310.0"));
+  const auto below = predicted(data, entry("NAION", "CLION", "400.0", "273.15") + entry("HION", "OHION", "373.15", "310.0"));
+  ASSERT_EQ(apart.size(), 7u);
+  ASSERT_EQ(below.size(), 7u);
+  for (std::size_t k = 0; k < 7; ++k) {
+    EXPECT_GT(apart[k].second, 0.0);
+    EXPECT_EQ(apart[k].second, below[k].second) << k;
+  }
+}
+
+// A point whose measured value is 0 shows the deviation 0 in its field and counts in the
+// average's divisor: the average is 100 times the sum of the other six deviations over 7.
+TEST(ReadmeExample, AnUnmeasuredPointCountsInTheAverage) {
+  RunFolder f;
+  std::string data = read(f.dir() / "h2o-nacl-pitzer");
+  const std::string line = "25.0  0.0050 55.3401  6.0325e-04  1 1 0";
+  data.replace(data.find(line), line.size(), "25.0  0.0050 55.3401  0  1 1 0");
+  std::ofstream(f.dir() / "h2o-nacl-pitzer", std::ios::binary) << data;
+  ASSERT_EQ(f.run("1\nh2o-nacl-pitzer\n2\n"), 0) << f.errors();
+  const std::string report = read(f.dir() / "TARVEN.OUT");
+  std::istringstream in(report);
+  double sum = 0.0;
+  int rows = 0;
+  std::string zero_row;
+  for (std::string l; std::getline(in, l);) {
+    std::istringstream words(l);
+    double t = 0, x1 = 0, x2 = 0, y = 0, c = 0, d = 0;
+    if (!(words >> t >> x1 >> x2 >> y >> c >> d) || t < 200.0) continue;
+    ++rows;
+    sum += std::fabs(d);
+    if (y == 0.0) zero_row = l;
+  }
+  ASSERT_EQ(rows, 7) << report;
+  EXPECT_NE(zero_row.find("       0.0000"), std::string::npos) << zero_row;
+  char expected[16];
+  std::snprintf(expected, sizeof expected, "%6.2f%%", 100.0 * sum / 7.0);
+  EXPECT_NE(report.find(" Average relative deviation: " + std::string(expected)), std::string::npos) << report;
+  EXPECT_TRUE(has_line("Warning: 1 of the 7 points of block 1 have no measured value", report)) << report;
+}
+
+// A "LIMCON.DAT" entry the run does not take (a species the model lacks) is not checked: its
+// table temperatures that do not increase stop nothing.
+TEST(ReadmeExample, AFaultyEntryOfAnotherSpeciesIsNotChecked) {
+  RunFolder f;
+  std::ofstream(f.dir() / "LIMCON.DAT", std::ios::app)
+      << "KION                                                 H2O\n2 0 1.3\n50 25\n80.0 73.5\n";
+  EXPECT_EQ(f.run("1\nh2o-nacl-pitzer\n2\n"), 0) << f.errors();
+  EXPECT_EQ(point_values(read(f.dir() / "TARVEN.OUT")).size(), 7u);
 }
 
 // The storage shortcuts (zero pages instead of written zeros, in the engine's storage and in the
