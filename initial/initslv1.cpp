@@ -160,8 +160,11 @@ void INITSLV1(double& TC, double& PATM, base::ArrayRef<double, 1> VALI, int& IER
 
     // The basis: eliminate the least abundant unknowns first; a dependent unknown whose
     // mass-action mole fraction exceeds 1 is forced into the basis (at most 5 times, in the
-    // first ten iterations). The count of basis changes is the solver's own.
-    int nchange = 1;
+    // first ten iterations). The count of basis changes is kept in IVAPSV and left at its last
+    // value: the set-up steps after the estimate read it (LAP23, the trial-precipitate choice,
+    // the retry's clear of the precipitate values) as they do after a retry.
+    int& nchange = g.IVAPSV;
+    nchange = 1;
     forced.assign(1, 0);
     while (true) {
       std::fill(ord.begin(), ord.end(), 0);

@@ -395,18 +395,18 @@ Next Solver::restart() {
     tot_ref += XIN(i) + g.SCALIN * data::CTRA2A.PPTVAL(i);
   }
 
+  const auto& av = data::CSOL3L.AV;
+  auto value = [&](int v) {
+    const auto& kv = data::CSOL3L.KV;
+    if (v < 1 || v > kv.extent(2)) return 0.0;
+    const int at = kv(8, v);
+    return at >= 1 && at <= av.size() ? av(at) : 0.0;
+  };
+  const auto& amv = data::CSOL5D.ISPAMV;
   if (MODE == 1 && g.IKEYMBG >= 1) {
     if (g.IPURE >= 1) return Next::Stop;
-    const auto& av = data::CSOL3L.AV;
-    auto value = [&](int v) {
-      const auto& kv = data::CSOL3L.KV;
-      if (v < 1 || v > kv.extent(2)) return 0.0;
-      const int at = kv(8, v);
-      return at >= 1 && at <= av.size() ? av(at) : 0.0;
-    };
     g.AMLIQ = value(data::CSETUP.IVLIQM) * g.SCALIN;
     g.AMVAP = value(data::CSETUP.IVVAP) * g.SCALIN;
-    const auto& amv = data::CSOL5D.ISPAMV;
     for (int s = 1; s <= a.NU; ++s) {
       const double v = s <= amv.size() ? value(amv(s)) : 0.0;
       if (liquid(s)) w.XSPEC(s) = v * g.AMLIQ;
@@ -414,7 +414,16 @@ Next Solver::restart() {
       else w.XSPEC(s) = v * g.SCALIN;
       w.IPRESN(s) = w.XSPEC(s) > 1e-300 ? 1 : 0;
     }
-    if (g.AMLIQ <= 0.0 && g.AMVAP > 0.0 && solids_total() > 0.0) return Next::Stop;
+    // No liquid, a vapour and solids: the solve's own state stands and the estimate returns
+    // untouched (status 0). The solids are summed from the amounts just taken from the value
+    // vector: the reduced problem has no unknowns yet at this point.
+    double solid_amount = 0.0;
+    for (int s = 1; s <= a.NU; ++s)
+      if (solid(s)) solid_amount += w.XSPEC(s);
+    if (g.AMLIQ <= 0.0 && g.AMVAP > 0.0 && solid_amount > 0.0) {
+      IERR = 0;
+      return Next::Stop;
+    }
   }
   if (g.I2LIQ > 0 && g.AMLIQ > 0.0) {
     double l0 = 0.0;
@@ -439,6 +448,11 @@ Next Solver::restart() {
         w.XSPEC(s) *= f;
         if (g.I2LIQ > 0) w.XLIQ2(s) *= f;
       }
+    // The split leaves the vapour species without their amounts: in MODE 1 they take them from
+    // the value vector again, as above.
+    if (MODE == 1 && g.AMVAP > 0.0)
+      for (int s = 1; s <= a.NU; ++s)
+        if (vapour(s)) w.XSPEC(s) = (s <= amv.size() ? value(amv(s)) : 0.0) * g.AMVAP;
   }
 
   int st = 0;
@@ -994,11 +1008,15 @@ Next Solver::vapour_check(bool& added) {
         line(std::string(29, ' ') + "  organic=" + fmt_G(O / g.SCALIN, 13, 5));
         line("");
       }
+      // The composition is NEWCOMP's whatever its status (a failed split still gives the
+      // distribution of its last vapour amount); only a composition of nothing keeps XVAPIN.
+      double ysum = 0.0;
+      for (int j = 2; j <= a.NP + 1; ++j) ysum += ys[static_cast<std::size_t>(j)];
+      if (ysum > 0.0) y = ys;
       if (ierr == 0) {
         newv = V;
         g.AMLIQ = L;
         g.AMORG = O;
-        y = ys;
         // The liquid forms' new compositions go into their unknowns, which the copy back below
         // writes over the species values.
         for (int m = 1; m <= a.NP; ++m) {
@@ -1138,16 +1156,13 @@ Next Solver::finish() { return consolidate(); }
 
 Next Solver::consolidate() {
   // Second liquid in the distribution form (I2LIQ). No model reaches this block: the form needs
-  // IORGSW, which no model item sets, so I2LIQ stays 0. The swap below can only hold right after
-  // the drop test has dropped the second liquid (a liquid below 1e-10 is itself a reason to
-  // drop), and the restart and the empty-and-repeat belong with it; written under "kept", the
-  // swap never acts and every kept second liquid is emptied. The steps are left in this order
-  // until a model can carry the form and a solved point can show which order is right.
+  // IORGSW, which no model item sets, so I2LIQ stays 0. The swap, the restart and the
+  // empty-and-repeat follow the drop of the second liquid only (a liquid below 1e-10 is itself a
+  // reason to drop): a second liquid that is kept goes on to the checks below as it is.
   if (g.I2LIQ > 0) {
     const bool drop = g.IKEYMBG >= 1 ? (g.AMORG <= 2e-10 || g.AMLIQ < 2e-10) : g.AMORG <= 2e-10;
     if (drop) {
       g.I2LIQ = 0;
-    } else {
       if (g.IKEYMBG >= 1 && g.AMLIQ < 1e-10 && g.AMORG > 1e-6) {
         g.AMLIQ = g.AMORG;
         g.AMORG = 0.0;
@@ -1158,7 +1173,6 @@ Next Solver::consolidate() {
       if (g.AMLIQ < 2e-10 || g.AMLIQ > 12.0 || g.AMVAP > (g.IKEYMBG >= 1 ? 12.0 : 9.9)) return Next::Restart;
       // Otherwise the second liquid is emptied and a new pass starts.
       g.AMORG = 0.0;
-      g.I2LIQ = 0;
       return Next::Pass;
     }
   }
@@ -1208,6 +1222,14 @@ Next Solver::write_back() {
     }
     if (!prescl) {
       IERR = 6;
+      // The rest of the write-back is skipped, not the volume update: a given volume with the
+      // pressure or the temperature computed still moves the vapour amount (or ends with
+      // IERR 66). A pass it starts solves again, and its own outcome is the status.
+      const Next nx = volume_update();
+      if (nx != Next::Finish) {
+        if (IERR == 6) IERR = 0;
+        return nx;
+      }
       end_block(true);
       return Next::Stop;
     }

@@ -970,21 +970,23 @@ void UP2(double& PATM, double& TK, double& BRES) {
       g_inmap[static_cast<std::size_t>(k - 1)] = m;
     }
     if (pass == 2) break;
-    // Charge pre-balance (the two ions only when both exist and the water reaction is known).
+    // Charge pre-balance. Each ion that exists leaves the permuted set (status -2); a value
+    // that needs the water reaction is set only when the model has it, and an absent ion gets
+    // neither value nor status.
     const double kw = g.KH2O > 0 ? std::exp(lnk[static_cast<std::size_t>(g.KH2O)]) : 0.0;
+    const bool water_reaction = g.KH2O > 0;
     bool again = false;
+    auto pre_balanced = [&](int s) {
+      if (s <= 0) return;
+      w.NVALM(s) = -2;
+      again = true;
+    };
     if (g.PHSPEC != 0.0) {
-      // Only an ion that exists gets its value and status.
-      if (nh > 0) {
-        vm(nh) = std::pow(10.0, -g.PHSPEC);
-        w.NVALM(nh) = -2;
-        again = true;
-        if (noh > 0 && g.KH2O > 0) {
-          vm(noh) = kw / vm(nh);
-          w.NVALM(noh) = -2;
-        }
-      }
-    } else if (nh > 0 && noh > 0 && g.KH2O > 0) {
+      if (nh > 0) vm(nh) = std::pow(10.0, -g.PHSPEC);
+      if (nh > 0 && noh > 0 && water_reaction) vm(noh) = kw / vm(nh);
+      pre_balanced(nh);
+      pre_balanced(noh);
+    } else {
       const double wat = vm(1);
       data::CSOL3C.IQCNT.fill(0);
       double q = 0.0;
@@ -997,10 +999,13 @@ void UP2(double& PATM, double& TK, double& BRES) {
         const double sup = supply_charge(q);
         if (std::abs(q) - std::abs(sup) > 0.0) {
           const double m = (std::abs(q) - std::abs(sup)) * kWaterMol / wat;
-          if (q >= 0.0) vm(noh) = m, vm(nh) = kw / m;
-          else vm(nh) = m, vm(noh) = kw / m;
-          w.NVALM(nh) = w.NVALM(noh) = -2;
-          again = true;
+          const int carrier = q >= 0.0 ? noh : nh, partner = q >= 0.0 ? nh : noh;
+          if (water_reaction && carrier > 0 && partner > 0) {
+            vm(carrier) = m;
+            vm(partner) = kw / m;
+          }
+          pre_balanced(nh);
+          pre_balanced(noh);
         }
       }
     }

@@ -219,10 +219,9 @@ bool Upper::second_liquid_search(bool& to_all_vapour) {
     if (w1[0] > lim022) {
       for (int r = 0; r < 3 && xl > 1e-20; ++r) {
         const double w = ((xl - w1[0] * xl) / 0.98 * 0.02 + s.VAPOR * y(1)) / frac;
-        // A new water amount this small would leave the flash with next to no water to split;
-        // the search stops with the last usable amount in place instead.
-        if (w <= 1e-15) break;
+        // The new amount is taken even when it is this small; the search then stops.
         vali(1) = w;
+        if (w <= 1e-15) break;
         flash();
         if (w1[0] <= lim022) break;
       }

@@ -285,9 +285,12 @@ void special_rows() {
       // The "Y" feed's enthalpy times the fraction its inflows take (1 without "FRAC").
       if (st.NFRPTR > 0) jac_set(r, column(st.NFRPTR), -val(st.NFEPTR));
       jac_set(r, free_column(st.NFEPTR), -case_steps::feed_fraction());
-    } else if (st.NFEXPT > 0) {
-      jac_set(r, free_column(st.NFEXPT), -1.0);
     }
+    // The residual (function 32) subtracts "FENTHX" and "FENTHZ" whether or not a "FENTHY"
+    // feed is present, so each free one gets its -1 here as well; with the "FENTHY" branch
+    // alone the analytic row would miss the column that the residual depends on.
+    if (st.NFEXPT > 0) jac_set(r, free_column(st.NFEXPT), -1.0);
+    if (st.NFEZPT > 0) jac_set(r, free_column(st.NFEZPT), -1.0);
     if (st.NQTPTR > 0) jac_set(r, column(st.NQTPTR), -1.0);
   }
   // 2. Enthalpy.

@@ -11,7 +11,7 @@
 //   CSOL15   A1, the freeze list
 //   CENGIN   NERR, NAREMV, MAXITR, ITRLIM, ITRCAS, NPHINT, IBNDIT, RESSQ, the repeat limits
 //            NBNDLM/NVBDLM/NHBDLM, the aqueous counters NAQDEC/NAQOVR, LRGSTP, NVCHKP,
-//            ISTPSW, IFALLB, NVBLIM, IPHOUT, IALVFL, IAQRST, SELIM, IVPCMP, IPRSUP
+//            ISTPSW, IFALLB, IBNDMK, IPHOUT, IALVFL, IAQRST, SELIM, IVPCMP, IPRSUP
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -76,7 +76,11 @@ std::string_view name_view(int v) {
 }
 
 // A limit L on a decrease: when d > 0 and L < f d, f := L / d.
+// The limits are magnitudes: a limit taken from a negative value (0.9 x of a kind-38 unknown at
+// x < 0, a share of a negative aqueous amount) would turn the fraction negative, and the
+// fraction scales every unknown's step, so a negative one would reverse the whole step.
 void limit_decrease(double L, double d, double& f) {
+  L = std::fabs(L);
   if (d > 0.0 && L < f * d) f = L / d;
 }
 
@@ -160,7 +164,9 @@ double bound_rule(Unknown& u) {
   const double up = j.AVUPP(u.i), lo = j.AVLOW(u.i);
   if (xn > up && NZERO(xn, u.x)) f = (up - u.x) / (xn - u.x);
   if (lo > xn && NZERO(u.x, xn)) f = (u.x - lo) / (u.x - xn);
-  return f;
+  // An unknown already past its bound and stepping further gives a negative quotient; the
+  // fraction scales every unknown's step, so it stops at 0 (no step) rather than reversing all.
+  return std::max(f, 0.0);
 }
 
 void aqueous_rule(Unknown& u, double Q, double& f) {
@@ -174,7 +180,7 @@ void aqueous_rule(Unknown& u, double Q, double& f) {
   } else if (u.d < 0.0) {
     en.NAQDEC = 0;
     en.NAQOVR = 0;
-    if (L - u.d * f > 2.5 * Q && kStepk[8] * L < std::fabs(u.d * f)) f = kStepk[8] * L / std::fabs(u.d);
+    if (L - u.d * f > 2.5 * Q && kStepk[8] * std::fabs(L) < std::fabs(u.d * f)) f = kStepk[8] * std::fabs(L) / std::fabs(u.d);
   }
 }
 
@@ -192,7 +198,7 @@ void default_rule(Unknown& u, double& f) {
   } else if (u.d > 0.0) {
     limit_decrease(0.99 * frac, u.d, f);
   } else {
-    const double L = 5.0 * frac;
+    const double L = 5.0 * std::fabs(frac);
     if (L < f * std::fabs(u.d)) f = L / std::fabs(u.d);
   }
 }
@@ -284,9 +290,11 @@ bool phase_amount_rule(Unknown& u, double& f) {
       f = std::fabs(u.x - 0.5 * u.x) / std::fabs(xn - u.x);
     }
   } else if (!is_zero(u.x)) {
+    // Shares of |x|, as for kind 5: x itself is negative when the amount starts below zero
+    // (x < 0 < xn), and a negative factor would reverse the step.
     const double r = std::fabs(xn / u.x);
-    if (r >= 1.5) f = 0.5 * u.x / std::fabs(xn - u.x);
-    else if (r <= 0.5) f = 0.2 * u.x / std::fabs(xn - u.x);
+    if (r >= 1.5) f = 0.5 * std::fabs(u.x) / std::fabs(xn - u.x);
+    else if (r <= 0.5) f = 0.2 * std::fabs(u.x) / std::fabs(xn - u.x);
   }
   return true;
 }
@@ -523,10 +531,11 @@ void SPMTIV() {
     }
     if (singular) {
       ERRPRS(27, 0, 0, 0.0, 0.0, "", "");
+      // The framed warning goes to the message file only (the console has message 27).
       if (data::CSERVS.IPROUE != 0 && data::CSERVS.NMSUPP == 0) {
-        solver::message("");
-        solver::message("WARNING: SINGULAR MATRIX DURING ITERATIVE PROCESS.");
-        solver::message("");
+        solver::log_line("");
+        solver::log_line("WARNING: SINGULAR MATRIX DURING ITERATIVE PROCESS.");
+        solver::log_line("");
       }
       en.NERR = 3;
       return;
@@ -583,7 +592,8 @@ void SPSIM() {
     for (int i = 1; i <= n; ++i) solver::message(name_of(int_at(data::CSOL5C.A3, i)) + base::fmt_E(l.AV(i), 14, 5, 1));
   }
   // Second setting: the Jacobian listed, and at the highest levels its empty rows and columns.
-  ictrl(50) = trace >= 8 || ((trace == 6 || trace == 7) && l.ITER == 1) ? 1 : (trace < 6 ? 0 : ictrl(50));
+  // (Levels 6 and 7 list it on the first iteration only: 0 on the later ones.)
+  ictrl(50) = trace >= 8 || ((trace == 6 || trace == 7) && l.ITER == 1) ? 1 : 0;
   const int order = rows - en.NAREMV;
   const auto entry = [&](int r, int c) {
     return F_RMATRIXGETVALUE_1(data::CSOL3N.HA1, data::CSOL3N.A1, m.NADIR(50, 1) + (r - 1) * order + c - 1);
@@ -614,7 +624,8 @@ void SPSIM() {
     }
   }
   // Third setting, for the step lists.
-  ictrl(50) = trace == 5 || trace >= 7 || ((trace == 4 || trace == 6) && l.ITER == 1) ? 1 : (trace < 4 ? 0 : ictrl(50));
+  // (Levels 4 and 6 list them on the first iteration only: 0 on the later ones.)
+  ictrl(50) = trace == 5 || trace >= 7 || ((trace == 4 || trace == 6) && l.ITER == 1) ? 1 : 0;
   SPMTIV();
   if (en.NERR != 0) return;
   const int s0 = m.NADIR(46, 1);
@@ -677,7 +688,7 @@ void SPSIM() {
         if (trimmed(name_of(vstar)) == "LIQMOL") {
           if (aqueous_bounding(Q)) return;
         } else if (ictrl(97) >= en.NBNDLM) {
-          en.NVBLIM = vstar;
+          en.IBNDMK = vstar;
           both_streams("");
           both_streams(" *** WARNING:" + base::fmt_I(ictrl(97), 3) + " BOUNDINGS ON SAME VARIABLE");
           both_streams("");

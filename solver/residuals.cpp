@@ -366,8 +366,10 @@ void ALGEVAL() {
   // The per-term value table, one entry per term of the term list. While a term of an algebraic
   // equation is evaluated the current-term index names it, and the built-in functions that keep
   // a size per term (16, 20 codes 31 and 41, 25, 27) store it there; 0 outside the evaluation.
-  // The table only receives these sizes: the residual factors stay those of step one (1.0) unless
-  // a function writes the factor of the current row itself.
+  // Each row's residual factor is the sum of its terms' sizes (1.0 when no term gives one), so
+  // the alternative convergence test compares a balance's residual with the inflows it
+  // balances rather than with 1: with every factor left at 1.0 that test would be a plain
+  // |r| < 1e-8 on rows whose terms are of the size of the inflows.
   auto& c = data::CENGIN;
   const int nterm = data::CSOL99.EXTRM1.size();
   if (!c.TRMVAL.allocated() || c.TRMVAL.size() < nterm) {
@@ -375,6 +377,7 @@ void ALGEVAL() {
     c.TRMVAL.allocate(std::max(1, nterm));
   }
   auto current_term = [&](int t) {
+    if (t <= c.TRMVAL.size()) c.TRMVAL(t) = 0.0;  // a term that keeps no size adds nothing
     c.ICURTM = t;
     const double v = term_value(t);
     c.ICURTM = 0;
@@ -391,8 +394,12 @@ void ALGEVAL() {
       l.AV(pos) = 0.0;
       const int t0 = first_term(e);
       double r = current_term(t0);
-      for (int t = t0 + 1; t < end_term(e); ++t) r -= current_term(t);
+      const int t1 = end_term(e);
+      for (int t = t0 + 1; t < t1; ++t) r -= current_term(t);
       l.AV(pos) = r;
+      double size = 0.0;
+      for (int t = t0; t < t1 && t <= c.TRMVAL.size(); ++t) size += c.TRMVAL(t);
+      if (size != 0.0 && row <= nslot) factor(row) = size;
     }
     ++pos;
   });

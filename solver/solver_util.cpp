@@ -30,6 +30,11 @@ int entry(const A& a, int i) {
 
 }  // namespace
 
+// The trace lines of the numerical derivatives, the perturbation Jacobians and the
+// sensitivity Jacobian stop here while the message-file switch is off. Those routines' own
+// descriptions write them at their trace levels whatever the switch; the solver's rule for
+// every trace it writes (only while the message-file switch is on) is followed instead, so
+// that an engine call with printing off writes nothing, as callers rely on.
 void log_line(std::string_view text) {
   auto& s = data::CSERVS;
   if (s.IPROUE == 0) return;
@@ -86,6 +91,7 @@ void trace_matrix(std::string_view title, const std::vector<std::string>& names,
   for (int k = 0; k < gap; ++k) log_line("");
 }
 
+// The 32-character labels likewise only while the message-file switch is on (see log_line).
 void trace_label(std::string_view label) {
   if (data::CSERVS.IPROUE != 0) QOCPUTX(label, 0);
 }

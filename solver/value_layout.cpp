@@ -7,7 +7,7 @@
 //   CSOL3M.A1       the entry-start list: per entry, its first index in the ordering list
 //   CSOL3M.A2       the ordering list (grown here; its length is PROBQO.MAXNZE)
 //   CSOL27.A1/A2    per entry: indexed mark, element-counter mark
-//   CSOL26.A3       the model's list of indexed entries (N(11) entry numbers)
+//   CSOL26.NTERMA   the model's list of indexed entries (N(11) entry numbers)
 //   CSOL101.A1      the index-set table (through SPNT)
 //   CSOL26.ZTAB/A4  the element table (variable, element, value) and its bounds
 //   CSOL3E.XVARINI  the input value of each named variable
@@ -79,7 +79,7 @@ void SPN3(int& IPOS, int& NELEM) {
     for (int k = 1; k <= std::min<long long>(nentries, room); ++k)
       if (entries(k, 1) == 1 && name_begins_i1(entries(k, 2))) marks_counter(k) = 1;
   }
-  const auto& indexed_list = data::CSOL26.A3;
+  const auto& indexed_list = data::CSOL26.NTERMA;
   for (int i = 1; i <= l.N(11); ++i) {
     if (i > indexed_list.size()) FTNSTOP("spn3:  the list of indexed entries is shorter than N(11)");
     const int k = indexed_list(i);

@@ -438,7 +438,8 @@ struct Builder : SystemBuilder {
     if (m.feed_fraction) add_variable("FRAC", 2);
     if (vap) add_variable("V", 1);
     for (const char* n : {"LIQMOL", "PH", "ENTHALPY"}) add_variable(n, 1);
-    add_variable("FENTHY", 1);
+    add_variable("FENTHY", m.free_fixed_feed_enthalpy ? 2 : 1);
+    if (m.free_fixed_feed_enthalpy) add_variable("FENTHX", 1);
     add_variable("ENTHAL", 2);
     if (vap) add_variable("ENTHAV", 2);
     add_variable("VOL", 1);
@@ -511,8 +512,11 @@ struct Builder : SystemBuilder {
       if (vap) e.push_back(variable(var("ENTHAV")));
       add(EquationType::Algebraic, "enthalpy", e);
     }
-    add(EquationType::Algebraic, "flow enthalpy", {variable(var("ENTHALPY")), function(20, {aconst(32)})},
-        m.feed_fraction ? std::vector<int>{var("FRAC"), var("FENTHY")} : std::vector<int>{var("FENTHY")});
+    {
+      std::vector<int> uses = m.feed_fraction ? std::vector<int>{var("FRAC"), var("FENTHY")} : std::vector<int>{var("FENTHY")};
+      if (m.free_fixed_feed_enthalpy) uses.push_back(var("FENTHX"));
+      add(EquationType::Algebraic, "flow enthalpy", {variable(var("ENTHALPY")), function(20, {aconst(32)})}, uses);
+    }
     {
       std::vector<Term> e = {constant(0.0)};
       for (std::size_t i = 0; i < nu; ++i)

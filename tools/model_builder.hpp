@@ -204,6 +204,9 @@ struct ChemModel {
   // The feed fraction "FRAC", the multiplier of the "F" + stem + "Y" feeds; without it the
   // engine takes the whole of each such feed, and of its enthalpy "FENTHY".
   bool feed_fraction = true;
+  // The fixed feed's enthalpy "FENTHX" as the unknown of the flow-enthalpy equation, "FENTHY"
+  // then fixed at its start value (no shipped model has it).
+  bool free_fixed_feed_enthalpy = false;
   SurfaceModel surface;
 };
 

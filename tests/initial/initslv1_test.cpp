@@ -58,8 +58,9 @@ TEST_F(Initslv1, PureWaterIdealModelUnitActivity) {
   EXPECT_NEAR(CSOL3E.BSTVAL(1), 55.508250191225926, 1e-6);
   EXPECT_EQ(CSETUP.VAPOR, 0.0);
   EXPECT_EQ(CSETUP.VELIM, 1.0);
-  // The solver counts its basis changes itself: the solve's retry flag is left alone.
-  EXPECT_EQ(CENGIN.IVAPSV, 7);
+  // The basis-change count is kept in IVAPSV and left at its last value: 1 with nothing forced
+  // into the basis (the 7 a caller left there does not survive).
+  EXPECT_EQ(CENGIN.IVAPSV, 1);
   EXPECT_NEAR(CENGIN.FWATIN, 1.0, 1e-15);
 }
 

@@ -43,8 +43,20 @@ class Shipped : public ::testing::Test {
  protected:
   fixture::TempDir dir;
   void load(const std::string& name, double water, double salt, double tk, double patm) {
-    using namespace data;
     ASSERT_TRUE(functest::load_shipped(dir, name));
+    set_up(water, salt, tk, patm);
+  }
+  // The same with the model file's text (a model the model writer wrote in the test).
+  void load_text(const std::string& text, double water, double salt, double tk, double patm) {
+    fixture::allocate_engine_storage();
+    ASSERT_EQ(fixture::read_text(dir, text), 0);
+    data::CTRA2A.IFLASH = 0;
+    data::CTRA2A.IVOLUM = 1;
+    elec::LAP6();
+    set_up(water, salt, tk, patm);
+  }
+  void set_up(double water, double salt, double tk, double patm) {
+    using namespace data;
     CSOL3E.VALI(1) = water;
     if (CSOL2A.NI >= 2) CSOL3E.VALI(2) = salt;
     elec::LAP17();

@@ -18,6 +18,9 @@
 #include "setup/setup.hpp"
 #include "thermo/kvalues.hpp"
 #include "thermo/params.hpp"
+#include "tools/dbs_writer.hpp"
+#include "tools/example_models.hpp"
+#include "tools/model_builder.hpp"
 
 namespace {
 
@@ -260,8 +263,9 @@ TEST_F(Shipped, Up2NormRejectsAZeroInASpecifiedOrVapourTerm) {
   }
 }
 
-// The pre-balance of the two water ions with one of them missing from the model: the other
-// ions keep their values and statuses (no entry 0 is read or written).
+// The pre-balance of the two water ions with one of them missing from the model: the ion that
+// exists leaves the permuted set when it is pre-balanced; nothing is read or written for the
+// missing one (no entry 0), and every value stays finite.
 TEST_F(Shipped, Up2PreBalanceWithoutOneWaterIon) {
   struct Case {
     double ph;
@@ -278,8 +282,35 @@ TEST_F(Shipped, Up2PreBalanceWithoutOneWaterIon) {
     else CSOL2E.NOHION = 0;
     const double bres = run_up2(1.0, 298.15);
     EXPECT_TRUE(std::isfinite(bres));
-    EXPECT_NE(CSOL28.NVALM(kept), -2);
+    // With a specified pH the remaining ion is pre-balanced; the salt's own ions balance the
+    // charge, so the charge pre-balance does nothing.
+    if (c.ph != 0.0) EXPECT_EQ(CSOL28.NVALM(kept), -2);
+    else EXPECT_NE(CSOL28.NVALM(kept), -2);
     for (int j = 1; j <= CSOL2A.NU; ++j) EXPECT_TRUE(std::isfinite(CSOL3E.BSTVAL(j))) << j;
+    TearDown();
+  }
+}
+
+// A specified pH with and without the water-dissociation reaction (the model written with the
+// reaction reversed, HION + OHION = H2O, which the permutation set-up does not take for it):
+// both water ions leave the permuted set either way; the hydrogen ion takes 10^-pH, the
+// hydroxide ion Kw / 10^-pH only when the reaction is there to give Kw.
+TEST_F(Shipped, Up2SpecifiedPhFixesBothWaterIonsWithOrWithoutTheWaterReaction) {
+  for (const bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "no water reaction" : "water reaction");
+    tools::ChemModel m = tools::water_nacl_ideal(tools::load_published(ELEC_SHARED_DATA_DIR));
+    m.name = "ions";
+    if (reversed)
+      for (auto& r : m.reactions)
+        if (r.name == "KH2O") std::swap(r.left, r.right);
+    load_text(tools::write_model(tools::build_model(m)).text(), 55.508, 0.0, 298.15, 1.0);
+    CENGIN.PHSPEC = 7.0;
+    run_up2(1.0, 298.15);
+    const int h = species("HION"), oh = species("OHION");
+    EXPECT_EQ(CENGIN.KH2O, reversed ? 0 : reaction("KH2O"));
+    EXPECT_EQ(CSOL28.NVALM(h), -2);
+    EXPECT_EQ(CSOL28.NVALM(oh), -2);
+    EXPECT_NEAR(CSOL3E.VALMAR(h), 1e-7, 1e-20);
     TearDown();
   }
 }

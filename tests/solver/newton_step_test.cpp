@@ -3,13 +3,16 @@
 // solve with its singular cases, and the convergence test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/records.hpp"
 #include "modelfile/fixture.hpp"
 #include "numerics/matrix_store.hpp"
+#include "services/streams.hpp"
 #include "solver/solver.hpp"
 #include "solver/solver_util.hpp"
 #include "solver/spanal_double.hpp"
@@ -163,6 +166,39 @@ TEST_F(Tiny, AqueousAmountDecreaseIsCutAndCounted) {
   EXPECT_EQ(CENGIN.NAQDEC, 0);
 }
 
+// An unknown below zero: its limits are shares of |x|, so the fraction stays positive and the
+// step is shortened, never reversed.
+TEST_F(Tiny, ANegativeValueGivesAPositiveFraction) {
+  struct Case {
+    const char* name;
+    int kind;
+    double x, d, f;
+  };
+  const Case cases[] = {
+      {"SOLID", 32, -0.1, -0.6, 0.5 * 0.1 / 0.6},
+      {"SOLID", 32, -0.1, -0.14, 0.2 * 0.1 / 0.14},              // xn = 0.04, r = 0.4
+      {"X38", 38, -0.1, 0.5, 0.9 * 0.1 / 0.5},
+      {"LIQMOL", 0, -0.1, 0.5, 0.449323872973746 * 0.1 / 0.5},
+      {"LIQMOL", 0, -0.1, -0.5, 0.0849747745771817 * 0.1 / 0.5},  // growth beyond 2.5 Q
+  };
+  for (const Case& c : cases) {
+    build({c.name}, {c.kind}, {c.x});
+    CENGIN.RESSQ = 0.0;
+    const double f = fraction(1, c.d);
+    EXPECT_GE(f, 0.0) << c.name << " " << c.d;
+    EXPECT_NEAR(f, c.f, 1e-12) << c.name << " " << c.d;
+    EXPECT_EQ(step(1), c.d) << c.name;
+  }
+}
+
+// An unknown already above its upper bound whose step takes it further up: no step (0), not a
+// negative fraction that would reverse every unknown's step.
+TEST_F(Tiny, AnUnknownPastItsBoundStopsTheStepWithoutReversingIt) {
+  build({"A"}, {0}, {2.0});
+  CSOL3J.AVUPP(1) = 1.0;
+  EXPECT_EQ(fraction(1, -1.0), 0.0);
+}
+
 TEST_F(Tiny, BoundsLimitAndTheFreezeListHoldsTheUnknown) {
   build({"A", "B"}, {0, 0}, {1.0, 1.0});
   CSOL3J.AVLOW(1) = 0.5;
@@ -245,7 +281,7 @@ TEST_F(Tiny, ThirtiethLimitationBySameUnknownGivesUpAndCaseLimitFiveTheFifth) {
     }
     SPSIM();
     EXPECT_EQ(CENGIN.NERR, 1);
-    EXPECT_EQ(CENGIN.NVBLIM, 1);
+    EXPECT_EQ(CENGIN.IBNDMK, 1);
   }
 }
 
@@ -280,11 +316,96 @@ TEST_F(Tiny, ZeroRowIsSingularAndLeavesTheResiduals) {
   EXPECT_EQ(step(1), 7.0);
 }
 
-TEST_F(Tiny, SingularMatrixWithoutZeroRowGoesThroughTheFallbackAndIsReported) {
+// The message-file lines of a call, collected through the host line hook.
+std::vector<std::string> g_file;
+int collect_file(int& kind, int&, const char* text, int len, int&) {
+  if (kind == 2) g_file.emplace_back(text, static_cast<std::size_t>(len));
+  return 0;
+}
+int count_lines(std::string_view text) {
+  int n = 0;
+  for (const auto& l : g_file)
+    if (l.find(text) != std::string::npos && l.find("AFTER SCALING") == std::string::npos) ++n;
+  return n;
+}
+
+// A singular system: the framed warning goes to the message file, not to the console.
+TEST_F(Tiny, SingularMatrixWarningGoesToTheMessageFileOnly) {
+  build({"A", "B"}, {0, 0}, {1.0, 1.0});
+  F_RMATRIXSETVALUE_1(CSOL3N.HA1, CSOL3N.A1, 4, 0.0);
+  if (!CTRA2K.LINBUF.allocated()) CTRA2K.LINBUF.allocate(10);
+  g_file.clear();
+  CSERVS.IPROUE = 1;
+  CSERVS.IPRTRM = 1;
+  CSERVS.NMSUPP = 0;
+  elec::SET_FILEFCALL(&collect_file);
+  ::testing::internal::CaptureStdout();
+  SPMTIV();
+  const std::string console = ::testing::internal::GetCapturedStdout();
+  elec::SET_FILEFCALL(nullptr);
+  CSERVS.IPROUE = 0;
+  CSERVS.IPRTRM = 0;
+  EXPECT_EQ(CENGIN.NERR, 3);
+  EXPECT_EQ(console.find("SINGULAR MATRIX DURING"), std::string::npos) << console;
+  const auto at = std::find(g_file.begin(), g_file.end(), "WARNING: SINGULAR MATRIX DURING ITERATIVE PROCESS.");
+  ASSERT_NE(at, g_file.end());
+  ASSERT_GE(at - g_file.begin(), 1);
+  ASSERT_LT(at - g_file.begin() + 1, static_cast<long>(g_file.size()));
+  EXPECT_EQ(*(at - 1), "");
+  EXPECT_EQ(*(at + 1), "");
+}
+
+// The detail lists of the step at trace levels 4 to 8, on the first and the second iteration:
+// the Jacobian at 8, and at 6 and 7 on the first iteration only; the step list at 5 and from 7
+// on, and at 4 and 6 on the first iteration only.
+TEST_F(Tiny, StepListsFollowTheTraceLevelAndTheIteration) {
+  struct Case {
+    int level;
+    int jacobian[2], change[2];
+  };
+  const Case cases[] = {
+      {4, {0, 0}, {1, 0}}, {5, {0, 0}, {1, 1}}, {6, {1, 0}, {1, 0}}, {7, {1, 0}, {1, 1}}, {8, {1, 1}, {1, 1}},
+  };
+  for (const Case& c : cases) {
+    build({"A", "B"}, {0, 0}, {1.0, 2.0});
+    if (!CTRA2K.LINBUF.allocated()) CTRA2K.LINBUF.allocate(10);
+    CSERVS.IPROUE = 1;
+    CSERVS.ITRACE = c.level;
+    elec::SET_FILEFCALL(&collect_file);
+    for (int it = 1; it <= 2; ++it) {
+      g_file.clear();
+      CSOL3L.ITER = it;
+      residual(1) = 0.1;
+      residual(2) = -0.2;
+      SPSIM();
+      EXPECT_EQ(count_lines("JACOBIAN MATRIX"), c.jacobian[it - 1]) << "level " << c.level << " iteration " << it;
+      EXPECT_EQ(count_lines("CHANGE VECTOR"), c.change[it - 1]) << "level " << c.level << " iteration " << it;
+    }
+    elec::SET_FILEFCALL(nullptr);
+    CSERVS.IPROUE = 0;
+    CSERVS.ITRACE = 0;
+    TearDown();
+  }
+}
+
+// A singular matrix without a zero row goes through the elimination fallback: one dependent
+// column is solved (the unknown without pivot takes no step), two are reported singular.
+TEST_F(Tiny, SingularMatrixWithoutZeroRowGoesThroughTheFallback) {
   build({"A", "B"}, {0, 0}, {1.0, 1.0});
   for (int k = 1; k <= 4; ++k) F_RMATRIXSETVALUE_1(CSOL3N.HA1, CSOL3N.A1, k, 1.0);
   residual(1) = 0.3;
   residual(2) = 0.4;
+  SPMTIV();
+  EXPECT_EQ(CENGIN.IFALLB, 1);
+  EXPECT_EQ(CENGIN.NERR, 0);
+  EXPECT_EQ(residual(1), 0.3);
+  EXPECT_EQ(residual(2), 0.0);
+
+  build({"A", "B", "C"}, {0, 0, 0}, {1.0, 1.0, 1.0});
+  for (int k = 1; k <= 9; ++k) F_RMATRIXSETVALUE_1(CSOL3N.HA1, CSOL3N.A1, k, 1.0);
+  residual(1) = 0.3;
+  residual(2) = 0.4;
+  residual(3) = 0.5;
   SPMTIV();
   EXPECT_EQ(CENGIN.IFALLB, 1);
   EXPECT_EQ(CENGIN.NERR, 3);
