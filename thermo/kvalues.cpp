@@ -17,6 +17,7 @@
 #include "solver/solver.hpp"
 #include "solver/solver_util.hpp"
 #include "thermo/hkf.hpp"
+#include "thermo/kvalue_window.hpp"
 #include "thermo/solids.hpp"
 #include "thermo/stdstate.hpp"
 #include "thermo/vars.hpp"
@@ -102,6 +103,7 @@ void evaluate(int N, double T, double P) {
 struct WindowValues {
   bool valid = false;
   int solves = 0;  // solves under way
+  unsigned model = 0;  // window_model_reads() when the values were formed
   int n = 0;
   double t = 0.0, p = 0.0;
   std::vector<double> lnk;  // the four states' values of reaction i at 4 (i - 1) .. 4 i - 1
@@ -413,7 +415,7 @@ void QOKCALC(int N, double T, double P) {
     const double states[4][2] = {{T, P}, {T - 2.5, P}, {T + 2.5, P}, {T + 2.5, P + dp}};
     WindowValues& w = window_values();
     const bool usable = window_values_usable();
-    if (usable && w.valid && w.n == N && w.t == T && w.p == P) {
+    if (usable && w.valid && w.model == window_model_reads() && w.n == N && w.t == T && w.p == P) {
       clear_dlp(N);  // as the evaluations do
       for (int i = 1; i <= N; ++i)
         for (int r = 0; r < 4; ++r) c(r + 1, i) = w.lnk[static_cast<std::size_t>(4 * (i - 1) + r)];
@@ -423,6 +425,7 @@ void QOKCALC(int N, double T, double P) {
         for (int i = 1; i <= N; ++i) c(r + 1, i) = akv(i);
       }
       w.valid = usable;
+      w.model = window_model_reads();
       w.n = N;
       w.t = T;
       w.p = P;
