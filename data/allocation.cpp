@@ -118,10 +118,10 @@ void after_create(std::string_view m, int group) {
   if (m == "CSOL2A") {
     CSOL2A.MAXRETR = 7;
     CSOL2A.MAXCELL = 7;
-    // The per-species values of the vector variables "Y" and "Z" come with the species data,
-    // zero-filled.
+    // The values of the vector variables "Y" and "Z", one per interaction entry (NS of them,
+    // up to MAXNS), zero-filled; at least one per species.
     CENGIN.PHASEV.reset();
-    CENGIN.PHASEV.allocate(PROBQO.MAXSPE);
+    CENGIN.PHASEV.allocate(std::max(PROBQO.MAXSPE, PROBQO.MAXNS));
   } else if (m == "CSOL109") {
     CSOL109.ICPXMD = 3;
     CSOL109.NSURF = 0;

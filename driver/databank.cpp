@@ -313,7 +313,14 @@ PairFile& pair_file(int code) {
   auto it = g_pairs.find(code);
   if (it != g_pairs.end()) return *it->second;
   auto pf = std::make_unique<PairFile>();
-  pf->file = TextFile::load(run_path(pair_file_name(code)), pair_file_name(code));
+  // A run without pair parameters needs the file all the same: an empty one serves.
+  const std::string path = run_path(pair_file_name(code));
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec))
+    throw InputError("cannot open the file \"" + std::string(pair_file_name(code)) + "\" (" + path +
+                     "): the run reads it for the pair parameters; the file may be empty, for a run "
+                     "without them");
+  pf->file = TextFile::load(path, pair_file_name(code));
   const std::size_t n = std::min<std::size_t>(pf->file.line_count(), kMaxEntries);
   for (std::size_t i = 0; i < n; ++i) {
     const std::string& l = pf->file.line(i);
@@ -394,14 +401,22 @@ bool model_species(const DriverWork& w, const std::string& name) {
   return false;
 }
 
+// The numbers of a parameter record of the file of CODE whose count or form code is n: how
+// many, in fields of how many columns with how many implied decimals.
+struct RecordLayout {
+  int count, width, dec;
+};
+RecordLayout record_layout(int code, int n) {
+  const int count = code == 1 ? n + 2 : code == 2 ? std::abs(n) + 1 : std::abs(n);
+  return {count, code == 1 ? 15 : 13, code == 1 ? 8 : 6};
+}
+
 // Whether a parameter record of the file of CODE reads in its fixed columns: the count or form
 // code in columns 1-3 and its numbers in fields of 15 (BINPAR.DAT) or 13 columns.
 bool record_reads(int code, const std::string& rec) {
   const auto n = base::read_int_field(field_text(rec, 1, 3));
   if (!n) return false;
-  const int count = code == 1 ? static_cast<int>(*n) + 2 : code == 2 ? std::abs(static_cast<int>(*n)) + 1
-                                                                      : std::abs(static_cast<int>(*n));
-  const int width = code == 1 ? 15 : 13, dec = code == 1 ? 8 : 6;
+  const auto [count, width, dec] = record_layout(code, static_cast<int>(*n));
   if (count < 0 || count > (code == 1 ? 13 : 10)) return false;
   // A field holds one number: blanks inside it are those of a record written free-form or
   // shifted, whose numbers the fixed columns would join or split.
@@ -413,6 +428,27 @@ bool record_reads(int code, const std::string& rec) {
   }
   const std::size_t end = static_cast<std::size_t>(3 + width * count);
   return rec.size() <= end || base::is_blank(rec.substr(end));
+}
+
+// The fields of a parameter record (one that reads) holding a number other than 0 without a
+// decimal point: the field's implied decimals then place the point ("2" in a field of 6
+// implied decimals is 2e-06), as the fixed columns prescribe, which a number written as a whole
+// one seldom means. Each as "field k (columns a-b) holds "2", read as 2e-06".
+std::vector<std::string> undotted_fields(int code, const std::string& rec) {
+  std::vector<std::string> out;
+  const auto n = base::read_int_field(field_text(rec, 1, 3));
+  if (!n) return out;
+  const auto [count, width, dec] = record_layout(code, static_cast<int>(*n));
+  for (int k = 0; k < count; ++k) {
+    const int first = 4 + width * k, last = 3 + width * (k + 1);
+    const std::string f = field_text(rec, first, last);
+    const auto v = base::read_real_field(f, dec);
+    if (!v || *v == 0.0 || f.find('.') != std::string::npos) continue;
+    out.push_back("field " + std::to_string(k + 1) + " (columns " + std::to_string(first) + "-" +
+                  std::to_string(last) + ") holds " + quoted(std::string(base::trim(f))) + ", read as " +
+                  shown_number(*v));
+  }
+  return out;
 }
 
 }  // namespace
@@ -439,8 +475,8 @@ std::vector<std::string> pair_file_warnings(int code) {
     for (const std::string& name : names)
       if (!model_species(w, name)) {
         out.push_back(where + "the entry names " + quoted(std::string(base::trim_right(name))) +
-                      ", which is not a species of the chemistry model (names stand in columns 1-16, 17-32 "
-                      "and the solvents in 33-48, 49-64): the entry is not used");
+                      ", which is not a species of the chemistry model (names stand in columns 1-16, 17-32" +
+                      (code != 3 ? " and the solvents in 33-48, 49-64" : "") + "): the entry is not used");
         break;
       }
     if (r >= pf.file.line_count()) {
@@ -449,6 +485,16 @@ std::vector<std::string> pair_file_warnings(int code) {
       out.push_back(file + ", line " + std::to_string(r + 1) + ": the parameter record " +
                     quoted(pf.file.line(r)) + " cannot be read in its fixed columns (the count in columns "
                     "1-3, then one number in each field of " + (code == 1 ? "15" : "13") + " columns)");
+    } else {
+      const std::vector<std::string> undotted = undotted_fields(code, pf.file.line(r));
+      if (!undotted.empty()) {
+        std::string list;
+        for (std::size_t k = 0; k < undotted.size(); ++k)
+          list += (k == 0 ? "" : k + 1 == undotted.size() ? " and " : ", ") + undotted[k];
+        out.push_back(file + ", line " + std::to_string(r + 1) + ": a number without a decimal point " +
+                      "takes the field's " + (code == 1 ? "8" : "6") + " implied decimals: " + list +
+                      "; write the decimal point (\"2.\" for 2)");
+      }
     }
     i = r;
   }
@@ -551,7 +597,10 @@ void RDDIFP() {
       if (at == std::string::npos) continue;
       const std::string rec = param_record(pf, at);
       const int n = field_int(pf.file, rec, 1, 3, "form code");
-      if (std::abs(n) > 3) pf.file.fail("a form code of magnitude above 3");
+      if (std::abs(n) > 3)
+        pf.file.fail("the parameter record " + quoted(rec) + " has the form code " + std::to_string(n) +
+                     " in columns 1-3, of magnitude above 3 (the code in columns 1-3, then one number in "
+                     "each field of 13 columns)");
       const auto v = param_values(pf, rec, std::abs(n), 13, 6, 10);
       w.DPAR(1, p1, p2) = n;
       for (std::size_t k = 0; k < v.size(); ++k) w.DPAR(static_cast<int>(k) + 2, p1, p2) = v[k];

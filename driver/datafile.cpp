@@ -142,9 +142,9 @@ void read_points(TextFile& f, int ncmp, int nd, const std::vector<double>& mw) {
       w.YEXP(p) = y;
       w.IFLGPT(p) = iflag;
     } else {
-      const double factor = iflag == 1 ? static_cast<double>(1e-9f)
-                            : iflag == 2 ? static_cast<double>(1e-5f) : 1.0;
+      const double factor = diffusivity_factor(iflag);
       for (int e = 1; e <= nd; ++e) w.DEXP(p, e) = d[static_cast<std::size_t>(e - 1)] * factor;
+      w.IDIFPT(p) = iflag;
     }
   }
   // A block without an end line within 10000 lines stops the run with the line reached: going
@@ -174,6 +174,10 @@ std::vector<std::string> entity_names(TextFile& f, const std::string& line) {
 }
 
 }  // namespace
+
+double diffusivity_factor(int code) {
+  return code == 1 ? static_cast<double>(1e-9f) : code == 2 ? static_cast<double>(1e-5f) : 1.0;
+}
 
 void RDDATB(TextFile& f, int& NCMP, int& IEND) {
   IEND = 0;
@@ -211,14 +215,27 @@ void RDDIFB(TextFile& f, int& NCMP, int& IEND) {
     f.fail("the number of diffusing entities must be 1 to " + std::to_string(kMaxEnt));
   for (int e = 1; e <= w.NENT; ++e) {
     const std::string line = f.need("an entity line");
+    w.LINENT(e) = f.line_no();
     const auto names = entity_names(f, line);
     w.NENTC(e) = static_cast<int>(names.size());
     for (int m = 1; m <= w.NENTC(e); ++m) w.ENTNAM(m, e) = names[static_cast<std::size_t>(m - 1)];
     if (names.empty()) {
       f.need("the coefficient record of an entity");
     } else {
-      FreeRead r(f, "the coefficients of an entity");
-      for (int m = 1; m <= w.NENTC(e); ++m) w.ENTCOF(m, e) = r.get_int();
+      {
+        FreeRead r(f, "the coefficients of an entity");
+        for (int m = 1; m <= w.NENTC(e); ++m) w.ENTCOF(m, e) = r.get_int();
+      }
+      // A species counts in its entity's diffusivity with its coefficient: with 0 it adds
+      // nothing, and an entity of such species alone gets the floor value of 1e-12 m2/s.
+      for (int m = 1; m <= w.NENTC(e); ++m)
+        if (w.ENTCOF(m, e) == 0)
+          f.fail("the coefficient of \"" + std::string(base::trim(w.ENTNAM(m, e).view())) +
+                 "\" in diffusing entity " + std::to_string(e) + " (line " +
+                 std::to_string(w.LINENT(e)) +
+                 ") is 0: the species would add nothing to the entity's diffusivity; give each "
+                 "name of the entity line a coefficient other than 0 (1 for an entity of one "
+                 "species)");
     }
   }
   read_points(f, NCMP, w.NENT, mw);

@@ -12,5 +12,8 @@ namespace elec {
 void RDDATB(TextFile& f, int& NCMP, int& IEND);
 // The same for a self-diffusivity block (entities, DEXP).
 void RDDIFB(TextFile& f, int& NCMP, int& IEND);
+// The factor by which a self-diffusivity block's point takes its measured values for its
+// diffusivity code: 1e-9 for code 1, 1e-5 for code 2 (both in single precision), 1 otherwise.
+double diffusivity_factor(int code);
 
 }  // namespace elec

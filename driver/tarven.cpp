@@ -149,6 +149,32 @@ void check_components(const TextFile& data) {
   }
 }
 
+// The species of a diffusing entity are looked for among the liquid species of every point:
+// a name that is none of the model's water, neutral aqueous and ionic species matches nothing,
+// and the entity's diffusivity would be the floor value of 1e-12 m2/s at every point.
+void check_entities(const TextFile& data) {
+  const DriverWork& w = dw();
+  for (int e = 1; e <= w.NENT; ++e)
+    for (int m = 1; m <= w.NENTC(e); ++m) {
+      const base::C16& name = w.ENTNAM(m, e);
+      bool known = false;
+      for (int i = 1; i <= w.NSELSP && !known; ++i) known = w.SELNMS(i) == name;
+      if (known) continue;
+      std::string species, same;
+      for (int i = 1; i <= w.NSELSP; ++i) {
+        const std::string s(base::trim(w.SELNMS(i).view()));
+        species += " " + s;
+        if (base::upper(s) == base::upper(std::string(base::trim(name.view())))) same = s;
+      }
+      throw InputError("file " + quote(data.name()) + ", line " + std::to_string(w.LINENT(e)) +
+                       ": diffusing entity " + std::to_string(e) + " names " + quote(name.view()) +
+                       ", which is not a water, neutral aqueous or ionic species of the chemistry "
+                       "model " + quote(model_file_name()) + " (its water, neutral aqueous and ionic "
+                       "species:" + species + "; names are compared exactly" +
+                       (same.empty() ? std::string() : ": did you mean " + quote(same) + "?") + ")");
+    }
+}
+
 void dialogue() {
   DriverWork& w = dw();
   con_write(" What are we calculating? ");
@@ -248,6 +274,7 @@ void setup(TextFile& data) {
   data = TextFile::load(run_path(base::trim(w.FNAME.view())),
                         std::string(base::trim(w.FNAME.view())));
   if (w.IPROP == 3) PRTCTL(1, kReportUnit);
+  if (w.IPROP == 3 && w.MODE != 0) write_warnings(pair_file_warnings(3));
   if (base::units().open(kScratchUnit, run_path("temp.oue"), base::OpenStatus::Replace) != 0)
     throw InputError("cannot create \"temp.oue\"");
 }
@@ -453,10 +480,11 @@ void limiting_data_notes(BlockNotes& notes) {
 }
 
 // A prediction takes the pair parameters of every cation-anion pair at the block's points
-// from "BINPAR.DAT" or "VISPAR.DAT"; a pair the file holds no entry for gets parameters 0.
+// from "BINPAR.DAT", "VISPAR.DAT" or "DIFPAR.DAT"; a pair the file holds no entry for gets
+// parameters 0 (self-diffusivity: the species' own sizes).
 void pair_entry_notes(BlockNotes& notes) {
   const DriverWork& w = dw();
-  if (w.MODE != 2 || (w.IPROP != 1 && w.IPROP != 2)) return;
+  if (w.MODE != 2) return;
   std::vector<std::pair<std::string, std::string>> seen;
   std::string missing;
   for (int p = 1; p <= w.NPT; ++p)
@@ -473,9 +501,12 @@ void pair_entry_notes(BlockNotes& notes) {
       }
     }
   if (!missing.empty())
-    notes.warnings.push_back(std::string(w.IPROP == 1 ? "\"BINPAR.DAT\"" : "\"VISPAR.DAT\"") +
+    notes.warnings.push_back(std::string(w.IPROP == 1 ? "\"BINPAR.DAT\"" : w.IPROP == 2 ? "\"VISPAR.DAT\"" : "\"DIFPAR.DAT\"") +
                              " holds no entry for the cation-anion pairs " + missing + " of block " +
-                             std::to_string(notes.block) + ": their parameters are 0");
+                             std::to_string(notes.block) +
+                             (w.IPROP == 3 ? ": each species of them takes its own size (\"LIMCON.DAT\") next "
+                                             "to the other"
+                                           : ": their parameters are 0"));
 }
 
 // Block notes on the points: those without a measured value, and those whose entity
@@ -499,6 +530,61 @@ void point_notes(BlockNotes& notes) {
         "the speciation of the slightly richer solution of " + point_where(notes, p) +
         " failed: its entity fractions are not computed; every species of each diffusing "
         "entity is taken to carry the whole entity");
+}
+
+// Measured self-diffusivities the run takes otherwise than they may be meant: a negative value
+// counts as none (the entity is left out of the point's deviation and of the fit), and a value
+// far outside the self-diffusivities of liquids is most likely written for another diffusivity
+// code. Each kind is said once per entity, at its first point, with the number of further
+// points.
+void diffusivity_notes(BlockNotes& notes) {
+  const DriverWork& w = dw();
+  if (w.IPROP != 3) return;
+  constexpr double kLow = 1e-13, kHigh = 1e-7;  // m2/s
+  auto code_text = [](int code) {
+    return code == 1 ? std::string("1 (times 1e-9)")
+                     : code == 2 ? std::string("2 (times 1e-5)")
+                                 : std::to_string(code) + " (as written, in m2/s)";
+  };
+  auto more = [](int n) {
+    return n > 1 ? " and " + std::to_string(n - 1) + " more point" + (n > 2 ? "s" : "") + " of the block" : std::string();
+  };
+  for (int e = 1; e <= w.NENT; ++e) {
+    int neg_first = 0, neg_count = 0, out_first = 0, out_count = 0;
+    for (int p = 1; p <= w.NPT; ++p) {
+      const double d = w.DEXP(p, e);
+      if (d < 0.0) {
+        if (neg_count++ == 0) neg_first = p;
+      } else if (d > 0.0 && (d < kLow || d > kHigh)) {
+        if (out_count++ == 0) out_first = p;
+      }
+    }
+    if (neg_count > 0)
+      notes.warnings.push_back(
+          point_where(notes, neg_first) + more(neg_count) + ": the measured diffusivity of entity " +
+          std::to_string(e) + " is negative (" + shown_number(w.DEXP(neg_first, e)) +
+          " m2/s): a value of 0 or less counts as none, so the entity is left out of the point's "
+          "deviation and of the fit, and the table shows its calculated value alone");
+    if (out_count > 0) {
+      const int p = out_first, code = w.IDIFPT(p);
+      const double raw = w.DEXP(p, e) / diffusivity_factor(code);
+      std::string instead;
+      for (int c : {1, 2, 0}) {
+        if (c == code || (c == 0 && code != 1 && code != 2)) continue;
+        const double v = raw * diffusivity_factor(c);
+        if (v >= kLow && v <= kHigh) {
+          instead = "; with diffusivity code " + code_text(c) + " it would be " + shown_number(v) + " m2/s";
+          break;
+        }
+      }
+      notes.warnings.push_back(
+          point_where(notes, p) + more(out_count) + ": the measured diffusivity of entity " +
+          std::to_string(e) + ", " + shown_number(raw) + " with diffusivity code " + code_text(code) +
+          ", is " + shown_number(w.DEXP(p, e)) + " m2/s, outside " + shown_number(kLow) + " to " +
+          shown_number(kHigh) + " m2/s, where self-diffusivities of liquids lie" + instead +
+          " (code 1: the values in 1e-9 m2/s; code 2: in 1e-5 m2/s; other codes: in m2/s)");
+    }
+  }
 }
 
 // The name of parameter i of the fit vector, as the warnings call it.
@@ -536,7 +622,9 @@ std::vector<double> calculated_values() {
 // temperature coefficient at a block's single temperature, which multiplies T - 298.15 of a few
 // millionths) would show only rounding in its column: its step grows a hundredfold at a time
 // until the change stands clear of the rounding, so that proportional columns are seen as such.
-std::vector<std::vector<double>> sensitivities(std::vector<double> X) {
+// FLAT (when given) receives, per parameter, whether its first, smallest step left every
+// calculated value exactly as it was: the model does not depend on the parameter there.
+std::vector<std::vector<double>> sensitivities(std::vector<double> X, std::vector<bool>* flat = nullptr) {
   const DriverWork& w = dw();
   const int N = static_cast<int>(X.size()), M = w.NPT;
   std::vector<double> F(static_cast<std::size_t>(M));
@@ -546,6 +634,7 @@ std::vector<std::vector<double>> sensitivities(std::vector<double> X) {
   };
   set_regfun_echo(false);
   std::vector<std::vector<double>> cols;
+  if (flat) flat->assign(static_cast<std::size_t>(N), false);
   for (int i = 0; i < N; ++i) {
     const double x0 = X[static_cast<std::size_t>(i)];
     double h = 1e-4 * std::max(std::fabs(x0), 1e-2);
@@ -556,6 +645,7 @@ std::vector<std::vector<double>> sensitivities(std::vector<double> X) {
       X[static_cast<std::size_t>(i)] = x0 - h;
       const std::vector<double> down = eval();
       bool clear = false;
+      if (widen == 0 && flat) (*flat)[static_cast<std::size_t>(i)] = up == down;
       for (std::size_t k = 0; k < up.size(); ++k) {
         clear = clear || std::fabs(up[k] - down[k]) > 1e-6 * std::max(std::fabs(up[k]), std::fabs(down[k]));
         up[k] = (up[k] - down[k]) / (2.0 * h);
@@ -577,7 +667,8 @@ void fit_notes(const std::vector<double>& X0, const std::vector<double>& X, Bloc
   const DriverWork& w = dw();
   const int N = static_cast<int>(X.size()), M = w.NPT;
   if (N < 1 || M < 1) return;
-  const auto start = sensitivities(X0), end = sensitivities(X);
+  std::vector<bool> flat_end;
+  const auto start = sensitivities(X0), end = sensitivities(X, &flat_end);
   auto norm = [](const std::vector<double>& c) {
     double s = 0.0;
     for (double v : c) s += v * v;
@@ -614,6 +705,25 @@ void fit_notes(const std::vector<double>& X0, const std::vector<double>& X, Bloc
                                                 "\"VISPAR.DAT\" decides which parameters the "
                                                 "model uses")
                                   : std::string()));
+  }
+  // A parameter that changes the values at its start but ends where they no longer depend on
+  // it (a size below the floor of the self-diffusivity model, which takes it as 0.001 angstrom,
+  // say) has reached a flat stretch of the objective: its reported value is one point of that
+  // stretch, not a result of the data.
+  for (int i = 1; i <= N; ++i) {
+    if (said[static_cast<std::size_t>(i - 1)] || !enters(i) || !flat_end[static_cast<std::size_t>(i - 1)]) continue;
+    const bool pair = i <= w.NXBASE, size = w.IPROP == 3 && pair;
+    const std::string file = w.IPROP == 1 ? "\"BINPAR.DAT\"" : w.IPROP == 2 ? "\"VISPAR.DAT\"" : "\"DIFPAR.DAT\"";
+    notes.warnings.push_back(
+        parameter_name(i) + " is not determined by the data: the fit ended at " +
+        shown_number(X[static_cast<std::size_t>(i - 1)]) +
+        ", where the calculated values do not change with it" +
+        (size ? std::string(" (a pair size below 0.001 angstrom is taken as 0.001), and its reported "
+                            "value is no result of the data. The calculated values then rest on the "
+                            "ion sizes (radii, angstrom) of \"LIMCON.DAT\"; the pair's entry in " +
+                            file + " is the fit's start value")
+              : ", and its reported value is no result of the data" +
+                    (pair ? "; the pair's entry in " + file + " is the fit's start value" : std::string())));
   }
   bool one_temperature = true;
   for (int p = 2; p <= M; ++p) one_temperature = one_temperature && w.TPT(p) == w.TPT(1);
@@ -841,6 +951,7 @@ void run(const std::string& dir) {
       return;
     }
     check_components(data);
+    if (w.IPROP == 3) check_entities(data);
     BlockNotes notes;
     notes.block = block;
     notes.file = data.name();
@@ -875,6 +986,7 @@ void run(const std::string& dir) {
     limiting_data_notes(notes);
     pair_entry_notes(notes);
     point_notes(notes);
+    diffusivity_notes(notes);
     write_warnings(notes.warnings);
     if (block + 1 > kMaxBlocks) {
       if (w.IPROP == 3 || (w.IPROP == 1 && w.NCMP >= 4)) PRTCTL(2, kReportUnit);

@@ -100,6 +100,10 @@ struct DriverWork {
   // first line of each point.
   int LINEHD = 0;
   Table<int, 1> LINEPT{kMaxPoints};
+  // Self-diffusivity blocks: the line of each entity line, and the diffusivity code of each
+  // point as read (1: the values times 1e-9, 2: times 1e-5, others: as written).
+  Table<int, 1> LINENT{kMaxEnt};
+  Table<int, 1> IDIFPT{kMaxPoints};
 
   // Per-point quantities.
   Table<int, 1> NIONPT{kMaxPoints};

@@ -61,6 +61,7 @@ void INITIA() {
   c.NINIT = 0;
   e.NCALLS = 0;
   e.NITTOT = 0;
+  e.IRXADD = 0;  // no regression declaration has added a reaction
   e.NITCUM = 0;
   e.NALSLD = 0;
   e.NOAQ = 0;  // the aqueous-phase-absent flag IAQABS
@@ -114,6 +115,13 @@ void FRESET() {
   e.LQ2STA = 0.0;
   e.ADDAMT = 0.0;
   c.NSPPT = 1;
+  if (c.NIVT.allocated() && c.NIVT.size() >= 1) c.NIVT(1) = 0;
+  if (data::CSETUP.NTWOL > 0) e.TWOLIQ = 1;
+}
+
+void reset_call_start() {
+  auto& e = data::CENGIN;
+  auto& c = data::CTRA2A;
   // The all-vapour finding of the initialisation solver and the full-report option belong to
   // the point that set them; so does the initialisation solver's "result is current" pair.
   e.IALLVAP = 0;
@@ -170,6 +178,9 @@ void FRESET() {
   if (req.NSEN.allocated()) req.NSEN.fill(0);
   // Only a case's request card writes the standard deviations: mostly they are zeros already.
   kept::clear_unless_zero(data::CSOL22A.SENSTD);
+  // The bound marks of the solids belong to the stand-alone case that set them (its case
+  // section, its set-up pass): an engine call starts without.
+  kept::clear_unless_zero(data::CSOL3K.A3);
   e.ISENFL = 0;
   if (data::CSOL3N.ICTRL.allocated() && data::CSOL3N.ICTRL.size() >= 48) data::CSOL3N.ICTRL(48) = 0;
   // The initial solids of a case input belong to that case: an engine call starts without.
@@ -182,8 +193,20 @@ void FRESET() {
         given.VUSET(i) = 0.0;
       }
   }
-  if (c.NIVT.allocated() && c.NIVT.size() >= 1) c.NIVT(1) = 0;
-  if (data::CSETUP.NTWOL > 0) e.TWOLIQ = 1;
+}
+
+void clear_start_values() {
+  // The set-up of a solve writes the start value of every variable of the phases the call
+  // lets in, and each set-up pass copies all start values into the value vector: the variables
+  // of a phase the call leaves out (the second liquid under "no organic", the vapour under "no
+  // vapour") would otherwise take an earlier call's start values, and KORVAL would give them
+  // where the same call made first after the model load gives the value of a freshly read
+  // model. An engine call reads no case input, so a freshly read model's start values are
+  // zeros. The variables are read by number up to the model's count only.
+  auto& x = data::CSOL3E.XVARINI;
+  const auto& n = data::CSOL3L.N;
+  if (!x.allocated() || !n.allocated() || n.size() < 1) return;
+  std::fill_n(x.data(), std::clamp<long long>(n(1), 0, x.size()), 0.0);
 }
 
 void STRZER(base::ArrayRef<double, 1> Y) {

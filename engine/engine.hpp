@@ -169,6 +169,12 @@ void initial_solids();
 // 123 above 0, and a calculation type of 0, 1, 2, 5, 6 or 99.
 bool nonaqueous_branch();
 
+// The unknown list of the Newton step (CSOL3J.NBVAR): the numbers of the named variables that
+// are unknowns (KV row 5 equal to 1), in variable order, and 0 after the last one up to the
+// last entry an earlier list filled. The step's clearing of steps, the convergence test's rule
+// for released variables and the solid-solution switching read it.
+void build_unknown_list();
+
 }  // namespace engine
 namespace elec {
 
@@ -176,7 +182,17 @@ namespace elec {
 void INITIA();
 // Per-call state of a solve: option switches, phase markers and the allowed-solid count
 // cleared, the trial-precipitate switch on, the key-variable table's first entry cleared.
+// The organic-phase routine calls it too, inside an engine call, before a solve of its own.
 void FRESET();
+// What an engine call clears beyond FRESET, at its start only: the findings and starts an
+// earlier call left (the all-vapour finding, the saved start values, the pH target, the
+// estimate's vapour fractions and start shares, the layout switch and the raised iteration
+// limit, a case's sensitivity requests and initial solids). Not run when the organic-phase
+// routine calls FRESET inside a call: the caller's guess and targets of that call stand.
+void reset_call_start();
+// The start values of the model's variables (XVARINI) as a freshly read model has them, at
+// the start of an engine call.
+void clear_start_values();
 // Y(1..2(S+5)) = 0.
 void STRZER(base::ArrayRef<double, 1> Y);
 // Solid flags of a call: with some flag 1, the solids flagged 0 form the allowed-solid list

@@ -223,6 +223,8 @@ void EQCALC(int IFUNC, int INIT, double TC, double P, base::ArrayRef<double, 1> 
     }
   } point_end;
   FRESET();
+  reset_call_start();
+  clear_start_values();
   engine::zeroed_species_vector = nullptr;
   if (INIT == 0) {
     data::CTRA2A.NINIT = 0;

@@ -178,14 +178,22 @@ class Equil {
   // models' range, the volume target of functions 18 and 21, the enthalpy target of functions
   // 12, 19 and 21, an aqueous liquid for the pH of functions 13 and 14, no liquid for function 24.
   bool specification_met() const;
+  // Whether the solved temperature and pressure are finite, the temperature inside the models'
+  // range where the function computes it and the pressure positive where it computes that.
+  bool state_finite() const;
   // The enthalpy of the solved point: the sum of its phases' enthalpies in the stream vector.
   double solved_enthalpy() const;
   bool solved() const { return status() == 0 || status() == 14 || status() == 15; }
   bool enthalpy_from_phase_boundaries(double tc);
-  // Function 24 on a model with an organic liquid: whether that liquid forms at the point (the
-  // vapour-only solve's aqueous check sees only the water liquid). True when the call has
-  // ended (failed, or aborted); false with the vapour-only point solved again.
-  bool organic_liquid_forms(double tc);
+  // Function 24 where the vapour-only solve cannot tell whether a liquid forms: on a model with
+  // an organic liquid (its aqueous check takes the organic liquid as its reference phase when
+  // that is the larger, and pure water then passes for that liquid), and on a model without
+  // vapour species (no vapour state exists at all). The point without the request shows
+  // whether any liquid, aqueous or organic, forms. True when the call has ended (failed, or
+  // aborted); false with the vapour-only point solved again.
+  bool liquid_forms(double tc);
+  bool volume_along_pressure(double tc);
+  bool volume_along_inflow(double tc);
   // A solve that ended all vapour leaves the vapour-only flag and the second-liquid exclusion
   // of its vapour fill raised; each pass of a search starts again with the phase switches the
   // call set (NOOR as the search started, no vapour-only flag), or it would keep every liquid
@@ -268,11 +276,15 @@ bool model_values_finite() {
   return true;
 }
 
-bool Equil::specification_met() const {
+bool Equil::state_finite() const {
   const double T = y_(S_ + 1), P = y_(S_ + 2);
   if (!std::isfinite(T) || !std::isfinite(P)) return false;
   if (computes_temperature(f_) && (T < kLowestTemperature || T > kHighestTemperature)) return false;
-  if (!takes_pressure(f_) && !(P > 0.0)) return false;
+  return takes_pressure(f_) || P > 0.0;
+}
+
+bool Equil::specification_met() const {
+  if (!state_finite()) return false;
   const double liquid = y_(S_ + 4) + y_(2 * S_ + 6);
   // The total volume (m3) of a volume target.
   if (f_ == 18 || f_ == 21) {
@@ -813,7 +825,17 @@ void Equil::generic() {
       }
     }
     ierr_ = st;
-    if (f_ == 12 && st > 0 && !isothermal_tried) {
+    // Function 12, and function 21 likewise: after a failed first attempt, the point at the
+    // caller's temperature (and pressure) becomes the start of a second attempt. For function
+    // 21 the initialisation solver's start fails wherever a gas dissolves in the liquid: its
+    // first pressure update seeks the pressure of a trace of vapour, the bubble pressure of the
+    // dissolved gas (hundreds of atm for butane in water), is held at its 550 atm cap, and a
+    // trial held at the cap counts as no change, so that the later volume updates never bring
+    // the pressure back; the Newton iterations, which move the pressure by at most 12.3 atm a
+    // step, then run out before they reach a point a few atm from the start. The isothermal
+    // point has the phases and amounts near the answer, and the two-phase volume converges from
+    // it within a few iterations.
+    if ((f_ == 12 || f_ == 21) && st > 0 && !isothermal_tried) {
       isothermal_tried = true;
       c_.IFLASH = 0;
       solve(tc);
@@ -823,15 +845,33 @@ void Equil::generic() {
       }
       const bool ok = status() == 0 || status() == 14 || status() == 15;
       STRINI(y_);
-      enthalpy_ = spec1_;
-      c_.IFLASH = 6;
+      if (f_ == 12) {
+        enthalpy_ = spec1_;
+        c_.IFLASH = 6;
+      } else {
+        volume_ = spec1_;
+        enthalpy_ = spec2_;
+        c_.IFLASH = 9;
+      }
       if (ok) continue;
     }
     break;
   }
   if (f_ == 5) dew_refinement();
   if (ierr_ == 1 && status() == 54) return;
-  if (f_ == 24 && solved() && s_.NTOPT > 0 && organic_liquid_forms(tc)) return;
+  if (f_ == 24 && (solved() ? s_.NTOPT > 0 : data::CSOL2A.NP == 0) && liquid_forms(tc)) return;
+  // The inflow for a volume that the solve from the caller's start missed: from the points of
+  // the plain function along that inflow.
+  if (f_ == 18 && !(solved() && specification_met())) {
+    if (volume_along_inflow(tc)) return;
+    if (ierr_ == 1 && status() == 54) return;
+  }
+  // The temperature and pressure for a volume and an enthalpy that the solve from the caller's
+  // start missed: from the enthalpy's points along the pressure.
+  if (f_ == 21 && !(solved() && specification_met())) {
+    if (volume_along_pressure(tc)) return;
+    if (ierr_ == 1 && status() == 54) return;
+  }
   // The pressure for an enthalpy that the solve from the caller's start missed: from the phase
   // boundaries at the temperature.
   if (f_ == 19 && !(solved() && specification_met())) {
@@ -845,13 +885,16 @@ void Equil::generic() {
   }
   // A point that ends without the function's own target met is no answer to the call.
   if (!specification_met()) {
-    failure_path("THE EQUILIBRIUM COMPUTATION DID NOT MEET ITS SPECIFICATION.");
+    // Function 24 misses its target only where a liquid forms (the point routine's water-free
+    // branch flashes the feed and hands back its liquid): no all-vapour state exists there.
+    failure_path(f_ == 24 && state_finite() ? "NO ALL-VAPOR STATE EXISTS: A LIQUID FORMS."
+                                            : "THE EQUILIBRIUM COMPUTATION DID NOT MEET ITS SPECIFICATION.");
     return;
   }
   ierr_ = 0;
 }
 
-bool Equil::organic_liquid_forms(double tc) {
+bool Equil::liquid_forms(double tc) {
   auto& request = engine::vapour_only_request;
   // The point without the request, from a fresh start; the vapour-only estimate that the
   // request's solve ran leaves the organic liquid excluded.
@@ -861,7 +904,7 @@ bool Equil::organic_liquid_forms(double tc) {
   c_.NINIT = 0;
   solve(tc);
   const bool aborted = status() == 54;
-  const bool forms = solved() && y_(2 * S_ + 6) > 0.0;
+  const bool forms = solved() && (y_(S_ + 4) > 0.0 || y_(2 * S_ + 6) > 0.0);
   request.active = true;
   e_.IVONLY = 1;
   c_.NINIT = 0;
@@ -878,6 +921,136 @@ bool Equil::organic_liquid_forms(double tc) {
   solve(tc);
   if (status() != 54) return false;
   ierr_ = 1;
+  return true;
+}
+
+// Function 18 where the solve from the caller's start fails. A point that ends all vapour
+// leaves the volume to the all-vapour step, which scales "FRAC" while the solve holds the
+// adjusted inflow itself: the volume found belongs to no inflow the point reports. Along the
+// adjusted inflow, the plain points at the temperature and pressure (function 1 with that
+// inflow given) have a volume that grows with it: a secant on the inflow finds the one with the
+// target volume, and the function's own solve starts there. True when the call ends with a
+// point that meets the target (IERR 0).
+bool Equil::volume_along_inflow(double tc) {
+  const double target = volume_;
+  if (!(target > 0.0) || k_ < 1) return false;
+  // The volume (m3) of the plain point with the adjusted inflow A; false where none solves.
+  auto volume_at = [&](double A, double& v) {
+    a_ = A;
+    c_.IVOLUM = 1;
+    c_.IFLASH = 0;
+    c_.NINIT = 0;
+    solve(tc);
+    c_.IVOLUM = 0;
+    if (status() == 54 || !solved()) return false;
+    v = stream_at(c_.IGC(10) + 3);
+    return std::isfinite(v) && v > 0.0;
+  };
+  double a0 = a_ > 0.0 ? a_ : 1.0, v0 = 0.0;
+  if (!volume_at(a0, v0)) return false;
+  // The volume is about proportional to the inflow where that inflow is most of the feed.
+  double a1 = clamp(a0 * target / v0, 0.01 * a0, 100.0 * a0), v1 = 0.0;
+  bool met = false;
+  for (int k = 0; k < 40; ++k) {
+    if (!volume_at(a1, v1)) return false;
+    if (std::abs(v1 - target) <= 1e-9 * target) {
+      met = true;
+      break;
+    }
+    double next = v1 != v0 ? a1 - (v1 - target) * (a1 - a0) / (v1 - v0) : a1 * target / v1;
+    if (!std::isfinite(next)) return false;
+    // A step at most a factor of 4 in the inflow, which stays positive.
+    next = clamp(next, 0.25 * a1, 4.0 * a1);
+    a0 = a1;
+    v0 = v1;
+    a1 = next;
+  }
+  if (!met) return false;
+  // The function's own solve from that point; where it still misses, the point found is the
+  // answer: it meets the target.
+  STRINI(y_);
+  a_ = a1;
+  solve(tc);
+  if (status() == 54) {
+    ierr_ = 1;
+    return false;
+  }
+  if (!(solved() && specification_met())) {
+    if (!volume_at(a1, v1)) {
+      if (status() == 54) ierr_ = 1;
+      return false;
+    }
+    if (!specification_met()) return false;
+  }
+  added_amount();
+  ierr_ = 0;
+  return true;
+}
+
+// Function 21 where the solve from the caller's start fails. A liquid's volume hardly depends
+// on the pressure, so the Newton step of that solve, which finds the temperature and the
+// pressure together, throws the pressure far off (below the vapour pressure, where the state
+// it iterates on is no longer the liquid) unless it starts at the answer. Along the pressure,
+// the points of the enthalpy target (function 12's solve at each pressure) have a volume that
+// falls as the pressure rises, liquid or not: a secant on the pressure finds the one with the
+// target volume, and the function's own solve starts there. True when the call ends with a
+// point that meets both targets (IERR 0).
+bool Equil::volume_along_pressure(double tc) {
+  const double target = volume_, h = spec2_;
+  if (!(target > 0.0)) return false;
+  double t_found = tc;
+  // The volume (m3) of the enthalpy target's point at P; false where none solves.
+  auto volume_at = [&](double P, double& v) {
+    p_ = P;
+    c_.IFLASH = 6;
+    c_.NINIT = 0;
+    enthalpy_ = h;
+    solve(tc);
+    if (status() == 54 || !solved()) return false;
+    v = stream_at(c_.IGC(10) + 3);
+    t_found = y_(S_ + 1) - 273.15;
+    return std::isfinite(v) && v > 0.0 && std::isfinite(t_found);
+  };
+  double p0 = p_ > 0.0 ? p_ : 1.0, v0 = 0.0;
+  if (!volume_at(p0, v0)) return false;
+  // The volume falls as the pressure rises.
+  double p1 = v0 > target ? 1.1 * p0 : p0 / 1.1, v1 = 0.0;
+  bool met = false;
+  for (int k = 0; k < 40; ++k) {
+    if (!volume_at(p1, v1)) return false;
+    if (std::abs(v1 - target) <= 1e-9 * target) {
+      met = true;
+      break;
+    }
+    double next = v1 != v0 ? p1 - (v1 - target) * (p1 - p0) / (v1 - v0) : p1 * (v1 > target ? 1.1 : 1.0 / 1.1);
+    // A step at most a factor of 4 in the pressure, which stays positive.
+    if (!std::isfinite(next)) return false;
+    next = clamp(next, 0.25 * p1, 4.0 * p1);
+    p0 = p1;
+    v0 = v1;
+    p1 = next;
+  }
+  if (!met) return false;
+  // The function's own solve from that point. Where it still cannot place the pressure (pure
+  // water's liquid), the point found is the answer: it meets both targets.
+  STRINI(y_);
+  c_.IFLASH = 9;
+  enthalpy_ = h;
+  p_ = p1;
+  solve(t_found);
+  if (status() == 54) {
+    ierr_ = 1;
+    return false;
+  }
+  if (!(solved() && specification_met())) {
+    if (!volume_at(p1, v1)) {
+      if (status() == 54) ierr_ = 1;
+      return false;
+    }
+    c_.IFLASH = 9;
+    if (!specification_met()) return false;
+  }
+  ierr_ = 0;
   return true;
 }
 

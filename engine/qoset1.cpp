@@ -446,6 +446,13 @@ void layout_listing() {
   int_rows(out, "  NDEFAV:", first_n(c.NDEFAV, neq), 12, 6);
   int_rows(out, "  NDEFRE:", first_n(c.NDEFRE, neq), 12, 6);
   out.push_back("  DEFINE VARIABLE    COMP FREQ");
+  {
+    // The derived-property names (up to the first blank one) with their settings.
+    const auto& p = data::CSOL114;
+    const int rows = std::min<int>(400, p.PRPNAM.allocated() ? static_cast<int>(p.PRPNAM.size()) : 0);
+    for (int r = 1; r <= rows && !p.PRPNAM(r).blank(); ++r)
+      out.push_back("  " + p.PRPNAM(r).str() + fmt_I(at(p.PRPFLG, r), 12));
+  }
   int_rows(out, "  NDEFEN:", first_n(data::CSOL114.NDEFEN, neq), 12, 6);
   // Directories.
   out.push_back("   TYPE  NADIR(1)  NADIR(2)   NDIR(1)   NDIR(2)");
@@ -480,7 +487,9 @@ void layout_listing() {
     for (int k = 1; k <= e.NCOUT; ++k) {
       const int o = b.NOUTPT(k);
       const std::string name = o >= 1 && o <= nvar ? std::string(data::CSOL3B.NAMEV(o).view()) : std::string(16, ' ');
-      out.push_back(fmt_I(o, 8) + "  " + name + fmt_I(b.NDEFPT(k), 6) + fmt_I(at(c.NIRUP, o), 6));
+      const int w = at(c.NIRUP, o);
+      const std::string wname = w >= 1 && w <= nvar ? std::string(data::CSOL3B.NAMEV(w).view()) : std::string(16, ' ');
+      out.push_back(fmt_I(o, 8) + "  " + name + fmt_I(b.NDEFPT(k), 6) + fmt_I(w, 6) + "  " + wname);
     }
   }
   // Vapour.

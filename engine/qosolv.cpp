@@ -18,6 +18,7 @@
 #include "functions/functions.hpp"
 #include "modelfile/readdb.hpp"
 #include "numerics/kept_storage.hpp"
+#include "numerics/kernels.hpp"
 #include "phases/phases.hpp"
 #include "phases/two_liquid.hpp"
 #include "reports/reports.hpp"
@@ -334,9 +335,10 @@ void block_tables() {
   message_lines(out);
 }
 
-void trace_line(const char* label) {
+// A trace line of the solver loop from trace level NEED on (2 in call mode 3 for all of them).
+void trace_line(const char* label, int need = 1) {
   const int level = data::CSERVS.ITRACE;
-  const int need = data::CENGIN.NCHEM == 3 ? 2 : 1;
+  if (data::CENGIN.NCHEM == 3) need = std::max(need, 2);
   if (level < need) return;
   if (data::CSERVS.IPROUE != 0) elec::QOCPUTX(label, data::CSERVS.IOUEUN);
   if (data::CSERVS.IPRTRM != 0) elec::QOCPUT(label, data::CSERVS.ITTYUN);
@@ -609,6 +611,7 @@ void Solver::entry() {
 
 void Solver::pass_start() {
   e_.NOAQ = 0;
+  e_.IBNDMK = 0;  // no variable bounded too often yet in this pass
   data::CSOL5H.IELIM.fill(0);
   data::CSOL5N.IELIM2.fill(0);
   elec::UNTINE();
@@ -730,8 +733,9 @@ End Solver::prepare_and_iterate() {
   run_marker_ = e_.ELECMD;
   data::CSOL3L.ITER = 1;
   // The refresh period of the numerical derivatives, kept in the module (the Jacobian's trace
-  // prints it): the run input's "NFRE" replaces the default.
-  e_.NFREQ = e_.NFRESW >= 1 ? e_.NFRESW : 4;
+  // prints it): the run input's "NFRE" replaces the default, and a negative derivative setting
+  // (the header word "NDER") lengthens it by 2.
+  e_.NFREQ = (e_.NFRESW >= 1 ? e_.NFRESW : 4) + (e_.NDER < 0 ? 2 : 0);
   // Surface-complexation species with a start amount: the numerical derivatives are refreshed
   // as the switch says (every iteration).
   if (e_.ISCXIN >= 1) e_.NFREQ = e_.ISCXIN;
@@ -755,6 +759,7 @@ End Solver::prepare_and_iterate() {
       const bool named = data::CSOL3B.NAMEV.allocated() && n.allocated() && n.size() >= 1;
       elec::vars::set(named ? nfuga.number() : 0, e_.VAPMOD);
     }
+    engine::build_unknown_list();
     eliminate_equations();
   }
   // 14. A run input without its end line ends the call.
@@ -766,6 +771,15 @@ End Solver::prepare_and_iterate() {
   if (run_marker_ != 0.0 && e_.ISETUP == 1) elec::SPPPT();
   // 17. Bounds.
   if (run_marker_ != 0.0) {
+    // The stand-alone set-up pass (XINIT other than 1): the bound marks of SPBND hold exactly
+    // the unknowns of the main system with a non-zero start value.
+    if (e_.ISETUP == 1 && e_.XINIT != 1.0) {
+      auto& mark = data::CSOL3K.A3;
+      const auto& unknown = data::CSOL3G.NEPTS;
+      const int nv = std::min<int>(data::CSOL3L.N(1), static_cast<int>(mark.size()));
+      for (int v = 1; v <= nv; ++v)
+        mark(v) = v <= unknown.size() && unknown(v) != 0 && elec::NDZERO(value(v), 0.0) ? 1 : 0;
+    }
     // The try cleared the three row tables of SPBND at its start, and nothing sets them before
     // this point (only SPBND and the phase analysis of the Newton iterations do).
     if (e_.ISETUP == 1 || s_.ISETU == 1) elec::pairing_bounds_on_clear_rows();
@@ -1089,6 +1103,9 @@ End Solver::newton() {
     }
     // 7. Removal of vanished solids: while the large-step marker is set, a solid whose amount
     // has fallen strictly between 0 and 1e-8 is removed; the marker is cleared after it.
+    // The gate is SLDREM's own (0 < x < 1e-8), not "below 1e-8 and not 0": a solid at a small
+    // negative amount would call SLDREM, which removes nothing, and still count as a removal
+    // and skip an iteration's step; the Newton step's bounds bring such an amount back.
     if (c.ITER % 5 == 0 && removals_ < 13 && e_.LRGSTP != 0) {
       bool vanished = false;
       for (int s = 1; s <= a.NU; ++s) {
@@ -1206,7 +1223,7 @@ End Solver::newton() {
 // iterates on (the restart has been made), End::Finished: a shortcut finished the point.
 End Solver::converged_steps() {
   auto& c = data::CSOL3L;
-  trace_line("QOSOLV, CONVERGED");
+  trace_line("QOSOLV, CONVERGED", 2);
   converged_dump(run_marker_);
   c.JBOUND = -1;
   if (e_.IPHCST != 2) e_.IPHCST = 1;
@@ -1221,12 +1238,13 @@ End Solver::converged_steps() {
     }
     elec::vars::set(s_.NVPTR, vap);
     std::vector<double> y(static_cast<std::size_t>(std::max(a.NP, 1)), 0.0);
+    if (vap == 0.0) {
+      e_.NERR = 1;  // no vapour amount to share out: the try fails instead of dividing by zero
+      return End::Failed;
+    }
     for (int s = 2; s <= a.NP + 1; ++s) {
       const int in = data::CSOL5H.NSPIN(s);
-      if (in < 1 || in > a.NI || vap == 0.0) {
-        e_.NERR = 1;  // no vapour amount to share out: the try fails instead of dividing by zero
-        return End::Failed;
-      }
+      if (in < 1 || in > a.NI) continue;  // a vapour species without input species takes no share
       const double x = data::CSOL3E.VALI(in) / vap;
       y[static_cast<std::size_t>(s - 2)] = x;
       elec::vars::set(elec::vars::of(data::CSOL5D.NVLOC, s), x);
@@ -1519,6 +1537,8 @@ End Solver::finish_checks(bool& restarted) {
 End Solver::vapour_only() {
   const double T0 = value(s_.NTPTR), P0 = value(s_.NPTPTR);
   e_.IVFUGS = 1;
+  // A given volume (IVOLUM 0): the vapour fraction is brought to it first.
+  if (data::CTRA2A.IVOLUM == 0 && s_.NVVPTR > 0 && value(s_.NVVPTR) != 0.0) elec::VOLFRACUPD();
   elec::VAPFIL(0);
   if (e_.NERR == 1) return End::Checks;
   const int mode = e_.NCHEM;

@@ -266,7 +266,11 @@ void SALTPT1(int MODE, double FIXED, double& SPEC1, double& SPEC2, base::ArrayRe
     SPEC1 = GETSALTPT(lo, hi, f1);
   } else {
     double a = lo, x = hi;
-    if (!probe(ax, lo, hi, f1, SUBFLS, rng, a, x)) return;
+    if (!probe(ax, lo, hi, f1, SUBFLS, rng, a, x)) {
+      // Nothing of the other kind found; a failed last solve makes it a failed search.
+      if (ierr != 0) c.NERR = 1;
+      return;
+    }
     SPEC1 = GETSALTPT(a, x, f1);
     SPEC2 = GETSALTPT(x, hi, 3 - f1);
   }

@@ -217,3 +217,23 @@ void CONVERGE_VOLUME(int IPRT, int& COUNT, double VTARGET, double VOL, double P,
 }
 
 }  // namespace elec
+
+namespace engine {
+
+void build_unknown_list() {
+  auto& list = data::CSOL3J.NBVAR;
+  if (!list.allocated()) return;
+  const auto& l = data::CSOL3L;
+  const int nv = l.N.allocated() && l.KV.allocated() ? std::min(l.N(1), static_cast<int>(l.KV.extent(2))) : 0;
+  const int size = static_cast<int>(list.size());
+  int n = 0;
+  for (int v = 1; v <= nv && n < size; ++v)
+    if (l.KV(5, v) == 1) list(++n) = v;
+  // Only this routine writes the list: what an earlier, longer list left is cleared, so that
+  // the entries past the unknowns are 0 (a fresh model's storage is zero already).
+  static int last = 0;
+  for (int k = n + 1; k <= std::min(last, size); ++k) list(k) = 0;
+  last = n;
+}
+
+}  // namespace engine

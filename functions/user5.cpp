@@ -114,7 +114,10 @@ void refresh(double T, double P) {
   // INTER1 last ran there (the temperature derivative runs it before the moved evaluation).
   if (was_valid) inter1_at(T);
   else INTER1(T);
-  const int n = data::CSOL2A.NK;
+  // A later case of the engine's regression mode also counts the reaction that a parameter
+  // declaration added past the model's last (IRXADD).
+  const bool added = data::CENGIN.ICASE != 0 && data::CSERVS.ICMODE == 3;
+  const int n = data::CSOL2A.NK + (added ? data::CENGIN.IRXADD : 0);
   auto& dv = c.U5DV;  // PRCORR writes the volume changes
   PRCORR(T, base::ArrayRef<double, 1>(dv.data(), dv.size()));
   if (kvalue_refresh_hold::held()) return;

@@ -27,6 +27,7 @@
 #include "services/text.hpp"
 #include "thermo/cache.hpp"
 #include "thermo/hkf_special.hpp"
+#include "thermo/kvalues.hpp"
 
 namespace modelfile {
 
@@ -492,6 +493,10 @@ void forget_previous_model() {
   cache::note_cleared();
   modelfile::zero_if_present(data::CGEN17.KCACHE);
   data::CUNTHM.TKVLST = data::CUNTHM.PKVLST = 0.0;
+  // So are the ln K values of the K-value window's last refresh outside a solve: they are
+  // taken again for the same reaction count, temperature and pressure, whatever model formed
+  // them (a set-up run at 25 C after another model's gave that model's constants).
+  forget_window_values();
   data::CENGIN.U5VALD = 0;
   data::CENGIN.U5XYDN = 0;
   // The excess-enthalpy switch: the residuals turn it on for a model with the variables that

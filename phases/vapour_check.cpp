@@ -96,7 +96,13 @@ void VAPCHK(int INIT, int& NCALL, int& INCL) {
   const auto& s = data::CSETUP;
   auto& e = data::CENGIN;
   const int np = a.NP;
-  if (np < 1 || e.NOVA > 0 || s.NVPTR <= 0 || value(s.NVPTR) > 0.0 || e.IVINIT > 0) return;
+  if (np < 1 || e.NOVA > 0 || s.NVPTR <= 0 || value(s.NVPTR) > 0.0) return;
+  // The initialisation solver's finding that no vapour forms holds at the temperature and
+  // pressure it worked at. A solve that computes the temperature or the pressure (an enthalpy
+  // given, say) leaves them: a liquid it takes far past its boiling point must still be tested,
+  // or it stands as the answer with no vapour at all.
+  const bool moves = (s.NTPTR > 0 && phases::is_unknown(s.NTPTR)) || (s.NPTPTR > 0 && phases::is_unknown(s.NPTPTR));
+  if (e.IVINIT > 0 && !moves) return;
 
   const bool trace = phases::trace_on(4);
   if (trace) {

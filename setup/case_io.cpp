@@ -49,6 +49,13 @@ void console_text(std::string_view text) {
   if (data::CSERVS.IPRTRM != 0) WRLINE(text);
 }
 
+void trace_label(std::string_view label) {
+  const auto& s = data::CSERVS;
+  if (s.ITRACE < (s.ICMODE == 3 ? 2 : 1)) return;
+  if (s.IPROUE != 0) QOCPUTX(label, s.IOUEUN);
+  if (s.IPRTRM != 0) QOCPUT(label, 6);
+}
+
 void write_record(int IUNIT, std::string_view record) {
   auto& u = base::units();
   if (!u.is_open(IUNIT) && u.open(IUNIT, "", base::OpenStatus::Scratch) != 0)

@@ -31,6 +31,9 @@ inline void add_lines(std::vector<std::string>& to, const std::vector<std::strin
 }
 // The text (CR LF pairs split it into records) to the console when IPRTRM is on.
 void console_text(std::string_view text);
+// A 32-character trace label of the set-up at trace level 1 (2 in call mode 3), timed, to the
+// message file and to the console, each while its switch is on.
+void trace_label(std::string_view label);
 // One record to IUNIT, opening the unit as a scratch file first when it is not open.
 void write_record(int IUNIT, std::string_view record);
 // A "TITL" line of a case section: raises COUNT; the first MXRNTI such lines become the title

@@ -496,6 +496,8 @@ void Fllap::run() {
   ensure(e_.IOUTMK, data::PROBQO.MAXVAR);
   ensure(e_.ISLDMK, data::PROBQO.MAXVAR);
   e_.IXCLMK.fill(0);
+  // The solid marks are the bound marks of this set-up's trial precipitates only.
+  e_.ISLDMK.fill(0);
   T_ = c_.TEMK;
   P_ = c_.PATM > 0.0 ? c_.PATM : 1.0;
   host_solids();

@@ -46,13 +46,7 @@ std::string trimmed(std::string_view s) {
   return std::string(s);
 }
 
-// A 32-character trace label at trace level 1 (2 in call mode 3) on both streams that are on.
-void trace(std::string_view label) {
-  const auto& s = data::CSERVS;
-  if (s.ITRACE < (s.ICMODE == 3 ? 2 : 1)) return;
-  if (s.IPROUE != 0) elec::QOCPUTX(label, s.IOUEUN);
-  if (s.IPRTRM != 0) elec::QOCPUT(label, 6);
-}
+void trace(std::string_view label) { elec::caseio::trace_label(label); }
 
 bool traced() { return data::CSERVS.ITRACE >= 3 && data::CSERVS.IPROUE != 0; }
 

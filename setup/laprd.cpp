@@ -167,14 +167,10 @@ struct Reader {
     } else if (k4 == "HOLD") {
       real(e.HOLDV);
     } else if (k4 == "VRAT") {
-      double r = 0.0;
-      const bool ok = real_of(w(2), v) && real_of(w(3), r);
-      const int k = static_cast<int>(v);
-      // The index names an input species; any other is refused.
-      if (!ok || k < 1 || k > data::CSOL2A.NI)
-        rejected("THE VRAT INDEX OF THE FOLLOWING LINE IS NO INPUT SPECIES; LINE IGNORED:", line);
-      else
-        e.VRATIN(k) = r;
+      // A vapour ratio per input species would steer the phase estimate, but the estimate takes
+      // none (no rule for its use is known): the line is refused rather than stored unread, so
+      // that the run does not look as if the ratio had been applied.
+      rejected("THE VAPOUR RATIO (VRAT) IS NOT USED BY THE ESTIMATE; LINE IGNORED:", line);
     } else if (starts(line, "PHG") || starts(line, "PH ")) {
       real(e.PHSPEC);
       if (starts(w(3).view(), "FIX") && data::CSETUP.NPHPT > 0) {
@@ -436,7 +432,12 @@ void LAPRD(base::ArrayRef<base::C80, 1> VALTXT, int& IEND) {
   }
   e.SPGRAV = 0.0;
   e.NERR = 0;
+  // The water analysis belongs to the case that gives its lines: a later case without them is
+  // neither balanced again nor given the laboratory inflows a second time.
+  e.NLABSP = 0;
+  if (e.ANLVAL.allocated()) e.ANLVAL.fill(0.0);
   const int nvar = static_cast<int>(data::PROBQO.MAXVAR);
+  // The bound marks of the solids given an amount (the storage step creates them per variable).
   if (!e.ISLDMK.allocated() || e.ISLDMK.size() < nvar) {
     e.ISLDMK.reset();
     e.ISLDMK.allocate(std::max(nvar, 1));

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/format.hpp"
 #include "base/fstring.hpp"
 #include "base/units.hpp"
 #include "data/records.hpp"
@@ -25,6 +26,7 @@
 #include "services/text.hpp"
 #include "setup/case_io.hpp"
 #include "setup/case_steps.hpp"
+#include "setup/materials.hpp"
 #include "setup/setup.hpp"
 #include "thermo/vars.hpp"
 
@@ -49,6 +51,87 @@ bool in_keytab(std::string_view w) {
 }
 
 void message_file(const std::vector<std::string>& lines) { elec::caseio::message_lines(lines); }
+
+// The message-file traces of the set-up: from trace level NEED (3 at least in a later case of a
+// multiple-case run), with the message-file switch on, or exactly 1 when ONE is set.
+bool file_trace(int need, bool one) {
+  const auto& s = data::CSERVS;
+  if (one ? s.IPROUE != 1 : s.IPROUE == 0) return false;
+  return s.ITRACE >= (data::CENGIN.ICASE > 0 ? std::max(need, 3) : need);
+}
+
+
+// Step 9: the title lines of the run input on the console, from trace level 3.
+void title_trace() {
+  const auto& s = data::CSERVS;
+  const auto& titles = data::CSOL8B.RNTITL;
+  const int n = std::min<int>(data::CENGIN.NRNTIT, titles.allocated() ? static_cast<int>(titles.size()) : 0);
+  if (n <= 0 || s.ITRACE < 3 || s.IPRTRM == 0) return;
+  const auto first72 = [&](int k) { return std::string(titles(k).view().substr(0, 72)); };
+  std::string t = "\r\nNumber of title lines:" + base::fmt_I(n, 3) + "\r\nTitle: " + first72(1);
+  for (int k = 2; k <= n; ++k) t += "\r\n" + std::string(8, ' ') + first72(k);
+  elec::caseio::console_text(t);
+}
+
+// Step 14: the initial estimate, per species with its amount in its phase (the liquid's for
+// water, ions and neutral solutes, the vapour's for vapour species), then the phase amounts.
+void estimate_trace() {
+  if (!file_trace(2, true)) return;
+  const auto& a = data::CSOL2A;
+  const auto& cls = data::CSOL2E;
+  const auto& est = data::CSOL3E.BSTVAL;
+  const int liq = elec::LOOKUPNAMEV("LIQMOL");
+  const double liquid = liq <= 0 ? 0.0 : data::CENGIN.ISETUP == 1 ? data::CSOL3E.XVARINI(liq) : elec::vars::value(liq);
+  const double vapour = data::CSETUP.VAPOR;
+  std::vector<std::string> out = {"", "   INITIALIZATION  (IN SPEXC1, AFTER LAPPL/SPIN):"};
+  for (int i = 1; i <= a.NU; ++i) {
+    const double phase = (i == 1 || cls.IION(i) > 0 || cls.IAQ(i) > 0) ? liquid : cls.IVAP(i) > 0 ? vapour : 1.0;
+    out.push_back("   " + base::fmt_I(i, 5) + "  " + data::CSOL2J.VNAME(i).str() + base::fmt_G(est(i), 16, 5) +
+                  base::fmt_G(est(i) * phase, 16, 5));
+  }
+  out.push_back("   VAPOR " + base::fmt_G(vapour, 16, 5));
+  out.push_back("   LIQMOL" + base::fmt_G(liquid, 16, 5));
+  out.push_back("   VELIM =" + base::fmt_G(data::CSETUP.VELIM, 16, 5));
+  if (data::CENGIN.TWOLIQ != 0) {
+    const auto& second = data::CSOL3K.VINSUB;
+    out.push_back("   2ND LIQUID PHASE");
+    double sum = 0.0;
+    for (int i = 1; i <= a.NU && i <= second.size(); ++i) {
+      if (!(second(i) > 0.0)) continue;
+      sum += second(i);
+      out.push_back("     " + base::fmt_I(i, 5) + "  " + data::CSOL2J.VNAME(i).str() + base::fmt_E(second(i), 14, 5));
+    }
+    out.push_back("   VINSUM" + base::fmt_G(sum, 16, 5));
+    out.push_back("   SELIM =" + base::fmt_G(data::CENGIN.SELIM, 16, 5));
+  }
+  message_file(out);
+}
+
+// Step 19.3: the inflows of the set-up, from trace level 3.
+void inflow_trace() {
+  if (!file_trace(3, false)) return;
+  std::vector<std::string> out = {"", "   IN SPEXC1,    INLET             VALI"};
+  for (int i = 1; i <= data::CSOL2A.NI; ++i)
+    out.push_back(std::string(13, ' ') + data::CSOL2J.SPNAME(i).str() + base::fmt_E(data::CSOL3E.VALI(i), 15, 6));
+  message_file(out);
+}
+
+// Step 19.3 after LAP1: the material codes present.
+void materials_trace() {
+  if (!file_trace(2, true)) return;
+  const auto& m = data::CSOL5H;
+  std::vector<std::string> out = {"   IN SPEXC1, MOLECULAR UNITS PRESENT:"};
+  const int n = std::min<int>(setup::material_count(), static_cast<int>(m.MATPRS.size()));
+  for (int k = 1; k <= n; ++k)
+    if (m.MATPRS(k) > 0) out.push_back("      NUMBER" + base::fmt_I(m.MATYP(k), 6));
+  message_file(out);
+}
+
+// Step 19.4: the species taking part.
+void ielim_trace() {
+  if (!file_trace(2, true)) return;
+  message_file(elec::caseio::mark_lines("   IN SPEXC1, IELIM:", data::CSOL5H.IELIM, data::CSOL2A.NU));
+}
 
 [[noreturn]] void header_error(const std::string& file_text, const std::string& console_text) {
   message_file({"", "", file_text, ""});
@@ -407,6 +490,9 @@ void SPEXC1(int& IFLAG) {
   }
   // 7.
   if (!host && e.ICASE <= 1) SPIN(e.NZTAB);
+  // 8. and 9.
+  caseio::trace_label("SPEXC1, RETURN FROM SPIN");
+  title_trace();
   // 10.
   IONEXCHK();
   // 11. Initial estimate.
@@ -436,6 +522,8 @@ void SPEXC1(int& IFLAG) {
   e.ISCXIN = 0;
   for (int i = 1; i <= data::CSOL2A.NU; ++i)
     if (data::CSOL3E.BSTVAL(i) > 0.0 && data::CSOL109.A4(i) > 0) e.ISCXIN = 1;
+  // 14.
+  estimate_trace();
   // 15.
   if (data::CSOL3N.ICTRL(81) == -1) return;
   if (data::CSOL3N.ICTRL(76) == -100) IFLAG = 0;
@@ -480,7 +568,9 @@ void SPEXC1(int& IFLAG) {
     const int v = LOOKUPNAMEV("V");
     if (v > 0 && vars::value(v) <= 0.0 && e.IALLVAP == 0) data::CSETUP.VELIM = 1.0;
     inflows_from_variables();
+    inflow_trace();
     LAP1();
+    materials_trace();
     LAP2();
     if (!setup) LAP4();
     if (e.NOAQ > 0) {
@@ -492,6 +582,7 @@ void SPEXC1(int& IFLAG) {
           data::CSOL3G.NELIM3G(i) = 0;
         }
     }
+    ielim_trace();
   }
   // 20.
   LAP5();

@@ -178,10 +178,11 @@ void PRLIST(const C16& NAME) {
     if (const int v = LOOKUPNAMEV(NAME.view()); v > 0) {
       add(v);
     } else {
-      message_lines({" *** ERROR: A PRINT REQUEST HAS BEEN MADE FOR THE VARIABLE: " + NAME.str(),
-                     "            WHICH IS NOT IN THE KORA LIST."});
-      console_text("*** ERROR: A print request has been made for the variable: " + NAME.str() +
-                   "\r\n           which is not in the KORA list.");
+      // The same two lines to the message file and to the console.
+      const std::string first = " *** ERROR: A PRINT REQUEST HAS BEEN MADE FOR THE VARIABLE: " + NAME.str();
+      const std::string second = "            WHICH IS NOT IN THE KORA LIST.";
+      message_lines({first, second});
+      console_text(first + "\r\n" + second);
     }
     return;
   }
@@ -443,8 +444,10 @@ void SPSUB7(std::string_view LINE, int& NELEM, double XLB, double XUB, const C16
     int sub = 0, last = 0;
     const bool ok = int_of(std::string_view(line).substr(35, 5), sub);
     if (sub == 0 && ok) sub = 1;
-    // A subscript outside the variable's elements would write into another variable's values.
-    if (!ok || sub < 1 || sub > l.KV(7, v)) {
+    // The element count is not known yet while the cards are read (it is 1 until the layout):
+    // a subscript is checked against it when the values are loaded (SPVALS passes over a row
+    // beyond the variable's elements with a message), here only for being a positive number.
+    if (!ok || sub < 1) {
       echo_error("THE SUBSCRIPT BELOW IS ILLEGAL", std::string_view(line).substr(35, 5));
       return;
     }
@@ -454,7 +457,7 @@ void SPSUB7(std::string_view LINE, int& NELEM, double XLB, double XUB, const C16
     // element a row names (one row would leave the rest of the range at its start value).
     if (!typed) {
       int to = 0;
-      if (int_of(std::string_view(line).substr(55, 5), to) && to > sub) last = std::min(to, l.KV(7, v));
+      if (int_of(std::string_view(line).substr(55, 5), to) && to > sub) last = to;
     }
     auto& zt = data::CSOL26.ZTAB;
     auto& zb = data::CSOL26.ZTABBD;

@@ -136,8 +136,11 @@ struct Decl {
     const auto& s = data::CSERVS;
     auto& lb = data::CTRA2K.LINBUF;
     if (s.IPROUE != 0 && lb.allocated() && lb.size() >= 1) {
-      lb(1) = " *** ERROR: PARAMETER SPECIES NOT A VALID VAPOR: " + t(w2);
-      elec::OUEWRITER(data::CSERVS.IOUTAG, lb.ref(), 1);
+      // The two blank lines that open every stop message of the file, then the message.
+      for (const std::string& l : {std::string(), std::string(), " *** ERROR: PARAMETER SPECIES NOT A VALID VAPOR: " + t(w2)}) {
+        lb(1) = l;
+        elec::OUEWRITER(data::CSERVS.IOUTAG, lb.ref(), 1);
+      }
     }
     elec::FTNSTOP("sprgec:  ");
   }
@@ -230,10 +233,9 @@ int decode(const Decl& d, int& type) {
       const auto [i, j] = d.pair();
       if (const int r = second_pair_row(i, j); r != 0) return r;
       if (e.IAQ(i) + e.IAQ(j) >= 1) return -(10000 * i + j);
-      // A pair in neither place cannot take the parameter: like a miss in the pair tables above,
-      // the declaration is refused with the databank-pair message rather than left unplaced or
-      // handed to a later rule that would read its words differently.
-      d.no_databank_pair();
+      // A pair in neither place cannot take the parameter: the declaration is refused rather
+      // than left unplaced or handed to a later rule that would read its words differently.
+      d.invalid_pair();
     }
   }
   // 5. Reaction coefficients; a reaction the model lacks is one past the last.

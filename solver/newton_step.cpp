@@ -11,7 +11,7 @@
 //   CSOL15   A1, the freeze list
 //   CENGIN   NERR, NAREMV, MAXITR, ITRLIM, ITRCAS, NPHINT, IBNDIT, RESSQ, the repeat limits
 //            NBNDLM/NVBDLM/NHBDLM, the aqueous counters NAQDEC/NAQOVR, LRGSTP, NVCHKP,
-//            ISTPSW, IFALLB, NVBLIM, IPHOUT, IALVFL, IAQRST, SELIM, IVPCMP, IPRSUP
+//            ISTPSW, IFALLB, IBNDMK, IPHOUT, IALVFL, IAQRST, SELIM, IVPCMP, IPRSUP
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -688,7 +688,7 @@ void SPSIM() {
         if (trimmed(name_of(vstar)) == "LIQMOL") {
           if (aqueous_bounding(Q)) return;
         } else if (ictrl(97) >= en.NBNDLM) {
-          en.NVBLIM = vstar;
+          en.IBNDMK = vstar;
           both_streams("");
           both_streams(" *** WARNING:" + base::fmt_I(ictrl(97), 3) + " BOUNDINGS ON SAME VARIABLE");
           both_streams("");

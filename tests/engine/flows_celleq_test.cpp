@@ -175,6 +175,7 @@ TEST_F(InitialSolids, EachEngineCallStartsWithoutThem) {
   CSOL4A.NUSET(ion) = 3;
   CSOL4A.VUSET(ion) = 0.1;
   elec::FRESET();
+  elec::reset_call_start();
   EXPECT_EQ(CSOL4A.NUSET(solid), 0);
   EXPECT_EQ(CSOL4A.VUSET(solid), 0.0);
   EXPECT_EQ(CSOL4A.NUSET(ion), 3);

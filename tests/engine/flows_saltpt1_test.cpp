@@ -123,6 +123,23 @@ TEST_F(SaltPoint1, FailuresSetStatus1AndFindNothing) {
   }
 }
 
+// Ends of one kind and an interior probing that finds no point of the other kind: a failure of
+// the last sub-solver run is a failed search, not "nothing found".
+TEST_F(SaltPoint1, ProbingEndingOnAFailedSolveSetsStatus1) {
+  int calls = 0;
+  flows_doubles::sublslv = [&calls](double, double, int& e) {
+    elec::vars::set(CSETUP.NSMLPT, 0.0);
+    e = ++calls > 2 ? 2 : 0;  // the two ends solve, every probe fails
+  };
+  CENGIN.NERR = 0;
+  double s1 = 0.0, s2 = 100.0;
+  search(1, 1.0, s1, s2);
+  EXPECT_GT(calls, 2);
+  EXPECT_EQ(CENGIN.NERR, 1);
+  EXPECT_EQ(s1, -1.0);
+  EXPECT_EQ(s2, -1.0);
+}
+
 TEST_F(SaltPoint1, PressureRangeThroughZeroSolvesNothing) {
   solid_between(-100.0, 50.0);
   double s1 = 0.0, s2 = 100.0;

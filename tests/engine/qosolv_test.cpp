@@ -498,7 +498,7 @@ TEST_F(Ladder, DebugTablesOfATryByTraceLevelThroughDoubles) {
               c.blocks)
         << all;
     EXPECT_EQ(all.find("     I   VARIABLE        NEPTS  NVEPTS  NSEPTS\n") != std::string::npos, c.blocks);
-    EXPECT_EQ(all.find("  DEFINE VARIABLE    COMP FREQ\n  NDEFEN:") != std::string::npos, c.layout);
+    EXPECT_EQ(all.find("  DEFINE VARIABLE    COMP FREQ\n") != std::string::npos, c.layout);
     for (const char* stage : {"220", "250", "260"})
       EXPECT_EQ(all.find(std::string("\n   QOSOLV, AFTER ") + stage + " LOOP\n    I      NALG(I)     NELIM(NALG(I))\n") !=
                     std::string::npos,

@@ -463,6 +463,7 @@ int collect_up3(int& kind, int&, const char* text, int len, int&) {
 // At trace level 5 the revision lists the species on entry, then each species it takes out
 // with the material total it used and its estimate.
 TEST_F(Up3, TraceListsTheSpeciesAndTheRevisions) {
+  g_up3_lines.clear();  // a run repeated in one process starts without the lines of the last
   CSOL28.NVALM(5) = 0;
   CTRA2K.LINBUF.reset();
   CTRA2K.LINBUF.allocate(10);

@@ -10,6 +10,7 @@
 
 #include "data/allocation.hpp"
 #include "data/records.hpp"
+#include "engine/engine.hpp"
 #include "modelfile/fixture.hpp"
 #include "services/streams.hpp"
 #include "thermo/vars.hpp"
@@ -138,8 +139,12 @@ class Fixture : public ::testing::Test {
   void slot(int k, int e, int v, bool included, int r, const std::vector<std::pair<int, double>>& parts) {
     auto& g = CSOL3G;
     g.ISLDEQ(k) = 1;
-    g.ISLDID(k) = k;
-    CSOL3J.NBVAR(k) = v;
+    // The slot names the unknown of its solid: its place in the unknown list that the solver
+    // builds from the variables marked unknown (KV row 5), in variable order.
+    int u = 0;
+    for (int w = 1; w <= v; ++w) u += CSOL3L.KV(5, w) == 1 ? 1 : 0;
+    g.ISLDID(k) = u;
+    engine::build_unknown_list();
     CSOL3J.LSLDAV(k) = CSOL3L.KV(8, v);
     CENGIN.IEQVAR(v) = e;
     g.NPWOW(k) = included ? 1 : 0;

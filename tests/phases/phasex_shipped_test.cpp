@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine.hpp"
 #include "phases/phases.hpp"
 #include "services/names.hpp"
 #include "solver/layout_fixture.hpp"
@@ -43,11 +44,15 @@ TEST_P(ShippedRoad, FullAnalysisAtAConvergedBubblePointChangesNothing) {
     for (int q = 1; q <= e; ++q) k += CSOL3L.KE(1, q) == 1;
     ASSERT_GT(e, 0);
     CSOL3G.ISLDEQ(k) = 1;
-    CSOL3G.ISLDID(k) = k;
     CSOL3G.ISLDXQ(k) = 1;
     CSOL3G.ISLDXI(k) = k;
     CSOL3G.NPWOW(k) = 0;
-    CSOL3J.NBVAR(k) = solid;
+    // The slot names the solid's unknown in the unknown list the solver builds.
+    ASSERT_EQ(CSOL3L.KV(5, solid), 1);
+    engine::build_unknown_list();
+    int u = 0;
+    for (int w = 1; w <= solid; ++w) u += CSOL3L.KV(5, w) == 1 ? 1 : 0;
+    CSOL3G.ISLDID(k) = u;
     CSOL3J.LSLDAV(k) = CSOL3L.KV(8, solid);
     CENGIN.IEQVAR(solid) = e;
     CSOL5C.NALG(r + 1) = k;

@@ -257,6 +257,24 @@ TEST_F(HostPassThroughEstimatorDouble, VectorVariableZTakesTheItemOneCountAsItsL
   EXPECT_DOUBLE_EQ(CSOL26.ZTAB(1, 3), 1.5);
 }
 
+// With more interaction entries than species every "Z" row is written, the last one too: a
+// row left from before (301 of 301 here) does not stay.
+TEST_F(HostPassThroughEstimatorDouble, VectorVariableZWritesEveryInteractionEntry) {
+  load("h2o-nacl", {"Z"});
+  const int z = var("Z");
+  ASSERT_GT(z, 0);
+  const int ns = PROBQO.MAXSPE + 1;
+  ASSERT_GE(CSOL26.ZTAB.extent(1), ns);
+  CSOL2A.NS = ns;
+  CSOL26.ZTAB(ns, 1) = 99;
+  CSOL26.ZTAB(ns, 2) = 99;
+  CSOL26.ZTAB(ns, 3) = 99.0;
+  run();
+  EXPECT_EQ(CSOL26.ZTAB(ns, 1), z);
+  EXPECT_EQ(CSOL26.ZTAB(ns, 2), ns);
+  EXPECT_EQ(CSOL26.ZTAB(ns, 3), 0.0);
+}
+
 // The trace of the molecular units with the kept-species list, and per estimate pass the
 // inflows before and after the solid correction, the solid amounts, the vapour marker and the
 // estimate after UPPER.

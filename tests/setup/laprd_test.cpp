@@ -248,15 +248,19 @@ TEST_F(CaseSection, KeywordSettings) {
   EXPECT_DOUBLE_EQ(CSOL3F.ACV(3), 2.0);
 }
 
-// Faults: a VRAT index beyond the input species and a 51st extra variable are refused with a
-// message instead of writing past their tables.
-TEST_F(CaseSection, VratIndexOutsideTheInputSpeciesIsRefused) {
+// The phase estimate takes no vapour ratio: every VRAT line is refused with a warning naming
+// the line (one of an input species too), and nothing is stored.
+TEST_F(CaseSection, VratLinesAreRefused) {
   CSERVS.IPROUE = 1;
   capture::start();
-  read("TEMP 25\nPRES 1\nVRAT 2 0.7\nVRAT 3 0.9\nVRAT 0 0.9\nEND\n");
-  EXPECT_DOUBLE_EQ(CENGIN.VRATIN(2), 0.7);
-  EXPECT_DOUBLE_EQ(CENGIN.VRATIN(3), 0.0);
-  EXPECT_NE(capture::text().find("VRAT INDEX"), std::string::npos);
+  read("TEMP 25\nPRES 1\nVRAT 2 0.7\nVRAT 3 0.9\nEND\n");
+  EXPECT_EQ(CENGIN.VRATIN(2), 0.0);
+  const std::string t = capture::text();
+  EXPECT_NE(t.find(" **  WARNING: THE VAPOUR RATIO (VRAT) IS NOT USED BY THE ESTIMATE; LINE IGNORED:\n"
+                   "            VRAT 2 0.7"),
+            std::string::npos)
+      << t;
+  EXPECT_NE(t.find("            VRAT 3 0.9"), std::string::npos) << t;
 }
 
 TEST_F(CaseSection, ExtraVariableListStopsAtItsSize) {
@@ -353,6 +357,16 @@ TEST_F(LabLines, LabLinesInTheSectionCountAnalysisSpecies) {
   read("TEMP 25\nPRES 1\nLAB NAION 0.1 MOLA\nLAB BALANCE CATION ANION\nEND\n");
   EXPECT_EQ(CENGIN.NLABSP, 1);
   EXPECT_DOUBLE_EQ(CENGIN.ANLVAL(sp("NAION")), 0.1);
+}
+
+// The next case section without LAB lines has no water analysis: it is not balanced again and
+// does not get the laboratory inflows a second time.
+TEST_F(LabLines, NextCaseWithoutLabLinesHasNoAnalysis) {
+  read("TEMP 25\nPRES 1\nLAB NAION 0.1 MOLA\nLAB BALANCE CATION ANION\nEND\n");
+  ASSERT_EQ(CENGIN.NLABSP, 1);
+  read("TEMP 30\nPRES 1\nEND\n");
+  EXPECT_EQ(CENGIN.NLABSP, 0);
+  EXPECT_EQ(CENGIN.ANLVAL(sp("NAION")), 0.0);
 }
 
 // ---- multiple cases ------------------------------------------------------------------------

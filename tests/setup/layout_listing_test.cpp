@@ -54,6 +54,11 @@ TEST_F(LayoutListing, FullLayoutAndRenumberingListTheLayoutAboveLevelFive) {
     EXPECT_TRUE(has(t, "   NALG:       3       4       5       6")) << t;
     EXPECT_TRUE(has(t, "   N(1) =")) << t;
     EXPECT_TRUE(has(t, "  NDEFIN:")) << t;
+    // The derived-property names the model load put in, with their settings.
+    EXPECT_TRUE(has(t, "  DEFINE VARIABLE    COMP FREQ\n  OSPRES                     1\n  ORP                        1\n"
+                       "  ECOND                      2\n"))
+        << t;
+    EXPECT_TRUE(has(t, "\n  D_H2O                      2\n")) << t;
     EXPECT_TRUE(has(t, "       K-VALUE          NKLOC  NKVLOC")) << t;
     EXPECT_TRUE(has(t, "      NTPTR =")) << t;
     EXPECT_TRUE(has(t, "  NEQSPE   1:")) << t;

@@ -10,6 +10,7 @@
 #include "data/records.hpp"
 #include "modelfile/fixture.hpp"
 #include "setup/setup.hpp"
+#include "thermo/params.hpp"
 
 namespace {
 
@@ -105,7 +106,9 @@ TEST_F(SpeciesTables, AnIonOutsideTheListConsumesNoCoefficientRow) {
             (std::vector<double>{101, 102, 103, 104, 105, 106}));
 }
 
-TEST_F(SpeciesTables, PairLinksAndCodeNumbers) {
+// Two rows of the first pair table: row 1 of kind 3 (species 4, 3), row 2 of kind 2 (3, 4);
+// the second table's rows (3, 5) and (3, 4).
+void two_pair_tables() {
   auto& b = CSOL2B;
   b.NGTD = 2;
   b.TPCORR(1, 1) = 3.0;
@@ -119,6 +122,10 @@ TEST_F(SpeciesTables, PairLinksAndCodeNumbers) {
   b.NSIDX(2, 1) = 5;
   b.NSIDX(1, 2) = 3;
   b.NSIDX(2, 2) = 4;
+}
+
+TEST_F(SpeciesTables, PairLinksAndCodeNumbers) {
+  two_pair_tables();
   CSOL6.A17(2) = 77;
   CSOL2A.NK = 3;
   CSOL2J.AKNAME(1) = "KH2O";
@@ -132,6 +139,20 @@ TEST_F(SpeciesTables, PairLinksAndCodeNumbers) {
   EXPECT_EQ(CSOL10A.A8(2), 2);   // "KCO2VAP"
   EXPECT_EQ(CSOL10A.A8(3), 0);   // the first 12 characters differ
   EXPECT_EQ(CSOL10A.A10(5), 2);  // "CO2AQ"
+}
+
+// The link SPEXIN makes is the column the parameter evaluation (INTER1) fills from the kind-3
+// row: its seven-term value at 25 C, 1 + 0.5 t, lands in the linked pair's column 2.
+TEST_F(SpeciesTables, PairLinkCarriesTheKind3RowToItsPair) {
+  two_pair_tables();
+  auto& b = CSOL2B;
+  b.TDGEN(2, 1) = 2.0;  // the value's row in TDVAL
+  b.TDGEN(3, 1) = 1.0;
+  b.TDGEN(4, 1) = 0.5;
+  elec::SPEXIN();
+  elec::INTER1(298.15);
+  EXPECT_EQ(b.TDVAL(2, 2), 13.5);
+  EXPECT_EQ(b.TDVAL(2, 1), 0.0);
 }
 
 }  // namespace

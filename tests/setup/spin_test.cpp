@@ -199,16 +199,20 @@ TEST_F(Cards, ElementCardWithAPrevValueKeepsItsSubscript) {
   EXPECT_DOUBLE_EQ(CSOL3E.XVARINI(var("PH")), -4.5);
 }
 
-// Fault: a subscript outside 1..KV(7) (a negative one included) would place the value in
-// another variable; it is refused.
-TEST_F(Cards, SubscriptOutsideTheElementsIsIllegal) {
+// A subscript below 1 is refused; one above the element count is stored: while the cards are
+// read a vector variable still counts one element (the layout sets the count later), and the
+// loading of the values passes over a row beyond the variable's elements.
+TEST_F(Cards, SubscriptBelowOneIsIllegalAboveTheCountIsStored) {
   const int lh = var("LHION");
   CSOL3L.KV(6, lh) = 1;
-  CSOL3L.KV(7, lh) = 3;
+  CSOL3L.KV(7, lh) = 1;
   messages();
-  EXPECT_EQ(run("LHION(4) 1.0\nEND\n"), 0);
   EXPECT_EQ(run("LHION(-1) 1.0\nEND\n"), 0);
   EXPECT_TRUE(said("THE SUBSCRIPT BELOW IS ILLEGAL"));
+  ASSERT_EQ(run("LHION(2) 0.5\nEND\n"), 1);
+  EXPECT_EQ(CSOL26.ZTAB(1, 1), lh);
+  EXPECT_EQ(CSOL26.ZTAB(1, 2), 2);
+  EXPECT_DOUBLE_EQ(CSOL26.ZTAB(1, 3), 0.5);
 }
 
 // Fault: a subscripted card of an unknown name is not stored.
@@ -243,6 +247,24 @@ TEST_F(Cards, PrintListsWithPatterns) {
   EXPECT_EQ(names, (std::vector<std::string>{"LHION", "LOHION", "LNAION", "LCLION", "NAION", "CLION"}));
   run("PRINT\nEND\n");
   EXPECT_EQ(CENGIN.NPRSEL, CSOL3L.N(1));
+}
+
+// A print request for a name the model lacks: the message file and the console get the same
+// two upper-case lines.
+TEST_F(Cards, PrintRequestOfAnUnknownNameSaysSoInBothStreams) {
+  messages();
+  CSERVS.IPRTRM = 1;
+  ::testing::internal::CaptureStdout();
+  run("PRINT NOSUCHVAR\nEND\n");
+  const std::string console = ::testing::internal::GetCapturedStdout();
+  CSERVS.IPRTRM = 0;
+  const std::string first = " *** ERROR: A PRINT REQUEST HAS BEEN MADE FOR THE VARIABLE: NOSUCHVAR";
+  const std::string second = "            WHICH IS NOT IN THE KORA LIST.";
+  EXPECT_TRUE(said(first)) << capture::text();
+  EXPECT_TRUE(said(second)) << capture::text();
+  EXPECT_NE(console.find(first), std::string::npos) << console;
+  EXPECT_NE(console.find(second), std::string::npos) << console;
+  EXPECT_EQ(console.find("print request"), std::string::npos) << console;
 }
 
 TEST_F(Cards, GainRequests) {

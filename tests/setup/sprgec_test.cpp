@@ -9,6 +9,7 @@
 #include "base/runtime.hpp"
 #include "data/allocation.hpp"
 #include "data/records.hpp"
+#include "engine/engine.hpp"
 #include "functions/shipped.hpp"
 #include "modelfile/readdb.hpp"
 #include "services/names.hpp"
@@ -111,6 +112,9 @@ TEST_F(Sprgec, AReactionTheModelLacksIsOnePastTheLast) {
   EXPECT_EQ(CSOL6.NETYPE(1), 1);
   EXPECT_EQ(CSOL6.NEPARM(1), CSOL2A.NK + 1);
   EXPECT_EQ(CENGIN.IRXADD, 1);
+  // The engine defaults of the next model load forget it.
+  elec::INITIA();
+  EXPECT_EQ(CENGIN.IRXADD, 0);
 }
 
 TEST_F(Sprgec, AnEquationOfStatePairIsAppendedOnce) {
@@ -174,6 +178,25 @@ TEST_F(Sprgec, DeclarationsThatCannotBePlacedStopWithTheirMessage) {
     const std::string out = stops();
     EXPECT_NE(out.find(c.line), std::string::npos) << c.words[0] << " " << c.words[1] << "\n" << out;
   }
+}
+
+// Every stop message of the message file opens with two blank lines, the vapour message too.
+TEST_F(Sprgec, VapourMessageOpensWithTwoBlankLines) {
+  declare({{"H2O", "TCRI", ""}});
+  stops();
+  ASSERT_GE(g_lines.size(), 3u);
+  EXPECT_EQ(g_lines[0].find_first_not_of(' '), std::string::npos) << g_lines[0];
+  EXPECT_EQ(g_lines[1].find_first_not_of(' '), std::string::npos) << g_lines[1];
+  EXPECT_EQ(g_lines[2].rfind(" *** ERROR: PARAMETER SPECIES NOT A VALID VAPOR: H2O", 0), 0u) << g_lines[2];
+}
+
+// A pair type of the second pair table (BD01) whose pair is neither there nor aqueous: the
+// invalid-pair-species message, not the databank-pair one of the first table's types.
+TEST_F(Sprgec, SecondTablePairInNeitherPlaceTakesTheInvalidSpeciesMessage) {
+  declare({{"NAION", "CLION", "BD01"}});
+  const std::string out = stops();
+  EXPECT_NE(out.find("            CONTAINS AN INVALID SPECIES"), std::string::npos) << out;
+  EXPECT_EQ(out.find("DATABANK PAIR"), std::string::npos) << out;
 }
 
 TEST_F(Sprgec, NoDeclarationsGiveTheTraceTableHeadingOnly) {

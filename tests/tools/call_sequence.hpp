@@ -33,6 +33,10 @@ namespace call_sequence {
 
 constexpr const char* kChildEnv = "ELEC_FRESH_CALL_SCRIPT";
 constexpr const char* kTag = "FRESH_CALL_ANSWER";
+// Set in the child when the parent asks for the model variables too: after the answer's line
+// the child prints one line with what KORVAL gives for every named variable.
+constexpr const char* kVariablesEnv = "ELEC_FRESH_CALL_VARIABLES";
+constexpr const char* kVariablesTag = "FRESH_CALL_VARIABLES";
 
 // Every shipped model of examples/.
 inline const std::vector<std::string> kModels = {"h2o-nacl",        "h2o-nacl-pitzer", "h2o-kcl-nacl-pitzer",
@@ -130,9 +134,70 @@ inline scratch::Solved call(const Call& c) {
                                .guess = warm ? &c.guess : nullptr});
 }
 
+// What KORVAL gives for one named variable: its index (0 without a value slot) and value.
+struct VariableValue {
+  std::string name;
+  int idx = 0;
+  double value = 0.0;
+};
+
+// KORVAL of every named variable of the model loaded last, in the order of the name table.
+inline std::vector<VariableValue> variable_values() {
+  std::vector<VariableValue> out;
+  const auto& n = data::CSOL3L.N;
+  if (!n.allocated() || n.size() < 1 || !data::CSOL3B.NAMEV.allocated()) return out;
+  for (int v = 1; v <= n(1) && v <= data::CSOL3B.NAMEV.size(); ++v) {
+    VariableValue r;
+    r.name = std::string(data::CSOL3B.NAMEV(v).trimmed());
+    elec::KORVAL(r.name, r.value, r.idx);
+    if (r.name.empty()) r.name = "-";  // a blank entry of the table, written as one word
+    out.push_back(r);
+  }
+  return out;
+}
+
+inline std::string write(const std::vector<VariableValue>& values) {
+  std::string s = std::to_string(values.size());
+  for (const VariableValue& v : values) s += " " + v.name + " " + std::to_string(v.idx) + " " + num(v.value);
+  return s;
+}
+
+inline std::vector<VariableValue> read_variables(std::istream& in) {
+  std::size_t n = 0;
+  in >> n;
+  std::vector<VariableValue> out(n);
+  for (VariableValue& v : out) {
+    std::string w;
+    in >> v.name >> v.idx >> w;
+    v.value = std::strtod(w.c_str(), nullptr);
+  }
+  return out;
+}
+
+// The first variable whose KORVAL differs between two lists beyond TOL relative (1e-300
+// absolute: a value that one list holds and the other does not is a difference however small),
+// as a text; empty when they agree.
+inline std::string difference(const std::vector<VariableValue>& a, const std::vector<VariableValue>& b,
+                              double tol = 1e-10) {
+  if (a.size() != b.size()) return "the variable counts differ";
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const VariableValue &x = a[i], &y = b[i];
+    if (x.name != y.name) return "variable " + std::to_string(i + 1) + " is " + x.name + " against " + y.name;
+    const double d = std::fabs(x.value - y.value);
+    const bool same_value = x.value == y.value || (std::isnan(x.value) && std::isnan(y.value)) ||
+                            (d <= tol * std::max(std::fabs(x.value), std::fabs(y.value)) && d <= 1e300);
+    if (x.idx != y.idx || !same_value)
+      return x.name + ": index " + std::to_string(x.idx) + ", value " + num(x.value) + " against index " +
+             std::to_string(y.idx) + ", value " + num(y.value);
+  }
+  return {};
+}
+
 // Runs STEPS in this process, in a scratch directory holding every shipped model; the answer
-// of each call in order.
-inline std::vector<scratch::Solved> run(const std::vector<Step>& steps) {
+// of each call in order. With VARIABLES, what KORVAL gives for every named variable after the
+// last call goes there.
+inline std::vector<scratch::Solved> run(const std::vector<Step>& steps,
+                                        std::vector<VariableValue>* variables = nullptr) {
   std::vector<scratch::Solved> out;
   scratch::Dir dir;
   for (const auto& m : kModels) dir.copy_shipped(m);
@@ -142,6 +207,7 @@ inline std::vector<scratch::Solved> run(const std::vector<Step>& steps) {
       EXPECT_GT(m.nu, 0) << st.model;
     } else {
       out.push_back(call(st.call));
+      if (variables != nullptr) *variables = variable_values();
     }
   }
   return out;
@@ -216,15 +282,17 @@ inline void answer_in_child() {
   std::ifstream f(std::getenv(kChildEnv));
   std::stringstream text;
   text << f.rdbuf();
-  const auto answers = run(read(text.str()));
+  std::vector<VariableValue> variables;
+  const auto answers = run(read(text.str()), &variables);
   if (answers.empty()) return;
   std::printf("%s %s\n", kTag, write(answers.back()).c_str());
+  if (std::getenv(kVariablesEnv) != nullptr) std::printf("%s %s\n", kVariablesTag, write(variables).c_str());
   std::fflush(stdout);
 }
 
 // What this program prints when started again with only the running test and the environment
-// setting ASSIGNMENT ("NAME=value") added; a failure is recorded when it does not end well.
-inline std::string output_of_fresh_process(const std::string& assignment) {
+// settings ASSIGNMENTS ("NAME=value") added; a failure is recorded when it does not end well.
+inline std::string output_of_fresh_process(const std::vector<std::string>& assignments) {
   int fds[2];
   if (pipe(fds) != 0) {
     ADD_FAILURE() << "no pipe";
@@ -237,7 +305,7 @@ inline std::string output_of_fresh_process(const std::string& assignment) {
   std::string filter = "--gtest_filter=" + current_test();
   std::vector<std::string> env_s;
   for (char** e = environ; *e != nullptr; ++e) env_s.emplace_back(*e);
-  env_s.push_back(assignment);
+  env_s.insert(env_s.end(), assignments.begin(), assignments.end());
   std::vector<char*> env;
   for (auto& s : env_s) env.push_back(s.data());
   env.push_back(nullptr);
@@ -261,9 +329,15 @@ inline std::string output_of_fresh_process(const std::string& assignment) {
   return out;
 }
 
+inline std::string output_of_fresh_process(const std::string& assignment) {
+  return output_of_fresh_process(std::vector<std::string>{assignment});
+}
+
 // The answer of the last call of STEPS (a load, then calls) made in a fresh process: this
-// program started again with only the running test.
-inline scratch::Solved in_fresh_process(const std::vector<Step>& steps) {
+// program started again with only the running test. With VARIABLES, what KORVAL gives for every
+// named variable after that call goes there.
+inline scratch::Solved in_fresh_process(const std::vector<Step>& steps,
+                                        std::vector<VariableValue>* variables = nullptr) {
   char path[] = "/tmp/elec_fresh_call_XXXXXX";
   const int fd = mkstemp(path);
   if (fd < 0) {
@@ -275,8 +349,19 @@ inline scratch::Solved in_fresh_process(const std::vector<Step>& steps) {
     std::ofstream out(path);
     out << write(steps);
   }
-  const std::string out = output_of_fresh_process(std::string(kChildEnv) + "=" + path);
+  std::vector<std::string> env = {std::string(kChildEnv) + "=" + path};
+  if (variables != nullptr) env.push_back(std::string(kVariablesEnv) + "=1");
+  const std::string out = output_of_fresh_process(env);
   std::filesystem::remove(path);
+  if (variables != nullptr) {
+    const auto vat = out.find(kVariablesTag);
+    if (vat == std::string::npos) {
+      ADD_FAILURE() << "the fresh process printed no variables:\n" << out.substr(0, 4000);
+    } else {
+      std::istringstream vline(out.substr(vat + std::string(kVariablesTag).size()));
+      *variables = read_variables(vline);
+    }
+  }
   const auto at = out.find(kTag);
   if (at == std::string::npos) {
     ADD_FAILURE() << "the fresh process printed no answer:\n" << out.substr(0, 4000);

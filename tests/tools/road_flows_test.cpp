@@ -265,6 +265,7 @@ TEST_F(RoadFlows, InitialSolidOfTheCaseEntersThePointAsItsInputSpeciesPrecipitat
   CENGIN.NOTR = 0;
   CENGIN.IPROUT = 0;
   elec::FRESET();
+  elec::reset_call_start();
   start_trace();
   bubble_in_case();
   elec::SET_FILEFCALL(nullptr);

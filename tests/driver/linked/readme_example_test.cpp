@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -50,14 +51,20 @@ std::string readme_block(const std::string& intro) {
 // A scratch folder holding the shipped example's files, made the working directory.
 class RunFolder {
  public:
-  RunFolder() {
+  RunFolder()
+      : RunFolder({"h2o-nacl-pitzer", "h2o-nacl-pitzer.dbs", "LIMCON.DAT", "VPURE.DAT", "VISSOL.DAT",
+                   "CONPAR.DAT", "BINPAR.DAT"}) {}
+  // The given files, relative to the top of the checkout, copied in order (a later file
+  // replaces an earlier one of the same name).
+  explicit RunFolder(const std::vector<std::string>& files) {
     char tmpl[] = "/tmp/tarven_readme_XXXXXX";
     dir_ = mkdtemp(tmpl);
     old_ = fs::current_path();
-    const fs::path ex = fs::path(ELEC_SOURCE_DIR) / "examples";
-    for (const char* f : {"h2o-nacl-pitzer", "h2o-nacl-pitzer.dbs", "LIMCON.DAT", "VPURE.DAT",
-                          "VISSOL.DAT", "CONPAR.DAT", "BINPAR.DAT"})
-      fs::copy_file(ex / f, dir_ / f);
+    for (const std::string& f : files) {
+      const fs::path from = f.find('/') == std::string::npos ? fs::path(ELEC_SOURCE_DIR) / "examples" / f
+                                                             : fs::path(ELEC_SOURCE_DIR) / f;
+      fs::copy_file(from, dir_ / from.filename(), fs::copy_options::overwrite_existing);
+    }
     fs::current_path(dir_);
   }
   ~RunFolder() {
@@ -301,6 +308,179 @@ TEST(ReadmeExample, TheReportsAreTheSameWithoutTheStorageShortcuts) {
     EXPECT_FALSE(reports[0].empty());
     EXPECT_EQ(reports[0], reports[1]) << answers;
   }
+}
+
+// The README's self-diffusivity example, run as its commands say: the files its "cp" lines
+// copy, in a folder of their own, and the answers file on the console input. The data file, the
+// answers and DIFPAR.DAT that the README shows stand in the shipped files. The fit converges
+// with no warning, and every calculated tracer diffusivity of Na+ and Cl- lies within 6 % of the
+// published value (1e-9 m2/s) of its point.
+TEST(ReadmeExample, TheSelfDiffusivityExampleRunsAsWritten) {
+  const std::string commands = readme_block("From the top of the checkout:");
+  ASSERT_FALSE(commands.empty());
+  std::vector<std::string> files;
+  std::string answers_file;
+  std::istringstream c(commands);
+  for (std::string line; std::getline(c, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string x; words >> x;) w.push_back(x);
+    if (!w.empty() && w[0] == "cp") {
+      for (std::size_t k = 1; k + 1 < w.size(); ++k) {
+        if (w[k].size() > 2 && w[k].substr(w[k].size() - 2) == "/*") {
+          const fs::path dir = fs::path(ELEC_SOURCE_DIR) / w[k].substr(0, w[k].size() - 2);
+          std::vector<std::string> in_dir;
+          for (const auto& e : fs::directory_iterator(dir)) in_dir.push_back(w[k].substr(0, w[k].size() - 1) + e.path().filename().string());
+          std::sort(in_dir.begin(), in_dir.end());
+          files.insert(files.end(), in_dir.begin(), in_dir.end());
+        } else {
+          files.push_back(w[k]);
+        }
+      }
+    }
+    const auto lt = line.find(" < ");
+    if (lt != std::string::npos) answers_file = line.substr(lt + 3);
+  }
+  ASSERT_EQ(answers_file, "h2o-nacl-pitzer.answers");
+  const fs::path ex = fs::path(ELEC_SOURCE_DIR) / "examples" / "self-diffusivity";
+  for (const auto& [intro, file] : {std::pair{"(its comment lines left out):", "h2o-nacl-pitzer"},
+                                    std::pair{"(NAION, CLION in the list):", "h2o-nacl-pitzer.answers"},
+                                    std::pair{"the number in columns 4-16):", "DIFPAR.DAT"}}) {
+    const std::string block = readme_block(intro), shipped = read(ex / file);
+    ASSERT_FALSE(block.empty()) << intro;
+    std::istringstream b(block);
+    for (std::string line; std::getline(b, line);)
+      EXPECT_NE(shipped.find(line + "\n"), std::string::npos) << file << ": " << line;
+  }
+
+  RunFolder f(files);
+  ASSERT_EQ(f.run(read(f.dir() / answers_file)), 0) << f.errors();
+  const std::string report = read(f.dir() / "TARVEN.OUT");
+  EXPECT_EQ(report.find("Warning:"), std::string::npos) << report;
+  EXPECT_NE(report.find("NAION           CLION"), std::string::npos) << report;
+  // T, the two normalised amounts, then per entity 1e9 Dexp, 1e9 Dcal and the deviation.
+  const std::vector<std::pair<double, double>> published = {
+      {1.07, 1.70}, {1.13, 1.78}, {1.20, 1.86}, {1.24, 1.90}, {1.28, 1.95}, {1.31, 2.00}};
+  std::istringstream in(report);
+  std::size_t n = 0;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    double t = 0, x1 = 0, x2 = 0, e1 = 0, c1 = 0, d1 = 0, e2 = 0, c2 = 0;
+    if (!(words >> t >> x1 >> x2 >> e1 >> c1 >> d1 >> e2 >> c2) || t < 200.0) continue;
+    ASSERT_LT(n, published.size()) << report;
+    EXPECT_EQ(e1, published[n].first);
+    EXPECT_EQ(e2, published[n].second);
+    EXPECT_NEAR(c1, published[n].first, 0.06 * published[n].first) << line;
+    EXPECT_NEAR(c2, published[n].second, 0.06 * published[n].second) << line;
+    ++n;
+  }
+  EXPECT_EQ(n, published.size()) << report;
+}
+
+// The runs of a new user on the NaCl data of the self-diffusivity example, with the shipped
+// files of the conductivity example (ion sizes of 1.8 angstrom): the one pair size fitted runs
+// below the size floor, where no calculated value depends on it, and the report and the
+// console say that the parameter is not determined by the data.
+TEST(SelfDiffusivityRuns, AFittedSizeBelowTheFloorIsSaidToBeUndetermined) {
+  RunFolder f({"h2o-nacl-pitzer.dbs", "LIMCON.DAT", "VPURE.DAT", "VISSOL.DAT", "CONPAR.DAT",
+               "examples/self-diffusivity/h2o-nacl-pitzer"});
+  std::ofstream(f.dir() / "DIFPAR.DAT") << "";
+  ASSERT_EQ(f.run("3\nh2o-nacl-pitzer\n1\n1\n0\n1\n1\n2\n"), 0) << f.errors();
+  const std::string report = read(f.dir() / "TARVEN.OUT");
+  const std::string warning =
+      "Warning: parameter 1 of the pair (NAION, CLION) is not determined by the data: the fit ended at ";
+  EXPECT_TRUE(has_line(warning, report)) << report;
+  EXPECT_TRUE(has_line(warning, f.console())) << f.console();
+  EXPECT_NE(report.find("where the calculated values do not change with it (a pair size below 0.001 "
+                        "angstrom is taken as 0.001)"),
+            std::string::npos)
+      << report;
+}
+
+// What a new user's self-diffusivity files often hold, on the example's files: a mistake in an
+// entity stops the run with status 1 naming the file, the line and the cause; a measured value
+// that may be meant otherwise, and DIFPAR.DAT entries the run passes over, end normally with a
+// warning in the report and on the console naming the line.
+TEST(SelfDiffusivityRuns, MistakesStopOrWarn) {
+  struct Case {
+    const char* name;
+    std::string from, to;    // replaces `from` in the data file
+    std::string difpar;      // DIFPAR.DAT (the example's when empty)
+    int status;
+    std::string text;        // the report's failure line or warning
+  };
+  const std::string predict = "3\nh2o-nacl-pitzer\n2\n";
+  const std::string point = "25.0  0.50  54.8852  1.24  1.90  1 1 1";
+  const std::vector<Case> cases = {
+      {"an entity species the model lacks", "\nCLION\n", "\nKION\n", "", 1,
+       " *** THE RUN FAILED: file \"h2o-nacl-pitzer\", line 6: diffusing entity 2 names \"KION\", which is "
+       "not a water, neutral aqueous or ionic species of the chemistry model \"h2o-nacl-pitzer.dbs\" (its "
+       "water, neutral aqueous and ionic species: H2O HION OHION NAION CLION; names are compared exactly)"},
+      {"an entity species written as an ion's formula", "\nNAION\n", "\nNA+\n", "", 1,
+       " *** THE RUN FAILED: file \"h2o-nacl-pitzer\", line 4: diffusing entity 1 names \"NA+\", which is not"},
+      {"an entity species in small letters", "\nNAION\n", "\nnaion\n", "", 1,
+       " *** THE RUN FAILED: file \"h2o-nacl-pitzer\", line 4: diffusing entity 1 names \"naion\", which is "
+       "not a water, neutral aqueous or ionic species of the chemistry model \"h2o-nacl-pitzer.dbs\" (its "
+       "water, neutral aqueous and ionic species: H2O HION OHION NAION CLION; names are compared exactly: "
+       "did you mean \"NAION\"?)"},
+      {"a coefficient of 0", "CLION\n1\n", "CLION\n0\n", "", 1,
+       " *** THE RUN FAILED: file \"h2o-nacl-pitzer\", line 7: the coefficient of \"CLION\" in diffusing "
+       "entity 2 (line 6) is 0"},
+      {"a negative measured value", point, "25.0  0.50  54.8852  -1.24  1.90  1 1 1", "", 0,
+       "Warning: point 4 of block 1 (line 17 of \"h2o-nacl-pitzer\"): the measured diffusivity of entity 1 "
+       "is negative (-1.24e-09 m2/s): a value of 0 or less counts as none"},
+      {"values of code 1 written with code 2", point, "25.0  0.50  54.8852  1.24  1.90  1 1 2", "", 0,
+       "Warning: point 4 of block 1 (line 17 of \"h2o-nacl-pitzer\"): the measured diffusivity of entity 2, "
+       "1.9 with diffusivity code 2 (times 1e-5), is 1.9e-05 m2/s, outside 1e-13 to 1e-07 m2/s, where "
+       "self-diffusivities of liquids lie; with diffusivity code 1 (times 1e-9) it would be 1.9e-09 m2/s"},
+      {"values in m2/s written with code 1", point, "25.0  0.50  54.8852  1.24e-9  1.90  1 1 1", "", 0,
+       "Warning: point 4 of block 1 (line 17 of \"h2o-nacl-pitzer\"): the measured diffusivity of entity 1, "
+       "1.24e-09 with diffusivity code 1 (times 1e-9), is 1.24e-18 m2/s, outside 1e-13 to 1e-07 m2/s, where "
+       "self-diffusivities of liquids lie; with diffusivity code 0 (as written, in m2/s) it would be "
+       "1.24e-09 m2/s"},
+      {"a DIFPAR.DAT entry for a species the model lacks", "", "", "KION            CLION\n  1         1.55\n", 0,
+       "Warning: \"DIFPAR.DAT\", line 1: the entry names \"KION\", which is not a species of the chemistry "
+       "model (names stand in columns 1-16, 17-32): the entry is not used"},
+      {"no DIFPAR.DAT entry for a pair of the block", "", "", "KION            CLION\n  1         1.55\n", 0,
+       "Warning: \"DIFPAR.DAT\" holds no entry for the cation-anion pairs (HION, OHION), (HION, CLION), "
+       "(NAION, OHION), (NAION, CLION) of block 1: each species of them takes its own size (\"LIMCON.DAT\") "
+       "next to the other"},
+      {"DIFPAR.DAT names written free-form", "", "", "NAION CLION\n  1         1.55\n", 0,
+       "Warning: \"DIFPAR.DAT\", line 1: the entry names \"NAION CLION\", which is not a species"},
+      {"a DIFPAR.DAT record written free-form", "", "", "NAION           CLION\n1 1.55\n", 1,
+       " *** THE RUN FAILED: file \"DIFPAR.DAT\", line 2: the parameter record \"1 1.55\" has the form code 11 "
+       "in columns 1-3, of magnitude above 3"},
+      {"a DIFPAR.DAT record out of its columns", "", "", "NAION           CLION\n  1 1.55 0.5\n", 1,
+       " *** THE RUN FAILED: file \"DIFPAR.DAT\", line 2: expected a number in columns 4-16 (parameter), "
+       "which read \" 1.55 0.5    \""},
+      {"a DIFPAR.DAT number without a decimal point", "", "", "NAION           CLION\n  1            2\n", 0,
+       "Warning: \"DIFPAR.DAT\", line 2: a number without a decimal point takes the field's 6 implied "
+       "decimals: field 1 (columns 4-16) holds \"2\", read as 2e-06; write the decimal point (\"2.\" for 2)"},
+  };
+  for (const auto& c : cases) {
+    RunFolder f({"h2o-nacl-pitzer.dbs", "VPURE.DAT", "VISSOL.DAT", "CONPAR.DAT",
+                 "examples/self-diffusivity/h2o-nacl-pitzer", "examples/self-diffusivity/LIMCON.DAT",
+                 "examples/self-diffusivity/DIFPAR.DAT"});
+    std::string data = read(f.dir() / "h2o-nacl-pitzer");
+    if (!c.from.empty()) {
+      ASSERT_NE(data.find(c.from), std::string::npos) << c.name;
+      data.replace(data.find(c.from), c.from.size(), c.to);
+    }
+    std::ofstream(f.dir() / "h2o-nacl-pitzer", std::ios::binary) << data;
+    if (!c.difpar.empty()) std::ofstream(f.dir() / "DIFPAR.DAT", std::ios::binary) << c.difpar;
+    EXPECT_EQ(f.run(predict), c.status) << c.name << ": " << f.errors();
+    const std::string report = read(f.dir() / "TARVEN.OUT");
+    EXPECT_NE(report.find(c.text), std::string::npos) << c.name << ":\n" << report;
+    if (c.status == 0) EXPECT_TRUE(has_line(c.text, f.console())) << c.name << ":\n" << f.console();
+  }
+  // A missing DIFPAR.DAT stops a prediction from it, saying that an empty file serves.
+  RunFolder f({"h2o-nacl-pitzer.dbs", "VPURE.DAT", "VISSOL.DAT", "CONPAR.DAT", "LIMCON.DAT",
+               "examples/self-diffusivity/h2o-nacl-pitzer"});
+  EXPECT_EQ(f.run(predict), 1);
+  EXPECT_NE(f.errors().find("cannot open the file \"DIFPAR.DAT\" (./DIFPAR.DAT): the run reads it for the "
+                            "pair parameters; the file may be empty, for a run without them"),
+            std::string::npos)
+      << f.errors();
 }
 
 }  // namespace driver_readme_example_test

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "base/fstring.hpp"
 #include "data/records.hpp"
 #include "driver/engine_api.hpp"
+#include "thermo/kvalues.hpp"
 #include "tools/scratch_load.hpp"
 
 namespace engine_call_resets_test {
@@ -114,6 +116,37 @@ TEST_F(CallResets, AModelLoadStartsTheMessageCountsAfresh) {
   ASSERT_GT(again.nu, 0);
   EXPECT_EQ(CSERVS.NPRFER, 0);
   EXPECT_EQ(CSERVS.MSGSAV_CODE, 0);
+}
+
+// The K values of a model at 25 C and 1 atm, evaluated outside a solve (as a stand-alone case's
+// set-up and its initial estimate evaluate them), after another model with as many reactions
+// was evaluated at the same state: they are the loaded model's own. Water and n-butane:
+// water's vapour pressure at 25 C (0.031284 atm, IAPWS), the ionisation of water (pKw 13.995,
+// on the mole-fraction scale with 55.508 mol of water per kg) and the model's Henry constant of
+// butane (log10 K = -2.92 on the molal scale). Before, the window of the K values kept the other
+// model's constants for the same reaction count, temperature and pressure through the load
+// (-4.38 for butane's reaction).
+TEST_F(CallResets, AModelLoadForgetsTheKValuesOfTheModelBefore) {
+  const auto k_values = [](const std::string& model) {
+    scratch::Dir::load(model);
+    EXPECT_EQ(CSOL2A.NK, 3) << model;
+    CUNTHM.KREFRESH = 1;
+    elec::QOKCALC(CSOL2A.NK, 298.15, 1.0);
+  };
+  dir_.copy_shipped("h2o-nacl-halite");
+  dir_.copy_shipped("h2o-butane");
+  k_values("h2o-nacl-halite");
+  k_values("h2o-butane");
+  const auto ln_k = [](std::string_view name) {
+    for (int r = 1; r <= CSOL2A.NK; ++r)
+      if (base::eq_padded(CSOL2J.AKNAMEO(r).view(), name)) return CSOL2B.AKV(r);
+    ADD_FAILURE() << name;
+    return 0.0;
+  };
+  const double ln_water = std::log(55.508);
+  EXPECT_NEAR(ln_k("KH2OVAP"), -std::log(0.031284), 2e-3);
+  EXPECT_NEAR(ln_k("KH2O"), -13.995 * std::log(10.0) - 2.0 * ln_water, 2e-3);
+  EXPECT_NEAR(ln_k("KC4H10VAP"), -2.92 * std::log(10.0) - ln_water, 1e-3);
 }
 
 }  // namespace engine_call_resets_test

@@ -8,7 +8,9 @@
 //     vapour fraction it came from.
 //   - Function 24 (vapour only): the vapour alone where it is the state at the point's
 //     temperature and pressure (the same point as function 1 there); a failure with its message
-//     where a water or an organic liquid forms.
+//     where a water or an organic liquid forms, a water-free feed included.
+//   - Function 21 (volume and enthalpy given): a liquid's temperature and pressure back from
+//     starts away from them.
 //   - No function returns IERR 0 for a point that misses its own target, nor for a state that
 //     cannot be solved (a temperature outside the models' range, a pressure that is not positive
 //     where the function takes it as given): IERR not 0 and an entry in the error list.
@@ -16,6 +18,7 @@
 
 #include <cmath>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -180,6 +183,131 @@ TEST_F(RoadFunctionTargets, VapourOnlyFailsWhereTheOrganicLiquidForms) {
   EXPECT_EQ(data::CGEN56.NERRLS, listed + 1);
   EXPECT_EQ(last_error(), " *** ERROR: NO ALL-VAPOR STATE EXISTS: A LIQUID FORMS.");
 }
+
+// Pure water at 1 atm on every shipped model: at 25 C the water liquid forms, and function 24
+// says so on every model, whatever its phases (an organic liquid the vapour-only solve's
+// aqueous check takes as its reference, or no vapour species at all); at 110 C the vapour
+// alone is the state on every model with vapour species, the point function 1 gives there.
+struct PureWater {
+  const char* model;
+  bool vapour;  // whether the model has vapour species
+};
+
+void PrintTo(const PureWater& c, std::ostream* os) { *os << c.model; }
+
+class VapourOnlyOfPureWater : public RoadFunctionTargets, public ::testing::WithParamInterface<PureWater> {};
+
+TEST_P(VapourOnlyOfPureWater, RefusedWhereTheWaterCondensesAndTheVapourAboveItsBoilingPoint) {
+  const PureWater& c = GetParam();
+  load(c.model);
+  const std::map<std::string, double> water = {{"H2OIN", kWater}};
+  const int listed = data::CGEN56.NERRLS;
+  const Point cold = solve(24, 25.0, 1.0, water);
+  EXPECT_EQ(cold.ierr, 3);
+  EXPECT_EQ(data::CGEN56.NERRLS, listed + 1);
+  EXPECT_EQ(last_error(), " *** ERROR: NO ALL-VAPOR STATE EXISTS: A LIQUID FORMS.");
+  for (const double v : cold.stream) ASSERT_EQ(v, 0.0) << "a failed call hands back no stream";
+  if (!c.vapour) return;
+
+  const Point plain = solve(1, 110.0, 1.0, water);
+  ASSERT_EQ(plain.ierr, 0);
+  ASSERT_EQ(plain.liquid(), 0.0);
+  const Point hot = solve(24, 110.0, 1.0, water);
+  ASSERT_EQ(hot.ierr, 0) << last_error();
+  EXPECT_NEAR(hot.t_k(), 383.15, 1e-9);
+  EXPECT_NEAR(hot.p_atm(), 1.0, 1e-12);
+  EXPECT_NEAR(hot.vapour(), kWater, 1e-9 * kWater);
+  EXPECT_EQ(hot.liquid(), 0.0);
+  EXPECT_EQ(hot.second_liquid(), 0.0);
+  EXPECT_LE(scratch::largest_difference(hot.y, plain.y), 1e-9);
+  // The vapour's block of the stream vector (the rows of the absent liquid's block that are
+  // not cleared, such as its density, are no part of the state).
+  const std::vector<double> hot_vapour(hot.stream.begin() + 940, hot.stream.begin() + 960),
+      plain_vapour(plain.stream.begin() + 940, plain.stream.begin() + 960);
+  EXPECT_LE(scratch::largest_difference(hot_vapour, plain_vapour), 1e-9);
+  EXPECT_NEAR(hot.stream[940], kWater, 1e-9 * kWater);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedModels, VapourOnlyOfPureWater,
+                         ::testing::Values(PureWater{"h2o-nacl", true}, PureWater{"h2o-nacl-pitzer", true},
+                                           PureWater{"h2o-kcl-nacl-pitzer", true}, PureWater{"h2o-nacl-halite", true},
+                                           PureWater{"h2o-nacl-mse", true}, PureWater{"h2o-butane", true},
+                                           PureWater{"h2o-hexane", true}, PureWater{"h2o-hexane-mse", true},
+                                           PureWater{"h2o-a-b-kinetic", false}),
+                         [](const auto& info) {
+                           std::string n = info.param.model;
+                           for (char& ch : n)
+                             if (ch == '-') ch = '_';
+                           return n;
+                         });
+
+// n-butane alone (no water: the point routine's water-free branch flashes it) at 1 atm boils at
+// -0.5 C. At 25 C the vapour alone is the state, and function 24 gives function 1's point; at
+// -20 C all of it is liquid, and function 24 says that no all-vapour state exists.
+TEST_F(RoadFunctionTargets, VapourOnlyOfAWaterFreeFeedGivesItsVapourOrSaysALiquidForms) {
+  load("h2o-butane");
+  const std::map<std::string, double> butane = {{"C4H10IN", 1.0}};
+  const Point plain = solve(1, 25.0, 1.0, butane);
+  ASSERT_EQ(plain.ierr, 0);
+  const Point vapour = solve(24, 25.0, 1.0, butane);
+  ASSERT_EQ(vapour.ierr, 0) << last_error();
+  EXPECT_NEAR(vapour.vapour(), 1.0, 1e-12);
+  EXPECT_EQ(vapour.liquid(), 0.0);
+  EXPECT_EQ(vapour.second_liquid(), 0.0);
+  scratch::expect_same(vapour, plain, 1e-10, "function 24 against function 1 at 25 C");
+
+  ASSERT_NEAR(solve(1, -20.0, 1.0, butane).second_liquid(), 1.0, 1e-9);
+  const int listed = data::CGEN56.NERRLS;
+  const Point cold = solve(24, -20.0, 1.0, butane);
+  EXPECT_EQ(cold.ierr, 3);
+  EXPECT_EQ(data::CGEN56.NERRLS, listed + 1);
+  EXPECT_EQ(last_error(), " *** ERROR: NO ALL-VAPOR STATE EXISTS: A LIQUID FORMS.");
+  for (const double v : cold.stream) ASSERT_EQ(v, 0.0) << "a failed call hands back no stream";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Function 21 on a liquid.
+
+struct LiquidCase {
+  const char* model;
+  double salt;  // mol of NaCl in 1 kg of water
+};
+
+class VolumeAndEnthalpyOfALiquid : public RoadFunctionTargets, public ::testing::WithParamInterface<LiquidCase> {};
+
+// Water and a 1 mol/kg brine at 105 C and 2 atm are liquid (water boils at 120 C at 2 atm). The
+// volume and enthalpy of function 1's point there give 105 C and 2 atm back, from starts below
+// and above both and from the point itself. The liquid's volume moves by about 4.5e-5 of itself
+// per atm, so the volume target (1e-6 of itself) fixes the pressure to about 0.02 atm; the
+// answer is found far closer.
+TEST_P(VolumeAndEnthalpyOfALiquid, GiveItsTemperatureAndPressureBack) {
+  load(GetParam().model);
+  std::map<std::string, double> feed = {{"H2OIN", kWater}};
+  if (GetParam().salt > 0.0) feed["NACLIN"] = GetParam().salt;
+  const Point point = solve(1, 105.0, 2.0, feed);
+  ASSERT_EQ(point.ierr, 0);
+  ASSERT_EQ(point.vapour(), 0.0);
+  const double volume = point.stream[1280 + 2], enthalpy = point.enthalpy();
+  struct Start {
+    double tc, p;
+  };
+  for (const Start s : {Start{100.0, 1.5}, Start{110.0, 2.5}, Start{105.0, 2.0}}) {
+    const int listed = data::CGEN56.NERRLS;
+    const Point p = solve(21, s.tc, s.p, feed, volume, enthalpy);
+    ASSERT_EQ(p.ierr, 0) << "start " << s.tc << " C, " << s.p << " atm: " << last_error();
+    EXPECT_EQ(data::CGEN56.NERRLS, listed);
+    EXPECT_NEAR(p.t_k(), 378.15, 1e-4) << s.tc;
+    EXPECT_NEAR(p.p_atm(), 2.0, 1e-4) << s.tc;
+    EXPECT_EQ(p.vapour(), 0.0) << s.tc;
+    EXPECT_NEAR(p.stream[1280 + 2], volume, 1e-6 * volume) << s.tc;
+    EXPECT_NEAR(p.enthalpy(), enthalpy, 1e-6 * std::fabs(enthalpy)) << s.tc;
+    EXPECT_NEAR(p.liquid(), point.liquid(), 1e-9 * point.liquid()) << s.tc;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, VolumeAndEnthalpyOfALiquid,
+                         ::testing::Values(LiquidCase{"h2o-nacl-pitzer", 0.0}, LiquidCase{"h2o-nacl-pitzer", 1.0},
+                                           LiquidCase{"h2o-nacl", 0.0}, LiquidCase{"h2o-nacl", 1.0}));
 
 // ---------------------------------------------------------------------------------------------
 // Targets that no state meets, and states that cannot be solved.

@@ -117,6 +117,46 @@ TEST_P(EnthalpyGiven, MidEnthalpySplitsPureWaterInHalvesAtItsBoilingPoint) {
   EXPECT_NEAR(value("ENTHALPY"), mid, 1e-6 * std::fabs(mid));
 }
 
+// The same split from every start a caller may give: no start (INIT 0) or function 1's answer at
+// the start temperature (INIT 1: all liquid at 99 C, all vapour at 100 and 101 C), at 99, 100
+// and 101 C, with the midpoint and the midpoint +/- 1e-4. The answer is the model's boiling
+// point (99.97 C at 1 atm) with half of the water boiled off. Before, where the initial
+// estimate at the start temperature found no vapour, that finding kept the vapour check out of
+// the whole solve: the liquid alone was heated to the enthalpy (333.8 C) and returned as the
+// answer (which starts did so flipped with the enthalpy's last digits).
+TEST_P(EnthalpyGiven, MidEnthalpySplitsPureWaterFromEveryStart) {
+  load(GetParam());
+  const std::vector<double> feed = model_.feed({{"H2OIN", kWater}});
+  std::map<double, Point> plain;
+  for (const double tc : {99.0, 100.0, 101.0}) {
+    plain[tc] = solve(1, tc, 1.0, {{"H2OIN", kWater}});
+    ASSERT_EQ(plain[tc].ierr, 0) << tc << " C";
+  }
+  ASSERT_EQ(solve(1, 99.0, 1.0, {{"H2OIN", kWater}}).ierr, 0);
+  const double h_liquid = value("ENTHALPY");
+  ASSERT_EQ(solve(1, 101.0, 1.0, {{"H2OIN", kWater}}).ierr, 0);
+  const double h_vapour = value("ENTHALPY");
+  const double mid = 0.5 * (h_liquid + h_vapour);
+  for (const double shift : {0.0, 1e-4, -1e-4}) {
+    for (const double tc : {99.0, 100.0, 101.0}) {
+      for (const bool warm : {false, true}) {
+        SCOPED_TRACE(std::string(warm ? "function 1's answer" : "no start") + " at " + std::to_string(tc) +
+                     " C, midpoint " + (shift > 0.0 ? "+ 1e-4" : shift < 0.0 ? "- 1e-4" : ""));
+        const double target = mid + shift;
+        Point r;
+        static_cast<scratch::Solved&>(r) = scratch::eqcalc(
+            feed, {.func = 12, .init = warm ? 1 : 0, .tc = tc, .p = 1.0, .spec1 = target, .solids = 0,
+                   .guess = warm ? &plain[tc].y : nullptr});
+        ASSERT_EQ(r.ierr, 0);
+        EXPECT_NEAR(r.t_k() - 273.15, 99.97, 0.05);
+        EXPECT_NEAR(r.vapour() / kWater, 0.5, 0.01);
+        EXPECT_NEAR(r.vapour() + r.liquid(), kWater, 1e-8 * kWater);
+        EXPECT_NEAR(value("ENTHALPY"), target, 1e-6 * std::fabs(target));
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, EnthalpyGiven, ::testing::Values("h2o-nacl-pitzer", "h2o-nacl"));
 
 // ---------------------------------------------------------------------------------------------
@@ -269,6 +309,30 @@ TEST_P(BrineVolumeByWater, BrineVolumeGivesItsWaterBack) {
 
 INSTANTIATE_TEST_SUITE_P(Starts, BrineVolumeByWater, ::testing::Values(50.0, 60.0));
 
+class SteamVolumeByWater : public InflowFound, public ::testing::WithParamInterface<const char*> {};
+
+// Water at 150 C and 1 atm is all vapour whatever its amount. The volume function 1 gives to
+// 1 mol there gives 1 mol back, from starts of 0.5, 2 and 55 mol (the all-vapour step of the
+// solve scaled the fraction of the adjusted stream while the solve held the inflow itself, and
+// the call failed).
+TEST_P(SteamVolumeByWater, SteamVolumeGivesItsWaterBack) {
+  load(GetParam());
+  ASSERT_EQ(solve(1, 150.0, 1.0, {{"H2OIN", 1.0}}).ierr, 0);
+  const double litres = value("VOL");
+  ASSERT_GT(litres, 34.0);
+  for (const double start : {0.5, 2.0, 55.0}) {
+    const Point p = solve(18, 150.0, 1.0, {{"H2OIN", start}}, 1e-3 * litres, model_.input("H2OIN"));
+    ASSERT_EQ(p.ierr, 0) << "start " << start;
+    EXPECT_NEAR(value("H2OIN"), 1.0, 1e-6) << start;
+    EXPECT_NEAR(p.vapour(), 1.0, 1e-6) << start;
+    EXPECT_EQ(p.liquid(), 0.0) << start;
+    EXPECT_NEAR(p.stream[1280 + 2], 1e-3 * litres, 1e-6 * 1e-3 * litres) << start;
+    EXPECT_NEAR(outflow(p, "H2OIN"), 1.0, 1e-6) << start;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, SteamVolumeByWater, ::testing::Values("h2o-nacl-pitzer", "h2o-nacl", "h2o-butane"));
+
 // 1 mol of NaCl in 1 kg of water at 110 C and 1 atm, most of the water boiled off: its volume
 // and enthalpy, given to function 21, give the point's temperature and pressure back, from a
 // cold start elsewhere and from function 1's own answer.
@@ -298,6 +362,40 @@ TEST_F(InflowFound, VolumeAndEnthalpyGiveTheTwoPhasePointsTemperatureAndPressure
     EXPECT_NEAR(value("VOL"), litres, 1e-6 * litres) << from;
     EXPECT_NEAR(value("ENTHALPY"), enthalpy, 1e-6 * std::fabs(enthalpy)) << from;
     expect_balanced(r);
+  }
+}
+
+// 55.5 mol of water and 1 mol of n-butane at 50 C and 2 atm: the butane (its vapour pressure
+// there is about 5 atm) is nearly all in the vapour, and the volume, some 14.5 litres, is
+// nearly all vapour and falls as the pressure rises. Its volume and enthalpy, given to function
+// 21 from cold starts around the point (and at it), give back 50 C and 2 atm and the point's
+// phase amounts. The estimate of a fixed-volume start seeks the bubble pressure of the
+// dissolved butane first (hundreds of atm): the start from the point at the caller's
+// temperature and pressure reaches the answer.
+TEST_F(RoadFunctions, VolumeAndEnthalpyOfWaterWithButaneVapourGiveItsTemperatureAndPressure) {
+  load("h2o-butane");
+  const std::map<std::string, double> feed = {{"H2OIN", 55.5}, {"C4H10IN", 1.0}};
+  const Point point = solve(1, 50.0, 2.0, feed);
+  ASSERT_EQ(point.ierr, 0);
+  ASSERT_GT(point.vapour(), 1.0);
+  ASSERT_LT(point.vapour(), 1.1);
+  const double litres = value("VOL"), enthalpy = value("ENTHALPY");
+  ASSERT_NEAR(litres, 14.507, 1e-3);
+  struct From {
+    double tc, p;
+  };
+  for (const From f : {From{45.0, 1.5}, From{50.0, 2.0}, From{20.0, 0.5}, From{80.0, 5.0}}) {
+    const int listed = data::CGEN56.NERRLS;
+    const Point r = solve(21, f.tc, f.p, feed, 1e-3 * litres, enthalpy);
+    ASSERT_EQ(r.ierr, 0) << "from " << f.tc << " C, " << f.p << " atm";
+    EXPECT_EQ(data::CGEN56.NERRLS, listed) << f.tc;
+    EXPECT_NEAR(r.t_k(), 323.15, 1e-6) << f.tc;
+    EXPECT_NEAR(r.y[kS + 1], 2.0, 1e-6) << f.tc;
+    EXPECT_NEAR(r.vapour(), point.vapour(), 1e-6 * point.vapour()) << f.tc;
+    EXPECT_NEAR(r.liquid(), point.liquid(), 1e-6 * point.liquid()) << f.tc;
+    EXPECT_NEAR(value("VOL"), litres, 1e-6 * litres) << f.tc;
+    EXPECT_NEAR(value("ENTHALPY"), enthalpy, 1e-6 * std::fabs(enthalpy)) << f.tc;
+    EXPECT_NEAR(amount(r, "C4H10VAP"), amount(point, "C4H10VAP"), 1e-6) << f.tc;
   }
 }
 

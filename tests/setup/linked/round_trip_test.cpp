@@ -45,8 +45,12 @@ class StandAloneCase : public ::testing::Test {
     dir_ = mkdtemp(tmpl);
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
-    std::filesystem::copy_file(std::filesystem::path(ELEC_SOURCE_DIR) / "examples" / "h2o-nacl.dbs",
-                               dir_ / "h2o-nacl.dbs");
+    load("h2o-nacl");
+  }
+  // Copies the shipped MODEL into the working directory and loads it through EQINIT.
+  void load(const std::string& model) {
+    std::filesystem::copy_file(std::filesystem::path(ELEC_SOURCE_DIR) / "examples" / (model + ".dbs"),
+                               dir_ / (model + ".dbs"));
     std::vector<base::C16> sc(kMax), sp(kMax);
     std::vector<int> type(kMax), igc(12);
     std::vector<double> z(kMax);
@@ -54,9 +58,9 @@ class StandAloneCase : public ::testing::Test {
     base::Array<double, 2> ci(10, kMax), cs(10, kMax);
     in_.assign(kMax, base::C16());
     int nu = 0, n3 = 0;
-    elec::EQINIT("h2o-nacl", ni_, {in_.data(), kMax}, nu, {sp.data(), kMax}, n3, {sc.data(), kMax},
-                 {type.data(), kMax}, {z.data(), kMax}, {igc.data(), 12}, ici.ref(), ci.ref(), ics.ref(), cs.ref());
-    ASSERT_GT(nu, 0);
+    elec::EQINIT(model, ni_, {in_.data(), kMax}, nu, {sp.data(), kMax}, n3, {sc.data(), kMax}, {type.data(), kMax},
+                 {z.data(), kMax}, {igc.data(), 12}, ici.ref(), ci.ref(), ics.ref(), cs.ref());
+    ASSERT_GT(nu, 0) << model;
   }
   void TearDown() override {
     base::units().close(5);
@@ -492,6 +496,129 @@ TEST_F(RunInputHeaderCard, IdealVapourLeavesTheFugacitySectionOut) {
   const auto ideal = solve(body, "ELEC SUPP IDEA");
   EXPECT_EQ(CENGIN.VAPMOD, 1.0);
   EXPECT_FALSE(has_section(ideal));
+}
+
+}  // namespace setup_round_trip_test
+
+namespace setup_round_trip_test {
+
+// A run input solved from a file with the header card HEADER, the message-file lines and the
+// console text kept.
+class RunInputSetUpTraces : public StandAloneCase {
+ protected:
+  struct Out {
+    std::vector<std::string> file;
+    std::string console;
+  };
+  Out solve(const std::string& text, const char* header = "ELEC NOVA") {
+    const auto path = (dir_ / "case.inp").string();
+    std::ofstream(path) << text;
+    stand_alone("", header);
+    base::units().close(5);
+    EXPECT_EQ(base::units().open(5, path, base::OpenStatus::Old), 0);
+    CSERVS.IPROUE = 1;  // the caller's message-file print switch
+    CSERVS.IPRTRM = 1;
+    capture::start();
+    testing::internal::CaptureStdout();
+    elec::QOSOLV();
+    Out o;
+    o.console = testing::internal::GetCapturedStdout();
+    elec::SET_FILEFCALL(nullptr);
+    EXPECT_EQ(CENGIN.NERR, 0);
+    for (int u : {5, 7, 8}) base::units().close(u);
+    o.file = capture::lines();
+    return o;
+  }
+  static bool has_line_starting(const std::vector<std::string>& l, const std::string& head) {
+    return std::any_of(l.begin(), l.end(), [&](const std::string& s) { return s.rfind(head, 0) == 0; });
+  }
+  static bool has_line_with(const std::vector<std::string>& l, const std::string& part) {
+    return std::any_of(l.begin(), l.end(), [&](const std::string& s) { return s.find(part) != std::string::npos; });
+  }
+};
+
+// At trace level 3 the set-up writes the return from the equation-model input (message file and
+// console), the title lines (console) and the initial estimate per species (message file); at
+// level 0 none of them (that run first: a trace level read holds for the later runs).
+TEST_F(RunInputSetUpTraces, LevelThreeShowsTheSetUpOfTheCase) {
+  const std::string body = "TITLE Brine one\nTITLE at 25 C\nTEMP 25\nPRES 1\nH2OIN 55.508\nNACLIN 1.0\n";
+  const Out off = solve(body + "END\n");
+  EXPECT_FALSE(has_line_with(off.file, "SPEXC1, RETURN FROM SPIN"));
+  EXPECT_EQ(off.console.find("Number of title lines:"), std::string::npos);
+  EXPECT_FALSE(has_line_starting(off.file, "   INITIALIZATION  (IN SPEXC1, AFTER LAPPL/SPIN):"));
+  const Out on = solve(body + "DEBUG 3\nEND\n");
+  EXPECT_TRUE(has_line_with(on.file, "SPEXC1, RETURN FROM SPIN"));
+  EXPECT_NE(on.console.find("SPEXC1, RETURN FROM SPIN"), std::string::npos) << on.console;
+  EXPECT_NE(on.console.find("Number of title lines:  2"), std::string::npos) << on.console;
+  EXPECT_NE(on.console.find("Title: Brine one"), std::string::npos) << on.console;
+  EXPECT_NE(on.console.find("        at 25 C"), std::string::npos) << on.console;
+  EXPECT_TRUE(has_line_starting(on.file, "   INITIALIZATION  (IN SPEXC1, AFTER LAPPL/SPIN):"));
+  EXPECT_TRUE(has_line_starting(on.file, "       1  H2O             "));
+  EXPECT_TRUE(has_line_starting(on.file, "   LIQMOL"));
+  EXPECT_TRUE(has_line_starting(on.file, "   VELIM ="));
+}
+
+// The solver loop's leaving line from trace level 1, the convergence line from level 2 only
+// (the entering line comes before the run input is read).
+TEST_F(RunInputSetUpTraces, ConvergedLineFromLevelTwo) {
+  const std::string body = "TEMP 25\nPRES 1\nH2OIN 55.508\nNACLIN 1.0\n";
+  const Out one = solve(body + "DEBUG 1\nEND\n");
+  EXPECT_TRUE(has_line_with(one.file, "QOSOLV, LEAVING"));
+  EXPECT_FALSE(has_line_with(one.file, "QOSOLV, CONVERGED"));
+  const Out two = solve(body + "DEBUG 2\nEND\n");
+  EXPECT_TRUE(has_line_with(two.file, "QOSOLV, CONVERGED"));
+}
+
+// The header word "NDER" with a negative setting lengthens the refresh period of the numerical
+// derivatives by 2: the Jacobian's trace shows the period 6 where the default is 4.
+TEST_F(RunInputSetUpTraces, NegativeDerivativeSettingLengthensTheRefreshPeriodByTwo) {
+  const std::string body = "TEMP 25\nPRES 1\nH2OIN 55.508\nNACLIN 6\nDEBUG 4\nEND\n";
+  EXPECT_TRUE(has_line_starting(solve(body).file, "    INUMER =    0(ITER=  1, NFREQ= 4)"));
+  const Out o = solve(body, "ELEC NOVA NDER -1");
+  EXPECT_TRUE(has_line_starting(o.file, "    INUMER =    0(ITER=  1, NFREQ= 6)"));
+  EXPECT_FALSE(has_line_with(o.file, "NFREQ= 4)"));
+}
+
+}  // namespace setup_round_trip_test
+
+namespace setup_round_trip_test {
+
+// The halite model solved from a run input: a solid given an amount in the case section
+// ("NACLPPT 0.1", without "FIX") starts in the solve, its pairing with its reaction out of
+// force. The block table of the first Newton iteration (trace level 5) shows it: the solid's
+// row marked in (NPWOW 1).
+class RunInputHalite : public RunInputSetUpTraces {
+ protected:
+  void SetUp() override {
+    RunInputSetUpTraces::SetUp();
+    load("h2o-nacl-halite");
+  }
+  // The NPWOW column of the first block table of the message file.
+  static std::vector<int> solid_rows_in(const std::vector<std::string>& l) {
+    std::vector<int> in;
+    bool table = false;
+    for (const auto& s : l) {
+      if (s.rfind("   I  NALG NELIM(NALG) NPSIG NPEIG NPWOW", 0) == 0) {
+        if (table) break;
+        table = true;
+        continue;
+      }
+      if (!table) continue;
+      if (s.rfind("   IN QOSOLV:", 0) == 0) break;
+      std::istringstream w(s);
+      std::vector<int> t;
+      for (int x = 0; w >> x;) t.push_back(x);
+      if (t.size() >= 6) in.push_back(t[5]);
+    }
+    return in;
+  }
+};
+
+TEST_F(RunInputHalite, SolidGivenAnAmountStartsWithItsPairingOutOfForce) {
+  const Out o = solve("TEMP 25\nPRES 1\nH2OIN 55.508\nNACLIN 8.0\nNACLPPT 0.1\nDEBUG 5\nEND\n");
+  const std::vector<int> rows = solid_rows_in(o.file);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), 1), 1);
 }
 
 }  // namespace setup_round_trip_test
