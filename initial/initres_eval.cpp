@@ -668,11 +668,16 @@ int fugacities(double TK, double P, const std::vector<double>& y, bool limit) {
   double z = 0.0, h = 0.0, sd = 0.0;
   int ierr = 0;
   SRKF(TK, P, y.data(), 2, 2, phi.data(), z, h, sd, ierr);
-  // The coefficients are taken whatever the status (a status below 0 only says that the root
-  // search ended away from P; its coefficients are still those of the vapour it found).
+  // Without a vapour root at P (a status below 0: the search ended away from P, as for a
+  // vapour that would be liquid at P) the coefficients describe no vapour at all; the
+  // unlimited update then takes the vapour as ideal rather than scale its fugacities by them.
+  // Taking them as the update's own rule has it fails real points: water with 0.5 mol of
+  // n-butane (h2o-butane, bubble point at 25 C, about 416 atm) then starts from 37.6 atm and
+  // its solve gives up (IERR 3) at 372 atm.
+  const bool no_root = ierr < 0 && !limit;
   for (int j = 1; j <= np; ++j) {
     double f = phi[static_cast<std::size_t>(j - 1)];
-    if (f > 0.0) {
+    if (f > 0.0 && !no_root) {
       if (limit) f = std::clamp(f, 0.3, 30.0);
       W().GAMLN1(j + 1) = std::log(f);
     } else {

@@ -284,8 +284,11 @@ TEST_F(Shipped, Up2PreBalanceWithoutOneWaterIon) {
     EXPECT_TRUE(std::isfinite(bres));
     // With a specified pH the remaining ion is pre-balanced; the salt's own ions balance the
     // charge, so the charge pre-balance does nothing.
-    if (c.ph != 0.0) EXPECT_EQ(CSOL28.NVALM(kept), -2);
-    else EXPECT_NE(CSOL28.NVALM(kept), -2);
+    if (c.ph != 0.0) {
+      EXPECT_EQ(CSOL28.NVALM(kept), -2);
+    } else {
+      EXPECT_NE(CSOL28.NVALM(kept), -2);
+    }
     for (int j = 1; j <= CSOL2A.NU; ++j) EXPECT_TRUE(std::isfinite(CSOL3E.BSTVAL(j))) << j;
     TearDown();
   }
