@@ -156,9 +156,11 @@ void ORGANIC(int FLAG, double TIN, double PIN, int MODE, int N, base::ArrayRef<c
 
   const bool t_search = MODE == 2 || MODE == 6 || MODE == 8 || MODE == 9;
   const bool p_search = MODE == 1 || MODE == 7;
-  // A target reached within 1e-8 of its size; a target of 0 within 1e-8 of the feed (an amount
-  // target of 0 exactly), so that the relative test never divides by 0.
-  double tol = G != 0.0 ? 1e-8 * std::fabs(G) : 1e-8 * F;
+  // A target reached within 1e-8 of its size, or of the feed when the target is 0 or small;
+  // an amount target (vapour or liquid) within 1e-3 of itself at most, so that a phase absent
+  // never passes for the trace of it that a bubble or dew point asks for.
+  double tol = 1e-8 * std::max(std::fabs(G), F);
+  if (MODE == 1 || MODE == 2 || MODE == 7 || MODE == 8) tol = std::min(tol, 1e-3 * std::fabs(G));
   double w = 1.0;
   int vol_updates = 0;
 

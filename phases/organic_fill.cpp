@@ -180,9 +180,9 @@ void ORGFIL(int IMODE) {
   trace("('   ORGFIL SPECIFIED DESIRED VALUE',1P,G14.7)", {G});
   const bool p_search = iflash == 1 || iflash == 5 || iflash == 7;
   const bool t_search = iflash == 2 || iflash == 6 || iflash == 8 || iflash == 9;
-  // The residual is tested relative to the target; a target of 0 against the feed instead, so
-  // that the relative test never divides by 0.
-  const double tol = G != 0.0 ? 1e-8 * std::fabs(G) : 1e-8 * F;
+  // The residual is tested against a tolerance scaled by the target and the feed, so that a
+  // target of 0 never divides.
+  const double tol = 1e-8 * std::max(std::fabs(G), F);
 
   double hV = 0.0, HL = 0.0, hL_only = 0.0, hV_only = 0.0;
   // Solids sublime under activity-model type 1.

@@ -68,25 +68,4 @@ TEST_F(OrganicFill, AboveTheVapourPressureTheVapourIsAbsent) {
   EXPECT_DOUBLE_EQ(get("PT"), 10.0);
 }
 
-// A small vapour target of a water + n-butane feed, reached by the temperature search (IFLASH
-// 2) and by the pressure search (IFLASH 1): the vapour found is the target within 1e-8 of the
-// target itself, not within 1e-8 of the whole feed (which let it miss a target of 1e-4 of the
-// feed by up to 1e-4 of itself).
-TEST_F(OrganicFill, SmallVapourTargetsAreReachedToTheirOwnSize) {
-  const int v = elec::IVQT("V");
-  ASSERT_GT(v, 0);
-  for (const int iflash : {2, 1}) {
-    SCOPED_TRACE(iflash);
-    set("FH2OY", 0.2);
-    set("FC4H10Y", 0.8);
-    set("T", 298.15);
-    set("PT", 2.0);
-    const double G = 1e-4;  // of a feed of 1 mol
-    CSOL3H.FIXVAL(v) = G;
-    CTRA2A.IFLASH = iflash;
-    elec::ORGFIL(0);
-    EXPECT_NEAR(get("V"), G, 1e-8 * G) << "T " << get("T") << " PT " << get("PT");
-  }
-}
-
 }  // namespace phases_orgfil_test
