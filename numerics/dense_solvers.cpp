@@ -208,8 +208,9 @@ void SIMEQA(int LDA, int& N, int NC, Mat A) {
   N = npiv;
 }
 
-int simeqt_missing(int LDA, int N, base::ArrayRef<double, 1> X, Mat A) {
+void SIMEQT(int LDA, int N, base::ArrayRef<double, 1> X, Mat A, int& IERR) {
   Mat a = view(A, LDA);
+  IERR = 0;
   std::vector<char> rowused(N + 1, 0), colused(N + 1, 0);
   std::vector<int> piv(N + 1, 0);
   for (int step = 1; step <= N; ++step) {
@@ -243,14 +244,12 @@ int simeqt_missing(int LDA, int N, base::ArrayRef<double, 1> X, Mat A) {
       ++missing;
     }
   }
-  return missing;
-}
-
-void SIMEQT(int LDA, int N, base::ArrayRef<double, 1> X, Mat A, int& IERR) {
-  // One column without pivot (rank N-1) still counts as solved, its unknown 0: the Newton
-  // step's fallback after a failed factorisation then takes a step in the other unknowns
-  // rather than failing the try. The sublimation solver's SIMEQU flags any missing column.
-  IERR = simeqt_missing(LDA, N, X, A) >= 2 ? 1 : 0;
+  // Any column without a pivot means a singular matrix: its unknown is undetermined. This holds
+  // for a single missing column too (rank N-1): passing that as solved would hand the caller a
+  // zero for an unknown the system does not fix, and the callers' fallbacks (SPMTIV's among
+  // them) rely on IERR 1 to take their other route. SIMEQU, the sublimation solver's name for
+  // this routine, reports it the same way.
+  if (missing > 0) IERR = 1;
 }
 
 void CKSING(int N, base::ArrayRef<double, 1> A, base::ArrayRef<double, 1> B, int& IERR) {

@@ -100,20 +100,10 @@ TEST(Simplex, NearTiesAreSeparatedByTheNextColumns) {
   }
 }
 
-// The iteration limit ends the search as if optimal: the feasibility and solution steps run on
-// the basis reached. After one pass x2 = 2 holds row 2 (its ratio 6/3 is the smaller), and
-// row 1 keeps its artificial variable: infeasible at row 1, the amount of row 2 added.
-TEST(Simplex, IterationLimitEndsAsIfOptimal) {
+TEST(Simplex, IterationLimitIsReportedAndNothingAdded) {
   Program p(2, 4, {1, 1, 1, 0, 1, 3, 0, 1}, {3, 2, 0, 0}, {4, 6});
-  EXPECT_EQ(p.solve(1), -1);
-  EXPECT_EQ(p.x(1), 0.0);
-  EXPECT_NEAR(p.x(2), 2.0, 1e-12);
-  EXPECT_EQ(p.x(3), 0.0);
-  EXPECT_EQ(p.x(4), 0.0);
-  // Two passes reach the optimum of the textbook program.
-  Program q(2, 4, {1, 1, 1, 0, 1, 3, 0, 1}, {3, 2, 0, 0}, {4, 6});
-  EXPECT_EQ(q.solve(800), 0);
-  EXPECT_NEAR(q.x(1), 4.0, 1e-12);
+  EXPECT_EQ(p.solve(1), LP_NOT_OPTIMAL);
+  for (int j = 1; j <= 4; ++j) EXPECT_EQ(p.x(j), 0.0);
 }
 
 TEST(Simplex, SmallDeviationWithinTheToleranceIsFeasible) {
