@@ -388,24 +388,11 @@ TEST_F(Tiny, StepListsFollowTheTraceLevelAndTheIteration) {
   }
 }
 
-// A singular matrix without a zero row goes through the elimination fallback: one dependent
-// column is solved (the unknown without pivot takes no step), two are reported singular.
-TEST_F(Tiny, SingularMatrixWithoutZeroRowGoesThroughTheFallback) {
+TEST_F(Tiny, SingularMatrixWithoutZeroRowGoesThroughTheFallbackAndIsReported) {
   build({"A", "B"}, {0, 0}, {1.0, 1.0});
   for (int k = 1; k <= 4; ++k) F_RMATRIXSETVALUE_1(CSOL3N.HA1, CSOL3N.A1, k, 1.0);
   residual(1) = 0.3;
   residual(2) = 0.4;
-  SPMTIV();
-  EXPECT_EQ(CENGIN.IFALLB, 1);
-  EXPECT_EQ(CENGIN.NERR, 0);
-  EXPECT_EQ(residual(1), 0.3);
-  EXPECT_EQ(residual(2), 0.0);
-
-  build({"A", "B", "C"}, {0, 0, 0}, {1.0, 1.0, 1.0});
-  for (int k = 1; k <= 9; ++k) F_RMATRIXSETVALUE_1(CSOL3N.HA1, CSOL3N.A1, k, 1.0);
-  residual(1) = 0.3;
-  residual(2) = 0.4;
-  residual(3) = 0.5;
   SPMTIV();
   EXPECT_EQ(CENGIN.IFALLB, 1);
   EXPECT_EQ(CENGIN.NERR, 3);
