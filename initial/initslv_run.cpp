@@ -289,7 +289,31 @@ class Solver {
   int nhup = 0;
   double tlow = -50.0, thigh = 1500.0, h_prev = 0.0, th_prev = 0.0;
   bool tlow_set = false, thigh_set = false;
+  // The phases of the states that set the window's ends: all liquid at the lower end, no liquid
+  // at the upper end.
+  bool tlow_liquid_only = false, thigh_vapour_only = false;
+  // The window holds the jump of a single boiling inflow (outside the one-component mode, which
+  // keeps its own window rules).
+  bool jump_in_window() const {
+    return g.IPURE < 1 && single_boiling_inflow() && tlow_set && thigh_set && tlow_liquid_only && thigh_vapour_only;
+  }
   double phase_property(int code);
+  // The feed boils at one temperature: the one-component mode, or a single inflow that is one
+  // of the vapour-phase species (the first NP input species) while the vapour may form. The
+  // lever-rule split of the enthalpy update was given to the one-component mode alone, and no
+  // step of the engine switches that mode on: pure water with an enthalpy between its liquid's
+  // and its vapour's at the pressure never got the split, the update ended on either side of
+  // the boiling point with one phase, and from the all-liquid side (the vapour then left out of
+  // the solve's start) the Newton solve heated the liquid to 333.8 C at 1 atm before its
+  // convergence check brought the vapour in, 21 to 49 iterations where a two-phase start takes
+  // 3 to 6. The single boiling inflow takes the split as the one-component mode does.
+  bool boils_at_one_temperature() const { return g.IPURE >= 1 || single_boiling_inflow(); }
+  bool single_boiling_inflow() const {
+    if (ninflow != 1 || g.INOVA >= 1) return false;
+    for (int i = 1; i <= a.NI; ++i)
+      if (VALI(i) > 1e-8) return i <= a.NP;
+    return false;
+  }
   int nvup = 0;
   double dpure = 0.0, dpure_prev = 0.0;
   void end_block(bool full);
@@ -1353,7 +1377,21 @@ Next Solver::enthalpy_update() {
   // the closing pass lies on either side of the jump (all liquid or all vapour, by the last
   // trial temperature); the missing phase is set to 1 and the problem set up again.
   const bool no_vapour = g.AMVAP <= 0.0, no_liquid = g.AMLIQ <= 1e-6 * all;
-  if (std::fabs(tlow - thigh) <= 1e-4 && g.IPURE >= 1 && (no_vapour || no_liquid)) {
+  // A window that holds the jump of a single boiling component counts as closed at 0.01 K: the
+  // estimate's boiling point differs from the solve's by tenths of a kelvin (its activities and
+  // vapour are simplified), and each halving below that costs a restart of the estimate.
+  const bool jump_held = jump_in_window();
+  const double width = std::fabs(tlow - thigh);
+  // The split starts from the window's all-liquid end: the state there has the liquid's
+  // composition, where the liquid unknowns of a state without liquid are left from the set-up
+  // and give the liquid no meaningful enthalpy.
+  if (jump_held && width <= 0.01 && no_liquid && TC != tlow) {
+    TC = tlow;
+    g.I2LIQ = i2liq0;
+    g.I2LIQB = i2liqb0;
+    return Next::Restart;
+  }
+  if (width <= (jump_held ? 0.01 : 1e-4) && boils_at_one_temperature() && (no_vapour || no_liquid)) {
     if (no_vapour) g.AMVAP = 1.0;
     else g.AMLIQ = 1.0;
     data::CSETUP.VELIM = 0.0;
@@ -1375,16 +1413,18 @@ Next Solver::enthalpy_update() {
     if (target >= h) {
       tlow = TC;
       tlow_set = true;
+      tlow_liquid_only = no_vapour;
       tn = TC + step;
     } else {
       thigh = TC;
       thigh_set = true;
+      thigh_vapour_only = no_liquid;
       tn = TC - step;
     }
   } else {
     const double slope = TC != th_prev ? (h_prev - h) / (th_prev - TC) : 0.0;
-    if (target > h) tlow = TC, tlow_set = true;
-    else thigh = TC, thigh_set = true;
+    if (target > h) tlow = TC, tlow_set = true, tlow_liquid_only = no_vapour;
+    else thigh = TC, thigh_set = true, thigh_vapour_only = no_liquid;
     tn = slope != 0.0 ? TC + (target - h) / slope : 0.5 * (tlow + thigh);
     tn = std::clamp(tn, TC - 20.0, TC + 20.0);
     if (tn <= tlow) tn = 0.75 * tlow + 0.25 * thigh;
@@ -1398,6 +1438,12 @@ Next Solver::enthalpy_update() {
       const double quarter = 0.25 * (thigh - tlow);
       if (tn <= tlow + quarter || tn >= thigh - quarter) tn = 0.5 * (tlow + thigh);
     }
+    // A single boiling component whose window holds the jump (all liquid at its lower end, no
+    // liquid at its upper end): the boiling point lies inside, the target between the two
+    // phases' enthalpies, and the secant between states on either side of the jump says
+    // nothing about where; the window is halved, so that it closes on the boiling point within
+    // the updates allowed and the lever rule above splits the feed there.
+    if (jump_in_window()) tn = 0.5 * (tlow + thigh);
   }
   h_prev = h;
   th_prev = TC;
