@@ -158,7 +158,14 @@ void VAPFIL(int IMODE) {
   }
 
   const int ient = IVQT("ENTHALPY");
-  const bool specified = flag(data::CSOL3H.NFIX, ient) == 1 || data::CTRA2A.IFLASH == 6;
+  // The enthalpy is given by a fixed "ENTHALPY", by equilibrium function 12 (IFLASH 6: the
+  // temperature computed) and by function 19 (IFLASH 5: the pressure computed), whose target is
+  // the inflows' enthalpy as for function 12. The pressure search below is there for such a
+  // point; with function 19 left out, an all-vapour point of that function kept the caller's
+  // start pressure and met its enthalpy only by chance (from starts of 0.5 and 2 atm, water and
+  // n-butane at 100 C and 1 atm ended at 0.5 and 2 atm).
+  const int flash = data::CTRA2A.IFLASH;
+  const bool specified = flag(data::CSOL3H.NFIX, ient) == 1 || flash == 6 || flash == 5;
   const bool t_free = flag(data::CSOL3H.NFREE, IVQT("T")) == 1;
   const bool p_free = flag(data::CSOL3H.NFREE, IVQT("PT")) == 1;
   double target = get("FENTHY") * get("FRAC") + get("FENTHX");

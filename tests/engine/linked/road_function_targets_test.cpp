@@ -121,16 +121,23 @@ TEST_F(RoadFunctionTargets, BrineEnthalpyGivesThePressureOfTheVapourFractionItCa
   }
 }
 
-// Water and n-butane, all vapour at 1 atm at 100 and 150 C (half and half; 55.5 mol of water
-// with 1 mol of butane): the enthalpy of that vapour gives 1 atm back from starts of 0.5 and
-// 2 atm. The vapour's enthalpy moves little with the pressure, so the enthalpy target (1e-6 of
-// itself) fixes the pressure to about 1e-5 atm.
+// Water and n-butane, all vapour at 1 atm at 100, 150 and 200 C (half and half; 55.5 mol of
+// water with 1 mol of butane): the enthalpy of that vapour gives 1 atm back from starts of 0.5
+// and 2 atm (function 19), and the temperature back from starts 30 K below and above it
+// (function 12). The all-vapour finish of the solve itself moves the free pressure or
+// temperature to the enthalpy, within its own tolerance (1e-6 cal per mol), so the answer is the
+// point the enthalpy came from to 1e-7 of its pressure and temperature, though the vapour's
+// enthalpy moves little with the pressure. Before, the finish took no enthalpy target for
+// function 19 and kept the start pressure; the answer came from a search around the solve that
+// closed on the enthalpy's own tolerance (1e-6 of itself) and left the pressure 3.1e-6 (150 C)
+// and 1.6e-6 (200 C) of itself off from a start of 0.5 atm.
 TEST_F(RoadFunctionTargets, VapourEnthalpyOfWaterAndButaneGivesItsPressureBack) {
   load("h2o-butane");
   struct Case {
     double water, butane, tc;
   };
-  for (const Case c : {Case{0.5, 0.5, 100.0}, Case{0.5, 0.5, 150.0}, Case{55.5, 1.0, 100.0}, Case{55.5, 1.0, 150.0}}) {
+  for (const Case c : {Case{0.5, 0.5, 100.0}, Case{0.5, 0.5, 150.0}, Case{55.5, 1.0, 100.0}, Case{55.5, 1.0, 150.0},
+                       Case{55.5, 1.0, 200.0}}) {
     const std::map<std::string, double> feed = {{"H2OIN", c.water}, {"C4H10IN", c.butane}};
     const Point vapour = solve(1, c.tc, 1.0, feed);
     ASSERT_EQ(vapour.ierr, 0);
@@ -140,11 +147,19 @@ TEST_F(RoadFunctionTargets, VapourEnthalpyOfWaterAndButaneGivesItsPressureBack) 
                    std::to_string(start) + " atm");
       const Point p = solve(19, c.tc, start, feed, vapour.enthalpy());
       ASSERT_EQ(p.ierr, 0) << last_error();
-      EXPECT_NEAR(p.p_atm(), 1.0, 1e-4);
+      EXPECT_NEAR(p.p_atm(), 1.0, 1e-7);
       EXPECT_NEAR(p.t_k(), c.tc + 273.15, 1e-9);
       EXPECT_NEAR(p.vapour(), c.water + c.butane, 1e-9);
       EXPECT_EQ(p.liquid(), 0.0);
       EXPECT_NEAR(p.enthalpy(), vapour.enthalpy(), 1e-6 * std::fabs(vapour.enthalpy()));
+    }
+    for (const double start : {c.tc - 30.0, c.tc + 30.0}) {
+      SCOPED_TRACE(std::to_string(c.water) + " mol water, " + std::to_string(c.tc) + " C, function 12 from " +
+                   std::to_string(start) + " C");
+      const Point p = solve(12, start, 1.0, feed, vapour.enthalpy());
+      ASSERT_EQ(p.ierr, 0) << last_error();
+      EXPECT_NEAR(p.t_k(), c.tc + 273.15, 1e-7 * (c.tc + 273.15));
+      EXPECT_EQ(p.liquid(), 0.0);
     }
   }
 }
