@@ -559,6 +559,41 @@ TEST_F(RoadFunctions, DewPointIsWhereTheFirstLiquidForms) {
   EXPECT_NEAR(fresh.t_k(), between.t_k(), 1e-3);
 }
 
+// Water 0.2 and n-hexane 0.8 at 1 atm: the hexane liquid forms first, 0.3 C above the
+// three-phase point (between 61.55 and 61.6 C in the model), where the vapour over it holds
+// nearly water's own share. Function 1 brackets the dew point: at 61.915 C a hexane liquid
+// stands beside the vapour, at 61.925 C all is vapour (the liquid falls by 0.128 mol per K
+// towards 61.919 C). Function 5 gives a temperature inside that bracket with a trace of liquid
+// below 1e-6 of the feed. Before, the organic-liquid fill of each pass stopped its temperature
+// search on a bracket of 1e-4 K, wide enough to hold 1.3e-5 mol of liquid: it ended on the
+// all-vapour side, reported the vapour amount of the feed for the one the pass fixed, and the
+// search repeated that pass until it gave up at 61.919 C (IERR 3).
+TEST_F(RoadFunctions, DewPointJustAboveTheThreePhasePointIsWhereTheHexaneLiquidForms) {
+  load("h2o-hexane");
+  const std::map<std::string, double> feed = {{"H2OIN", 0.2}, {"C6H14IN", 0.8}};
+  const Point below = solve(1, 61.915, 1.0, feed);
+  ASSERT_EQ(below.ierr, 0);
+  EXPECT_GT(value("TOTO"), 1e-4) << "a hexane liquid at 61.915 C";
+  EXPECT_EQ(below.liquid(), 0.0) << "no water liquid";
+  const Point above = solve(1, 61.925, 1.0, feed);
+  ASSERT_EQ(above.ierr, 0);
+  EXPECT_NEAR(above.vapour(), 1.0, 1e-12) << "all vapour at 61.925 C";
+  for (const double start : {70.0, 61.0}) {
+    SCOPED_TRACE(start);
+    load("h2o-hexane");
+    const Point dew = solve(5, start, 1.0, feed);
+    ASSERT_EQ(dew.ierr, 0);
+    const double tc = dew.t_k() - 273.15;
+    EXPECT_GT(tc, 61.915);
+    EXPECT_LT(tc, 61.925);
+    EXPECT_NEAR(dew.vapour(), 1.0, 1e-6);
+    EXPECT_GT(value("TOTO"), 0.0) << "the first drop is the hexane liquid";
+    EXPECT_EQ(value("LIQMOL"), 0.0) << "no water liquid";
+    EXPECT_NEAR(outflow(dew, "H2OIN"), 0.2, 1e-9);
+    EXPECT_NEAR(outflow(dew, "C6H14IN"), 0.8, 1e-9);
+  }
+}
+
 // Water 0.1 and n-hexane 0.9 at 1 atm, from 60.5 to 70 C in one load, as a caller steps a
 // temperature. The two liquids hardly mix, so at fixed pressure all three phases coexist at one
 // temperature only, where the two vapour pressures add up to 1 atm (61.6 C by the published
