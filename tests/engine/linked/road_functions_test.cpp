@@ -594,6 +594,31 @@ TEST_F(RoadFunctions, DewPointJustAboveTheThreePhasePointIsWhereTheHexaneLiquidF
   }
 }
 
+// 0.01 mol of water in 1.5 to 3 mol of n-hexane at 25 C and 1 atm: two liquids and no vapour
+// (n-hexane's vapour pressure is 0.2 atm). The hexane liquid dissolves water to the model's
+// solubility, x = 4.735e-4 (published 4.49e-4, Polak and Lu 1973), some 1e-3 mol of it; the rest
+// of the water is a liquid of its own. Before, the first estimate's split of the feed, whose K
+// values know only the aqueous liquid, took the feed for all vapour, the second-liquid search
+// was skipped, and every try ended without convergence (IERR 3). With 0.2 mol of hexane the
+// split found a liquid and the point solved.
+TEST_F(RoadFunctions, TraceOfWaterInHexaneLiquidStandsAsAWaterLiquidBesideIt) {
+  for (const double hexane : {0.2, 1.5, 2.0, 3.0}) {
+    SCOPED_TRACE(hexane);
+    load("h2o-hexane");
+    const Point p = solve(1, 25.0, 1.0, {{"H2OIN", 0.01}, {"C6H14IN", hexane}});
+    ASSERT_EQ(p.ierr, 0);
+    EXPECT_EQ(p.vapour(), 0.0) << "no vapour at 1 atm";
+    const double organic = value("TOTO"), x_water = value("XH2OO");
+    EXPECT_NEAR(x_water, 4.735e-4, 2e-7) << "water at its solubility in the hexane liquid";
+    EXPECT_GT(p.liquid(), 0.008) << "the rest of the water is a water liquid";
+    // The two liquids share the feed (the water liquid holds some 1e-8 mol of dissolved hexane).
+    EXPECT_NEAR(p.liquid() + x_water * organic, 0.01, 1e-7);
+    EXPECT_NEAR(organic * (1.0 - x_water), hexane, 1e-7);
+    EXPECT_NEAR(outflow(p, "H2OIN"), 0.01, 1e-11);
+    EXPECT_NEAR(outflow(p, "C6H14IN"), hexane, 1e-9 * hexane);
+  }
+}
+
 // Water 0.1 and n-hexane 0.9 at 1 atm, from 60.5 to 70 C in one load, as a caller steps a
 // temperature. The two liquids hardly mix, so at fixed pressure all three phases coexist at one
 // temperature only, where the two vapour pressures add up to 1 atm (61.6 C by the published
