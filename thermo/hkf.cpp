@@ -442,7 +442,7 @@ void QOLOWT(double T, double P) {
   W(12) = cp0;
   W(14) = h0 + cp0 * dt;
   W(15) = s0;
-  W(13) = g0 - dt * s0 + cp0 * dt - T * cp0 * std::log(T / 273.15) + (P - 1.0) * v0 / 41.2933;
+  W(13) = g0 - dt * s0 + cp0 * dt - T * cp0 * std::log(T / 273.15) + (P - 1.0) * v0 / kVolFactor;
 }
 
 namespace {
