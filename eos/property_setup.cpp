@@ -239,6 +239,10 @@ void EQPSET1(double TK, double P, double N, double* W) {
   const auto& d = data::CSOL5D;
   const int nu = data::CSOL2A.NU, ns = nsmax();
   vars::set(s.NLIQPT, N);
+  // The transport models and the unit conversions find "LIQMOL" through the services record,
+  // which otherwise only a solve's layout fills: a state handed over right after a load would
+  // give them no liquid (every transport property 0).
+  data::CSERVS.IPLIQM = s.NLIQPT;
   double s2 = 0.0;
   for (int i = 1; i <= nu; ++i) s2 += W[ns + 4 + i];
   if (s2 > 0.0) vars::set(s.NTOPT, s2);

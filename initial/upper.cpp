@@ -613,11 +613,17 @@ void Upper::run() {
           if (iph == 3 && !other && g.INOAQ == 0) g.IERRMD = 14;
           if (g.IERRMD == 14) {
             const int ivaraq = data::CTRA2A.NIVT(23);
-            if (ivaraq > 0 && g.IWATSAT == 0) {
+            // A model with a second liquid but without the aqueous check's variable: the split
+            // above knows only the aqueous liquid (its K values are those of the dissolved
+            // species), so that a feed of little water and much n-hexane at 25 C came out all
+            // vapour, and the solve from that start failed. The flash of the second liquid below
+            // decides whether a liquid forms, as it does after the aqueous check.
+            const bool organic_only = ivaraq <= 0 && data::CUNTHM.MTWO != 0 && g.ORGOFF == 0.0;
+            if ((ivaraq > 0 && g.IWATSAT == 0) || organic_only) {
               tc = TK - 273.15;
               int inoliq = 0, iflag3 = 0;
-              PHASE4(np, tc, PATM, vali.ref(), 1.0, vin.ref(), iaqtry, inoliq, iflag3);
-              if (iaqtry == 1) {
+              if (!organic_only) PHASE4(np, tc, PATM, vali.ref(), 1.0, vin.ref(), iaqtry, inoliq, iflag3);
+              if (iaqtry == 1 && !organic_only) {
                 g.IERRMD = 0;
                 iph = 1;
               } else {

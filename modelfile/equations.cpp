@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "data/records.hpp"
+#include "modelfile/alloy_elements.hpp"
 #include "modelfile/derived.hpp"
 #include "modelfile/readdb.hpp"
 #include "modelfile/sections.hpp"
@@ -142,7 +143,6 @@ namespace {
 bool composed_mass(const base::Array<int, 2>& code, const base::Array<double, 2>& coef, long long i,
                    double& sum, bool& any_component) {
   const auto& t = data::CSOL73;
-  const long long ne = std::min<long long>({data::CSOLRD.NELTCD, t.ELTCOD.size(), t.ELTMAS.size()});
   bool checkable = true;
   sum = 0.0;
   any_component = false;
@@ -150,10 +150,8 @@ bool composed_mass(const base::Array<int, 2>& code, const base::Array<double, 2>
     const int c = code(k, i);
     if (c <= 0) continue;
     any_component = true;
-    long long at = 0;
-    for (long long e = 1; e <= ne && at == 0; ++e)
-      if (t.ELTCOD(e) == c) at = e;
-    if (at == 0 || t.ELTMAS(at) <= 0.0) {
+    const long long at = element_entry(c);
+    if (at == 0 || at > t.ELTMAS.size() || t.ELTMAS(at) <= 0.0) {
       checkable = false;
       continue;
     }

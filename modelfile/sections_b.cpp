@@ -1,9 +1,13 @@
 // Sections from the compressed coefficient lists to the four-value species table.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "data/records.hpp"
+#include "modelfile/alloy_elements.hpp"
 #include "modelfile/derived.hpp"
 #include "modelfile/readdb.hpp"
 #include "modelfile/sections.hpp"
@@ -226,7 +230,22 @@ void read_alloys_masses(ReadContext& cx) {
   const int ni = data::CSOL2A.NI;
   if (data::CSOL2A.NALLOYS >= 1) {
     in.set_section("alloy list");
-    int_table(in, data::CSOL2E.IALLOY, nu, "IALLOY");
+    auto& type = data::CSOL2E.IALLOY;
+    if (nu > 0) in.require_fit(nu, type.size(), "IALLOY", "IALLOY");
+    std::vector<int> line(static_cast<std::size_t>(std::max(nu, 0)) + 1, 0);
+    in.read_ints(nu, 3, [&](long long k, int v) {
+      type(k) = v;
+      line[static_cast<std::size_t>(k)] = in.line_number();
+    });
+    // An iron-carbon-manganese alloy's fractions are placed by their element names: a name the
+    // model does not know would otherwise pass as one of its elements.
+    for (int s = 1; s <= nu; ++s) {
+      if (type(s) != 2) continue;
+      std::array<double, 6> x{};
+      if (const std::string fault = alloy_fractions(s, x); !fault.empty())
+        in.fail_at(line[static_cast<std::size_t>(s)], "alloy species " + std::string(data::CSOL2J.VNAME(s).trimmed()) +
+                                                          " (iron-carbon-manganese, type 2): " + fault);
+    }
   }
   // The mixture count: the case set-up splits the lumped inflows of these mixtures.
   data::CSOL129.NMIX = std::max(0, control_item(71));

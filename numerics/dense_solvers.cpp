@@ -208,9 +208,8 @@ void SIMEQA(int LDA, int& N, int NC, Mat A) {
   N = npiv;
 }
 
-void SIMEQT(int LDA, int N, base::ArrayRef<double, 1> X, Mat A, int& IERR) {
+int simeqt_missing(int LDA, int N, base::ArrayRef<double, 1> X, Mat A) {
   Mat a = view(A, LDA);
-  IERR = 0;
   std::vector<char> rowused(N + 1, 0), colused(N + 1, 0);
   std::vector<int> piv(N + 1, 0);
   for (int step = 1; step <= N; ++step) {
@@ -244,30 +243,30 @@ void SIMEQT(int LDA, int N, base::ArrayRef<double, 1> X, Mat A, int& IERR) {
       ++missing;
     }
   }
-  // Any column without a pivot means a singular matrix: its unknown is undetermined. This holds
-  // for a single missing column too (rank N-1): passing that as solved would hand the caller a
-  // zero for an unknown the system does not fix, and the callers' fallbacks (SPMTIV's among
-  // them) rely on IERR 1 to take their other route. SIMEQU, the sublimation solver's name for
-  // this routine, reports it the same way.
-  if (missing > 0) IERR = 1;
+  return missing;
 }
 
-void CKSING(int N, base::ArrayRef<double, 1> A, base::ArrayRef<double, 1> B, int& IERR) {
-  IERR = 0;
-  if (N < 1) return;
+void SIMEQT(int LDA, int N, base::ArrayRef<double, 1> X, Mat A, int& IERR) {
+  // One column without pivot (rank N-1) counts as solved, its unknown 0; two or more fail.
+  IERR = simeqt_missing(LDA, N, X, A) >= 2 ? 1 : 0;
+}
+
+int cksing_missing(int N, base::ArrayRef<double, 1> A, base::ArrayRef<double, 1> B, int accepted) {
+  if (N < 1) return 0;
   base::Array<double, 2> w(N, N + 1);
   base::Array<double, 1> x(N);
   for (int r = 1; r <= N; ++r) {
     for (int c = 1; c <= N; ++c) w(r, c) = A(c + N * (r - 1));  // W = A transposed
     w(r, N + 1) = B(r);
   }
-  int ierr = 0;
-  SIMEQT(N, N, x.ref(), w.ref(), ierr);
-  if (ierr > 0) {
-    IERR = 1;
-    return;
-  }
-  for (int r = 1; r <= N; ++r) B(r) = x(r);
+  const int missing = simeqt_missing(N, N, x.ref(), w.ref());
+  if (missing <= accepted)
+    for (int r = 1; r <= N; ++r) B(r) = x(r);
+  return missing;
+}
+
+void CKSING(int N, base::ArrayRef<double, 1> A, base::ArrayRef<double, 1> B, int& IERR) {
+  IERR = cksing_missing(N, A, B, 1) >= 2 ? 1 : 0;
 }
 
 void DECOMP(int N, base::ArrayRef<double, 1> A, base::ArrayRef<int, 1> IPVT) {

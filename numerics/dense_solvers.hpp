@@ -48,13 +48,20 @@ void SIMEQ6(int LDA, int MODE, base::ArrayRef<int, 1> ORDER, int NROW, int NPIV,
 void SIMEQA(int LDA, int& N, int NC, base::ArrayRef<double, 2> A);
 
 // Full-pivoting solve of the N x N system whose right-hand side is column N+1 of A: pivots not
-// below 1e-16, X(c) = 0 for a column without pivot. IERR = 1 when any column has no pivot
-// (the matrix is singular), else 0.
+// below 1e-16, X(c) = 0 for a column without pivot. Returns the number of columns without
+// pivot.
+int simeqt_missing(int LDA, int N, base::ArrayRef<double, 1> X, base::ArrayRef<double, 2> A);
+// The same solve; IERR = 1 when two or more columns have no pivot, else 0 (a single dependent
+// column leaves its unknown at 0).
 void SIMEQT(int LDA, int N, base::ArrayRef<double, 1> X, base::ArrayRef<double, 2> A, int& IERR);
 
 // Solves J x = b for the N x N matrix J whose transpose A holds (column-major, leading
-// dimension N; the Newton matrix stored row by row), through SIMEQT. B holds b on entry and
-// the solution on return; on a singular matrix IERR = 1 and B is left as it was.
+// dimension N; the Newton matrix stored row by row), through the solve of SIMEQT. B holds b on
+// entry; it receives the solution when at most `accepted` unknowns have no pivot (those are 0)
+// and is left as it was otherwise. Returns the number of unknowns without pivot.
+int cksing_missing(int N, base::ArrayRef<double, 1> A, base::ArrayRef<double, 1> B, int accepted);
+// The same solve with one unknown without pivot accepted: IERR = 1, B left as it was, when two
+// or more have none.
 void CKSING(int N, base::ArrayRef<double, 1> A, base::ArrayRef<double, 1> B, int& IERR);
 
 // LU factorisation with partial pivoting of M x = b where the N x N array A (leading dimension

@@ -78,7 +78,6 @@ void simplex(int M, int N, base::ArrayRef<double, 2> AMAT, base::ArrayRef<int, 1
     return r;
   };
 
-  bool optimal = false;
   for (int pass = 1; pass <= max_passes; ++pass) {
     // Pricing: the first column of most negative reduced cost enters.
     int q = 0;
@@ -92,10 +91,7 @@ void simplex(int M, int N, base::ArrayRef<double, 2> AMAT, base::ArrayRef<int, 1
         q = j;
       }
     }
-    if (q == 0) {
-      optimal = true;
-      break;
-    }
+    if (q == 0) break;  // optimal
     std::fill(mark.begin(), mark.end(), 1e5);
     int r = ratio_test(q, last);
     if (r == 0) {
@@ -137,12 +133,8 @@ void simplex(int M, int N, base::ArrayRef<double, 2> AMAT, base::ArrayRef<int, 1
     basis[r] = q;
     cb[r] = COST(q);
   }
-  // The iteration limit ended the search: the basis is no optimum, and it is not handed out
-  // unless the caller asks for it.
-  if (!optimal && !hand_out_basis) {
-    IERR = LP_NOT_OPTIMAL;
-    return;
-  }
+  // The iteration limit ends the search as if optimal: the basis reached is checked for
+  // feasibility and its amounts added, as at an optimum.
 
   for (int l = 1; l <= M; ++l)
     if (COST(basis[l]) <= -20.0 && t(l, last) > s) {

@@ -5,15 +5,14 @@
 //
 // Status IERR: 0 solved; -1 unbounded (X unchanged); -l the artificial variable of row l stays
 // positive beyond the tolerance (material l cannot be reproduced; the amounts found for the
-// other rows are still added to X); LP_NOT_OPTIMAL when the iteration limit ends the search
-// before an optimum (X unchanged).
+// other rows are still added to X). The iteration limit ends the search as if optimal: the
+// basis reached is checked and added to X the same way.
 #pragma once
 
 #include "base/array.hpp"
 
 namespace elec {
 
-inline constexpr int LP_NOT_OPTIMAL = 1;
 inline constexpr int LP_MAX_PASSES = 800;
 
 // Weight state of LPSUB: the mode (1 at start, 3 once an environment weight matched, 2 when
@@ -44,7 +43,7 @@ namespace lp {
 // COST(1..N) set by the caller; clip: negative amounts become 0 on success. max_passes is the
 // iteration limit (LP_MAX_PASSES in the engine). hand_out_basis: a row whose scaled total is
 // negative is negated (else it counts as 0), and the basis reached is added to X also after
-// status -1 or the iteration limit (which then reports 0, not LP_NOT_OPTIMAL).
+// status -1.
 void simplex(int M, int N, base::ArrayRef<double, 2> AMAT, base::ArrayRef<int, 1> MATYP, int MBCH,
              int MBCO, base::ArrayRef<double, 1> COST, base::ArrayRef<double, 1> X,
              base::ArrayRef<double, 1> B, double TOL, bool clip, int& IERR,

@@ -331,7 +331,19 @@ void ORGFIL(int IMODE) {
       const double v = compared();
       const double r = G - v;
       trace("('   ORGFIL ITERX',I3,'  TABSX',F13.7,'  ENTH',1P,G14.7,'  DIF',3G14.7)", {steps, TK, v, r});
-      const bool converged = std::fabs(r) <= tol || (t_search ? hi - lo <= 1e-4 : hi - lo <= 1e-6);
+      // A bracket of 1e-4 K (1e-6 atm) ends the search. Not so for a fixed vapour amount of a
+      // mixture while the amount found misses the smaller phase's share by more than 1e-3 of
+      // it: near a dew or bubble point 1e-4 K holds a liquid (vapour) of some 1e-5 of the feed,
+      // so that the search stopped on a state without the small phase, or with ten times the
+      // amount asked, and returned it as the point of a vapour amount it misses (a dew point
+      // search asking for 1e-6 of the feed as liquid never got it). The bracket is halved on,
+      // down to 1e-10 K (1e-12 atm), until the amount is met. One fed species keeps the wide
+      // bracket: its vapour amount jumps at the boiling point and the lever rule below sets it.
+      const double smaller = std::min(G, F - G);
+      const bool amount_missed =
+          (iflash == 1 || iflash == 2) && sc == 0 && smaller > 0.0 && std::fabs(r) > 1e-3 * smaller;
+      const double width = t_search ? (amount_missed ? 1e-10 : 1e-4) : (amount_missed ? 1e-12 : 1e-6);
+      const bool converged = std::fabs(r) <= tol || hi - lo <= width;
       if (converged) {
         if (t_search) put("T", TK);
         else put("PT", P);

@@ -23,8 +23,9 @@ namespace elec {
 using phases::at;
 using namespace phases::sublimation;
 
+// The sublimation Newton step: any column without pivot fails it (its unknown is not fixed).
 void SIMEQU(int LDA, int N, base::ArrayRef<double, 1> X, base::ArrayRef<double, 2> A, int& IERR) {
-  SIMEQT(LDA, N, X, A, IERR);
+  IERR = simeqt_missing(LDA, N, X, A) > 0 ? 1 : 0;
 }
 
 void SUBLBAL(int KIND, base::ArrayRef<double, 2> MAT, base::ArrayRef<const double, 1> X, base::ArrayRef<double, 1> B,

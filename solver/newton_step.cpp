@@ -524,10 +524,16 @@ void SPMTIV() {
     }
     if (!singular) {
       en.IFALLB = 1;
-      int ierr = 0;
-      CKSING(mm, base::ArrayRef<double, 1>(a.data(), static_cast<base::idx>(n2)),
-             base::ArrayRef<double, 1>(b.data(), mm), ierr);
-      singular = ierr > 0;
+      // The elimination fallback counts the step singular as soon as one unknown has no pivot,
+      // where CKSING's own rule accepts one and takes the step with that unknown held. A Newton
+      // matrix of rank n-1 leaves one equation out of the step, and the convergence test looks
+      // at the step size only: the iterations then settle on a point that meets the other
+      // equations and not that one, reported as converged. Function 21 on a liquid (an
+      // all-zero pressure column) ended at 1.18 atm where 2 atm was the answer, a superheated
+      // liquid; water and n-hexane at 62 C kept a water liquid whose equation stayed 0.014 off.
+      // Singular, the try fails and the retry ladder and the functions' searches take over.
+      singular = cksing_missing(mm, base::ArrayRef<double, 1>(a.data(), static_cast<base::idx>(n2)),
+                                base::ArrayRef<double, 1>(b.data(), mm), 0) > 0;
     }
     if (singular) {
       ERRPRS(27, 0, 0, 0.0, 0.0, "", "");

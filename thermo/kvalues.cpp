@@ -12,6 +12,7 @@
 #include "data/records.hpp"
 #include "engine/solve_memory.hpp"
 #include "initial/message_line.hpp"
+#include "modelfile/alloy_elements.hpp"
 #include "numerics/kept_storage.hpp"
 #include "services/fatal.hpp"
 #include "solver/solver.hpp"
@@ -67,11 +68,8 @@ double alloy_g(int s, double T) {
     FTNSTOP("qohkvl:  alloy species " + std::string(name.trimmed()) + " (species " + std::to_string(s) +
             "): " + why);
   };
-  const auto& comp = data::CSOL2A.CROMP;
-  if (!comp.allocated() || comp.extent(1) < 6 || s > comp.extent(2))
-    stop("the model holds no composition for it");
   std::array<double, 6> x{};
-  for (int i = 1; i <= 6; ++i) x[static_cast<std::size_t>(i - 1)] = comp(i, s);
+  if (const std::string fault = modelfile::alloy_fractions(s, x); !fault.empty()) stop(fault);
   if (const std::string fault = alloy_composition_fault(type, x.data()); !fault.empty()) stop(fault);
   const int nu = data::CSOL2A.NU;
   double galloy = 0.0;

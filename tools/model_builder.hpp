@@ -26,7 +26,8 @@ struct ChemSpecies {
   int charge = 0;
   std::vector<std::pair<int, double>> composition;  // (element code, amount)
   // Alloy type 1-6 of an alloy solid, whose composition amounts are its element mole fractions
-  // in the order of its type; 0 for every other species.
+  // in the order of its type (an iron-carbon-manganese alloy's, type 2, in any order: the
+  // engine places them by their element names); 0 for every other species.
   int alloy = 0;
   // A pure element solid (formation energy 0), which needs no dissolution reaction.
   bool element = false;

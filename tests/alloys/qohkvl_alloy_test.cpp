@@ -32,11 +32,30 @@ class AlloyReaction : public thermo_test::ModelFixture {
   }
   void TearDown() override {
     data::CSOL2A.CROMP.reset();
+    data::CSOL2A.NCOMP.reset();
+    data::CSOL73.ELTCOD.reset();
+    data::CSOL74.ELTNAM.reset();
+    data::CSOLRD.NELTCD = 0;
     ModelFixture::TearDown();
   }
+  // The alloy's fractions by position; an iron-carbon-manganese alloy (type 2), whose
+  // fractions are placed by element name, also gets its material codes (iron, manganese,
+  // carbon in that order) and the element table that names them.
   void composition(int type, const std::vector<double>& x) {
     data::CSOL2E.IALLOY(2) = type;
     for (int i = 1; i <= 6; ++i) data::CSOL2A.CROMP(i, 2) = i <= static_cast<int>(x.size()) ? x[i - 1] : 0.0;
+    thermo_test::fresh(data::CSOL2A.NCOMP, 10, 4);
+    if (type != 2) return;
+    thermo_test::fresh(data::CSOL73.ELTCOD, 3);
+    thermo_test::fresh(data::CSOL74.ELTNAM, 3);
+    data::CSOLRD.NELTCD = 3;
+    const int codes[3] = {26, 25, 6};
+    const char* names[3] = {"FE", "MN", "C"};
+    for (int i = 1; i <= 3; ++i) {
+      data::CSOL73.ELTCOD(i) = codes[i - 1];
+      data::CSOL74.ELTNAM(i) = names[i - 1];
+      data::CSOL2A.NCOMP(i, 2) = codes[i - 1];
+    }
   }
 };
 

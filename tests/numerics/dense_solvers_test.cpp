@@ -6,6 +6,7 @@
 
 #include "numerics/dense_solvers.hpp"
 #include "numerics/lapack.hpp"
+#include "phases/phases.hpp"
 
 using namespace elec;
 
@@ -199,19 +200,37 @@ TEST(Simeqt, SolvesAsLapackDoes) {
   for (int i = 1; i <= s.n; ++i) EXPECT_NEAR(x(i), s.x(i), 1e-12);
 }
 
-// One dependent column is a singular matrix too: reported, its unknown 0.
-TEST(Simeqt, AnyMissingColumnIsReported) {
-  for (int dependent : {1, 2}) {
-    auto a = dependent == 1 ? rows(3, 4, {1, 2, 0, 1, 2, 4, 0, 2, 0, 0, 1, 3})
-                            : rows(3, 4, {1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 3});
+// Columns without pivot: one is solved with its unknown 0, two or more fail the solve.
+TEST(Simeqt, OneMissingColumnSolvesTwoFail) {
+  struct Case {
+    int dependent;
+    base::Array<double, 2> a;
+    int ierr;
+    std::vector<double> x;
+  };
+  const Case cases[] = {
+      {0, rows(3, 4, {2, 0, 0, 4, 0, 4, 0, 8, 0, 0, 1, 3}), 0, {2.0, 2.0, 3.0}},
+      // column 2 is twice column 1: the pivot 4 takes column 2, column 1 stays without one
+      {1, rows(3, 4, {1, 2, 0, 1, 2, 4, 0, 2, 0, 0, 1, 3}), 0, {0.0, 0.5, 3.0}},
+      {2, rows(3, 4, {1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 3}), 1, {}},
+  };
+  for (const Case& c : cases) {
+    auto a = c.a;
     base::Array<double, 1> x(3);
-    int ierr = 0;
+    int ierr = -1;
     SIMEQT(3, 3, x.ref(), a.ref(), ierr);
-    EXPECT_EQ(ierr, 1) << dependent << " dependent column(s)";
-    int zeros = 0;
-    for (int i = 1; i <= 3; ++i) zeros += x(i) == 0.0;
-    EXPECT_GE(zeros, dependent);
+    EXPECT_EQ(ierr, c.ierr) << c.dependent << " dependent column(s)";
+    for (std::size_t i = 0; i < c.x.size(); ++i) EXPECT_EQ(x(static_cast<int>(i) + 1), c.x[i]) << c.dependent;
   }
+}
+
+// The sublimation solver's SIMEQU fails on a single missing column already.
+TEST(Simequ, AnyMissingColumnFails) {
+  auto a = rows(3, 4, {1, 2, 0, 1, 2, 4, 0, 2, 0, 0, 1, 3});
+  base::Array<double, 1> x(3);
+  int ierr = 0;
+  elec::SIMEQU(3, 3, x.ref(), a.ref(), ierr);
+  EXPECT_EQ(ierr, 1);
 }
 
 // CKSING solves J x = b from the transposed copy (the Newton matrix stored row by row), with b
@@ -227,14 +246,33 @@ TEST(Cksing, SolvesTheTransposedStoreAndKeepsBOnFailure) {
   EXPECT_EQ(ierr, 0);
   for (int i = 1; i <= s.n; ++i) EXPECT_NEAR(b(i), s.x(i), 1e-12);
 
-  std::vector<double> singular = {1, 2, 2, 4};
+  // Rank 1 of 2: solved, the unknown without pivot 0. J = (1 2; 2 4) stored row by row.
+  std::vector<double> rank1 = {1, 2, 2, 4};
   base::Array<double, 1> rhs(2);
   rhs(1) = 3;
-  rhs(2) = 5;
-  CKSING(2, base::ArrayRef<double, 1>(singular.data(), 4), rhs.ref(), ierr);
-  EXPECT_EQ(ierr, 1);
+  rhs(2) = 6;
+  CKSING(2, base::ArrayRef<double, 1>(rank1.data(), 4), rhs.ref(), ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(rhs(1), 0.0);
+  EXPECT_EQ(rhs(2), 1.5);
+  // The Newton step's solve accepts no unknown without pivot: the same store counts one, and
+  // B is kept.
+  rhs(1) = 3;
+  rhs(2) = 6;
+  EXPECT_EQ(cksing_missing(2, base::ArrayRef<double, 1>(rank1.data(), 4), rhs.ref(), 0), 1);
   EXPECT_EQ(rhs(1), 3.0);
-  EXPECT_EQ(rhs(2), 5.0);
+  EXPECT_EQ(rhs(2), 6.0);
+  // Rank 1 of 3: two columns without pivot, B kept.
+  std::vector<double> rank1of3 = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+  base::Array<double, 1> rhs3(3);
+  rhs3(1) = 3;
+  rhs3(2) = 5;
+  rhs3(3) = 7;
+  CKSING(3, base::ArrayRef<double, 1>(rank1of3.data(), 9), rhs3.ref(), ierr);
+  EXPECT_EQ(ierr, 1);
+  EXPECT_EQ(rhs3(1), 3.0);
+  EXPECT_EQ(rhs3(2), 5.0);
+  EXPECT_EQ(rhs3(3), 7.0);
 }
 
 TEST(DecompSolve, SolveTheSystemWhoseTransposeIsStored) {

@@ -100,10 +100,28 @@ TEST(Simplex, NearTiesAreSeparatedByTheNextColumns) {
   }
 }
 
-TEST(Simplex, IterationLimitIsReportedAndNothingAdded) {
-  Program p(2, 4, {1, 1, 1, 0, 1, 3, 0, 1}, {3, 2, 0, 0}, {4, 6});
-  EXPECT_EQ(p.solve(1), LP_NOT_OPTIMAL);
-  for (int j = 1; j <= 4; ++j) EXPECT_EQ(p.x(j), 0.0);
+// The iteration limit ends the search as if optimal: the feasibility and solution steps run on
+// the basis reached. The textbook program with its rows swapped needs two passes; after one,
+// x2 = 2 holds row 1 (its ratio 6/3 is the smaller) and row 2 keeps its artificial variable
+// (4 - 2 = 2 left): infeasible at row 2, and the amount of row 1 is added all the same.
+TEST(Simplex, IterationLimitEndsAsIfOptimal) {
+  Program p(2, 4, {1, 3, 0, 1, 1, 1, 1, 0}, {3, 2, 0, 0}, {6, 4});
+  EXPECT_EQ(p.solve(1), -2);
+  EXPECT_EQ(p.x(1), 0.0);
+  EXPECT_NEAR(p.x(2), 2.0, 1e-12);
+  EXPECT_EQ(p.x(3), 0.0);
+  EXPECT_EQ(p.x(4), 0.0);
+  // After two passes the slack of row 2 has replaced its artificial variable: a feasible basis
+  // short of the optimum, handed out with IERR 0.
+  Program q(2, 4, {1, 3, 0, 1, 1, 1, 1, 0}, {3, 2, 0, 0}, {6, 4});
+  EXPECT_EQ(q.solve(2), 0);
+  const double two[] = {0, 2, 2, 0};
+  for (int j = 1; j <= 4; ++j) EXPECT_NEAR(q.x(j), two[j - 1], 1e-12) << j;
+  // Without the limit: x1 = 4, and the slack of row 1 takes 2.
+  Program r(2, 4, {1, 3, 0, 1, 1, 1, 1, 0}, {3, 2, 0, 0}, {6, 4});
+  EXPECT_EQ(r.solve(), 0);
+  const double optimum[] = {4, 0, 0, 2};
+  for (int j = 1; j <= 4; ++j) EXPECT_NEAR(r.x(j), optimum[j - 1], 1e-12) << j;
 }
 
 TEST(Simplex, SmallDeviationWithinTheToleranceIsFeasible) {

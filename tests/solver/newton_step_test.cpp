@@ -388,6 +388,8 @@ TEST_F(Tiny, StepListsFollowTheTraceLevelAndTheIteration) {
   }
 }
 
+// A singular matrix without a zero row goes through the elimination fallback, which counts one
+// unknown without pivot as singular already (the step would leave one equation out).
 TEST_F(Tiny, SingularMatrixWithoutZeroRowGoesThroughTheFallbackAndIsReported) {
   build({"A", "B"}, {0, 0}, {1.0, 1.0});
   for (int k = 1; k <= 4; ++k) F_RMATRIXSETVALUE_1(CSOL3N.HA1, CSOL3N.A1, k, 1.0);

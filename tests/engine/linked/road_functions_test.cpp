@@ -559,6 +559,66 @@ TEST_F(RoadFunctions, DewPointIsWhereTheFirstLiquidForms) {
   EXPECT_NEAR(fresh.t_k(), between.t_k(), 1e-3);
 }
 
+// Water 0.2 and n-hexane 0.8 at 1 atm: the hexane liquid forms first, 0.3 C above the
+// three-phase point (between 61.55 and 61.6 C in the model), where the vapour over it holds
+// nearly water's own share. Function 1 brackets the dew point: at 61.915 C a hexane liquid
+// stands beside the vapour, at 61.925 C all is vapour (the liquid falls by 0.128 mol per K
+// towards 61.919 C). Function 5 gives a temperature inside that bracket with a trace of liquid
+// below 1e-6 of the feed. Before, the organic-liquid fill of each pass stopped its temperature
+// search on a bracket of 1e-4 K, wide enough to hold 1.3e-5 mol of liquid: it ended on the
+// all-vapour side, reported the vapour amount of the feed for the one the pass fixed, and the
+// search repeated that pass until it gave up at 61.919 C (IERR 3).
+TEST_F(RoadFunctions, DewPointJustAboveTheThreePhasePointIsWhereTheHexaneLiquidForms) {
+  load("h2o-hexane");
+  const std::map<std::string, double> feed = {{"H2OIN", 0.2}, {"C6H14IN", 0.8}};
+  const Point below = solve(1, 61.915, 1.0, feed);
+  ASSERT_EQ(below.ierr, 0);
+  EXPECT_GT(value("TOTO"), 1e-4) << "a hexane liquid at 61.915 C";
+  EXPECT_EQ(below.liquid(), 0.0) << "no water liquid";
+  const Point above = solve(1, 61.925, 1.0, feed);
+  ASSERT_EQ(above.ierr, 0);
+  EXPECT_NEAR(above.vapour(), 1.0, 1e-12) << "all vapour at 61.925 C";
+  for (const double start : {70.0, 61.0}) {
+    SCOPED_TRACE(start);
+    load("h2o-hexane");
+    const Point dew = solve(5, start, 1.0, feed);
+    ASSERT_EQ(dew.ierr, 0);
+    const double tc = dew.t_k() - 273.15;
+    EXPECT_GT(tc, 61.915);
+    EXPECT_LT(tc, 61.925);
+    EXPECT_NEAR(dew.vapour(), 1.0, 1e-6);
+    EXPECT_GT(value("TOTO"), 0.0) << "the first drop is the hexane liquid";
+    EXPECT_EQ(value("LIQMOL"), 0.0) << "no water liquid";
+    EXPECT_NEAR(outflow(dew, "H2OIN"), 0.2, 1e-9);
+    EXPECT_NEAR(outflow(dew, "C6H14IN"), 0.8, 1e-9);
+  }
+}
+
+// 0.01 mol of water in 1.5 to 3 mol of n-hexane at 25 C and 1 atm: two liquids and no vapour
+// (n-hexane's vapour pressure is 0.2 atm). The hexane liquid dissolves water to the model's
+// solubility, x = 4.735e-4 (published 4.49e-4, Polak and Lu 1973), some 1e-3 mol of it; the rest
+// of the water is a liquid of its own. Before, the first estimate's split of the feed, whose K
+// values know only the aqueous liquid, took the feed for all vapour, the second-liquid search
+// was skipped, and every try ended without convergence (IERR 3). With 0.2 mol of hexane the
+// split found a liquid and the point solved.
+TEST_F(RoadFunctions, TraceOfWaterInHexaneLiquidStandsAsAWaterLiquidBesideIt) {
+  for (const double hexane : {0.2, 1.5, 2.0, 3.0}) {
+    SCOPED_TRACE(hexane);
+    load("h2o-hexane");
+    const Point p = solve(1, 25.0, 1.0, {{"H2OIN", 0.01}, {"C6H14IN", hexane}});
+    ASSERT_EQ(p.ierr, 0);
+    EXPECT_EQ(p.vapour(), 0.0) << "no vapour at 1 atm";
+    const double organic = value("TOTO"), x_water = value("XH2OO");
+    EXPECT_NEAR(x_water, 4.735e-4, 2e-7) << "water at its solubility in the hexane liquid";
+    EXPECT_GT(p.liquid(), 0.008) << "the rest of the water is a water liquid";
+    // The two liquids share the feed (the water liquid holds some 1e-8 mol of dissolved hexane).
+    EXPECT_NEAR(p.liquid() + x_water * organic, 0.01, 1e-7);
+    EXPECT_NEAR(organic * (1.0 - x_water), hexane, 1e-7);
+    EXPECT_NEAR(outflow(p, "H2OIN"), 0.01, 1e-11);
+    EXPECT_NEAR(outflow(p, "C6H14IN"), hexane, 1e-9 * hexane);
+  }
+}
+
 // Water 0.1 and n-hexane 0.9 at 1 atm, from 60.5 to 70 C in one load, as a caller steps a
 // temperature. The two liquids hardly mix, so at fixed pressure all three phases coexist at one
 // temperature only, where the two vapour pressures add up to 1 atm (61.6 C by the published

@@ -114,6 +114,34 @@ TEST_F(Reactor, TimeStepWithoutSubstrateInflowHasNoGrowth) {
   EXPECT_EQ(data::CBLK41.RHDM(1), 0.0);
 }
 
+// A time-step call whose substrate is not in the reactor (its input species none there, the
+// inflows still bringing it: share BETA 1) treats no substrate, so it has no pathway factors
+// of its own: its growth and decay are 0, as in a first call, not made from the factors that
+// an earlier call with the substrate present left behind (there decay b X = 0.62 x 50).
+TEST_F(Reactor, TimeStepWithoutSubstrateInTheReactorKeepsNoFactorsOfAnEarlierCall) {
+  data::CENGIN.TINC = 1.0;
+  data::CENGIN.DT = 0.5;
+  auto& rates = data::CSOL75.A1;
+  const auto& w = data::CBLK41;
+  x_(2) = 50.0;
+  for (const double substrate : {0.0, 30.0, 0.0}) {
+    SCOPED_TRACE(substrate);
+    x_(1) = substrate;
+    elec::BIOTM1(1, x_.ref(), rates.ref());
+    EXPECT_EQ(w.BETAM(1), 1.0);
+    if (substrate > 0.0) {
+      EXPECT_NEAR(w.RHGM(1), 180.0, 1e-9);  // mu S/(K + S) X = 6 x 30/50 x 50
+      EXPECT_NEAR(w.RHDM(1), 31.0, 1e-9);
+      continue;
+    }
+    EXPECT_EQ(w.AHM(1), 0.0);
+    EXPECT_EQ(w.AHMD(1), 0.0);
+    EXPECT_EQ(w.RHGM(1), 0.0);
+    EXPECT_EQ(w.RHDM(1), 0.0);
+    EXPECT_EQ(rates(1, 1), 0.0);
+  }
+}
+
 TEST_F(Reactor, CoefficientsTakeThePlainConstantAndKeepTheHeterotrophsSecondParameter) {
   biotest::make_reactor(1, 1, false);  // with a nitrifier: mu 0.8/d, K_O 0.4, K_NH 1
   auto& par = data::CSOL52.BIOPAR;
