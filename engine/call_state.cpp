@@ -139,6 +139,15 @@ void reset_call_start() {
   e.IVPEST = 0;
   // Every call lays its system out anew.
   data::CSETUP.ISETU = 0;
+  // The phase analysis's limit flag (set by the solids-limit step and by the vapour test of a
+  // superheated liquid) and the pre-scaling marks (tendencies set in the point, the solid total
+  // of their last update) belong to the call that set them: kept, the limit step of every later
+  // call would skip its solid-amount limit, and a later call's per-species pre-scaling
+  // tendencies would be running maxima over earlier calls. They are cleared per call, not per
+  // solve: the pre-scaling tendencies are a running maximum over the solves of one point.
+  e.ILIMFL = 0;
+  e.IPRSIN = 0;
+  e.SLDTOT = 0.0;
   // The step limiter raises the Newton loop's iteration limit in hard cases, for the rest of
   // that call: kept, a later call would iterate on where a fresh process stops (and fails
   // differently, or converges where it fails).

@@ -1080,7 +1080,9 @@ End Solver::newton() {
     e_.RNORM0 = e_.RNORM1;
     elec::SPEXC2(idone, e_.RNORM1, a.NKINADD, e_.NFREQ, iflag);
     if (iterations_ == 1) block_tables();
-    // 5. Aqueous phase vanished.
+    // 5. Aqueous phase vanished. A point that SUBNOAQ settles without the aqueous phase is
+    // finished here: the loop, not the phase routines it calls, owns the order of its steps,
+    // and SUBNOAQ's answer is already the solved point without that phase.
     if (e_.NERR == 17) {
       int ok = 1;
       elec::SUBNOAQ(ok);
@@ -1121,7 +1123,10 @@ End Solver::newton() {
         continue;
       }
     }
-    // 8. Phase check during the iterations, then the solid-change restart.
+    // 8. Phase check during the iterations, then the solid-change restart. The check runs on
+    // the loop's schedule: at iteration 1 and 19 once a retry has marked a solid change
+    // (ISOLMK). There is no periodic check every NPHINT iterations: its period comes only with a
+    // stand-alone case's input, which no engine call carries.
     if (e_.ISOLMK >= 1 && data::CSOL5L.NSOL > 0 && e_.NALSLD >= 0 && e_.SCAL == 0 &&
         ((c.ITER == 1 && solid_changes_ == 0) || (c.ITER == 19 && solid_changes_ < 25))) {
       e_.LAGSW = -5;
@@ -1267,9 +1272,11 @@ End Solver::converged_steps() {
     int nchg = 0;
     std::array<int, 4> phases{};
     int before = 0, after = 0;
-    // The phase count is taken only for a single aqueous species, and a new phase counts against
-    // the phase limit NPHLIM: this loop's gate, which the non-aqueous finish follows as well (the
-    // phase maximum NPHMAX has no part in it).
+    // The phase count is taken only for a single aqueous species (ISNGAQ), and a new phase counts
+    // against the phase limit NPHLIM (the set-up's name of the phase-rule maximum NPHMAX): this
+    // loop's gate, which the non-aqueous finish follows as well. The loop keeps its own order
+    // here rather than the phase analysis's limit flag ILIMFL: that flag marks a limit step of
+    // the analysis, not a phase count, and the loop owns the order of its finishing steps.
     const bool single = e_.ISNGAQ != 0;
     if (single) elec::GETPHS(before, base::ArrayRef<int, 1>(phases.data(), 4));
     elec::PHASEX(0, nchg);

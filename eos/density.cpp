@@ -181,11 +181,10 @@ double builtin_density(double T) {
 }
 
 // Standard molar volumes at T (K) and pb (bar) by the water equation of state (entry 1) and
-// the HKF equations (the aqueous species 2..nu) into V0; returns the temperature slope of
-// water's volume. A state's volumes formed from the caches of those routines are kept (the
+// the HKF equations (the aqueous species 2..nu) into V0. A state's volumes formed from the caches of those routines are kept (the
 // species perturbations of a point ask the same state again; eos/state_memo.hpp) and taken
 // again with the work record left as the species loop leaves it.
-double hkf_volumes(double T, double pb, int nu, std::vector<double>& v0) {
+void hkf_volumes(double T, double pb, int nu, std::vector<double>& v0) {
   static thread_local state_memo::Memo memo;
   static thread_local std::vector<int> species;
   static thread_local std::vector<double> values;
@@ -197,20 +196,19 @@ double hkf_volumes(double T, double pb, int nu, std::vector<double>& v0) {
   const int last = species.back();
   // The reference constants set (no species asks for them again) and every result cached.
   const bool kept = rec(9) == 2600.0 && state_memo::results_cached(nu, tr, pb);
-  // Kept: water's volume, its slope, then each species' volume in the order of SPECIES.
+  // Kept: water's volume, then each species' volume in the order of SPECIES.
   if (const std::vector<double>* v = kept && T == tr ? memo.find(T, pb, species.data(), species.size()) : nullptr) {
     v0[1] = (*v)[0];
-    for (std::size_t k = 1; k < species.size(); ++k) v0[static_cast<std::size_t>(species[k])] = (*v)[k + 1];
+    for (std::size_t k = 1; k < species.size(); ++k) v0[static_cast<std::size_t>(species[k])] = (*v)[k];
     if (last >= 2) {
       stdstate::load_hkf_record(last);
       rec(11) = v0[static_cast<std::size_t>(last)];
     }
-    return (*v)[1];
+    return;
   }
   double g, h, v;
   stdstate_reuse::water(T, pb, g, h, v);
   v0[1] = v;
-  const double dv0 = stdstate_reuse::water_slope(T, pb);
   for (std::size_t k = 1; k < species.size(); ++k) {
     const int i = species[k];
     stdstate::load_hkf_record(i);
@@ -218,12 +216,10 @@ double hkf_volumes(double T, double pb, int nu, std::vector<double>& v0) {
     QOHKFX(tr, pb, 2, i);
     v0[static_cast<std::size_t>(i)] = rec(11);
   }
-  if (!kept || T != tr || rec(9) != 2600.0) return dv0;
+  if (!kept || T != tr || rec(9) != 2600.0) return;
   values.assign(1, v0[1]);
-  values.push_back(dv0);
   for (std::size_t k = 1; k < species.size(); ++k) values.push_back(v0[static_cast<std::size_t>(species[k])]);
   memo.keep(T, pb, species.data(), species.size(), values);
-  return dv0;
 }
 
 }  // namespace
@@ -265,9 +261,8 @@ void LIQDH(double T, double& RHO, double* X) {
   // Work vectors kept between calls: the density is evaluated with every residual evaluation.
   static thread_local std::vector<double> v0, P, F, B1, w, xs;
   for (auto* b : {&v0, &P, &F, &B1, &w}) b->assign(n1, 0.0);
-  double dv0 = 0.0;  // temperature derivative of water's molar volume
   if (f.NHDIR == 1) {
-    dv0 = hkf_volumes(T, pb, nu, v0);
+    hkf_volumes(T, pb, nu, v0);
   } else {
     for (int i = 1; i <= nu; ++i) {
       if (i > 1 && !aqueous(i)) continue;
@@ -276,8 +271,6 @@ void LIQDH(double T, double& RHO, double* X) {
         for (int kb = 0; kb <= 2; ++kb) v += f.THGEN(10 + 3 * ka + kb, i) * std::pow(T, ka) * std::pow(pb, kb);
       v0[static_cast<std::size_t>(i)] = v;
     }
-    for (int kb = 0; kb <= 2; ++kb)
-      dv0 += (f.THGEN(13 + kb, 1) + 2.0 * f.THGEN(16 + kb, 1) * T) * std::pow(pb, kb);
   }
   const StrengthTerms st(special(data::CSETUP.NIPTR));
   // The species' mole fractions, read once (the sums below read each several times).
@@ -318,10 +311,9 @@ void LIQDH(double T, double& RHO, double* X) {
   for (int i = 2; i <= nu; ++i)
     if (e.IAQ(i) + e.IION(i) > 0 && v0[static_cast<std::size_t>(i)] == 0.0) v0[static_cast<std::size_t>(i)] = f.HKF(11, i);
   const double vp = v0[1] + dvw_i;
-  // The temperature term of water's partial volume, as the built-in model forms it. It is set on
-  // this route too: it is the true derivative of the volume the route computes, and the Newton
-  // step's temperature column reads it; it changes the iteration path, not the converged state.
-  data::CENGIN.DVWDT = dv0 - 2.0 * wt.dA * (st.i15() / st.u) * 0.01802;
+  // This route leaves the temperature term of water's partial volume (DVWDT) as LIQDEN cleared
+  // it: only the built-in model forms it. The Newton step's temperature column reads it, so it
+  // shapes the iteration path only, not the converged state.
   const double d = solution_density(cw, vp, v0, [&](int i) { return X[i - 1]; }, true, x_at);
   double n = special(data::CSETUP.NLIQPT) * x1, W = n * f.AMWSPE(1);
   const double kg = W / 1000.0;

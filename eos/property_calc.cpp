@@ -628,13 +628,14 @@ bool run(Call& c) {
   if (code == 16) {
     c.IERR = 0;
     const double nl2 = c.nL2();
-    // The mixed-solvent model hands RACDEN the packed solution list (water, then the aqueous and
-    // ionic species), which its liquid-density branch maps by the mixed-solvent positions. With
-    // the cubic-equation organic liquid (control item 123 = 1) RACDEN passes the list to the
-    // cubic equation's density as if it held the cubic-equation species; it lines up only where
-    // those species come first in the model's order. No model of that kind is shipped or can be
-    // written yet, so the list stays as it is until one can show the right order.
-    std::vector<double> y = ms ? packed_solution(c) : counterpart_composition(c);
+    // The mixed-solvent model's liquid-density branch of RACDEN maps the packed solution list
+    // (water, then the aqueous and ionic species) by the mixed-solvent positions. With the
+    // cubic-equation organic liquid (control item 123 = 1) RACDEN hands its list to the cubic
+    // equation, which reads the composition of the equation's own species in their order, as
+    // the other models get it: the packed solution list there would give each equation species
+    // the fraction of whichever solution species stands at its position.
+    const bool cubic = ms && modelfile::control_item(123) == 1;
+    std::vector<double> y = ms && !cubic ? packed_solution(c) : counterpart_composition(c);
     EQPSET3(c.IERR);
     double rho = 0.0;
     RACDEN(TK, P, y.data(), rho);
@@ -928,6 +929,10 @@ bool run(Call& c) {
       go = c.lngam(o);
       g1 = c.lngam(1);
     } else {
+      // The activity model evaluates its whole vector at its pass entry (IU24TR, water's): that
+      // entry first, so that H+ and OH- read the coefficients of the liquid just loaded, not
+      // those of the last evaluation (the solve's final iterate, or another call's state).
+      if (c.w(1) > 0.0) USER24(data::CENGIN.IU24TR);
       gh = c.w(h) > 0.0 ? USER24(h) : 0.0;
       go = c.w(o) > 0.0 ? USER24(o) : 0.0;
     }

@@ -24,7 +24,9 @@ double USER12(double T, double W) {
 
 double USER31(int I) {
   if (data::CSOL127.MSEFRAME != 1 || I == 0) return 0.0;
-  // The model's index of species I among the mixed-solvent species.
+  // The model's index of species I among the mixed-solvent species. The value is that species'
+  // entry of the per-species result AMSET fills (MSEOUT, the raw logarithm of its activity
+  // coefficient): AMSET's own vectors hold only the parts of that result.
   const auto& sp = data::CMSE16.IMSEA;
   const auto& out = data::CSOL126.MSEOUT;
   const int n = std::min<int>(data::PROBQO.NMSE, sp.allocated() ? static_cast<int>(sp.size()) : 0);

@@ -39,6 +39,10 @@ double amount(int s) {
 // the balance reads amounts - inflows + consumption. The biological terms add their
 // coefficient times the biological extent variable that the pair (class, number) selects.
 // Negative contributions are counted, as the inflows are, in the term's scale value.
+// The terms take the extents (NEXTPT, NBEXPT), not the rate variables (NRATPT, NBRAPT): a
+// balance of amounts needs the amount converted, and the extent is that amount (the rate times
+// the time step in a time-stepped model, gmol; the rate itself in a flow model, where both are
+// gmol/h). Taking the rate would add gmol/h to gmol wherever the time step is not 1 h.
 double rate_terms(int I, double* slot) {
   double s = 0.0;
   auto add = [&](double coef, double x) {

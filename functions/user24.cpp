@@ -41,6 +41,11 @@ double molality(int s) {
 }
 
 int ion_rows() { return std::max(0, modelfile::control_item(30)); }
+// The model's pair list is taken as present when it has entries (control item 41, the count of
+// its three lists). The model file keeps two further integers for this function, control item
+// 60 and the per-species table ISPORG, but names no meaning for them as a switch of the list;
+// the count alone decides, so a list with entries is never left unread and an empty one never
+// read.
 int pair_entries() { return std::max(0, modelfile::control_item(41)); }
 
 // Position of species s in the ion list; 0 when it is not there.

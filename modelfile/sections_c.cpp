@@ -140,7 +140,8 @@ void read_vapour_tables(ReadContext& cx) {
     in.set_section("vapour-phase parameter table");
     if (cx.version < 4.39) {
       // Files before 4.39 hold four values per row (no temperature terms of the pair
-      // parameter); the rest of each row stays 0.
+      // parameter, k1 = k2 = 0); the rest of each row stays 0. Four, not five: these files are
+      // written four to a row, and a fifth value per row would shift every row after the first.
       require_block(in, g.VPPTAB, 6, n, "VPPTAB");
       for (int e = 1; e <= n; ++e)
         for (int r = 1; r <= 6; ++r) g.VPPTAB(r, e) = 0.0;

@@ -148,7 +148,12 @@ void AQPCHK(int& IRES, int& IAUX) {
     return;
   }
 
-  // 3. The reference phase.
+  // 3. The reference phase. The organic reference is tested on the model's second-liquid item
+  // MTWO, not on the run's second-liquid switch TWOLIQ: ORGFIL fills the second liquid's own
+  // variables ("TOTO" and its mole fractions), which only a model with the second-liquid block
+  // has, while the switch can be on (the run option "TWOLIQ") for a model without one. Every
+  // engine call of a model with that block has the switch on (FRESET), so on the road the two
+  // tests agree.
   bool organic = false;
   double V = 0.0, O = 0.0;
   if (data::CUNTHM.MTWO < 1 || type != 0) {

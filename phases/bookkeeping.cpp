@@ -8,6 +8,7 @@
 #include "base/format.hpp"
 #include "data/records.hpp"
 #include "engine/engine.hpp"
+#include "functions/species.hpp"
 #include "initial/initial.hpp"
 #include "phases/phases.hpp"
 #include "phases/solid_slots.hpp"
@@ -84,10 +85,11 @@ void ACSAVE() {
     acv(j) = p;
   }
   auto& activ = data::CSOL3F.ACTIV;
-  const auto& spa = e.SPAVAR;
   const int nu = std::min<int>(data::CSOL2A.NU, activ.allocated() ? static_cast<int>(activ.size()) : 0);
   for (int i = 1; i <= nu; ++i) {
-    const int a = at(spa, i);
+    // Located for the current layout (not the built-in functions' table, which only some of
+    // them fill as they run).
+    const int a = species::activity_var(i);
     if (a <= 0) continue;
     const double z = value(a);
     activ(i) = convert ? z + lw - (i >= 2 ? kScale : 0.0) : z;

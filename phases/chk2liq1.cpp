@@ -16,6 +16,7 @@
 #include "phases/phases.hpp"
 #include "phases/two_liquid.hpp"
 #include "services/names.hpp"
+#include "thermo/vars.hpp"
 
 namespace elec {
 
@@ -163,8 +164,8 @@ bool abort_requested() { return (data::CENGIN.IABORT & 1) != 0; }
 
 class Analysis {
  public:
-  Analysis(double& T, double& P, base::ArrayRef<double, 1> X, int MODE, double VFIX)
-      : T_(T), P_(P), X_(X), mode_(MODE), vfix_(VFIX) {}
+  Analysis(int IOPT, double& T, double& P, base::ArrayRef<double, 1> X, int MODE, double VFIX)
+      : iopt_(IOPT), T_(T), P_(P), X_(X), mode_(MODE), vfix_(VFIX) {}
   // 0 success, 1 the negative outcome, 2 a silent end (no analysis), -1 abort; the
   // mutual-solubility table is the caller's to restore.
   int run();
@@ -179,6 +180,7 @@ class Analysis {
   void evaluate(int sel, int icol, int hold);
   bool end_of_pass(bool& go_on);
   void retry();
+  void choose_reference_ions();
   void reference_ions();
   void results();
   double solub(int col, int e) const { return data::CSOL128A.MSET3(col, e); }
@@ -187,6 +189,10 @@ class Analysis {
     return i >= 1 && i <= data::CSOL2A.NU ? data::CMSE16.IMSEB(i) : 0;
   }
 
+  // The amount of model species I as the reading IOPT_ takes it (before any vapour condenses).
+  double amount_read(int i) const;
+
+  int iopt_;
   double& T_;
   double& P_;
   base::ArrayRef<double, 1> X_;
@@ -194,7 +200,7 @@ class Analysis {
   double vfix_;
   int nu_ = 0, np_ = 0, nmse_ = 0, nunk_ = 0;
   double feed_total_ = 0.0, vap_total_ = 0.0, collapse_limit_ = 0.0;
-  Vec feed_, yv_, kvap_, n1_, n2_, save1_, save2_, lnk_, lng1_, lng2_, base1_, base2_, held1_, held2_, xw_, work_, phi_,
+  Vec read_, feed_, yv_, kvap_, n1_, n2_, save1_, save2_, lnk_, lng1_, lng2_, base1_, base2_, held1_, held2_, xw_, work_, phi_,
       lnkv_, g_, f_, fp_, jac_, delta_;
   std::vector<int> vmap_;
   phases::TwoLiquidSet set_;
@@ -211,20 +217,37 @@ Analysis::Start Analysis::set_up() {
   np_ = a.NP;
   nmse_ = data::PROBQO.NMSE;
   if (nmse_ < 1) return Start::Silent;
-  // Feed per model species.
+  // Feed per model species, in the reading the caller asks for.
+  read_.assign(static_cast<std::size_t>(nu_), 0.0);
+  if (iopt_ == 1) {
+    // Inflows by input species: input species "<B>IN" feeds model species "<B>AQ" (water's
+    // "H2OAQ" is "H2O"); input species of other names feed none.
+    for (int k = 1; k <= a.NI && k <= X_.size(); ++k) {
+      const std::string_view name = data::CSOL2J.SPNAME(k).view();
+      const std::size_t p = name.find("IN ");
+      if (p == std::string_view::npos) continue;
+      std::string base(name.substr(0, p));
+      base += "AQ";
+      if (base == "H2OAQ") base = "H2O";
+      const int i = LOOKUPVNAME(base);
+      if (i >= 1 && i <= nu_) read_[static_cast<std::size_t>(i - 1)] += X_(k);
+    }
+  }
   Vec z(static_cast<std::size_t>(nu_), 0.0);
   auto Z = ref(z);
   double liq = 0.0;
   int neutral = 0, largest = 0;
   for (int i = 1; i <= nu_; ++i) {
+    const double x = amount_read(i);
+    read_[static_cast<std::size_t>(i - 1)] = x;
     if (e.IAQ(i) + e.IION(i) > 0 || i == 1) {
-      Z(i) = X_(i);
-      liq += X_(i);
+      Z(i) = x;
+      liq += x;
     } else if (e.IVAP(i) > 0) {
-      Z(i) = X_(i);
-      vap_total_ += X_(i);
+      Z(i) = x;
+      vap_total_ += x;
     } else if (e.IDOT(i) + e.IPPT(i) > 0) {
-      Z(i) = X_(i);
+      Z(i) = x;
     }
     if (e.IAQ(i) > 0 || i == 1) {
       ++neutral;
@@ -275,6 +298,7 @@ Analysis::Start Analysis::set_up() {
   vfix_ *= scale;
   if (mode_ > 0 && yscaled > 0.0)
     for (int v = 1; v <= np_; ++v) YV(v) *= vfix_ / yscaled;
+  choose_reference_ions();
   vmap_.assign(static_cast<std::size_t>(std::max(np_, 1)), 0);
   kvap_.assign(static_cast<std::size_t>(std::max(np_, 1)), 0.0);
   for (int v = 1; v <= np_ && v + 1 <= nu_; ++v) {
@@ -369,12 +393,38 @@ Analysis::Start Analysis::set_up() {
   return Start::Go;
 }
 
-void Analysis::reference_ions() {
+double Analysis::amount_read(int i) const {
+  const auto& e = data::CSOL2E;
+  switch (iopt_) {
+    case 1:
+      return read_[static_cast<std::size_t>(i - 1)];
+    case 2: {
+      // The current solution: a phase species' fraction times its phase amount; a species of
+      // the solid classes carries its amount itself.
+      const double v = vars::value(vars::of(data::CSOL5D.IVS, i));
+      if (e.IAQ(i) + e.IION(i) > 0 || i == 1) return v * vars::value(data::CSETUP.NLIQPT);
+      if (e.IVAP(i) > 0) return v * vars::value(data::CSETUP.NVPTR);
+      return e.IDOT(i) + e.IPPT(i) > 0 ? v : 0.0;
+    }
+    default:
+      return i <= X_.size() ? X_(i) : 0.0;
+  }
+}
+
+// The reference ions: the cation and the anion of the largest feed (first on ties), chosen
+// among the species the feed holds. An ion without feed (none given, or dropped as a trace)
+// cannot anchor the charge balance of the liquids: taken as reference, it let the other ions
+// into the two liquids without a counter-ion, and the split put the whole cation feed into
+// one liquid. Without a fed cation or a fed anion the analysis takes no ions: their feed is
+// left out here, before the component totals, so that no balance asks for an amount that the
+// liquids are never given.
+void Analysis::choose_reference_ions() {
   const auto& msesp = data::CMSE16.IMSEA;
   icat_ = iani_ = 0;
   double fc = 0.0, fa = 0.0;
   for (int k = 1; k <= nmse_; ++k) {
     const double z = data::CSOL2F.ZERM(msesp(k)), f = feed_[static_cast<std::size_t>(k - 1)];
+    if (!(f > 0.0)) continue;
     if (z > 0.001 && (icat_ == 0 || f > fc)) {
       icat_ = k;
       fc = f;
@@ -384,7 +434,15 @@ void Analysis::reference_ions() {
       fa = f;
     }
   }
-  if (icat_ == 0 || iani_ == 0) no_ions_ = 1;
+  if (icat_ != 0 && iani_ != 0) return;
+  no_ions_ = 1;
+  for (int k = 1; k <= nmse_; ++k)
+    if (data::CSOL2E.IION(msesp(k)) > 0) feed_[static_cast<std::size_t>(k - 1)] = 0.0;
+}
+
+// Without reference ions the ions stay at 0 in both liquids, at every iteration.
+void Analysis::reference_ions() {
+  const auto& msesp = data::CMSE16.IMSEA;
   if (no_ions_)
     for (int k = 1; k <= nmse_; ++k)
       if (data::CSOL2E.IION(msesp(k)) > 0) n1_[static_cast<std::size_t>(k - 1)] = n2_[static_cast<std::size_t>(k - 1)] = 0.0;
@@ -672,25 +730,30 @@ void Analysis::results() {
   auto AQ = first_aqueous ? N1 : N2;
   auto OR = first_aqueous ? N2 : N1;
   const double saq = first_aqueous ? S1 : S2, sor = first_aqueous ? S2 : S1;
+  // The amounts return in the units of the amounts read: the caller's amounts (IOPT 3), its
+  // inflows (IOPT 1) or the moles of the current solution (IOPT 2).
   const double scale = feed_total_;
   for (int k = 1; k <= nmse_; ++k) {
     const int i = msesp(k);
     if (!(e.IION(i) > 0 || e.IAQ(i) > 0 || i == 1)) continue;
-    if (FEED(k) > 0.0) {
+    if (no_ions_ && e.IION(i) > 0) {
+      X_(i) = X_(nu_ + i) = 0.0;
+    } else if (FEED(k) > 0.0) {
       X_(i) = AQ(k) * scale;
       X_(nu_ + i) = OR(k) * scale;
     } else {
-      const double o = X_(i) * sor / (saq + sor);
+      const double x = amount_read(i), o = x * sor / (saq + sor);
       X_(nu_ + i) = o;
-      X_(i) -= o;
+      X_(i) = x - o;
     }
   }
   for (int i = 2; i <= nu_; ++i) {
     if (e.IVAP(i) <= 0) continue;
     const int v = i - 1;
+    const double x = amount_read(i);
     if (!(Vt > 0.0)) X_(i) = 0.0;
     else if (v <= np_ && YV(v) > 0.0) X_(i) = YV(v) * scale;
-    else X_(i) = X_(i) > 0.0 ? 0.99 * X_(i) : 0.0;
+    else X_(i) = x > 0.0 ? 0.99 * x : 0.0;
   }
   if (!phases::report_on()) return;
   std::vector<std::string> lines;
@@ -729,14 +792,12 @@ void CHK2LIQ1(int IOPT, double& T, double& P, base::ArrayRef<double, 1> X, int M
   IERR = 1;
   const int nsol = data::CENGIN.NSOLUB;
   if (nsol < 1) return;
-  // The readings of the current solution and of the inflows have no caller and no settled
-  // scale: refused.
-  if (IOPT != 3) return;
+  if (IOPT < 1 || IOPT > 3) return;
   auto& table = data::CSOL128A.MSET3;
   Vec copy(static_cast<std::size_t>(3 * nsol));
   for (int e = 1; e <= nsol; ++e)
     for (int c = 1; c <= 3; ++c) copy[static_cast<std::size_t>(3 * (e - 1) + c - 1)] = table(c, e);
-  Analysis an(T, P, X, MODE, VFIX);
+  Analysis an(IOPT, T, P, X, MODE, VFIX);
   const int r = an.run();
   for (int e = 1; e <= nsol; ++e)
     for (int c = 1; c <= 3; ++c) table(c, e) = copy[static_cast<std::size_t>(3 * (e - 1) + c - 1)];

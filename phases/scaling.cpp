@@ -15,6 +15,7 @@
 #include "base/format.hpp"
 #include "data/records.hpp"
 #include "driver/engine_api.hpp"
+#include "functions/species.hpp"
 #include "phases/phases.hpp"
 #include "phases/scaling_tendency.hpp"
 #include "phases/solid_slots.hpp"
@@ -37,7 +38,10 @@ double State::term(int s) const {
     const double g = s >= 1 && s <= gln.size() ? gln(s) : 0.0;
     return x + g;
   }
-  const int a = at(data::CENGIN.SPAVAR, s);
+  // The activity-coefficient variable is located for the current layout here, not read from the
+  // table the built-in functions fill as they run: a model that calls none of them, or a
+  // layout none of them has run in yet, would leave that table empty or stale.
+  const int a = species::activity_var(s);
   return vars::value(at(data::CSOL5D.ILVS, s)) + (a >= 1 ? vars::value(a) : 0.0);
 }
 

@@ -88,8 +88,8 @@ struct KeptState {
   int imodss = 0;
   std::vector<double> value;  // entry 5 (species - 1) + code - 2
   std::vector<unsigned char> known;
-  double wg = 0.0, wh = 0.0, wv = 0.0, wdv = 0.0;  // water's G, H, V, dV/dT
-  bool water = false, water_dv = false;
+  double wg = 0.0, wh = 0.0, wv = 0.0;  // water's G, H, V
+  bool water = false;
   bool take(int ispec, int icode, double& v) const {
     const auto e = static_cast<std::size_t>(5 * (ispec - 1) + icode - 2);
     if (e >= known.size() || known[e] == 0) return false;
@@ -153,7 +153,7 @@ KeptState* kept_state(double T, double P, bool make) {
   s.imodss = u.IMODSS;
   s.thkfmx = u.THKFMX;
   std::fill(s.known.begin(), s.known.end(), 0);
-  s.water = s.water_dv = false;
+  s.water = false;
   k.last = k.next;
   k.next = (k.next + 1) % KeptStates::kSlots;
   k.used = std::min(k.used + 1, KeptStates::kSlots);
@@ -187,17 +187,6 @@ void water(double T, double P, double& G, double& H, double& V) {
   KeptState& s = *kept_state(T, P, true);
   s.wg = G, s.wh = H, s.wv = V;
   s.water = true;
-}
-double water_slope(double T, double P) {
-  const bool reuse = kept_usable();
-  if (const KeptState* s = reuse ? kept_state(T, P, false) : nullptr; s && s->water_dv) return s->wdv;
-  const long near = cache::near_hits();
-  const double dv = water_volume_slope(T, P);
-  if (!reuse || cache::near_hits() != near) return dv;
-  KeptState& s = *kept_state(T, P, true);
-  s.wdv = dv;
-  s.water_dv = true;
-  return dv;
 }
 }  // namespace stdstate_reuse
 
@@ -442,7 +431,7 @@ void QOLOWT(double T, double P) {
   W(12) = cp0;
   W(14) = h0 + cp0 * dt;
   W(15) = s0;
-  W(13) = g0 - dt * s0 + cp0 * dt - T * cp0 * std::log(T / 273.15) + (P - 1.0) * v0 / 41.2933;
+  W(13) = g0 - dt * s0 + cp0 * dt - T * cp0 * std::log(T / 273.15) + (P - 1.0) * v0 / kVolFactor;
 }
 
 namespace {

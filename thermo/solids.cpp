@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
 
+#include "base/format.hpp"
 #include "base/fstring.hpp"
 #include "data/records.hpp"
+#include "initial/message_line.hpp"
 #include "thermo/vars.hpp"
 
 namespace elec {
@@ -58,8 +61,21 @@ void SOLLOC() {
   pass("PPT ", false);
   pass(".", true);
   pass("SOL ", false);
-  // TRACE SITE: above trace level 4 the message file receives the IPSOL table here
-  // ("   SOLLOC, IPSOL:"); the trace writer is not linked into this area yet.
+  // Above trace level 4 the message file receives the table: an empty line, then the first NI
+  // entries ten to a line (I5), continuation lines indented as far as the title.
+  if (data::CSERVS.ITRACE > 4 && data::CSERVS.IPROUE != 0) {
+    initmsg::message_line("");
+    const int n = std::min<int>(data::CSOL2A.NI, static_cast<int>(ip.size()));
+    std::string line = "   SOLLOC, IPSOL:";
+    for (int i = 1; i <= n; ++i) {
+      line += base::fmt_I(ip(i), 5);
+      if (i % 10 == 0 && i < n) {
+        initmsg::message_line(line);
+        line = std::string(17, ' ');
+      }
+    }
+    initmsg::message_line(line);
+  }
 }
 
 void SOLDEN(int ISPEC, double T, double& RHO, double& V) {

@@ -29,10 +29,9 @@ bool enabled();
 void forget();
 void begin_point();
 void end_point();
-// Water's standard Gibbs energy, enthalpy and volume (QOHGKWX) and its volume's temperature
-// slope (water_volume_slope) at T (K) and P (bar), kept values where the reuse serves.
+// Water's standard Gibbs energy, enthalpy and volume (QOHGKWX) at T (K) and P (bar), kept
+// values where the reuse serves.
 void water(double T, double P, double& G, double& H, double& V);
-double water_slope(double T, double P);
 }  // namespace stdstate_reuse
 
 }  // namespace elec

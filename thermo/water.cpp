@@ -515,16 +515,6 @@ double liquid_side_pressure(double T, double P) {
 }
 }  // namespace
 
-double water_volume_slope(double T, double P) {
-  if (T < 273.15) return 0.0;
-  double p = liquid_side_pressure(T, P), rho = 0, cp = 0, dpdd = 0, dpdt = 0, dvdt = 0, d2tt = 0,
-         d2td = 0, d2dd = 0, g = 0, h = 0, s = 0;
-  QOHGK(T, p, 2, rho, cp, dpdd, dpdt, dvdt, 0, d2tt, d2td, d2dd, g, h, s);
-  if (!(rho > 0.0) || dpdd == 0.0) return 0.0;
-  // V = M / rho; (d rho / dT)_P = -(dP/dT)_rho / (dP/d rho)_T.
-  return 18.01534 / rho * dpdt / (rho * dpdd);
-}
-
 void QOHGKWX(double T, double P, double& G, double& H, double& V) {
   const double pw = liquid_side_pressure(T, P);
   if (T < 273.15) {

@@ -26,9 +26,6 @@ void QOHGKWX(double T, double P, double& G, double& H, double& V);
 void QOH2OLT(double T, double P, double& G, double& H, double& V, double& CP);
 // The same from the equation of state QOHGK.
 void QOHGKW(double T, double P, double& G, double& H, double& V);
-// Temperature derivative at constant pressure (cm3/(mol K)) of the molar volume of liquid water
-// that QOHGKWX gives at T (K) and P (bar); 0 below 273.15 K, where that volume is a constant.
-double water_volume_slope(double T, double P);
 // Dielectric constant of water (ICODE 1 and any code other than 2 to 4), d eps/dP per bar
 // (2), d eps/dT per K (3), d2 eps/dT2 per K2 (4), at T and P (bar); cached per code.
 double QOEPS(double T, double P, int ICODE);

@@ -68,6 +68,35 @@ TEST_F(Halite, FormsAboveItsSolubilityOnly) {
   EXPECT_TRUE(negative);
 }
 
+// The result table of a point that forms halite: the mole table, two empty lines, then the pure
+// phases present with their amounts.
+TEST_F(Halite, TwoEmptyLinesBetweenTheMoleTableAndThePurePhases) {
+  static std::vector<std::string> lines;
+  lines.clear();
+  CSERVS.IPROUE = 1;
+  CSERVS.IOUEUN = 0;
+  elec::SET_FILEFCALL([](int&, int&, const char* text, int len, int&) {
+    std::string l(text, static_cast<std::size_t>(len));
+    l.erase(l.find_last_not_of(' ') + 1);
+    lines.push_back(l);
+    return 1;
+  });
+  ASSERT_EQ(run(8.0), 0);
+  elec::SET_FILEFCALL(nullptr);
+  CSERVS.IPROUE = 0;
+  std::size_t head = lines.size();
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].find("MOLES") != std::string::npos && lines[i].find("MOL FRAC") != std::string::npos) head = i;
+  ASSERT_LT(head, lines.size());
+  std::size_t e = head + 1;
+  while (e < lines.size() && !lines[e].empty()) ++e;
+  ASSERT_LT(e + 2, lines.size());
+  EXPECT_GT(e, head + 1);  // the mole table has rows
+  EXPECT_EQ(lines[e], "");
+  EXPECT_EQ(lines[e + 1], "");
+  EXPECT_NE(lines[e + 2].find(" NACLPPT "), std::string::npos) << lines[e + 2];
+}
+
 // Above the boiling point the water goes into the vapour and the salt into halite. The ions,
 // the liquid water and the hydrogen ion end on their bounds, and some of these bounds are
 // implied by the others and the balances (no sodium ion and halite holding the sodium leave

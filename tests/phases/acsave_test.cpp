@@ -21,14 +21,10 @@ class Acsave : public phasetest::Fixture {
     CSETUP.NH2PTR = h2o_;
     a_ = var("ANAION", -0.2);
     b_ = var("ACLION", -0.3);
+    var("AH2O", 0.9);  // each species' activity term is "A" + the name of its value variable
     species("H2O", h2o_);
     species("NAION", var("NAION", 0.01));
     species("CLION", var("CLION", 0.01));
-    CENGIN.SPAVAR.reset();
-    CENGIN.SPAVAR.allocate(3);
-    CENGIN.SPAVAR(1) = h2o_;
-    CENGIN.SPAVAR(2) = a_;
-    CENGIN.SPAVAR(3) = b_;
     CENGIN.NACV = 3;
     CSOL127.IACTMOD = 0;
     CSOL3F.ACV.fill(7.0);
@@ -73,6 +69,27 @@ TEST_F(Acsave, SpeciesTermsConvertedExceptWater) {
   EXPECT_NEAR(CSOL3F.ACTIV(3), -0.3 + lw - kScale, 1e-15);
 }
 
+// The species terms come from the activity variables of the current layout, whether or not a
+// built-in function has looked them up: with no table of them, or a table of an earlier layout,
+// the terms were left as they were.
+TEST_F(Acsave, SpeciesTermsOfTheCurrentLayoutWithoutALookedUpTable) {
+  const double lw = std::log(0.9);
+  for (const bool earlier_layout : {false, true}) {
+    SCOPED_TRACE(earlier_layout ? "table of an earlier layout" : "no table");
+    CSOL3F.ACTIV.fill(7.0);
+    if (CENGIN.SPAVAR.allocated()) CENGIN.SPAVAR.deallocate();
+    if (earlier_layout) {
+      CENGIN.SPAVAR.allocate(3);
+      CENGIN.SPAVAR.fill(0);
+      CENGIN.SPASTP = CENGIN.LAYSTP++;
+    }
+    elec::ACSAVE();
+    EXPECT_NEAR(CSOL3F.ACTIV(1), 0.9 + lw, 1e-15);
+    EXPECT_NEAR(CSOL3F.ACTIV(2), -0.2 + lw - kScale, 1e-15);
+    EXPECT_NEAR(CSOL3F.ACTIV(3), -0.3 + lw - kScale, 1e-15);
+  }
+}
+
 struct WaterCase {
   int iactmod;
   double water;
@@ -104,7 +121,7 @@ TEST_F(Acsave, NonPositiveWaterGivesFiniteValues) {
     EXPECT_EQ(CSOL3F.ACV(1), 9.357622968840175e-14);  // e^-30 clip
     EXPECT_TRUE(std::isfinite(CSOL3F.ACV(2)));
     EXPECT_NEAR(CSOL3F.ACTIV(2), -0.2 - 300.0 - kScale, 1e-12);
-    EXPECT_NEAR(CSOL3F.ACTIV(1), w - 300.0, 1e-12);
+    EXPECT_NEAR(CSOL3F.ACTIV(1), 0.9 - 300.0, 1e-12);  // water's own term AH2O, 0.9
   }
 }
 

@@ -60,6 +60,18 @@ TEST_F(Solsca, SaturatedSolutionGivesOneUnderEitherScale) {
   EXPECT_NEAR(tendency(), 10.0, 1e-10);
 }
 
+// The ions' activity-coefficient terms count whether or not a built-in function has looked them
+// up: they are located for the current layout ("A" + the name of the ion's value variable).
+// Saturated with ln gamma -0.3 and -0.2: the tendency is 1, not exp(0.5).
+TEST_F(Solsca, ActivityCoefficientTermsCountWithoutALookedUpTable) {
+  var("ANAION", -0.3);
+  var("ACLION", -0.2);
+  ASSERT_FALSE(CENGIN.SPAVAR.allocated());
+  ln_iap(kLnK - 2.0 * kScale + 0.5);
+  EXPECT_NEAR(tendency(), 1.0, 1e-12);
+  CENGIN.SPAVAR.deallocate();
+}
+
 TEST_F(Solsca, ClampsAreStrict) {
   CSOL127.IACTMOD = 2;
   struct Case {

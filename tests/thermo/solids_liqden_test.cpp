@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <string>
 #include <vector>
 
 #include "data/records.hpp"
+#include "services/streams.hpp"
 #include "thermo/liqden.hpp"
 #include "thermo/params.hpp"
 #include "thermo/solids.hpp"
@@ -146,6 +148,32 @@ class Solids : public thermo_test::ModelFixture {
     data::CSOL5E.IVSOLN(2) = 2;
   }
 };
+
+// Above trace level 4 the solid links go to the message file once they are made: an empty line,
+// then the title and the first NI entries of the table in fields of 5.
+TEST_F(Solids, LinksTracedAboveLevelFour) {
+  two_solids();
+  data::CSOL2A.NI = 4;
+  static std::vector<std::string> lines;
+  lines.clear();
+  data::CTRA2K.LINBUF.reset();
+  data::CTRA2K.LINBUF.allocate(10);  // the engine's message-line buffer
+  data::CSERVS.ITRACE = 5;
+  data::CSERVS.IPROUE = 1;
+  data::CSERVS.IOUEUN = 0;
+  elec::SET_FILEFCALL([](int&, int&, const char* text, int len, int&) {
+    lines.emplace_back(text, static_cast<std::size_t>(len));
+    return 1;
+  });
+  elec::SOLLOC();
+  elec::SET_FILEFCALL(nullptr);
+  data::CSERVS.IPROUE = 0;
+  data::CSERVS.ITRACE = 0;
+  data::CTRA2K.LINBUF.reset();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].find_first_not_of(' '), std::string::npos);
+  EXPECT_EQ(lines[1], "   SOLLOC, IPSOL:    0    1    2    0");
+}
 
 TEST_F(Solids, VolumesAndDensities) {
   two_solids();

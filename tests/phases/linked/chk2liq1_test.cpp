@@ -132,7 +132,7 @@ TEST_F(Chk2liq1MargulesDouble, VapourCondensedAndASingleVapourDropped) {
 }
 
 // Edge cases of the set-up: an empty table, a feed far below its solubility, a feed without
-// water or without a second neutral species, and the refused readings of argument 4.
+// water or without a second neutral species, and a reading of argument 4 that does not exist.
 TEST_F(Chk2liq1MargulesDouble, EdgeCasesEndWithoutASplit) {
   struct Case {
     const char* what;
@@ -144,8 +144,7 @@ TEST_F(Chk2liq1MargulesDouble, EdgeCasesEndWithoutASplit) {
                {"more than ten times below the solubility", 1, 0.9, 0.001, 0.1, 3, true},
                {"no water", 1, 0.0, 0.5, 0.1, 3, false},
                {"no solute", 1, 0.5, 0.0, 0.1, 3, true},
-               {"reading of the current solution refused", 1, 0.5, 0.5, 0.1, 2, false},
-               {"reading of the inflows refused", 1, 0.5, 0.5, 0.1, 1, false}};
+               {"reading of argument 4 unknown", 1, 0.5, 0.5, 0.1, 4, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TearDown();
@@ -172,6 +171,74 @@ TEST_F(Chk2liq1MargulesDouble, EdgeCasesEndWithoutASplit) {
     }
     EXPECT_EQ(negative, c.iteration_line);
     EXPECT_EQ(zero_iterations, c.iteration_line);
+  }
+}
+
+// The three readings of argument 4 give one split of one feed: the caller's amounts (3), the
+// inflows of the input species "H2OIN" and "SOLIN" (1), and the current solution, 1 mol of
+// liquid of equal water and solute (2). The amounts come back in the units read.
+TEST_F(Chk2liq1MargulesDouble, TheThreeReadingsOfOneFeedGiveOneSplit) {
+  binary_solve();
+  CSOL2A.NI = 2;
+  CSOL2J.SPNAME(1) = "H2OIN";
+  CSOL2J.SPNAME(2) = "SOLIN";
+  const std::size_t nu = static_cast<std::size_t>(CSOL2A.NU);
+  for (const int iopt : {3, 1, 2}) {
+    SCOPED_TRACE(iopt);
+    std::vector<double> x(2 * nu, 0.0);
+    if (iopt == 3) x = feed(0.5, 0.5);
+    if (iopt == 1) x[0] = x[1] = 0.5;
+    double T = 298.15, P = 1.0;
+    int ierr = -1;
+    elec::CHK2LIQ1(iopt, T, P, base::ArrayRef<double, 1>(x.data(), static_cast<base::idx>(x.size())), 0, 0.0, ierr);
+    ASSERT_EQ(ierr, 0);
+    EXPECT_NEAR(x[3] / (x[0] + x[3]), 0.070720, 2e-4);
+    EXPECT_NEAR(x[nu + 3] / (x[nu] + x[nu + 3]), 0.929280, 2e-4);
+    EXPECT_NEAR(x[0] + x[nu], 0.5, 1e-4);
+    EXPECT_NEAR(x[3] + x[nu + 3], 0.5, 1e-4);
+    EXPECT_EQ(x[1], 0.0);
+    EXPECT_EQ(x[2], 0.0);
+  }
+}
+
+// The reference ions are taken among the ions the feed holds. Sodium without chloride, or
+// sodium chloride below the trace limit (1e-12 of the feed), leaves the analysis without ions:
+// they come back at 0 in both liquids. Sodium chloride fed as such splits between the liquids.
+TEST_F(Chk2liq1MargulesDouble, IonsTakePartOnlyWithAFedCationAndAFedAnion) {
+  struct Case {
+    const char* what;
+    double na, cl;
+    bool split;
+  } cases[] = {{"sodium without chloride", 0.01, 0.0, false},
+               {"sodium chloride", 0.01, 0.01, true},
+               {"sodium chloride below the trace limit", 1e-13, 1e-13, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    margules_binary();
+    const int na = add("NAION", Ion, 1.0, {{4, 1.0}});
+    const int cl = add("CLION", Ion, -1.0, {{5, 1.0}});
+    solubility(4, 0.1, 0.1);
+    std::vector<double> x = feed(0.5, 0.5);
+    const std::size_t nu = static_cast<std::size_t>(CSOL2A.NU);
+    x[static_cast<std::size_t>(na - 1)] = c.na;
+    x[static_cast<std::size_t>(cl - 1)] = c.cl;
+    ASSERT_EQ(run(x), 0);
+    for (const int i : {na, cl}) {
+      const double aq = x[static_cast<std::size_t>(i - 1)], org = x[nu + static_cast<std::size_t>(i - 1)];
+      if (c.split) {
+        EXPECT_GT(aq, 0.0) << i;
+        EXPECT_GT(org, 0.0) << i;
+        EXPECT_NEAR(aq + org, 0.01, 1e-8) << i;
+      } else {
+        EXPECT_EQ(aq, 0.0) << i;
+        EXPECT_EQ(org, 0.0) << i;
+      }
+    }
+    // The liquids keep the water and the solute of the feed either way.
+    EXPECT_NEAR(x[0] + x[nu], 0.5, 1e-4);
+    EXPECT_NEAR(x[3] + x[nu + 3], 0.5, 1e-4);
   }
 }
 
