@@ -297,6 +297,41 @@ class Solver {
   bool jump_in_window() const {
     return g.IPURE < 1 && single_boiling_inflow() && tlow_set && thigh_set && tlow_liquid_only && thigh_vapour_only;
   }
+  // ln S of the vapour check's last reading since the last restart that followed a converged
+  // Newton solve (S: the sum of the vapour fractions in equilibrium with the liquid at TC and
+  // PATM; the vapour forms where S exceeds 1): for a pass that ends all liquid the reading of its
+  // final liquid, for one that brought the vapour in the reading that did. A solve that ran out
+  // of iterations leaves a liquid whose unknowns do not describe it (pure water at a mole
+  // fraction of 8), and its reading is passed over. Also the readings of the states that set
+  // the window's ends.
+  double pass_lns = 0.0, lns_low = 0.0, lns_high = 0.0;
+  bool pass_lns_set = false, lns_low_set = false, lns_high_set = false;
+  // The temperature (C) where ln S is 0, from two readings (T1, F1) and (T2, F2) of opposite
+  // signs with ln S taken as linear in 1/T: for a single boiling inflow S is its vapour
+  // pressure over PATM, whose logarithm is close to linear in 1/T (Clausius-Clapeyron).
+  static double boiling_between(double t1, double f1, double t2, double f2) {
+    const double u1 = 1.0 / (t1 + 273.15), u2 = 1.0 / (t2 + 273.15);
+    return 1.0 / (u1 - f1 * (u2 - u1) / (f2 - f1)) - 273.15;
+  }
+  // The next trial temperature of a window that holds the jump. The secant of ln S over the
+  // window's ends locates the boiling point, where halving the window would take about a dozen
+  // restarts of the estimate to close it to 0.01 K. The trial is aimed kBoilingAim below it, so
+  // that its state is all liquid and the split can follow there: a trial at or just above the
+  // estimate's boiling point brings the vapour in at fixed temperature and pressure, where a
+  // single component has no two-phase state, and the pass then runs hundreds of Newton
+  // iterations before the liquid or the vapour is gone. The margin covers the vapour check's
+  // readings within one pass, which differ by about 0.007 K (the activities move), and the
+  // secant's own error, which grows with the product of the root's distances from the window's
+  // ends (for water at 1 atm 0.04 K too high from 90 and 110 C, 0.005 K from 50 and 100 C).
+  // Without readings at both ends of opposite signs, the window is halved.
+  static constexpr double kBoilingAim = 0.02, kBoilingClosed = 0.05;
+  double jump_trial() const {
+    const double mid = 0.5 * (tlow + thigh);
+    if (!(lns_low_set && lns_high_set && lns_low <= 0.0 && lns_high > 0.0)) return mid;
+    const double tb = boiling_between(tlow, lns_low, thigh, lns_high);
+    const double t = std::max(tb - kBoilingAim - 1e-3 * (tb - tlow) * (thigh - tb), tlow);
+    return t < thigh ? t : mid;
+  }
   double phase_property(int code);
   // The feed boils at one temperature: the one-component mode, or a single inflow that is one
   // of the vapour-phase species (the first NP input species) while the vapour may form. The
@@ -405,6 +440,7 @@ Next Solver::restart() {
   maxchg = 0.0;
   solids = 0.0;
   nexcl = nschk = schk_taken_back = 0;
+  pass_lns_set = false;
 
   double sum = 0.0;
   ninflow = 0;
@@ -1001,6 +1037,10 @@ Next Solver::vapour_check(bool& added) {
     }
     double S = 0.0;
     for (int j = 2; j <= a.NP + 1; ++j) S += w.XVAPIN(j);
+    if (S > 0.0 && converged) {
+      pass_lns = std::log(S);
+      pass_lns_set = true;
+    }
     const bool first = nvchk == 0 && !(data::CSETUP.VELIM > 0.0 || g.INOVA >= 1 || g.I2LIQB >= 1);
     ++nvchk;
     bool add;
@@ -1382,6 +1422,15 @@ Next Solver::enthalpy_update() {
   // vapour are simplified), and each halving below that costs a restart of the estimate.
   const bool jump_held = jump_in_window();
   const double width = std::fabs(tlow - thigh);
+  // An all-liquid state of a single boiling inflow that still needs heat, within kBoilingClosed
+  // below the boiling point that its own reading and the vapour end of the window locate: the
+  // search has closed on the jump, and the split follows at this state (the Newton solve moves
+  // the temperature the rest of the way, as it does from the estimate's boiling point, tenths
+  // of a kelvin from its own).
+  bool located = false;
+  if (g.IPURE < 1 && single_boiling_inflow() && no_vapour && target > h && pass_lns_set && pass_lns <= 0.0 &&
+      thigh_set && thigh_vapour_only && lns_high_set && lns_high > 0.0 && TC < thigh)
+    located = boiling_between(TC, pass_lns, thigh, lns_high) - TC <= kBoilingClosed;
   // The split starts from the window's all-liquid end: the state there has the liquid's
   // composition, where the liquid unknowns of a state without liquid are left from the set-up
   // and give the liquid no meaningful enthalpy.
@@ -1391,7 +1440,7 @@ Next Solver::enthalpy_update() {
     g.I2LIQB = i2liqb0;
     return Next::Restart;
   }
-  if (width <= (jump_held ? 0.01 : 1e-4) && boils_at_one_temperature() && (no_vapour || no_liquid)) {
+  if ((located || width <= (jump_held ? 0.01 : 1e-4)) && boils_at_one_temperature() && (no_vapour || no_liquid)) {
     if (no_vapour) g.AMVAP = 1.0;
     else g.AMLIQ = 1.0;
     data::CSETUP.VELIM = 0.0;
@@ -1414,17 +1463,19 @@ Next Solver::enthalpy_update() {
       tlow = TC;
       tlow_set = true;
       tlow_liquid_only = no_vapour;
+      lns_low = pass_lns, lns_low_set = pass_lns_set;
       tn = TC + step;
     } else {
       thigh = TC;
       thigh_set = true;
       thigh_vapour_only = no_liquid;
+      lns_high = pass_lns, lns_high_set = pass_lns_set;
       tn = TC - step;
     }
   } else {
     const double slope = TC != th_prev ? (h_prev - h) / (th_prev - TC) : 0.0;
-    if (target > h) tlow = TC, tlow_set = true, tlow_liquid_only = no_vapour;
-    else thigh = TC, thigh_set = true, thigh_vapour_only = no_liquid;
+    if (target > h) tlow = TC, tlow_set = true, tlow_liquid_only = no_vapour, lns_low = pass_lns, lns_low_set = pass_lns_set;
+    else thigh = TC, thigh_set = true, thigh_vapour_only = no_liquid, lns_high = pass_lns, lns_high_set = pass_lns_set;
     tn = slope != 0.0 ? TC + (target - h) / slope : 0.5 * (tlow + thigh);
     tn = std::clamp(tn, TC - 20.0, TC + 20.0);
     if (tn <= tlow) tn = 0.75 * tlow + 0.25 * thigh;
@@ -1440,10 +1491,11 @@ Next Solver::enthalpy_update() {
     }
     // A single boiling component whose window holds the jump (all liquid at its lower end, no
     // liquid at its upper end): the boiling point lies inside, the target between the two
-    // phases' enthalpies, and the secant between states on either side of the jump says
-    // nothing about where; the window is halved, so that it closes on the boiling point within
-    // the updates allowed and the lever rule above splits the feed there.
-    if (jump_in_window()) tn = 0.5 * (tlow + thigh);
+    // phases' enthalpies, and the secant of the enthalpies of states on either side of the jump
+    // says nothing about where; the trial is taken from the vapour check's readings instead,
+    // so that the search closes on the boiling point and the lever rule above splits the feed
+    // there.
+    if (jump_in_window()) tn = jump_trial();
   }
   h_prev = h;
   th_prev = TC;

@@ -160,11 +160,14 @@ TEST_P(EnthalpyGiven, MidEnthalpySplitsPureWaterFromEveryStart) {
 // With no start (INIT 0) from temperatures below, at and above the boiling point, the initial
 // estimate's temperature search closes on the boiling point and splits the water there by the
 // lever rule, so that the Newton solve starts from two phases. The engine's total count of
-// Newton iterations of the call (CSOL3L.ITER, read after the call) shows it: 3 on
-// h2o-nacl-pitzer and 6 on h2o-nacl from every start, as from the answer's own species vector (2
-// or 3). Before, the estimate ended on either side of the boiling point with one phase: from the
-// all-liquid side the solve heated the liquid to 333.8 C before the vapour came in (49
-// iterations from 100 C, 21 from 99 C).
+// Newton iterations of the call (CSOL3L.ITER, read after the call) shows it: 3 on both models
+// from every start, as from the answer's own species vector (2 or 3). Before, the estimate
+// ended on either side of the boiling point with one phase: from the all-liquid side the solve
+// heated the liquid to 333.8 C before the vapour came in (49 iterations from 100 C, 21 from
+// 99 C). Then the search halved its window down to 0.01 K, a restart of the estimate for each
+// halving, and on h2o-nacl the split it closed with took 6 iterations; the search now aims at
+// the boiling point that the vapour check's readings locate (its time: bench/
+// engine_enthalpy_given.cpp).
 TEST_P(EnthalpyGiven, ColdStartSplitsAtTheBoilingPointWithoutHeatingTheLiquidFirst) {
   load(GetParam());
   ASSERT_EQ(solve(1, 99.0, 1.0, {{"H2OIN", kWater}}).ierr, 0);
@@ -177,7 +180,7 @@ TEST_P(EnthalpyGiven, ColdStartSplitsAtTheBoilingPointWithoutHeatingTheLiquidFir
     ASSERT_EQ(r.ierr, 0);
     EXPECT_NEAR(r.t_k() - 273.15, 99.97, 0.05);
     EXPECT_NEAR(r.vapour() / kWater, 0.5, 0.01);
-    EXPECT_LE(data::CSOL3L.ITER, 6);
+    EXPECT_LE(data::CSOL3L.ITER, 3);
   }
 }
 
