@@ -513,6 +513,31 @@ class Solver {
     return ictrl.size() >= 48 && ictrl(48) != 0;
   }
   End converged_steps();
+  bool phase_check(End& r);
+  // A liquid held without its vapour (VELIM 1) whose temperature or pressure the solve
+  // computes is tested for the vapour after each step that heats it or lowers its pressure,
+  // for a single aqueous species (ISNGAQ). The vapour comes in only at the phase check of the
+  // converged point otherwise: with the enthalpy given, the solve first heats the liquid alone
+  // to that enthalpy (pure water at 1 atm: 333.8 C and 25 iterations from function 1's liquid
+  // at 99 C) and then brings the temperature back by at most about 10.7 K an iteration (another
+  // 24); a warm start from an all-liquid answer always takes this road, since the start leaves
+  // the vapour out where the answer it starts from has none. The test is the vapour check of the
+  // converged point (VAPCHK) with its later-call margin (a vapour sum above 1.05, some 1.4 K
+  // above the boiling point of water), so that a liquid that a step takes just past its
+  // boiling point on its way to a liquid answer keeps its phase set. A phase-check state of 2
+  // (the next check is to be skipped) is left to the converged point.
+  bool superheated(double t_before, double p_before) const {
+    const auto& kv = data::CSOL3L.KV;
+    auto unknown = [&](int v) { return v > 0 && v <= kv.extent(2) && kv(5, v) == 1; };
+    if (std::lround(s_.VELIM) != 1 || e_.ISNGAQ == 0 || e_.NOVA > 0 || e_.NOAQ != 0 || e_.IPHCST == 2) return false;
+    if (s_.NVPTR <= 0 || value(s_.NVPTR) > 0.0) return false;
+    const bool heated = unknown(s_.NTPTR) && value(s_.NTPTR) > t_before;
+    const bool expanded = unknown(s_.NPTPTR) && value(s_.NPTPTR) < p_before;
+    if (!heated && !expanded) return false;
+    int later = 2, found = 0;
+    elec::VAPCHK(0, later, found);
+    return found >= 1;
+  }
   End finish(int from_step = 1);
   End finish_checks(bool& restarted);
   void save_solution();
@@ -1171,6 +1196,7 @@ End Solver::newton() {
     int isign = 0;
     int iconv = 0;
     double dxnorm = 0.0;
+    const double t_before = value(s_.NTPTR), p_before = value(s_.NPTPTR);
     elec::SPEXC3(isign, iconv, dxnorm, e_.RNORM1, code);
     if (e_.IPCOD8 != 0) {
       e_.IEX = 0;
@@ -1186,6 +1212,17 @@ End Solver::newton() {
     if (data::CSOL3N.ICTRL(78) == -1) subsystem_bounds();
     // 10.
     if (code == 4) {
+      if (superheated(t_before, p_before)) {
+        // The phase check of the converged point (step 11.2), made now: it brings the vapour
+        // in, and the iterations start again with it.
+        if (e_.IPHCST != 2) e_.IPHCST = 1;
+        End r = End::Converged;
+        if (phase_check(r)) return r == End::Finished ? End::Converged : r;
+        if (e_.IPHCST != 1) {
+          restart_iterations(false);
+          continue;
+        }
+      }
       if (e_.IEX != 0 && e_.IEXENT == 0 && (c.ITER > 5 || e_.RNORM1 <= 1e-4)) {
         include_excess_enthalpy();
         elec::SPFNEV();
@@ -1269,42 +1306,8 @@ End Solver::converged_steps() {
   if (e_.IPHCST == 2) {
     e_.IPHCST = 1;
   } else {
-    int nchg = 0;
-    std::array<int, 4> phases{};
-    int before = 0, after = 0;
-    // The phase count is taken only for a single aqueous species (ISNGAQ), and a new phase counts
-    // against the phase limit NPHLIM (the set-up's name of the phase-rule maximum NPHMAX): this
-    // loop's gate, which the non-aqueous finish follows as well. The loop keeps its own order
-    // here rather than the phase analysis's limit flag ILIMFL: that flag marks a limit step of
-    // the analysis, not a phase count, and the loop owns the order of its finishing steps.
-    const bool single = e_.ISNGAQ != 0;
-    if (single) elec::GETPHS(before, base::ArrayRef<int, 1>(phases.data(), 4));
-    elec::PHASEX(0, nchg);
-    if (e_.NERR == 54) return End::Stop;
-    if (single) {
-      // A single aqueous species: a phase beyond the phase limit may take the whole inflow.
-      elec::GETPHS(after, base::ArrayRef<int, 1>(phases.data(), 4));
-      const auto& a = data::CSOL2A;
-      std::vector<double> x(static_cast<std::size_t>(std::max(a.NI, 1)), 0.0);
-      const base::ArrayRef<double, 1> xr(x.data(), a.NI);
-      if (after > before && phases[1] == 1 && after > e_.NPHLIM) {  // a phase appeared, the vapour is there
-        int ok = 1;
-        elec::VAPMOL(0, ok, xr);
-        if (ok == 0) {
-          const End r = vapour_only();
-          return r == End::Converged ? End::Finished : r;
-        }
-      }
-      if (nchg > 0 && after + nchg > e_.NPHLIM) {
-        int ier = 1;
-        elec::SSLDMOL(0, ier, xr);
-        if (ier == 0) {
-          evaluate_with_heat_capacities();
-          const End r = finish();
-          return r == End::Converged ? End::Finished : r;
-        }
-      }
-    }
+    End r = End::Converged;
+    if (phase_check(r)) return r;
   }
   // 11.3
   c.JBOUND = -1;
@@ -1382,6 +1385,55 @@ End Solver::converged_steps() {
   if (data::CSOL127.MSESW <= 0 && s_.NIPTR > 0 && value(s_.NIPTR) >= 39.0)
     elec::ERRPRS(5, 0, 0, value(s_.NIPTR), 0.0, " ", " ");
   return End::Converged;
+}
+
+// The phase check of the converged point (step 11.2): PHASEX with mode 0, and for a single
+// aqueous species a new phase beyond the phase limit that may take the whole inflow. True when
+// it decided the point (R: its result); false when the steps after it follow (IPHCST tells
+// whether the phase set stands).
+bool Solver::phase_check(End& r) {
+  int nchg = 0;
+  std::array<int, 4> phases{};
+  int before = 0, after = 0;
+  // The phase count is taken only for a single aqueous species (ISNGAQ), and a new phase counts
+  // against the phase limit NPHLIM (the set-up's name of the phase-rule maximum NPHMAX): this
+  // loop's gate, which the non-aqueous finish follows as well. The loop keeps its own order
+  // here rather than the phase analysis's limit flag ILIMFL: that flag marks a limit step of
+  // the analysis, not a phase count, and the loop owns the order of its finishing steps.
+  const bool single = e_.ISNGAQ != 0;
+  if (single) elec::GETPHS(before, base::ArrayRef<int, 1>(phases.data(), 4));
+  elec::PHASEX(0, nchg);
+  if (e_.NERR == 54) {
+    r = End::Stop;
+    return true;
+  }
+  if (single) {
+    // A single aqueous species: a phase beyond the phase limit may take the whole inflow.
+    elec::GETPHS(after, base::ArrayRef<int, 1>(phases.data(), 4));
+    const auto& a = data::CSOL2A;
+    std::vector<double> x(static_cast<std::size_t>(std::max(a.NI, 1)), 0.0);
+    const base::ArrayRef<double, 1> xr(x.data(), a.NI);
+    if (after > before && phases[1] == 1 && after > e_.NPHLIM) {  // a phase appeared, the vapour is there
+      int ok = 1;
+      elec::VAPMOL(0, ok, xr);
+      if (ok == 0) {
+        r = vapour_only();
+        if (r == End::Converged) r = End::Finished;
+        return true;
+      }
+    }
+    if (nchg > 0 && after + nchg > e_.NPHLIM) {
+      int ier = 1;
+      elec::SSLDMOL(0, ier, xr);
+      if (ier == 0) {
+        evaluate_with_heat_capacities();
+        r = finish();
+        if (r == End::Converged) r = End::Finished;
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 End Solver::finish(int from_step) {

@@ -184,6 +184,42 @@ TEST_P(EnthalpyGiven, ColdStartSplitsAtTheBoilingPointWithoutHeatingTheLiquidFir
   }
 }
 
+// From function 1's answer (INIT 1) at 99, 100 and 101 C, with the midpoint and the midpoint
+// +/- 1e-4: the same split at 99.97 C in 5 Newton iterations from the all-liquid answers (99 and
+// 100 C; the start leaves the vapour out, and the solve brings it in after its first step, which
+// heats the liquid past its boiling point) and 3 from the all-vapour one (101 C: its start has no
+// liquid water, so the estimate is built as from no start). Before, the solve heated the liquid
+// alone to the enthalpy, 333.8 C, and brought the vapour in only at convergence: 49 iterations
+// on both models.
+TEST_P(EnthalpyGiven, WarmStartFromTheLiquidBringsTheVapourInBeforeHeatingIt) {
+  load(GetParam());
+  std::map<double, Point> plain;
+  for (const double tc : {99.0, 100.0, 101.0}) {
+    plain[tc] = solve(1, tc, 1.0, {{"H2OIN", kWater}});
+    ASSERT_EQ(plain[tc].ierr, 0) << tc << " C";
+  }
+  ASSERT_EQ(plain[99.0].vapour(), 0.0);
+  ASSERT_EQ(plain[100.0].vapour(), 0.0);
+  ASSERT_GT(plain[101.0].vapour(), 0.0);
+  ASSERT_EQ(solve(1, 99.0, 1.0, {{"H2OIN", kWater}}).ierr, 0);
+  const double h_liquid = value("ENTHALPY");
+  ASSERT_EQ(solve(1, 101.0, 1.0, {{"H2OIN", kWater}}).ierr, 0);
+  const double mid = 0.5 * (h_liquid + value("ENTHALPY"));
+  const std::vector<double> feed = model_.feed({{"H2OIN", kWater}});
+  for (const double shift : {0.0, 1e-4, -1e-4}) {
+    for (const double tc : {99.0, 100.0, 101.0}) {
+      SCOPED_TRACE("function 1's answer at " + std::to_string(tc) + " C, midpoint " +
+                   (shift > 0.0 ? "+ 1e-4" : shift < 0.0 ? "- 1e-4" : ""));
+      const scratch::Solved r = scratch::eqcalc(
+          feed, {.func = 12, .init = 1, .tc = tc, .p = 1.0, .spec1 = mid + shift, .solids = 0, .guess = &plain[tc].y});
+      ASSERT_EQ(r.ierr, 0);
+      EXPECT_NEAR(r.y[kS] - 273.15, 99.97, 0.05);
+      EXPECT_NEAR(r.y[kS + 2] / kWater, 0.5, 0.01);
+      EXPECT_LE(data::CSOL3L.ITER, tc < 100.5 ? 5 : 3);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, EnthalpyGiven, ::testing::Values("h2o-nacl-pitzer", "h2o-nacl"));
 
 // ---------------------------------------------------------------------------------------------
