@@ -1269,7 +1269,9 @@ End Solver::converged_steps() {
   converged_dump(run_marker_);
   c.JBOUND = -1;
   if (e_.IPHCST != 2) e_.IPHCST = 1;
-  // 11.1 The liquid has vanished: all vapour.
+  // 11.1 The liquid has vanished: all vapour. (Every shipped model defines "H2O" as the
+  // exponential of "LH2O", which is never negative: only a model that defines it otherwise
+  // gets here.)
   if (s_.NH2PTR > 0 && value(s_.NH2PTR) < 0.0) {
     for (int v : {s_.NH2PTR, s_.NIPTR, s_.NDLPTR, s_.NELPTR}) elec::vars::set(v, 0.0);
     const auto& a = data::CSOL2A;

@@ -93,6 +93,10 @@ void LAP19() {
   }
 }
 
+// The mark is the variable the Newton step bounded at its limit of boundings. In a model whose
+// species enter the system through the logarithms of their amounts, as in every shipped model,
+// the unknowns that get bounded are the temperature, the pressure, inflow variables and those
+// logarithms ("LCLION", "LH2O"): none is named as a species, so there the mark comes out 0.
 void LAP3() {
   auto& mark = data::CENGIN.IBNDMK;
   if (mark == 0 || data::CENGIN.IVAPSV == 0) return;
