@@ -1495,7 +1495,9 @@ End Solver::finish_checks(bool& restarted) {
   }
   if (std::lround(s_.VELIM) == 1 && e_.NOAQ == 0) {
     int found = 0;
-    elec::VAPCHK(1, e_.NVCHK, found);
+    // Only the decision is asked for: a vapour found fails the try, so no start values are
+    // written into the vapour's variables (they keep what the solve left in them).
+    elec::VAPCHK(0, e_.NVCHK, found);
     ++e_.NVCHK;
     if (found >= 1) {
       elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
