@@ -1,11 +1,11 @@
 // The vapour checks of the solver loop through the engine's entry points (EQINIT loads the
 // model, EQCALC solves the point).
 //   - The shipped water + n-butane model at 95 C and 5 atm with 0.005 mol of butane per kg of
-//     water, a feed at its bubble point: the check of the converged liquid (its vapour
-//     fugacity coefficients by the cubic equation of state) finds a vapour that the model's
-//     ideal-vapour equations do not hold, so every try ends with the check of the loop's
-//     finishing steps failing it. That check only decides: it writes no start values into the
-//     vapour's variables.
+//     water, just above the model's bubble pressure (4.994 atm): the check of the converged
+//     liquid (its vapour fugacity coefficients by the cubic equation of state) finds a vapour
+//     that the model's ideal-vapour equations do not hold, so every try ends with the check of
+//     the loop's finishing steps failing it. That check only decides: it writes no start
+//     values into the vapour's variables.
 //   - Water and n-butane with a nitrogen vapour and no nitrogen fed (a model the model writer
 //     makes): as the phase check lets the vapour in, the pairing of nitrogen's vapour
 //     log-fraction with its equilibrium equation stays, since nothing of nitrogen is in the
