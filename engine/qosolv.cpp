@@ -1034,9 +1034,11 @@ void Solver::subsystem_bounds() {
   // in equilibrium with neither liquid.
   if (e_.SELIM == 0.0) clear_pairing_rows(data::CSOL36.NSEIG);
   // Cleared here, the vapour flags stay clear below until the vapour's own bounds: only the
-  // control items and the bound vectors are written in between.
+  // control items and the bound vectors are written in between. The rows of the vapour
+  // log-fractions of species left out of the solve stay, as the phase check keeps them when it
+  // lets the vapour in.
   const bool vapour_flags_clear = s_.VELIM == 0.0 && data::CSOL3G.NVEIG.allocated();
-  if (vapour_flags_clear) clear_pairing_rows(data::CSOL3G.NVEIG);
+  if (vapour_flags_clear) elec::release_vapour_pairings();
   if (s_.VELIM == 0.0 && e_.SELIM == 0.0) return;
   auto& ictrl = data::CSOL3N.ICTRL;
   ictrl(78) = -1;
@@ -1549,7 +1551,9 @@ End Solver::finish_checks(bool& restarted) {
   }
   if (std::lround(s_.VELIM) == 1 && e_.NOAQ == 0) {
     int found = 0;
-    elec::VAPCHK(1, e_.NVCHK, found);
+    // Only the decision is asked for: a vapour found fails the try, so no start values are
+    // written into the vapour's variables (they keep what the solve left in them).
+    elec::VAPCHK(0, e_.NVCHK, found);
     ++e_.NVCHK;
     if (found >= 1) {
       elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");

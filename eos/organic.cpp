@@ -156,11 +156,9 @@ void ORGANIC(int FLAG, double TIN, double PIN, int MODE, int N, base::ArrayRef<c
 
   const bool t_search = MODE == 2 || MODE == 6 || MODE == 8 || MODE == 9;
   const bool p_search = MODE == 1 || MODE == 7;
-  // A target reached within 1e-8 of its size, or of the feed when the target is 0 or small;
-  // an amount target (vapour or liquid) within 1e-3 of itself at most, so that a phase absent
-  // never passes for the trace of it that a bubble or dew point asks for.
-  double tol = 1e-8 * std::max(std::fabs(G), F);
-  if (MODE == 1 || MODE == 2 || MODE == 7 || MODE == 8) tol = std::min(tol, 1e-3 * std::fabs(G));
+  // A target is reached within 1e-8 of itself; a target of 0 has no size, and is reached within
+  // 1e-8 of the feed.
+  const double tol = G != 0.0 ? 1e-8 * std::fabs(G) : 1e-8 * F;
   double w = 1.0;
   int vol_updates = 0;
 
@@ -203,9 +201,16 @@ void ORGANIC(int FLAG, double TIN, double PIN, int MODE, int N, base::ArrayRef<c
       const double here = t_search ? TK : P;
       const double v = (MODE == 6 || MODE == 9) ? HV + HL : (MODE == 7 || MODE == 8) ? L : V;
       const double r = G - v;
+      // A bracket of 1e-4 K (1e-6 of the pressure) ends the search, but not for a fixed vapour
+      // amount of a mixture while the amount found misses it (eos_search::amount_missed): the
+      // bracket is halved on, down to 1e-10 K (1e-12 of the pressure). Stopped at the wide
+      // bracket, a bubble point of a mixture came back with no vapour and a vapour of 1e-4 of
+      // the feed 0.75 % short, each with status 0. One fed species keeps the wide bracket: its
+      // vapour amount jumps at the boiling point and the lever rule below sets it.
+      const bool missed = (MODE == 1 || MODE == 2) && sc == 0 && eos_search::amount_missed(G, F, r);
       bool converged = std::fabs(r) <= tol;
-      if (t_search) converged = converged || hi - lo <= 1e-4;
-      else converged = converged || std::fabs(lo - hi) / lo <= 1e-6;
+      if (t_search) converged = converged || hi - lo <= (missed ? 1e-10 : 1e-4);
+      else converged = converged || std::fabs(lo - hi) / lo <= (missed ? 1e-12 : 1e-6);
       if (converged) {
         TOUT = TK - 273.15;
         POUT = P;

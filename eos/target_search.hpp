@@ -3,6 +3,8 @@
 // target. Each caller keeps its own end tests and bracket limits; the step rule is this one.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace elec::eos_search {
@@ -35,5 +37,16 @@ struct TargetSearch {
   // variable rises when D < 0). False when the search ends without an answer.
   bool step(double here, double v, double r, double G, double D, double& next);
 };
+
+// Whether the vapour amount found for the fixed amount G of a mixture fed F misses it by more
+// than 1e-3 of the smaller phase's share (G or F - G), R = G - the amount found. Near a bubble or
+// dew point a bracket of 1e-4 K holds a phase of some 1e-5 of the feed: a search that stopped at
+// that width returned a point off its fixed amount (a vapour of 1e-4 of the feed came back 0.75 %
+// short), so while the amount is missed the searches halve their bracket on, down to 1e-10 K
+// (1e-12 atm).
+inline bool amount_missed(double G, double F, double r) {
+  const double smaller = std::min(G, F - G);
+  return smaller > 0.0 && std::fabs(r) > 1e-3 * smaller;
+}
 
 }  // namespace elec::eos_search

@@ -180,9 +180,9 @@ void ORGFIL(int IMODE) {
   trace("('   ORGFIL SPECIFIED DESIRED VALUE',1P,G14.7)", {G});
   const bool p_search = iflash == 1 || iflash == 5 || iflash == 7;
   const bool t_search = iflash == 2 || iflash == 6 || iflash == 8 || iflash == 9;
-  // The residual is tested against a tolerance scaled by the target and the feed, so that a
-  // target of 0 never divides.
-  const double tol = 1e-8 * std::max(std::fabs(G), F);
+  // A target is reached within 1e-8 of itself; a target of 0 has no size, and is reached within
+  // 1e-8 of the feed.
+  const double tol = G != 0.0 ? 1e-8 * std::fabs(G) : 1e-8 * F;
 
   double hV = 0.0, HL = 0.0, hL_only = 0.0, hV_only = 0.0;
   // Solids sublime under activity-model type 1.
@@ -339,9 +339,7 @@ void ORGFIL(int IMODE) {
       // search asking for 1e-6 of the feed as liquid never got it). The bracket is halved on,
       // down to 1e-10 K (1e-12 atm), until the amount is met. One fed species keeps the wide
       // bracket: its vapour amount jumps at the boiling point and the lever rule below sets it.
-      const double smaller = std::min(G, F - G);
-      const bool amount_missed =
-          (iflash == 1 || iflash == 2) && sc == 0 && smaller > 0.0 && std::fabs(r) > 1e-3 * smaller;
+      const bool amount_missed = (iflash == 1 || iflash == 2) && sc == 0 && eos_search::amount_missed(G, F, r);
       const double width = t_search ? (amount_missed ? 1e-10 : 1e-4) : (amount_missed ? 1e-12 : 1e-6);
       const bool converged = std::fabs(r) <= tol || hi - lo <= width;
       if (converged) {

@@ -723,6 +723,9 @@ Next vapour_test(bool& record) {
     if (iflag == 1) return Next::Liquid;
     VAPCHK(1, e.IVCHK, e.IVAPIN);
     if (e.IVAPIN == 0) return Next::Liquid;
+    // The vapour's pairings are released, but for species nothing of which is in the solve: their
+    // log-fractions stay out with their equilibrium equations.
+    release_vapour_pairings();
     e.IVSAVE = 1;
     if (e.IPHSTA < 2) e.IPHSTA = 0;
     phases::put(data::CSOL3N.IOPTN, 89, 0);

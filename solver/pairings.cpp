@@ -14,8 +14,12 @@
 //   CSOL127.MLTRX2 (2,k) = 2.0 marks a reaction of the multicomponent model whose vapour species
 //     are paired with it
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "data/records.hpp"
+#include "numerics/kept_storage.hpp"
+#include "services/names_generation.hpp"
 #include "solver/solver.hpp"
 #include "solver/solver_util.hpp"
 
@@ -202,6 +206,26 @@ void pairing_bounds_on_clear_rows() {
 void SVBND() {
   auto& g = data::CSOL3G;
   phase_rows(g.NVEPTS, g.NVEIG, g.NVSIG, g.NVWOW);
+}
+
+void release_vapour_pairings() {
+  auto& g = data::CSOL3G;
+  if (!g.NVEIG.allocated()) return;
+  const auto& l = data::CSOL3L;
+  const auto& a = data::CSOL2A;
+  // The rows kept: those of the vapour log-fractions (kind 15) of species left out of the solve.
+  std::vector<std::pair<int, int>> held;
+  for (int s = 2; s <= a.NP + 1 && s <= a.NU; ++s) {
+    if (int_at(data::CSOL5H.IELIM, s) != 0) continue;
+    const int v = int_at(data::CSOL5D.NALOC, s);
+    if (v < 1 || v > l.N(1) || solver::var_kind(v) != 15) continue;
+    const int e = int_at(data::CSOL3G.NVEPTS, v);
+    if (e < 1) continue;
+    const int row = alg_of_equation(e);
+    if (row >= 1 && row <= g.NVEIG.size() && g.NVEIG(row) != 0) held.emplace_back(row, g.NVEIG(row));
+  }
+  kept::clear_used(g.NVEIG, l.N(2), names_generation());
+  for (const auto& [row, mark] : held) g.NVEIG(row) = mark;
 }
 
 void SSBND() {

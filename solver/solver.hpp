@@ -173,6 +173,10 @@ void pairing_bounds_on_clear_rows();
 // untouched), releasing the bounds of the paired unknowns.
 void SVBND();
 void SSBND();
+// Releases the vapour pairings as the vapour enters the solve: every row of NVEIG is cleared
+// but those of the vapour log-fractions of species the solve leaves out (IELIM 0), whose
+// equilibrium equations have nothing to hold and stay out with their unknowns.
+void release_vapour_pairings();
 
 // --- Structure of the system inside a solve
 

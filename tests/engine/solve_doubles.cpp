@@ -56,6 +56,10 @@ void SPBND() {}
 void pairing_bounds_on_clear_rows() {}
 void SVBND() {}
 void SSBND() {}
+// The fixtures leave no vapour species out of the solve: every vapour pairing row is released.
+void release_vapour_pairings() {
+  if (data::CSOL3G.NVEIG.allocated()) data::CSOL3G.NVEIG.fill(0);
+}
 void SPPPT() {}
 void AQPCHK(int& IRES, int& IAUX) {
   ++doubles::aqpchk_calls;
