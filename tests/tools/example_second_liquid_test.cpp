@@ -41,6 +41,19 @@ class SecondLiquidExample : public ::testing::Test {
     EXPECT_GT(v, 0) << n;
     return v;
   }
+  // Reads examples/FILE and gives every variable its value slot, all values 0; false (with a
+  // failure recorded) when the file is not read.
+  static bool read_with_values(const std::string& file) {
+    if (!shipped::read(file)) return false;
+    auto& l = data::CSOL3L;
+    const int nv = l.N(1);
+    l.AV.reset();
+    l.AV.allocate(nv);
+    l.AV.fill(0.0);
+    for (int v = 1; v <= nv; ++v) l.KV(8, v) = v;
+    elec::LAP6();
+    return true;
+  }
 };
 
 TEST_F(SecondLiquidExample, CommittedFilesAreCurrent) {
@@ -149,15 +162,9 @@ TEST_F(SecondLiquidExample, LayoutBlocksAreTheGeneratedEquations) {
 // The equation-of-state liquid's ln phi (function 5 code 22) is that of the second liquid's
 // own composition: water and n-hexane at their published mutual solubility.
 TEST_F(SecondLiquidExample, SecondLiquidLnPhiOfItsOwnComposition) {
-  ASSERT_TRUE(shipped::read("h2o-hexane.dbs"));
+  ASSERT_TRUE(read_with_values("h2o-hexane.dbs"));
   using namespace data;
   auto& l = CSOL3L;
-  const int nv = l.N(1);
-  l.AV.reset();
-  l.AV.allocate(nv);
-  l.AV.fill(0.0);
-  for (int v = 1; v <= nv; ++v) l.KV(8, v) = v;
-  elec::LAP6();
   CENGIN.ISRKON = 1;  // as the property set-up switches the cubic equation on for critical data
   const double T = 298.15, P = 1.0, xw = kWaterInHexane / (1.0 + kWaterInHexane);
   l.AV(var("T")) = T;
@@ -187,15 +194,9 @@ TEST_F(SecondLiquidExample, MixedSolventSecondLiquidActivityIsTheModelsAtItsComp
   const std::string l = listing(water_hexane_mse(published()), generate(water_hexane_mse(published())));
   EXPECT_NE(l.find("L2 activity of H2O        AH2OO = F24(7.)"), std::string::npos);
   EXPECT_NE(l.find("L2 activity of C6H14AQ    AC6H14AQO = F24(12.)"), std::string::npos);
-  ASSERT_TRUE(shipped::read("h2o-hexane-mse.dbs"));
+  ASSERT_TRUE(read_with_values("h2o-hexane-mse.dbs"));
   using namespace data;
   auto& v = CSOL3L;
-  const int nv = v.N(1);
-  v.AV.reset();
-  v.AV.allocate(nv);
-  v.AV.fill(0.0);
-  for (int k = 1; k <= nv; ++k) v.KV(8, k) = k;
-  elec::LAP6();
   CENGIN.LAGSW = -5;  // fresh values, as every try of a solve starts
   const double xw = 4.49e-4;
   v.AV(var("T")) = 298.15;
