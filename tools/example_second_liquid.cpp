@@ -28,7 +28,7 @@
 // KC6H14VAP the vapour pressure 0.1992 atm at 25 C (published 0.1994). Without them the
 // short-range term was the combinatorial part alone: hexane mixed with water almost ideally
 // (ln gamma 1.75 in pure hexane instead of -13.1), the liquids never split, and pure liquid
-// hexane would have boiled below 5e5 atm, so every feed at 1 atm put all its hexane into the
+// hexane had a vapour pressure of 5.8e5 atm, so every feed at 1 atm put all its hexane into the
 // vapour. The energies are held at every temperature: the model's vapour pressure of hexane is
 // 0.073 atm at 0 C and 0.47 atm at 50 C (published 0.060 and 0.533), its normal boiling point
 // near 76 C (published 68.7 C), as the constant KC6H14VAP allows.

@@ -724,7 +724,7 @@ TEST_F(RoadFunctions, WaterSaturationOfAHexaneGasIsThePlainPointWithTheWaterFoun
 // n-hexane x = 4.49e-4 (Polak and Lu 1973). The model refers C6H14AQ to infinite dilution in
 // water, so its hexane liquid exists only through the water-hexane short-range energies. Before
 // the model carried them, ln gamma of n-hexane in its own liquid was +1.75 (the combinatorial
-// term alone) instead of -13.1: pure liquid n-hexane would have boiled below 5e5 atm, so it
+// term alone) instead of -13.1: pure liquid n-hexane had a vapour pressure of 5.8e5 atm, so it
 // stayed a vapour at 0.3 atm and 25 C.
 
 // 1 mol of n-hexane at 25 C (function 1) is a liquid above its vapour pressure and a vapour below
