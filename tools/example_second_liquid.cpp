@@ -17,6 +17,21 @@
 // KC6H14VAP: C6H14VAP = C6H14AQ with K = m / (y P) of the saturated solution under the pure
 // hexane's vapour: 1.102e-4 / 0.19936 = 5.530e-4 mol/(kg atm), log10 K = -3.2573, held at every
 // temperature.
+//
+// The mixed-solvent variant refers C6H14AQ to infinite dilution in water, so the hexane liquid
+// exists in it only through the short-range (UNIQUAC) energies of the water-hexane pair: the
+// two constants below make both liquids of the model have the published compositions at 25 C
+// (hexane mole fraction 1.986e-6 in the water liquid, water mole fraction 4.49e-4 in the hexane
+// liquid: the equal activities of both species in both liquids, water with r = q = 1, give
+// 7090.4027 and 19790.628 J/mol; the six digits that the model file keeps move the two
+// fractions by 5e-6 of themselves). Its hexane liquid then has the activity 1.986e-6 on the aqueous scale, and with
+// KC6H14VAP the vapour pressure 0.1992 atm at 25 C (published 0.1994). Without them the
+// short-range term was the combinatorial part alone: hexane mixed with water almost ideally
+// (ln gamma 1.75 in pure hexane instead of -13.1), the liquids never split, and pure liquid
+// hexane had a vapour pressure of 5.8e5 atm, so every feed at 1 atm put all its hexane into the
+// vapour. The energies are held at every temperature: the model's vapour pressure of hexane is
+// 0.073 atm at 0 C and 0.47 atm at 50 C (published 0.060 and 0.533), its normal boiling point
+// near 76 C (published 68.7 C), as the constant KC6H14VAP allows.
 #include <cstdio>
 
 #include "tools/example_models.hpp"
@@ -69,6 +84,10 @@ ChemModel hexane_water(const PublishedData& d, const std::string& name, Activity
   }
   if (activity == ActivityOption::MixedSolvent) {
     m.uniquac = {{"C6H14AQ", 4.4998, 3.856}};
+    m.uniquac_pairs = {{"H2O", "C6H14AQ", 7090.40, 19790.6}};
+    m.second_liquid.notes.push_back(
+        "WATER-HEXANE SHORT-RANGE ENERGIES FITTED TO BOTH PUBLISHED SOLUBILITIES AT 25 C; HEXANE VAPOUR");
+    m.second_liquid.notes.push_back("PRESSURE OF THE MODEL AT 25 C 0.1992 ATM.");
     m.second_liquid.solubility = {{"C6H14AQ", kHexaneInWater, kWaterInHexane}};
   }
   return m;

@@ -263,6 +263,18 @@ struct Builder : SystemBuilder {
         fail(m, "UNIQUAC parameters for " + u.species + ", which is no solute of the model");
       if (!(u.r > 0.0) || !(u.q > 0.0)) fail(m, "UNIQUAC parameters of " + u.species + " must be positive");
     }
+    for (const UniquacPair& u : m.uniquac_pairs) {
+      if (m.activity != ActivityOption::MixedSolvent) fail(m, "UNIQUAC pair energies without the mixed-solvent option");
+      for (const std::string& name : {u.first, u.second}) {
+        std::size_t n = 0;
+        while (n < m.species.size() && m.species[n].name != name) ++n;
+        if (n == m.species.size() || !(n == 0 || cls[n].aqueous || cls[n].ion))
+          fail(m, "UNIQUAC pair energies for " + name + ", which is neither water nor a solute of the model");
+      }
+      if (u.first == u.second) fail(m, "UNIQUAC pair energies of " + u.first + " with itself");
+      if (!std::isfinite(u.first_second) || !std::isfinite(u.second_first))
+        fail(m, "UNIQUAC pair energies of " + u.first + " and " + u.second + " must be finite");
+    }
     check_pitzer();
     check_solids();
     check_kinetics(m, cls);
@@ -782,8 +794,10 @@ static std::vector<double> trial_precipitate_coefficients(const ChemModel& m, co
 // UNIQUAC r and q; water has its own rows of density (mol/L, A / B^(1 + (1 - T/C)^D): the
 // DIPPR-105 coefficients of Perry's Chemical Engineers' Handbook, 7th ed., Table 2-30) and of
 // dielectric constant (a + b/T + c/T^2: the least-squares fit, 0 to 100 C, to Malmberg and
-// Maryott, J. Res. Natl. Bur. Stand. 56, 1 (1956), within 0.005 %). There are no pair
-// coefficients and no second liquid.
+// Maryott, J. Res. Natl. Bur. Stand. 56, 1 (1956), within 0.005 %). The short-range pair
+// energies of the description become the unsymmetric pair records (control item 57, records of
+// 12 values: the two mixed-solvent species numbers, then the constant energies of (i, j) and
+// (j, i), the temperature and composition terms 0); there are no middle-range coefficients.
 void add_mixed_solvent(const ChemModel& m, const std::vector<SpeciesClass>& cls, ModelSpec& s) {
   s.framework = 1;
   MixedSolventSection& x = s.mixed_solvent;
@@ -811,6 +825,17 @@ void add_mixed_solvent(const ChemModel& m, const std::vector<SpeciesClass>& cls,
   const double dielectric[3] = {-59.1304, 50335.6, -2790730.0};
   std::copy(density, density + 4, x.msev4.begin());
   std::copy(dielectric, dielectric + 3, x.mser4.begin());
+  x.uq_width = 12;
+  for (const UniquacPair& u : m.uniquac_pairs) {
+    std::vector<double> record(12, 0.0);
+    for (std::size_t i = 0; i < m.species.size(); ++i) {
+      if (m.species[i].name == u.first) record[0] = x.imseb[i];
+      if (m.species[i].name == u.second) record[1] = x.imseb[i];
+    }
+    record[2] = u.first_second;
+    record[3] = u.second_first;
+    x.uq_records.insert(x.uq_records.end(), record.begin(), record.end());
+  }
 }
 
 void append_term_column(ModelSpec& s, std::vector<int> code, std::vector<int> num, std::vector<double> cof) {
@@ -1114,6 +1139,16 @@ std::string listing(const ChemModel& m, const GeneratedSystem& g) {
     }
   }
   line("");
+  if (!m.uniquac_pairs.empty()) {
+    line("   SHORT-RANGE PAIR ENERGIES OF THE MIXED-SOLVENT MODEL (J/MOL; TAU = EXP(-E/(R T)))");
+    for (const UniquacPair& u : m.uniquac_pairs) {
+      char buf[160];
+      std::snprintf(buf, sizeof buf, "  %-16s%-16s E(1,2) = %.8g   E(2,1) = %.8g", u.first.c_str(), u.second.c_str(),
+                    u.first_second, u.second_first);
+      line(buf);
+    }
+    line("");
+  }
   if (const std::string block = second_liquid_listing(m, species_classes(m)); !block.empty()) {
     out += block;
     line("");

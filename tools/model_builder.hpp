@@ -149,6 +149,15 @@ struct UniquacSize {
   double r = 1.0, q = 1.0;
 };
 
+// Interaction energies (J/mol, constant in temperature) of a pair of the mixed-solvent model's
+// short-range term, tau = exp(-energy / (R T)): `first_second` at table position (first,
+// second), `second_first` at (second, first). Each species is water or a solute; a pair
+// without an entry has tau = 1.
+struct UniquacPair {
+  std::string first, second;
+  double first_second = 0.0, second_first = 0.0;
+};
+
 // A surface-complexation group (control item 44). Its species end in "CPI" and count in the
 // liquid as the solutes do: in its mole-fraction sum and, with their charges, in its
 // electroneutrality. Site n has the fixed variables "SURCSSA" + n and "SURCMW" + n (P1, P2:
@@ -201,6 +210,7 @@ struct ChemModel {
   std::vector<PitzerPair> pitzer;
   std::vector<PitzerMixing> pitzer_mixing;
   std::vector<UniquacSize> uniquac;  // mixed-solvent option only
+  std::vector<UniquacPair> uniquac_pairs;  // mixed-solvent option only
   std::vector<StandardStateEntry> standard_state;
   std::vector<SolidData> solids;
   // Critical constants of each vapour species.

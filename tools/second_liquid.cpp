@@ -137,8 +137,13 @@ void second_liquid_activities(const ChemModel& m, const std::vector<SpeciesClass
     const ChemSpecies& sp = m.species[list[j]];
     const int a = b.var(a_name(sp));
     if (mixed(m)) {
-      // The mixed-solvent model writes the second liquid's terms itself.
-      b.add(EquationType::Define, "L2 activity of " + sp.name, {variable_term(a), constant_term(0.0)}, {});
+      // ln gamma of the species in the second liquid: built-in function 24 of entry NU + the
+      // species number, the mixed-solvent model evaluated at the second liquid's composition
+      // with the first liquid's references. A constant 0 here made the hexane liquid ideal, so
+      // the liquids could share no state of equal activities.
+      const double entry = static_cast<double>(m.species.size() + list[j] + 1);
+      b.add(EquationType::Define, "L2 activity of " + sp.name, {variable_term(a), function_term(24, {Arg{1, entry}})},
+            {});
       continue;
     }
     // ln phi of the equation-of-state liquid, by the vapour-phase number of the species'

@@ -16,9 +16,10 @@
 // vapour-phase number), and equilibrium m reads
 //   ln(x gamma)aq - ln(x phi)2 - ln P - ln K_m = 0,
 // the vapour reaction's K closing the cycle liquid 1 -> vapour -> liquid 2. Under the
-// mixed-solvent option both liquids share one activity model (function 24; the second-liquid
-// activity terms are the model's, written by its own step) and equilibrium m is
-// ln(x gamma)aq - ln(x gamma)2 = 0; the model then carries the mutual-solubility table.
+// mixed-solvent option both liquids share one activity model (function 24: the second-liquid
+// activity term of species s is its entry NU + s, the model at the second liquid's composition)
+// and equilibrium m is ln(x gamma)aq - ln(x gamma)2 = 0; the model then carries the
+// mutual-solubility table.
 #pragma once
 
 #include <string>

@@ -1,7 +1,8 @@
 // The minimiser with the second liquid allowed (NOLIQ2 0) on the generated water + n-hexane
-// mixed-solvent model (examples/h2o-hexane-mse.dbs). The example carries no water + n-hexane
-// pair parameters, so the real mixed-solvent model mixes the two: the minimiser's second-liquid
-// copies of the species must end as one liquid holding the whole feed.
+// mixed-solvent model (examples/h2o-hexane-mse.dbs). Without water + n-hexane pair energies the
+// mixed-solvent model mixes the two: the minimiser's second-liquid copies of the species must
+// end as one liquid holding the whole feed; with the energies fitted to the published mutual
+// solubilities (the example's own) the liquids split there.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -94,6 +95,11 @@ TEST_F(GminSecondLiquid, TheStartSplitsTheFeedByTheMutualSolubilityTable) {
 TEST_F(GminSecondLiquid, WithoutPairParametersTheTwoLiquidCopiesEndAsOneLiquid) {
   // The model's second-liquid switch keeps the copies (NOLIQ2 stays 0).
   ASSERT_EQ(CUNTHM.MTWO, 1);
+  // The example's water + n-hexane energies taken out.
+  const int w = CENGIN.MSEIDX(1), h = CENGIN.MSEIDX(elec::LOOKUPVNAME("C6H14AQ"));
+  ASSERT_NE(CSOL126.UQPAR01(w, h), 0.0);
+  CSOL126.UQPAR01(w, h) = CSOL126.UQPAR01(h, w) = 0.0;
+  elec::AMSEGMI();
   const Run r = run();
   EXPECT_EQ(r.ierr, 0);
   EXPECT_EQ(GMINSIZ.NGNOLQ, 0);
@@ -171,7 +177,12 @@ std::array<double, 3> fit_pair(int hexane) {
 TEST_F(GminSecondLiquid, WithThePairFittedToTheMutualSolubilitiesTheLiquidsSplitThere) {
   const int hexane = elec::LOOKUPVNAME("C6H14AQ");
   ASSERT_GT(hexane, 0);
+  const int w = CENGIN.MSEIDX(1), h = CENGIN.MSEIDX(hexane);
+  const double shipped12 = CSOL126.UQPAR01(w, h), shipped21 = CSOL126.UQPAR01(h, w);
   const auto a = fit_pair(hexane);
+  // The example's own energies are this fit (to the six digits of its file).
+  EXPECT_NEAR(shipped12, a[0], 0.05);
+  EXPECT_NEAR(shipped21, a[1], 0.05);
   const Run r = run();
   const double tc = r.tc, aq = r.aq, vap = r.vap, org = r.org;
   const int ierr = r.ierr;

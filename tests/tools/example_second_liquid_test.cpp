@@ -41,6 +41,19 @@ class SecondLiquidExample : public ::testing::Test {
     EXPECT_GT(v, 0) << n;
     return v;
   }
+  // Reads examples/FILE and gives every variable its value slot, all values 0; false (with a
+  // failure recorded) when the file is not read.
+  static bool read_with_values(const std::string& file) {
+    if (!shipped::read(file)) return false;
+    auto& l = data::CSOL3L;
+    const int nv = l.N(1);
+    l.AV.reset();
+    l.AV.allocate(nv);
+    l.AV.fill(0.0);
+    for (int v = 1; v <= nv; ++v) l.KV(8, v) = v;
+    elec::LAP6();
+    return true;
+  }
 };
 
 TEST_F(SecondLiquidExample, CommittedFilesAreCurrent) {
@@ -149,15 +162,9 @@ TEST_F(SecondLiquidExample, LayoutBlocksAreTheGeneratedEquations) {
 // The equation-of-state liquid's ln phi (function 5 code 22) is that of the second liquid's
 // own composition: water and n-hexane at their published mutual solubility.
 TEST_F(SecondLiquidExample, SecondLiquidLnPhiOfItsOwnComposition) {
-  ASSERT_TRUE(shipped::read("h2o-hexane.dbs"));
+  ASSERT_TRUE(read_with_values("h2o-hexane.dbs"));
   using namespace data;
   auto& l = CSOL3L;
-  const int nv = l.N(1);
-  l.AV.reset();
-  l.AV.allocate(nv);
-  l.AV.fill(0.0);
-  for (int v = 1; v <= nv; ++v) l.KV(8, v) = v;
-  elec::LAP6();
   CENGIN.ISRKON = 1;  // as the property set-up switches the cubic equation on for critical data
   const double T = 298.15, P = 1.0, xw = kWaterInHexane / (1.0 + kWaterInHexane);
   l.AV(var("T")) = T;
@@ -175,6 +182,33 @@ TEST_F(SecondLiquidExample, SecondLiquidLnPhiOfItsOwnComposition) {
   // A liquid: n-hexane's fugacity x phi P near its vapour pressure (0.199 atm), within what the
   // cubic equation gives at 25 C.
   EXPECT_NEAR((1.0 - xw) * phi[1] * P, 0.19936, 0.2 * 0.19936);
+}
+
+// The mixed-solvent model's second-liquid activity terms are function 24 of entry NU + the species
+// number (the model at the second liquid's composition); they were the constant 0, an ideal
+// hexane liquid. At the published hexane-liquid composition (water x = 4.49e-4) the fitted
+// water-hexane energies give both species the activity of the water liquid they stand beside:
+// water ln gamma = -ln(4.49e-4) = 7.7085, n-hexane ln gamma = ln(1.986e-6) = -13.129 (referred to
+// infinite dilution in water).
+TEST_F(SecondLiquidExample, MixedSolventSecondLiquidActivityIsTheModelsAtItsComposition) {
+  const std::string l = listing(water_hexane_mse(published()), generate(water_hexane_mse(published())));
+  EXPECT_NE(l.find("L2 activity of H2O        AH2OO = F24(7.)"), std::string::npos);
+  EXPECT_NE(l.find("L2 activity of C6H14AQ    AC6H14AQO = F24(12.)"), std::string::npos);
+  ASSERT_TRUE(read_with_values("h2o-hexane-mse.dbs"));
+  using namespace data;
+  auto& v = CSOL3L;
+  CENGIN.LAGSW = -5;  // fresh values, as every try of a solve starts
+  const double xw = 4.49e-4;
+  v.AV(var("T")) = 298.15;
+  v.AV(var("PT")) = 1.0;
+  v.AV(var("XH2OO")) = xw;
+  v.AV(var("LXH2OO")) = std::log(xw);
+  v.AV(var("XC6H14AQO")) = 1.0 - xw;
+  v.AV(var("LXC6H14AQO")) = std::log(1.0 - xw);
+  v.AV(var("H2O")) = 1.0;
+  const int nu = CSOL2A.NU;
+  EXPECT_NEAR(elec::USER24(nu + 1), -std::log(xw), 2e-3);
+  EXPECT_NEAR(elec::USER24(nu + elec::LOOKUPVNAME("C6H14AQ")), std::log(1.986e-6), 2e-3);
 }
 
 TEST_F(SecondLiquidExample, GeneratorRefusesWhatTheBlockCannotServe) {

@@ -442,6 +442,12 @@ TEST(GeneratedRefusals, InconsistentDescriptions) {
       {"UNIQUAC parameters for H2OVAP, which is no solute", [](ChemModel& m) { m.uniquac.push_back({"H2OVAP", 1.2, 1.1}); }, water_nacl_mse},
       {"UNIQUAC parameters for KION, which is no solute", [](ChemModel& m) { m.uniquac.push_back({"KION", 1.2, 1.1}); }, water_nacl_mse},
       {"UNIQUAC parameters of CLION must be positive", [](ChemModel& m) { m.uniquac.push_back({"CLION", 0.0, 1.1}); }, water_nacl_mse},
+      // UNIQUAC pair energies: only under the mixed-solvent option, of water or solutes, two
+      // different species, finite.
+      {"UNIQUAC pair energies without the mixed-solvent option", [](ChemModel& m) { m.uniquac_pairs.push_back({"H2O", "NAION", 1.0, 1.0}); }, water_nacl_pitzer},
+      {"UNIQUAC pair energies for H2OVAP, which is neither water nor a solute", [](ChemModel& m) { m.uniquac_pairs.push_back({"H2O", "H2OVAP", 1.0, 1.0}); }, water_nacl_mse},
+      {"UNIQUAC pair energies of NAION with itself", [](ChemModel& m) { m.uniquac_pairs.push_back({"NAION", "NAION", 1.0, 1.0}); }, water_nacl_mse},
+      {"UNIQUAC pair energies of H2O and CLION must be finite", [](ChemModel& m) { m.uniquac_pairs.push_back({"H2O", "CLION", std::nan(""), 1.0}); }, water_nacl_mse},
   };
   for (const Case& c : cases) {
     fixture::allocate_model_storage();

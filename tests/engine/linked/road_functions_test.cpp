@@ -13,6 +13,8 @@
 //     pure water), each from starts below and above, checked against the balances.
 //   - Function 21 (volume and enthalpy given): a two-phase brine point's temperature and
 //     pressure back, from cold starts and from function 1's answer.
+//   - Functions 1 and 2 on n-hexane of the mixed-solvent water and n-hexane model: liquid above
+//     its published vapour pressure, vapour below it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -744,13 +746,79 @@ TEST_F(RoadFunctions, WaterSaturationOfAHexaneGasIsThePlainPointWithTheWaterFoun
     const Point sat = solve(27, 50.0, 0.3, {{"C6H14IN", 1.0}, {"H2OIN", start}});
     ASSERT_EQ(sat.ierr, 0);
     const double water = outflow(sat, "H2OIN");
-    // Within 1 %: function 1 keeps the vapour alone until it is some 0.8 % supersaturated, and
-    // the search stops at that edge, where the first liquid is 0.006 mol.
-    EXPECT_NEAR(water / (0.4063 / (1.0 - 0.4063)), 1.0, 0.01);
-    EXPECT_LT(sat.liquid(), 0.01);
+    // Within 3 %: function 1 keeps the vapour alone until it is some 2.7 % supersaturated (its
+    // liquid, of no amount, takes the water-hexane nonideality of the model), and the search
+    // stops at that edge, where the first liquid is 0.0185 mol. Without the model's water-hexane
+    // energies that liquid was nearly ideal: the edge lay at 0.8 %, the first liquid 0.006 mol.
+    EXPECT_NEAR(water / (0.4063 / (1.0 - 0.4063)), 1.0, 0.03);
+    EXPECT_LT(sat.liquid(), 0.025);
     const Point plain = solve(1, 50.0, 0.3, {{"C6H14IN", 1.0}, {"H2OIN", water}});
     scratch::expect_same(sat, plain, 1e-6, "function 1 with the water found");
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Water and n-hexane in the mixed-solvent model. Published at 25 C: the vapour pressure of
+// n-hexane 20.2 kPa (0.1994 atm); n-hexane in water x = 1.986e-6 (McAuliffe 1966); water in
+// n-hexane x = 4.49e-4 (Polak and Lu 1973). The model refers C6H14AQ to infinite dilution in
+// water, so its hexane liquid exists only through the water-hexane short-range energies. Before
+// the model carried them, ln gamma of n-hexane in its own liquid was +1.75 (the combinatorial
+// term alone) instead of -13.1: pure liquid n-hexane had a vapour pressure of 5.8e5 atm, so it
+// stayed a vapour at 0.3 atm and 25 C.
+
+// 1 mol of n-hexane at 25 C (function 1) is a liquid above its vapour pressure and a vapour below
+// it. The model's vapour pressure is 0.1992 atm: KC6H14VAP (1.102e-4 mol/kg over 0.19936 atm)
+// with the activity of the hexane liquid on the aqueous scale, 1.986e-6 by the fitted energies.
+TEST_F(RoadFunctions, PureHexaneOfTheMixedSolventModelIsLiquidAboveItsVapourPressure) {
+  load("h2o-hexane-mse");
+  struct Case {
+    double p;
+    bool liquid;
+  };
+  for (const Case c : {Case{0.3, true}, Case{0.21, true}, Case{0.19, false}, Case{0.1, false}}) {
+    SCOPED_TRACE(c.p);
+    const Point r = solve(1, 25.0, c.p, {{"C6H14IN", 1.0}});
+    ASSERT_EQ(r.ierr, 0);
+    if (c.liquid) {
+      EXPECT_EQ(r.vapour(), 0.0);
+      // The n-hexane of the liquid (the water-free liquid leaves its mole fractions 1e-6 short
+      // of 1, and its amount 1e-6 above the feed).
+      EXPECT_NEAR(r.liquid() * value("C6H14AQ"), 1.0, 1e-9);
+      // ln gamma of n-hexane in its own liquid, referred to infinite dilution in water:
+      // ln(1.986e-6) = -13.129.
+      EXPECT_NEAR(value("AC6H14AQ"), -13.129, 2e-3);
+    } else {
+      EXPECT_NEAR(r.vapour(), 1.0, 1e-9);
+      EXPECT_EQ(r.liquid(), 0.0);
+    }
+    EXPECT_NEAR(outflow(r, "C6H14IN"), 1.0, 1e-9);
+  }
+  // The bubble pressure at 25 C (function 2): 0.1992 atm, published 0.1994 atm.
+  const Point bubble = solve(2, 25.0, 1.0, {{"C6H14IN", 1.0}});
+  ASSERT_EQ(bubble.ierr, 0);
+  EXPECT_NEAR(bubble.y[kS + 1], 0.1994, 0.002);
+  EXPECT_NEAR(outflow(bubble, "C6H14IN"), 1.0, 1e-9);
+}
+
+// 55.508 mol of water and 1 mol of n-hexane at 25 C and 1 atm: the two vapour pressures add up to
+// 0.23 atm, so there is no vapour; the water liquid holds n-hexane at x = 1.986e-6 and the rest
+// is a hexane liquid with water at x = 4.49e-4. The model holds that state (its short-range
+// energies are fitted to it), but the engine does not reach it: the mixed-solvent second-liquid
+// check ends before it tests (the initialisation solver's success blocks the chain, although
+// that solver carries no second liquid of the mixed-solvent model), and a split loaded into the
+// solve meets a Newton matrix whose last second-liquid row is taken for the second liquid's
+// electroneutrality, which a model without ions in its second liquid leaves empty. The point
+// ends with 1.03 mol of vapour. Disabled until the engine reaches the state.
+TEST_F(RoadFunctions, DISABLED_WaterAndHexaneOfTheMixedSolventModelFormTwoLiquidsAndNoVapour) {
+  load("h2o-hexane-mse");
+  const Point r = solve(1, 25.0, 1.0, {{"H2OIN", kWater}, {"C6H14IN", 1.0}});
+  ASSERT_EQ(r.ierr, 0);
+  EXPECT_EQ(r.vapour(), 0.0);
+  EXPECT_NEAR(value("C6H14AQ"), 1.986e-6, 1e-8);
+  EXPECT_NEAR(value("XH2OO"), 4.49e-4, 1e-6);
+  EXPECT_NEAR(value("TOTO") * (1.0 - value("XH2OO")) + r.liquid() * value("C6H14AQ"), 1.0, 1e-9);
+  EXPECT_NEAR(outflow(r, "H2OIN"), kWater, 1e-9 * kWater);
+  EXPECT_NEAR(outflow(r, "C6H14IN"), 1.0, 1e-9);
 }
 
 }  // namespace engine_road_functions_test

@@ -2,8 +2,9 @@
 // its species, mixed-solvent positions, vapour species and mutual-solubility table as the model
 // file gives them, the activity model by the two-parameter Margules double fitted to the
 // published mutual solubilities at 25 C (n-hexane in water 1.986e-6, McAuliffe 1966; water in
-// n-hexane 4.49e-4, Polak and Lu 1973). The double stands in for the mixed-solvent model, whose
-// water + n-hexane parameters the model does not carry yet.
+// n-hexane 4.49e-4, Polak and Lu 1973). The double stands in for the mixed-solvent model (whose
+// water + n-hexane energies the example carries, fitted to the same solubilities), so that the
+// analysis is tested apart from that model.
 #include <gtest/gtest.h>
 
 #include <cmath>
