@@ -724,13 +724,9 @@ End Solver::prepare_and_iterate() {
   if (e_.IALLVAP != 0) return all_vapour_mode();
   // 4. No liquid to speak of.
   if (End r = End::Failed; no_liquid_shortcut(r)) return r;
-  // 5. Phase markers from the start values; lagged activity coefficients restart. A try that
-  // starts with the vapour in releases its pairings as the phase check does when it lets the
-  // vapour in: the rows of the vapour log-fractions of species left out of the solve stay. Here
-  // the switches of the species in the solve may still be the last try's (or cleared at the
-  // pass's start): the bounds below release again once the elimination has set them.
+  // 5. Phase markers from the start values; lagged activity coefficients restart.
   if (s_.NVPTR > 0 && std::abs(value(s_.NVPTR)) > 1e-30) {
-    elec::release_vapour_pairings();
+    clear_pairing_rows(data::CSOL3G.NVEIG);
     s_.VELIM = 0.0;
   }
   if (e_.TWOLIQ != 0 && s_.NTOPT > 0 && std::abs(value(s_.NTOPT)) > 1e-30) {

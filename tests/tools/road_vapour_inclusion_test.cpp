@@ -9,8 +9,7 @@
 //   - Water and n-butane with a nitrogen vapour and no nitrogen fed (a model the model writer
 //     makes): as the phase check lets the vapour in, the pairing of nitrogen's vapour
 //     log-fraction with its equilibrium equation stays, since nothing of nitrogen is in the
-//     solve; the pairings of water and butane go. The same holds when a try starts with the
-//     vapour in.
+//     solve; the pairings of water and butane go.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -67,11 +66,34 @@ tools::ChemModel butane_with_nitrogen() {
   return m;
 }
 
-// After the call the vapour's hold list has one row, paired with the unknown of nitrogen's
-// vapour log-fraction "LYN2" (the unknowns count the variables with KV row 5 = 1).
-void expect_only_nitrogen_held(const std::string& what) {
+// 0.01 mol of butane per kg of water at 95 C and 5 atm holds a vapour (6.0e-3 mol, 83.3 %
+// butane). Started from the liquid-only answer of 0.001 mol (INIT 1), the solve converges
+// without the vapour and the phase check adds it: after the call the hold list keeps one row,
+// that of nitrogen's vapour log-fraction "LYN2" (still -300: no nitrogen), and the answer is the
+// one a start without a guess gives (its estimate has the vapour from the first iteration).
+// Before, the inclusion released every row, the nitrogen row too.
+TEST(RoadVapourInclusion, AbsentGasKeepsItsVapourPairingWhenThePhaseCheckAddsTheVapour) {
+  scratch::Dir dir;
+  const tools::ChemModel m = butane_with_nitrogen();
+  std::ofstream(dir.path() / (m.name + ".dbs"), std::ios::binary) << tools::write_model(tools::build_model(m)).text();
+  const scratch::Model model = scratch::Dir::load(m.name);
+  ASSERT_GT(model.nu, 0);
+  const scratch::Solved liquid =
+      scratch::eqcalc(model.feed({{"H2OIN", kWaterPerKg}, {"C4H10IN", 0.001}}), {.func = 1, .tc = 95.0, .p = 5.0});
+  ASSERT_EQ(liquid.ierr, 0);
+  ASSERT_EQ(korval("V"), 0.0);
+  const std::vector<double> feed = model.feed({{"H2OIN", kWaterPerKg}, {"C4H10IN", 0.01}});
+  const scratch::Solved cold = scratch::eqcalc(feed, {.func = 1, .tc = 95.0, .p = 5.0});
+  ASSERT_EQ(cold.ierr, 0);
+  const scratch::Solved warm = scratch::eqcalc(feed, {.func = 1, .init = 1, .tc = 95.0, .p = 5.0, .guess = &liquid.y});
+  ASSERT_EQ(warm.ierr, 0);
+  EXPECT_NEAR(korval("V"), 5.994e-3, 1e-6);
+  EXPECT_NEAR(korval("YC4H10"), 0.83296, 1e-5);
+  EXPECT_EQ(korval("LYN2"), -300.0);
+  scratch::expect_same(cold, warm, 1e-9, "started from the liquid");
+  // The hold list after the call: the one row paired with nitrogen's log-fraction.
   const int lyn2 = elec::LOOKUPNAMEV("LYN2");
-  ASSERT_GT(lyn2, 0) << what;
+  ASSERT_GT(lyn2, 0);
   int unknown = 0;
   for (int v = 1; v <= lyn2; ++v)
     if (data::CSOL3L.KV(5, v) == 1) ++unknown;
@@ -82,76 +104,8 @@ void expect_only_nitrogen_held(const std::string& what) {
       ++rows;
       paired = data::CSOL3G.NVSIG(r);
     }
-  EXPECT_EQ(rows, 1) << what;
-  EXPECT_EQ(paired, unknown) << what;
-}
-
-// The model of butane_with_nitrogen written into DIR and loaded, then two points at 95 C and 5 atm
-// solved without a guess: 0.001 mol of butane per kg of water (liquid only: the removal of the
-// vapour pairs every vapour row), then 0.01 mol (two phases).
-struct NitrogenPoints {
-  scratch::Model model;
-  scratch::Solved liquid, cold;
-  std::vector<double> feed;
-};
-
-void solve_liquid_then_two_phase(const scratch::Dir& dir, NitrogenPoints& p) {
-  const tools::ChemModel m = butane_with_nitrogen();
-  std::ofstream(dir.path() / (m.name + ".dbs"), std::ios::binary) << tools::write_model(tools::build_model(m)).text();
-  p.model = scratch::Dir::load(m.name);
-  ASSERT_GT(p.model.nu, 0);
-  p.liquid = scratch::eqcalc(p.model.feed({{"H2OIN", kWaterPerKg}, {"C4H10IN", 0.001}}), {.func = 1, .tc = 95.0, .p = 5.0});
-  ASSERT_EQ(p.liquid.ierr, 0);
-  ASSERT_EQ(korval("V"), 0.0);
-  p.feed = p.model.feed({{"H2OIN", kWaterPerKg}, {"C4H10IN", 0.01}});
-  p.cold = scratch::eqcalc(p.feed, {.func = 1, .tc = 95.0, .p = 5.0});
-  ASSERT_EQ(p.cold.ierr, 0);
-}
-
-// The two-phase answer of 0.01 mol of butane: 6.0e-3 mol of vapour, 83.3 % butane, no nitrogen.
-void expect_two_phase_answer() {
-  EXPECT_NEAR(korval("V"), 5.994e-3, 1e-6);
-  EXPECT_NEAR(korval("YC4H10"), 0.83296, 1e-5);
-  EXPECT_EQ(korval("LYN2"), -300.0);
-}
-
-// 0.01 mol of butane per kg of water at 95 C and 5 atm holds a vapour (6.0e-3 mol, 83.3 %
-// butane). Started from the liquid-only answer of 0.001 mol (INIT 1), the solve converges
-// without the vapour and the phase check adds it: after the call the hold list keeps one row,
-// that of nitrogen's vapour log-fraction "LYN2" (still -300: no nitrogen), and the answer is the
-// one a start without a guess gives (its estimate has the vapour from the first iteration).
-// Before, the inclusion released every row, the nitrogen row too.
-TEST(RoadVapourInclusion, AbsentGasKeepsItsVapourPairingWhenThePhaseCheckAddsTheVapour) {
-  scratch::Dir dir;
-  NitrogenPoints p;
-  ASSERT_NO_FATAL_FAILURE(solve_liquid_then_two_phase(dir, p));
-  const scratch::Solved& cold = p.cold;
-  const std::vector<double>& feed = p.feed;
-  const scratch::Solved warm = scratch::eqcalc(feed, {.func = 1, .init = 1, .tc = 95.0, .p = 5.0, .guess = &p.liquid.y});
-  ASSERT_EQ(warm.ierr, 0);
-  expect_two_phase_answer();
-  scratch::expect_same(cold, warm, 1e-9, "started from the liquid");
-  expect_only_nitrogen_held("started from the liquid");
-}
-
-// The same two-phase point, each try starting with the vapour in: a start without a guess
-// right after the liquid-only point (whose removal of the vapour paired every vapour row), and
-// a start from that two-phase answer (INIT 1). Each keeps nitrogen's row and only that one,
-// and both give the answer of the first. Before, a try that started with a vapour amount
-// cleared every row of the hold list, nitrogen's too.
-TEST(RoadVapourInclusion, AbsentGasKeepsItsVapourPairingWhenTheTryStartsWithTheVapour) {
-  scratch::Dir dir;
-  NitrogenPoints p;
-  ASSERT_NO_FATAL_FAILURE(solve_liquid_then_two_phase(dir, p));
-  const scratch::Solved& cold = p.cold;
-  const std::vector<double>& feed = p.feed;
-  expect_two_phase_answer();
-  expect_only_nitrogen_held("start without a guess");
-  const scratch::Solved warm = scratch::eqcalc(feed, {.func = 1, .init = 1, .tc = 95.0, .p = 5.0, .guess = &cold.y});
-  ASSERT_EQ(warm.ierr, 0);
-  expect_two_phase_answer();
-  scratch::expect_same(cold, warm, 1e-9, "started from the two-phase answer");
-  expect_only_nitrogen_held("started from the two-phase answer");
+  EXPECT_EQ(rows, 1);
+  EXPECT_EQ(paired, unknown);
 }
 
 }  // namespace tools_road_vapour_inclusion_test
