@@ -725,7 +725,11 @@ End Solver::prepare_and_iterate() {
   if (e_.IALLVAP != 0) return all_vapour_mode();
   // 4. No liquid to speak of.
   if (End r = End::Failed; no_liquid_shortcut(r)) return r;
-  // 5. Phase markers from the start values; lagged activity coefficients restart.
+  // 5. Phase markers from the start values; lagged activity coefficients restart. A try that
+  // starts with the vapour in clears every vapour pairing row, those of species left out of the
+  // solve too: at a try's start the hold list holds what earlier calls left, and rows kept from
+  // them made the answer depend on those calls (a bubble point of pure water on the water +
+  // n-butane model failed after some call sequences and solved in a fresh process).
   if (s_.NVPTR > 0 && std::abs(value(s_.NVPTR)) > 1e-30) {
     clear_pairing_rows(data::CSOL3G.NVEIG);
     s_.VELIM = 0.0;
