@@ -802,14 +802,14 @@ TEST_F(RoadFunctions, PureHexaneOfTheMixedSolventModelIsLiquidAboveItsVapourPres
 
 // 55.508 mol of water and 1 mol of n-hexane at 25 C and 1 atm: the two vapour pressures add up to
 // 0.23 atm, so there is no vapour; the water liquid holds n-hexane at x = 1.986e-6 and the rest
-// is a hexane liquid with water at x = 4.49e-4. The model holds that state (its short-range
-// energies are fitted to it), but the engine does not reach it: the mixed-solvent second-liquid
-// check ends before it tests (the initialisation solver's success blocks the chain, although
-// that solver carries no second liquid of the mixed-solvent model), and a split loaded into the
-// solve meets a Newton matrix whose last second-liquid row is taken for the second liquid's
-// electroneutrality, which a model without ions in its second liquid leaves empty. The point
-// ends with 1.03 mol of vapour. Disabled until the engine reaches the state.
-TEST_F(RoadFunctions, DISABLED_WaterAndHexaneOfTheMixedSolventModelFormTwoLiquidsAndNoVapour) {
+// is a hexane liquid with water at x = 4.49e-4 (the model's short-range energies are fitted to
+// that state). The engine reached it only after two mends: the mixed-solvent second-liquid check
+// ended before it tested whenever the initialisation solver had succeeded, although that solver
+// carries no second liquid of the mixed-solvent model; and the split the two-liquid analysis
+// loaded met a Newton matrix whose last second-liquid row was taken for the second liquid's
+// electroneutrality, which a second liquid without ions leaves empty (singular). Before, the
+// point ended with 1.03 mol of vapour, or with IERR 3 with the first mend alone.
+TEST_F(RoadFunctions, WaterAndHexaneOfTheMixedSolventModelFormTwoLiquidsAndNoVapour) {
   load("h2o-hexane-mse");
   const Point r = solve(1, 25.0, 1.0, {{"H2OIN", kWater}, {"C6H14IN", 1.0}});
   ASSERT_EQ(r.ierr, 0);
