@@ -746,10 +746,13 @@ TEST_F(RoadFunctions, WaterSaturationOfAHexaneGasIsThePlainPointWithTheWaterFoun
     const Point sat = solve(27, 50.0, 0.3, {{"C6H14IN", 1.0}, {"H2OIN", start}});
     ASSERT_EQ(sat.ierr, 0);
     const double water = outflow(sat, "H2OIN");
-    // Within 3 %: function 1 keeps the vapour alone until it is some 2.7 % supersaturated (its
-    // liquid, of no amount, takes the water-hexane nonideality of the model), and the search
-    // stops at that edge, where the first liquid is 0.0185 mol. Without the model's water-hexane
-    // energies that liquid was nearly ideal: the edge lay at 0.8 %, the first liquid 0.006 mol.
+    // Within 3 %: function 1 keeps the vapour alone until it is some 2.7 % supersaturated, and
+    // the search stops at that edge, where the first liquid is 0.0185 mol. The initial estimate
+    // decides it: it holds water and n-hexane as one liquid (the mixed-solvent second liquid is
+    // not among its unknowns), whose mixed nonideality stalls its Newton steps (residual 0.22
+    // throughout) while the vapour grows, until it declares all vapour; it first leaves a liquid
+    // at about 0.703 mol of water, where the model's own saturation is 0.6844 mol. Without the
+    // model's water-hexane energies that liquid was nearly ideal: the edge lay at 0.8 %.
     EXPECT_NEAR(water / (0.4063 / (1.0 - 0.4063)), 1.0, 0.03);
     EXPECT_LT(sat.liquid(), 0.025);
     const Point plain = solve(1, 50.0, 0.3, {{"C6H14IN", 1.0}, {"H2OIN", water}});
