@@ -97,9 +97,10 @@ void second_liquid_blocks() {
   };
   // Without the aqueous liquid, water stands in the first balance only through the second liquid.
   if (data::CENGIN.NOAQ != 0 && el2.allocated() && el2.size() >= 1 && el2(1) == 0) eliminate(a.NK + 2);
-  // The mixed-solvent model's last second-liquid block (its electroneutrality) names no species.
+  // The mixed-solvent model's last second-liquid block, when it is the second liquid's
+  // electroneutrality, names no species; a second liquid without ions has no such block.
   int nt = data::CSETUP.NTWOL;
-  if (data::CSOL127.MSESW == 1 && modelfile::control_item(123) == 0) --nt;
+  if (data::CSOL127.MSESW == 1 && modelfile::control_item(123) == 0) nt = elec::second_liquid_equilibria();
   const int first = a.NK + data::CENGIN.NQBAL + data::CENGIN.NRGDEP + 8;
   const auto& q = data::CSOL5H.NEQSPE;
   for (int m = 1; m <= nt; ++m) {

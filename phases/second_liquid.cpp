@@ -176,19 +176,24 @@ void ORGCK(int IAPPLY, int& IFOUND) {
   const int np = data::CSOL2A.NP;
   const bool mse = data::CSOL127.MSEFRAME == 1;
   if (!(value(s.NTOPT) <= 0.0 || value(s.NLIQPT) <= 0.0) || e.NOOR >= 1 || !(np > 0 || mse)) return;
-  if (e.IOINIT >= 1) {
-    if (!mse) ORGCK2(IAPPLY, IFOUND);
-    return;
-  }
   if (!mse) {
     ORGCK2(IAPPLY, IFOUND);
     return;
   }
-  // The mixed-solvent chain: the full initialisation first, the other tests when it fails.
+  // Whether the initialisation solver carries the mixed-solvent second liquid at all. Its
+  // answer on the second liquid (its own run before this solve, or the full initialisation
+  // test below) stands only then: a run that holds the liquids as one cannot find a second
+  // liquid, so its success says nothing about one. Without this the chain ended after every
+  // successful initialisation, and a water and n-hexane feed stayed one liquid (and a vapour)
+  // where the model splits it into two liquids.
+  const bool init_splits = e.IORGSW >= 1;
+  if (e.IOINIT >= 1 && init_splits) return;
+  // The mixed-solvent chain: the full initialisation first, the other tests when it fails (or
+  // when it could not have found the second liquid).
   if (e.NSOLUB < 1) return;
   int ierr = 0;
   ORGCK6(IAPPLY, IFOUND, ierr);
-  if (stopped() || ierr < 1) return;
+  if (stopped() || (ierr < 1 && (init_splits || IFOUND > 0))) return;
   const auto& nfree = data::CSOL3H.NFREE;
   if (s.NVPTR > 0 && vars::of(data::CSOL3H.NFIX, s.NVPTR) > 0 &&
       (vars::of(nfree, s.NTPTR) >= 1 || vars::of(nfree, s.NPTPTR) >= 1) && value(s.NVPTR) > 0.0)

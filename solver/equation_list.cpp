@@ -379,7 +379,8 @@ void ALGLIS(int IPRINT) {
   // 6. Pairings in force, reactions beyond the active ones, second-liquid equations without a
   // species.
   const int two_first = nk + nq + en.NRGDEP + 9;
-  const bool mixed_exempt = data::CSOL127.MSEFRAME == 1 && control_item(123) == 0;
+  // The mixed-solvent model's electroneutrality slot of the second liquid names no species.
+  const bool mixed_exempt = second_liquid_equilibria() < nt;
   for (int w = 1; w <= ntot; ++w) {
     const int alg = solver::slot_alg(w);
     if (alg < 1 || alg > nslot) continue;

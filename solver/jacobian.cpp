@@ -388,7 +388,8 @@ void special_rows() {
     }
     const int first = nk + nq + nr + 8;
     if (data::CSOL127.MSEFRAME == 1 && control_item(123) == 0) {
-      for (int j = 1; j <= nt - 1; ++j) {
+      const int ndist = second_liquid_equilibria();
+      for (int j = 1; j <= ndist; ++j) {
         const int r = slot_row(first + j);
         if (r <= 0) continue;
         for (int t = 1; t <= 4; ++t) {
@@ -399,7 +400,7 @@ void special_rows() {
           if (v > 0) jac_set(r, free_column(v), -term.coef);
         }
       }
-      if (int r = slot_row(first + nt); r > 0 && nt > 0) {
+      if (int r = slot_row(first + nt); r > 0 && nt > ndist) {
         for (int i = 1; i <= a.NU; ++i) {
           if (table_at(data::CSOL2E.IION, i) <= 0) continue;
           const int x = table_at(data::CSOL5D.NV2LOC, i);

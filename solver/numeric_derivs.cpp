@@ -348,7 +348,7 @@ void species_entries(const Saved& w, int s, int c, bool first_column) {
     }
   if (data::CENGIN.NXLIQ >= 1) {
     if (mixed_type1()) {
-      for (int k = 1; k <= nt - 1; ++k) {
+      for (int k = 1; k <= second_liquid_equilibria(); ++k) {
         const int r = slot_row(two_slot(k));
         if (r == 0 || c <= 0) continue;
         for (int t = 1; t <= 4; ++t) {
@@ -397,7 +397,7 @@ namespace solver {
 // columns 2 and 4) or the pressure (3 and 5): from the first term position t0 (after the position
 // marker without an aqueous phase), a neutral species takes two terms, an ion four.
 void second_liquid_state_entries(int cx, int aq, int org) {
-  const int last = mixed_type1() ? data::CSETUP.NTWOL - 1 : data::CSETUP.NTWOL;
+  const int last = second_liquid_equilibria();
   for (int kk = 1; kk <= last; ++kk) {
     const int alg = solver::slot_alg(two_slot(kk));
     const int r = solver::alg_row(alg);
@@ -648,7 +648,7 @@ void SPNUMR(int INUMER) {
         const int v = table_at(data::CSOL5D.NBLOC, p);
         if (table_at(data::CSOL5N.IELIM2, p) == 0 || status(v) == 2) continue;
         const int c = column(v);
-        for (int kk = 1; kk <= st.NTWOL - 1; ++kk) {
+        for (int kk = 1; kk <= second_liquid_equilibria(); ++kk) {
           const int r = slot_row(two_slot(kk));
           if (r == 0 || c <= 0) continue;
           for (int t = 1; t <= 4; ++t) {

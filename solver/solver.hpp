@@ -198,6 +198,12 @@ void LLEQNS();
 // Relative material-balance error (out - in) / (out + in) of the current state; 0 when both
 // are 0.
 void CKMASS(double& ERR);
+// The number of the model's second-liquid slots (NTWOL of them) that are distribution
+// equilibria; the rest, at most one, is the second liquid's electroneutrality. A mixed-solvent
+// model whose two-liquid rows are written as reactions (second switch 0) and whose second
+// liquid holds ions keeps that electroneutrality in its last slot; a second liquid without ions
+// has none, and every slot is an equilibrium.
+int second_liquid_equilibria();
 
 // Forms the Jacobian of the reduced system at the current point into the Newton matrix;
 // INUMER 0 recomputes the numerical entries. N: the order of the Newton system.

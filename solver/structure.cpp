@@ -334,4 +334,17 @@ void CKMASS(double& ERR) {
   ERR = out + in == 0.0 ? 0.0 : (out - in) / (out + in);
 }
 
+int second_liquid_equilibria() {
+  const int nt = data::CSETUP.NTWOL;
+  if (nt <= 0 || data::CSOL127.MSEFRAME != 1 || modelfile::control_item(123) != 0) return std::max(nt, 0);
+  // The electroneutrality of the second liquid sums the charges of its ions: a second liquid
+  // without ions (water and neutral solutes alone, the only second liquid the model writer
+  // makes) has none to sum. Taking its last distribution equilibrium for that sum left the row
+  // without a single entry and the Newton matrix singular as soon as the liquid was loaded.
+  const auto& ion = data::CSOL2E.IION;
+  for (int i = 1; i <= data::CSOL2A.NU; ++i)
+    if (int_at(ion, i) > 0 && int_at(data::CSOL5D.NV2LOC, i) > 0) return nt - 1;
+  return nt;
+}
+
 }  // namespace elec

@@ -106,23 +106,33 @@ TEST_F(SecondLiquidBlocks, FirstBalanceLeavesOnlyWithoutAqueousLiquidAndSecondLi
   CENGIN.NOAQ = 0;
 }
 
-// The mixed-solvent model's last distribution block is its second liquid's electroneutrality:
-// with the model's second switch (item 123) at 0 the step never takes it out, even when its row
-// of the equation-species table names a species that is out; the other model takes it out.
+// The mixed-solvent model whose second liquid holds ions keeps that liquid's electroneutrality
+// in its last distribution block: with the model's second switch (item 123) at 0 the step never
+// takes it out, even when its row of the equation-species table names a species that is out; the
+// other model takes it out. A second liquid without ions has no electroneutrality block: its
+// last block is a distribution equilibrium and leaves with its species in either model.
 TEST_F(SecondLiquidBlocks, MixedSolventElectroneutralityBlockStaysThroughAWrittenSpeciesRow) {
   const int nt = CSETUP.NTWOL;
   const int last_row = CSOL2A.NK + 1 + nt;
   const int s = species_of(1).front();
+  int ion = 0;
+  for (int i = 1; i <= CSOL2A.NU && ion == 0; ++i)
+    if (CSOL2E.IION(i) > 0) ion = i;
+  ASSERT_GT(ion, 0);
   for (int k = 1; k <= 10; ++k) CSOL5H.NEQSPE(last_row, k) = 0;
   CSOL5H.NEQSPE(last_row, 1) = s;
-  for (const int msesw : {0, 1}) {
-    CSOL127.MSESW = msesw;
-    for (int i = 1; i <= CSOL2A.NU; ++i) CSOL5N.IELIM2(i) = 1;
-    CSPEV.A1.fill(0);
-    CSOL5N.IELIM2(s) = 0;
-    engine::second_liquid_blocks();
-    EXPECT_EQ(out(block_position(nt)), msesw == 0) << "MSESW " << msesw;
-    EXPECT_TRUE(out(block_position(1))) << "MSESW " << msesw;
+  for (const bool ions : {true, false}) {
+    // The ion's second-liquid fraction: any variable of the model stands for it here.
+    CSOL5D.NV2LOC(ion) = ions ? CSOL5D.NV2LOC(1) : 0;
+    for (const int msesw : {0, 1}) {
+      CSOL127.MSESW = msesw;
+      for (int i = 1; i <= CSOL2A.NU; ++i) CSOL5N.IELIM2(i) = 1;
+      CSPEV.A1.fill(0);
+      CSOL5N.IELIM2(s) = 0;
+      engine::second_liquid_blocks();
+      EXPECT_EQ(out(block_position(nt)), msesw == 0 || !ions) << "MSESW " << msesw << ", ions " << ions;
+      EXPECT_TRUE(out(block_position(1))) << "MSESW " << msesw << ", ions " << ions;
+    }
   }
 }
 

@@ -746,10 +746,13 @@ TEST_F(RoadFunctions, WaterSaturationOfAHexaneGasIsThePlainPointWithTheWaterFoun
     const Point sat = solve(27, 50.0, 0.3, {{"C6H14IN", 1.0}, {"H2OIN", start}});
     ASSERT_EQ(sat.ierr, 0);
     const double water = outflow(sat, "H2OIN");
-    // Within 3 %: function 1 keeps the vapour alone until it is some 2.7 % supersaturated (its
-    // liquid, of no amount, takes the water-hexane nonideality of the model), and the search
-    // stops at that edge, where the first liquid is 0.0185 mol. Without the model's water-hexane
-    // energies that liquid was nearly ideal: the edge lay at 0.8 %, the first liquid 0.006 mol.
+    // Within 3 %: function 1 keeps the vapour alone until it is some 2.7 % supersaturated, and
+    // the search stops at that edge, where the first liquid is 0.0185 mol. The initial estimate
+    // decides it: it holds water and n-hexane as one liquid (the mixed-solvent second liquid is
+    // not among its unknowns), whose mixed nonideality stalls its Newton steps (residual 0.22
+    // throughout) while the vapour grows, until it declares all vapour; it first leaves a liquid
+    // at about 0.703 mol of water, where the model's own saturation is 0.6844 mol. Without the
+    // model's water-hexane energies that liquid was nearly ideal: the edge lay at 0.8 %.
     EXPECT_NEAR(water / (0.4063 / (1.0 - 0.4063)), 1.0, 0.03);
     EXPECT_LT(sat.liquid(), 0.025);
     const Point plain = solve(1, 50.0, 0.3, {{"C6H14IN", 1.0}, {"H2OIN", water}});
@@ -802,14 +805,14 @@ TEST_F(RoadFunctions, PureHexaneOfTheMixedSolventModelIsLiquidAboveItsVapourPres
 
 // 55.508 mol of water and 1 mol of n-hexane at 25 C and 1 atm: the two vapour pressures add up to
 // 0.23 atm, so there is no vapour; the water liquid holds n-hexane at x = 1.986e-6 and the rest
-// is a hexane liquid with water at x = 4.49e-4. The model holds that state (its short-range
-// energies are fitted to it), but the engine does not reach it: the mixed-solvent second-liquid
-// check ends before it tests (the initialisation solver's success blocks the chain, although
-// that solver carries no second liquid of the mixed-solvent model), and a split loaded into the
-// solve meets a Newton matrix whose last second-liquid row is taken for the second liquid's
-// electroneutrality, which a model without ions in its second liquid leaves empty. The point
-// ends with 1.03 mol of vapour. Disabled until the engine reaches the state.
-TEST_F(RoadFunctions, DISABLED_WaterAndHexaneOfTheMixedSolventModelFormTwoLiquidsAndNoVapour) {
+// is a hexane liquid with water at x = 4.49e-4 (the model's short-range energies are fitted to
+// that state). The engine reached it only after two mends: the mixed-solvent second-liquid check
+// ended before it tested whenever the initialisation solver had succeeded, although that solver
+// carries no second liquid of the mixed-solvent model; and the split the two-liquid analysis
+// loaded met a Newton matrix whose last second-liquid row was taken for the second liquid's
+// electroneutrality, which a second liquid without ions leaves empty (singular). Before, the
+// point ended with 1.03 mol of vapour, or with IERR 3 with the first mend alone.
+TEST_F(RoadFunctions, WaterAndHexaneOfTheMixedSolventModelFormTwoLiquidsAndNoVapour) {
   load("h2o-hexane-mse");
   const Point r = solve(1, 25.0, 1.0, {{"H2OIN", kWater}, {"C6H14IN", 1.0}});
   ASSERT_EQ(r.ierr, 0);
