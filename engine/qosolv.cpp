@@ -544,6 +544,7 @@ class Solver {
   void reports();
   End all_vapour_mode();
   bool no_liquid_shortcut(End& r);
+  bool dry_start_with_solids();
   bool condensation_test();
   End vapour_only();
   End requested_vapour_only();
@@ -851,10 +852,39 @@ End Solver::all_vapour_mode() {
   return finish(2);
 }
 
+// A start of the aqueous model (more than one aqueous species) that the estimate left without
+// liquid, beside a vapour and a solid holding the rest of the inflows (steam over halite, say),
+// and in which the aqueous-phase check finds that no liquid can form. Such a start has no
+// Newton step: the liquid's mole fractions multiply an amount of 1e-60, their columns vanish
+// and the matrix is singular at the first iteration, before the step could bound the liquid
+// amount and hand the point to the aqueous-phase check; every try then fails, while a warm
+// start that keeps a trace of liquid converges to the same vapour and solid. The no-liquid
+// shortcut, which otherwise serves only a single aqueous species or the mixed-solvent model,
+// takes this start as it is: its balance check still sends a start that does not hold the
+// inflows to the Newton iterations.
+bool Solver::dry_start_with_solids() {
+  if (s_.NVPTR <= 0 || !(value(s_.NVPTR) > 0.0) || e_.NOVA != 0) return false;
+  const auto& cls = data::CSOL2E;
+  bool solid = false;
+  for (int s = 1; s <= data::CSOL2A.NU && !solid; ++s)
+    if (cls.IPPT(s) + cls.IDOT(s) > 0) solid = value(elec::vars::of(data::CSOL5D.NVLOC, s)) > 0.0;
+  if (!solid) return false;
+  // The check builds its trial phase in the values and its fill of the vapour leaves its own
+  // status: the start and the try's status go back as they were.
+  auto& av = data::CSOL3L.AV;
+  const std::vector<double> start(av.data(), av.data() + av.size());
+  const int nerr = e_.NERR;
+  int present = 1, aux = 0;
+  elec::AQPCHK(present, aux);
+  std::copy(start.begin(), start.end(), av.data());
+  e_.NERR = nerr;
+  return present <= 0;
+}
+
 // The no-liquid shortcut; true when it decided the point (R holds how it ends).
 bool Solver::no_liquid_shortcut(End& r) {
   const int msesw = data::CSOL127.MSESW;
-  if (!((msesw == 0 && e_.ISNGAQ == 1) || msesw == 1)) return false;
+  if (!(msesw == 0 || msesw == 1)) return false;
   if (s_.NVPTR <= 0 || s_.NLIQPT <= 0 || data::CSOL3L.KV(5, s_.NLIQPT) != 1) return false;
   if (!(data::CSOL3L.KV(5, s_.NVPTR) == 1 || msesw == 1)) return false;
   // 1. Total inflow and liquid.
@@ -864,6 +894,7 @@ bool Solver::no_liquid_shortcut(End& r) {
   const bool toto = e_.TWOLIQ != 0 && s_.NTOPT > 0;
   const double liquid = value(s_.NLIQPT) + (toto ? value(s_.NTOPT) : 0.0);
   if (!(total > 0.0) || liquid / total > 1e-8) return false;
+  if (msesw == 0 && e_.ISNGAQ != 1 && !dry_start_with_solids()) return false;
   // 2. The liquid goes; a vapour of nothing goes too.
   elec::vars::set(s_.NLIQPT, 0.0);
   if (toto) elec::vars::set(s_.NTOPT, 0.0);

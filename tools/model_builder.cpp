@@ -518,10 +518,13 @@ struct Builder : SystemBuilder {
     if (vap) add(EquationType::Define, "vapour volume", {variable(var("VOLVAP")), function(20, {aconst(36)})});
     add(EquationType::Define, "liquid enthalpy", {variable(var("ENTHAL")), function(5, {t, aconst(6), aconst(0)})});
     if (vap) add(EquationType::Define, "vapour enthalpy", {variable(var("ENTHAV")), function(5, {t, aconst(7), aconst(0)})});
+    second_liquid_properties(m, cls, *this);
+    const bool liquid2 = !second_liquid_species(m, cls).empty();
     // 3. The algebraic equations in the order of their ALG numbers.
     {
       std::vector<Term> e = {variable(var("ENTHALPY")), variable(var("ENTHAL"))};
       if (vap) e.push_back(variable(var("ENTHAV")));
+      if (liquid2) e.push_back(variable(var("ENTHAL2")));
       add(EquationType::Algebraic, "enthalpy", e);
     }
     {
@@ -573,6 +576,7 @@ struct Builder : SystemBuilder {
     {
       std::vector<Term> e = {variable(var("VOL")), variable(var("VOLLIQ"))};
       if (vap) e.push_back(variable(var("VOLVAP")));
+      if (liquid2) e.push_back(variable(var("VOLLIQ2")));
       add(EquationType::Algebraic, "volume", e);
     }
     if (vap) {

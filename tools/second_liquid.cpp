@@ -85,6 +85,21 @@ void second_liquid_variables(const ChemModel& m, const std::vector<SpeciesClass>
     b.add_variable("L" + x_name(m.species[s]), 1);
   }
   for (std::size_t s : list) b.add_variable(a_name(m.species[s]), 2);
+  // The second liquid's density, volume and enthalpy: the point's "VOL" and "ENTHALPY" are
+  // sums over every phase, the second liquid included.
+  for (const char* n : {"DENLIQ2", "VOLLIQ2", "ENTHAL2"}) b.add_variable(n, 2);
+}
+
+void second_liquid_properties(const ChemModel& m, const std::vector<SpeciesClass>& cls, SystemBuilder& b) {
+  if (second_liquid_species(m, cls).empty()) return;
+  const Arg t{2, static_cast<double>(b.var("T"))};
+  // Function 5 code 35: the molar density of the second liquid at its composition; function 20
+  // code 38: "TOTO" over it; function 5 code 34: the enthalpy of the amount "TOTO".
+  b.add(EquationType::Define, "L2 density", {variable_term(b.var("DENLIQ2")), function_term(5, {t, Arg{1, 35.0}, Arg{1, 0.0}})},
+        {});
+  b.add(EquationType::Define, "L2 volume", {variable_term(b.var("VOLLIQ2")), function_term(20, {Arg{1, 38.0}})}, {});
+  b.add(EquationType::Define, "L2 enthalpy", {variable_term(b.var("ENTHAL2")), function_term(5, {t, Arg{1, 34.0}, Arg{1, 0.0}})},
+        {});
 }
 
 void second_liquid_values(const ChemModel& m, const std::vector<SpeciesClass>& cls, SystemBuilder& b) {

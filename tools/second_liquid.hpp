@@ -65,8 +65,10 @@ std::vector<std::size_t> second_liquid_species(const ChemModel& m, const std::ve
 // the equation-of-state vapour as well (control item 18).
 bool equation_of_state_liquid(const ChemModel& m, const std::vector<SpeciesClass>& cls);
 
-// The block's variables ("TOTO", then per species X, LX, A).
+// The block's variables ("TOTO", then per species X, LX, A; then "DENLIQ2", "VOLLIQ2", "ENTHAL2").
 void second_liquid_variables(const ChemModel& m, const std::vector<SpeciesClass>& cls, SystemBuilder& b);
+// The defines of "DENLIQ2", "VOLLIQ2" and "ENTHAL2" (among the expensive defines).
+void second_liquid_properties(const ChemModel& m, const std::vector<SpeciesClass>& cls, SystemBuilder& b);
 // X = EXP(LX) per species.
 void second_liquid_values(const ChemModel& m, const std::vector<SpeciesClass>& cls, SystemBuilder& b);
 // The T equilibria (after the reactions).

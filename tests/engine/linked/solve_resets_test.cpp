@@ -1,9 +1,10 @@
 // What one solve leaves to the next: nothing of its step control. Points of the shipped halite
 // model solved by EQCALC after EQINIT, nothing set by hand:
 //   - The same point gives the same answer whether it follows a quiet point or one whose
-//     Newton iterations took a step above 1e8 on a species amount (halite in 1 kg of water
-//     above the boiling point at 1 atm, which does not converge); the large-step marker of that
-//     point must not cap the steps of the next one or add its solid regularisation entries.
+//     Newton iterations took a step above 1e8 on a species amount (7 mol of NaCl in 1 kg of
+//     water at 110 C and 1 atm, where the saturated brine boils off and leaves steam over
+//     halite); the large-step marker of that point must not cap the steps of the next one or
+//     add its solid regularisation entries.
 //   - The repeat limits of the bounding start from their defaults in every solve: after a
 //     solve in which an unknown fell below -140 (the same-unknown limit rises to 50), a solve
 //     without such an unknown ends with the default limits 30, 15 and 20.
@@ -62,9 +63,10 @@ TEST_F(SolveResets, APointAfterAnExtremeStepGivesTheAnswerItGivesAfterAQuietPoin
     ASSERT_EQ(solve(1, 25.0, 0.5).ierr, 0);  // a quiet predecessor
     const scratch::Solved quiet = solve(p.func, p.tc, p.salt);
     ASSERT_EQ(quiet.ierr, 0);
-    // 8 mol NaCl at 150 C and 1 atm: the water boils off, and the iterations take steps above
-    // 1e8 on a species amount before the point fails.
-    EXPECT_NE(solve(1, 150.0, 8.0).ierr, 0);
+    // 7 mol NaCl at 110 C and 1 atm: the water boils off, and the iterations take steps above
+    // 1e8 on a species amount (the large-step marker is up after the call).
+    EXPECT_EQ(solve(1, 110.0, 7.0).ierr, 0);
+    EXPECT_EQ(CENGIN.LRGSTP, 1);
     scratch::expect_same(quiet, solve(p.func, p.tc, p.salt), 1e-12, "after the extreme step");
   }
 }
