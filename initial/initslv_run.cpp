@@ -349,6 +349,15 @@ class Solver {
       if (VALI(i) > 1e-8) return i <= a.NP;
     return false;
   }
+  // The outer update of the estimate is the enthalpy update: no phase amount is given, the
+  // temperature is computed and the enthalpy is the target.
+  bool enthalpy_sets_temperature() const {
+    return !spec_phase_amount() && computed_var(data::CSETUP.IVT) &&
+           (data::CTRA2A.IFLASH == 6 || fixed_var(data::CSETUP.NENPTR));
+  }
+  // The vapour check has made the state all vapour (a single boiling inflow above its boiling
+  // point, see vapour_check): the next pass sets the problem up and finishes.
+  bool vapour_state = false;
   int nvup = 0;
   double dpure = 0.0, dpure_prev = 0.0;
   void end_block(bool full);
@@ -441,6 +450,7 @@ Next Solver::restart() {
   solids = 0.0;
   nexcl = nschk = schk_taken_back = 0;
   pass_lns_set = false;
+  vapour_state = false;
 
   double sum = 0.0;
   ninflow = 0;
@@ -562,6 +572,13 @@ Next Solver::activity_pass() {
     IERR = st;
     end_block(false);
     return Next::Stop;
+  }
+  // An all-vapour state of one component: the vapour's composition is the feed's, and the
+  // liquid has nothing left to iterate.
+  if (vapour_state) {
+    vapour_state = false;
+    resid = 0.0;
+    return finish();
   }
   create_work();
   stepm = 1.0;
@@ -1046,7 +1063,19 @@ Next Solver::vapour_check(bool& added) {
     bool add;
     if (first) add = S >= (g.IKEYMBG >= 1 ? 90.0 : 50.0);
     else add = S > 1.0 || g.VPFIX > 0.0 || g.AQFIX > 0.0;
-    if (!add) return Next::Newton;
+    // The vapour estimate turned the species vector into the mole fractions of the unknowns
+    // (INITRES writes the amounts before every evaluation), while the next activity pass's
+    // set-up takes that vector as the log mole fractions it starts from. Left so, a check that
+    // adds no vapour started the next pass from x in place of ln x: water at a mole fraction
+    // of e, each ion at ln x of about 0; the pass then ran into its 120-iteration limit with the
+    // water fraction falling 0.05 a step, and the passes after it hundreds more, before the
+    // estimate got back (function 12 on pure water from 50 C to a liquid at 60 C, 1 atm, on
+    // h2o-nacl-pitzer: about 900 Newton iterations of the estimate, 120 now). The vector is put
+    // back to the unknowns, as after every other step that leads to a new pass.
+    if (!add) {
+      copy_back();
+      return Next::Newton;
+    }
     double newv = 1e-5 * g.AMLIQ;
     std::vector<double> y(static_cast<std::size_t>(a.NU) + 1, 0.0);
     for (int j = 2; j <= a.NP + 1; ++j) y[static_cast<std::size_t>(j)] = w.XVAPIN(j);
@@ -1110,6 +1139,20 @@ Next Solver::vapour_check(bool& added) {
     } else if (g.AQFIX > 0.0) {
       g.AMLIQ = g.AQFIX;
       g.ALNFIX = 0.0;
+    } else if (g.IPURE < 1 && single_boiling_inflow() && enthalpy_sets_temperature()) {
+      // A feed of one boiling inflow at fixed temperature and pressure has no two-phase state:
+      // its vapour forms where S exceeds 1, and then the whole feed is vapour. Adding a trace of
+      // vapour (1e-5 of the liquid) and iterating at this temperature ran the passes into their
+      // 120-iteration limits while the liquid shrank, 140 to 1,200 Newton iterations before the
+      // liquid was gone (pure water from 100 and 110 C on h2o-nacl-pitzer at 1 atm); the state
+      // they end with is the all-vapour one set here, and it is what the enthalpy update reads
+      // (the vapour's enthalpy at this temperature). The liquid keeps the least amount the
+      // iteration leaves it, so that the set-up of the next pass keeps its unknowns, and that
+      // pass only sets the problem up.
+      g.AMVAP = 0.0;
+      for (int i = 1; i <= a.NI; ++i) g.AMVAP += XIN(i);
+      g.AMLIQ = 1e-100;
+      vapour_state = true;
     } else {
       g.AMVAP = newv;
       if (ninflow == 2 && data::CTRA2A.IFLASH < 1) {
@@ -1377,8 +1420,7 @@ Next Solver::outer_updates() {
     if (computed_var(data::CSETUP.IVPT)) nx = pressure_update();
     else if (computed_var(data::CSETUP.IVT)) nx = g.IPURE >= 1 ? pure_temperature_update() : temperature_update();
     else nx = ph_update();
-  } else if (computed_var(data::CSETUP.IVT) &&
-             (data::CTRA2A.IFLASH == 6 || fixed_var(data::CSETUP.NENPTR))) {
+  } else if (enthalpy_sets_temperature()) {
     nx = enthalpy_update();
   } else {
     nx = ph_update();

@@ -224,6 +224,51 @@ TEST_P(EnthalpyGiven, WarmStartFromTheLiquidBringsTheVapourInBeforeHeatingIt) {
 
 INSTANTIATE_TEST_SUITE_P(Models, EnthalpyGiven, ::testing::Values("h2o-nacl-pitzer", "h2o-nacl"));
 
+// A liquid point of function 12 from no start (INIT 0): pure water on h2o-nacl-halite, solids
+// flagged out, the enthalpy that function 1 gives at the target temperature, from a start 30 K
+// above it. The estimate looks for a vapour once within its activity passes and finds none.
+// Before, the pass after that check started from the mole fractions in place of their
+// logarithms, ran into its iteration limits, and the estimate it ended with took the Newton
+// solve 6 iterations to the answer (CSOL3L.ITER read after the call); from the estimate of a
+// sound pass it takes 2.
+TEST_F(RoadFunctions, LiquidEnthalpyPointFromNoStartTakesTheSolveTwoIterations) {
+  load("h2o-nacl-halite");
+  struct Case {
+    double start, p, target;  // C, atm, C
+  };
+  for (const Case c : {Case{55.0, 3.0, 25.0}, Case{55.0, 20.0, 25.0}, Case{110.0, 20.0, 80.0}}) {
+    SCOPED_TRACE("from " + std::to_string(c.start) + " C at " + std::to_string(c.p) + " atm");
+    ASSERT_EQ(solve(1, c.target, c.p, {{"H2OIN", kWater}}, 0.0, 0.0, 0.0, true).ierr, 0);
+    const double h = value("ENTHALPY");
+    const Point r = solve(12, c.start, c.p, {{"H2OIN", kWater}}, h, 0.0, 0.0, true);
+    ASSERT_EQ(r.ierr, 0);
+    EXPECT_NEAR(r.t_k(), c.target + 273.15, 1e-6);
+    EXPECT_EQ(r.vapour(), 0.0);
+    EXPECT_LE(data::CSOL3L.ITER, 2);
+  }
+}
+
+// An all-vapour point of function 12 from no start above it: pure water on h2o-nacl-halite at
+// 1 atm, solids flagged out, the enthalpy of steam at 150 C (function 1), from 180 C. Where the
+// estimate's vapour check finds the water above its boiling point at the trial temperature, the
+// state there is all vapour: one component at fixed temperature and pressure has no two-phase
+// state. The estimate's temperature search then lands on the steam, and the Newton solve has
+// nothing left to do (CSOL3L.ITER 0 after the call). Before, the estimate added a trace of
+// vapour at each such trial and iterated the liquid away (tens of thousands of iterations on
+// this point), and the state it handed over took the solve 16 iterations.
+TEST_F(RoadFunctions, SteamEnthalpyPointFromAboveIsTheEstimatesAllVapourState) {
+  load("h2o-nacl-halite");
+  ASSERT_EQ(solve(1, 150.0, 1.0, {{"H2OIN", kWater}}, 0.0, 0.0, 0.0, true).ierr, 0);
+  const double h = value("ENTHALPY");
+  const Point r = solve(12, 180.0, 1.0, {{"H2OIN", kWater}}, h, 0.0, 0.0, true);
+  ASSERT_EQ(r.ierr, 0);
+  EXPECT_NEAR(r.t_k(), 423.15, 1e-6);
+  EXPECT_NEAR(r.vapour(), kWater, 1e-9 * kWater);
+  EXPECT_EQ(r.liquid(), 0.0);
+  EXPECT_NEAR(value("ENTHALPY"), h, 1e-9 * std::fabs(h));
+  EXPECT_EQ(data::CSOL3L.ITER, 0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Function 16: the precipitation point.
 
