@@ -18,6 +18,7 @@
 #include "numerics/kept_storage.hpp"
 #include "services/messages.hpp"
 #include "services/strings.hpp"
+#include "solver/solver.hpp"
 #include "thermo/params.hpp"
 #include "thermo/vars.hpp"
 
@@ -206,28 +207,7 @@ ActivitySums constant_activity_sums() {
   const auto& s = data::CSETUP;
   const int vars5[5] = {s.NSE3PT, s.NSE4PT, s.NSE5PT, s.NSE6PT, s.NSE10P};
   if (std::all_of(std::begin(vars5), std::end(vars5), [](int v) { return v <= 0; })) return out;
-  const auto& l = data::CSOL3L;
-  const auto& x = data::CSOL99;
-  if (!l.KE.allocated() || !x.EXEQPT.allocated()) return out;
-  const int neq = std::min<int>({l.N(2), static_cast<int>(l.KE.extent(2)), static_cast<int>(x.EXEQPT.size()) - 1});
-  const int nterm = std::min<int>({static_cast<int>(x.EXTRM1.size()), static_cast<int>(x.EXTRM2.size()),
-                                   static_cast<int>(x.EXTRMC.size())});
-  for (int e = 1; e <= neq; ++e) {
-    if (l.KE(1, e) != 2) continue;
-    const int first = x.EXEQPT(e), end = x.EXEQPT(e + 1);
-    if (first < 1 || end - 1 > nterm || first >= end || x.EXTRM1(first) != 2) continue;
-    const int v = static_cast<int>(std::lround(x.EXTRMC(first)));
-    const int k = static_cast<int>(std::find(std::begin(vars5), std::end(vars5), v) - std::begin(vars5));
-    if (v <= 0 || k >= 5) continue;
-    double sum = 0.0;
-    bool constant = true;
-    for (int t = first + 1; t < end && constant; ++t) {
-      constant = x.EXTRM1(t) == 3;
-      sum += x.EXTRM2(t) * x.EXTRMC(t);
-    }
-    out.defined[k] = constant;
-    out.value[k] = constant ? sum : 0.0;
-  }
+  constant_definitions(vars5, 5, out.defined, out.value);
   return out;
 }
 

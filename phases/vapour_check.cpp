@@ -2,6 +2,7 @@
 // pure-water feed (WATSAT) and the liquid-root test of the second liquid (ORGCK1).
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,12 +34,20 @@ constexpr double kNear2Later = static_cast<double>(1.1f);
 // Work storage of the vapour check, kept between calls so that a check allocates nothing once
 // the vectors have grown to the vapour-species count.
 struct VapourWork {
-  std::vector<double> y, lnyraw, lnphi, lnphiold, lnphinew, phi, lng, lnx, lnk;
+  std::vector<double> y, lnyraw, lnphi, lnphiold, lnphinew, phi, lng, lnx, lnk, own_lnphi;
   std::vector<std::string> base;
+  std::vector<int> ay;
+  std::unique_ptr<bool[]> own;  // own_n entries
+  std::size_t own_n = 0;
   void size(int np) {
     const std::size_t n = static_cast<std::size_t>(np);
-    for (auto* v : {&y, &lnyraw, &lnphi, &lnphiold, &lnphinew, &phi, &lng, &lnx, &lnk}) v->assign(n, 0.0);
+    for (auto* v : {&y, &lnyraw, &lnphi, &lnphiold, &lnphinew, &phi, &lng, &lnx, &lnk, &own_lnphi}) v->assign(n, 0.0);
     base.resize(n);
+    ay.assign(n, 0);
+    if (own_n < n) {
+      own = std::make_unique<bool[]>(n);
+      own_n = n;
+    }
   }
 };
 
@@ -127,7 +136,25 @@ void VAPCHK(int INIT, int& NCALL, int& INCL) {
 
   VapourWork& w = work();
   w.size(np);
-  for (int i = 1; i <= np; ++i) w.base[static_cast<std::size_t>(i - 1)] = phases::vapour_base(i + 1);
+  for (int i = 1; i <= np; ++i) {
+    const std::size_t u = static_cast<std::size_t>(i - 1);
+    w.base[u] = phases::vapour_base(i + 1);
+    w.ay[u] = phases::fugacity_var(w.base[u]);
+  }
+  // The fugacity coefficients of the vapour as the model's own equations give them. A model
+  // that defines the logarithm of a species' coefficient ("AY" + B) by constants alone (an
+  // ideal vapour: 0) solves its vapour with that coefficient, whatever the engine's vapour
+  // model: the check takes the same constant for that species rather than the coefficient of
+  // the vapour model that the switch VAPMOD names (the cubic equation of state by default), as
+  // the check's own rule would. With the cubic equation's coefficients the
+  // check calls for a vapour between the two bubble pressures that the model's equations do not
+  // hold: the solve with the vapour in brings it back at a negative amount, the liquid without
+  // it is checked again and the point fails (water + n-butane at 95 C and 5 atm, above the
+  // ideal vapour's bubble pressure of 4.994 atm). Coefficients the model gives otherwise (the
+  // vapour function, an expression) depend on a vapour the solve holds out, and come from the
+  // engine's vapour model as before.
+  constant_definitions(w.ay.data(), np, w.own.get(), w.own_lnphi.data());
+  const bool all_own = std::all_of(w.own.get(), w.own.get() + np, [](bool b) { return b; });
   const int model = static_cast<int>(std::lround(e.VAPMOD));
   double sumy = 0.0;
   int ierr = 0;
@@ -167,7 +194,9 @@ void VAPCHK(int INIT, int& NCALL, int& INCL) {
     w.lnphiold = w.lnphi;
     std::fill(w.lnphi.begin(), w.lnphi.end(), 0.0);
 
-    if (model < 3) {
+    if (all_own) {
+      ierr = 0;  // no vapour model runs: every coefficient is the model's own (below)
+    } else if (model < 3) {
       ierr = 0;
       double S = 0.0;
       for (int i = 0; i < np; ++i) S += w.y[static_cast<std::size_t>(i)];
@@ -219,6 +248,12 @@ void VAPCHK(int INIT, int& NCALL, int& INCL) {
         }
         w.lnphi[u] = (1.0 - weight) * w.lnphiold[u] + weight * w.lnphinew[u];
       }
+    }
+    for (int i = 0; i < np; ++i) {
+      const std::size_t u = static_cast<std::size_t>(i);
+      if (!w.own[u]) continue;
+      w.lnphinew[u] = w.own_lnphi[u];
+      w.lnphi[u] = (1.0 - weight) * w.lnphiold[u] + weight * w.lnphinew[u];
     }
     last_change = 0.0;
     for (int i = 0; i < np; ++i) {
@@ -286,8 +321,7 @@ void VAPCHK(int INIT, int& NCALL, int& INCL) {
     const double z = S > 0.0 ? w.y[u] / S : 0.0;
     const bool off = i + 1 <= ispon.size() && ispon(i + 1) < 1;
     phases::set_start_fraction(phases::y_var(i), z, off);
-    const int ay = phases::fugacity_var(w.base[u]);
-    if (ay > 0) vars::set(ay, w.lnphinew[u]);
+    if (w.ay[u] > 0) vars::set(w.ay[u], w.lnphinew[u]);
   }
 }
 

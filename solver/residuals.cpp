@@ -17,6 +17,7 @@
 //   CENGIN   IREDEF, IDFLIM, NDEFLV, ICURRW, ICURTM, TRMVAL, KCOMP, IEXENT, NFZERO
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -322,6 +323,35 @@ void DEFCHK() {
   auto& remov = data::CSPEV.A2;
   for (int e = 1; e <= neq; ++e)
     if (data::CSOL5C.NDEFRE(e) == 1) remov(e) = 1;
+}
+
+void constant_definitions(const int* VARS, int N, bool* DEFINED, double* VALUE) {
+  for (int k = 0; k < N; ++k) {
+    DEFINED[k] = false;
+    VALUE[k] = 0.0;
+  }
+  const auto& l = data::CSOL3L;
+  const auto& x = data::CSOL99;
+  if (!l.KE.allocated() || !x.EXEQPT.allocated()) return;
+  const int neq = std::min<int>({l.N(2), static_cast<int>(l.KE.extent(2)), static_cast<int>(x.EXEQPT.size()) - 1});
+  const int nterm = std::min<int>({static_cast<int>(x.EXTRM1.size()), static_cast<int>(x.EXTRM2.size()),
+                                   static_cast<int>(x.EXTRMC.size())});
+  for (int e = 1; e <= neq; ++e) {
+    if (l.KE(1, e) != 2) continue;
+    const int first = x.EXEQPT(e), end = x.EXEQPT(e + 1);
+    if (first < 1 || end - 1 > nterm || first >= end || x.EXTRM1(first) != 2) continue;
+    const int v = static_cast<int>(std::lround(x.EXTRMC(first)));
+    const int k = static_cast<int>(std::find(VARS, VARS + N, v) - VARS);
+    if (v <= 0 || k >= N) continue;
+    double sum = 0.0;
+    bool constant = true;
+    for (int t = first + 1; t < end && constant; ++t) {
+      constant = x.EXTRM1(t) == 3;
+      sum += x.EXTRM2(t) * x.EXTRMC(t);
+    }
+    DEFINED[k] = constant;
+    VALUE[k] = constant ? sum : 0.0;
+  }
 }
 
 void DEFEVAL() {

@@ -41,6 +41,10 @@ void SPEVFT(int ICODE, int ISTART);
 // Marks every earlier definition of a redefined variable to be skipped (NREMOV = 1) while the
 // redefinition switch is on.
 void DEFCHK();
+// The variables VARS(1..N) (named-variable numbers) that the model defines by constants alone:
+// DEFINED(k) when the last definition of VARS(k) (an equation of the definition type led by the
+// variable) holds only constant terms after the variable, VALUE(k) their sum (0 otherwise).
+void constant_definitions(const int* VARS, int N, bool* DEFINED, double* VALUE);
 void ALGEVAL();
 void DEFEVAL();
 void SUBEVAL();

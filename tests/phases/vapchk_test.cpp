@@ -41,6 +41,25 @@ class ShippedVapour : public ::testing::Test {
     data::CENGIN.ISRKON = 0;  // the models' vapour is ideal
     for (int i = 1; i <= data::CSOL2A.NU; ++i) data::CSOL5H.ISPON(i) = 1;
   }
+  // The model's definition of the water vapour's coefficient "AYH2O" (the constant 0) made 0
+  // times the temperature: no longer a constant, so the check takes the engine's vapour model
+  // for it. Returns the number of definitions changed.
+  static int water_coefficient_not_constant() {
+    const int v = elec::IVQT("AYH2O"), t_var = elec::IVQT("T");
+    auto& x = data::CSOL99;
+    int changed = 0;
+    for (int e = 1; e <= data::CSOL3L.N(2); ++e) {
+      if (data::CSOL3L.KE(1, e) != 2) continue;
+      const int first = x.EXEQPT(e);
+      if (x.EXTRM1(first) != 2 || std::lround(x.EXTRMC(first)) != v || x.EXTRM1(first + 1) != 3) continue;
+      x.EXTRM1(first + 1) = 2;
+      x.EXTRM2(first + 1) = 0;
+      x.EXTRMC(first + 1) = t_var;
+      data::CSOL100.A1(first + 1) = t_var;
+      ++changed;
+    }
+    return changed;
+  }
   static void set(const std::string& name, double v) { elec::vars::set(elec::IVQT(name), v); }
   static double get(const std::string& name) { return elec::vars::value(elec::IVQT(name)); }
   static int check(int ncall = 0, int init = 1) {
@@ -84,17 +103,34 @@ TEST_F(ShippedVapour, PitzerModelIncludesBelowTheLoweredVapourPressure) {
   EXPECT_EQ(check(), 0);
 }
 
-// With the equation of state the water vapour's fugacity coefficient is below 1: the vapour
-// forms up to a slightly higher pressure, and "AYH2O" receives ln phi.
+// With the equation of state the water vapour's fugacity coefficient is below 1: where the model
+// does not give the coefficient as a constant the vapour forms up to a slightly higher pressure,
+// and "AYH2O" receives ln phi.
 TEST_F(ShippedVapour, EquationOfStateCoefficientsRaiseTheThreshold) {
   load("h2o-nacl", 1.0, 3.1705);
+  ASSERT_EQ(water_coefficient_not_constant(), 1);
   data::CENGIN.ISRKON = 1;
   EXPECT_EQ(check(), 1);
   EXPECT_LT(get("AYH2O"), 0.0);
   EXPECT_GT(get("AYH2O"), -0.01);
   load("h2o-nacl", 1.0, 3.20);
+  ASSERT_EQ(water_coefficient_not_constant(), 1);
   data::CENGIN.ISRKON = 1;
   EXPECT_EQ(check(), 0);
+}
+
+// The shipped model gives its vapour the constant coefficient 0 (an ideal vapour): with the
+// equation of state on, the check takes that constant, so the vapour forms below the ideal
+// vapour pressure only (3.1699 kPa), and on inclusion "AYH2O" receives the model's 0.
+TEST_F(ShippedVapour, ModelsConstantCoefficientHoldsWithTheEquationOfStateOn) {
+  load("h2o-nacl", 1.0, 3.1705);
+  data::CENGIN.ISRKON = 1;
+  EXPECT_EQ(check(), 0);
+  load("h2o-nacl", 1.0, 3.1690);
+  data::CENGIN.ISRKON = 1;
+  set("AYH2O", 9.0);
+  EXPECT_EQ(check(), 1);
+  EXPECT_DOUBLE_EQ(get("AYH2O"), 0.0);
 }
 
 // The first two checks of a solve use 1.00002, later ones 1.05 (SUMY = Psat / P here).
@@ -215,9 +251,11 @@ namespace {
 // above 50 under the second-liquid rule still includes and writes finite starting values.
 TEST_F(ShippedVapour, FailedRootThroughNakazDoubleWritesNoNonFiniteValue) {
   load("h2o-nacl", 1.0, 3.0);
+  ASSERT_EQ(water_coefficient_not_constant(), 1);
   data::CENGIN.VAPMOD = 3.0;
   EXPECT_EQ(check(), 0);
   load("h2o-nacl", 1.0, 0.05);
+  ASSERT_EQ(water_coefficient_not_constant(), 1);
   data::CENGIN.VAPMOD = 3.0;
   data::CUNTHM.MTWO = 1;
   set("AYH2O", 7.0);

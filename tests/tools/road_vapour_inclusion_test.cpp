@@ -1,11 +1,15 @@
 // The vapour checks of the solver loop through the engine's entry points (EQINIT loads the
 // model, EQCALC solves the point).
-//   - The shipped water + n-butane model at 95 C and 5 atm with 0.005 mol of butane per kg of
-//     water, just above the model's bubble pressure (4.994 atm): the check of the converged
-//     liquid (its vapour fugacity coefficients by the cubic equation of state) finds a vapour
-//     that the model's ideal-vapour equations do not hold, so every try ends with the check of
-//     the loop's finishing steps failing it. That check only decides: it writes no start
-//     values into the vapour's variables.
+//   - The shipped models define their vapour as ideal (each "AY" variable, ln of a fugacity
+//     coefficient, is the constant 0): the check of a converged liquid takes the same
+//     coefficients, so a liquid just above the model's own bubble pressure stays the answer
+//     (water + n-butane at 95 C and 5 atm, the salt and hexane models at 250 C), and one just
+//     below it forms a vapour.
+//   - A model whose vapour coefficients are not constants (here an expression) keeps the
+//     engine's vapour model (the cubic equation of state) in the check; with an ideal vapour
+//     written as an expression the check and the equations disagree between the two bubble
+//     pressures and every try ends with the check of the loop's finishing steps failing it.
+//     That check only decides: it writes no start values into the vapour's variables.
 //   - Water and n-butane with a nitrogen vapour and no nitrogen fed (a model the model writer
 //     makes): as the phase check lets the vapour in, the pairing of nitrogen's vapour
 //     log-fraction with its equilibrium equation stays, since nothing of nitrogen is in the
@@ -14,7 +18,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "data/records.hpp"
 #include "services/names.hpp"
@@ -28,17 +34,142 @@ using scratch::korval;
 
 constexpr double kWaterPerKg = 55.508;
 
-// After the call the vapour's variables hold what the solve left in them: the model defines
-// each "AY" variable (ln of the fugacity coefficient) as 0, an ideal vapour, and the failed
-// tries leave the mole fractions of the liquid-only solve. Before, the finishing check wrote
-// its start values: the cubic equation's ln phi into "AY" (-0.0732 for butane, -0.0397 for
-// water) and its implied composition into the mole fractions (0.83737 butane).
-TEST(RoadVapourInclusion, FinishingCheckThatFailsTheTryWritesNoVapourStartValues) {
+// 0.005 mol of n-butane per kg of water at 95 C. The model's bubble pressure is 4.994 atm: the
+// butane's Henry constant (1.2e-3 mol/(kg atm)) holds 0.005 mol/kg at 0.005 / 10^-2.92 = 4.159
+// atm, water adds 0.9999 x 0.8352 atm. At 5 atm the point is the liquid alone with all the
+// butane dissolved; at 4.9 atm a vapour of 1.3626e-4 mol forms, 83 % butane. Before, the check
+// judged the liquid at 5 atm with the cubic equation's coefficients (vapour sum 1.069): the
+// vapour it let in came back at -8.6e-6 mol, and every try failed (IERR 3).
+TEST(RoadVapourInclusion, ButaneJustAboveTheModelsBubblePressureIsTheLiquidAlone) {
   scratch::Dir dir{"h2o-butane"};
   const scratch::Model m = scratch::Dir::load("h2o-butane");
   ASSERT_GT(m.nu, 0);
-  const scratch::Solved s =
-      scratch::eqcalc(m.feed({{"H2OIN", kWaterPerKg}, {"C4H10IN", 0.005}}), {.func = 1, .tc = 95.0, .p = 5.0});
+  const std::vector<double> feed = m.feed({{"H2OIN", kWaterPerKg}, {"C4H10IN", 0.005}});
+  const scratch::Solved bubble = scratch::eqcalc(feed, {.func = 2, .tc = 95.0, .p = 1.0});
+  ASSERT_EQ(bubble.ierr, 0);
+  EXPECT_NEAR(korval("PT"), 4.994, 5e-4);
+
+  const scratch::Solved liquid = scratch::eqcalc(feed, {.func = 1, .tc = 95.0, .p = 5.0});
+  ASSERT_EQ(liquid.ierr, 0);
+  EXPECT_EQ(korval("V"), 0.0);
+  EXPECT_NEAR(korval("C4H10AQ") * korval("LIQMOL"), 0.005, 1e-10) << "all the butane dissolved";
+  EXPECT_NEAR(korval("C4H10AQ"), 9.0069e-5, 1e-9);
+
+  const scratch::Solved two = scratch::eqcalc(feed, {.func = 1, .tc = 95.0, .p = 4.9});
+  ASSERT_EQ(two.ierr, 0);
+  EXPECT_NEAR(korval("V"), 1.3626e-4, 1e-8);
+  EXPECT_NEAR(korval("YC4H10"), 0.82955, 1e-5);
+  EXPECT_NEAR(korval("C4H10AQ") * korval("LIQMOL") + korval("YC4H10") * korval("V"), 0.005, 1e-12);
+}
+
+// Each shipped model with water and a solute at 250 C, 1 % above and below its own bubble
+// pressure (the pressure function 2 finds, literal here): above it the point is the liquid
+// alone, below it a vapour forms. Before, the checks' cubic-equation coefficients (water's about
+// 0.85 there) called for a vapour up to some 15 % above the bubble pressure: the salt models
+// ended with IERR 3 and the water + n-hexane model returned everything as vapour (IERR 0, no
+// liquid at all). The ideal salt model keeps its water activity at 1, so below its bubble
+// pressure no liquid can stand beside a vapour: it has no row below.
+TEST(RoadVapourInclusion, JustAboveItsBubblePressureEachShippedModelIsTheLiquidAlone) {
+  struct Case {
+    const char* model;
+    std::map<std::string, double> feed;
+    double bubble;  // atm, at 250 C
+    bool below;     // the row 1 % below the bubble pressure
+  };
+  const std::vector<Case> cases = {
+      {"h2o-nacl", {{"H2OIN", kWaterPerKg}, {"NACLIN", 1.0}}, 39.0346, false},
+      {"h2o-nacl-pitzer", {{"H2OIN", kWaterPerKg}, {"NACLIN", 1.0}}, 37.9243, true},
+      {"h2o-nacl-halite", {{"H2OIN", kWaterPerKg}, {"NACLIN", 1.0}}, 37.9243, true},
+      {"h2o-nacl-mse", {{"H2OIN", kWaterPerKg}, {"NACLIN", 1.0}}, 37.7477, true},
+      {"h2o-kcl-nacl-pitzer", {{"H2OIN", kWaterPerKg}, {"NACLIN", 1.0}, {"KCLIN", 0.5}}, 37.4027, true},
+      {"h2o-hexane", {{"H2OIN", kWaterPerKg}, {"C6H14IN", 0.0005}}, 39.9388, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    scratch::Dir dir{c.model};
+    const scratch::Model m = scratch::Dir::load(c.model);
+    ASSERT_GT(m.nu, 0);
+    const std::vector<double> feed = m.feed(c.feed);
+    const scratch::Solved bubble = scratch::eqcalc(feed, {.func = 2, .tc = 250.0, .p = 1.0});
+    ASSERT_EQ(bubble.ierr, 0);
+    EXPECT_NEAR(korval("PT"), c.bubble, 1e-4);
+    const scratch::Solved above = scratch::eqcalc(feed, {.func = 1, .tc = 250.0, .p = 1.01 * c.bubble});
+    EXPECT_EQ(above.ierr, 0);
+    EXPECT_EQ(korval("V"), 0.0);
+    EXPECT_GT(korval("LIQMOL"), kWaterPerKg);
+    if (!c.below) continue;
+    const scratch::Solved below = scratch::eqcalc(feed, {.func = 1, .tc = 250.0, .p = 0.99 * c.bubble});
+    EXPECT_EQ(below.ierr, 0);
+    EXPECT_GT(korval("V"), 0.0);
+    EXPECT_GT(korval("LIQMOL"), 0.0);
+  }
+}
+
+// The water + n-butane model (written as NAME into DIR) with the fugacity coefficient of vapour
+// species i (1 water, 2 butane) given by TERM(g, i) in place of the constant 0.
+scratch::Model butane_with_coefficients(const scratch::Dir& dir, const std::string& name,
+                                        tools::Term (*term)(const tools::GeneratedSystem& g, int i)) {
+  tools::ChemModel m = tools::water_free_butane(tools::load_published(ELEC_SHARED_DATA_DIR));
+  m.name = name;
+  tools::ModelSpec spec = tools::build_model(m);
+  tools::GeneratedSystem g = tools::generate(m);
+  int replaced = 0;
+  for (tools::Equation& e : g.equations)
+    if (e.type == tools::EquationType::Define && e.label.rfind("fugacity of ", 0) == 0) {
+      e.terms.resize(1);
+      e.terms.push_back(term(g, ++replaced));
+      for (const char* v : {"T", "PT", "YH2O", "YC4H10"}) e.variables.push_back(g.variable(v));
+    }
+  EXPECT_EQ(replaced, 2);
+  spec.equations = tools::serialise(g);
+  std::ofstream(dir.path() / (name + ".dbs"), std::ios::binary) << tools::write_model(spec).text();
+  return scratch::Dir::load(name);
+}
+
+// The model's vapour by the cubic equation of state: each coefficient is the vapour function
+// (function 3) of T, PT, the model code 4 and the species. At 95 C and 5 atm, below this vapour's
+// bubble pressure, the check finds the vapour the equations hold, and the point solves with it:
+// the vapour's coefficients are the cubic equation's (ln phi of butane -0.07).
+TEST(RoadVapourInclusion, ModelWithTheCubicEquationsVapourIsCheckedWithIt) {
+  scratch::Dir dir;
+  const scratch::Model model = butane_with_coefficients(dir, "h2o-butane-srk", [](const tools::GeneratedSystem& g, int i) {
+    using tools::Arg;
+    return tools::Term{tools::TermKind::Function, 1, 3.0,
+                       {Arg{2, static_cast<double>(g.variable("T"))}, Arg{2, static_cast<double>(g.variable("PT"))},
+                        Arg{1, 4.0}, Arg{1, static_cast<double>(i)}},
+                       {}};
+  });
+  ASSERT_GT(model.nu, 0);
+  const std::vector<double> feed = model.feed({{"H2OIN", kWaterPerKg}, {"C4H10IN", 0.005}});
+  const scratch::Solved s = scratch::eqcalc(feed, {.func = 1, .tc = 95.0, .p = 5.0});
+  ASSERT_EQ(s.ierr, 0);
+  EXPECT_GT(korval("V"), 0.0);
+  EXPECT_NEAR(korval("AYC4H10"), -0.07, 0.01);
+  EXPECT_LT(korval("AYH2O"), 0.0);
+}
+
+// With the vapour coefficients as expressions the check keeps the cubic equation's
+// coefficients, so the point of the first test (0.005 mol of butane at 95 C, 5 atm, above the
+// ideal vapour's bubble pressure of 4.994 atm) still meets a check that calls for a vapour the
+// equations do not hold, and every try fails on the finishing check. After the call the
+// vapour's variables hold what the solve left in them: "AY" 0, and the failed tries leave the
+// mole fractions of the liquid-only solve. Before, the finishing check wrote its start values:
+// the cubic equation's ln phi into "AY" (-0.0732 for butane, -0.0397 for water) and its implied
+// composition into the mole fractions (0.83737 butane).
+TEST(RoadVapourInclusion, FinishingCheckThatFailsTheTryWritesNoVapourStartValues) {
+  scratch::Dir dir;
+  // An ideal vapour, as in the shipped model, but each coefficient an expression of the
+  // temperature that is always 0.
+  const scratch::Model model = butane_with_coefficients(dir, "h2o-butane-ay", [](const tools::GeneratedSystem&, int) {
+    return tools::Term{tools::TermKind::Text, 1, 0.0, {}, "T*0."};
+  });
+  ASSERT_GT(model.nu, 0);
+  const std::vector<double> feed = model.feed({{"H2OIN", kWaterPerKg}, {"C4H10IN", 0.005}});
+  // Above both bubble pressures the model solves its liquid.
+  const scratch::Solved above = scratch::eqcalc(feed, {.func = 1, .tc = 95.0, .p = 6.0});
+  ASSERT_EQ(above.ierr, 0);
+  ASSERT_EQ(korval("V"), 0.0);
+  const scratch::Solved s = scratch::eqcalc(feed, {.func = 1, .tc = 95.0, .p = 5.0});
   // The point's own fault (the check and the model's equations disagree about the vapour):
   // every try fails on the finishing check.
   ASSERT_NE(s.ierr, 0) << "the point solved: it no longer reaches the failing finishing check";
