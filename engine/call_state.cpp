@@ -88,6 +88,7 @@ void INITIA() {
   e.IPHSTA = 0;
   e.ITRLAX = 0;
   e.IVCHK = 0;
+  e.IVDROP = 0;
   e.IOCHK = 0;
   data::CSETUP.VELIM = 0.0;
   e.SELIM = 0.0;

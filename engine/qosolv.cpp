@@ -609,6 +609,7 @@ void Solver::entry() {
   // second-liquid checks and the marks of the tests that ran.
   e_.ITRLAX = 0;
   e_.NVCHK = e_.NOCHK = 0;
+  e_.IVDROP = 0;
   e_.IVAPRN = e_.IORGRN = 0;
   // The values saved when the vapour was added belong to the solve that saved them: a vapour
   // removed in this solve must not bring back an earlier call's solution.
@@ -1546,6 +1547,7 @@ End Solver::finish(int from_step) {
   e_.RNORM0 = e_.RNORM1 = 1e30;
   e_.IVAPSV = 0;
   e_.NVCHK = e_.NOCHK = 0;
+  e_.IVDROP = 0;
   trace_line("QOSOLV, LEAVING");
   return End::Converged;
 }
@@ -1589,7 +1591,8 @@ End Solver::finish_checks(bool& restarted) {
     int found = 0;
     // Only the decision is asked for: a vapour found fails the try, so no start values are
     // written into the vapour's variables (they keep what the solve left in them).
-    elec::VAPCHK(0, e_.NVCHK, found);
+    int ncall = elec::converged_vapour_check_count();
+    elec::VAPCHK(0, ncall, found);
     ++e_.NVCHK;
     if (found >= 1) {
       elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");

@@ -57,6 +57,9 @@ void VAPFIL(int IMODE);
 // vapour should be included; ICOUNT the vapour checks made so far in the solve (above 1 the
 // stricter thresholds); IMODE > 0 writes starting values of the vapour variables on inclusion.
 void VAPCHK(int IMODE, int& ICOUNT, int& IFOUND);
+// The count a check of a converged liquid passes to VAPCHK as ICOUNT: the vapour checks made so
+// far in the solve once the phase analysis has removed the vapour in it, at most 1 before.
+int converged_vapour_check_count();
 // Second-liquid check: picks the test by the activity model (IMODE passed on as IAPPLY).
 void ORGCK(int IMODE, int& IFOUND);
 void SUBNOAQ(int& IOK);

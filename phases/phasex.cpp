@@ -721,7 +721,8 @@ Next vapour_test(bool& record) {
       return Next::Solids;
     }
     if (iflag == 1) return Next::Liquid;
-    VAPCHK(1, e.IVCHK, e.IVAPIN);
+    int ncall = converged_vapour_check_count();
+    VAPCHK(1, ncall, e.IVAPIN);
     if (e.IVAPIN == 0) return Next::Liquid;
     // The vapour's pairings are released, but for species nothing of which is in the solve: their
     // log-fractions stay out with their equilibrium equations.
@@ -739,6 +740,9 @@ Next vapour_test(bool& record) {
   // The set-up's vapour switch (its once-flag of the phase check) keeps a negative amount.
   if (st.VELIM > 0.0 || e.IPHONC > 0) return Next::Liquid;
   ++e.IVCHK;
+  // A vapour amount below 0 is the verdict of the solve with the vapour in; one that is not a
+  // number is none (the vapour check's later-call margin rests on that verdict).
+  if (y < 0.0) e.IVDROP = 1;
   st.VELIM = 1.0;
   e.IPHSTA = -1;
   vars::set(st.NVPTR, 0.0);

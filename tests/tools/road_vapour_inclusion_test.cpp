@@ -62,30 +62,34 @@ TEST(RoadVapourInclusion, ButaneJustAboveTheModelsBubblePressureIsTheLiquidAlone
   EXPECT_NEAR(korval("C4H10AQ") * korval("LIQMOL") + korval("YC4H10") * korval("V"), 0.005, 1e-12);
 }
 
-// Each shipped model with water and a solute at 250 C, 1 % above and below its own bubble
+// Each shipped model with water and a solute at 250 C, just above and 1 % below its own bubble
 // pressure (the pressure function 2 finds, literal here): above it the point is the liquid
 // alone, below it a vapour forms. Before, the checks' cubic-equation coefficients (water's about
 // 0.85 there) called for a vapour up to some 15 % above the bubble pressure: the salt models
 // ended with IERR 3 and the water + n-hexane model returned everything as vapour (IERR 0, no
-// liquid at all). The ideal salt model keeps its water activity at 1, so below its bubble
-// pressure no liquid can stand beside a vapour: it has no row below.
+// liquid at all). The ideal salt model keeps its water activity at 1 whatever the salt, so
+// below its bubble pressure no liquid can stand beside a vapour, and without a solid the salt
+// has no phase once the water has boiled off: the point ends with IERR 3 (before, the liquid
+// came back with IERR 0 once a try with the vapour had failed).
 TEST(RoadVapourInclusion, JustAboveItsBubblePressureEachShippedModelIsTheLiquidAlone) {
   struct Case {
     const char* model;
     std::map<std::string, double> feed;
-    double bubble;  // atm, at 250 C
-    bool below;     // the row 1 % below the bubble pressure
+    double bubble;     // atm, at 250 C
+    double above;      // the pressure of the liquid row over the bubble pressure
+    int below_ierr;    // of the row 1 % below the bubble pressure (-1: no such row)
   };
   const std::vector<Case> cases = {
-      {"h2o-nacl", {{"H2OIN", kWaterPerKg}, {"NACLIN", 1.0}}, 39.0346, false},
-      {"h2o-nacl-pitzer", {{"H2OIN", kWaterPerKg}, {"NACLIN", 1.0}}, 37.9243, true},
-      {"h2o-nacl-halite", {{"H2OIN", kWaterPerKg}, {"NACLIN", 1.0}}, 37.9243, true},
-      {"h2o-nacl-mse", {{"H2OIN", kWaterPerKg}, {"NACLIN", 1.0}}, 37.7477, true},
-      {"h2o-kcl-nacl-pitzer", {{"H2OIN", kWaterPerKg}, {"NACLIN", 1.0}, {"KCLIN", 0.5}}, 37.4027, true},
-      {"h2o-hexane", {{"H2OIN", kWaterPerKg}, {"C6H14IN", 0.0005}}, 39.9388, true},
+      {"h2o-nacl", {{"H2OIN", kWaterPerKg}, {"NACLIN", 1.0}}, 39.0346, 1.01, 3},
+      {"h2o-nacl-pitzer", {{"H2OIN", kWaterPerKg}, {"NACLIN", 1.0}}, 37.9243, 1.01, 0},
+      {"h2o-nacl-halite", {{"H2OIN", kWaterPerKg}, {"NACLIN", 1.0}}, 37.9243, 1.01, 0},
+      {"h2o-nacl-mse", {{"H2OIN", kWaterPerKg}, {"NACLIN", 1.0}}, 37.7477, 1.01, 0},
+      {"h2o-kcl-nacl-pitzer", {{"H2OIN", kWaterPerKg}, {"NACLIN", 1.0}, {"KCLIN", 0.5}}, 37.4027, 1.01, 0},
+      {"h2o-hexane", {{"H2OIN", kWaterPerKg}, {"C6H14IN", 0.0005}}, 39.9388, 1.01, 0},
+      {"h2o-hexane", {{"H2OIN", kWaterPerKg}, {"C6H14IN", 0.0005}}, 39.9388, 1.001, -1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.model);
+    SCOPED_TRACE(std::string(c.model) + " at " + std::to_string(c.above) + " times its bubble pressure");
     scratch::Dir dir{c.model};
     const scratch::Model m = scratch::Dir::load(c.model);
     ASSERT_GT(m.nu, 0);
@@ -93,16 +97,59 @@ TEST(RoadVapourInclusion, JustAboveItsBubblePressureEachShippedModelIsTheLiquidA
     const scratch::Solved bubble = scratch::eqcalc(feed, {.func = 2, .tc = 250.0, .p = 1.0});
     ASSERT_EQ(bubble.ierr, 0);
     EXPECT_NEAR(korval("PT"), c.bubble, 1e-4);
-    const scratch::Solved above = scratch::eqcalc(feed, {.func = 1, .tc = 250.0, .p = 1.01 * c.bubble});
+    const scratch::Solved above = scratch::eqcalc(feed, {.func = 1, .tc = 250.0, .p = c.above * c.bubble});
     EXPECT_EQ(above.ierr, 0);
     EXPECT_EQ(korval("V"), 0.0);
     EXPECT_GT(korval("LIQMOL"), kWaterPerKg);
-    if (!c.below) continue;
+    if (c.below_ierr < 0) continue;
     const scratch::Solved below = scratch::eqcalc(feed, {.func = 1, .tc = 250.0, .p = 0.99 * c.bubble});
-    EXPECT_EQ(below.ierr, 0);
+    EXPECT_EQ(below.ierr, c.below_ierr);
+    if (c.below_ierr != 0) continue;
     EXPECT_GT(korval("V"), 0.0);
     EXPECT_GT(korval("LIQMOL"), 0.0);
   }
+}
+
+// A liquid below its own bubble pressure is never the answer, whatever the tries before it met.
+// 7 mol of NaCl per kg of water at 110 C and 1 atm, the first call after the load: the brine's
+// vapour sum is 1.035, the water boils off and leaves steam over halite. The tries that start
+// with the vapour fail as the liquid vanishes, and each following try starts from the liquid
+// again; before, the later checks of the solve let a vapour sum up to 1.05 pass, and the brine
+// with 0.239 mol of halite came back with IERR 0. On the ideal salt model (its bubble pressure
+// 0.835184 atm at 95 C whatever the salt) the brine 1 % below it cannot stand beside a vapour
+// and the salt has no phase without the water: IERR 3, where before the liquid came back with
+// IERR 0; 1 % above it the liquid stands.
+TEST(RoadVapourInclusion, ABrineBelowItsBubblePressureIsNeverTheAnswer) {
+  {
+    scratch::Dir dir{"h2o-nacl-halite"};
+    const scratch::Model m = scratch::Dir::load("h2o-nacl-halite");
+    ASSERT_GT(m.nu, 0);
+    const scratch::Solved s = scratch::eqcalc(m.feed({{"H2OIN", kWaterPerKg}, {"NACLIN", 7.0}}),
+                                              {.func = 1, .tc = 110.0, .p = 1.0, .solids = 0});
+    EXPECT_EQ(s.ierr, 0);
+    EXPECT_NEAR(korval("V"), 55.508, 1e-9);
+    EXPECT_NEAR(korval("NACLPPT"), 7.0, 1e-9);
+    EXPECT_LT(korval("LIQMOL"), 1e-12);
+  }
+  scratch::Dir dir{"h2o-nacl"};
+  const scratch::Model m = scratch::Dir::load("h2o-nacl");
+  ASSERT_GT(m.nu, 0);
+  for (const double salt : {0.1, 3.0}) {
+    ASSERT_EQ(scratch::eqcalc(m.feed({{"H2OIN", kWaterPerKg}, {"NACLIN", salt}}), {.func = 2, .tc = 95.0, .p = 1.0}).ierr, 0);
+    EXPECT_NEAR(korval("PT"), 0.835184, 1e-6) << salt << " mol NaCl";
+  }
+  const std::vector<double> feed = m.feed({{"H2OIN", kWaterPerKg}, {"NACLIN", 1.0}});
+  EXPECT_EQ(scratch::eqcalc(feed, {.func = 1, .tc = 95.0, .p = 0.99 * 0.835184}).ierr, 3);
+  ASSERT_EQ(scratch::eqcalc(feed, {.func = 1, .tc = 95.0, .p = 1.01 * 0.835184}).ierr, 0);
+  EXPECT_EQ(korval("V"), 0.0);
+  EXPECT_NEAR(korval("LIQMOL"), 57.304402, 1e-6);
+  // 0.1 mol of NaCl at 250 C, 0.1 % below the bubble pressure of 39.034553 atm: a try that
+  // starts with the vapour leaves a vapour amount that is not a number, and the phase analysis
+  // drops it; that is no finding of the solve, so the liquid (vapour sum 1.001) is still no
+  // answer.
+  EXPECT_EQ(scratch::eqcalc(m.feed({{"H2OIN", kWaterPerKg}, {"NACLIN", 0.1}}), {.func = 1, .tc = 250.0, .p = 0.999 * 39.034553})
+                .ierr,
+            3);
 }
 
 // The water + n-butane model (written as NAME into DIR) with the fugacity coefficient of vapour

@@ -80,14 +80,17 @@ TEST(FreshResult, WarmFunctionTwelveAfterAnotherOnButane) {
 }
 
 // Function 1 after a warm-started function 12 on h2o-nacl: the point at its own temperature
-// and pressure, as a fresh process solves it.
+// and pressure, as a fresh process solves it. At 121 C and 2 atm the water is past its boiling
+// point (vapour sum of the liquid 1.012), and the ideal salt model, whose water activity is 1
+// whatever the salt, holds no liquid beside the vapour: the point has no answer and ends with
+// IERR 3, in the sequence as in a fresh process.
 TEST(FreshResult, FunctionOneAfterAWarmFunctionTwelveOnSodiumChloride) {
   if (call_sequence::in_child()) return call_sequence::answer_in_child();
   const std::vector<Call> calls = {{1, 0, 25, 1, 0, 0, 0, 1, {55.508, 1.0}},
                                    {12, 1, 100.0, 2.0, -3882586.8, 0, 0, 1, {55.508, 2.0}},
                                    {1, 0, 121.0, 2.0, 0, 0, 0, 1, {55.508, 1e-4}}};
   const scratch::Solved r = expect_fresh_result("h2o-nacl", calls);
-  EXPECT_EQ(r.ierr, 0);
+  EXPECT_EQ(r.ierr, 3);
   EXPECT_NEAR(r.y[300], 394.15, 1e-9);
 }
 
