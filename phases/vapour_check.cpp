@@ -99,24 +99,24 @@ void ORGCK1(int& IRES) {
   IRES = ierr >= 1 ? 1 : 0;
 }
 
-// The later-call margin of the check (a vapour sum up to 1.05, 1.1 with a second liquid, passes
-// as "no vapour" once more than one check has been made in the solve) is there so that the vapour is not added and
-// dropped again and again within one point: a check may judge the liquid with coefficients that
-// differ from those of the solve with the vapour in (the cubic equation of state for a model
-// whose vapour coefficients are not constants), and then the solve drops a vapour that the check
-// let in. The margin applies only once the phase analysis has removed the vapour in this solve:
-// the solve with the vapour in, which holds the model's own equations, has then brought the
-// vapour amount below 0, so the liquid is the model's answer, and a check that still calls for
-// a vapour differs from that solve by its own coefficients, within the margin. Before a removal
-// the count says nothing about the vapour: a try whose solve with the vapour fails ends without
-// a removal, and the next try starts from the liquid again with the checks counting on. With the
-// margin in force there, a liquid below its own bubble pressure stood as the answer with status
-// 0 (7 mol of NaCl per kg of water at 110 C and 1 atm, vapour sum 1.035, where the brine boils
-// off and leaves steam over halite; 1 mol of NaCl in the ideal salt model 1 % below its bubble
-// pressure). Without a removal every check of a converged liquid uses the first-call threshold:
-// the vapour is tried again, and a point whose solve with the vapour never converges ends with
-// an error status rather than with a liquid that would boil. The checks within the iterations
-// (a liquid heated past its boiling point on its way to a liquid answer) pass their own count.
+// The later-call margin of the check (a vapour sum up to 1.05, 1.1 with a second liquid, passes as
+// "no vapour" once more than one check has been made in the solve) is there so that the vapour is
+// not added and dropped again and again within one point: a check may judge the liquid with
+// coefficients that differ from those of the solve with the vapour in (the cubic equation of state
+// for a model whose vapour coefficients are not constants), and then the solve drops a vapour that
+// the check let in. The margin applies only once the phase analysis has removed the vapour in this
+// solve: the solve with the vapour in, which holds the model's own equations, has then brought the
+// vapour amount below 0, so the liquid is the model's answer, and a check that still calls for a
+// vapour differs from that solve by its own coefficients, within the margin. Before a removal the
+// count says nothing about the vapour: a try whose solve with the vapour fails ends without a
+// removal, and the next try starts from the liquid again with the checks counting on. With the
+// margin in force there, a liquid below its own bubble pressure stood as the answer with status 0
+// (7 mol of NaCl per kg of water at 110 C and 1 atm, vapour sum 1.035, where the brine boils off
+// and leaves steam over halite; 1 mol of NaCl in the ideal salt model 1 % below its bubble
+// pressure). Without a removal every check of a converged liquid uses the first-call threshold: the
+// vapour is tried again, and a point whose solve with the vapour never converges ends with an error
+// status rather than with a liquid that would boil. The checks within the iterations (a liquid
+// heated past its boiling point on its way to a liquid answer) pass their own count.
 int converged_vapour_check_count() {
   const auto& e = data::CENGIN;
   return e.IVDROP != 0 ? e.IVCHK : std::min(e.IVCHK, 1);

@@ -135,7 +135,8 @@ TEST(RoadVapourInclusion, ABrineBelowItsBubblePressureIsNeverTheAnswer) {
   const scratch::Model m = scratch::Dir::load("h2o-nacl");
   ASSERT_GT(m.nu, 0);
   for (const double salt : {0.1, 3.0}) {
-    ASSERT_EQ(scratch::eqcalc(m.feed({{"H2OIN", kWaterPerKg}, {"NACLIN", salt}}), {.func = 2, .tc = 95.0, .p = 1.0}).ierr, 0);
+    const std::vector<double> feed = m.feed({{"H2OIN", kWaterPerKg}, {"NACLIN", salt}});
+    ASSERT_EQ(scratch::eqcalc(feed, {.func = 2, .tc = 95.0, .p = 1.0}).ierr, 0);
     EXPECT_NEAR(korval("PT"), 0.835184, 1e-6) << salt << " mol NaCl";
   }
   const std::vector<double> feed = m.feed({{"H2OIN", kWaterPerKg}, {"NACLIN", 1.0}});
@@ -147,9 +148,8 @@ TEST(RoadVapourInclusion, ABrineBelowItsBubblePressureIsNeverTheAnswer) {
   // starts with the vapour leaves a vapour amount that is not a number, and the phase analysis
   // drops it; that is no finding of the solve, so the liquid (vapour sum 1.001) is still no
   // answer.
-  EXPECT_EQ(scratch::eqcalc(m.feed({{"H2OIN", kWaterPerKg}, {"NACLIN", 0.1}}), {.func = 1, .tc = 250.0, .p = 0.999 * 39.034553})
-                .ierr,
-            3);
+  const std::vector<double> dilute = m.feed({{"H2OIN", kWaterPerKg}, {"NACLIN", 0.1}});
+  EXPECT_EQ(scratch::eqcalc(dilute, {.func = 1, .tc = 250.0, .p = 0.999 * 39.034553}).ierr, 3);
 }
 
 // The water + n-butane model (written as NAME into DIR) with the fugacity coefficient of vapour
