@@ -33,11 +33,12 @@ double fl(float v) { return static_cast<double>(v); }
 constexpr auto has = &phases::has_var;
 constexpr auto get = &phases::var_value;
 constexpr auto put = &phases::set_var;
-// Kind of named variable NAME (1 free, 2 fixed); 0 when the model lacks it.
+// Kind of named variable NAME (1 free, 2 fixed: its unknown mark, KV row 5); 0 when the model
+// lacks it.
 int kind(std::string_view name) {
   const int iv = IVQT(name);
   const auto& kv = data::CSOL3L.KV;
-  return (iv >= 1 && kv.allocated() && iv <= kv.extent(2)) ? kv(6, iv) : 0;
+  return (iv >= 1 && kv.allocated() && iv <= kv.extent(2)) ? kv(5, iv) : 0;
 }
 
 // Variables of vapour-phase species j (model species j + 1): the organic-liquid fraction, the
