@@ -422,7 +422,7 @@ void ORGFIL(int IMODE) {
       vars::set(vars::of(data::CSOL5D.NACLOC, i), kLog0);
     }
   }
-  for (const char* n : {"PH", "I", "DENLIQ", "VOLLIQ", "DENMAS"}) put(n, 0.0);
+  phases::clear_first_liquid_properties();
   put("T", TK);
   put("PT", P);
   double mw_liq = 0.0, mw_vap = 0.0;
