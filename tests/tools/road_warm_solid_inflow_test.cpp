@@ -5,7 +5,6 @@
 // 1 mol of NaCl fed; from the 100 C all-vapour answer (1 mol of halite), 2 mol.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -58,16 +57,6 @@ double amount(const scratch::Model& m, const std::vector<double>& y, const std::
   return (name.ends_with("VAP") ? v * y[kM + 3 - 1] : v) + second;
 }
 
-// The answer with the property block of its first liquid cleared (stream vector entries M+1 to
-// M+20), for an answer that holds no first liquid: the block's density row then keeps what the
-// last evaluation of the model left for an empty phase (41.05 after the cold start's Newton
-// iterations, 0 after a fresh start without the aqueous phase), a value of no phase.
-scratch::Solved without_empty_liquid(scratch::Solved s) {
-  EXPECT_EQ(s.stream[kM], 0.0) << "the answer holds no first liquid";
-  std::fill(s.stream.begin() + kM, s.stream.begin() + kM + 20, 0.0);
-  return s;
-}
-
 class RoadWarmSolidInflow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -105,6 +94,16 @@ TEST_F(RoadWarmSolidInflow, WarmStartKeepsTheSolidOfTheStartOutOfTheInflows) {
   EXPECT_NEAR(amount(model_, cold.y, "NACLPPT"), 1.0, 1e-10);
   EXPECT_NEAR(cold.y[kM + 3 - 1], 2.0, 1e-10);
   expect_balances(cold);
+  // No first liquid: its property block of the stream vector (entries M+1 to M+20, the density
+  // at M+5) and its property variables read 0, as after a fresh start without the aqueous
+  // phase (the Newton iterations had left a density of 41.05 mol/L, a pH of 7 and an ionic
+  // strength of 0.36 of the empty liquid).
+  EXPECT_EQ(cold.stream[kM], 0.0);
+  for (int k = kM; k < kM + 20; ++k)
+    if (k != kM + 1 && k != kM + 2) EXPECT_EQ(cold.stream[static_cast<std::size_t>(k)], 0.0) << "stream entry " << k + 1;
+  EXPECT_NEAR(cold.stream[kM + 1], 150.0, 1e-9);  // the temperature, C
+  EXPECT_NEAR(cold.stream[kM + 2], 1.0, 1e-12);   // the pressure, atm
+  for (const char* v : {"DENLIQ", "PH", "I"}) EXPECT_EQ(scratch::value(v), 0.0) << v;
 
   std::map<std::string, std::vector<double>> starts;
   const scratch::Solved at100 = point(100.0);
@@ -125,7 +124,8 @@ TEST_F(RoadWarmSolidInflow, WarmStartKeepsTheSolidOfTheStartOutOfTheInflows) {
     EXPECT_EQ(warm.ierr, 0);
     EXPECT_NEAR(amount(model_, warm.y, "NACLPPT"), 1.0, 1e-10);
     expect_balances(warm);
-    scratch::expect_same(without_empty_liquid(warm), without_empty_liquid(cold), 1e-10, name);
+    for (const char* v : {"DENLIQ", "PH", "I"}) EXPECT_EQ(scratch::value(v), 0.0) << v;
+    scratch::expect_same(warm, cold, 1e-10, name);
   }
 }
 
