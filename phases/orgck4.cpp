@@ -107,30 +107,13 @@ void ORGCK4(int IAPPLY, int& IFOUND) {
   std::vector<double> x(static_cast<std::size_t>(2 * std::max(data::PROBQO.MAXSPE, nu) + 7), 0.0);
   base::ArrayRef<double, 1> X(x.data(), static_cast<base::idx>(x.size()));
   const auto& ivs = data::CSOL5D.IVS;
-  // A liquid species that the solve's second liquid cannot hold (the model gives it no
-  // second-liquid variable) stays out of the analysis and in the first liquid: the analysis
-  // would otherwise share it out to its second liquid, and the split loaded into the solve
-  // would count it in the second liquid's total while no variable of that liquid holds it.
-  std::vector<double> first_only(static_cast<std::size_t>(nu), 0.0);
   for (int i = 1; i <= nu; ++i) {
-    if (phases::liquid_species(i)) {
-      X(i) = vars::value(ivs(i)) * L;
-      if (phases::second_liquid_var(i) < 1) {
-        first_only[static_cast<std::size_t>(i - 1)] = X(i);
-        X(i) = 0.0;
-      }
-    } else if (data::CSOL2E.IVAP(i) > 0 && Vt > 0.0) {
-      X(i) = vars::value(ivs(i)) * Vt;
-    }
+    if (phases::liquid_species(i)) X(i) = vars::value(ivs(i)) * L;
+    else if (data::CSOL2E.IVAP(i) > 0 && Vt > 0.0) X(i) = vars::value(ivs(i)) * Vt;
   }
   int ierr = 1;
   CHK2LIQ1(3, T, P, X, mode, vfix, ierr);
   if (e.NERR == 54) return;
-  for (int i = 1; i <= nu; ++i)
-    if (const double h = first_only[static_cast<std::size_t>(i - 1)]; h != 0.0) {
-      X(i) = h;
-      X(nu + i) = 0.0;
-    }
   double O = 0.0;
   if (ierr < 1)
     for (int i = 1; i <= nu; ++i) O += X(nu + i);
