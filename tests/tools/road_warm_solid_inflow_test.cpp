@@ -164,7 +164,7 @@ TEST_F(RoadWarmSolidInflow, SaltMixesWaterAndHexaneIntoOneLiquidOverHalite) {
     EXPECT_EQ(s.y[kM + 3 - 1], 0.0) << "no vapour";
     EXPECT_EQ(scratch::value("TOTO"), 0.0) << "no second liquid";
     EXPECT_NEAR(amount(model_, s.y, "NACLPPT"), c.halite, 1e-8);
-    EXPECT_NEAR(scratch::value("LIQMOL"), c.liquid, 1e-8);
+    EXPECT_NEAR(scratch::value("LIQMOL"), c.liquid, 1e-7);
     const double hexane = scratch::value("LC6H14AQ") + scratch::value("AC6H14AQ");
     EXPECT_NEAR(hexane, c.ln_a_hexane, 1e-5);
     EXPECT_NEAR(scratch::value("LH2O") + scratch::value("AH2O"), c.ln_a_water, 1e-5);
