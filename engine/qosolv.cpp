@@ -19,6 +19,7 @@
 #include "modelfile/readdb.hpp"
 #include "numerics/kept_storage.hpp"
 #include "numerics/kernels.hpp"
+#include "phases/phase_vars.hpp"
 #include "phases/phases.hpp"
 #include "phases/two_liquid.hpp"
 #include "reports/reports.hpp"
@@ -1539,6 +1540,12 @@ End Solver::finish(int from_step) {
   for (int k = a.NKA + 1; k <= a.NK; ++k) elec::vars::set(elec::vars::of(data::CSOL5P.NKVLOC, k), -300.0);
   if (data::CSOL127.MSESW == 1 && e_.TWOLIQ != 0) elec::DIFF2LIQ();
   if (e_.IHEXCL != 0) elec::vars::set(s_.NPHPT, 1e30);
+  // An answer without a first liquid reads the liquid's property variables as 0, whichever way
+  // it was reached: the fills without the aqueous phase write them so, while the Newton
+  // iterations leave in them what the model's definitions give for an empty liquid (a density
+  // of 41.05 mol/L for steam and n-hexane over halite at 150 C, 0 when the same answer came
+  // from a fresh start without the aqueous phase).
+  if (s_.NLIQPT > 0 && !(value(s_.NLIQPT) > 0.0)) elec::phases::clear_first_liquid_properties();
   // 6.
   e_.ISETUP = 0;
   data::CSOL3L.ITER = 1;

@@ -296,7 +296,7 @@ void ORGANIC(int FLAG, double TIN, double PIN, int MODE, int N, base::ArrayRef<c
       vars::set(table(d.NACLOC, i), kLog0);
     }
   }
-  for (const char* n : {"PH", "I", "DENLIQ", "VOLLIQ", "DENMAS"}) put(n, 0.0);
+  phases::clear_first_liquid_properties();
 
   const bool cp_on = has("CP") && data::CENGIN.ICPOFF == 0;
   double rho = 0.0, vol_liq = 0.0, rho_mass = 0.0, vol_vap = 0.0;

@@ -209,6 +209,9 @@ bool Upper::second_liquid_search(bool& to_all_vapour) {
   auto flash = [&]() {
     PHASE1(0, np, tc, PATM, vali.ref(), frac, y.ref(), W1(), s.VAPOR, xl, f1, f2, f3, 0);
   };
+  // The last pressure and temperature at which the flash formed a liquid.
+  bool liquid_seen = false;
+  double p_liquid = PATM, tc_liquid = tc;
   for (int pass = 1; pass <= 100; ++pass) {
     double sv = 0.0;
     for (int i = 1; i <= np; ++i) sv += vali(i);
@@ -242,6 +245,11 @@ bool Upper::second_liquid_search(bool& to_all_vapour) {
     }
     if (xl > 0.0 && fixed(ivtoto) && h.IFIXV(ivtoto) == 1) xl = h.FIXVAL(ivtoto);
     const bool liquid = f1 != 1 && f3 != 1;
+    if (liquid) {
+      liquid_seen = true;
+      p_liquid = PATM;
+      tc_liquid = tc;
+    }
     bool no_vapour_move = false;
     if (liquid) {
       if (!(f2 == 1 && ivfx != 0)) break;
@@ -281,6 +289,22 @@ bool Upper::second_liquid_search(bool& to_all_vapour) {
         next = next || span > 0.5;
       }
       if (!next) break;
+    }
+  }
+  // A vapour amount fixed below the feed leaves a liquid at the answer: a search that ends on
+  // a trial without liquid has only found the pressure too low (or the temperature too high),
+  // its bracket having shrunk to its limit of 0.06 atm before it held a trial with both phases
+  // (a nearly pure n-hexane boils at 0.19 atm: the bracket's last trial, 0.18 atm, was all
+  // vapour). Taking that for "no liquid" switched the organic liquid off, and the solve put the
+  // hexane into the aqueous liquid at 1115 atm and failed. The search then ends on the liquid
+  // side of its bracket, the last trial that formed a liquid.
+  if ((f1 == 1 || f3 == 1) && ivfx != 0 && (pcomp || tcomp) && liquid_seen) {
+    double s3 = w0;
+    for (int i = 2; i <= ni; ++i) s3 += vali(i);
+    if (s3 > 0.0 && (h.FIXVAL(ivvap) - s3) / s3 < -1e-4) {
+      PATM = p_liquid;
+      tc = tc_liquid;
+      flash();
     }
   }
   // The pressure never leaves its bracket around the entering pressure.

@@ -139,6 +139,19 @@ void SWAPPHAS() {
   swap_values(data::CSETUP.NLIQPT, data::CSETUP.NTOPT);
 }
 
+void initialise_from_whole_inflows(int MODE, double& TC, double& P, base::ArrayRef<double, 1> F, int& IERR) {
+  // F is the whole inflow of each input species, the part in a solid included. The try's
+  // set-up left the solid amounts of its start in PPTVAL (for a warm start the caller's solids;
+  // its estimator is handed the inflows less these), and the initialisation solver adds PPTVAL
+  // to the inflows it is given. With F they counted twice: a warm start whose guess held 0.3
+  // mol of halite for 1 mol of NaCl fed came back from SUBNOAQ with 1.3 mol of halite and IERR
+  // 0, and the second-liquid test ORGCK6 judged the liquids of a start with the solid's salt
+  // added once more. The fresh start is made from the inflows alone; the solver clears PPTVAL
+  // when it ends in any case, so that nothing after it reads the cleared values.
+  data::CTRA2A.PPTVAL.fill(0.0);
+  INITSLV(MODE, TC, P, F, IERR);
+}
+
 void SUBNOAQ(int& IERR) {
   IERR = 0;
   const auto& a = data::CSOL2A;
@@ -151,17 +164,9 @@ void SUBNOAQ(int& IERR) {
     ftot += f[static_cast<std::size_t>(j - 1)];
   }
   data::CTRA2A.NINIT = 0;
-  // F is the whole inflow of each input species, the part in a solid included. The try's
-  // set-up left the solid amounts of its start in PPTVAL (for a warm start the caller's solids;
-  // its estimator is handed the inflows less these), and the initialisation solver adds PPTVAL
-  // to the inflows it is given. With F they counted twice: a warm start whose guess held 0.3
-  // mol of halite for 1 mol of NaCl fed came back with 1.3 mol of halite and IERR 0, and this
-  // answer finishes the point. The fresh start is made from the inflows alone; the solver
-  // clears PPTVAL when it ends in any case.
-  data::CTRA2A.PPTVAL.fill(0.0);
   double tc = value(st.NTPTR) - 273.15;
   double p = value(st.NPTPTR);
-  INITSLV(3, tc, p, base::ArrayRef<double, 1>(f.data(), ni), IERR);
+  initialise_from_whole_inflows(3, tc, p, base::ArrayRef<double, 1>(f.data(), ni), IERR);
   if (IERR != 0 || data::CENGIN.NERR == 54) return;
   const auto& best = data::CTRA2A.BSTSAV;
   const int numax = data::PROBQO.MAXSPE;

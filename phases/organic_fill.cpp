@@ -33,11 +33,12 @@ double fl(float v) { return static_cast<double>(v); }
 constexpr auto has = &phases::has_var;
 constexpr auto get = &phases::var_value;
 constexpr auto put = &phases::set_var;
-// Kind of named variable NAME (1 free, 2 fixed); 0 when the model lacks it.
+// Kind of named variable NAME (1 free, 2 fixed: its unknown mark, KV row 5); 0 when the model
+// lacks it.
 int kind(std::string_view name) {
   const int iv = IVQT(name);
   const auto& kv = data::CSOL3L.KV;
-  return (iv >= 1 && kv.allocated() && iv <= kv.extent(2)) ? kv(6, iv) : 0;
+  return (iv >= 1 && kv.allocated() && iv <= kv.extent(2)) ? kv(5, iv) : 0;
 }
 
 // Variables of vapour-phase species j (model species j + 1): the organic-liquid fraction, the
@@ -345,13 +346,25 @@ void ORGFIL(int IMODE) {
       if (converged) {
         if (t_search) put("T", TK);
         else put("PT", P);
-        if (sc > 0) {
-          // One fed species: the lever rule on the pure component, then one more pass that
-          // rewrites the variables without a flash.
+        // A feed whose other species are traces (1e-6 mol of water in 1 mol of n-hexane) boils
+        // like one species: the flash gives all liquid on one side of a bracket of 1e-12 atm
+        // and all vapour on the other, and the search ended on one of them, a state without the
+        // vapour amount asked for (no vapour for a vapour of half the feed) that the point then
+        // reported as solved. Such a jump is split by the lever rule as a single species is,
+        // both phases holding the feed's composition.
+        const bool jumped = amount_missed && hi - lo <= width && !(V > 0.0 && L > 0.0) && F > 0.0;
+        if (sc > 0 || jumped) {
+          // One fed species (or a jump): the lever rule, then one more pass that rewrites the
+          // variables without a flash.
           const double n = V + L;
           std::fill(w.y.begin(), w.y.end(), 0.0);
           std::fill(w.x.begin(), w.x.end(), 0.0);
-          w.y[static_cast<std::size_t>(sc - 1)] = w.x[static_cast<std::size_t>(sc - 1)] = 1.0;
+          if (sc > 0) {
+            w.y[static_cast<std::size_t>(sc - 1)] = w.x[static_cast<std::size_t>(sc - 1)] = 1.0;
+          } else {
+            for (int j = 1; j <= np; ++j)
+              w.y[static_cast<std::size_t>(j - 1)] = w.x[static_cast<std::size_t>(j - 1)] = w.feed[static_cast<std::size_t>(j - 1)] / F;
+          }
           if (iflash == 1 || iflash == 2) {
             V = G;
             L = n - G;
@@ -410,7 +423,7 @@ void ORGFIL(int IMODE) {
       vars::set(vars::of(data::CSOL5D.NACLOC, i), kLog0);
     }
   }
-  for (const char* n : {"PH", "I", "DENLIQ", "VOLLIQ", "DENMAS"}) put(n, 0.0);
+  phases::clear_first_liquid_properties();
   put("T", TK);
   put("PT", P);
   double mw_liq = 0.0, mw_vap = 0.0;

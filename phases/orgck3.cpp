@@ -54,6 +54,12 @@ void ORGCK3(int IAPPLY, int& IFOUND) {
   GMIN(2, tc, p, state, spec, n, xr, novap, 0, 0, aq, vap, org, ierr);
   if (en.IERRCODE == 54) return;
   IFOUND = ierr > 0 || org <= 0.0 ? 0 : 1;
+  // The minimiser's second liquid takes every liquid species, the ions too: one that holds
+  // species the model's second liquid cannot hold is no state of the model (loaded, its amount
+  // counted them while no variable held them), so it reports no second liquid.
+  if (IFOUND == 1 && phases::second_liquid_outside_model([&](int i) { return en.SPXLQ2(i); },
+                                                         [&](int i) { return vars::of(d.IVS2, i) > 0; }))
+    IFOUND = 0;
   if (IFOUND != 1 || IAPPLY <= 0) return;
   phases::admit_second_liquid();
   vars::set(itoto, org);

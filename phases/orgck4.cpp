@@ -118,6 +118,14 @@ void ORGCK4(int IAPPLY, int& IFOUND) {
   if (ierr < 1)
     for (int i = 1; i <= nu; ++i) O += X(nu + i);
   if (!(O > 0.0)) return;
+  // The analysis shares every liquid species out to its second liquid, the ions too. When the
+  // model's second liquid cannot hold what the analysis put there, the split is no state of
+  // the model: loaded, it counted those species in "TOTO" while no variable of the second
+  // liquid held them (1.2 mol of NaCl in a hexane liquid of 2.65 mol for 1 mol of n-hexane), and
+  // the solve stalled on that start at every retry. Such a split reports no second liquid.
+  if (phases::second_liquid_outside_model([&](int i) { return X(nu + i); },
+                                          [](int i) { return phases::second_liquid_var(i) > 0; }))
+    return;
   IFOUND = 1;
   if (IAPPLY <= 0) return;
   if (mode == 1) vars::set(s.NPTPTR, P);

@@ -93,7 +93,7 @@ void ORGCK6(int IAPPLY, int& IFOUND, int& IERR) {
   const int nu = a.NU;
   double A = 0.0, O = 0.0;
   for (int mode = 1; mode <= 2; ++mode) {
-    INITSLV(mode, tc, p, base::ArrayRef<double, 1>(feed.data(), ni), IERR);
+    initialise_from_whole_inflows(mode, tc, p, base::ArrayRef<double, 1>(feed.data(), ni), IERR);
     // The solve's values back, whatever the initialisation did to the vector, also before the
     // return on an abort (54): the caller's solve continues or ends with its own values.
     std::copy(saved.begin(), saved.begin() + std::min<std::ptrdiff_t>(av.size(), static_cast<std::ptrdiff_t>(saved.size())),

@@ -171,4 +171,8 @@ bool has_var(std::string_view NAME) {
 double var_value(std::string_view NAME) { return vars::value(IVQT(NAME)); }
 void set_var(std::string_view NAME, double V) { vars::set(IVQT(NAME), V); }
 
+void clear_first_liquid_properties() {
+  for (const char* n : {"PH", "I", "DENLIQ", "VOLLIQ", "DENMAS"}) set_var(n, 0.0);
+}
+
 }  // namespace elec::phases

@@ -80,4 +80,8 @@ bool has_var(std::string_view NAME);
 double var_value(std::string_view NAME);
 void set_var(std::string_view NAME, double V);
 
+// The property variables of an absent first liquid, "PH", "I", "DENLIQ", "VOLLIQ" and
+// "DENMAS", set to 0 (those the model has).
+void clear_first_liquid_properties();
+
 }  // namespace elec::phases

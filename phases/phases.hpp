@@ -63,6 +63,10 @@ int converged_vapour_check_count();
 // Second-liquid check: picks the test by the activity model (IMODE passed on as IAPPLY).
 void ORGCK(int IMODE, int& IFOUND);
 void SUBNOAQ(int& IOK);
+// The initialisation solver in MODE from the whole inflows F of the input species at TC (C) and
+// P (atm), without the start's solids (PPTVAL cleared first): the fresh starts of SUBNOAQ and
+// ORGCK6.
+void initialise_from_whole_inflows(int MODE, double& TC, double& P, base::ArrayRef<double, 1> F, int& IERR);
 void ORGFIL(int IMODE);
 // Liquid order: ISWAP 2 when the first liquid was the hydrocarbon phase and the first- and
 // second-liquid values were exchanged, else 0.

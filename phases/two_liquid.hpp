@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/array.hpp"
+#include "data/records.hpp"
 
 namespace elec::phases {
 
@@ -55,10 +56,28 @@ void load_two_liquid_split(base::ArrayRef<double, 1> X, double O);
 // The second liquid taken into the solve: SELIM and SELIMX cleared (it is no longer excluded)
 // and the solver's marker list ISLVMK emptied.
 void admit_second_liquid();
+// True when a second liquid that a phase test found is not one the solve can hold: more than
+// 1e-6 of its amount lies in liquid species that the model's second liquid has no variable for
+// (the ions of a model whose second liquid lists only neutral species). AMOUNT2(i) is the
+// test's second-liquid amount of species i (1..NU), HELD(i) whether the second liquid has a
+// variable for species i (as the test's own loading finds it).
+template <class Amount, class Held>
+bool second_liquid_outside_model(const Amount& amount2, const Held& held);
 
 // The model species that is the liquid counterpart of vapour-phase species I (a model species
 // number, 2 .. NP + 1): its name up to "VAP" followed by "AQ", water for "H2OVAP"; 0 when the
 // model has none.
 int liquid_counterpart(int I);
+
+template <class Amount, class Held>
+bool second_liquid_outside_model(const Amount& amount2, const Held& held) {
+  double total = 0.0, outside = 0.0;
+  for (int i = 1; i <= data::CSOL2A.NU; ++i) {
+    const double n = amount2(i);
+    total += n;
+    if (liquid_species(i) && !held(i)) outside += n;
+  }
+  return outside > 1e-6 * total;
+}
 
 }  // namespace elec::phases

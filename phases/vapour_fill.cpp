@@ -298,7 +298,7 @@ void VAPFIL(int IMODE) {
   put("STDVAPVOL", USER20(71));
   phases::gas_transport(false);
   clear_liquid_activities();
-  for (const char* n : {"PH", "I", "DENLIQ", "VOLLIQ", "DENMAS"}) put(n, 0.0);
+  phases::clear_first_liquid_properties();
   k_values();
   closing();
 }

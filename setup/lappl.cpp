@@ -74,9 +74,12 @@ std::string value_record(std::string_view name, double v) {
 void record(std::string_view name, double v, bool unknown) {
   write_record(kUnit7, value_record(name, v) + (unknown ? " U" : ""));
 }
-// A record of a special variable: the name and "=" unpadded ("*PH=").
+// A record of a special variable: the name and "=" unpadded ("*PH="). A fixed one is marked
+// " I", as the records of a later case are: the set-up lays the special variables out as
+// unknowns, and the reader leaves an unmarked record at that status, so a case that fixes "V"
+// or "TOTO" and frees "T" or "PT" would count one unknown more than its equations and stop.
 void special(std::string_view name, double v, bool unknown) {
-  write_record(kUnit7, base::format("(A,A,A,1P,E12.5)", {"*", std::string(name), "=", v}) + (unknown ? " U" : ""));
+  write_record(kUnit7, base::format("(A,A,A,1P,E12.5)", {"*", std::string(name), "=", v}) + (unknown ? " U" : " I"));
 }
 
 using elec::case_marks::fixed_value;

@@ -73,12 +73,16 @@ void mixed_solvent(double T, int IMODE) {
     x[k - 1] = s >= 1 ? vars::value(vars::of(xvar, s)) : 0.0;
     sum += x[k - 1];
   }
-  // The unreferenced results of a composition without solvent must not be another call's.
+  // The unreferenced results of a first liquid without solvent must not be another call's. The
+  // second liquid's call clears only its own copy: where it finds no second liquid it ends
+  // without evaluating the model, and the results stay those of the first liquid, which
+  // function 31 reads (cleared here, every pass of a model with a second-liquid block left
+  // function 31 at 0 while that liquid was absent).
   auto clear = [](base::Array<double, 1>& v) {
     if (v.allocated()) v.fill(0.0);
   };
-  clear(raw);
   if (second) clear(data::CSOL126.MSESAV);
+  else clear(raw);
   if (!(sum > 1e-35)) return;
   for (double& v : x) v /= sum;
   std::vector<double> lgraw(x.size(), 0.0);

@@ -275,7 +275,10 @@ TEST_F(Entry, OtherModelTypesOnlyUpdateTheIonicStrength) {
   }
 }
 
-TEST_F(Entry, MixedSolventSecondLiquidWithoutPhaseClearsItsHalfAndTheRawResults) {
+// The second liquid's call without that liquid clears its half of the coefficients and its own
+// copy of the raw results; the raw results stay those of the first liquid's call (function 31
+// reads them).
+TEST_F(Entry, MixedSolventSecondLiquidWithoutPhaseClearsItsHalfAndItsCopyButKeepsTheRawResults) {
   make(kNaCl, 1);
   molal({1.0, 1.0});
   for (int k = 1; k <= 4; ++k) data::CMSE16.IMSEA(k) = k;
@@ -286,7 +289,7 @@ TEST_F(Entry, MixedSolventSecondLiquidWithoutPhaseClearsItsHalfAndTheRawResults)
   for (int i = 1; i <= 4; ++i) EXPECT_EQ(lngam(i), 1.0);
   for (int i = 5; i <= 8; ++i) EXPECT_EQ(lngam(i), 0.0);
   for (int k = 1; k <= 4; ++k) {
-    EXPECT_EQ(data::CSOL126.MSEOUT(k), 0.0);
+    EXPECT_EQ(data::CSOL126.MSEOUT(k), 3.0);
     EXPECT_EQ(data::CSOL126.MSESAV(k), 0.0);
   }
 }

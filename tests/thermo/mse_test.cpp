@@ -224,6 +224,35 @@ TEST_F(Mse, MiddleRangeIsTheDerivativeOfItsGibbsEnergy) {
   }
 }
 
+// The middle-range slots by the temperature term each carries, the slots the regression pass
+// fills (BMD0-BMD2, codes 110-112: slots 1-3; BMD3, BMD4, codes 118, 119: slots 4, 5; CMD0-CMD4,
+// codes 113-117: slots 6-10): a value in slot k moves the ion pair's B as the same value times
+// its term in the constant slot of b (slot 1) or of c (slot 6) does, the terms of b and of c
+// being 1, T, 1/T, T^2 and ln T in that order. A value put in slot 4 moves b by value x T^2.
+TEST_F(Mse, EachMiddleRangeSlotCarriesItsNamedTemperatureTerm) {
+  mse_test::make(four_species());
+  elec::mse_first_use();
+  const double T = 330.0, P = 20.0, I = 0.3;
+  const double terms[5] = {1.0, T, 1.0 / T, T * T, std::log(T)};
+  auto bmr = [&](int slot, double v) {
+    for (int s = 1; s <= 10; ++s) mse_test::mr(3, 4, s, 0.0);
+    mse_test::mr(3, 4, slot, v);
+    mse_test::drop_bookkeeping();
+    elec::AMSEGMI();
+    elec::AMSEMID(T, P, I, 0);
+    return data::CMSE18.BMR(3, 4);
+  };
+  for (int k = 1; k <= 10; ++k) {
+    SCOPED_TRACE("slot " + std::to_string(k));
+    const double v = 0.7;
+    const double moved = bmr(k, v), named = bmr(k <= 5 ? 1 : 6, v * terms[(k - 1) % 5]);
+    EXPECT_NE(moved, 0.0);
+    EXPECT_NEAR(moved, named, 1e-12 * std::max(1.0, std::abs(named)));
+  }
+  // Slot 4 against slot 5: T^2 and ln T are told apart.
+  EXPECT_GT(std::abs(bmr(4, 0.7) - bmr(5, 0.7)), 1.0);
+}
+
 // UNIQUAC Gibbs energy per mole with composition-dependent interaction energies.
 double uniquac_g(const V& x, double T, double P) {
   const int n = static_cast<int>(x.size());

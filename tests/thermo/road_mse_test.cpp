@@ -10,10 +10,14 @@
 #include <cmath>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "data/allocation.hpp"
 #include "data/records.hpp"
 #include "modelfile/fixture.hpp"
+#include "functions/functions.hpp"
+#include "services/names.hpp"
+#include "thermo/mse.hpp"
 #include "thermo/mse_setup.hpp"
 #include "tools/example_models.hpp"
 #include "tools/model_builder.hpp"
@@ -117,6 +121,47 @@ TEST_F(RoadMse, ConvergedPointStoresTheExcessTermOfTheReferenceSlopes) {
   ASSERT_GT(std::fabs(s), 1e-6);  // the coefficient makes the term
   const double expected = 1.9872 * T * T * s;
   EXPECT_NEAR(scratch::value("EXCESSYM"), expected, 1e-6 * std::fabs(expected));
+}
+
+}  // namespace thermo_road_mse_test
+
+namespace thermo_road_mse_test {
+
+// Function 31 on the shipped h2o-hexane-mse after a solved point (1e-4 mol n-hexane in 1 kg of
+// water, below its solubility, 25 C, 1 atm, through EQCALC): for each species of the
+// mixed-solvent model it returns the model's raw logarithm of the activity coefficient at the
+// converged liquid, the result before the reference terms. For hexane that is the logarithm of
+// its activity coefficient at infinite dilution against pure liquid hexane, 13.13 = -ln of its
+// published mole-fraction solubility 1.986e-6 (McAuliffe 1966; the model's pair energies are
+// fitted to it), where the referenced coefficient of its "A" variable is about 0. A species
+// outside the model's list gives 0. Before, the evaluation of the absent second liquid, the last
+// of each pass, cleared the results, and function 31 gave 0 for every species.
+TEST(RoadMseFunction31, RawActivityCoefficientOfTheConvergedLiquid) {
+  scratch::Dir dir{"h2o-hexane-mse"};
+  const scratch::Model m = scratch::Dir::load("h2o-hexane-mse");
+  ASSERT_GT(m.nu, 0);
+  const scratch::Solved s =
+      scratch::eqcalc(m.feed({{"H2OIN", kWater}, {"C6H14IN", 1e-4}}), {.func = 1, .tc = 25.0, .p = 1.0});
+  ASSERT_EQ(s.ierr, 0);
+  const int n = data::PROBQO.NMSE;
+  ASSERT_GE(n, 2);
+  auto amount = [&](int k) { return s.y[static_cast<std::size_t>(data::CMSE16.IMSEA(k) - 1)]; };
+  double liquid = 0.0;
+  for (int k = 1; k <= n; ++k) liquid += amount(k);
+  std::vector<double> x, lng(static_cast<std::size_t>(n)), raw(lng.size());
+  for (int k = 1; k <= n; ++k) x.push_back(amount(k) / liquid);
+  elec::AMSET(298.15, 0.101325, {x.data(), n}, {lng.data(), n}, {raw.data(), n});
+  for (int k = 1; k <= n; ++k) {
+    const int sp = data::CMSE16.IMSEA(k);
+    SCOPED_TRACE(std::string(data::CSOL2J.VNAME(sp).trimmed()));
+    EXPECT_NEAR(elec::USER31(sp), raw[static_cast<std::size_t>(k - 1)], 1e-9);
+  }
+  const int hexane = elec::LOOKUPVNAME("C6H14AQ");
+  ASSERT_GT(hexane, 0);
+  EXPECT_NEAR(elec::USER31(hexane), 13.13, 0.02);
+  EXPECT_NEAR(elec::USER31(hexane), -std::log(1.986e-6), 0.02);
+  EXPECT_NEAR(scratch::korval("AC6H14AQ"), 0.0, 0.01);
+  EXPECT_EQ(elec::USER31(elec::LOOKUPVNAME("C6H14VAP")), 0.0);
 }
 
 }  // namespace thermo_road_mse_test

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/records.hpp"
 #include "driver/engine_api.hpp"
 #include "tools/scratch_load.hpp"
 
@@ -71,6 +72,29 @@ TEST_F(RoadSecondLiquidTotals, EnthalpyOfTheHexaneLiquidGivesItsTemperatureBack)
     EXPECT_NEAR(scratch::value("TOTO"), 1.000001, 1e-9);
     EXPECT_NEAR(scratch::value("ENTHALPY"), h, 1e-6 * std::abs(h));
   }
+}
+
+// Function 21 (volume and enthalpy given, temperature and pressure computed) on the hexane
+// liquid alone: the liquid's density (Rackett) has no pressure term, so its volume cannot set
+// the pressure. The call ends with IERR 3 and the message of a failed solve, a cleared stream
+// vector and no value that is not a number, and the engine answers the next point as before.
+TEST_F(RoadSecondLiquidTotals, VolumeOfTheHexaneLiquidCannotSetThePressure) {
+  const scratch::Solved before = solve(1, 25.0, 1.0, 1e-6);
+  ASSERT_EQ(before.ierr, 0);
+  const double vol = scratch::value("VOL"), h = scratch::value("ENTHALPY");
+  ASSERT_NEAR(vol, 0.1310795, 1e-6);
+  const int listed = data::CGEN56.NERRLS;
+  const scratch::Solved r =
+      scratch::eqcalc(model_.feed({{"H2OIN", 1e-6}, {"C6H14IN", 1.0}}),
+                      {.func = 21, .init = 0, .tc = 40.0, .p = 2.0, .spec1 = vol, .spec2 = h, .solids = 0});
+  EXPECT_EQ(r.ierr, 3);
+  ASSERT_EQ(data::CGEN56.NERRLS, listed + 1);
+  EXPECT_EQ(std::string(data::CGEN56.ERRTXT(1, data::CGEN56.NERRLS).trimmed()),
+            " *** ERROR: THE EQUILIBRIUM COMPUTATION DID NOT CONVERGE.");
+  for (double v : r.stream) ASSERT_EQ(v, 0.0);
+  for (double v : r.y) ASSERT_FALSE(std::isnan(v));
+  const scratch::Solved after = solve(1, 25.0, 1.0, 1e-6);
+  scratch::expect_same(after, before, 1e-10, "the point after the failed call");
 }
 
 }  // namespace tools_road_second_liquid_totals_test

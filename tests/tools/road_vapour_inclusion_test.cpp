@@ -14,16 +14,27 @@
 //     makes): as the phase check lets the vapour in, the pairing of nitrogen's vapour
 //     log-fraction with its equilibrium equation stays, since nothing of nitrogen is in the
 //     solve; the pairings of water and butane go.
+//   - The same model with n-butane's vapour fugacity coefficient 1.22 in its own equations (not
+//     given by constants alone), run as a stand-alone case under the ideal vapour ("IDEA"): the liquid the solve converges to
+//     is above the model's bubble pressure but below the ideal vapour's, so the finishing check
+//     fails the try, and with the ideal vapour it leaves its own vapour composition behind.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "base/units.hpp"
 #include "data/records.hpp"
+#include "engine/engine.hpp"
+#include "services/files.hpp"
+#include "thermo/vars.hpp"
 #include "services/names.hpp"
+#include "services/streams.hpp"
 #include "tools/example_models.hpp"
 #include "tools/model_builder.hpp"
 #include "tools/scratch_load.hpp"
@@ -284,6 +295,73 @@ TEST(RoadVapourInclusion, AbsentGasKeepsItsVapourPairingWhenThePhaseCheckAddsThe
     }
   EXPECT_EQ(rows, 1);
   EXPECT_EQ(paired, unknown);
+}
+
+// The water + n-butane + nitrogen model above, with "AYC4H10" (ln of butane's vapour fugacity
+// coefficient) defined as 0.2 + 0 T instead of 0 (not constants alone, so the vapour check takes
+// the run's vapour model for it rather than the model's own coefficient), and a trace of nitrogen fed
+// (1e-28 mol), run as a stand-alone case under the header option "IDEA" (the vapour check takes
+// the vapour as ideal) at 95 C and 4.5 atm: the model's own bubble pressure there is about 4.24 atm, the ideal
+// vapour's 4.99 atm (water's vapour pressure, 84.55 kPa by IAPWS, over the check's water
+// fraction), so the solve converges to the liquid and the finishing check finds a vapour sum
+// of about 1.11 and fails the try. Under the ideal vapour the check leaves its normalised vapour
+// composition Y/S in the mole-fraction variables and their logarithms, where a logarithm below
+// -50 gives -300 (nitrogen: 3.1e-26, ln -58.7); it writes no start values (which would give
+// nitrogen -58.7 and "AYC4H10" the ideal vapour's 0). The stand-alone run then stops the case
+// with a clear message.
+TEST(RoadVapourInclusion, FailedFinishingCheckUnderTheIdealVapourLeavesItsNormalisedComposition) {
+  scratch::Dir dir;
+  const tools::ChemModel m = butane_with_nitrogen();
+  tools::ModelSpec spec = tools::build_model(m);
+  tools::GeneratedSystem g = tools::generate(m);
+  bool set = false;
+  for (tools::Equation& e : g.equations)
+    if (e.label == "fugacity of C4H10VAP") {
+      ASSERT_EQ(e.terms.size(), 2u);
+      e.terms[1].item = 0.2;
+      e.terms.push_back(tools::Term{tools::TermKind::Variable, 0, static_cast<double>(g.variable("T")), {}, ""});
+      e.variables.push_back(g.variable("T"));
+      set = true;
+    }
+  ASSERT_TRUE(set);
+  spec.equations = tools::serialise(g);
+  std::ofstream(dir.path() / (m.name + ".dbs"), std::ios::binary) << tools::write_model(spec).text();
+  ASSERT_GT(scratch::Dir::load(m.name).nu, 0);
+
+  // The stand-alone call mode with the header card and the case on the run-input unit.
+  std::stringstream input("TEMP 95\nPRES 4.5\nH2OIN 55.508\nC4H10IN 0.005\nN2IN 1e-28\nEND\n");
+  data::CSERVS.ICMODE = 1;
+  data::CSOL3B.HDCARD(1) = "ELEC IDEA";
+  base::units().close(5);
+  base::units().attach(5, &input);
+  elec::REWIND(5);
+  data::CENGIN.IRUNUN = 5;
+  data::CENGIN.ISETUP = 1;
+  data::CENGIN.NERR = 0;
+  data::CTRA2A.IFLASH = 0;
+  elec::FRESET();
+  std::string stop;
+  try {
+    elec::QOSOLV();
+  } catch (const std::exception& e) {
+    stop = e.what();
+  }
+  for (const int u : {5, 7, 8}) base::units().close(u);
+  EXPECT_NE(stop.find("the case is not solved"), std::string::npos) << stop;
+  EXPECT_EQ(data::CENGIN.VAPMOD, 1.0);
+
+  const auto v = [](const char* n) { return elec::vars::by_name(n); };
+  EXPECT_EQ(v("V"), 0.0);
+  EXPECT_NEAR(v("YC4H10"), 0.832763, 1e-6);
+  EXPECT_NEAR(v("YH2O"), 0.167237, 1e-6);
+  EXPECT_NEAR(84.55 / 101.325 / v("YH2O"), 4.99, 0.02);
+  EXPECT_NEAR(v("YN2"), 3.1014e-26, 1e-29);
+  EXPECT_NEAR(v("YC4H10") + v("YH2O") + v("YN2"), 1.0, 1e-12);
+  EXPECT_NEAR(v("LYC4H10"), -0.183006, 1e-6);
+  EXPECT_NEAR(v("LYH2O"), -1.788345, 1e-6);
+  EXPECT_EQ(v("LYN2"), -300.0);
+  EXPECT_EQ(v("AYC4H10"), 0.2);
+  EXPECT_EQ(v("AYH2O"), 0.0);
 }
 
 }  // namespace tools_road_vapour_inclusion_test

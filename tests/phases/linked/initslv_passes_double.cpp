@@ -14,6 +14,9 @@ namespace elec {
 void INITSLV(int MODE, double&, double&, base::ArrayRef<double, 1>, int& IERR) {
   auto& p = twoliq::initslv_passes();
   p.modes.push_back(MODE);
+  double solids = 0.0;
+  for (int i = 1; i <= data::CTRA2A.PPTVAL.size(); ++i) solids += data::CTRA2A.PPTVAL(i);
+  p.start_solids.push_back(solids);
   const auto& r = MODE == 1 ? p.mode1 : p.mode2;
   auto& bst = data::CTRA2A.BSTSAV;
   auto& lq2 = data::CENGIN.SPXLQ2;

@@ -111,4 +111,17 @@ TEST_F(Orgck6InitialisationDouble, OnlyLiquidBecomesTheFirst) {
   EXPECT_EQ(get("XSOLAQO"), 0.75);
 }
 
+// A solve warm-started from a guess that held a solid keeps that solid in PPTVAL; the test's
+// feed is the whole inflows, the solid's share included, so that the initialisation may not add
+// PPTVAL to it again: both passes get the inflows alone.
+TEST_F(Orgck6InitialisationDouble, BothPassesGetNoStartSolidsBesideTheWholeInflowsThroughInitslvDouble) {
+  auto& p = initslv_passes();
+  p.mode1.first = p.mode2.first = amounts(0.6, 0.4);
+  ASSERT_GE(CTRA2A.PPTVAL.size(), 2);
+  CTRA2A.PPTVAL(2) = 0.3;
+  EXPECT_EQ(test(), 0);
+  EXPECT_EQ(p.modes, (std::vector<int>{1, 2}));
+  EXPECT_EQ(p.start_solids, (std::vector<double>{0.0, 0.0}));
+}
+
 }  // namespace

@@ -143,6 +143,38 @@ class StandAloneCase : public ::testing::Test {
   std::stringstream in_text_;
 };
 
+// One mole of n-hexane of the h2o-hexane model at 1 atm with 0.005 mol of it liquid ("TOTO"
+// fixed), or with 0.005 mol of it vapour ("V" fixed), the temperature free, no aqueous phase
+// ("NOAQ"): the organic-liquid fill takes its calculation type from the case. The dew point and
+// the bubble point of a single component are its normal boiling point, 342.14 K by the model's
+// equation of state (measured 341.88 K, 68.73 C; NIST webbook). The fixed amount is met within
+// 1e-8 of itself, the other phase holds the rest. Before, such a case stopped at the count of
+// unknowns against equations (the fixed amount's record left it an unknown), and the fill, which
+// read the wrong row of the variable table for the kinds, never took a calculation type from the
+// case.
+class StandAloneWaterFreeFill : public StandAloneCase {
+ protected:
+  // The case fixes FIXED at 0.005 mol; OTHER is the other phase's amount.
+  void boiling_point(const std::string& fixed, const std::string& other) {
+    load("h2o-hexane");
+    stand_alone("TEMP 40 FREE\nPRES 1\nC6H14IN 1.0\n" + fixed + " 0.005 FIX\nEND\n", "ELEC NOAQ");
+    elec::QOSOLV();
+    ASSERT_EQ(CENGIN.NERR, 0);
+    EXPECT_NEAR(elec::vars::by_name(fixed), 0.005, 1e-8 * 0.005);
+    EXPECT_NEAR(elec::vars::by_name(other), 0.995, 1e-8);
+    EXPECT_NEAR(elec::vars::by_name("T"), 342.136, 1e-3);
+    EXPECT_NEAR(elec::vars::by_name("T"), 341.88, 0.5);
+    EXPECT_DOUBLE_EQ(elec::vars::by_name("PT"), 1.0);
+  }
+};
+
+TEST_F(StandAloneWaterFreeFill, LiquidAmountFixedWithTheTemperatureFreeGivesTheBoilingPoint) {
+  boiling_point("TOTO", "V");
+}
+TEST_F(StandAloneWaterFreeFill, VapourAmountFixedWithTheTemperatureFreeGivesTheBoilingPoint) {
+  boiling_point("V", "TOTO");
+}
+
 TEST_F(StandAloneCase, ReadBackValuesArePlacedAsTheyWereWritten) {
   stand_alone(kCase);
   elec::UNTINE();  // the solve's pass start sets the input units

@@ -1,0 +1,59 @@
+// A fixed vapour amount of n-hexane with a little water on the shipped water and n-hexane model,
+// the pressure computed (function 6, "TEMP, VAPOR (COMPUTE PRES)"), through the engine's entry
+// points. Half of the hexane as vapour at 25 C lies at the hexane's vapour pressure: the model's
+// 0.19447 atm (published 20.2 kPa, 0.1994 atm), the bubble pressure of the same feed. Two faults
+// ended such a point with IERR 3 at 1115 atm: the estimate's second-liquid search stopped its
+// pressure bracket on an all-vapour trial and switched the organic liquid off, and the water-free
+// fill then lost the vapour amount of a feed that boils like one species.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver/engine_api.hpp"
+#include "tools/scratch_load.hpp"
+
+namespace tools_road_hexane_vapour_amount_test {
+
+class RoadHexaneVapourAmount : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    model_ = dir_.load_shipped("h2o-hexane");
+    ASSERT_GT(model_.nu, 0);
+  }
+  scratch::Solved solve(int func, double p, double water, double spec1 = 0.0) const {
+    return scratch::eqcalc(model_.feed({{"H2OIN", water}, {"C6H14IN", 1.0}}),
+                           {.func = func, .init = 0, .tc = 25.0, .p = p, .spec1 = spec1, .solids = 0});
+  }
+  scratch::Dir dir_;
+  scratch::Model model_;
+};
+
+// 1e-6 mol of water: the feed boils as the hexane does; half of it as vapour at the bubble
+// pressure of the feed, from a start above and one near the answer.
+TEST_F(RoadHexaneVapourAmount, HalfTheHexaneAsVapourLiesAtItsVapourPressure) {
+  ASSERT_EQ(solve(2, 1.0, 1e-6).ierr, 0);
+  const double bubble = scratch::value("PT");
+  EXPECT_NEAR(bubble, 0.19447293, 1e-6 * 0.19447293);
+  for (double start : {1.0, 0.2}) {
+    SCOPED_TRACE("start at " + std::to_string(start) + " atm");
+    ASSERT_EQ(solve(6, start, 1e-6, 0.5).ierr, 0);
+    EXPECT_NEAR(scratch::value("PT"), 0.19447293, 1e-6 * 0.19447293);
+    EXPECT_NEAR(scratch::value("PT"), bubble, 1e-6 * bubble);
+    EXPECT_NEAR(scratch::value("PT"), 0.1994, 0.03 * 0.1994);  // published
+    EXPECT_NEAR(scratch::value("V"), 0.5, 1e-9);
+    EXPECT_NEAR(scratch::value("TOTO"), 0.500001, 1e-9);
+    EXPECT_NEAR(scratch::value("LIQMOL"), 0.0, 1e-12);
+  }
+}
+
+// 1e-3 mol of water, all of it dissolved in the hexane liquid or in the vapour at half
+// vapour: the water's partial pressure (about 4e-4 atm) above the hexane's.
+TEST_F(RoadHexaneVapourAmount, WaterOfTheHexaneRaisesThePressureAtHalfVapour) {
+  ASSERT_EQ(solve(6, 1.0, 1e-3, 0.5).ierr, 0);
+  EXPECT_NEAR(scratch::value("PT"), 0.19486518, 1e-6 * 0.19486518);
+  EXPECT_NEAR(scratch::value("V"), 0.5, 1e-8);
+  EXPECT_NEAR(scratch::value("TOTO"), 0.501, 1e-8);
+  EXPECT_NEAR(scratch::value("LIQMOL"), 0.0, 1e-12);
+}
+
+}  // namespace tools_road_hexane_vapour_amount_test
