@@ -133,6 +133,7 @@ void reset_call_start() {
   e.IALLVAP = 0;
   e.FULL = 0;
   e.IOINIT = 0;
+  e.IOINL2 = 0;
   e.IVINIT = 0;
   // The set-up's vapour-estimate flag belongs to the call whose estimate left a vapour
   // composition: kept, it would send a later call's set-up past its second estimate pass (a

@@ -215,6 +215,9 @@ class Solver {
   int itmax = 25, pass_threshold = 3, newton_limit = 120, act_limit = 100;
   double rlim = 0.2, rlim0 = 0.2, amtup = 10.0, amtlo = 1e-5, logrel = 0.5;
   int nsolls0 = 0, i2liq0 = 0, i2liqb0 = 0;
+  // The second liquid of the distribution form was dropped without a finding on it (a vapour
+  // added to a two-inflow feed, a pass that stuck): the rest of the run holds the liquids as one.
+  bool l2_unweighed = false;
   std::vector<double>& xin_store = xin_store_.vec();
   base::ArrayRef<double, 1> XIN;
   std::vector<double>& prev_u = prev_u_.vec();
@@ -595,6 +598,7 @@ Next Solver::stuck() {
   }
   if (g.I2LIQ > 0 && g.AMORG > 0.0) {
     g.I2LIQ = 0;
+    l2_unweighed = true;
     if (g.AMLIQ < 1e-10 * g.AMORG && data::CSOL127.MSEFRAME == 1) {
       swap_liquids_unknowns(false);
       rlim = 0.1;
@@ -1156,6 +1160,7 @@ Next Solver::vapour_check(bool& added) {
     } else {
       g.AMVAP = newv;
       if (ninflow == 2 && data::CTRA2A.IFLASH < 1) {
+        l2_unweighed = l2_unweighed || g.I2LIQ > 0;
         g.I2LIQ = g.I2LIQB = 0;
         g.AMORG = 0.0;
       }
@@ -1262,8 +1267,8 @@ Next Solver::post_cycle(bool from_periodic) {
 Next Solver::finish() { return consolidate(); }
 
 Next Solver::consolidate() {
-  // Second liquid in the distribution form (I2LIQ). No model reaches this block: the form needs
-  // IORGSW, which no model item sets, so I2LIQ stays 0. The swap, the restart and the
+  // Second liquid in the distribution form (I2LIQ: a mixed-solvent model with a second-liquid
+  // block, IORGSW set by the model reader). The swap, the restart and the
   // empty-and-repeat follow the drop of the second liquid only (a liquid below 1e-10 is itself a
   // reason to drop): a second liquid that is kept goes on to the checks below as it is.
   if (g.I2LIQ > 0) {
@@ -1480,6 +1485,7 @@ Next Solver::enthalpy_update() {
     TC = tlow;
     g.I2LIQ = i2liq0;
     g.I2LIQB = i2liqb0;
+    l2_unweighed = false;
     return Next::Restart;
   }
   if ((located || width <= (jump_held ? 0.01 : 1e-4)) && boils_at_one_temperature() && (no_vapour || no_liquid)) {
@@ -1549,6 +1555,7 @@ Next Solver::enthalpy_update() {
   }
   g.I2LIQ = i2liq0;
   g.I2LIQB = i2liqb0;
+  l2_unweighed = false;
   return Next::Restart;
 }
 
@@ -1854,6 +1861,7 @@ void Solver::end_block(bool full) {
     // find is not looked for again.
     if (IERR <= 0) {
       g.IOINIT = 1;
+      g.IOINL2 = i2liq0 >= 1 && !l2_unweighed ? 1 : 0;
       if (vapour_open && data::CSETUP.VELIM > 0.0) g.IVINIT = 1;
     }
   }
@@ -1884,7 +1892,8 @@ void Solver::end_block(bool full) {
 
 void Solver::run() {
   // The phase findings of an earlier run do not outlive a new one.
-  g.IOINIT = g.IVINIT = 0;
+  g.IOINIT = g.IVINIT = g.IOINL2 = 0;
+  l2_unweighed = false;
   g.LIMNAM = "";
   g.NOORG = g.NOVAP = 0;
   g.SOLVKG = 0.0;
@@ -1946,7 +1955,12 @@ void Solver::run() {
   }
   clear_second_liquid();
   const bool allow2 = data::CUNTHM.MTWO >= 1 && g.INOOR < 1 && g.ORGOFF == 0.0;
-  g.I2LIQ = data::CSOL127.MSEFRAME == 1 && allow2 && g.IORGSW >= 1 ? 1 : 0;
+  // The distribution form stays out of a run whose temperature is computed from an enthalpy.
+  // Carried there, the temperature search ended in states of another enthalpy, reported as
+  // found: 0.5 mol each of water and n-hexane at 1 atm, with the enthalpy of their two liquids
+  // at 0.5 C, came out all vapour at 408 C. Such a run holds the liquids as one, and the
+  // second-liquid check after the solve looks for the second liquid (IOINL2 stays 0).
+  g.I2LIQ = data::CSOL127.MSEFRAME == 1 && allow2 && g.IORGSW >= 1 && !enthalpy_sets_temperature() ? 1 : 0;
   g.I2LIQB = data::CSOL127.MSEFRAME == 0 && allow2 ? 1 : 0;
   i2liq0 = g.I2LIQ;
   i2liqb0 = g.I2LIQB;

@@ -670,6 +670,11 @@ void READDB(int MODE, int& IERR) {
     // table (a table of the mixed-solvent section only).
     data::CSETUP.NTWOL = std::max(0, control_item(15));
     data::CUNTHM.MTWO = control_item(15) > 0 ? 1 : 0;
+    // The mixed-solvent model with a second-liquid block carries that liquid in the initial
+    // estimate (the distribution form): no control item holds this switch, and with it left at 0
+    // the estimate held water and the second liquid as one liquid, which near a water saturation
+    // stalled and declared all vapour well past the model's own saturation.
+    data::CENGIN.IORGSW = data::CSOL127.MSEFRAME == 1 && data::CUNTHM.MTWO >= 1 ? 1 : 0;
     data::CENGIN.NSOLUB = data::CSOL127.MSEFRAME == 1 && control_item(75) > 0 ? std::max(0, control_item(97)) : 0;
     // The reference enthalpies of the mixed-solvent special species at their matching points.
     if (data::CSOL127.MSEFRAME == 1) elec::HREFAQ();

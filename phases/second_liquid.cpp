@@ -180,20 +180,25 @@ void ORGCK(int IAPPLY, int& IFOUND) {
     ORGCK2(IAPPLY, IFOUND);
     return;
   }
-  // Whether the initialisation solver carries the mixed-solvent second liquid at all. Its
-  // answer on the second liquid (its own run before this solve, or the full initialisation
-  // test below) stands only then: a run that holds the liquids as one cannot find a second
-  // liquid, so its success says nothing about one. Without this the chain ended after every
-  // successful initialisation, and a water and n-hexane feed stayed one liquid (and a vapour)
-  // where the model splits it into two liquids.
-  const bool init_splits = e.IORGSW >= 1;
-  if (e.IOINIT >= 1 && init_splits) return;
+  // Whether the initialisation solver weighed the mixed-solvent second liquid. Its answer on
+  // the second liquid (its own run before this solve, or the full initialisation test below)
+  // stands only then: a run that holds the liquids as one cannot find a second liquid, so its
+  // success says nothing about one. Without this the chain ended after every successful
+  // initialisation, and a water and n-hexane feed stayed one liquid (and a vapour) where the
+  // model splits it into two liquids. The same holds for a run that dropped the second liquid
+  // without a finding on it, or ran with it excluded (IOINL2 0): with two inflows the estimate
+  // drops it as soon as it adds a vapour, and its retry runs without it. Taking such a run's
+  // success for a finding left 0.01 mol of water in 2 mol of n-hexane at 65 C and 1 atm as one
+  // hexane liquid beside a vapour whose water was above the pure liquid's vapour pressure,
+  // where the model has two liquids and no vapour.
+  const auto init_decides = [&e] { return e.IORGSW >= 1 && e.IOINL2 >= 1; };
+  if (e.IOINIT >= 1 && init_decides()) return;
   // The mixed-solvent chain: the full initialisation first, the other tests when it fails (or
   // when it could not have found the second liquid).
   if (e.NSOLUB < 1) return;
   int ierr = 0;
   ORGCK6(IAPPLY, IFOUND, ierr);
-  if (stopped() || (ierr < 1 && (init_splits || IFOUND > 0))) return;
+  if (stopped() || (ierr < 1 && (init_decides() || IFOUND > 0))) return;
   const auto& nfree = data::CSOL3H.NFREE;
   if (s.NVPTR > 0 && vars::of(data::CSOL3H.NFIX, s.NVPTR) > 0 &&
       (vars::of(nfree, s.NTPTR) >= 1 || vars::of(nfree, s.NPTPTR) >= 1) && value(s.NVPTR) > 0.0)

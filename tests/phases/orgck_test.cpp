@@ -154,30 +154,34 @@ TEST_F(SecondLiquid, DispatcherCases) {
 // The mixed-solvent chain: the full initialisation first; only when it fails the two-liquid
 // analysis (fewer than 60 species) and then the minimisation (at most 75 species, calculation
 // type 2 or less); a stop request ends the chain. The initialisation's success ends the chain
-// only when that solver carries the mixed-solvent second liquid (IORGSW): a run that holds the
-// liquids as one finds no second liquid, so the other tests follow its success too, and the
-// solve's own successful initialisation (IOINIT) does not stop them.
+// only when that solver carries the mixed-solvent second liquid (IORGSW) and its run kept it to
+// the end (IOINL2): a run that holds the liquids as one finds no second liquid, so the other
+// tests follow its success too, and the solve's own successful initialisation (IOINIT) does not
+// stop them.
 TEST_F(SecondLiquid, MixedSolventChainThroughTestDoubles) {
   struct Case {
     int nu, iflash, ierr6, found6, found4;
     bool stop4;
     const char* calls;
     int found;
-    int iorgsw = 1, ioinit = 0;
+    int iorgsw = 1, ioinit = 0, ioinl2 = 1;
   } cases[] = {{10, 0, 0, 1, 0, false, "6", 1},  {10, 0, 1, 1, 0, false, "6", 1},
                {10, 0, 1, 0, 1, false, "64", 1}, {10, 0, 1, 0, 0, false, "643", 0},
                {60, 0, 1, 0, 0, false, "63", 0}, {76, 0, 1, 0, 0, false, "6", 0},
                {10, 3, 1, 0, 0, false, "64", 0}, {10, 0, 1, 0, 0, true, "64", 0},
                {10, 0, 0, 0, 1, false, "6", 0, 1, 0},  {10, 0, 0, 0, 1, false, "", 0, 1, 1},
                {10, 0, 0, 0, 1, false, "64", 1, 0, 0}, {10, 0, 0, 0, 0, false, "643", 0, 0, 0},
-               {10, 0, 0, 1, 1, false, "6", 1, 0, 0},  {10, 0, 0, 0, 1, false, "64", 1, 0, 1}};
+               {10, 0, 0, 1, 1, false, "6", 1, 0, 0},  {10, 0, 0, 0, 1, false, "64", 1, 0, 1},
+               {10, 0, 0, 0, 1, false, "64", 1, 1, 1, 0}, {10, 0, 0, 0, 0, false, "643", 0, 1, 0, 0}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.calls) + " IORGSW " + std::to_string(c.iorgsw) + " IOINIT " + std::to_string(c.ioinit));
+    SCOPED_TRACE(std::string(c.calls) + " IORGSW " + std::to_string(c.iorgsw) + " IOINIT " + std::to_string(c.ioinit) +
+                 " IOINL2 " + std::to_string(c.ioinl2));
     data::CSOL127.MSEFRAME = 1;
     data::CENGIN.NSOLUB = 2;
     data::CENGIN.NERR = 0;
     data::CENGIN.IORGSW = c.iorgsw;
     data::CENGIN.IOINIT = c.ioinit;
+    data::CENGIN.IOINL2 = c.ioinl2;
     data::CSOL2A.NU = c.nu;
     data::CTRA2A.IFLASH = c.iflash;
     vaptest::chain() = {"", 0, c.found4, c.found6, c.ierr6, c.stop4};

@@ -783,7 +783,13 @@ TEST_F(RoadFunctions, HexaneRichFeedHasTwoPhasesBetweenTheThreePhasePointAndTheD
 // 50 C, IAPWS: 0.4063, 0.684 mol of water). The answer is the plain point (function 1) of the
 // feed with the water found, from a dry gas and from one with some water. The search's first solve, of the dry gas, ends all vapour; its
 // vapour fill left the vapour-only flag raised, and every later solve, with any amount of
-// water, stayed all vapour until the search gave up (IERR 3).
+// water, stayed all vapour until the search gave up (IERR 3). The search stops within 1 % of
+// the saturation, with a first liquid of a few thousandths of a mole: 0.6904 mol of water
+// (1.0088 times IAPWS) and 0.006 mol of liquid. While the initial estimate held water and
+// n-hexane as one liquid (the model's second liquid not among its unknowns), that liquid's mixed
+// nonideality stalled the estimate's Newton steps until it declared all vapour, and function 1
+// kept the vapour alone until it was 2.7 % supersaturated (0.7028 mol, a first liquid of
+// 0.019 mol).
 TEST_F(RoadFunctions, WaterSaturationOfAHexaneGasIsThePlainPointWithTheWaterFound) {
   load("h2o-hexane-mse");
   for (const double start : {0.0, 0.01}) {
@@ -791,15 +797,9 @@ TEST_F(RoadFunctions, WaterSaturationOfAHexaneGasIsThePlainPointWithTheWaterFoun
     const Point sat = solve(27, 50.0, 0.3, {{"C6H14IN", 1.0}, {"H2OIN", start}});
     ASSERT_EQ(sat.ierr, 0);
     const double water = outflow(sat, "H2OIN");
-    // Within 3 %: function 1 keeps the vapour alone until it is some 2.7 % supersaturated, and
-    // the search stops at that edge, where the first liquid is 0.0185 mol. The initial estimate
-    // decides it: it holds water and n-hexane as one liquid (the mixed-solvent second liquid is
-    // not among its unknowns), whose mixed nonideality stalls its Newton steps (residual 0.22
-    // throughout) while the vapour grows, until it declares all vapour; it first leaves a liquid
-    // at about 0.703 mol of water, where the model's own saturation is 0.6844 mol. Without the
-    // model's water-hexane energies that liquid was nearly ideal: the edge lay at 0.8 %.
-    EXPECT_NEAR(water / (0.4063 / (1.0 - 0.4063)), 1.0, 0.03);
-    EXPECT_LT(sat.liquid(), 0.025);
+    EXPECT_NEAR(water / (0.4063 / (1.0 - 0.4063)), 1.0, 0.01);
+    EXPECT_GT(sat.liquid(), 0.0);
+    EXPECT_LT(sat.liquid(), 0.01);
     const Point plain = solve(1, 50.0, 0.3, {{"C6H14IN", 1.0}, {"H2OIN", water}});
     scratch::expect_same(sat, plain, 1e-6, "function 1 with the water found");
   }
@@ -867,6 +867,57 @@ TEST_F(RoadFunctions, WaterAndHexaneOfTheMixedSolventModelFormTwoLiquidsAndNoVap
   EXPECT_NEAR(value("TOTO") * (1.0 - value("XH2OO")) + r.liquid() * value("C6H14AQ"), 1.0, 1e-9);
   EXPECT_NEAR(outflow(r, "H2OIN"), kWater, 1e-9 * kWater);
   EXPECT_NEAR(outflow(r, "C6H14IN"), 1.0, 1e-9);
+}
+
+// 0.01 mol of water in 2 mol of n-hexane at 1 atm, 61.5 and 65 C: the model's vapour pressures
+// of water and n-hexane add up to less than 1 atm there, so two liquids and no vapour: a water
+// liquid of 0.0078 and 0.0076 mol, and the hexane liquid holding the rest of the water at its
+// solubility, x = 1.114e-3 and 1.203e-3. The initial estimate carries this model's second liquid,
+// but drops it as soon as it adds a vapour to a feed of two inflows; its answer then holds the
+// two liquids as one, and the second-liquid check took it as the estimate's finding on the
+// second liquid: the 65 C point ended as one hexane liquid with x(water) = 1.37e-3 beside 0.027
+// mol of vapour whose water is above the pure liquid's vapour pressure (y P = 0.265 atm).
+TEST_F(RoadFunctions, TraceOfWaterInTheMixedSolventHexaneLiquidStandsAsAWaterLiquidBesideIt) {
+  struct Case {
+    double tc, water_liquid, x_water;
+  };
+  for (const Case c : {Case{61.5, 0.0077703, 1.1136e-3}, Case{65.0, 0.0075906, 1.2033e-3}}) {
+    SCOPED_TRACE(c.tc);
+    load("h2o-hexane-mse");
+    const Point p = solve(1, c.tc, 1.0, {{"H2OIN", 0.01}, {"C6H14IN", 2.0}});
+    ASSERT_EQ(p.ierr, 0);
+    EXPECT_EQ(p.vapour(), 0.0);
+    EXPECT_NEAR(p.liquid(), c.water_liquid, 2e-7);
+    EXPECT_NEAR(value("XH2OO"), c.x_water, 2e-7);
+    EXPECT_NEAR(value("TOTO") * (1.0 - value("XH2OO")) + p.liquid() * value("C6H14AQ"), 2.0, 1e-9);
+    EXPECT_NEAR(outflow(p, "H2OIN"), 0.01, 1e-11);
+  }
+}
+
+// Function 12 (pressure and enthalpy given) on water and n-hexane of the mixed-solvent model:
+// the enthalpy of a two-liquid point (function 1) gives its temperature and its two liquids
+// back, from a start 15 K above it. With the second liquid carried in the initial estimate's
+// temperature search, the search ended in states of another enthalpy and reported them found
+// (IERR 0): all vapour at 408, 421 and 589 C.
+TEST_F(RoadFunctions, EnthalpyOfTwoMixedSolventLiquidsGivesTheirTemperatureBack) {
+  struct Case {
+    double tc, p, water, hexane;
+  };
+  for (const Case c : {Case{0.5, 1.0, 0.5, 0.5}, Case{50.0, 5.0, 0.5, 0.5}, Case{25.0, 5.0, 0.1, 0.9}}) {
+    SCOPED_TRACE(std::to_string(c.tc) + " C, " + std::to_string(c.p) + " atm, water " + std::to_string(c.water));
+    load("h2o-hexane-mse");
+    const std::map<std::string, double> feed = {{"H2OIN", c.water}, {"C6H14IN", c.hexane}};
+    const Point plain = solve(1, c.tc, c.p, feed);
+    ASSERT_EQ(plain.ierr, 0);
+    ASSERT_GT(value("TOTO"), 0.0);
+    ASSERT_GT(plain.liquid(), 0.0);
+    const double h = value("ENTHALPY");
+    const Point back = solve(12, c.tc + 15.0, c.p, feed, h);
+    ASSERT_EQ(back.ierr, 0);
+    EXPECT_NEAR(back.t_k(), c.tc + 273.15, 1e-4);
+    EXPECT_EQ(back.vapour(), 0.0);
+    EXPECT_NEAR(back.liquid(), plain.liquid(), 1e-6);
+  }
 }
 
 }  // namespace engine_road_functions_test
