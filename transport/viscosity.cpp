@@ -251,7 +251,9 @@ void PREVISA(int NSP, VecI IDX, VecR CHG, VecR CONC, VecR B, VecR PAIRS, double 
 }
 
 void VISCALA(VecI IDX, VecR CHG, double T, double& ETA, double& ETAR) {
-  const int ntrmax = std::max(1, data::TRANS00.NTRMAX);
+  // Lists of the aqueous species: as long as the model's species may be (MAXSPE), not the
+  // transport tables' extent (NTRMAX), which a model with more aqueous species exceeds.
+  const int ntrmax = std::max(1, data::PROBQO.MAXSPE);
   static std::vector<base::C16> names;
   static std::vector<double> conc, b, pairs;
   static std::vector<int> idx;
@@ -294,7 +296,7 @@ void VISCOS(double T, double& ETA, double& ETAR) {
     VISCHG.reset();
     VISAMW.reset();
     VISIDX.reset();
-    const int n = std::max(0, data::TRANS00.NTRMAX);
+    const int n = std::max(0, data::PROBQO.MAXSPE);
     VISCHG.allocate(n);
     VISAMW.allocate(n);
     VISIDX.allocate(n);
