@@ -215,8 +215,7 @@ TEST(ReadmeExample, WhatTheRunWouldPassOverIsWarnedAbout) {
        "\"BINPAR.DAT\", line 2: the entry names \"NAIO\", which is not a species of the chemistry model",
        {{"BINPAR.DAT", "; pair parameters\n" + entry("NAIO", "CLION", rec)}}},
       {"no BINPAR.DAT entry for a pair of the run", "", "", predict,
-       "\"BINPAR.DAT\" holds no entry for the cation-anion pairs (HION, OHION), (HION, CLION), (NAION, OHION), "
-       "(NAION, CLION) of block 1: their parameters are 0",
+       "\"BINPAR.DAT\" holds no entry for the cation-anion pairs (NAION, CLION) of block 1: their parameters are 0",
        {{"BINPAR.DAT", entry("NAIO", "CLION", rec)}}},
       {"a BINPAR.DAT entry shifted by a column", "", "", predict,
        "\"BINPAR.DAT\", line 1: the entry names \" NAION\", which is not a species",
@@ -519,9 +518,8 @@ TEST(SelfDiffusivityRuns, MistakesStopOrWarn) {
        "Warning: \"DIFPAR.DAT\", line 1: the entry names \"KION\", which is not a species of the chemistry "
        "model (names stand in columns 1-16, 17-32): the entry is not used"},
       {"no DIFPAR.DAT entry for a pair of the block", "", "", "KION            CLION\n  1         1.55\n", 0,
-       "Warning: \"DIFPAR.DAT\" holds no entry for the cation-anion pairs (HION, OHION), (HION, CLION), "
-       "(NAION, OHION), (NAION, CLION) of block 1: each species of them takes its own size (\"LIMCON.DAT\") "
-       "next to the other"},
+       "Warning: \"DIFPAR.DAT\" holds no entry for the cation-anion pairs (NAION, CLION) of block 1: each "
+       "species of them takes its own size (\"LIMCON.DAT\") next to the other"},
       {"DIFPAR.DAT names written free-form", "", "", "NAION CLION\n  1         1.55\n", 0,
        "Warning: \"DIFPAR.DAT\", line 1: the entry names \"NAION CLION\", which is not a species"},
       {"a DIFPAR.DAT record written free-form", "", "", "NAION           CLION\n1 1.55\n", 1,
@@ -558,6 +556,23 @@ TEST(SelfDiffusivityRuns, MistakesStopOrWarn) {
                             "pair parameters; the file may be empty, for a run without them"),
             std::string::npos)
       << f.errors();
+}
+
+// The regression of the README's answer list, typed as it stands, on the shipped example: the
+// pair (NAION, CLION) is fitted, the report gives its parameter, and the fitted values stay
+// within 1 % of the measured ones.
+TEST(ReadmeExample, TheRegressionAnswersOfTheReadmeFit) {
+  const std::string answers = readme_block("with the answers of the example's fit:");
+  ASSERT_FALSE(answers.empty());
+  RunFolder f;
+  ASSERT_EQ(f.run(answers), 0) << f.errors();
+  const std::string report = read(f.dir() / "TARVEN.OUT");
+  EXPECT_NE(report.find(" Parameters for: \nNAION           CLION           H2O             H2O             \n"),
+            std::string::npos)
+      << report;
+  const auto points = point_values(report);
+  ASSERT_EQ(points.size(), 7u) << report;
+  for (const auto& [measured, calculated] : points) EXPECT_NEAR(calculated, measured, 0.01 * measured) << report;
 }
 
 }  // namespace driver_readme_example_test
