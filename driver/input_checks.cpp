@@ -100,12 +100,21 @@ void repeated_point_notes(int block, const std::string& file, std::vector<std::s
     }
 }
 
-// The freezing point of the point's solution, estimated from the water activity a of its
-// speciation: ln a = -(dHfus / R) (1/Tf - 1/273.15), with the enthalpy of fusion of ice at
-// 273.15 K (the water activity is that at the point's temperature, which differs little
-// from the one at the freezing point). Without a water activity: 273.15 K.
+// The freezing point of the point's solution, estimated from its water activity a:
+// ln a = -(dHfus / R) (1/Tf - 1/273.15), with the enthalpy of fusion of ice at 273.15 K. The
+// water activity is the speciation's activity coefficient of water (rational scale) times the
+// mole fraction of water among the point's water, neutral aqueous and ionic species, at the
+// point's temperature, which differs little from the one at the freezing point. Without a
+// water activity below 1: 273.15 K.
 double freezing_point(int p) {
-  const double aw = dw().AWPT(p);
+  const DriverWork& w = dw();
+  double water = 0.0, total = 0.0;
+  for (int i = 1; i <= w.NIONPT(p); ++i) {
+    const double c = std::max(w.IONCPT(i, p), 0.0);
+    total += c;
+    if (w.NSPEC > 0 && w.SPTYPE(1) == 1 && w.IONNMS(i, p) == w.SPNAMS(1)) water += c;
+  }
+  const double aw = total > 0.0 ? w.GAMWPT(p) * water / total : 0.0;
   if (!(aw > 0.0 && aw < 1.0)) return kIceK;
   return 1.0 / (1.0 / kIceK - kGasR * std::log(aw) / kFusionH);
 }

@@ -348,7 +348,7 @@ void precompute(int p, BlockNotes& notes) {
   int ifail = 0;
   SPECPT(0, orp, w.NCMP, {w.CMPNMS.data(), kMaxComp}, T, P, {x.data(), kMaxComp}, 0, r, ifail);
   if (ifail != 0) throw RunFailed("the speciation of " + point_where(notes, p) + " failed");
-  w.AWPT(p) = w.NSPEC > 0 && w.SPTYPE(1) == 1 ? r.act(1) : 0.0;
+  w.GAMWPT(p) = w.NSPEC > 0 && w.SPTYPE(1) == 1 ? r.act(1) : 0.0;
   int nout = 0;
   IONLST(r, nout, {&w.IONNMS(1, p), kMaxLiq}, {&w.IONCPT(1, p), kMaxLiq},
          {&w.IONZPT(1, p), kMaxLiq});

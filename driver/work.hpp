@@ -110,8 +110,9 @@ struct DriverWork {
 
   // Per-point quantities.
   Table<int, 1> NIONPT{kMaxPoints};
-  // The water activity of each point's speciation (0 when the model has no water species).
-  Table<double, 1> AWPT{kMaxPoints};
+  // The activity coefficient of water (rational scale) of each point's speciation (0 when the
+  // model has no water species).
+  Table<double, 1> GAMWPT{kMaxPoints};
   // (50, points): the block's points with the storage shortcuts on (created for each block, as
   // a blank-filled table of 2000 points would be written whole at every start), else 2000.
   Table<base::C16, 2> IONNMS;

@@ -902,7 +902,7 @@ TEST(TarvenWarnsEngineDouble, WellFormedMistakesAreWarnedOrStopped) {
        "evaluates the pair terms at a limit"},
       {"a frozen solution", "NACL", p1, "-20.0  0.0018 0.9982  0.01067  1 1 0", predict, 0,
        "point 1 of block 1 (line 3 of \"NACL\"): at -20.00 C the solution lies below its freezing point, about "
-       "0.00 C (estimated from the water activity of its speciation): it would be frozen, and its calculated "
+       "-0.37 C (estimated from the water activity of its speciation): it would be frozen, and its calculated "
        "value is that of a supercooled liquid"},
       {"a point above the model's temperatures", "NACL", p1, "360.0  0.0018 0.9982  0.01067  1 1 0", predict, 0,
        "point 1 of block 1 (line 3 of \"NACL\"): at 360.00 C it lies above 350 C, where the program takes the "
