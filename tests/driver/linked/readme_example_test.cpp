@@ -573,6 +573,14 @@ TEST(ReadmeExample, TheRegressionAnswersOfTheReadmeFit) {
   const auto points = point_values(report);
   ASSERT_EQ(points.size(), 7u) << report;
   for (const auto& [measured, calculated] : points) EXPECT_NEAR(calculated, measured, 0.01 * measured) << report;
+  // The fit stops on its sum-of-squares criterion, as a conductivity fit does as a rule, and the
+  // warning says why.
+  EXPECT_TRUE(has_line("Warning: the fit of block 1 did not converge (INFER 2, IER 0)", report)) << report;
+  EXPECT_NE(report.find(". A conductivity fit ends so as a rule: it minimises the sum of the absolute deviations "
+                        "(S/cm), whose residuals have no derivative where a calculated value meets the measured "
+                        "one; its parameters serve when the report's deviations are as small as wanted\n"),
+            std::string::npos)
+      << report;
 }
 
 // A new user's conductivities of KCl on the shipped KCl-NaCl Pitzer model (copied under a
