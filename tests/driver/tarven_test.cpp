@@ -979,7 +979,12 @@ TEST(TarvenWarnsEngineDouble, WellFormedMistakesAreWarnedOrStopped) {
           EXPECT_TRUE(text.rfind("Warning: " + c.text, 0) == 0 || text.find("\nWarning: " + c.text) != std::string::npos)
               << c.name << ":\n" << text;
       } else {
-        EXPECT_NE(r.find(c.text), std::string::npos) << c.name << ":\n" << r;
+        // The databank files are read during set-up, before the run creates its report: the
+        // failure is said on the console alone.
+        const std::string failed = " *** THE RUN FAILED: ";
+        ASSERT_EQ(c.text.rfind(failed, 0), 0u) << c.name;
+        EXPECT_NE(s.err.str().find(c.text.substr(failed.size())), std::string::npos) << c.name << ":\n" << s.err.str();
+        EXPECT_FALSE(std::filesystem::exists(s.dir.path("TARVEN.OUT"))) << c.name;
       }
     }
   }
