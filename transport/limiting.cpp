@@ -41,7 +41,7 @@ double water_visc(double t) {
 
 double log_anchor(const char* who, double y) {
   // The value here is the table's, scaled by the viscosity of water where the model does so:
-  // the message names the table's end value rather than the scaled number.
+  // the message says that the table's end value is negative rather than show the scaled number.
   if (y < 0.0)
     FTNSTOP(std::string(who) + ":  a limiting-data table ends in a negative value, whose logarithm the "
                                 "extrapolation beyond the table would take");
