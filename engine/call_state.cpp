@@ -125,6 +125,11 @@ void FRESET() {
   if (data::CSETUP.NTWOL > 0) e.TWOLIQ = 1;
 }
 
+void fresh_search_pass(int noor) {
+  data::CENGIN.IVONLY = 0;
+  data::CENGIN.NOOR = noor;
+}
+
 void reset_call_start() {
   auto& e = data::CENGIN;
   auto& c = data::CTRA2A;
