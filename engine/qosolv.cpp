@@ -1143,7 +1143,7 @@ End Solver::newton() {
     int idone = 0;
     int iflag = 0;
     e_.RNORM0 = e_.RNORM1;
-    elec::SPEXC2(idone, e_.RNORM1, a.NKINADD, e_.NFREQ, iflag);
+    elec::SPEXC2(idone, e_.RNORM1, e_.NREAC, e_.NFREQ, iflag);
     if (iterations_ == 1) block_tables();
     // 5. Aqueous phase vanished. A point that SUBNOAQ settles without the aqueous phase is
     // finished here: the loop, not the phase routines it calls, owns the order of its steps,
