@@ -672,6 +672,9 @@ End Solver::try_loop() {
     e_.ITRMIN = 0;
     e_.ISTPSW = 0;
     e_.LRGSTP = 0;
+    // The kinetic entries' sign counters count the iterations of this try: kept, a later solve
+    // would zero a trace amount after fewer iterations than a fresh one.
+    if (e_.KINSGN.allocated()) e_.KINSGN.fill(0);
     data::CUNTHM.IRESET = 9073;
     e_.U5VALD = 0;
     solid_changes_ = 0;
@@ -1153,7 +1156,13 @@ End Solver::newton() {
       elec::SUBNOAQ(ok);
       if (ok == 0) {
         e_.NERR = 0;
-        return finish();
+        // SUBNOAQ leaves the definition pass on for the iterations it expects to follow; the
+        // point is finished here instead, so the pass goes off after it as at the end of the
+        // iterations, or every Newton iteration of the next call would evaluate the
+        // definitions too.
+        const End r = finish();
+        e_.IDFLIM = 0;
+        return r;
       }
     }
     // 6. All vapour.
