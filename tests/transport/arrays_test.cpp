@@ -5,6 +5,7 @@
 
 #include "data/allocation.hpp"
 #include "data/records.hpp"
+#include "fresh_transport.hpp"
 #include "transport/arrays.hpp"
 #include "transport/dispatch.hpp"
 #include "transport/mixcond.hpp"
@@ -29,8 +30,14 @@ void small_counts(int nslv) {
 // species capacity of 5 (and load no species) or arrays already there.
 class FreshRecords : public ::testing::Test {
  protected:
-  void SetUp() override { data::fresh_state(); }
-  void TearDown() override { data::fresh_state(); }
+  void SetUp() override {
+    data::fresh_state();
+    trtest::fresh_transport();
+  }
+  void TearDown() override {
+    data::fresh_state();
+    trtest::fresh_transport();
+  }
 };
 using Alltran = FreshRecords;
 using Binary2 = FreshRecords;
