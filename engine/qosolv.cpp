@@ -704,6 +704,11 @@ End Solver::try_loop() {
     }
     if (st == 66) return End::Stop;
     const End r = prepare_and_iterate();
+    if (r == End::Converged && engine::later_case_follows()) {
+      // The stand-alone modes go on with the next case of the run input, set up afresh.
+      tries_ = 0;
+      continue;
+    }
     if (r == End::Converged || r == End::Checks) return End::Checks;
     if (r == End::NewPass || r == End::Stop) return r;
     const engine::RetryLadder::Result lr = ladder_.on_failure(run_marker_);
@@ -802,6 +807,17 @@ End Solver::prepare_and_iterate() {
   }
   // 15.
   if (run_marker_ != 0.0 && e_.ISETUP == 1) elec::SPPPT();
+  // 16. A later case of a multiple-case run starts from the solution of the case before it; the
+  // vapour takes part when that solution has some (or the model no "V").
+  if (e_.ISETUP == 0 && data::CSERVS.ICMODE != 8) {
+    engine::later_case_start();
+    if (s_.NVPTR <= 0 || value(s_.NVPTR) > 0.0) {
+      s_.VELIM = 0.0;
+      clear_pairing_rows(data::CSOL3G.NVEIG);
+    } else {
+      s_.VELIM = 1.0;
+    }
+  }
   // 17. Bounds.
   if (run_marker_ != 0.0) {
     // The stand-alone set-up pass (XINIT other than 1): the bound marks of SPBND hold exactly
