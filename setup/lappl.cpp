@@ -150,10 +150,10 @@ bool another_section() {
 // Reads the case section (LAPRD) and returns its end flag. The reader warns and goes on after
 // a rejected line, so that every mistake of the section is shown, and raises the status word.
 // A value that is no number stops the run here: the line was ignored, so the case is not the
-// one given. A value word missing on an inflow line reads as 0, as its warning says, and the
-// case is solved. A case without a temperature is refused (its temperature would read as 0 in
-// the input unit), and the next case section of the run input is read in its place; the run
-// stops when none follows.
+// one given. A value word missing on an inflow line leaves that inflow's value text as it was
+// (blank: 0, the pressure 1 atm), and the case is solved with the warning shown. A case without
+// a temperature is refused (its temperature would read as 0 in the input unit), and the next
+// case section of the run input is read in its place; the run stops when none follows.
 int Lappl::read_case_section(bool first) {
   for (;;) {
     int iend = 0;
