@@ -67,8 +67,9 @@ void kinetic_blocks();
 // (CSOL5F array 15) into its "KIN" variable (NKINPT); the first step keeps the case's values.
 void kinetic_start_values();
 // Whether a later case of a multiple-case stand-alone run (call modes 0, 1, 3) follows the
-// converged case: the generated equation-model input (unit 7) holds another record.
-bool later_case_follows();
+// converged case: the generated equation-model input (unit 7) holds another record. When one
+// does, the run is past its first point (CENGIN.IFSTPT 0).
+bool next_case();
 // The start of a later case: the saved solution of the case before it (CSOL3Q.AVLAST), adjusted
 // species by species to the species that take part now (IELIM), becomes the unknowns' values
 // in AV, except for the solids of the allowed-solid list, which keep the case's values. With a

@@ -28,7 +28,7 @@ int saved_position(int v, int n) {
 
 namespace engine {
 
-bool later_case_follows() {
+bool next_case() {
   const int mode = data::CSERVS.ICMODE;
   if (mode != 0 && mode != 1 && mode != 3) return false;
   if (data::CENGIN.ISETUP != 0 || data::CENGIN.ELECMD == 0.0) return false;
@@ -39,6 +39,9 @@ bool later_case_follows() {
   elec::IOSBUF(1, kGenerated, 80, line, eof);
   if (eof != 0) return false;
   elec::QOBACK(kGenerated);
+  // A later point of the run: the reading of its records lists the variables whose status it
+  // changes, so that their value positions are exchanged.
+  data::CENGIN.IFSTPT = 0;
   return true;
 }
 

@@ -629,6 +629,7 @@ void Solver::entry() {
   if (data::CSOL127.MSESW == 3) e_.IPERTJ = 1;  // the whole Jacobian by perturbation
   data::CUNTHM.IRESET = 9073;
   nova_entry_ = e_.NOVA;
+  e_.IFSTPT = 1;  // every solve starts at the first point of its run
   // Environment switches, read at every solve.
   if (env_yes("NOTR") || env_yes("NOTRTEST")) e_.NOTR = 1;
   if (env_yes("IFTRML")) data::CSERVS.IPRTRM = 0;
@@ -704,7 +705,7 @@ End Solver::try_loop() {
     }
     if (st == 66) return End::Stop;
     const End r = prepare_and_iterate();
-    if (r == End::Converged && engine::later_case_follows()) {
+    if (r == End::Converged && engine::next_case()) {
       // The stand-alone modes go on with the next case of the run input, set up afresh.
       tries_ = 0;
       continue;

@@ -698,6 +698,17 @@ TEST_F(StandAloneRuns, LaterCasesEndWhereTheSameCasesRunAloneEnd) {
   }
 }
 
+// A later case that frees the temperature and fixes the pH in its place ends where the same
+// case run alone ends (37.84 C): the reading of its records exchanges the two variables' value
+// positions, as a later point of the run does.
+TEST_F(StandAloneRuns, LaterCaseThatExchangesAFixedAndAFreeVariable) {
+  const std::string salt = "PRES 1\nH2OIN 55.508\nNACLIN 1.0\n";
+  const auto later = solve("TEMP 25\n" + salt + "END\nTEMP 40 FREE\nPH 6.8 FIX\nEND\n");
+  EXPECT_NEAR(elec::vars::by_name("PH"), 6.8, 1e-10);
+  EXPECT_NEAR(later.at("T"), 310.99, 0.01);
+  same(later, solve("TEMP 40 FREE\n" + salt + "PH 6.8 FIX\nEND\n"));
+}
+
 // Where the case reader only warns, the case is solved: a value word missing on an inflow line
 // (here the pressure's, which then is 1 atm) reads as its warning says. A case section without
 // a temperature is refused, and the case section after it is solved in its place.
