@@ -632,6 +632,7 @@ void Solver::entry() {
   if (data::CSOL127.MSESW == 3) e_.IPERTJ = 1;  // the whole Jacobian by perturbation
   data::CUNTHM.IRESET = 9073;
   nova_entry_ = e_.NOVA;
+  e_.IFSTPT = 1;  // every solve starts at the first point of its run
   // Environment switches, read at every solve.
   if (env_yes("NOTR") || env_yes("NOTRTEST")) e_.NOTR = 1;
   if (env_yes("IFTRML")) data::CSERVS.IPRTRM = 0;
@@ -710,6 +711,11 @@ End Solver::try_loop() {
     }
     if (st == 66) return End::Stop;
     const End r = prepare_and_iterate();
+    if (r == End::Converged && engine::next_case()) {
+      // The stand-alone modes go on with the next case of the run input, set up afresh.
+      tries_ = 0;
+      continue;
+    }
     if (r == End::Converged || r == End::Checks) return End::Checks;
     if (r == End::NewPass || r == End::Stop) return r;
     const engine::RetryLadder::Result lr = ladder_.on_failure(run_marker_);
@@ -808,6 +814,17 @@ End Solver::prepare_and_iterate() {
   }
   // 15.
   if (run_marker_ != 0.0 && e_.ISETUP == 1) elec::SPPPT();
+  // 16. A later case of a multiple-case run starts from the solution of the case before it; the
+  // vapour takes part when that solution has some (or the model no "V").
+  if (e_.ISETUP == 0 && data::CSERVS.ICMODE != 8) {
+    engine::later_case_start();
+    if (s_.NVPTR <= 0 || value(s_.NVPTR) > 0.0) {
+      s_.VELIM = 0.0;
+      clear_pairing_rows(data::CSOL3G.NVEIG);
+    } else {
+      s_.VELIM = 1.0;
+    }
+  }
   // 17. Bounds.
   if (run_marker_ != 0.0) {
     // The stand-alone set-up pass (XINIT other than 1): the bound marks of SPBND hold exactly

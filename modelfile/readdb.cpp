@@ -353,7 +353,9 @@ void derive_after_databanks() {
     data::CSOLRD.IORGLIQ = 1;
     cb.solver_switch = 2;
   }
-  if (it[21] > 0) cb.solver_switch = 1;
+  // Extra equation rows of the model's own: the whole Jacobian by perturbation (the switch
+  // EQUIL sets again for every equilibrium calculation of the host modes).
+  if (it[21] > 0) data::CENGIN.IPERTJ = 1;
   if (it[10] < 0) {
     cb.lappl_switch = 1;
     it[10] = -it[10];
