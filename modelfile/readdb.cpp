@@ -342,6 +342,9 @@ void size_model_tables(DbsInput& in) {
   if (control_item(44) >= 1 && control_item(70) > data::CSOL109.A12.size()) {
     grow(p.MAXSCX, control_item(70) + 1LL, "control item 70");
     make_room("CSOL109", "control item 70");
+    // The block comes back with its start values, the diffuse layer among them: the surface
+    // model stays the one the control block gave.
+    data::CSOL109.ICPXMD = control_item(45);
   }
 }
 
