@@ -308,17 +308,7 @@ TEST_F(ExchangeCode, ModelOptionChoosesTheMemberTermsWhateverTheNumberOfPhases) 
     EXPECT_EQ(CENGIN.NXMED, r.two ? 2 : 1);
     EXPECT_NEAR(prop(kNaX), r.user9, 1e-13);
 
-    tools::ModelSpec m = exchanger_with_phases(r.two, r.option);
-    m.auxmta = w;
-    ASSERT_EQ(fixture::read_spec(dir_, m), 0);
-    elec::LAP6();
-    CSETUP.ISETU = 0;
-    elec::QOSETU();
-    auto& l = CSOL3L;
-    l.AV.reset();
-    l.AV.allocate(l.N(1));
-    l.AV.fill(0.0);
-    for (int v = 1; v <= l.N(1); ++v) l.KV(8, v) = v;
+    lay_out(dir_, r.two, r.option);
     for (const auto& [n, x] : {std::pair<const char*, double>{"LNAXSOL", std::log(0.2)}, {"LKXSOL", std::log(0.6)},
                                {"NAXIN", 2.0}, {"KXIN", 3.0}}) {
       const int v = elec::LOOKUPNAMEV(n);

@@ -24,6 +24,7 @@
 #include "tools/model_builder.hpp"
 #include "tools/scratch_load.hpp"
 #include "tools/shipped_model.hpp"
+#include "written_model.hpp"
 
 namespace thermo_road_mse_test {
 
@@ -38,17 +39,9 @@ class RoadMse : public ::testing::Test {
  protected:
   template <class Edit>
   void load(const std::string& name, bool heat_capacity, Edit edit) {
-    fixture::allocate_model_storage();
     tools::ChemModel m = tools::water_nacl_mse(shipped::published());
-    m.name = name;
     m.heat_capacity = heat_capacity;
-    tools::ModelSpec spec = tools::build_model(m);
-    edit(spec);
-    const std::string text = tools::write_model(spec).text();
-    data::fresh_state();
-    fixture::allocate_engine_storage();
-    std::ofstream(dir_.path() / (name + ".dbs"), std::ios::binary) << text;
-    model_ = scratch::Dir::load(name);
+    model_ = thermo_test::load_written(m, name, edit);
     ASSERT_GT(model_.nu, 0);
   }
 
@@ -184,26 +177,21 @@ TEST(RoadMseLiquidVolume, TranslatedSrkVolumeOfHexaneFollowsItsCriticalVolume) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.vc);
     scratch::Dir dir;
-    fixture::allocate_model_storage();
-    tools::ChemModel m = tools::water_hexane_mse(shipped::published());
-    m.name = "hexane-vc";
-    tools::ModelSpec spec = tools::build_model(m);
-    ASSERT_EQ(spec.vapour.size(), 2u);
-    spec.vapour[1].rackett[0] = r.vc;
-    auto& ms = spec.mixed_solvent;
     const int hexane = 6;  // C6H14AQ
-    ASSERT_EQ(spec.species[hexane - 1].name, "C6H14AQ");
-    const int column = ms.imseb[hexane - 1];
-    ASSERT_GE(column, 1);
-    ms.msev5.assign(5 * static_cast<std::size_t>(ms.species), 0.0);
-    const double row[5] = {0.001, 1.0, 0.2635, 0.95, 0.5};
-    for (int k = 0; k < 5; ++k) ms.msev5[5 * static_cast<std::size_t>(column - 1) + static_cast<std::size_t>(k)] = row[k];
-    ms.vapd5 = {73.649, -7258.2, -7.3037, 4.1653e-6, 2.0, 104.65, -6995.5, -12.702, 1.2381e-5, 2.0};
-    const std::string text = tools::write_model(spec).text();
-    data::fresh_state();
-    fixture::allocate_engine_storage();
-    std::ofstream(m.name + ".dbs", std::ios::binary) << text;
-    const scratch::Model model = scratch::Dir::load(m.name);
+    const scratch::Model model =
+        thermo_test::load_written(tools::water_hexane_mse(shipped::published()), "hexane-vc", [&](tools::ModelSpec& spec) {
+          ASSERT_EQ(spec.vapour.size(), 2u);
+          spec.vapour[1].rackett[0] = r.vc;
+          auto& ms = spec.mixed_solvent;
+          ASSERT_EQ(spec.species[hexane - 1].name, "C6H14AQ");
+          const int column = ms.imseb[hexane - 1];
+          ASSERT_GE(column, 1);
+          ms.msev5.assign(5 * static_cast<std::size_t>(ms.species), 0.0);
+          const double row[5] = {0.001, 1.0, 0.2635, 0.95, 0.5};
+          for (int k = 0; k < 5; ++k)
+            ms.msev5[5 * static_cast<std::size_t>(column - 1) + static_cast<std::size_t>(k)] = row[k];
+          ms.vapd5 = {73.649, -7258.2, -7.3037, 4.1653e-6, 2.0, 104.65, -6995.5, -12.702, 1.2381e-5, 2.0};
+        });
     ASSERT_GT(model.nu, 0);
     ASSERT_EQ(model.species("C6H14AQ"), hexane);
     EXPECT_EQ(data::CSOL37.VPRACK(1, 2), r.vc);

@@ -8,15 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <string>
 
 #include "data/records.hpp"
-#include "modelfile/fixture.hpp"
 #include "tools/example_models.hpp"
-#include "tools/model_builder.hpp"
 #include "tools/scratch_load.hpp"
 #include "tools/shipped_model.hpp"
+#include "written_model.hpp"
 
 namespace thermo_road_solid_volume_test {
 
@@ -30,17 +28,11 @@ struct Point {
 // water with the solid flagged out.
 Point solve(double v0, double dvdt, double tc, double p) {
   scratch::Dir dir;
-  fixture::allocate_model_storage();
-  tools::ChemModel m = tools::water_nacl_halite(shipped::published());
-  m.name = "halite-volume";
-  tools::ModelSpec spec = tools::build_model(m);
-  EXPECT_EQ(spec.solids.size(), 1u);
-  spec.solids[0].density = {v0, dvdt};
-  const std::string text = tools::write_model(spec).text();
-  data::fresh_state();
-  fixture::allocate_engine_storage();
-  std::ofstream(m.name + ".dbs", std::ios::binary) << text;
-  const scratch::Model model = scratch::Dir::load(m.name);
+  const scratch::Model model =
+      thermo_test::load_written(tools::water_nacl_halite(shipped::published()), "halite-volume", [&](tools::ModelSpec& spec) {
+        EXPECT_EQ(spec.solids.size(), 1u);
+        spec.solids[0].density = {v0, dvdt};
+      });
   EXPECT_GT(model.nu, 0);
   const int s = model.species("NACLPPT");
   EXPECT_GT(s, 0);
