@@ -920,4 +920,38 @@ TEST_F(RoadFunctions, EnthalpyOfTwoMixedSolventLiquidsGivesTheirTemperatureBack)
   }
 }
 
+
+// Function 12 on water with a little n-hexane (mixed-solvent model, every solid flagged out as
+// the regression program passes them): the enthalpy of function 1's answer, water and a hexane
+// liquid below their three-phase point, gives that answer back from starts 30 K above and below
+// it. The estimate of a temperature search from an enthalpy holds the liquids as one, and the
+// full-initialisation test of the second liquid was skipped after it (and, when run, searched
+// the temperature again with the liquids held as one): the searches ended with the hexane as a
+// vapour over the water, 0.0159 mol at 47.0119 C and 0.267 mol at 124.2418 C, IERR 0, where no
+// vapour stands.
+TEST_F(RoadFunctions, EnthalpyOfWaterWithAHexaneLiquidGivesFunctionOnesStateBack) {
+  struct Case {
+    double hexane, tc, p;
+  };
+  for (const Case c : {Case{0.0148227, 46.5618, 1.03971}, Case{0.170009, 120.2158, 6.02047}}) {
+    load("h2o-hexane-mse");
+    const std::map<std::string, double> feed = {{"H2OIN", kWater}, {"C6H14IN", c.hexane}};
+    const Point plain = solve(1, c.tc, c.p, feed, 0.0, 0.0, 0.0, true);
+    ASSERT_EQ(plain.ierr, 0);
+    ASSERT_EQ(plain.vapour(), 0.0);
+    const double toto = value("TOTO"), h = value("ENTHALPY");
+    ASSERT_GT(toto, 0.9 * c.hexane);
+    for (const double start : {c.tc + 30.0, c.tc - 30.0}) {
+      SCOPED_TRACE(std::to_string(c.hexane) + " mol of n-hexane from " + std::to_string(start) + " C");
+      const Point back = solve(12, start, c.p, feed, h, 0.0, 0.0, true);
+      ASSERT_EQ(back.ierr, 0);
+      EXPECT_NEAR(back.t_k(), c.tc + 273.15, 1e-4);
+      EXPECT_EQ(back.vapour(), 0.0);
+      EXPECT_NEAR(back.liquid(), plain.liquid(), 1e-6);
+      EXPECT_NEAR(value("TOTO"), toto, 1e-6);
+      EXPECT_NEAR(outflow(back, "C6H14IN"), c.hexane, 1e-9);
+    }
+  }
+}
+
 }  // namespace engine_road_functions_test
