@@ -560,6 +560,7 @@ class Solver {
     return e_.TWOLIQ != 0 && data::CSOL127.MSESW != 1 && !liquid2_restart_;
   }
   End liquid2_only();
+  void keep_vapour_target();
   void exit_checks();
   // A mole fraction from its log variable: exp(value), 0 at the log floor or without variable.
   static double fraction_of(int log_var) {
@@ -1685,6 +1686,16 @@ End Solver::finish_checks(bool& restarted) {
   return End::Converged;
 }
 
+// The fills leave the vapour amount of their last flash in VAPOR, the module value from which
+// the set-up of the next pass loads a given vapour amount. A pass that a fill restarts reads its
+// target from there: the given amount goes back first. Without it, function 7 on n-hexane with
+// a trace of water at 0.2 atm found 0.5 mol of vapour at 25.64 C, restarted, and the next pass
+// aimed at the fill's last trial, all vapour, and reported that with IERR 0.
+void Solver::keep_vapour_target() {
+  const auto& fixval = data::CSOL3H.FIXVAL;
+  if (var_fixed_named(s_.NVPTR) && s_.NVPTR <= fixval.size()) s_.VAPOR = fixval(s_.NVPTR);
+}
+
 End Solver::vapour_only() {
   const double T0 = value(s_.NTPTR), P0 = value(s_.NPTPTR);
   e_.IVFUGS = 1;
@@ -1698,6 +1709,7 @@ End Solver::vapour_only() {
     const bool p_rose = value(s_.NPTPTR) > P0 && var_fixed_named(s_.NENPTR) && !var_fixed_named(s_.NPTPTR);
     if (t_fell || p_rose) {
       vapour_only_restart_ = true;
+      keep_vapour_target();
       e_.NOVA = 0;
       s_.VELIM = e_.SELIM = e_.LQ2STA = 0.0;
       data::CTRA2A.TEMK = value(s_.NTPTR);
@@ -1719,6 +1731,7 @@ End Solver::liquid2_only() {
   const int mode = e_.NCHEM;
   if ((mode == 4 || mode == 5 || mode == 8) && !liquid2_only_restart_ && value(s_.NTPTR) < T0) {
     liquid2_only_restart_ = true;
+    keep_vapour_target();
     e_.NOAQ = 0;
     s_.VELIM = e_.SELIM = e_.LQ2STA = 0.0;
     data::CTRA2A.TEMK = value(s_.NTPTR);
