@@ -190,6 +190,11 @@ void FRESET();
 // limit, a case's sensitivity requests and initial solids). Not run when the organic-phase
 // routine calls FRESET inside a call: the caller's guess and targets of that call stand.
 void reset_call_start();
+// A solve that ended all vapour leaves the vapour-only flag and the second-liquid exclusion of
+// its vapour fill raised; each pass or trial point of a search starts again with the phase
+// switches the call set (NOOR as the search started, no vapour-only flag), or it would keep
+// every liquid out once one point ended all vapour.
+void fresh_search_pass(int noor);
 // The start values of the model's variables (XVARINI) as a freshly read model has them, at
 // the start of an engine call.
 void clear_start_values();

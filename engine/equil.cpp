@@ -204,14 +204,6 @@ class Equil {
   template <class FirstTrial, class ValueAt, class Own>
   bool target_search(double target, double tol, double x0, double xmax, FirstTrial first_trial, ValueAt value_at,
                      Own own);
-  // A solve that ended all vapour leaves the vapour-only flag and the second-liquid exclusion
-  // of its vapour fill raised; each pass of a search starts again with the phase switches the
-  // call set (NOOR as the search started, no vapour-only flag), or it would keep every liquid
-  // out once one pass ended all vapour.
-  void fresh_pass(int noor) {
-    e_.IVONLY = 0;
-    e_.NOOR = noor;
-  }
   void zero_stream() {
     for (int k = 1; k <= lstrm_; ++k) stream_(k) = 0.0;
     stream_pending_ = false;
@@ -560,7 +552,7 @@ void Equil::water_saturation() {
     const double shares[2] = {0.6, 0.9};
     for (int t = 0; t < 2 && status() != 0 && status() != 14; ++t) {
       A_(1) = shares[t] * tot;
-      fresh_pass(noor);
+      fresh_search_pass(noor);
       solve(tc_);
       if (status() == 54) {
         ierr_ = 1;
@@ -595,7 +587,7 @@ void Equil::water_saturation() {
     s_.IXCFRE(1) = LOOKUPNAMEV("FH2OY");
     e_.XCHVAL(1) = 1e-6;
     e_.XCHSTV(1) = A_(1);
-    fresh_pass(noor);
+    fresh_search_pass(noor);
     solve(tc_);
     if (status() == 54) {
       ierr_ = 1;
@@ -646,7 +638,7 @@ void Equil::water_saturation() {
       return;
     }
     A_(1) = x;
-    fresh_pass(noor);
+    fresh_search_pass(noor);
     solve(tc_);
     if (status() == 54) {
       ierr_ = 1;
@@ -719,7 +711,7 @@ void Equil::dew_refinement() {
   const int noor = e_.NOOR;
   for (int pass = 1;; ++pass) {
     sv.NMSUPP = 1;
-    fresh_pass(noor);
+    fresh_search_pass(noor);
     solve(tc);
     if (status() == 14 || status() == 15) e_.NERR = 0;
     if (status() == 54) {
@@ -763,7 +755,7 @@ void Equil::dew_refinement() {
   sv.IPRTRM = iprcon;
   sv.NMSUPP = 0;
   if (converged) {
-    fresh_pass(noor);
+    fresh_search_pass(noor);
     solve(tc);
   }
   if (failed && status() == 0) e_.NERR = 1;

@@ -675,6 +675,9 @@ End Solver::try_loop() {
     e_.ITRMIN = 0;
     e_.ISTPSW = 0;
     e_.LRGSTP = 0;
+    // The kinetic entries' sign counters count the iterations of this try: kept, a later solve
+    // would zero a trace amount after fewer iterations than a fresh one.
+    if (e_.KINSGN.allocated()) e_.KINSGN.fill(0);
     data::CUNTHM.IRESET = 9073;
     e_.U5VALD = 0;
     solid_changes_ = 0;
@@ -1146,7 +1149,7 @@ End Solver::newton() {
     int idone = 0;
     int iflag = 0;
     e_.RNORM0 = e_.RNORM1;
-    elec::SPEXC2(idone, e_.RNORM1, a.NKINADD, e_.NFREQ, iflag);
+    elec::SPEXC2(idone, e_.RNORM1, e_.NREAC, e_.NFREQ, iflag);
     if (iterations_ == 1) block_tables();
     // 5. Aqueous phase vanished. A point that SUBNOAQ settles without the aqueous phase is
     // finished here: the loop, not the phase routines it calls, owns the order of its steps,
@@ -1156,7 +1159,13 @@ End Solver::newton() {
       elec::SUBNOAQ(ok);
       if (ok == 0) {
         e_.NERR = 0;
-        return finish();
+        // SUBNOAQ leaves the definition pass on for the iterations it expects to follow; the
+        // point is finished here instead, so the pass goes off after it as at the end of the
+        // iterations, or every Newton iteration of the next call would evaluate the
+        // definitions too.
+        const End r = finish();
+        e_.IDFLIM = 0;
+        return r;
       }
     }
     // 6. All vapour.
