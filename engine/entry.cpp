@@ -16,6 +16,7 @@
 #include "services/files.hpp"
 #include "services/names.hpp"
 #include "services/strings.hpp"
+#include "setup/setup.hpp"
 #include "thermo/stdstate_reuse.hpp"
 #include "thermo/temperature_reuse.hpp"
 
@@ -96,6 +97,7 @@ void EQINIT(std::string_view NAME, int& NI, base::ArrayRef<base::C16, 1> INNAM, 
   data::restore_storage_state();
   stdstate_reuse::forget();
   enthalpy_slopes::forget();
+  FORGET_CLEARED_VALUES();
   auto& sv = data::CSERVS;
   auto& c = data::CTRA2A;
   sv.ICMODE = 8;

@@ -100,6 +100,10 @@ void CHANGE();
 // entries (NEW 0: by a fifth), keeping the values and moving the 11 reserved slots at the old
 // end to the new end.
 void ALLAVEC(int NEW);
+// Forgets how far the value vector and its bounds were last cleared: the first set-up pass
+// after a model load clears them in full (the storage they lie in may hold an earlier
+// model's values beyond the new model's layouts).
+void FORGET_CLEARED_VALUES();
 
 // The set-up executive of one try (IFLAG set to 0 when ICTRL(76) is -100).
 void SPEXC1(int& IFLAG);

@@ -248,6 +248,8 @@ void layout_reaches(int end) {
 
 namespace elec {
 
+void FORGET_CLEARED_VALUES() { cleared_vectors() = ClearedVectors{}; }
+
 void ALLAVEC(int NEW) {
   auto& P = data::PROBQO;
   auto& av = data::CSOL3L.AV;
