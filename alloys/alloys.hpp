@@ -155,6 +155,9 @@ double G_MNC_BCC_FECMN(double T, double P);
 void SIFRAC_BCC_FECMN(const double* x, double* y);
 double RKK_FECMN(const double* y, const double* L1, const double* L2, const double* L3, const double* L4, int n);
 double GBCC_FECMN(const double* x, double T, double P);
+// True when every composition the potentials step to (manganese and carbon up by 1e-4 of
+// their value, iron the balance) keeps a fraction of iron of 0 or more.
+bool FECMN_STEPS_KEEP_IRON(const double* x);
 double BCC_GM_FECMN(double xc, double xmn, double T, double P);
 void BCCPOT_FECMN(double* pot, const double* x, double T, double P);
 void BCCACT_FECMN(double* act, const double* x, double T, double P);

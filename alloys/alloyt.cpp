@@ -78,8 +78,9 @@ std::string alloy_composition_fault(int ITYPE, const double* X) {
   if (ITYPE == 2 && X[2] > 0.75)
     return "carbon fraction " + std::to_string(X[2]) + " above 0.75, beyond the iron-carbon-manganese model";
   // The iron-carbon-manganese potentials step manganese and carbon up by 1e-4 of their value
-  // with iron the balance: the iron must cover the step.
-  if (ITYPE == 2 && X[0] < 1e-4 * std::max(X[1], X[2]))
+  // with iron the balance: the iron must cover the step. Carbon-free manganese up to the pure
+  // metal needs none (its step is capped at 1 and takes pure manganese just below 1).
+  if (ITYPE == 2 && !FECMN_STEPS_KEEP_IRON(X))
     return "iron fraction " + std::to_string(X[0]) +
            " too small for the iron-carbon-manganese model, whose difference steps would leave no iron";
   if (ITYPE >= 3 && X[4] + X[5] >= 1.0)

@@ -73,27 +73,44 @@ double GBCC_FECMN(const double* x, double T, double P) {
 
 double BCC_GM_FECMN(double xc, double xmn, double T, double P) { return guarded(1.0 - xc - xmn, xmn, xc, T, P); }
 
+namespace {
+
+// The bounds of the central difference in a fraction: 1e-4 of it either side (0 to 1e-10 from
+// 0), the upper one capped at 1.
+void step_bounds(double v, double& lo, double& hi) {
+  if (v != 0.0) {
+    lo = 0.9999 * v;
+    hi = 1.0001 * v;
+  } else {
+    lo = 0.0;
+    hi = 1e-10;
+  }
+  if (hi > 1.0) hi = 1.0;
+}
+
+// The manganese fraction the potentials use: pure manganese is taken just below 1.
+double stepped_manganese(double a) { return a == 1.0 ? 0.9999999999 : a; }
+
+}  // namespace
+
+bool FECMN_STEPS_KEEP_IRON(const double* x) {
+  const double a = stepped_manganese(x[1]), c = x[2];
+  double clo, chi, alo, ahi;
+  step_bounds(c, clo, chi);
+  step_bounds(a, alo, ahi);
+  return 1.0 - chi - a >= 0.0 && 1.0 - c - ahi >= 0.0;
+}
+
 void BCCPOT_FECMN(double* pot, const double* x, double T, double P) {
-  double a = x[1];
+  const double a = stepped_manganese(x[1]);
   const double c = x[2];
   if (c > 0.75) {
     for (int k = 0; k < 4; ++k) pot[k] = 0.0;
     return;
   }
-  if (a == 1.0) a = 0.9999999999;
-  auto bounds = [](double v, double& lo, double& hi) {
-    if (v != 0.0) {
-      lo = 0.9999 * v;
-      hi = 1.0001 * v;
-    } else {
-      lo = 0.0;
-      hi = 1e-10;
-    }
-    if (hi > 1.0) hi = 1.0;
-  };
   double clo, chi, alo, ahi;
-  bounds(c, clo, chi);
-  bounds(a, alo, ahi);
+  step_bounds(c, clo, chi);
+  step_bounds(a, alo, ahi);
   const double g0 = guarded(1.0 - a - c, a, c, T, P);
   const double dc = (guarded(1.0 - chi - a, a, chi, T, P) - guarded(1.0 - clo - a, a, clo, T, P)) / (chi - clo);
   const double da = (guarded(1.0 - c - ahi, ahi, c, T, P) - guarded(1.0 - c - alo, alo, c, T, P)) / (ahi - alo);

@@ -1,7 +1,9 @@
 #include "driver/databank.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -45,6 +47,7 @@ struct LimEntry {
   int n = 0;
   double a = 0, c = 0;
   std::vector<double> temps, values;
+  std::size_t count_line = 0;  // 0-based line of the count record
   std::size_t temps_line = 0;  // position after the line of the table temperatures
   int m = 0;
   std::vector<int> counts;
@@ -57,6 +60,8 @@ struct LimFile {
   std::map<std::string, std::vector<std::size_t>> by_name;
   bool have_b = false;
   std::vector<std::array<double, 3>> b;  // B-coefficient fields per entry
+  std::vector<std::size_t> checked;        // entries whose lines were checked
+  std::vector<std::string> warnings;       // what the run passes over, said once
 };
 
 std::optional<LimFile> g_lim;
@@ -88,6 +93,7 @@ LimFile& limcon() {
     en.solvent = solvent16(rec, 54);
     if (!skip_comments(f)) break;
     const std::size_t count_line = f.position();
+    en.count_line = count_line;
     {
       FreeRead r(f, "the count record (n, a, c) of \"" + std::string(base::trim(en.name)) + "\"");
       en.n = r.get_int();
@@ -159,6 +165,75 @@ void check_increasing(LimFile& lf, const LimEntry& e) {
   }
 }
 
+// Whether a word reads as a number (a value of a free-form record).
+bool numeric_word(const std::string& word) {
+  std::string v = word;
+  for (char& c : v)
+    if (c == 'd' || c == 'D') c = 'e';
+  char* end = nullptr;
+  std::strtod(v.c_str(), &end);
+  return !v.empty() && end == v.c_str() + v.size();
+}
+
+// The blank- or comma-separated words of a line.
+std::vector<std::string> line_words(const std::string& line) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : line) {
+    if (c == ' ' || c == '\t' || c == ',') {
+      if (!cur.empty()) out.push_back(cur);
+      cur.clear();
+    } else {
+      cur.push_back(c);
+    }
+  }
+  if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+
+// The lines of a tabulated entry hold exactly their values: the count record n, a, c, then n
+// temperatures and n values. The free-form read takes the first values of a line and drops the
+// rest without a word, so a decimal comma (read as two values), a value too many or a second
+// value beside a count of 1 would change the entry unseen; they stop the run. Text after the
+// values (a remark) is passed over with a warning.
+void check_entry_lines(LimFile& lf, const LimEntry& e, std::size_t index) {
+  if (e.n < 1) return;
+  if (std::find(lf.checked.begin(), lf.checked.end(), index) != lf.checked.end()) return;
+  lf.checked.push_back(index);
+  const std::string entry = "the entry \"" + std::string(base::trim(e.name)) + "\" (solvent " +
+                            std::string(base::trim(e.solvent)) + ", line " +
+                            std::to_string(e.name_line + 1) + ")";
+  struct Line {
+    std::size_t at;
+    std::size_t count;
+    std::string what;
+  };
+  const std::string n = std::to_string(e.n);
+  const std::vector<Line> lines = {
+      {e.count_line, 3, "the count record (n, a, c)"},
+      {e.temps_line - 1, static_cast<std::size_t>(e.n), "the " + n + " table temperatures (n = " + n + ")"},
+      {e.temps_line, static_cast<std::size_t>(e.n), "the " + n + " table values (n = " + n + ")"}};
+  for (const Line& l : lines) {
+    if (l.at >= lf.file.line_count()) continue;
+    const std::string& text = lf.file.line(l.at);
+    lf.file.seek(l.at + 1);
+    if (decimal_comma(text))
+      lf.file.fail(entry + ": " + l.what + " reads " + quoted(text) +
+                   ", with a decimal comma: numbers take a decimal point, and a comma separates two values");
+    const std::vector<std::string> words = line_words(text);
+    if (words.size() <= l.count) continue;
+    bool numbers = true;
+    for (std::size_t k = l.count; k < words.size() && numbers; ++k) numbers = numeric_word(words[k]);
+    if (numbers)
+      lf.file.fail(entry + ": " + l.what + " reads " + quoted(text) + ", which holds " +
+                   std::to_string(words.size()) + " values where " + std::to_string(l.count) +
+                   (l.count == 1 ? " is" : " are") + " read: the others would be dropped");
+    lf.warnings.push_back("\"LIMCON.DAT\", line " + std::to_string(l.at + 1) + ": " + entry + ": " +
+                          l.what + " reads " + quoted(text) + "; the text after its " +
+                          std::to_string(l.count) + (l.count == 1 ? " value" : " values") + " is not read");
+  }
+}
+
 void clear_constituents(DriverWork& w, int j) {
   w.NCNST(j) = 0;
   for (int k = 1; k <= kMaxCnst; ++k) {
@@ -199,7 +274,8 @@ void read_lim_tables(bool ions_only) {
     const int t = w.SPTYPE(j);
     if (ions_only ? t != 3 : (t < 1 || t > 3)) continue;
     for (int l = 1; l <= w.NSOLV; ++l) {
-      const LimEntry* e = lim_search(lf, w.SPNAMS(j).str(), w.SOLNMS(l).str());
+      std::size_t index = 0;
+      const LimEntry* e = lim_search(lf, w.SPNAMS(j).str(), w.SOLNMS(l).str(), &index);
       if (!e) {
         if (ions_only) {
           w.NTLIM(j, l) = 0;
@@ -210,6 +286,7 @@ void read_lim_tables(bool ions_only) {
         continue;
       }
       check_increasing(lf, *e);
+      check_entry_lines(lf, *e, index);
       const int n = std::max(e->n, 0);
       w.LIMSET = true;
       for (int k = 1; k <= n; ++k) {
@@ -235,6 +312,7 @@ std::string run_path(std::string_view name) {
 namespace {
 struct PairFile;
 std::map<int, std::unique_ptr<PairFile>> g_pairs;
+std::vector<PairRange> g_ranges;  // the "BINPAR.DAT" sets RDBINP took, in file order
 }  // namespace
 
 void GETSOL() {
@@ -265,6 +343,19 @@ int lim_entry_line(std::string_view S, std::string_view V) {
   LimFile& lf = limcon();
   const LimEntry* e = lim_search(lf, base::C16(S).str(), base::C16(V).str());
   return e ? static_cast<int>(e->name_line) + 1 : 0;
+}
+
+std::vector<std::string> lim_file_warnings() {
+  std::vector<std::string> out;
+  if (g_lim) out.swap(g_lim->warnings);
+  return out;
+}
+
+int lim_b_blank_line(std::string_view S, std::string_view V) {
+  LimFile& lf = limcon();
+  const LimEntry* e = lim_search(lf, base::C16(S).str(), base::C16(V).str());
+  if (!e || !base::is_blank(field_text(lf.file.line(e->name_line), 21, 50))) return 0;
+  return static_cast<int>(e->name_line) + 1;
 }
 
 void RDLIMC() { read_lim_tables(false); }
@@ -494,7 +585,21 @@ std::vector<std::string> pair_file_warnings(int code) {
                     quoted(pf.file.line(r)) + " cannot be read in its fixed columns (the count in columns "
                     "1-3, then one number in each field of " + (code == 1 ? "15" : "13") + " columns)");
     } else {
-      const std::vector<std::string> undotted = undotted_fields(code, pf.file.line(r));
+      const std::string& rec = pf.file.line(r);
+      if (code == 1) {
+        // The limits stand upper first; written lower first, the range of the sets is empty
+        // and every point is evaluated at a limit.
+        const int np = static_cast<int>(*base::read_int_field(field_text(rec, 1, 3)));
+        const double up = *base::read_real_field(field_text(rec, 4 + 15 * np, 18 + 15 * np), 8);
+        const double lo = *base::read_real_field(field_text(rec, 19 + 15 * np, 33 + 15 * np), 8);
+        if (np >= 0 && std::fabs(up) > static_cast<double>(0.001f) &&
+            std::fabs(lo) > static_cast<double>(0.001f) && up < lo)
+          out.push_back(file + ", line " + std::to_string(r + 1) + ": the upper temperature limit " +
+                        shown_number(up) + " K lies below the lower limit " + shown_number(lo) +
+                        " K (the limits follow the parameters, upper first): no temperature lies "
+                        "in the range, and a prediction evaluates the pair terms at a limit");
+      }
+      const std::vector<std::string> undotted = undotted_fields(code, rec);
       if (!undotted.empty()) {
         std::string list;
         for (std::size_t k = 0; k < undotted.size(); ++k)
@@ -531,6 +636,7 @@ void RDBINP() {
   w.BINTAB.resize(kMaxLiq, kMaxLiq, kMaxSolv, kMaxSolv, 15);
   w.TMAXB = 1000.0;
   w.TMINB = -1000.0;
+  g_ranges.clear();
   PairFile& pf = pair_file(1);
   for (int i = 1; i <= w.NSELSP; ++i)
     for (int j = 1; j <= w.NSELSP; ++j)
@@ -551,6 +657,10 @@ void RDBINP() {
           }
           if (n + 2 >= 2) {
             const double up = v[static_cast<std::size_t>(n)], lo = v[static_cast<std::size_t>(n + 1)];
+            const int line = static_cast<int>(at) + 1;
+            if (std::none_of(g_ranges.begin(), g_ranges.end(), [&](const PairRange& r) { return r.line == line; }))
+              g_ranges.push_back({std::string(base::trim(w.SELNMS(i).view())),
+                                  std::string(base::trim(w.SELNMS(j).view())), line, up, lo});
             if (std::fabs(up) > static_cast<double>(0.001f) && up < w.TMAXB) w.TMAXB = up;
             if (std::fabs(lo) > static_cast<double>(0.001f) && lo > w.TMINB) w.TMINB = lo;
           }
@@ -746,9 +856,12 @@ void RDCONP() {
   }
 }
 
+const std::vector<PairRange>& pair_ranges() { return g_ranges; }
+
 void reset_databanks() {
   g_lim.reset();
   g_pairs.clear();
+  g_ranges.clear();
 }
 
 }  // namespace elec

@@ -27,7 +27,22 @@ void RDLIMB();  // B-coefficient parameters BVLIM and constituents
 // S in solvent V; 0 when the file has none.
 int lim_entry_line(std::string_view S, std::string_view V);
 
+// What the readers of the file passed over (text after the values of a record), as warning
+// texts; each is returned once.
+std::vector<std::string> lim_file_warnings();
+// The line (1-based) of the name record of the entry taken for species S in solvent V when
+// its B-coefficient fields (columns 21-50) are blank; 0 otherwise.
+int lim_b_blank_line(std::string_view S, std::string_view V);
+
 // "BINPAR.DAT", "VISPAR.DAT", "DIFPAR.DAT".
+// A "BINPAR.DAT" set that RDBINP took: its species pair, the line of its name record and its
+// upper and lower temperature limits (K).
+struct PairRange {
+  std::string a, b;
+  int line;
+  double up, lo;
+};
+const std::vector<PairRange>& pair_ranges();
 void RDBINP();  // BINTAB, TMAXB, TMINB over the selected species list
 void RDVISP();  // VISTAB over the model species of types 2 and 3
 void RDDIFP();  // DPAR over the model species of types 1, 2 and 3

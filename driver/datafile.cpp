@@ -186,12 +186,16 @@ void RDDATB(TextFile& f, int& NCMP, int& IEND) {
     return;
   }
   std::vector<double> mw(static_cast<std::size_t>(NCMP));
+  const int record_line = f.line_no() + 1;
   {
     FreeRead r(f, "the composition record (" + std::to_string(NCMP) + " integers and " +
                       std::to_string(NCMP) + " molar masses)", 2 * NCMP);
     for (int k = 0; k < NCMP; ++k) r.get_int();
     for (double& m : mw) m = r.get_real();
   }
+  DriverWork& w = dw();
+  w.LINECM = record_line;
+  for (int k = 1; k <= NCMP; ++k) w.CMPMW(k) = mw[static_cast<std::size_t>(k - 1)];
   read_points(f, NCMP, 0, mw);
 }
 

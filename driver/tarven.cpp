@@ -16,6 +16,7 @@
 #include "driver/databank.hpp"
 #include "driver/datafile.hpp"
 #include "driver/engine_api.hpp"
+#include "driver/input_checks.hpp"
 #include "driver/lmfit.hpp"
 #include "driver/regfun.hpp"
 #include "driver/report.hpp"
@@ -79,13 +80,10 @@ struct BlockNotes {
   std::vector<int> entity_fallback;  // points whose entity fractions were not computed
 };
 
-std::string quote(std::string_view s) { return "\"" + std::string(base::trim(s)) + "\""; }
+std::string quote(std::string_view s) { return "\"" + visible(base::trim(s)) + "\""; }
 
 // "point 3 of block 1 (line 7 of "NACL")".
-std::string point_where(const BlockNotes& n, int p) {
-  return "point " + std::to_string(p) + " of block " + std::to_string(n.block) + " (line " +
-         std::to_string(dw().LINEPT(p)) + " of " + quote(n.file) + ")";
-}
+std::string point_where(const BlockNotes& n, int p) { return point_text(n.block, n.file, p); }
 
 // The end of the data before any block: the file is empty, or its first line cannot be a
 // header (a blank line, a comment, a first word of one character end the data).
@@ -269,6 +267,7 @@ void setup(TextFile& data) {
   if (base::units().open(kReportUnit, run_path("TARVEN.OUT"), base::OpenStatus::Replace) != 0)
     throw InputError("cannot create the report \"TARVEN.OUT\"");
   // Entries of the pair files that the run passes over, said before the first block.
+  write_warnings(lim_file_warnings());
   if (w.IPROP == 1) write_warnings(pair_file_warnings(1));
   else if (w.IPROP == 2 && w.MODE != 0) write_warnings(pair_file_warnings(2));
   data = TextFile::load(run_path(base::trim(w.FNAME.view())),
@@ -349,6 +348,7 @@ void precompute(int p, BlockNotes& notes) {
   int ifail = 0;
   SPECPT(0, orp, w.NCMP, {w.CMPNMS.data(), kMaxComp}, T, P, {x.data(), kMaxComp}, 0, r, ifail);
   if (ifail != 0) throw RunFailed("the speciation of " + point_where(notes, p) + " failed");
+  w.GAMWPT(p) = w.NSPEC > 0 && w.SPTYPE(1) == 1 ? r.act(1) : 0.0;
   int nout = 0;
   IONLST(r, nout, {&w.IONNMS(1, p), kMaxLiq}, {&w.IONCPT(1, p), kMaxLiq},
          {&w.IONZPT(1, p), kMaxLiq});
@@ -485,21 +485,12 @@ void limiting_data_notes(BlockNotes& notes) {
 void pair_entry_notes(BlockNotes& notes) {
   const DriverWork& w = dw();
   if (w.MODE != 2) return;
-  std::vector<std::pair<std::string, std::string>> seen;
+  // Only pairs whose ions both count at some point are named: the trace ions of water's own
+  // dissociation in a neutral salt solution (H+, OH-) add nothing the user could see.
   std::string missing;
-  for (int p = 1; p <= w.NPT; ++p)
-    for (int i = 1; i <= w.NIONPT(p); ++i) {
-      if (!(w.IONCPT(i, p) > 0.0) || !(w.IONZPT(i, p) > 0.01)) continue;
-      for (int k = 1; k <= w.NIONPT(p); ++k) {
-        if (!(w.IONCPT(k, p) > 0.0) || !(w.IONZPT(k, p) < -0.01)) continue;
-        const std::pair pair{std::string(base::trim(w.IONNMS(i, p).view())),
-                             std::string(base::trim(w.IONNMS(k, p).view()))};
-        if (std::find(seen.begin(), seen.end(), pair) != seen.end()) continue;
-        seen.push_back(pair);
-        if (pair_entry_missing(w.IPROP, pair.first, pair.second))
-          missing += (missing.empty() ? "" : ", ") + std::string("(") + pair.first + ", " + pair.second + ")";
-      }
-    }
+  for (const auto& pair : significant_pairs())
+    if (pair_entry_missing(w.IPROP, pair.first, pair.second))
+      missing += (missing.empty() ? "" : ", ") + std::string("(") + pair.first + ", " + pair.second + ")";
   if (!missing.empty())
     notes.warnings.push_back(std::string(w.IPROP == 1 ? "\"BINPAR.DAT\"" : w.IPROP == 2 ? "\"VISPAR.DAT\"" : "\"DIFPAR.DAT\"") +
                              " holds no entry for the cation-anion pairs " + missing + " of block " +
@@ -784,6 +775,13 @@ void fit_stop_note(int infer, int ier, double digits, BlockNotes& notes) {
             (digits < 1.0 ? std::string("no significant digit")
                           : "only " + std::to_string(static_cast<int>(digits)) + " significant digits") +
             " (7 asked); a fit started from the values it returned may lower the deviations further";
+      // A conductivity fit minimises the sum of the absolute deviations: the residual of a
+      // point is the square root of |calculated - measured|, which has no derivative where
+      // the two meet, so the parameters never settle to 7 digits.
+      if (dw().IPROP == 1)
+        why += ". A conductivity fit ends so as a rule: it minimises the sum of the absolute deviations "
+               "(S/cm), whose residuals have no derivative where a calculated value meets the measured "
+               "one; its parameters serve when the report's deviations are as small as wanted";
       break;
     }
     default: why = "it ended with an error"; break;
@@ -1001,6 +999,8 @@ void run(const std::string& dir) {
     pair_entry_notes(notes);
     point_notes(notes);
     diffusivity_notes(notes);
+    const std::vector<std::string> input = block_input_notes(notes.block, notes.file);
+    notes.warnings.insert(notes.warnings.end(), input.begin(), input.end());
     write_warnings(notes.warnings);
     if (block + 1 > kMaxBlocks) {
       if (w.IPROP == 3 || (w.IPROP == 1 && w.NCMP >= 4)) PRTCTL(2, kReportUnit);

@@ -90,13 +90,65 @@ int count_values(std::string_view line) {
   return n;
 }
 
-std::string quoted(const std::string& line) {
-  return "\"" + (line.size() > 80 ? line.substr(0, 80) + "..." : line) + "\"";
-}
-
 namespace {
 
+// The characters of a UTF-8 text: each as its code point, or -1 - byte for a byte that starts
+// no valid sequence; `bytes` receives each character's length.
+std::vector<long> code_points(std::string_view t, std::vector<std::size_t>* bytes = nullptr) {
+  std::vector<long> out;
+  for (std::size_t k = 0; k < t.size();) {
+    const unsigned char c = static_cast<unsigned char>(t[k]);
+    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    long cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+    for (std::size_t j = 1; n > 1 && j < n; ++j) {
+      const unsigned char d = k + j < t.size() ? static_cast<unsigned char>(t[k + j]) : 0;
+      if ((d >> 6) != 2) n = 0;
+      else cp = (cp << 6) | (d & 0x3F);
+    }
+    if (n == 0) {
+      out.push_back(-1 - static_cast<long>(c));
+      n = 1;
+    } else {
+      out.push_back(cp);
+    }
+    if (bytes) bytes->push_back(n);
+    k += n;
+  }
+  return out;
+}
+
+std::string escape(long cp) {
+  char b[24];
+  if (cp < 0) std::snprintf(b, sizeof b, "\\x%02X", static_cast<unsigned>(-1 - cp));
+  else if (cp > 0xFFFF) std::snprintf(b, sizeof b, "\\U%08lX", cp);
+  else std::snprintf(b, sizeof b, "\\u%04lX", cp);
+  return b;
+}
+
 }  // namespace
+
+std::string visible(std::string_view text) {
+  std::string out;
+  for (long cp : code_points(text)) {
+    if (cp >= 0 && cp < 0x80) out.push_back(static_cast<char>(cp));
+    else out += escape(cp);
+  }
+  return out;
+}
+
+std::string quoted(const std::string& line) {
+  std::vector<std::size_t> bytes;
+  const std::vector<long> cps = code_points(line, &bytes);
+  std::size_t cut = 0;
+  for (std::size_t k = 0; k < cps.size() && k < 80; ++k) cut += bytes[k];
+  std::string q = "\"" + visible(std::string_view(line).substr(0, cut)) + (cps.size() > 80 ? "..." : "") + "\"";
+  for (std::size_t k = 0; k < cps.size(); ++k)
+    if (cps[k] < 0 || cps[k] >= 0x80) {
+      q += " (with " + escape(cps[k]) + ", a character outside ASCII, in column " + std::to_string(k + 1) + ")";
+      break;
+    }
+  return q;
+}
 
 bool decimal_comma(const std::string& line) {
   for (std::size_t k = 1; k + 1 < line.size(); ++k)

@@ -102,7 +102,13 @@ double field_real(const TextFile& f, const std::string& line, int first, int las
                   std::string_view what);
 int field_int(const TextFile& f, const std::string& line, int first, int last,
               std::string_view what);
-// A line as a message quotes it: at most 80 characters, in double quotes.
+// A text as a message shows it: a character outside ASCII as an escape of its code point
+// ("\u041A" for a Cyrillic capital Ka, "\u00A0" for a no-break space), a byte that is no
+// UTF-8 as "\xNN", so that a look-alike or an invisible character can be seen.
+std::string visible(std::string_view text);
+// A line as a message quotes it: at most 80 characters, in double quotes, shown by visible();
+// when it holds characters outside ASCII, the first of them follows with its column, counted
+// in characters.
 std::string quoted(const std::string& line);
 // True when the line holds a digit, a comma and a digit in a row (a decimal comma).
 bool decimal_comma(const std::string& line);

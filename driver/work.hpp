@@ -86,6 +86,9 @@ struct DriverWork {
   // Block data.
   int NCMP = 0;
   Table<base::C16, 1> CMPNMS{kMaxComp};
+  // The molar masses of the composition record and its line (for the checks of the block).
+  Table<double, 1> CMPMW{kMaxComp};
+  int LINECM = 0;
   int NPT = 0;
   Table<double, 1> TPT{kMaxPoints};
   Table<double, 2> CPT{kMaxPoints, kMaxComp};
@@ -107,6 +110,9 @@ struct DriverWork {
 
   // Per-point quantities.
   Table<int, 1> NIONPT{kMaxPoints};
+  // The activity coefficient of water (rational scale) of each point's speciation (0 when the
+  // model has no water species).
+  Table<double, 1> GAMWPT{kMaxPoints};
   // (50, points): the block's points with the storage shortcuts on (created for each block, as
   // a blank-filled table of 2000 points would be written whole at every start), else 2000.
   Table<base::C16, 2> IONNMS;

@@ -123,8 +123,11 @@ double USER2(double& X, base::ArrayRef<const double, 1> V, double& XI, double& N
   return fill_cache(cache, n, [&](int i) {
     const double b = pair_parameter(1, i);
     const double w = V(i);
-    if (!(std::fabs(b) > 1e-25) || w == 0.0) return 0.0;  // no pair, or no charge product
+    if (!(std::fabs(b) > 1e-25)) return 0.0;  // no pair
     const double c = pair_parameter(2, i), d = pair_parameter(3, i);
+    // Without a charge product the first term, w^3 / (w + 1.5 I)^2 in effect, is 0: it is
+    // left out rather than divided by w.
+    if (w == 0.0) return b + c * is + d * is * is;
     const double den = 1.0 + 1.5 * is / w;
     return (0.06 + 0.6 * b) * w / (den * den) + b + c * is + d * is * is;
   });

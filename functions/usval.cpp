@@ -35,9 +35,12 @@ inline bool argument_value(int j, double& v) {
 
 using Vector = base::ArrayRef<const double, 1>;
 
-// Loads argument entry j, position n (1-based) of form `form` into the argument block.
+// Loads argument entry j, position n (1-based) of form `form` into the argument block. An entry
+// past the argument table (`last`) is not loaded: the last term may give fewer arguments than
+// its function reads, and those slots keep what the previous call left there.
 template <char form>
-[[gnu::always_inline]] inline void load_argument(int j, int n, Vector& vec) {
+[[gnu::always_inline]] inline void load_argument(int j, int n, int last, Vector& vec) {
+  if (j > last) return;
   if constexpr (form == 'V') {
     // The vector starts at the entry's variable, whatever the entry's code; it runs to the end
     // of the value vector.
@@ -58,17 +61,17 @@ template <char form>
 // Loads the argument entries first .. first + kUsed[f] - 1 of function f, in order, each by
 // its form.
 template <int f>
-void load_arguments(int first, Vector& vec) {
+void load_arguments(int first, int last, Vector& vec) {
   [&]<int... n>(std::integer_sequence<int, n...>) {
-    (load_argument<kForms[f][n]>(first + n, n + 1, vec), ...);
+    (load_argument<kForms[f][n]>(first + n, n + 1, last, vec), ...);
   }(std::make_integer_sequence<int, kUsed[static_cast<std::size_t>(f)]>{});
 }
 
 // Function f with its arguments loaded from entries first, first + 1, ...
 template <int f>
-double run(int first) {
+double run(int first, int last) {
   Vector vec;
-  load_arguments<f>(first, vec);
+  load_arguments<f>(first, last, vec);
   auto& d = data::CENGIN.USARGD;
   auto& i = data::CENGIN.USARGI;
   if constexpr (f == 1) return USER1(d(1), d(2));
@@ -105,7 +108,7 @@ double run(int first) {
 }
 
 constexpr auto kRun = []<int... f>(std::integer_sequence<int, f...>) {
-  return std::array<double (*)(int), 33>{&run<f>...};
+  return std::array<double (*)(int, int), 33>{&run<f>...};
 }(std::make_integer_sequence<int, 33>{});
 
 }  // namespace
@@ -116,12 +119,12 @@ double USVAL(int K) {
   const int f = usval_forms::function_of(K);
   if (f == 0 || f == 22 || f == 29) return 0.0;
   const int first = x.EXTRM3(K);
-  // Every argument entry the function reads must lie in the argument tables.
-  const int used = kUsed[static_cast<std::size_t>(f)];
+  // Argument entries are read only inside the argument tables; those of a last term that gives
+  // fewer than its function reads are left unloaded.
   const base::idx nargs = std::min({x.EXARGI.extent(1), x.EXARGV.extent(1), f100.A2.extent(1),
                                     static_cast<base::idx>(data::CSOLRD.NEXARG)});
-  if (first < 1 || first + used - 1 > nargs) return 0.0;
-  return kRun[static_cast<std::size_t>(f)](first);
+  if (first < 1 || first > nargs) return 0.0;
+  return kRun[static_cast<std::size_t>(f)](first, static_cast<int>(nargs));
 }
 
 }  // namespace elec

@@ -144,6 +144,12 @@ void CONDEL(int K, int /*L*/) {
     for (int i = 1; i <= s.NGMAX; ++i) f.GR(i, j) = j <= n && i <= nv ? con(i, j) : 0.0;
   std::vector<int> jpvt(static_cast<std::size_t>(std::max(s.NGMAX, 1)));
   GMFACTOR(f.GR.data(), f.GQ.data(), nv, n, jpvt.data());
+  // A bound that CONADD marked without a column (the constraints then active implied it) is no
+  // longer implied once the bound that implied it is gone, and the factorisation just formed
+  // knows only the stored columns: its free directions would move that variable off its bound.
+  // Each such bound is added again, in variable order; one still implied stays marked only.
+  for (int j = 1; j <= nv; ++j)
+    if (f.GATBND(j) == 1 && f.GACTL(j) == 0) CONADD(j);
   if (gmin::detail(3)) {
     gmin::lines("(A)", {" subroutine condel"});
     gmin::lines("(A)", {"q matrix"});

@@ -817,14 +817,20 @@ void PHASE4(int N, double TC, double PATM, base::ArrayRef<double, 1> Z, double F
     trace("       I      XVECO        SRKX");
     for (int i = 1; i <= N; ++i) trace("  " + fmt_I(i, 6) + fmt_E(at(x, i), 14, 5) + fmt_E(at(phi, i), 14, 5));
   }
+  // The water activity figure needs water's vapour-pressure reaction "KH2OVAP". A model
+  // without it has no such figure (a log K of 0 would compare the water fugacity in atm with
+  // a vapour pressure of 1 atm): no aqueous phase is tried, and the solve's own phase checks
+  // decide on a liquid. (The split that sends a feed here takes water's K from the same
+  // reaction and, without it, gives a liquid: the estimator does not reach this case.)
   const int r = data::CSETUP.IRKH2O;
-  const double lnk = r >= 1 ? data::CSOL2B.AKV(r) : 0.0;
-  const double ah2oc = x[0] * phi[0] * std::exp(lnk) * PATM;
-  if (tr) {
+  const bool has_k = r >= 1 && data::CSOL2B.AKV.allocated() && r <= data::CSOL2B.AKV.size();
+  const double lnk = has_k ? data::CSOL2B.AKV(r) : 0.0;
+  const double ah2oc = has_k ? x[0] * phi[0] * std::exp(lnk) * PATM : 0.0;
+  if (tr && has_k) {
     trace("   AQUEOUS CHECK, KH2OVAP=" + fmt_E(lnk, 14, 5, 1) + "  PATM=" + fmt_E(PATM, 14, 5, 1));
     trace("      AH2OC=" + fmt_E(ah2oc, 14, 5, 1));
   }
-  if (ah2oc >= 0.8) {
+  if (has_k && ah2oc >= 0.8) {
     IAQTRY = 1;
     VOUT(1) = 0.05 * Z(1) * FRAC;
     for (int j = 2; j <= N; ++j) VOUT(j) = 0.95 * Z(j) * FRAC;

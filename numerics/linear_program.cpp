@@ -99,16 +99,23 @@ void simplex(int M, int N, base::ArrayRef<double, 2> AMAT, base::ArrayRef<int, 1
       if (!hand_out_basis) return;
       break;
     }
-    // Near-ties are separated by the columns N+1, N+2, ... in turn.
-    for (int num = N + 1;; ++num) {
-      const double rr = best;
-      int tied = 0;
-      for (int l = 1; l <= M; ++l) {
-        if (std::fabs(mark[l] - rr) > std::fabs(1e-13 * rr)) mark[l] = 1.1e6;
-        else ++tied;
+    // Near-ties are separated by the columns N+1, N+2, ... in turn. Only a pass that found a
+    // row checks the ties again: one that found none leaves the tied rows as they are and the
+    // next column is tried (its minimum, 1.1e6, would knock every tied row out).
+    for (int num = N + 1, found = 1;; ++num) {
+      if (found) {
+        const double rr = best;
+        int tied = 0;
+        for (int l = 1; l <= M; ++l) {
+          if (std::fabs(mark[l] - rr) > std::fabs(1e-13 * rr)) mark[l] = 1.1e6;
+          else ++tied;
+        }
+        if (tied <= 1) break;
       }
-      if (tied <= 1 || num == last) break;
-      if (const int r2 = ratio_test(q, num); r2 > 0) r = r2;
+      if (num == last) break;
+      const int r2 = ratio_test(q, num);
+      found = r2 > 0;
+      if (found) r = r2;
     }
     // Pivot at (r, q).
     const double p = t(r, q);

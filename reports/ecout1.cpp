@@ -398,9 +398,15 @@ void stream_table(const Routes& out, const Words& w) {
     const std::size_t blank = n16.find(' ');
     const int p = blank == std::string::npos ? 17 : static_cast<int>(blank) + 1;
     int j = 0, m = 0;
-    if (nonzero(r.v[0]) && (j = input_species(n16, p)) == 0) terminal(out, n16, true, "ecout1:  ECOUT1 STOP 1  ");
+    // A row without a name (a solid position none of whose lists names it) has no species to
+    // look for: it is not written, but its values count in the totals. Matching its blank stem
+    // would find nothing and stop the report.
+    const bool named = p > 1;
+    if (named && nonzero(r.v[0]) && (j = input_species(n16, p)) == 0)
+      terminal(out, n16, true, "ecout1:  ECOUT1 STOP 1  ");
     const bool second = two && nonzero(r.v[3]);
-    if ((nonzero(r.v[1]) || nonzero(r.v[2]) || nonzero(r.v[4]) || second) && (m = model_species(n16, p)) == 0)
+    if (named && (nonzero(r.v[1]) || nonzero(r.v[2]) || nonzero(r.v[4]) || second) &&
+        (m = model_species(n16, p)) == 0)
       terminal(out, n16, false, "ecout1:  ECOUT1 STOP 2  ");
     tot = raw[0];
     if (nonzero(r.v[0])) r.v[0] = elec::UNTCNV(r.v[0], 2, 3, j, 1);

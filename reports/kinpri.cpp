@@ -78,11 +78,16 @@ std::string equation(int k) {
   return text;
 }
 
-// Splits S into pieces of at most 60 characters, each cut just before the last "+" within
-// its first 60 (at 60 when there is none).
+// Room for text after the 16 columns that lead each reaction line of 80.
+constexpr std::size_t kRoom = 64;
+
+// Splits S, when longer than 60 characters, just before the last "+" within its first 60 (at
+// 60 when there is none); the rest goes on one more line. A rest that would not fit the line
+// (more than 64 characters) is split again the same way instead of being cut at 80 columns,
+// which would drop the end of the equation from the report.
 std::vector<std::string> wrap(std::string s) {
   std::vector<std::string> out;
-  while (s.size() > 60) {
+  while (s.size() > (out.empty() ? 60 : kRoom)) {
     const std::size_t plus = s.rfind('+', 59);
     const std::size_t cut = plus == std::string::npos || plus == 0 ? 60 : plus;
     out.push_back(s.substr(0, cut));
@@ -135,7 +140,9 @@ void KINPRI() {
         split = text.substr(eq);
       }
     }
-    const std::vector<std::string> head = wrap(main);
+    // The text before the "=" stands on the reaction line whole; only one that would not fit
+    // its 64 columns is wrapped, so that no part of it is cut off.
+    const std::vector<std::string> head = main.size() <= kRoom ? std::vector<std::string>{main} : wrap(main);
     for (std::size_t q = 0; q < head.size(); ++q)
       put(q == 0 ? "   REACTION:" + base::fmt_I(k, 2) + "  " + head[q] : x16 + head[q]);
     for (const std::string& piece : wrap(split)) put(x16 + piece);

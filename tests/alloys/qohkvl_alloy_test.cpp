@@ -114,4 +114,17 @@ TEST_F(AlloyReaction, UnfitAlloySpeciesStopNamingTheSpecies) {
   }
 }
 
+// Carbon-free manganese up to the pure metal keeps the iron of every difference step at 0 or
+// more (the manganese step is capped at 1): it is evaluated, not refused.
+TEST_F(AlloyReaction, CarbonFreeManganeseUpToThePureMetalIsEvaluated) {
+  const double T = 423.15;
+  for (const std::vector<double>& x : {std::vector<double>{0.0, 1.0, 0.0}, std::vector<double>{1e-6, 0.999999, 0.0}}) {
+    composition(2, x);
+    data::CSOL2E.IALLOY(2) = 2;
+    data::CGEN17.KCACHE.fill(0.0);
+    const double lnk = elec::QOHKVL(T, 1.0, 1);
+    EXPECT_NEAR(lnk * 1.9872 * T, -1178.0, 1.0) << x[1];
+  }
+}
+
 }  // namespace alloys_qohkvl_alloy_test

@@ -71,6 +71,9 @@ void EQINIT(std::string_view NAME, int& NI, base::ArrayRef<base::C16, 1> INNAM, 
   if (!data::CSOL2F.AMWSPE.allocated()) data::CSOL2F.AMWSPE.allocate(data::PROBQO.MAXSPE);
   for (int i = 1; i <= NU; ++i)
     data::CSOL2F.AMWSPE(i) = e.model.molar_masses[static_cast<std::size_t>(i - 1)];
+  if (!data::CSOL2F.AMWIN.allocated()) data::CSOL2F.AMWIN.allocate(data::PROBQO.MAXINP);
+  for (int i = 1; i <= NI; ++i)
+    data::CSOL2F.AMWIN(i) = e.model.inputs[static_cast<std::size_t>(i - 1)].molar_mass;
   N3 = 0;
   (void)NAM3;
   const int M = 300;

@@ -853,4 +853,145 @@ TEST(TarvenWarnsEngineDouble, NotFiniteValueIsMarkedAndTheRunGoesOn) {
   EXPECT_EQ(r.find("nan"), std::string::npos) << r;
 }
 
+// Well-formed input that is most likely meant otherwise: the run goes on (status 0) and a
+// warning in the report and on the console names the file's line; a "LIMCON.DAT" line whose
+// values the reader would drop stops the run naming the file and the line. Each case changes
+// one line of the session's files; the session's own files run without a warning.
+TEST(TarvenWarnsEngineDouble, WellFormedMistakesAreWarnedOrStopped) {
+  struct Case {
+    const char* name;
+    std::string file, from, to;  // replaces `from` in `file` ("" appends `to`)
+    std::string answers;
+    int status;
+    std::string text;  // the warning (after "Warning: ") or the failure, in the report
+  };
+  const std::string predict = "1\nNACL\n2\n", viscosity = "2\nNACL\n2\n";
+  const std::string p1 = "25.0  0.0018 0.9982  0.01067  1 1 0";
+  const std::string p2 = "25.0  0.0036 0.9964  0.0205  1 1 0";
+  const std::string binpar = params(1, {"3.5", "0.0", "0.0"}, 15);
+  const std::vector<Case> cases = {
+      {"water in grams under the code for moles", "NACL", p1, "25.0  0.0018 17.983  0.01067  1 1 0", predict, 0,
+       "point 1 of block 1 (line 3 of \"NACL\"): the calculated value 0.000737898 lies more than a factor of 10 "
+       "from the measured 0.01067: are the measured values or the compositions in other units than the run "
+       "reads? (conductivities are read in S/cm (1 mS/cm = 0.001 S/cm); with composition code 1 every value, "
+       "water included, is an amount in mol, with code 2 a mass)"},
+      {"conductivity in mS/cm", "NACL", p1, "25.0  0.0018 0.9982  10.67  1 1 0", predict, 0,
+       "point 1 of block 1 (line 3 of \"NACL\"): the calculated value 0.011659 lies more than a factor of 10 "
+       "from the measured 10.67"},
+      {"molar masses swapped", "NACL", "0 0  58.443 18.015", "0 0  18.015 58.443", predict, 0,
+       "file \"NACL\", line 2: the molar masses of the composition record differ by more than 1 % from those of "
+       "the chemistry model's input species: NACLIN 18.015 (the model: 58.443), H2OIN 58.443 (the model: "
+       "18.0152); they stand in the order of the header's names, and a mass-based composition (code 2) is "
+       "converted with them"},
+      {"a point repeated", "NACL", p1, p1 + "\n" + p1, predict, 0,
+       "point 2 of block 1 (line 4 of \"NACL\") repeats point 1 (line 3): the same temperature and composition, "
+       "with the same measured value: it counts twice in the fit and in the average deviation"},
+      {"a point repeated with a value 9 % apart", "NACL", p1, p1 + "\n25.0  0.0018 0.9982  0.01163  1 1 0",
+       predict, 0,
+       "point 2 of block 1 (line 4 of \"NACL\") repeats point 1 (line 3): the same temperature and composition, "
+       "with a measured value 9.0 % apart (0.01163 against 0.01067): both are fitted and averaged as they stand"},
+      {"a point outside a pair's temperature range", "NACL+BINPAR.DAT", binpar,
+       params(1, {"3.5", "298.15", "288.15"}, 15), predict, 0,
+       "point 2 of block 1 (line 4 of \"NACL\") at 35.00 C lies outside the temperatures of the \"BINPAR.DAT\" "
+       "set (NAION, CLION) (line 1: upper limit 298.15 K, lower limit 288.15 K): the pair terms of the point "
+       "are evaluated at 298.15 K"},
+      {"the limits written lower first", "BINPAR.DAT", binpar, params(1, {"3.5", "273.15", "323.15"}, 15),
+       predict, 0,
+       "\"BINPAR.DAT\", line 2: the upper temperature limit 273.15 K lies below the lower limit 323.15 K (the "
+       "limits follow the parameters, upper first): no temperature lies in the range, and a prediction "
+       "evaluates the pair terms at a limit"},
+      {"a frozen solution", "NACL", p1, "-20.0  0.0018 0.9982  0.01067  1 1 0", predict, 0,
+       "point 1 of block 1 (line 3 of \"NACL\"): at -20.00 C the solution lies below its freezing point, about "
+       "-0.37 C (estimated from the water activity of its speciation): it would be frozen, and its calculated "
+       "value is that of a supercooled liquid"},
+      {"a point above the model's temperatures", "NACL", p1, "360.0  0.0018 0.9982  0.01067  1 1 0", predict, 0,
+       "point 1 of block 1 (line 3 of \"NACL\"): at 360.00 C it lies above 350 C, where the program takes the "
+       "water data to end: its values are extrapolated"},
+      {"a viscosity run without B coefficients", "LIMCON.DAT", limname("NAION", "     0.080     0.010    -0.020", ""),
+       limname("NAION", "", ""), viscosity, 0,
+       "\"LIMCON.DAT\", line 2: the ion \"NAION\" has no B coefficient (columns 21-50, b1, b2 and b3, are blank): "
+       "at the points of block 1 its B coefficient in H2O is taken as 0"},
+      {"a decimal comma in a conductance", "LIMCON.DAT", "25\n50.1\n", "25\n50,1\n", predict, 1,
+       " *** THE RUN FAILED: file \"LIMCON.DAT\", line 5: the entry \"NAION\" (solvent H2O, line 2): the 1 table "
+       "values (n = 1) reads \"50,1\", with a decimal comma: numbers take a decimal point, and a comma separates "
+       "two values"},
+      {"a decimal comma in a size", "LIMCON.DAT", "\n1 0 1.8\n25\n50.1", "\n1 0 1,8\n25\n50.1", predict, 1,
+       " *** THE RUN FAILED: file \"LIMCON.DAT\", line 3: the entry \"NAION\" (solvent H2O, line 2): the count "
+       "record (n, a, c) reads \"1 0 1,8\", with a decimal comma"},
+      {"a value too many after the size", "LIMCON.DAT", "\n1 0 1.8\n25\n50.1", "\n1 0 1.8 7.5\n25\n50.1", predict, 1,
+       " *** THE RUN FAILED: file \"LIMCON.DAT\", line 3: the entry \"NAION\" (solvent H2O, line 2): the count "
+       "record (n, a, c) reads \"1 0 1.8 7.5\", which holds 4 values where 3 are read: the others would be "
+       "dropped"},
+      {"two conductances beside a count of 1", "LIMCON.DAT", "25\n50.1\n", "25\n50.1 61.5\n", predict, 1,
+       " *** THE RUN FAILED: file \"LIMCON.DAT\", line 5: the entry \"NAION\" (solvent H2O, line 2): the 1 table "
+       "values (n = 1) reads \"50.1 61.5\", which holds 2 values where 1 is read"},
+      {"two temperatures beside a count of 1", "LIMCON.DAT", "25\n50.1\n", "25 35\n50.1\n", predict, 1,
+       " *** THE RUN FAILED: file \"LIMCON.DAT\", line 4: the entry \"NAION\" (solvent H2O, line 2): the 1 table "
+       "temperatures (n = 1) reads \"25 35\", which holds 2 values where 1 is read"},
+      {"a remark after the count record", "LIMCON.DAT", "\n1 0 1.8\n25\n50.1", "\n1 0 1.8  Na+ from CRC\n25\n50.1",
+       predict, 0,
+       "\"LIMCON.DAT\", line 3: the entry \"NAION\" (solvent H2O, line 2): the count record (n, a, c) reads "
+       "\"1 0 1.8  Na+ from CRC\"; the text after its 3 values is not read"},
+  };
+  for (const auto& c : cases) {
+    for (const bool changed : {false, true}) {
+      Session s;
+      // Points at 25 C, where the session's limiting conductances are tabulated.
+      s.dir.write("NACL", "NACLIN H2OIN\n0 0  58.443 18.015\n" +
+                              (c.answers == viscosity ? "25.0  0.0018 0.9982  1.009  1 1 0\n" : p1 + "\n" + p2 + "\n") +
+                              "0 0 0 0 0 0 0\n");
+      if (changed && c.file == "NACL+BINPAR.DAT") {
+        const std::string data = s.dir.read("NACL");
+        s.dir.write("NACL", data.substr(0, data.find(p2)) + "35.0" + data.substr(data.find(p2) + 4));
+      }
+      const std::string file = c.file == "NACL+BINPAR.DAT" ? "BINPAR.DAT" : c.file;
+      if (changed) {
+        std::string text = s.dir.read(file);
+        if (c.from.empty()) text += c.to;
+        else {
+          ASSERT_NE(text.find(c.from), std::string::npos) << c.name;
+          text.replace(text.find(c.from), c.from.size(), c.to);
+        }
+        s.dir.write(file, text);
+      }
+      EXPECT_EQ(s.run(c.answers), changed ? c.status : 0) << c.name << ": " << s.err.str();
+      const std::string r = s.report();
+      if (!changed) {
+        EXPECT_EQ(r.find("Warning:"), std::string::npos) << c.name << " (clean):\n" << r;
+      } else if (c.status == 0) {
+        for (const std::string& text : {r, s.out.str()})
+          EXPECT_TRUE(text.rfind("Warning: " + c.text, 0) == 0 || text.find("\nWarning: " + c.text) != std::string::npos)
+              << c.name << ":\n" << text;
+      } else {
+        EXPECT_NE(r.find(c.text), std::string::npos) << c.name << ":\n" << r;
+      }
+    }
+  }
+}
+
+// A character that looks like another or cannot be seen stops the run as it did; the message
+// shows it as the escape of its code point, with its column counted in characters.
+TEST(Tarven, InvisibleCausesAreShownAsEscapes) {
+  struct Case {
+    const char* name;
+    std::string from, to, message;
+  };
+  const std::string p1 = "25.0  0.0018 0.9982  0.01067  1 1 0";
+  const std::vector<Case> cases = {
+      {"a Cyrillic Ka in a header name", "NACLIN H2OIN", "\xD0\x9A" "CLIN H2OIN", "the header names \"\\u041ACLIN\""},
+      {"a no-break space between numbers", p1, "25.0\xC2\xA0" "0.0018 0.9982  0.01067  1 1 0",
+       "\"25.0\\u00A00.0018 0.9982  0.01067  1 1 0\" (with \\u00A0, a character outside ASCII, in column 5)"},
+      {"a Unicode minus", p1, "25.0  0.0018 0.9982  \xE2\x88\x92" "0.01067  1 1 0",
+       "\"25.0  0.0018 0.9982  \\u22120.01067  1 1 0\" (with \\u2212, a character outside ASCII, in column 22)"},
+  };
+  for (const auto& c : cases) {
+    Session s;
+    std::string text = s.dir.read("NACL");
+    text.replace(text.find(c.from), c.from.size(), c.to);
+    s.dir.write("NACL", text);
+    EXPECT_EQ(s.run("1\nNACL\n2\n"), 1) << c.name;
+    EXPECT_NE(s.err.str().find(c.message), std::string::npos) << c.name << ": " << s.err.str();
+  }
+}
+
 }  // namespace driver_tarven_test

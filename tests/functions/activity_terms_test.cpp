@@ -85,6 +85,18 @@ TEST_F(ActivityTerms, PairCachesAreFilledOnlyInTheirMarkedStretch) {
   EXPECT_EQ(elec::filled_extent(data::CSOL2B.AKV), data::CSOL2B.AKV.size());
 }
 
+// A pair whose charge product is 0: the first term of function 2 vanishes with it (w^3 over
+// (w + 1.5 I)^2), and B + C I + D I^2 stay.
+TEST_F(ActivityTerms, BromleyPairWithoutChargeProductKeepsItsConcentrationTerms) {
+  data::CSOL2B.A4(2, 1) = 0.01;
+  data::CSOL2B.A4(3, 1) = 0.002;
+  w_[0] = 0.0;
+  double xi = 2.0, n = 2.0, t = 298.15;
+  const double v = elec::USER2(t, pairs(), xi, n);  // xi comes back as the state's ionic strength
+  EXPECT_TRUE(std::isfinite(v));
+  EXPECT_DOUBLE_EQ(v, 0.0574 + 0.01 * xi + 0.002 * xi * xi);
+}
+
 TEST_F(ActivityTerms, PitzerFormOfNaCl) {
   data::CSOL2A.NS = 2;  // the Pitzer pair is pair 1 of the second block (column 3)
   double x = 0.0, xi = 1.0, n = 1.0;

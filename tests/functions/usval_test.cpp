@@ -58,8 +58,12 @@ TEST_F(Usval, TableIndicesOutsideTheTablesGiveZero) {
   functest::make_terms({{1.0, {{2, 1}, {2, 2}}}});
   EXPECT_EQ(elec::USVAL(0), 0.0);
   EXPECT_EQ(elec::USVAL(2), 0.0);
-  data::CSOL99.EXTRM3(1) = 2;  // second argument would be entry 3 of 2
-  EXPECT_EQ(elec::USVAL(1), 0.0);
+  // A last term that gives fewer arguments than its function reads: entry 2 loads D1, and the
+  // slot of the missing entry 3 keeps what the previous call left there.
+  data::CSOL99.EXTRM3(1) = 2;
+  data::CENGIN.USARGD(2) = 12.0;
+  EXPECT_DOUBLE_EQ(elec::USVAL(1), 4.0);  // 12 / Y
+  EXPECT_EQ(data::CENGIN.USARGD(2), 12.0);
   data::CSOL99.EXTRM3(1) = -4;
   EXPECT_EQ(elec::USVAL(1), 0.0);
   // A variable number outside the variable table reads 0.0.

@@ -220,6 +220,19 @@ TEST_F(Core, ABoundTheActiveSetImpliesTakesNoColumnAndOneBeyondTheMatrixIsRefuse
   EXPECT_EQ(ierr, 0);
   EXPECT_NEAR(GMINGRHS.GLAMB(1), 1.0, 1e-12);
   EXPECT_EQ(GMINGRHS.GLAMB(2), 0.0);
+  // Dropping x1's bound leaves x2's, which x1's implied, to hold x2 alone: it takes its column,
+  // and no free direction (column 3 of Q) moves x2. (x3's mark from the first problem is
+  // cleared: the driver re-adds every marked bound after a fresh factorisation.)
+  GMINFCT.GATBND(3) = 0;
+  elec::CONDEL(1, GMINFCT.GACTL(1));
+  EXPECT_EQ(GMINFCT.GATBND(1), 0);
+  EXPECT_EQ(GMINFCT.GATBND(2), 1);
+  EXPECT_EQ(GMINFCT.GACTL(2), 2);
+  EXPECT_EQ(GMINSIZ.NGACT, 2);
+  EXPECT_EQ(GMINSIZ.NGBND, 1);
+  EXPECT_NEAR(GMINFCT.GQ(2, 3), 0.0, 1e-12);
+  EXPECT_NEAR(GMINFCT.GQ(1, 3), 0.0, 1e-12);
+  EXPECT_NEAR(std::fabs(GMINFCT.GQ(3, 3)), 1.0, 1e-12);
   // One beyond the columns of the constraint matrix is refused.
   size(3);
   constraints(3, {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}});

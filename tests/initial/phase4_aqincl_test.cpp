@@ -43,11 +43,14 @@ class Phase4Aqincl : public ::testing::Test {
   }
   // Water and n-butane fed at 25 C and PATM, the vapour amount free, the trace at level 5;
   // SRK: the cubic equation of state switched on from the critical data (else ideal vapour).
-  void load(bool aqincl, bool srk, double water, double butane, double patm) {
+  void load(bool aqincl, bool srk, double water, double butane, double patm, bool kh2ovap = true) {
     using namespace data;
     tools::ChemModel m = tools::water_free_butane(tools::load_published(ELEC_SHARED_DATA_DIR));
     m.name = "h2o-butane-aq";
     tools::ModelSpec spec = tools::build_model(m);
+    if (!kh2ovap)
+      for (tools::Reaction& r : spec.reactions)
+        if (r.name == "KH2OVAP") r.name = "KH2OVAQ";
     if (aqincl) {
       spec.equations.variables.push_back("AQINCL");
       spec.equations.kv.push_back({2, 0});
@@ -117,6 +120,19 @@ TEST_F(Phase4Aqincl, AllVapourFeedIsCheckedForAnAqueousPhaseOnlyWithTheVariable)
     }
     TearDown();
   }
+}
+
+// A model whose water vapour-pressure reaction is not named "KH2OVAP": the split before the
+// aqueous check takes water's K from that reaction as well and, without it, does not find the
+// feed all vapour (it gives a liquid): the aqueous check is not reached, and its guard for a
+// missing reaction (no aqueous try rather than a log K of 0) stays a guard.
+TEST_F(Phase4Aqincl, WithoutTheWaterVapourPressureReactionTheSplitGivesALiquidAndNoAqueousCheck) {
+  load(true, true, 0.9, 0.1, 0.0025, false);
+  ASSERT_EQ(data::CSETUP.IRKH2O, 0);
+  double patm = 0.0025, tk = 298.15, resid = -1.0;
+  elec::UPPER(patm, tk, resid);
+  EXPECT_EQ(data::CENGIN.IPHFSE, 1);
+  EXPECT_EQ(starting("   PHASE4"), 0);
 }
 
 // The same all-vapour feed with the second-liquid equations on, through the scripted flash: the

@@ -425,6 +425,31 @@ TEST_F(ReportText, KineticsSectionWritesTheEquationAndWrapsALongOne) {
   EXPECT_EQ(rest, "= NAION + CLION + NAION + CLION + NAION + CLION + NAION + CLION + NAION + CLION + NAION + CLION ");
 }
 
+// The reactants stand on the reaction line whole when they fit its 64 columns (62 here), and
+// the rest of the split-off products on one line when it fits (63 here).
+TEST_F(ReportText, KineticsEquationKeepsTheReactantsAndTheRestOfTheProductsOnOneLineEach) {
+  auto& k = CSOL5F;
+  fresh(k.NSTOIC, 20, 1);
+  fresh(k.CSTOIC, 20, 1);
+  CSOLRD.NKINR = 1;
+  const int naclaq = elec::LOOKUPVNAME("NACLAQ"), na = elec::LOOKUPVNAME("NAION"), cl = elec::LOOKUPVNAME("CLION");
+  for (int i = 1; i <= 5; ++i) {
+    k.NSTOIC(i, 1) = naclaq;
+    k.CSTOIC(i, 1) = -2.5;
+  }
+  for (int i = 6; i <= 20; ++i) {
+    k.NSTOIC(i, 1) = i % 2 ? cl : na;
+    k.CSTOIC(i, 1) = 1.0;
+  }
+  CSERVS.IPRTRM = 0;
+  elec::KINPRI();
+  const Records r = records(16);
+  ASSERT_GE(r.size(), 5u);
+  EXPECT_EQ(r[2], "   REACTION: 1  2.5 NACLAQ + 2.5 NACLAQ + 2.5 NACLAQ + 2.5 NACLAQ + 2.5 NACLAQ");
+  EXPECT_EQ(r[3], std::string(16, ' ') + "= NAION + CLION + NAION + CLION + NAION + CLION + NAION");
+  EXPECT_EQ(r[4], std::string(16, ' ') + "+ CLION + NAION + CLION + NAION + CLION + NAION + CLION + NAION");
+}
+
 TEST_F(ReportText, PlotRecordsHeaderOnceThenCountedValues) {
   std::stringstream& plot = watch(14);
   elec::ECSPLT_RESET();
@@ -574,6 +599,28 @@ TEST_F(ReportText, SixteenCharacterRowNameIsItsOwnStem) {
       }
     }
   }
+}
+
+// A solid position whose lists give it no name (a precipitate name of 3 characters or fewer)
+// is a row with a blank name: not written, its amount counted in the solid total.
+TEST_F(ReportText, UnnamedSolidRowCountsInTheTotalsWithoutStoppingTheReport) {
+  auto& e = CENGIN;
+  put(e.LSTINN, e.LSTINL, e.LSTINV, 1, "H2OIN", kWater);
+  put(e.LSTAQN, e.LSTAQL, e.LSTAQV, 1, "H2O", kWater);
+  put(e.LSTPPTN, e.LSTPPTL, e.LSTPPTV, 1, "", 0.0);
+  put(e.LSTPPTN, e.LSTPPTL, e.LSTPPTV, 2, "ABC", 0.25);
+  e.NLSIN = e.NLSAQ = 1;
+  e.NLSPPT = 2;
+  e.NINF1 = 1;
+  e.NINF2 = 2;
+  e.NSLDROW = 1;
+  e.NSLDEND = 2;
+  CSERVS.IPRTRM = 0;
+  watch(16);
+  elec::ECOUT1(0);
+  const Records r = records(16);
+  EXPECT_NE(std::find(r.begin(), r.end(), " GMOLES/HR       5.5508E+01 0.0000E+00 5.5508E+01            2.5000E-01"), r.end());
+  for (const std::string& l : r) EXPECT_FALSE(l.starts_with(" ABC")) << l;
 }
 
 // More than 600 rows: every row is written and counted in the totals.

@@ -215,8 +215,7 @@ TEST(ReadmeExample, WhatTheRunWouldPassOverIsWarnedAbout) {
        "\"BINPAR.DAT\", line 2: the entry names \"NAIO\", which is not a species of the chemistry model",
        {{"BINPAR.DAT", "; pair parameters\n" + entry("NAIO", "CLION", rec)}}},
       {"no BINPAR.DAT entry for a pair of the run", "", "", predict,
-       "\"BINPAR.DAT\" holds no entry for the cation-anion pairs (HION, OHION), (HION, CLION), (NAION, OHION), "
-       "(NAION, CLION) of block 1: their parameters are 0",
+       "\"BINPAR.DAT\" holds no entry for the cation-anion pairs (NAION, CLION) of block 1: their parameters are 0",
        {{"BINPAR.DAT", entry("NAIO", "CLION", rec)}}},
       {"a BINPAR.DAT entry shifted by a column", "", "", predict,
        "\"BINPAR.DAT\", line 1: the entry names \" NAION\", which is not a species",
@@ -519,9 +518,8 @@ TEST(SelfDiffusivityRuns, MistakesStopOrWarn) {
        "Warning: \"DIFPAR.DAT\", line 1: the entry names \"KION\", which is not a species of the chemistry "
        "model (names stand in columns 1-16, 17-32): the entry is not used"},
       {"no DIFPAR.DAT entry for a pair of the block", "", "", "KION            CLION\n  1         1.55\n", 0,
-       "Warning: \"DIFPAR.DAT\" holds no entry for the cation-anion pairs (HION, OHION), (HION, CLION), "
-       "(NAION, OHION), (NAION, CLION) of block 1: each species of them takes its own size (\"LIMCON.DAT\") "
-       "next to the other"},
+       "Warning: \"DIFPAR.DAT\" holds no entry for the cation-anion pairs (NAION, CLION) of block 1: each "
+       "species of them takes its own size (\"LIMCON.DAT\") next to the other"},
       {"DIFPAR.DAT names written free-form", "", "", "NAION CLION\n  1         1.55\n", 0,
        "Warning: \"DIFPAR.DAT\", line 1: the entry names \"NAION CLION\", which is not a species"},
       {"a DIFPAR.DAT record written free-form", "", "", "NAION           CLION\n1 1.55\n", 1,
@@ -558,6 +556,87 @@ TEST(SelfDiffusivityRuns, MistakesStopOrWarn) {
                             "pair parameters; the file may be empty, for a run without them"),
             std::string::npos)
       << f.errors();
+}
+
+// The regression of the README's answer list, typed as it stands, on the shipped example: the
+// pair (NAION, CLION) is fitted, the report gives its parameter, and the fitted values stay
+// within 1 % of the measured ones.
+TEST(ReadmeExample, TheRegressionAnswersOfTheReadmeFit) {
+  const std::string answers = readme_block("with the answers of the example's fit:");
+  ASSERT_FALSE(answers.empty());
+  RunFolder f;
+  ASSERT_EQ(f.run(answers), 0) << f.errors();
+  const std::string report = read(f.dir() / "TARVEN.OUT");
+  EXPECT_NE(report.find(" Parameters for: \nNAION           CLION           H2O             H2O             \n"),
+            std::string::npos)
+      << report;
+  const auto points = point_values(report);
+  ASSERT_EQ(points.size(), 7u) << report;
+  for (const auto& [measured, calculated] : points) EXPECT_NEAR(calculated, measured, 0.01 * measured) << report;
+  // The fit stops on its sum-of-squares criterion, as a conductivity fit does as a rule, and the
+  // warning says why.
+  EXPECT_TRUE(has_line("Warning: the fit of block 1 did not converge (INFER 2, IER 0)", report)) << report;
+  EXPECT_NE(report.find(". A conductivity fit ends so as a rule: it minimises the sum of the absolute deviations "
+                        "(S/cm), whose residuals have no derivative where a calculated value meets the measured "
+                        "one; its parameters serve when the report's deviations are as small as wanted\n"),
+            std::string::npos)
+      << report;
+}
+
+// A new user's conductivities of KCl on the shipped KCl-NaCl Pitzer model (copied under a
+// name of at most 16 characters, as the README says), with a mistake in one line each: the run
+// ends normally, and the report and the console warn naming the line. The data without the
+// mistake run without a warning.
+TEST(KclNaclRuns, WellFormedMistakesAreWarnedAbout) {
+  struct Case {
+    const char* name;
+    std::string from, to, warning;
+  };
+  // 1 mol/L KCl at 25 C: 0.1119 S/cm (CRC Handbook, 111.9 S cm2/mol).
+  const std::string point = "25.0  1.0000 0.0000 53.75  1.1190e-01  1 1 0";
+  const std::vector<Case> cases = {
+      {"molar masses swapped", "0 0 0  74.551 58.443 18.0153", "0 0 0  58.443 74.551 18.0153",
+       "file \"kclnacl\", line 2: the molar masses of the composition record differ by more than 1 % from those "
+       "of the chemistry model's input species: KCLIN 58.443 (the model: 74.5513), NACLIN 74.551 (the model: "
+       "58.4428)"},
+      {"conductivity in mS/cm", point, "25.0  1.0000 0.0000 53.75  111.90  1 1 0",
+       "point 1 of block 1 (line 3 of \"kclnacl\"): the calculated value "},
+      {"water in grams under the code for moles", point, "25.0  1.0000 0.0000 968.27  1.1190e-01  1 1 0",
+       "point 1 of block 1 (line 3 of \"kclnacl\"): the calculated value "},
+      {"a point repeated", point, point + "\n" + point,
+       "point 2 of block 1 (line 4 of \"kclnacl\") repeats point 1 (line 3): the same temperature and "
+       "composition, with the same measured value"},
+      {"a frozen solution", point, "-20.0  1.0000 0.0000 53.75  1.1190e-01  1 1 0",
+       "point 1 of block 1 (line 3 of \"kclnacl\"): at -20.00 C the solution lies below its freezing point, "
+       "about "},
+  };
+  for (std::size_t k = 0; k <= cases.size(); ++k) {
+    const bool clean = k == cases.size();
+    RunFolder f({"VPURE.DAT", "VISSOL.DAT", "CONPAR.DAT", "BINPAR.DAT", "LIMCON.DAT"});
+    fs::copy_file(fs::path(ELEC_SOURCE_DIR) / "examples" / "h2o-kcl-nacl-pitzer.dbs", f.dir() / "kclnacl.dbs");
+    std::ofstream(f.dir() / "LIMCON.DAT", std::ios::app)
+        << "KION                                                 H2O\n1 0 1.3\n25\n73.48\n";
+    std::string data = "KCLIN NACLIN H2OIN\n0 0 0  74.551 58.443 18.0153\n" + point + "\n0 0 0 0 0 0 0 0\n";
+    if (!clean) data.replace(data.find(cases[k].from), cases[k].from.size(), cases[k].to);
+    std::ofstream(f.dir() / "kclnacl", std::ios::binary) << data;
+    const char* name = clean ? "clean" : cases[k].name;
+    ASSERT_EQ(f.run("1\nkclnacl\n2\n"), 0) << name << ": " << f.errors();
+    const std::string report = read(f.dir() / "TARVEN.OUT");
+    if (clean) {
+      EXPECT_EQ(report.find("Warning:"), std::string::npos) << report;
+      continue;
+    }
+    EXPECT_TRUE(has_line("Warning: " + cases[k].warning, report)) << name << ":\n" << report;
+    EXPECT_TRUE(has_line("Warning: " + cases[k].warning, f.console())) << name << ":\n" << f.console();
+    if (std::string(name) == "a frozen solution") {
+      // 1 mol/L KCl freezes at about -3.4 C (1.03 mol/kg; CRC Handbook, "Concentrative
+      // properties of aqueous solutions": -3.29 C at 1 mol/kg); the estimate from the model's
+      // water activity at -20 C stays within 0.4 K of it.
+      const std::size_t at = report.find("freezing point, about ");
+      ASSERT_NE(at, std::string::npos);
+      EXPECT_NEAR(std::stod(report.substr(at + 22)), -3.4, 0.4) << report;
+    }
+  }
 }
 
 }  // namespace driver_readme_example_test
