@@ -480,6 +480,8 @@ class Solver {
   int nova_entry_ = 0;
   bool vapour_only_restart_ = false, liquid2_only_restart_ = false, vapour_eos_restart_ = false,
        liquid2_restart_ = false, phases_swapped_ = false;
+  // The last second-liquid check of the solve found a second liquid.
+  bool liquid2_found_ = false;
   int volume_steps_ = 0;
   bool skip_vapour_eos_ = false;
 
@@ -612,6 +614,7 @@ void Solver::entry() {
   // second-liquid checks and the marks of the tests that ran.
   e_.ITRLAX = 0;
   e_.NVCHK = e_.NOCHK = 0;
+  liquid2_found_ = false;
   e_.IVDROP = 0;
   e_.IVAPRN = e_.IORGRN = 0;
   // The values saved when the vapour was added belong to the solve that saved them: a vapour
@@ -1615,9 +1618,20 @@ End Solver::finish_checks(bool& restarted) {
     return End::Failed;
   }
   // 4. Second-liquid check.
-  if (e_.TWOLIQ != 0 && e_.NOCHK < 9 && e_.NOOR == 0 && s_.NTOPT > 0 && value(s_.NTOPT) <= 0.0) {
+  const bool liquid2_open = e_.TWOLIQ != 0 && e_.NOOR == 0 && s_.NTOPT > 0 && value(s_.NTOPT) <= 0.0;
+  // The checks of one solve are limited to 9. A point whose last check found a second liquid
+  // that the solve could not take in is no answer: finishing it unchecked once the limit is
+  // reached returned it with IERR 0 (a bubble point of water and n-hexane at 190 C that held all
+  // the n-hexane dissolved at 916 atm, where two liquids stand). The try fails instead.
+  if (liquid2_open && e_.NOCHK >= 9 && liquid2_found_) {
+    elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
+    e_.NERR = 1;
+    return End::Failed;
+  }
+  if (liquid2_open && e_.NOCHK < 9) {
     int found = 0;
     elec::ORGCK(1, found);
+    liquid2_found_ = found >= 1;
     ++e_.NOCHK;
     ladder_.reopen_liquid2();
     // A second liquid found while it is held out of the solve (no amount to start it from)

@@ -1,0 +1,56 @@
+// Bubble points (function 2) of water with n-hexane on the shipped model through the engine's
+// entry points. 55.508 mol of water with 0.499767 mol of n-hexane at 190.126 C from a start of
+// 1 atm: the estimate carries no second liquid, and the solve ends at the bubble pressure of a
+// single liquid that holds all the n-hexane dissolved (916.17 atm), where every second-liquid
+// check finds a second liquid it cannot take in. Function 1 at that pressure splits off a second
+// liquid of about 0.21 mol, so that point is no answer: the call ends with IERR 3 and an entry in
+// the error list instead of IERR 0 (or, once a try reaches it, with the bubble point of the two
+// liquids). From 24 atm the same feed solves to two liquids and a trace of vapour at 23.4717 atm.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/records.hpp"
+#include "driver/engine_api.hpp"
+#include "tools/scratch_load.hpp"
+
+namespace tools_road_hexane_bubble_test {
+
+class RoadHexaneBubble : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    model_ = dir_.load_shipped("h2o-hexane");
+    ASSERT_GT(model_.nu, 0);
+  }
+  scratch::Solved solve(int func, double p) const {
+    return scratch::eqcalc(model_.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.499767}}),
+                           {.func = func, .init = 0, .tc = 190.126, .p = p, .solids = 1});
+  }
+  scratch::Dir dir_;
+  scratch::Model model_;
+};
+
+TEST_F(RoadHexaneBubble, OneLiquidBubblePointFromWhichASecondLiquidSplitsIsNoAnswer) {
+  const int listed = data::CGEN56.NERRLS;
+  const scratch::Solved b = solve(2, 1.0);
+  if (b.ierr == 0) {
+    // An answer must be the bubble point of the two liquids.
+    EXPECT_NEAR(scratch::value("PT"), 23.47171, 1e-4);
+    EXPECT_GT(scratch::value("TOTO"), 0.5);
+  } else {
+    EXPECT_EQ(b.ierr, 3);
+    EXPECT_GT(data::CGEN56.NERRLS, listed);
+  }
+
+  // Function 1 at the pressure of the one-liquid bubble point: two liquids.
+  ASSERT_EQ(solve(1, 916.17467).ierr, 0);
+  EXPECT_NEAR(scratch::value("TOTO"), 0.2079, 0.002);
+  EXPECT_EQ(scratch::value("V"), 0.0);
+
+  // The start of 24 atm reaches the bubble point of the two liquids.
+  ASSERT_EQ(solve(2, 24.0).ierr, 0);
+  EXPECT_NEAR(scratch::value("PT"), 23.47171, 1e-4);
+  EXPECT_NEAR(scratch::value("TOTO"), 0.560545, 1e-5);
+}
+
+}  // namespace tools_road_hexane_bubble_test
