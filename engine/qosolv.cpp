@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -550,6 +551,7 @@ class Solver {
   bool no_liquid_shortcut(End& r);
   bool dry_start_with_solids();
   bool condensation_test();
+  bool vapour_condenses_water() const;
   End vapour_only();
   End requested_vapour_only();
   // Whether a point without aqueous phase fills the second liquid. Not once the pass runs again
@@ -1696,6 +1698,46 @@ void Solver::keep_vapour_target() {
   if (var_fixed_named(s_.NVPTR) && s_.NVPTR <= fixval.size()) s_.VAPOR = fixval(s_.NVPTR);
 }
 
+// Whether the vapour of a finished state without a liquid, at a temperature and pressure the
+// solve keeps, would condense water. By the model's own equations a liquid beside that vapour
+// holds water at the activity y P phi K (the vapour check's relation, ln y = ln gamma + ln x -
+// ln P - ln K - ln phi, read the other way); a water activity above 1 (above the vapour check's
+// first-call threshold) means that even pure water would condense out of the vapour, so the
+// vapour alone is no equilibrium. The fugacity coefficient is the model's own where it defines
+// it by constants (the shipped models: an ideal vapour), else the value its variable holds.
+// The estimate and the aqueous-phase check that lets the liquid go judge the vapour by the
+// engine's vapour model (the cubic equation of state, water's coefficient about 0.85 at 250 C and
+// 43 atm) where the model's coefficients are not constants: without this test the point could
+// come back as all vapour with status 0 where the model's equations keep most of the water liquid
+// (water with a trace of n-butane at 250 C, 1 % above and below its bubble pressure, under a
+// model that writes its ideal vapour as an expression).
+bool Solver::vapour_condenses_water() const {
+  const auto& a = data::CSOL2A;
+  if (a.NP < 1 || e_.NOVA > 0 || s_.NVPTR <= 0 || !(value(s_.NVPTR) > 0.0)) return false;
+  if (s_.NTPTR <= 0 || s_.NPTPTR <= 0) return false;
+  if (elec::phases::is_unknown(s_.NTPTR) || elec::phases::is_unknown(s_.NPTPTR)) return false;
+  const double T = value(s_.NTPTR), P = value(s_.NPTPTR);
+  if (!(T > 0.0) || !(P > 0.0)) return false;
+  for (int i = 1; i <= a.NP; ++i) {
+    if (elec::phases::vapour_base(i + 1) != "H2O") continue;
+    const int iy = elec::phases::y_var(i);
+    const double y = iy > 0 ? value(iy) : 0.0;
+    if (!(y > 0.0)) return false;
+    const auto own = std::make_unique<bool[]>(static_cast<std::size_t>(a.NP));
+    std::vector<double> lnphis(static_cast<std::size_t>(a.NP), 0.0);
+    elec::phases::model_vapour_coefficients(a.NP, own.get(), lnphis.data());
+    const int ay = elec::phases::fugacity_var("H2O");
+    const std::size_t u = static_cast<std::size_t>(i - 1);
+    const double lnphi = own[u] ? lnphis[u] : (ay > 0 ? value(ay) : 0.0);
+    elec::QOKCALC(a.NK, T, P);
+    const double k = engine::vapour_k(std::string("K") + std::string(data::CSOL2J.VNAME(i + 1).trimmed()));
+    if (!(k > 0.0)) return false;
+    const double activity = y * std::exp(std::clamp(lnphi, -300.0, 300.0)) * P * k;
+    return activity > static_cast<double>(1.00002f);
+  }
+  return false;
+}
+
 End Solver::vapour_only() {
   const double T0 = value(s_.NTPTR), P0 = value(s_.NPTPTR);
   e_.IVFUGS = 1;
@@ -1703,6 +1745,14 @@ End Solver::vapour_only() {
   if (data::CTRA2A.IVOLUM == 0 && s_.NVVPTR > 0 && value(s_.NVVPTR) != 0.0) elec::VOLFRACUPD();
   elec::VAPFIL(0);
   if (e_.NERR == 1) return End::Checks;
+  // A vapour that would condense water is no answer: the try fails, and the next try allows the
+  // liquid again (the retry ladder then holds the vapour out first).
+  if (!(e_.NOAQ != 0 && liquid2_fill_allowed()) && vapour_condenses_water()) {
+    e_.NOAQ = 0;
+    elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
+    e_.NERR = 1;
+    return End::Failed;
+  }
   const int mode = e_.NCHEM;
   if ((mode == 4 || mode == 5 || mode == 8) && !vapour_only_restart_) {
     const bool t_fell = value(s_.NTPTR) < T0;

@@ -1864,8 +1864,8 @@ void Solver::end_block(bool full) {
     }
     if (IERR <= 0 && MODE >= 1 && maxchg > tol) IERR = 50;
     // A result that stands tells the phase checks of the solve that follows: the second-liquid
-    // test by a full initialisation would only repeat this run, and a vapour this run did not
-    // find is not looked for again.
+    // test by a full initialisation would only repeat this run. A vapour this run did not find is
+    // marked as its finding only; the vapour check of the converged liquid still runs.
     if (IERR <= 0) {
       g.IOINIT = 1;
       g.IOINL2 = i2liq0 >= 1 && !l2_unweighed ? 1 : 0;

@@ -8,6 +8,7 @@
 #include "functions/functions.hpp"
 #include "services/names.hpp"
 #include "services/streams.hpp"
+#include "solver/solver.hpp"
 #include "thermo/vars.hpp"
 
 namespace elec::phases {
@@ -58,6 +59,14 @@ int organic_var(const std::string& B) { return IVQT(water(B) ? "XH2OO" : "X" + B
 // them; a name built from the whole species name ("AYH2OVAP") is no variable of any model.
 int vapour_var(const std::string& B) { return IVQT("Y" + B); }
 int fugacity_var(const std::string& B) { return IVQT("AY" + B); }
+
+bool model_vapour_coefficients(int NP, bool* OWN, double* LNPHI) {
+  if (NP < 1) return true;
+  std::vector<int> ay(static_cast<std::size_t>(NP), 0);
+  for (int i = 1; i <= NP; ++i) ay[static_cast<std::size_t>(i - 1)] = fugacity_var(vapour_base(i + 1));
+  constant_definitions(ay.data(), NP, OWN, LNPHI);
+  return std::all_of(OWN, OWN + NP, [](bool b) { return b; });
+}
 
 int y_var(int I) {
   const int iv = vars::of(data::CUNTHM.IYVAR, I);

@@ -37,6 +37,11 @@ int k_var(const std::string& B);
 int organic_var(const std::string& B);
 int vapour_var(const std::string& B);
 int fugacity_var(const std::string& B);
+// The logarithms of the fugacity coefficients that the model's own equations give its vapour
+// species 1..NP where they define them by constants alone ("AY" + base name; the shipped models:
+// 0, an ideal vapour): OWN[i-1] true and LNPHI[i-1] the value; false and 0 for the others (no
+// such variable, or one the model gives otherwise). True when every species has its own.
+bool model_vapour_coefficients(int NP, bool* OWN, double* LNPHI);
 // The vapour mole-fraction variable of vapour-phase species I (model species I + 1); the
 // variable after it holds its logarithm.
 int y_var(int I);

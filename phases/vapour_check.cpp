@@ -129,12 +129,14 @@ void VAPCHK(int INIT, int& NCALL, int& INCL) {
   auto& e = data::CENGIN;
   const int np = a.NP;
   if (np < 1 || e.NOVA > 0 || s.NVPTR <= 0 || value(s.NVPTR) > 0.0) return;
-  // The initialisation solver's finding that no vapour forms holds at the temperature and
-  // pressure it worked at. A solve that computes the temperature or the pressure (an enthalpy
-  // given, say) leaves them: a liquid it takes far past its boiling point must still be tested,
-  // or it stands as the answer with no vapour at all.
-  const bool moves = (s.NTPTR > 0 && phases::is_unknown(s.NTPTR)) || (s.NPTPTR > 0 && phases::is_unknown(s.NPTPTR));
-  if (e.IVINIT > 0 && !moves) return;
+  // The initialisation solver's finding that no vapour forms (IVINIT) does not hold a converged
+  // liquid out of this check, at a temperature and pressure the solve keeps or moves alike: that
+  // finding is the estimate's (its first vapour check adds a vapour only for an estimated sum of
+  // 50 or more), not the model's at the converged state. Taken as final, it let a liquid holding
+  // twice the gas it can dissolve stand as the answer with status 0, while a warm start found
+  // the vapour at the same temperature and pressure (water with 0.0717 mol of n-butane at
+  // 54.73 C, 30 to 59 atm, below its bubble pressure of 59.79 atm; 4 mol of NaCl per kg of water
+  // in the ideal salt model just below its bubble pressure).
 
   const bool trace = phases::trace_on(4);
   if (trace) {
@@ -176,8 +178,7 @@ void VAPCHK(int INIT, int& NCALL, int& INCL) {
   // ideal vapour's bubble pressure of 4.994 atm). Coefficients the model gives otherwise (the
   // vapour function, an expression) depend on a vapour the solve holds out, and come from the
   // engine's vapour model as before.
-  constant_definitions(w.ay.data(), np, w.own.get(), w.own_lnphi.data());
-  const bool all_own = std::all_of(w.own.get(), w.own.get() + np, [](bool b) { return b; });
+  const bool all_own = phases::model_vapour_coefficients(np, w.own.get(), w.own_lnphi.data());
   const int model = static_cast<int>(std::lround(e.VAPMOD));
   double sumy = 0.0;
   int ierr = 0;

@@ -158,19 +158,30 @@ TEST_F(ShippedVapour, SecondLiquidModelThresholds) {
   }
 }
 
-// Nothing to decide: no vapour species, the vapour switched off, a vapour present, or the
-// initialisation found none. Nothing is written.
+// Nothing to decide: no vapour species, the vapour switched off, or a vapour present. Nothing
+// is written.
 TEST_F(ShippedVapour, EarlyReturnsWriteNothing) {
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 0; k < 3; ++k) {
     SCOPED_TRACE(k);
     load("h2o-nacl", 1.0, 1.0);
     set("YH2O", 0.5);
     if (k == 0) data::CSOL2A.NP = 0;
     if (k == 1) data::CENGIN.NOVA = 1;
     if (k == 2) set("V", 1e-3);
-    if (k == 3) data::CENGIN.IVINIT = 1;
     EXPECT_EQ(check(), 0);
     EXPECT_DOUBLE_EQ(get("YH2O"), 0.5);
+  }
+}
+
+// The initialisation solver's finding that no vapour forms does not decide for the converged
+// liquid: at 1 kPa, far below the liquid's bubble pressure, the check calls for the vapour with
+// that finding raised as without it. Before, the finding returned "no vapour" at once.
+TEST_F(ShippedVapour, InitialisationsFindingOfNoVapourDoesNotDecide) {
+  for (const int ivinit : {0, 1}) {
+    SCOPED_TRACE(ivinit);
+    load("h2o-nacl", 1.0, 1.0);
+    data::CENGIN.IVINIT = ivinit;
+    EXPECT_EQ(check(), 1);
   }
 }
 

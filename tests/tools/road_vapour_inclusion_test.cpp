@@ -163,6 +163,112 @@ TEST(RoadVapourInclusion, ABrineBelowItsBubblePressureIsNeverTheAnswer) {
   EXPECT_EQ(scratch::eqcalc(dilute, {.func = 1, .tc = 250.0, .p = 0.999 * 39.034553}).ierr, 3);
 }
 
+// 0.0717013 mol of n-butane in 55.508 mol of water at 54.7277 C: its bubble pressure is
+// 59.79233 atm (the butane's Henry constant holds that butane in the liquid only above about
+// 59.8 atm). Below it the point holds a vapour whatever the start: no start, a warm start from
+// the liquid alone at 65 atm, a warm start from the vapour-bearing answer at 169.22 C. The
+// liquid of the answer at 30 atm, fed alone, has its bubble point (function 2) at 30 atm, and
+// function 12 with the answer's enthalpy at 41.1041 atm gives back 54.7277 C. Before, the
+// initialisation solver's finding of no vapour kept the check of the converged liquid out:
+// from no start every pressure from 30 to 59 atm came back all liquid with IERR 0, and function
+// 12 with that liquid's enthalpy found a second state (55.4182 C with a vapour).
+TEST(RoadVapourInclusion, DissolvedButaneBelowItsBubblePressureHoldsAVapourFromEveryStart) {
+  scratch::Dir dir{"h2o-butane"};
+  const scratch::Model m = scratch::Dir::load("h2o-butane");
+  ASSERT_GT(m.nu, 0);
+  constexpr double kButane = 0.0717013, kTc = 54.7277;
+  const std::vector<double> feed = m.feed({{"H2OIN", kWaterPerKg}, {"C4H10IN", kButane}});
+  ASSERT_EQ(scratch::eqcalc(feed, {.func = 2, .tc = kTc, .p = 1.0}).ierr, 0);
+  EXPECT_NEAR(korval("PT"), 59.79233, 1e-5);
+  const scratch::Solved liquid = scratch::eqcalc(feed, {.func = 1, .tc = kTc, .p = 65.0});
+  ASSERT_EQ(liquid.ierr, 0);
+  ASSERT_EQ(korval("V"), 0.0);
+  const scratch::Solved hot = scratch::eqcalc(feed, {.func = 1, .tc = 169.22, .p = 41.1041});
+  ASSERT_EQ(hot.ierr, 0);
+  ASSERT_GT(korval("V"), 0.0);
+  struct Row {
+    double p, v;  // atm; vapour amount, mol
+  };
+  for (const Row& r : {Row{30.0, 0.0360024988}, Row{41.1041, 0.02255242673}, Row{50.0, 0.01180923336},
+                       Row{55.0, 0.00577778211}, Row{58.0, 0.002160582093}, Row{59.0, 0.0009550846218}}) {
+    SCOPED_TRACE(std::to_string(r.p) + " atm");
+    const scratch::Solved cold = scratch::eqcalc(feed, {.func = 1, .tc = kTc, .p = r.p});
+    ASSERT_EQ(cold.ierr, 0);
+    EXPECT_NEAR(korval("V"), r.v, 1e-9 * r.v + 1e-13);
+    EXPECT_NEAR(korval("C4H10AQ") * korval("LIQMOL") + korval("YC4H10") * korval("V"), kButane, 1e-12);
+    const double h = korval("ENTHALPY");
+    const double water_liquid = kWaterPerKg - korval("YH2O") * korval("V");
+    const double butane_liquid = korval("C4H10AQ") * korval("LIQMOL");
+    for (const scratch::Solved* from : {&liquid, &hot})
+      scratch::expect_same(cold, scratch::eqcalc(feed, {.func = 1, .init = 1, .tc = kTc, .p = r.p, .guess = &from->y}),
+                           1e-9, from == &liquid ? "from the liquid at 65 atm" : "from the answer at 169.22 C");
+    if (r.p == 30.0) {
+      const std::vector<double> own = m.feed({{"H2OIN", water_liquid}, {"C4H10IN", butane_liquid}});
+      ASSERT_EQ(scratch::eqcalc(own, {.func = 2, .tc = kTc, .p = 1.0}).ierr, 0);
+      EXPECT_NEAR(korval("PT"), 30.0, 1e-5) << "the liquid's own bubble pressure";
+    }
+    if (r.p == 41.1041) {
+      ASSERT_EQ(scratch::eqcalc(feed, {.func = 12, .tc = 40.0, .p = r.p, .spec1 = h}).ierr, 0);
+      EXPECT_NEAR(korval("T") - 273.15, kTc, 1e-4);
+      EXPECT_NEAR(korval("V"), r.v, 1e-7);
+    }
+  }
+}
+
+// The function-1 points of water and a dissolved gas or salt just off their bubble pressures
+// (function 2 gives each, literal here): each is the model's state or ends with IERR 3, never a
+// wrong phase set with IERR 0.
+//   - 0.05 mol of n-butane per kg of water at 95 C and 0.9 times 42.42354 atm: a vapour of
+//     5.2146e-3 mol (before: the liquid alone, the initialisation's finding of no vapour standing).
+//   - 4 mol of NaCl in the ideal salt model 0.1 % below its bubble pressure at 25 and 60 C: the
+//     model keeps its water activity at 1 whatever the salt, so no liquid stands beside the
+//     vapour and the salt has no phase without the water: IERR 3 (before: the liquid with IERR
+//     0); 0.1 % above it, the liquid alone.
+//   - 0.005 mol of n-butane per kg of water at 250 C, 1 % above and below its bubble pressure of
+//     43.19339 atm: the estimate takes the water for vapour (its vapour is the cubic equation's),
+//     and the vapour it ends with would condense water by the model's own equations (water
+//     activity 1.117 and 1.095): IERR 3 (before: all vapour with IERR 0). At 0.9 times the
+//     bubble pressure, below the dew pressure (water activity 0.996), all vapour is the answer.
+TEST(RoadVapourInclusion, FunctionOneJustOffTheBubblePressureIsTheModelsStateOrFails) {
+  struct Case {
+    const char* model;
+    std::map<std::string, double> feed;
+    double tc, bubble, factor;
+    int ierr;
+    double v;  // the vapour amount of an answer (-1: the liquid alone)
+  };
+  const std::vector<Case> cases = {
+      {"h2o-butane", {{"H2OIN", kWaterPerKg}, {"C4H10IN", 0.05}}, 95.0, 42.42354, 0.9, 0, 0.005214572665},
+      {"h2o-nacl", {{"H2OIN", kWaterPerKg}, {"NACLIN", 4.0}}, 25.0, 0.03127786, 0.999, 3, 0.0},
+      {"h2o-nacl", {{"H2OIN", kWaterPerKg}, {"NACLIN", 4.0}}, 25.0, 0.03127786, 1.001, 0, -1.0},
+      {"h2o-nacl", {{"H2OIN", kWaterPerKg}, {"NACLIN", 4.0}}, 60.0, 0.1968667, 0.999, 3, 0.0},
+      {"h2o-nacl", {{"H2OIN", kWaterPerKg}, {"NACLIN", 4.0}}, 60.0, 0.1968667, 1.001, 0, -1.0},
+      {"h2o-butane", {{"H2OIN", kWaterPerKg}, {"C4H10IN", 0.005}}, 250.0, 43.19339, 1.01, 3, 0.0},
+      {"h2o-butane", {{"H2OIN", kWaterPerKg}, {"C4H10IN", 0.005}}, 250.0, 43.19339, 0.99, 3, 0.0},
+      {"h2o-butane", {{"H2OIN", kWaterPerKg}, {"C4H10IN", 0.005}}, 250.0, 43.19339, 0.9, 0, 55.513},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.model) + " at " + std::to_string(c.tc) + " C and " + std::to_string(c.factor) +
+                 " times its bubble pressure");
+    scratch::Dir dir{c.model};
+    const scratch::Model m = scratch::Dir::load(c.model);
+    ASSERT_GT(m.nu, 0);
+    const std::vector<double> feed = m.feed(c.feed);
+    ASSERT_EQ(scratch::eqcalc(feed, {.func = 2, .tc = c.tc, .p = 1.0}).ierr, 0);
+    const double bubble = korval("PT");
+    EXPECT_NEAR(bubble, c.bubble, 2e-6 * c.bubble);
+    const scratch::Solved s = scratch::eqcalc(feed, {.func = 1, .tc = c.tc, .p = c.factor * bubble});
+    EXPECT_EQ(s.ierr, c.ierr);
+    if (c.ierr != 0) continue;
+    if (c.v < 0.0) {
+      EXPECT_EQ(korval("V"), 0.0);
+      EXPECT_GT(korval("LIQMOL"), kWaterPerKg);
+    } else {
+      EXPECT_NEAR(korval("V"), c.v, 1e-9 * c.v);
+    }
+  }
+}
+
 // The water + n-butane model (written as NAME into DIR) with the fugacity coefficient of vapour
 // species i (1 water, 2 butane) given by TERM(g, i) in place of the constant 0.
 scratch::Model butane_with_coefficients(const scratch::Dir& dir, const std::string& name,
@@ -206,6 +312,17 @@ TEST(RoadVapourInclusion, ModelWithTheCubicEquationsVapourIsCheckedWithIt) {
   EXPECT_LT(korval("AYH2O"), 0.0);
 }
 
+// The model with an ideal vapour, as in the shipped model, but each coefficient an expression of
+// the temperature that is always 0 (written into DIR and loaded), and its feed of 0.005 mol of
+// n-butane per kg of water; empty when the model did not load.
+std::vector<double> feed_of_ideal_vapour_as_expressions(const scratch::Dir& dir) {
+  const scratch::Model model = butane_with_coefficients(dir, "h2o-butane-ay", [](const tools::GeneratedSystem&, int) {
+    return tools::Term{tools::TermKind::Text, 1, 0.0, {}, "T*0."};
+  });
+  if (model.nu <= 0) return {};
+  return model.feed({{"H2OIN", kWaterPerKg}, {"C4H10IN", 0.005}});
+}
+
 // With the vapour coefficients as expressions the check keeps the cubic equation's
 // coefficients, so the point of the first test (0.005 mol of butane at 95 C, 5 atm, above the
 // ideal vapour's bubble pressure of 4.994 atm) still meets a check that calls for a vapour the
@@ -216,13 +333,8 @@ TEST(RoadVapourInclusion, ModelWithTheCubicEquationsVapourIsCheckedWithIt) {
 // composition into the mole fractions (0.83737 butane).
 TEST(RoadVapourInclusion, FinishingCheckThatFailsTheTryWritesNoVapourStartValues) {
   scratch::Dir dir;
-  // An ideal vapour, as in the shipped model, but each coefficient an expression of the
-  // temperature that is always 0.
-  const scratch::Model model = butane_with_coefficients(dir, "h2o-butane-ay", [](const tools::GeneratedSystem&, int) {
-    return tools::Term{tools::TermKind::Text, 1, 0.0, {}, "T*0."};
-  });
-  ASSERT_GT(model.nu, 0);
-  const std::vector<double> feed = model.feed({{"H2OIN", kWaterPerKg}, {"C4H10IN", 0.005}});
+  const std::vector<double> feed = feed_of_ideal_vapour_as_expressions(dir);
+  ASSERT_FALSE(feed.empty());
   // Above both bubble pressures the model solves its liquid.
   const scratch::Solved above = scratch::eqcalc(feed, {.func = 1, .tc = 95.0, .p = 6.0});
   ASSERT_EQ(above.ierr, 0);
@@ -237,6 +349,26 @@ TEST(RoadVapourInclusion, FinishingCheckThatFailsTheTryWritesNoVapourStartValues
   const double yb = korval("YC4H10"), yw = korval("YH2O");
   EXPECT_NEAR(yb + yw, 1.0, 1e-5);
   EXPECT_GT(std::abs(yb - 0.83737), 1e-3) << "the check's implied composition";
+}
+
+// The same model (the ideal vapour as expressions), 0.005 mol of n-butane per kg of water at
+// 250 C: the estimate and the aqueous-phase check take the cubic equation's coefficients for its
+// vapour (water's about 0.85), so 1 % above and below the bubble pressure of 43.19339 atm the
+// iterations end as all vapour, which by the model's own equations would condense water (water
+// activity y P K of 1.117 and 1.095 with its coefficient 1): the point fails (IERR 3), where
+// before it came back as all vapour with IERR 0. At 0.9 times that pressure, below the dew
+// pressure (water activity 0.996), all vapour is the answer.
+TEST(RoadVapourInclusion, AllVapourThatWouldCondenseWaterIsNoAnswer) {
+  scratch::Dir dir;
+  const std::vector<double> feed = feed_of_ideal_vapour_as_expressions(dir);
+  ASSERT_FALSE(feed.empty());
+  ASSERT_EQ(scratch::eqcalc(feed, {.func = 2, .tc = 250.0, .p = 1.0}).ierr, 0);
+  EXPECT_NEAR(korval("PT"), 43.19339, 1e-4);
+  for (const double factor : {1.01, 0.99})
+    EXPECT_EQ(scratch::eqcalc(feed, {.func = 1, .tc = 250.0, .p = factor * 43.19339}).ierr, 3) << factor;
+  ASSERT_EQ(scratch::eqcalc(feed, {.func = 1, .tc = 250.0, .p = 0.9 * 43.19339}).ierr, 0);
+  EXPECT_NEAR(korval("V"), 55.513, 1e-9);
+  EXPECT_EQ(korval("LIQMOL"), 0.0);
 }
 
 // The shipped water + n-butane model with a nitrogen vapour N2VAP, its dissolved form N2AQ
