@@ -1,10 +1,12 @@
 #include "driver/startup.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "base/array.hpp"
 #include "data/records.hpp"
+#include "driver/databank.hpp"
 #include "driver/engine_api.hpp"
 #include "driver/textin.hpp"
 #include "driver/work.hpp"
@@ -183,11 +185,18 @@ void load_model() {
   EQINIT(w.FNAME.view(), ni, {w.INNAMS.data(), kMaxSpec}, nu, {w.SPNAMS.data(), kMaxSpec}, n3,
          {nam3.data(), kMaxSpec}, {itype.data(), kMaxSpec}, {zchg.data(), kMaxSpec},
          {w.IGC.data(), 12}, ici.ref(), ci.ref(), ics.ref(), cs.ref());
-  if (nu < 1 || ni < 0)
-    throw InputError("the chemistry model \"" + model_file_name() +
-                     "\" could not be read; the chemistry model is named after the data file: \"" +
-                     std::string(base::trim(w.FNAME.view())) +
-                     "\" lower-cased (at most 16 characters) with \".dbs\"");
+  if (nu < 1 || ni < 0) {
+    // How the model is named matters only when no file of that name is there; a file that is
+    // there was refused by the reader, whose message (file, line, section and cause) follows on
+    // a line of its own.
+    std::error_code ec;
+    std::string msg = "the chemistry model \"" + model_file_name() + "\" could not be read";
+    if (!std::filesystem::exists(run_path(model_file_name()), ec))
+      msg += "; the chemistry model is named after the data file: \"" + std::string(base::trim(w.FNAME.view())) +
+             "\" lower-cased (at most 16 characters) with \".dbs\"";
+    if (const std::string& why = modelfile::read_failure(); !why.empty()) msg += ":\n " + why;
+    throw InputError(msg);
+  }
   if (nu > kMaxSpec || ni > kMaxSpec)
     throw InputError("the chemistry model has more than " + std::to_string(kMaxSpec) +
                      " species or input species");

@@ -1012,11 +1012,10 @@ void run(const std::string& dir) {
 }  // namespace
 
 // After a failure the report must not pass for a finished one: its last line says the run
-// failed, and a report of an earlier run is replaced by that line.
+// failed. A run that fails during set-up, before it has created its report, leaves the report
+// of an earlier run as it was (the console says why the run failed).
 void mark_report_failed(const std::string& why) {
-  if (!base::units().is_open(kReportUnit) &&
-      base::units().open(kReportUnit, run_path("TARVEN.OUT"), base::OpenStatus::Replace) != 0)
-    return;
+  if (!base::units().is_open(kReportUnit)) return;
   base::units().write(kReportUnit, " *** THE RUN FAILED: " + why);
 }
 

@@ -22,6 +22,9 @@ TextFile TextFile::load(const std::string& path, std::string name) {
   // A UTF-8 byte-order mark, which some editors put in front of a file, is no part of its first
   // line (the header's first name would not match otherwise).
   if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  // A DOS end-of-file byte (Ctrl-Z, 0x1A), which older editors write after the last line, ends
+  // the text: nothing from it on is data.
+  if (const std::size_t eof = text.find('\x1A'); eof != std::string::npos) text.resize(eof);
   // Every file the program reads is plain text: a control character other than a tab, a form
   // feed or a line end means a binary file, which would otherwise read as empty or as garbage.
   int line = 1;

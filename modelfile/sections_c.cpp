@@ -423,7 +423,16 @@ void read_aqueous_transport(ReadContext& cx) {
   if (const int n = control_item(46); n >= 1) {
     int_table(in, t.AQSXSP, n, "AQSXSP");
     int_table(in, t.AQSXIC, n, "AQSXIC");
-    int_table(in, t.AQSXNC, n, "AQSXNC");
+    // An entry is composed of at most 4 constituents, all the limiting-data models hold: a
+    // larger count is refused at its line, where it would otherwise load and then stop the
+    // first conductivity or viscosity of a solved point (and be cut to 4 by the diffusivity).
+    in.require_fit(n, t.AQSXNC.size(), "AQSXNC", "AQSXNC");
+    in.read_ints(n, 3, [&](long long k, int v) {
+      if (v > 4)
+        in.fail("limiting-data entry " + std::to_string(k) + " (AQSXNC) has " + std::to_string(v) +
+                " constituents; at most 4 are allowed");
+      t.AQSXNC(k) = v;
+    });
     real_table(in, t.AQSXV1, n, "AQSXV1");
     real_table(in, t.AQSXV2, n, "AQSXV2");
     counts.NALENT = n;

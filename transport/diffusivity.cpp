@@ -56,7 +56,7 @@ double water_visc(double t) {
 
 // Diffusivity of a neutral species from an n-point table at kelvin temperatures tk, through
 // V/T (or the viscosity-scaled mu V / T in water); Arrhenius-type in 1/T outside the table.
-double neutral_from_table(int n, const double* tk, const double* v, double b, double t, bool water) {
+double neutral_from_table(const char* who, int n, const double* tk, const double* v, double b, double t, bool water) {
   double w[kMaxPts], tt[kMaxPts];
   for (int k = 0; k < n; ++k) {
     tt[k] = tk[k];
@@ -76,7 +76,7 @@ double neutral_from_table(int n, const double* tk, const double* v, double b, do
     e = n - 1;
   }
   if (e < 0) return 0.0;  // not a number: no value
-  return t * std::exp(std::log(w[e]) - b / tt[e] + b / t) / mu;
+  return t * std::exp(log_anchor(who, w[e]) - b / tt[e] + b / t) / mu;
 }
 
 // The ordinal, among the names ending in "VAP" (with at least one character before it), of
@@ -136,7 +136,7 @@ void DIFLIM(int NDSP, VecN DSPNAM, int NSOLV, VecN SOLNAM, int NLIM, VecN LIMNAM
     }
     double tk[kMaxPts];
     for (int k = 0; k < n; ++k) tk[k] = tc[k] + kT0;
-    return neutral_from_table(n, tk, v, b, TK, water);
+    return neutral_from_table("diflim", n, tk, v, b, TK, water);
   };
   auto table_of = [&](int j, int i, int& n, double* tc, double* v, double& b) {
     n = TAB.NTLIM(j, i);
@@ -504,14 +504,14 @@ void DIFLMT(int N, VecR TC, VecR V, double B, double T, double& D) {
   if (N < 1) return;
   if (N > kMaxPts) FTNSTOP("diflmt:  a limiting-data table of " + std::to_string(N) + " points exceeds 12");
   for (int k = 1; k <= N; ++k) TC(k) += kT0;
-  D = neutral_from_table(N, TC.data(), V.data(), B, T, true);
+  D = neutral_from_table("diflmt", N, TC.data(), V.data(), B, T, true);
 }
 
 void DIFLM2(int N, VecR TC, VecR V, double B, double T, double& D) {
   if (N < 1) return;
   if (N > kMaxPts) FTNSTOP("diflm2:  a limiting-data table of " + std::to_string(N) + " points exceeds 12");
   for (int k = 1; k <= N; ++k) TC(k) += kT0;
-  D = neutral_from_table(N, TC.data(), V.data(), B, T, false);
+  D = neutral_from_table("diflm2", N, TC.data(), V.data(), B, T, false);
 }
 
 void SINDIFA(int N, VecN NAMES, double T, VecR D0, VecR R) {

@@ -231,7 +231,10 @@ void TRANCALC(int IPROP, int IOPT, double& R3, double& R4, double& R5, VecR RES)
     MIXVIS(ntw, A.TRSNMW.ref(), A.SSVISA.ref(), A.SSVISB.ref(), tb, xs, rhosb, vis0b, visb);
   }
 
-  // The species-specific tables re-indexed by the selected species.
+  // The species-specific tables re-indexed by the selected species. The tables hold NTRMAX
+  // species, fewer than a model may have: a species numbered beyond them has no entry (the
+  // model file cannot give it one) and reads 0, where the folded index would reach into the
+  // next coefficient's species, or past the end of the table for the last coefficient.
   static std::vector<double> pt, gt, dp;
   const int nc = std::max(A.NCFPAR, 2);
   pt.assign(static_cast<std::size_t>(std::max(ntw, 1)) * std::max(ntw, 1) * std::max(nsel, 1) * nc, 0.0);
@@ -241,8 +244,10 @@ void TRANCALC(int IPROP, int IOPT, double& R3, double& R4, double& R5, VecR RES)
     for (int m = 1; m <= std::min(A.NCFPAR, nc); ++m)
       for (int a = 1; a <= ntw; ++a)
         for (int b = 1; b <= ntw; ++b) {
-          PT(a, b, j, m) = tripr(A.TRIPRA, a, b, midx[j - 1], m);
-          GT(a, b, j, m) = tripr(A.TRIPRB, a, b, midx[j - 1], m);
+          const int k = midx[j - 1];
+          const bool held = k >= 1 && k <= A.NTRMAX;
+          PT(a, b, j, m) = held ? tripr(A.TRIPRA, a, b, k, m) : 0.0;
+          GT(a, b, j, m) = held ? tripr(A.TRIPRB, a, b, k, m) : 0.0;
         }
 
   Binary2In in;

@@ -37,12 +37,16 @@ double water_visc(double t) {
   return e;
 }
 
-// Extrapolation anchor: the logarithm of a negative table value has no meaning.
+}  // namespace
+
 double log_anchor(const char* who, double y) {
-  if (y < 0.0) FTNSTOP(std::string(who) + ":  negative value " + std::to_string(y) + " in a limiting-data table");
+  // The value here is the table's, scaled by the viscosity of water where the model does so:
+  // the message says that the table's end value is negative rather than show the scaled number.
+  if (y < 0.0)
+    FTNSTOP(std::string(who) + ":  a limiting-data table ends in a negative value, whose logarithm the "
+                                "extrapolation beyond the table would take");
   return std::log(y);
 }
-}  // namespace
 
 void SPLSET(VecR X, VecR Y, int N, double YP1, double YPN, VecR Y2) {
   static std::vector<double> u;

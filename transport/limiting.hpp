@@ -23,6 +23,11 @@ void SPLVAL(VecR XA, VecR YA, VecR Y2A, int N, double X, double& Y);
 // ISPEC at T from the model's aqueous limiting-data table.
 void GETLIMA(int ISPEC, double T, double& SIZE, double& LAMBDA);
 
+// The logarithm of a table's end value, the anchor of the extrapolation beyond the table: a
+// negative value has none, and stops the run naming the routine WHO rather than giving a
+// result that is not a number.
+double log_anchor(const char* who, double y);
+
 // 273.15 as the table conversions hold it (single precision).
 inline constexpr double kT0 = static_cast<double>(273.15f);
 

@@ -251,17 +251,19 @@ void PREVISA(int NSP, VecI IDX, VecR CHG, VecR CONC, VecR B, VecR PAIRS, double 
 }
 
 void VISCALA(VecI IDX, VecR CHG, double T, double& ETA, double& ETAR) {
-  const int ntrmax = std::max(1, data::TRANS00.NTRMAX);
+  // Lists of the aqueous species: as long as the model's species may be (MAXSPE), not the
+  // transport tables' extent (NTRMAX), which a model with more aqueous species exceeds.
+  const int nmax = std::max(1, data::PROBQO.MAXSPE);
   static std::vector<base::C16> names;
   static std::vector<double> conc, b, pairs;
   static std::vector<int> idx;
-  names.resize(ntrmax);
-  conc.resize(ntrmax);
-  b.resize(ntrmax);
-  idx.resize(ntrmax);
+  names.resize(nmax);
+  conc.resize(nmax);
+  b.resize(nmax);
+  idx.resize(nmax);
   int nsp = 0;
-  AQUREGA(2, nsp, VecN(names.data(), ntrmax), VecR(conc.data(), ntrmax), VecI(idx.data(), ntrmax));
-  SINVISA(nsp, VecN(names.data(), ntrmax), T, VecR(b.data(), ntrmax));
+  AQUREGA(2, nsp, VecN(names.data(), nmax), VecR(conc.data(), nmax), VecI(idx.data(), nmax));
+  SINVISA(nsp, VecN(names.data(), nmax), T, VecR(b.data(), nmax));
   // One parameter block per unordered pair of the species present, diagonal included.
   const std::size_t nblk = static_cast<std::size_t>(nsp) * (nsp + 1) / 2;
   pairs.assign(std::max<std::size_t>(nblk, 1) * NVISPP, 0.0);
@@ -280,7 +282,7 @@ void VISCALA(VecI IDX, VecR CHG, double T, double& ETA, double& ETAR) {
     const int blk = (i - 1) * nsp - (i - 1) * (i - 2) / 2 + (j - i);
     for (int v = 1; v <= NVISPP; ++v) pairs[blk * NVISPP + v - 1] = F_RMATRIXGETVALUE_2(M.HVISPR, M.VISPR, v, k);
   }
-  PREVISA(nsp, IDX, CHG, VecR(conc.data(), ntrmax), VecR(b.data(), ntrmax),
+  PREVISA(nsp, IDX, CHG, VecR(conc.data(), nmax), VecR(b.data(), nmax),
           VecR(pairs.data(), static_cast<base::idx>(pairs.size())), T, ETA, ETAR);
 }
 
@@ -294,7 +296,7 @@ void VISCOS(double T, double& ETA, double& ETAR) {
     VISCHG.reset();
     VISAMW.reset();
     VISIDX.reset();
-    const int n = std::max(0, data::TRANS00.NTRMAX);
+    const int n = std::max(0, data::PROBQO.MAXSPE);
     VISCHG.allocate(n);
     VISAMW.allocate(n);
     VISIDX.allocate(n);

@@ -135,6 +135,7 @@ struct BadCase {
   std::string answers;
   int status;
   std::string message;  // expected in the error stream ("" for none)
+  bool before_report = false;  // the run fails during set-up, before it creates its report
 };
 
 TEST(Tarven, BadInputStopsWithMessageAndStatus) {
@@ -483,6 +484,17 @@ TEST(TarvenBadInput, EachStopsNamingWhatAndWhere) {
   }
 }
 
+// A DOS end-of-file byte (0x1A), which older editors write after the last line, ends the text
+// of the data file and of a databank file alike: the run is the one without it.
+TEST(TarvenBadInput, ADosEndOfFileByteEndsTheText) {
+  for (const char* name : {"NACL", "LIMCON.DAT"}) {
+    Session s;
+    s.dir.write(name, s.dir.read(name) + std::string(1, '\x1A') + "text after the end\n");
+    EXPECT_EQ(s.run("1\nNACL\n2\n"), 0) << name << ": " << s.err.str();
+    expect_golden("conductivity_prediction.out", s.report());
+  }
+}
+
 TEST(TarvenBadInput, DirectoriesAreSaidToBeDirectories) {
   for (const char* name : {"NACL", "LIMCON.DAT", "CONPAR.DAT"}) {
     Session s;
@@ -504,16 +516,16 @@ TEST(TarvenBadInput, ParameterCountOutOfRangeIsAskedAgain) {
   EXPECT_NE(out.find(" Invalid number.", first + 1), std::string::npos) << out;
 }
 
-// A failed run leaves no report that passes for a finished one: an earlier run's report is
-// replaced, and the report's last line says that the run failed and why.
+// A failed run leaves no report that passes for a finished one: the report's last line says
+// that the run failed and why. A run that fails during set-up, before it creates its report,
+// leaves an earlier run's report as it was.
 TEST(TarvenBadInput, AFailedRunLeavesAReportThatSaysSo) {
   {
     Session s;
     s.dir.write("TARVEN.OUT", "a complete report of an earlier run\n");
     EXPECT_EQ(s.run("1\nKCL\n2\n"), 1);
-    const std::string r = s.report();
-    EXPECT_EQ(r.find("earlier run"), std::string::npos) << r;
-    EXPECT_EQ(r.rfind(" *** THE RUN FAILED: the chemistry model \"kcl.dbs\" could not be read", 0), 0u) << r;
+    EXPECT_EQ(s.report(), "a complete report of an earlier run\n");
+    EXPECT_NE(s.err.str().find("the chemistry model \"kcl.dbs\" could not be read"), std::string::npos) << s.err.str();
   }
   {
     // A later block fails: the first block's section stays, followed by the failure line.
@@ -562,9 +574,9 @@ TEST(TarvenStopsEngineDouble, OrdinaryMistakes) {
        "the header names \"KCLIN\", which is not an input species of the chemistry model \"nacl.dbs\" "
        "(its input species: H2OIN NACLIN); the points would be computed without it"},
       {"mode 5 asked again until the input ends", nullptr, "1\nNACL\n5\n", 1,
-       "console: end of input while waiting for the mode (0, 1 or 2)"},
-      {"mode 7, then -3", nullptr, "2\nNACL\n7\n-3\n", 1, "end of input while waiting for the mode"},
-      {"mode -2147483648", nullptr, "3\nNACL\n-2147483648\n", 1, "end of input while waiting for the mode"},
+       "console: end of input while waiting for the mode (0, 1 or 2)", true},
+      {"mode 7, then -3", nullptr, "2\nNACL\n7\n-3\n", 1, "end of input while waiting for the mode", true},
+      {"mode -2147483648", nullptr, "3\nNACL\n-2147483648\n", 1, "end of input while waiting for the mode", true},
       {"empty data file", [](Session& s) { s.dir.write("NACL", ""); }, "1\nNACL\n2\n", 1,
        "file \"NACL\" is empty: no data block was read"},
       {"data file starting with a blank line", [](Session& s) {
@@ -580,18 +592,18 @@ TEST(TarvenStopsEngineDouble, OrdinaryMistakes) {
                                        "\n2 0 1.8\n50 25\n60.0 50.1\n");
        }, "1\nNACL\n2\n", 1,
        "file \"LIMCON.DAT\", line 4: the table temperatures of the entry \"NAION\" (solvent H2O, "
-       "line 2) do not increase: 2. 25 C after 50 C"},
+       "line 2) do not increase: 2. 25 C after 50 C", true},
       {"binary BINPAR.DAT", [binary](Session& s) { s.dir.write("BINPAR.DAT", binary); }, "1\nNACL\n2\n", 1,
-       "file \"BINPAR.DAT\", line 1: not a text file (it holds the byte 0x00)"},
+       "file \"BINPAR.DAT\", line 1: not a text file (it holds the byte 0x00)", true},
       {"binary VISPAR.DAT", [binary](Session& s) { s.dir.write("VISPAR.DAT", binary); }, "2\nNACL\n2\n", 1,
-       "file \"VISPAR.DAT\", line 1: not a text file"},
+       "file \"VISPAR.DAT\", line 1: not a text file", true},
       {"binary DIFPAR.DAT", [binary](Session& s) { s.dir.write("DIFPAR.DAT", "\n\n" + binary); }, "3\nNACL\n2\n", 1,
-       "file \"DIFPAR.DAT\", line 3: not a text file"},
+       "file \"DIFPAR.DAT\", line 3: not a text file", true},
       {"VPURE.DAT cut short", [](Session& s) {
          s.dir.write("VPURE.DAT", "Pure solvents\nH2O\n0 0 0 0 0 0\n");
        }, "1\nNACL\n2\n", 1,
        "file \"VPURE.DAT\": end of file after line 3 while reading value 1 of the 6 of the viscosity "
-       "record of \"H2O\""},
+       "record of \"H2O\"", true},
       {"last column missing", [](Session& s) {
          s.dir.write("NACL", "NACLIN H2OIN\n0 0 58.443 18.015\n25.0 0.0018 0.9982 0.01067 1 1\n"
                              "50.0 0.0018 0.9982 0.01602 1 1 0\n0 0 0 0 0 0 0\n");
@@ -615,16 +627,20 @@ TEST(TarvenStopsEngineDouble, OrdinaryMistakes) {
        }, "1\nNACL\n2\n", 1, "the speciation of point 2 of block 2 (line 11 of \"NACL\") failed"},
       {"model not found", nullptr, "1\nKCL\n2\n", 1,
        "the chemistry model \"kcl.dbs\" could not be read; the chemistry model is named after the "
-       "data file: \"KCL\" lower-cased (at most 16 characters) with \".dbs\""},
+       "data file: \"KCL\" lower-cased (at most 16 characters) with \".dbs\"", true},
       {"file name of 17 characters", nullptr, "1\nNACL_25C_LOBO.DAT\n2\n", 1,
-       "console: the input file name \"NACL_25C_LOBO.DAT\" is longer than 16 characters"},
+       "console: the input file name \"NACL_25C_LOBO.DAT\" is longer than 16 characters", true},
   };
   for (const auto& c : cases) {
     Session s;
+    s.dir.write("TARVEN.OUT", "a report of an earlier run\n");
     if (c.prepare) c.prepare(s);
     EXPECT_EQ(s.run(c.answers), c.status) << c.name;
     EXPECT_NE(s.err.str().find(c.message), std::string::npos) << c.name << ": " << s.err.str();
-    EXPECT_NE(failure_line(s.report()).find(c.message), std::string::npos) << c.name << ": " << s.report();
+    if (c.before_report)
+      EXPECT_EQ(s.report(), "a report of an earlier run\n") << c.name;
+    else
+      EXPECT_NE(failure_line(s.report()).find(c.message), std::string::npos) << c.name << ": " << s.report();
   }
 }
 
@@ -963,7 +979,12 @@ TEST(TarvenWarnsEngineDouble, WellFormedMistakesAreWarnedOrStopped) {
           EXPECT_TRUE(text.rfind("Warning: " + c.text, 0) == 0 || text.find("\nWarning: " + c.text) != std::string::npos)
               << c.name << ":\n" << text;
       } else {
-        EXPECT_NE(r.find(c.text), std::string::npos) << c.name << ":\n" << r;
+        // The databank files are read during set-up, before the run creates its report: the
+        // failure is said on the console alone.
+        const std::string failed = " *** THE RUN FAILED: ";
+        ASSERT_EQ(c.text.rfind(failed, 0), 0u) << c.name;
+        EXPECT_NE(s.err.str().find(c.text.substr(failed.size())), std::string::npos) << c.name << ":\n" << s.err.str();
+        EXPECT_FALSE(std::filesystem::exists(s.dir.path("TARVEN.OUT"))) << c.name;
       }
     }
   }

@@ -315,6 +315,22 @@ TEST_F(Later, AqueousTransportTablesAndPairs) {
   EXPECT_DOUBLE_EQ(t.AQDPVL(4, 2), 0.4);
 }
 
+// A limiting-data entry is composed of at most 4 constituents: a larger count is refused at the
+// line that gives it, where it loaded and then stopped the first conductivity of a solved point.
+TEST_F(Later, LimitingDataEntryOfMoreThanFourConstituentsIsRefusedAtItsLine) {
+  tools::ModelSpec m = tools::water_nacl();
+  m.aqsxnc = {0, 0, 5, 0};
+  const std::vector<std::string> lines = tools::write_model(m).lines();
+  ASSERT_EQ(lines[269].substr(0, 24), "     0     0     5     0");
+  EXPECT_EQ(fixture::read_spec(dir, m), 1);
+  EXPECT_NE(modelfile::read_failure().find(
+                ", line 270, aqueous transport tables: limiting-data entry 3 (AQSXNC) has 5 constituents; "
+                "at most 4 are allowed"),
+            std::string::npos)
+      << modelfile::read_failure();
+  EXPECT_FALSE(modelfile::model_loaded());
+}
+
 TEST_F(Later, OlderFilesHaveEightValuesPerConductivityPairAndNoMore) {
   tools::ModelSpec m = tools::water_nacl();
   m.version_line = "CHEMISTRY MODEL";

@@ -83,7 +83,8 @@ TEST(ProcessEnd, TheRunsFilesAndStatusAreTheSameWithoutTheDestructors) {
     const Outcome on = run_program(c.answers, true), off = run_program(c.answers, false);
     EXPECT_EQ(off.status, c.status) << c.what << "\n" << off.errors;
     EXPECT_EQ(on.status, off.status) << c.what;
-    EXPECT_FALSE(off.report.empty()) << c.what;
+    // The failing runs stop before they make their report.
+    EXPECT_EQ(off.report.empty(), c.status != 0) << c.what;
     EXPECT_FALSE(off.console.empty()) << c.what;
     EXPECT_EQ(on.report, off.report) << c.what;
     EXPECT_EQ(on.console, off.console) << c.what;

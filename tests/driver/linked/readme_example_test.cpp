@@ -181,6 +181,27 @@ TEST(ReadmeExample, MistakesOnTheShippedExample) {
   }
 }
 
+// The shipped model with the species of its first Pitzer entry swapped (chloride ion first, a
+// kind that takes a cation there): the model reader refuses the file, and the console shows the
+// reader's own message, naming the model file, the line and the cause, on a line of its own.
+// The report of an earlier run stays as it was: the run failed before it made its own.
+TEST(ReadmeExample, ARefusedModelFileIsExplainedOnTheConsole) {
+  RunFolder f;
+  std::string model = read(f.dir() / "h2o-nacl-pitzer.dbs");
+  const std::string entry = "\n     5     6     1     0     5     6     2     0";
+  const std::size_t at = model.find(entry);
+  ASSERT_NE(at, std::string::npos);
+  model.replace(at, 13, "\n     6     5");
+  std::ofstream(f.dir() / "h2o-nacl-pitzer.dbs", std::ios::binary) << model;
+  std::ofstream(f.dir() / "TARVEN.OUT", std::ios::binary) << "the report of an earlier run\n";
+  EXPECT_EQ(f.run("1\nh2o-nacl-pitzer\n2\n"), 1);
+  EXPECT_NE(f.errors().find(" the chemistry model \"h2o-nacl-pitzer.dbs\" could not be read:\n"
+                            " h2o-nacl-pitzer.dbs, line 26, interaction sets: first interaction set entry 1 (kind 1): CLION is not a cation\n"),
+            std::string::npos)
+      << f.errors();
+  EXPECT_EQ(read(f.dir() / "TARVEN.OUT"), "the report of an earlier run\n");
+}
+
 // Whether a line of TEXT starts with START.
 bool has_line(const std::string& start, const std::string& text) {
   return text.rfind(start, 0) == 0 || text.find("\n" + start) != std::string::npos;
@@ -523,10 +544,10 @@ TEST(SelfDiffusivityRuns, MistakesStopOrWarn) {
       {"DIFPAR.DAT names written free-form", "", "", "NAION CLION\n  1         1.55\n", 0,
        "Warning: \"DIFPAR.DAT\", line 1: the entry names \"NAION CLION\", which is not a species"},
       {"a DIFPAR.DAT record written free-form", "", "", "NAION           CLION\n1 1.55\n", 1,
-       " *** THE RUN FAILED: file \"DIFPAR.DAT\", line 2: the parameter record \"1 1.55\" has the form code 11 "
+       "file \"DIFPAR.DAT\", line 2: the parameter record \"1 1.55\" has the form code 11 "
        "in columns 1-3, of magnitude above 3"},
       {"a DIFPAR.DAT record out of its columns", "", "", "NAION           CLION\n  1 1.55 0.5\n", 1,
-       " *** THE RUN FAILED: file \"DIFPAR.DAT\", line 2: expected a number in columns 4-16 (parameter), "
+       "file \"DIFPAR.DAT\", line 2: expected a number in columns 4-16 (parameter), "
        "which read \" 1.55 0.5    \""},
       {"a DIFPAR.DAT number without a decimal point", "", "", "NAION           CLION\n  1            2\n", 0,
        "Warning: \"DIFPAR.DAT\", line 2: a number without a decimal point takes the field's 6 implied "
@@ -545,7 +566,14 @@ TEST(SelfDiffusivityRuns, MistakesStopOrWarn) {
     if (!c.difpar.empty()) std::ofstream(f.dir() / "DIFPAR.DAT", std::ios::binary) << c.difpar;
     EXPECT_EQ(f.run(predict), c.status) << c.name << ": " << f.errors();
     const std::string report = read(f.dir() / "TARVEN.OUT");
-    EXPECT_NE(report.find(c.text), std::string::npos) << c.name << ":\n" << report;
+    if (c.status == 0 || c.text.rfind(" *** THE RUN FAILED: ", 0) == 0) {
+      EXPECT_NE(report.find(c.text), std::string::npos) << c.name << ":\n" << report;
+    } else {
+      // A failure while the databank files are read, before the run makes its report: said on
+      // the console alone.
+      EXPECT_NE(f.errors().find(c.text), std::string::npos) << c.name << ":\n" << f.errors();
+      EXPECT_FALSE(fs::exists(f.dir() / "TARVEN.OUT")) << c.name;
+    }
     if (c.status == 0) EXPECT_TRUE(has_line(c.text, f.console())) << c.name << ":\n" << f.console();
   }
   // A missing DIFPAR.DAT stops a prediction from it, saying that an empty file serves.
