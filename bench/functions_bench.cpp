@@ -215,7 +215,7 @@ void BM_SolidSolutionTerm(benchmark::State& state) {
     c.ISMVAR(k) = k + 1;
   }
   c.NXMED = 1;
-  c.ISSLAY = static_cast<int>(state.range(0));
+  c.IMWSW = static_cast<int>(state.range(0));
   for (int a = 1; a <= 3; ++a)
     for (int b = 1; b <= 3; ++b) {
       data::CSOL5I.A1(a, b) = a == b ? 1.0 : 0.5 + 0.1 * a;

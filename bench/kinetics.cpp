@@ -12,6 +12,7 @@
 #include "data/records.hpp"
 #include "kinetics/kinetics.hpp"
 #include "kinetics/user_library.hpp"
+#include "services/files.hpp"
 #include "tests/kinetics/bio_reactor_fixture.hpp"
 #include "tests/kinetics/kinetic_fixture.hpp"
 
@@ -38,12 +39,15 @@ void BM_User13GeneralLaw(benchmark::State& state) {
 }
 BENCHMARK(BM_User13GeneralLaw);
 
-// The same reaction through the default rate routine in "user_kinetics.so" beside the program.
+// The same reaction through the default rate routine of the template "user_kinetics.so" in the
+// folder "kinetics_template" beside the program.
 void BM_User13Library(benchmark::State& state) {
   four_term_reaction();
   elec::reset_user_libraries_for_tests();
-  if (elec::LOADUSERDLL(1) != 0) {
-    state.SkipWithError("user_kinetics.so is not beside the program");
+  const std::string path = elec::program_path();
+  const std::string dir = path.substr(0, path.find_last_of('/')) + "/kinetics_template";
+  if (elec::load_user_library_from(1, dir) != 0) {
+    state.SkipWithError("kinetics_template/user_kinetics.so is not beside the program");
     return;
   }
   for (auto _ : state) benchmark::DoNotOptimize(elec::USER13(1, 1, 4));

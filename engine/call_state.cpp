@@ -125,6 +125,11 @@ void FRESET() {
   if (data::CSETUP.NTWOL > 0) e.TWOLIQ = 1;
 }
 
+void fresh_search_pass(int noor) {
+  data::CENGIN.IVONLY = 0;
+  data::CENGIN.NOOR = noor;
+}
+
 void reset_call_start() {
   auto& e = data::CENGIN;
   auto& c = data::CTRA2A;
@@ -157,6 +162,9 @@ void reset_call_start() {
   // The pH target belongs to the call that gave it (functions 13 to 15): kept, the initial
   // estimate of a later call would start its hydrogen ion at that pH.
   e.PHSPEC = 0.0;
+  // The target volume of the fixed-volume search belongs to the call that fixed the volume: kept,
+  // a stand-alone case's target would steer a later call's search.
+  e.VOLTGT = 0.0;
   // The second-liquid share of each input species is a start the initial estimate computes
   // from the call's own inflows when none is given (an engine call gives none): kept, a later
   // call would start its organic liquid from an earlier call's feed.

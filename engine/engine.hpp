@@ -66,6 +66,15 @@ void kinetic_blocks();
 // has stored them (CENGIN.KINSTD), each entry that names a species puts its stored value
 // (CSOL5F array 15) into its "KIN" variable (NKINPT); the first step keeps the case's values.
 void kinetic_start_values();
+// Whether a later case of a multiple-case stand-alone run (call modes 0, 1, 3) follows the
+// converged case: the generated equation-model input (unit 7) holds another record. When one
+// does, the run is past its first point (CENGIN.IFSTPT 0).
+bool next_case();
+// The start of a later case: the saved solution of the case before it (CSOL3Q.AVLAST), adjusted
+// species by species to the species that take part now (IELIM), becomes the unknowns' values
+// in AV, except for the solids of the allowed-solid list, which keep the case's values. With a
+// single aqueous species the vapour-check count and the set-up's vapour value start at 0.
+void later_case_start();
 // The second-liquid blocks of a try (after the kinetic blocks): without the aqueous liquid and
 // with water out of the second liquid, the first material balance; each second-liquid
 // distribution block (NTWOL of them after the regression-dependent blocks, the mixed-solvent
@@ -190,6 +199,11 @@ void FRESET();
 // limit, a case's sensitivity requests and initial solids). Not run when the organic-phase
 // routine calls FRESET inside a call: the caller's guess and targets of that call stand.
 void reset_call_start();
+// A solve that ended all vapour leaves the vapour-only flag and the second-liquid exclusion of
+// its vapour fill raised; each pass or trial point of a search starts again with the phase
+// switches the call set (NOOR as the search started, no vapour-only flag), or it would keep
+// every liquid out once one point ended all vapour.
+void fresh_search_pass(int noor);
 // The start values of the model's variables (XVARINI) as a freshly read model has them, at
 // the start of an engine call.
 void clear_start_values();

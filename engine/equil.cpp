@@ -180,7 +180,8 @@ class Equil {
   void failure_path(std::string_view text = "THE EQUILIBRIUM COMPUTATION DID NOT CONVERGE.");
   // Whether the solved point meets what the function specifies: a finite state inside the
   // models' range, the volume target of functions 18 and 21, the enthalpy target of functions
-  // 12, 19 and 21, an aqueous liquid for the pH of functions 13 and 14, no liquid for function 24.
+  // 12, 19 and 21, the vapour amount of functions 6 to 9, an aqueous liquid for the pH of
+  // functions 13 and 14, no liquid for function 24.
   bool specification_met() const;
   // Whether the solved temperature and pressure are finite, the temperature inside the models'
   // range where the function computes it and the pressure positive where it computes that.
@@ -204,14 +205,6 @@ class Equil {
   template <class FirstTrial, class ValueAt, class Own>
   bool target_search(double target, double tol, double x0, double xmax, FirstTrial first_trial, ValueAt value_at,
                      Own own);
-  // A solve that ended all vapour leaves the vapour-only flag and the second-liquid exclusion
-  // of its vapour fill raised; each pass of a search starts again with the phase switches the
-  // call set (NOOR as the search started, no vapour-only flag), or it would keep every liquid
-  // out once one pass ended all vapour.
-  void fresh_pass(int noor) {
-    e_.IVONLY = 0;
-    e_.NOOR = noor;
-  }
   void zero_stream() {
     for (int k = 1; k <= lstrm_; ++k) stream_(k) = 0.0;
     stream_pending_ = false;
@@ -253,6 +246,9 @@ class Equil {
   bool stream_pending_ = false;
   int ni_ = 0, S_ = 0, lstrm_ = 0, k_ = 0, list_mark_ = 0;
   double total_ = 0.0, a_ = 1.0, found_ = 0.0, enthalpy_ = 0.0, volume_ = 0.0;
+  // The vapour amount that functions 6 to 9 give (the module value VAPOR is the solve's start
+  // and the fills overwrite it).
+  double vapour_ = 0.0;
   // The inflow vectors F, A, Z (an entry per input species) and the profile entry of the call,
   // views of one block of zeros made at the call's set-up.
   base::Array<double, 1> vectors_;
@@ -309,6 +305,14 @@ bool Equil::specification_met() const {
       const double tol = 1e-6 * std::max(std::abs(enthalpy_), std::abs(h)) + 1e-3 * total_;
       return std::isfinite(h) && std::abs(h - enthalpy_) <= tol;
     }
+    case 6: case 7: case 8: case 9: {
+      // The vapour amount given. The fills without the aqueous phase meet it within 1e-3 of the
+      // smaller phase, and keep at least 1e-7 of the feed in either phase; a point that ends
+      // with another amount (all vapour) is no answer. The check goes beyond the function's own
+      // settings: such a point was reported found.
+      const double v = y_(S_ + 3), smaller = std::min(vapour_, total_ - vapour_);
+      return std::isfinite(v) && std::abs(v - vapour_) <= 1e-3 * smaller + 2e-6 * total_;
+    }
     case 13: case 14:
       // A pH needs the aqueous liquid.
       return status() != 14 && y_(S_ + 4) > 0.0;
@@ -341,11 +345,11 @@ bool Equil::setup_function() {
     }
     case 6: case 7:
       c_.IFLASH = f_ == 6 ? 1 : 2;
-      s_.VAPOR = clamp(spec1_, 1e-10 * tot, 0.99999999 * tot);
+      s_.VAPOR = vapour_ = clamp(spec1_, 1e-10 * tot, 0.99999999 * tot);
       break;
     case 8: case 9:
       c_.IFLASH = f_ == 8 ? 1 : 2;
-      s_.VAPOR = clamp(spec1_ * tot, 1e-10 * tot, 0.99999999 * tot);
+      s_.VAPOR = vapour_ = clamp(spec1_ * tot, 1e-10 * tot, 0.99999999 * tot);
       break;
     case 10: case 11:
       c_.IFLASH = f_ == 10 ? 7 : 8;
@@ -560,7 +564,7 @@ void Equil::water_saturation() {
     const double shares[2] = {0.6, 0.9};
     for (int t = 0; t < 2 && status() != 0 && status() != 14; ++t) {
       A_(1) = shares[t] * tot;
-      fresh_pass(noor);
+      fresh_search_pass(noor);
       solve(tc_);
       if (status() == 54) {
         ierr_ = 1;
@@ -595,7 +599,7 @@ void Equil::water_saturation() {
     s_.IXCFRE(1) = LOOKUPNAMEV("FH2OY");
     e_.XCHVAL(1) = 1e-6;
     e_.XCHSTV(1) = A_(1);
-    fresh_pass(noor);
+    fresh_search_pass(noor);
     solve(tc_);
     if (status() == 54) {
       ierr_ = 1;
@@ -646,7 +650,7 @@ void Equil::water_saturation() {
       return;
     }
     A_(1) = x;
-    fresh_pass(noor);
+    fresh_search_pass(noor);
     solve(tc_);
     if (status() == 54) {
       ierr_ = 1;
@@ -719,7 +723,7 @@ void Equil::dew_refinement() {
   const int noor = e_.NOOR;
   for (int pass = 1;; ++pass) {
     sv.NMSUPP = 1;
-    fresh_pass(noor);
+    fresh_search_pass(noor);
     solve(tc);
     if (status() == 14 || status() == 15) e_.NERR = 0;
     if (status() == 54) {
@@ -763,7 +767,7 @@ void Equil::dew_refinement() {
   sv.IPRTRM = iprcon;
   sv.NMSUPP = 0;
   if (converged) {
-    fresh_pass(noor);
+    fresh_search_pass(noor);
     solve(tc);
   }
   if (failed && status() == 0) e_.NERR = 1;

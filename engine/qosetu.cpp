@@ -625,7 +625,7 @@ void full_classification(int mode) {
   } else {
     for (int k = 1; k <= e.NXMED; ++k) e.NSMVPT(k) = var("SOLMAS" + std::to_string(k));
   }
-  // The excess model of the solid-solution members follows the number of their phases.
+  // The amount variables of the solid-solution phases follow the number of phases.
   elec::set_solid_solution_layout();
 }
 

@@ -560,6 +560,7 @@ class Solver {
     return e_.TWOLIQ != 0 && data::CSOL127.MSESW != 1 && !liquid2_restart_;
   }
   End liquid2_only();
+  void keep_vapour_target();
   void exit_checks();
   // A mole fraction from its log variable: exp(value), 0 at the log floor or without variable.
   static double fraction_of(int log_var) {
@@ -632,6 +633,7 @@ void Solver::entry() {
   if (data::CSOL127.MSESW == 3) e_.IPERTJ = 1;  // the whole Jacobian by perturbation
   data::CUNTHM.IRESET = 9073;
   nova_entry_ = e_.NOVA;
+  e_.IFSTPT = 1;  // every solve starts at the first point of its run
   // Environment switches, read at every solve.
   if (env_yes("NOTR") || env_yes("NOTRTEST")) e_.NOTR = 1;
   if (env_yes("IFTRML")) data::CSERVS.IPRTRM = 0;
@@ -675,6 +677,9 @@ End Solver::try_loop() {
     e_.ITRMIN = 0;
     e_.ISTPSW = 0;
     e_.LRGSTP = 0;
+    // The kinetic entries' sign counters count the iterations of this try: kept, a later solve
+    // would zero a trace amount after fewer iterations than a fresh one.
+    if (e_.KINSGN.allocated()) e_.KINSGN.fill(0);
     data::CUNTHM.IRESET = 9073;
     e_.U5VALD = 0;
     solid_changes_ = 0;
@@ -707,6 +712,11 @@ End Solver::try_loop() {
     }
     if (st == 66) return End::Stop;
     const End r = prepare_and_iterate();
+    if (r == End::Converged && engine::next_case()) {
+      // The stand-alone modes go on with the next case of the run input, set up afresh.
+      tries_ = 0;
+      continue;
+    }
     if (r == End::Converged || r == End::Checks) return End::Checks;
     if (r == End::NewPass || r == End::Stop) return r;
     const engine::RetryLadder::Result lr = ladder_.on_failure(run_marker_);
@@ -805,6 +815,17 @@ End Solver::prepare_and_iterate() {
   }
   // 15.
   if (run_marker_ != 0.0 && e_.ISETUP == 1) elec::SPPPT();
+  // 16. A later case of a multiple-case run starts from the solution of the case before it; the
+  // vapour takes part when that solution has some (or the model no "V").
+  if (e_.ISETUP == 0 && data::CSERVS.ICMODE != 8) {
+    engine::later_case_start();
+    if (s_.NVPTR <= 0 || value(s_.NVPTR) > 0.0) {
+      s_.VELIM = 0.0;
+      clear_pairing_rows(data::CSOL3G.NVEIG);
+    } else {
+      s_.VELIM = 1.0;
+    }
+  }
   // 17. Bounds.
   if (run_marker_ != 0.0) {
     // The stand-alone set-up pass (XINIT other than 1): the bound marks of SPBND hold exactly
@@ -1146,7 +1167,7 @@ End Solver::newton() {
     int idone = 0;
     int iflag = 0;
     e_.RNORM0 = e_.RNORM1;
-    elec::SPEXC2(idone, e_.RNORM1, a.NKINADD, e_.NFREQ, iflag);
+    elec::SPEXC2(idone, e_.RNORM1, e_.NREAC, e_.NFREQ, iflag);
     if (iterations_ == 1) block_tables();
     // 5. Aqueous phase vanished. A point that SUBNOAQ settles without the aqueous phase is
     // finished here: the loop, not the phase routines it calls, owns the order of its steps,
@@ -1156,7 +1177,13 @@ End Solver::newton() {
       elec::SUBNOAQ(ok);
       if (ok == 0) {
         e_.NERR = 0;
-        return finish();
+        // SUBNOAQ leaves the definition pass on for the iterations it expects to follow; the
+        // point is finished here instead, so the pass goes off after it as at the end of the
+        // iterations, or every Newton iteration of the next call would evaluate the
+        // definitions too.
+        const End r = finish();
+        e_.IDFLIM = 0;
+        return r;
       }
     }
     // 6. All vapour.
@@ -1659,6 +1686,16 @@ End Solver::finish_checks(bool& restarted) {
   return End::Converged;
 }
 
+// The fills leave the vapour amount of their last flash in VAPOR, the module value from which
+// the set-up of the next pass loads a given vapour amount. A pass that a fill restarts reads its
+// target from there: the given amount goes back first. Without it, function 7 on n-hexane with
+// a trace of water at 0.2 atm found 0.5 mol of vapour at 25.64 C, restarted, and the next pass
+// aimed at the fill's last trial, all vapour, and reported that with IERR 0.
+void Solver::keep_vapour_target() {
+  const auto& fixval = data::CSOL3H.FIXVAL;
+  if (var_fixed_named(s_.NVPTR) && s_.NVPTR <= fixval.size()) s_.VAPOR = fixval(s_.NVPTR);
+}
+
 End Solver::vapour_only() {
   const double T0 = value(s_.NTPTR), P0 = value(s_.NPTPTR);
   e_.IVFUGS = 1;
@@ -1672,6 +1709,7 @@ End Solver::vapour_only() {
     const bool p_rose = value(s_.NPTPTR) > P0 && var_fixed_named(s_.NENPTR) && !var_fixed_named(s_.NPTPTR);
     if (t_fell || p_rose) {
       vapour_only_restart_ = true;
+      keep_vapour_target();
       e_.NOVA = 0;
       s_.VELIM = e_.SELIM = e_.LQ2STA = 0.0;
       data::CTRA2A.TEMK = value(s_.NTPTR);
@@ -1693,6 +1731,7 @@ End Solver::liquid2_only() {
   const int mode = e_.NCHEM;
   if ((mode == 4 || mode == 5 || mode == 8) && !liquid2_only_restart_ && value(s_.NTPTR) < T0) {
     liquid2_only_restart_ = true;
+    keep_vapour_target();
     e_.NOAQ = 0;
     s_.VELIM = e_.SELIM = e_.LQ2STA = 0.0;
     data::CTRA2A.TEMK = value(s_.NTPTR);

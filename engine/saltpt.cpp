@@ -114,8 +114,13 @@ void SALTPT(int MODE, double FIXED, double& SPEC1, double& SPEC2, base::ArrayRef
   const double step = (hi - lo) / 100.0;
   const double ratio = MODE == 1 ? 1.0 : std::pow(hi / lo, 0.01);
 
+  // Every trial point starts with the phase switches of the search's start: a point that ended
+  // all vapour would otherwise send every later point down the vapour-only estimate, which
+  // fails and reads as a point without solids.
+  const int noor = data::CENGIN.NOOR;
   auto solve = [&](double x) {
     const double tc = MODE == 1 ? x : FIXED, p = MODE == 1 ? FIXED : x;
+    fresh_search_pass(noor);
     CELLEQ(tc, p, X, Y, Z, SX, SY, SZ, VOL, FRAC, VOLOUT, FRACOUT, STREAM, SPVEC, IPROF, IUNUSED, PROF, NSTREAM,
            SCALE);
     const auto& g = data::CTRA2A.IGC;

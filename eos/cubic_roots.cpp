@@ -38,7 +38,12 @@ void QOECBC(double C3, double C2, double C1, double C0, int& NROOT, double& X1, 
     QUADRA(C2, C1, C0, NROOT, X1, X2);
     return;
   }
-  const double disc = mul(2, hq, hq) + p27;
+  // The square of q/2 in plain arithmetic: through the overflow-safe form, which gives 0 below
+  // 1e-30, a tiny q/2 near coinciding roots made the discriminant exactly 0 and the cubic two
+  // roots (the triple root 1/3 of the critical point among them). The safe form stays where the
+  // square would overflow.
+  const double hq2 = std::fabs(hq) < 1e150 ? hq * hq : mul(2, hq, hq);
+  const double disc = hq2 + p27;
   if (disc > 0.0) {
     const double r = std::sqrt(disc);
     X1 = std::cbrt(-hq + r) + std::cbrt(-hq - r) - s;

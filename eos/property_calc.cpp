@@ -328,11 +328,11 @@ bool run(Call& c) {
     c.prop(1) = s1;
     c.prop(2) = s2;
     c.prop(3) = h;
-    // No solid volume: no amount or mass per volume.
+    // No solid volume (no solid, or solids without volume data): the amount and mass per
+    // volume are 0, not a division by zero; the totals stand, so the status stays 0.
     c.prop(4) = v != 0.0 ? s1 / v : 0.0;
     c.prop(5) = v != 0.0 ? s2 / v : 0.0;
     c.prop(6) = v;
-    if (v == 0.0) c.IERR = 1;
     c.N = 6;
   }
 
@@ -558,10 +558,9 @@ bool run(Call& c) {
       h_phase = h;
       c.prop(1) = h;
       c.N = 1;
-    } else {
-      // No second-liquid model for this activity-model type: nothing computed.
-      c.IERR = 1;
     }
+    // Any other activity-model type has no second-liquid enthalpy: nothing is computed, the
+    // enthalpy stays 0 and the status 0 (code 21 then takes the status of its own check).
   }
 
   // First-liquid volume.
@@ -603,9 +602,8 @@ bool run(Call& c) {
     if (nv > 0.0) {
       vmolar = c.prop(1) / nv;
     } else {
-      // No vapour: no volume and no molar volume.
+      // No vapour: its volume is 0, an answer and not a failure; no molar volume.
       c.prop(1) = 0.0;
-      c.IERR = 1;
     }
     c.clear_liquid_vars();
   }

@@ -82,15 +82,17 @@ int take_lagged_reach();
 // Function 3: ln of the fugacity coefficient of vapour species I at T and P (atm) by the vapour
 // model that the real code CODE selects.
 double USER3(double T, double P, double CODE, int I);
-// Function 9: ln of the activity coefficient of solid-solution member I.
+// Function 9: ln of the activity coefficient of solid-solution member I, by the excess model
+// of the model file's solid-solution option (item 104, IMWSW): 1 binary interaction terms, 2 the
+// Wilson equation.
 double USER9(int I);
-// Sets the solid-solution layout switch that function 9 reads from the count of exchange media
-// (solid-solution phases) the member list found: 1 for one phase, whose amount is "SOLMAS"
-// (binary interaction terms), 2 for several, each with an amount variable "SOLMAS" + its
-// number (the Wilson equation); without a phase the switch keeps its value (1 from the storage
-// set-up). Called where the list and its phases are built (the variable layout of a solve and
-// the property set-up), not by function 9 itself, so a switch set by hand on a list in place
-// stays.
+// Sets the layout of the solid-solution phase amounts from the count of exchange media
+// (solid-solution phases) the member list found: 1 for one phase, whose amount is "SOLMAS",
+// 2 for several, each with an amount variable "SOLMAS" + its number; without a phase the
+// switch keeps its value (1 from the storage set-up). Called where the list and its phases are
+// built (the variable layout of a solve and the property set-up), so a switch set by hand on a
+// list in place stays. It says which amount variables exist; the excess model and the other
+// terms that the model file's option chooses read IMWSW.
 void set_solid_solution_layout();
 // Function 10: limiting amount of kinetic reaction item I.
 double USER10(int I);

@@ -80,8 +80,8 @@ double USER21(int CODE, int I) {
     }
     case 3: {
       // Inflow mass of solid-solution phase I over its members: each member's input species'
-      // inflow times the member's mass per mole (one phase), or times the input species' molar
-      // mass in kg (several phases).
+      // inflow times the member's mass per mole (model option 1), or times the input species'
+      // molar mass in kg (option 2).
       const auto& l = data::CSOL5L;
       const auto& so = data::CSOL5E;
       double s = 0.0;
@@ -90,7 +90,7 @@ double USER21(int CODE, int I) {
         const int j = species::table_entry(so.NINSOL, k);
         if (j < 1 || j > data::CSOL2A.NI) continue;
         const double f = val(species::table_entry(data::CSOL5B.NINPTR, j));
-        if (data::CENGIN.ISSLAY == 1) s += f * (k <= so.EXSOLV.size() ? so.EXSOLV(k) : 0.0);
+        if (data::CENGIN.IMWSW == 1) s += f * (k <= so.EXSOLV.size() ? so.EXSOLV(k) : 0.0);
         else s += f * data::CSOL2F.AMWIN(j) / 1000.0;
       }
       return s;

@@ -34,14 +34,14 @@ double reaction_type(int k) {
   return f(2, k);
 }
 
-// Log term of solid-solution member s: its log value, which with one phase (layout switch 1)
-// is already its fraction; with several phases its amount made a fraction of its phase, the sum
-// of the amounts of the phase's members whose log values are above -300. A species of no phase,
-// or a phase without such an amount, keeps its log value.
+// Log term of solid-solution member s: under model option 1 (IMWSW) its log value, which is
+// its fraction already; under option 2 its amount made a fraction of its phase, the sum of the
+// amounts of the phase's members whose log values are above -300. A species of no phase, or a
+// phase without such an amount, keeps its log value.
 double member_log_fraction(int s) {
   const double lnx = species::lnx(s);
   const int p = species::member_phase(species::member_of(s));
-  if (data::CENGIN.ISSLAY == 1 || p < 1) return lnx;
+  if (data::CENGIN.IMWSW == 1 || p < 1) return lnx;
   double sum = 0.0;
   for (int j = 1; j <= data::CSOL2A.NU; ++j) {
     if (data::CSOL2E.ISOL(j) <= 0 || species::member_phase(species::member_of(j)) != p) continue;

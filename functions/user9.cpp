@@ -87,7 +87,8 @@ double USER9(int M) {
   if (M > n) return 0.0;  // no such member
   const int p = c.ISMGRP(M);
   if (p < 1) return 0.0;  // a solid in no solid solution
-  const int layout = c.ISSLAY;
+  // The excess model is the model file's choice, whatever number of phases the model has.
+  const int layout = c.IMWSW;
   // Step 1: the member fractions of phase p (by magnitude).
   Work& wk = work();
   wk.size(n);

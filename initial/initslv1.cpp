@@ -207,8 +207,11 @@ void INITSLV1(double& TC, double& PATM, base::ArrayRef<double, 1> VALI, int& IER
       int pick = 0;
       double top = -100.0;
       for (int u = 1; u <= nunk; ++u) {
-        if (row[u] == 0) continue;
         const int s = unk[u];
+        if (row[u] == 0) {
+          lnxn[s] = lnx[s];
+          continue;
+        }
         const double v = mass_action(u);
         lnxn[s] = v;
         if (v > 0.0 && v > lnx[s] && std::find(forced.begin() + 1, forced.end(), u) == forced.end() && v > top) {
@@ -251,8 +254,11 @@ void INITSLV1(double& TC, double& PATM, base::ArrayRef<double, 1> VALI, int& IER
     const double lam = std::min(lam1, std::max(0.0, (60 - iter) * 0.009999999776482582));
     for (int i = 1; i <= nu; ++i) lng[i] = (1.0 - lam) * lng[i] + lam * lngn[i];
 
+    // A basis unknown takes its current value. One forced into the basis this iteration still
+    // held the mass-action value that forced it, which then counted in the norm, the
+    // relaxation and the convergence test as a change the iteration never makes.
     for (int u = 1; u <= nunk; ++u)
-      if (row[u] != 0) lnxn[unk[u]] = std::max(mass_action(u), kLnTiny);
+      lnxn[unk[u]] = row[u] != 0 ? std::max(mass_action(u), kLnTiny) : lnx[unk[u]];
 
     // Norm of the change.
     norm = 0.0;

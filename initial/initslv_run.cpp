@@ -628,10 +628,12 @@ Next Solver::newton() {
   const int nunk = g.NUNKIN;
   for (;;) {
     ++itn;
-    // Modes 1-2 need a liquid to solve in. The second-liquid amount is tested only when a second
-    // liquid is carried: without one it is 0 by construction, and testing it would stop every
-    // single-liquid solve.
-    if ((MODE == 1 || MODE == 2) && (g.AMLIQ <= 0.0 || (g.I2LIQ + g.I2LIQB > 0 && g.AMORG <= 0.0))) {
+    // Modes 1-2 are the two-liquid checks: a run that has lost either liquid, or carries no
+    // second liquid, has answered the check (no second liquid here) and ends with status 1 at
+    // once, without the end block, so that the check goes on to its other tests. Going on, such
+    // a run wrote its estimate and raised the phase findings of a run that stands (estimate
+    // current, no vapour to look for) for the solves after it.
+    if ((MODE == 1 || MODE == 2) && (g.AMLIQ <= 0.0 || g.AMORG <= 0.0)) {
       IERR = 1;
       return Next::Stop;
     }
@@ -1092,6 +1094,11 @@ Next Solver::vapour_check(bool& added) {
       }
       double L = g.AMLIQ, O = g.AMORG, V = 0.0;
       int ierr = 0;
+      // NEWCOMP reads log mole fractions; the vapour estimate above left the mole fractions
+      // themselves in the species vectors, whose exp then made every split start from a wrong
+      // liquid (water at exp(0.98) where its unknown stood at -0.018) and end with a negative
+      // phase amount. The unknowns go back into the vectors first.
+      copy_back();
       std::vector<double> ys(static_cast<std::size_t>(a.NU) + 1, 0.0);
       NEWCOMP(a.NU, a.NP, w.XSPEC.ref(), w.XLIQ2.ref(), base::ArrayRef<double, 1>(ys.data() + 1, a.NU),
               base::ArrayRef<double, 1>(kv.data() + 1, std::max(a.NP, 1)), w.DISTLN.ref(), L, O, V, ierr);

@@ -1,7 +1,10 @@
-# The default user rate routine built as the user rate library "user_kinetics.so", beside the
-# programs of the build: the engine loads it from the directory of the running program. With
-# the tests, variants for the loader's tests: one reporting another interface number, one
-# without the rate routine, one with the routine alone (no interface number).
+# The default user rate routine built as the template of the user rate library
+# "user_kinetics.so", in a folder of its own ("kinetics_template"): the engine loads a rate
+# library from the directory of the running program, and the template there would stand in for
+# a user's library and give its rate to every rate-law type 4 reaction of a model that brings
+# none (which gets a rate of 0). A user starts from the template and puts the library beside the
+# program. With the tests, variants for the loader's tests: one reporting another interface
+# number, one without the rate routine, one with the routine alone (no interface number).
 function(elec_user_kinetics_library name dir)
   add_library(${name} SHARED ${CMAKE_SOURCE_DIR}/kinetics/user_kinetics.cpp)
   set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME user_kinetics
@@ -9,7 +12,9 @@ function(elec_user_kinetics_library name dir)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
 endfunction()
 
-elec_user_kinetics_library(user_kinetics ${CMAKE_BINARY_DIR})
+elec_user_kinetics_library(user_kinetics ${CMAKE_BINARY_DIR}/kinetics_template)
+# A template that an earlier build put beside the programs would still be loaded from there.
+file(REMOVE ${CMAKE_BINARY_DIR}/user_kinetics.so)
 if(ELEC_BUILD_TESTS)
   elec_user_kinetics_library(user_kinetics_abi2 ${CMAKE_BINARY_DIR}/kinetics_fixtures/abi2)
   target_compile_definitions(user_kinetics_abi2 PRIVATE USER_KINETICS_ABI_NUMBER=2)

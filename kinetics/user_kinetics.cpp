@@ -1,6 +1,8 @@
 // The default user rate routine: the template of a user rate library. It is built into the
-// program and, as "user_kinetics.so", into the library the engine loads from beside the
-// program. It uses nothing of the engine, so that a user can copy it and build it alone.
+// program and, as "user_kinetics.so", into a template library in a folder of its own
+// ("kinetics_template" of the build), not beside the program, where the engine would take it
+// for a user's library. It uses nothing of the engine, so that a user can copy it and build it
+// alone.
 //
 // rate = (3 a1 a2 - (3 / KEQ) a3 a4) VOLLIQ / 1000, with ai the activities of the first four
 // terms (exp of the logarithmic amount plus the logarithmic activity coefficient). Without a

@@ -342,6 +342,9 @@ void size_model_tables(DbsInput& in) {
   if (control_item(44) >= 1 && control_item(70) > data::CSOL109.A12.size()) {
     grow(p.MAXSCX, control_item(70) + 1LL, "control item 70");
     make_room("CSOL109", "control item 70");
+    // The block comes back with its start values, the diffuse layer among them: the surface
+    // model stays the one the control block gave.
+    data::CSOL109.ICPXMD = control_item(45);
   }
 }
 
@@ -353,7 +356,9 @@ void derive_after_databanks() {
     data::CSOLRD.IORGLIQ = 1;
     cb.solver_switch = 2;
   }
-  if (it[21] > 0) cb.solver_switch = 1;
+  // Extra equation rows of the model's own: the whole Jacobian by perturbation (the switch
+  // EQUIL sets again for every equilibrium calculation of the host modes).
+  if (it[21] > 0) data::CENGIN.IPERTJ = 1;
   if (it[10] < 0) {
     cb.lappl_switch = 1;
     it[10] = -it[10];
@@ -657,7 +662,10 @@ void READDB(int MODE, int& IERR) {
     read_aqueous_transport(cx);
     read_equation_system(cx);
     // The variable names end the file: a line after them means that a section did not end
-    // where it must (a count too small, a line inserted).
+    // where it must (a count too small, a line inserted). The file's sections are read by count
+    // and carry no marker of their own, so a section read short shifts every later one without
+    // a word; the lines left over are the only sign of it, and a model read so would compute
+    // with tables that are not the model's. Blank lines at the end pass.
     {
       std::string rest;
       while (in.try_read_line(rest))

@@ -36,7 +36,7 @@ struct ControlBlock {
   std::array<int, 124> item{};  // item[k], k = 1..123
   int item_count = 0;           // items the file held: 104, 117 or 123
   int lappl_switch = 0;         // 1 when item 10 was negative
-  int solver_switch = 0;        // 2 with organic-liquid names (item 15), 1 with item 21
+  int solver_switch = 0;        // 2 with organic-liquid names (item 15)
   int vapour_count = 0;         // second copy of NP for the solver
 };
 ControlBlock& control_block();

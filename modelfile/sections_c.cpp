@@ -162,12 +162,19 @@ void read_solids_reactions(ReadContext& cx) {
   auto& f = data::CSOL2F;
   in.set_section("solid-species tables");
   if (control_item(15) >= 1) int_table(in, data::CSOL35.SPXEQN, nu, "SPXEQN");
+  // The solid list of the solid-volume routines: item 12 rows of the solid tables, named by the
+  // solid-type species in species order.
+  data::CUNTHM.NSLDNM = 0;
+  data::CUNTHM.ISOLOC = 0;
+  data::CSOL5L.SLDNAM.reset();
   if (const int n = control_item(12); n >= 1) {
     real_table(in, data::CSOL2C.SLDPAR, 6LL * n, "SLDPAR");
     real_table(in, g.SLDDEN, 2, n, "SLDDEN");
     real_table(in, g.SLDSUB, 2, n, "SLDSUB");
     const auto& e = data::CSOL2E;
     auto& names = data::CSOL5L.SLDNAM;
+    names.allocate(std::max<long long>(g.SLDSPN.size(), n));
+    data::CUNTHM.NSLDNM = n;
     int count = 0;
     for (int k = 1; k <= nu; ++k) {
       if (e.IPPT(k) + e.IDOT(k) + e.ISOL(k) + e.ISUS(k) + e.ILT(k) < 1) continue;

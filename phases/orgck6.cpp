@@ -80,7 +80,14 @@ void ORGCK6(int IAPPLY, int& IFOUND, int& IERR) {
   const auto& a = data::CSOL2A;
   const double toto = vars::value(s.NTOPT);
   const int nph0 = (vars::value(s.NLIQPT) > 0.0 ? 1 : 0) + (toto > 0.0 ? 1 : 0);
-  if (e.IOINIT > 0 || toto > 0.0 || e.NOOR > 0 || (a.NP < 1 && data::CSOL127.MSEFRAME != 1) || e.IOCHK > 1) return;
+  // A run of the initialisation solver that held the liquids as one (a temperature search
+  // from an enthalpy never carries the mixed-solvent second liquid) has not answered the
+  // question: the test runs after it too. Skipped there, the enthalpy's temperature search
+  // kept a hexane-rich vapour over water at 47 C and 1.04 atm and reported it found, where
+  // water and n-hexane stand as two liquids below their three-phase point and no vapour forms.
+  if ((e.IOINIT > 0 && estimate_weighed_second_liquid()) || toto > 0.0 || e.NOOR > 0 ||
+      (a.NP < 1 && data::CSOL127.MSEFRAME != 1) || e.IOCHK > 1)
+    return;
   double tc = vars::value(s.NTPTR) - 273.15, p = vars::value(s.NPTPTR);
   const int ni = a.NI;
   std::vector<double> feed(static_cast<std::size_t>(std::max(ni, 1)), 0.0);
@@ -92,8 +99,14 @@ void ORGCK6(int IAPPLY, int& IFOUND, int& IERR) {
   const std::vector<double> saved(av.begin(), av.end());
   const int nu = a.NU;
   double A = 0.0, O = 0.0;
+  // The test is an estimate at the solve's temperature and pressure: in a solve that computes
+  // the temperature from an enthalpy it runs as a point at fixed temperature and pressure, or
+  // it would search the temperature again and hold the liquids as one, as that search does.
+  const int iflash = data::CTRA2A.IFLASH;
   for (int mode = 1; mode <= 2; ++mode) {
+    if (iflash == 6) data::CTRA2A.IFLASH = 0;
     initialise_from_whole_inflows(mode, tc, p, base::ArrayRef<double, 1>(feed.data(), ni), IERR);
+    data::CTRA2A.IFLASH = iflash;
     // The solve's values back, whatever the initialisation did to the vector, also before the
     // return on an abort (54): the caller's solve continues or ends with its own values.
     std::copy(saved.begin(), saved.begin() + std::min<std::ptrdiff_t>(av.size(), static_cast<std::ptrdiff_t>(saved.size())),

@@ -62,6 +62,9 @@ void VAPCHK(int IMODE, int& ICOUNT, int& IFOUND);
 int converged_vapour_check_count();
 // Second-liquid check: picks the test by the activity model (IMODE passed on as IAPPLY).
 void ORGCK(int IMODE, int& IFOUND);
+// Whether the initialisation solver's last run weighed the mixed-solvent second liquid (it
+// carried that liquid to its end): only then does its answer on the second liquid stand.
+bool estimate_weighed_second_liquid();
 void SUBNOAQ(int& IOK);
 // The initialisation solver in MODE from the whole inflows F of the input species at TC (C) and
 // P (atm), without the start's solids (PPTVAL cleared first): the fresh starts of SUBNOAQ and

@@ -182,6 +182,11 @@ void ORGCK2(int IAPPLY, int& IFOUND) {
   if (trace) phases::inclusion_report("SECOND LIQUID", "sumo", sumo, IFOUND == 1);
 }
 
+bool estimate_weighed_second_liquid() {
+  const auto& e = data::CENGIN;
+  return e.IORGSW >= 1 && e.IOINL2 >= 1;
+}
+
 void ORGCK(int IAPPLY, int& IFOUND) {
   IFOUND = 0;
   const auto& s = data::CSETUP;
@@ -204,14 +209,13 @@ void ORGCK(int IAPPLY, int& IFOUND) {
   // success for a finding left 0.01 mol of water in 2 mol of n-hexane at 65 C and 1 atm as one
   // hexane liquid beside a vapour whose water was above the pure liquid's vapour pressure,
   // where the model has two liquids and no vapour.
-  const auto init_decides = [&e] { return e.IORGSW >= 1 && e.IOINL2 >= 1; };
-  if (e.IOINIT >= 1 && init_decides()) return;
+  if (e.IOINIT >= 1 && estimate_weighed_second_liquid()) return;
   // The mixed-solvent chain: the full initialisation first, the other tests when it fails (or
   // when it could not have found the second liquid).
   if (e.NSOLUB < 1) return;
   int ierr = 0;
   ORGCK6(IAPPLY, IFOUND, ierr);
-  if (stopped() || (ierr < 1 && (init_decides() || IFOUND > 0))) return;
+  if (stopped() || (ierr < 1 && (estimate_weighed_second_liquid() || IFOUND > 0))) return;
   const auto& nfree = data::CSOL3H.NFREE;
   if (s.NVPTR > 0 && vars::of(data::CSOL3H.NFIX, s.NVPTR) > 0 &&
       (vars::of(nfree, s.NTPTR) >= 1 || vars::of(nfree, s.NPTPTR) >= 1) && value(s.NVPTR) > 0.0)

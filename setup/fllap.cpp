@@ -111,6 +111,9 @@ void Fllap::defaults() {
     h.NFREE(v) = 1;
     h.FIXVAL(v) = 0.0;
   }
+  // The case's vapour target is the set-up's (CSETUP.VAPOR), which the host call sets: this pass
+  // serves call mode 4 only, where no case section is read, so the vapour value that the
+  // stand-alone case reader keeps (CENGIN.VCASE) never belongs to the case here.
   if (s_.VAPOR >= 0.0) bst_.fill(0.0);
 }
 

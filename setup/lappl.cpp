@@ -121,6 +121,7 @@ class Lappl : elec::case_marks::CaseRecords {
     for (int i = 1; i <= a_.NI; ++i) f += vali_(i);
     return f;
   }
+  int read_case_section(bool first);
   void lumped_inputs();
   void case_values();
   void single_species();
@@ -133,6 +134,52 @@ class Lappl : elec::case_marks::CaseRecords {
   void special_records();
   void second_liquid_records();
 };
+
+// Whether another case section follows on the run input: a line is left that is no
+// "REGRESSION" line.
+bool another_section() {
+  const int unit = data::CENGIN.IRUNUN;
+  std::string line(80, ' ');
+  int eof = 0;
+  elec::IOSBUF(1, unit, 80, line, eof);
+  if (eof != 0) return false;
+  elec::QOBACK(unit);
+  return line.substr(0, 10) != "REGRESSION";
+}
+
+// Reads the case section (LAPRD) and returns its end flag. The reader warns and goes on after
+// a rejected line, so that every mistake of the section is shown, and raises the status word.
+// A value that is no number stops the run here: the line was ignored, so the case is not the
+// one given. A value word missing on an inflow line leaves that inflow's value text as it was
+// (blank: 0, the pressure 1 atm), and the case is solved with the warning shown. A case without
+// a temperature is refused (its temperature would read as 0 in the input unit), and the next
+// case section of the run input is read in its place; the run stops when none follows.
+int Lappl::read_case_section(bool first) {
+  for (;;) {
+    int iend = 0;
+    elec::LAPRD(txt_.ref(), iend);
+    if (e_.IRDNAN != 0)
+      elec::caseio::run_input_stop(
+          "lappl:  ", txt_(1).blank() ? "the case section that ends here gives no readable temperature"
+                                      : "the case section that ends here has an error (see the warning above); "
+                                        "the case is not solved");
+    if (!txt_(1).blank()) {
+      // The warnings stand; the status word belongs to the solve of the case.
+      e_.NERR = 0;
+      return iend;
+    }
+    message_lines({"", " **  WARNING: THE CASE HAS NO TEMPERATURE; IT IS NOT SOLVED.",
+                   "            (" + elec::caseio::run_input_at() + ")"});
+    elec::caseio::console_text("\r\n**  WARNING: The case has no temperature; it is not solved. (" +
+                               elec::caseio::run_input_at() + ")");
+    if (iend == 0 || !another_section())
+      elec::caseio::run_input_stop("lappl:  ",
+                                   "the case section that ends here gives no temperature, and no case section "
+                                   "follows to be solved in its place");
+    if (first && e_.IVAPSV == 0)
+      for (int k = 1; k <= txt_.size(); ++k) txt_(k).clear();
+  }
+}
 
 void Lappl::lumped_inputs() {
   const auto& m = data::CSOL129;
@@ -162,15 +209,15 @@ void Lappl::case_values() {
   if (s_.NVPTR > 0 && is_fixed(s_.NVPTR)) h.FIXVAL(s_.NVPTR) = elec::UNTCNV(h.FIXVAL(s_.NVPTR), 1, 3, 0, 0);
   if (s_.NH2PTR != 0 && is_fixed(s_.NH2PTR)) h.FIXVAL(s_.NH2PTR) = elec::UNTCNV(h.FIXVAL(s_.NH2PTR), 1, 3, 0, 0);
   auto& spec = data::CSOL4A;
-  // Species amounts and fixed solid ("PPT") or "." amounts are converted with the species' own
-  // molar mass: under mass units the value is a mass of that species, and converting it without
-  // a species would pass it on as if it were already in moles.
+  // Species amounts of kind 1 and fixed solid ("PPT") or "." amounts are amounts in moles of
+  // the input's amount unit (gram-moles, or pound-moles under pounds): they are converted
+  // without a molar mass, which only the inflows, given as masses under mass units, take.
   for (int s = 1; s <= a_.NU; ++s)
-    if (spec.NUSET(s) == 1) spec.VUSET(s) = elec::UNTCNV(spec.VUSET(s), 1, 3, s, 2);
+    if (spec.NUSET(s) == 1) spec.VUSET(s) = elec::UNTCNV(spec.VUSET(s), 1, 3, 0, 0);
   for (int v = 1; v <= std::min<int>(data::CSOL3L.N(2), static_cast<int>(h.NFIX.size())); ++v) {
     const std::string n = trimmed(data::CSOL3B.NAMEV(v).view());
     if (is_fixed(v) && (n.find("PPT") != std::string::npos || n.find('.') != std::string::npos))
-      h.FIXVAL(v) = elec::UNTCNV(h.FIXVAL(v), 1, 3, elec::LOOKUPVNAME(n), 2);
+      h.FIXVAL(v) = elec::UNTCNV(h.FIXVAL(v), 1, 3, 0, 0);
   }
   ensure(e_.TWOLAM, a_.NI);
   for (int i = 1; i <= a_.NI; ++i) {
@@ -213,10 +260,10 @@ void Lappl::header_records() {
   for (int k = 1; k <= 5; ++k) units += base::fmt_I(data::CSOL4A.IUNITO(k), 3);
   write_record(kUnit7, units);
   if (data::CSERVS.ITRACE > 0) write_record(kUnit7, "DEBUG " + base::fmt_I(data::CSERVS.ITRACE, 3));
-  // The time step goes with the kinetic reactions. The second kind of rate entries (the
-  // biological rate extents behind the second rate-derivative table) has no count of its own
-  // here, so a model with only those writes no time step: its "TSTEP" keeps the model's value.
-  if (e.NREAC != 0 && s_.NTSPTR > 0) write_record(kUnit7, base::format("(A,1P,E12.5)", {"TSTEP=", e.DT}));
+  // The time step goes with the rate items: the kinetic reactions and the biological rate
+  // entries (the second rate-derivative table).
+  if ((e.NREAC != 0 || data::CSOLRD.NBIOE != 0) && s_.NTSPTR > 0)
+    write_record(kUnit7, base::format("(A,1P,E12.5)", {"TSTEP=", e.DT}));
   if (e.HOLDV != 0.0) write_record(kUnit7, base::format("(A,1P,E12.5)", {"HOLDUP=", e.HOLDV}));
 }
 
@@ -611,15 +658,7 @@ void Lappl::run() {
       for (int k = 1; k <= txt_.size(); ++k) txt_(k).clear();
   }
   // 4.-6.
-  int iend = 0;
-  elec::LAPRD(txt_.ref(), iend);
-  // The reader goes on after a rejected line so that every mistake of the section is shown;
-  // a case with one is not solved (a missing temperature would read as 0 C).
-  if (e_.NERR != 0)
-    elec::caseio::run_input_stop(
-        "lappl:  ", txt_(1).blank() ? "the case section that ends here gives no readable temperature"
-                                    : "the case section that ends here has an error (see the warning above); "
-                                      "the case is not solved");
+  const int iend = read_case_section(first);
   lumped_inputs();
   trace("LAPPL, RETURN FROM LAPRD");
   // 7.

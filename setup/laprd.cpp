@@ -69,6 +69,14 @@ void rejected(const std::string& why, std::string_view line) {
   warn({"", " **  WARNING: " + why, "            " + std::string(line.substr(0, 72)), place()});
 }
 
+// A line whose value is no number: it is ignored, and the case is not solved (the case set-up
+// stops the run once the whole section has been read, so that every such line is shown).
+void no_number(std::string_view line) {
+  rejected("THE VALUE OF THE FOLLOWING LINE IS NO NUMBER; LINE IGNORED:", line);
+  data::CENGIN.NERR = 1;
+  data::CENGIN.IRDNAN = 1;
+}
+
 void title_warning(int limit) {
   const std::string l2 = base::fmt_I(limit, 2);
   console_text("\r\n\r\n**  WARNING: You have exceeded the maximum number of title lines allowed (" + l2 +
@@ -131,10 +139,7 @@ struct Reader {
     double v = 0.0;
     int n = 0;
     // A keyword whose value is no number changes nothing; the case is not solved.
-    const auto bad = [&] {
-      rejected("THE VALUE OF THE FOLLOWING LINE IS NO NUMBER; LINE IGNORED:", line);
-      e.NERR = 1;
-    };
+    const auto bad = [&] { no_number(line); };
     const auto integer = [&](int& into) {
       if (int_of(w(2), n)) into = n;
       else bad();
@@ -178,7 +183,9 @@ struct Reader {
         data::CSOL3H.FIXVAL(data::CSETUP.NPHPT) = e.PHSPEC;
       }
     } else if (starts(line, "I ")) {
-      if (real_of(w(2), v) && starts(w(3).view(), "FIX") && data::CSETUP.NIPTR > 0) {
+      if (!real_of(w(2), v)) {
+        bad();
+      } else if (starts(w(3).view(), "FIX") && data::CSETUP.NIPTR > 0) {
         data::CSOL3H.NFIX(data::CSETUP.NIPTR) = 1;
         data::CSOL3H.FIXVAL(data::CSETUP.NIPTR) = v;
       }
@@ -191,11 +198,17 @@ struct Reader {
       if (has(line, "NOTH")) e.VAPMOD = 2.0;
     } else if (starts(line, "ACTIV")) {
       auto& act = data::CSOL3F.ACV;
+      // All words are read before any is stored: a line with one that is no number sets none.
+      std::vector<double> given;
       for (int j = 2; j <= 40 && j - 1 <= act.size(); ++j) {
         if (w(j).view().substr(0, 4) == "    ") break;
-        if (!real_of(w(j), v)) break;
-        act(j - 1) = v == 0.0 ? 1.0 : v;
+        if (!real_of(w(j), v)) {
+          bad();
+          return true;
+        }
+        given.push_back(v);
       }
+      for (std::size_t j = 0; j < given.size(); ++j) act(static_cast<int>(j) + 1) = given[j] == 0.0 ? 1.0 : given[j];
       // Written past the reactions: the next clear of the retry activities is whole.
       elec::kept::written_up_to(act, act.size());
     } else if (k4 == "PRIN") {
@@ -226,11 +239,7 @@ struct Reader {
     w.allocate(40);
     elec::SPEXTR(line, w.ref());
     double v = 0.0;
-    if (!real_of(w(2), v)) {
-      rejected("THE VALUE OF THE FOLLOWING LINE IS NO NUMBER; LINE IGNORED:", line);
-      e.NERR = 1;
-      return;
-    }
+    if (!real_of(w(2), v)) return no_number(line);
     if (starts(line, "V ") && !has(line, "FIX")) e.VCASE = v;
     const bool fix = has(line, "FIX"), free = has(line, "FREE"), frac = has(line, "FRAC"),
                mole = has(line, "MOLE");
@@ -318,7 +327,7 @@ struct Reader {
     // Step 8: the second-liquid amount of an input species (runs with "TWOLIQ"), given as the
     // third word when the species' base name is one of the model's bracketed names (the
     // CSOL2K.ORGNAM list of control item 15: "[NAME]" gives NAME).
-    if (e.TWOLIQ != 0 && entry >= 2 && entry <= NI + 1) second_liquid(entry - 1, w);
+    if (e.TWOLIQ != 0 && entry >= 2 && entry <= NI + 1 && !second_liquid(entry - 1, w)) return no_number(line);
     // Step 10: the value text.
     given[entry] = 1;
     int q = 0;
@@ -345,7 +354,8 @@ struct Reader {
     valtxt(entry) = std::string_view(line).substr(q - 1, std::min(end - q + 1, 16));
   }
 
-  void second_liquid(int i, const base::Array<C16, 1>& w) {
+  // False when the second-liquid amount is no number.
+  bool second_liquid(int i, const base::Array<C16, 1>& w) {
     auto& e = data::CENGIN;
     std::array<char, 16> base;
     base.fill(' ');
@@ -359,16 +369,17 @@ struct Reader {
       if (last < 2) continue;
       if (std::string(names(k).view().substr(1, static_cast<std::size_t>(last - 2))) != stem) continue;
       const std::string_view w3 = w(3).view();
-      if (starts(w3, "FIX") || starts(w3, "FREE")) return;
+      if (starts(w3, "FIX") || starts(w3, "FREE")) return true;
       double v = 0.0;
-      if (!real_of(w(3), v)) return;
+      if (!real_of(w(3), v)) return false;
       if (!e.TWOLAM.allocated() || e.TWOLAM.size() < data::CSOL2A.NI) {
         e.TWOLAM.reset();
         e.TWOLAM.allocate(std::max<int>(data::PROBQO.MAXINP, data::CSOL2A.NI));
       }
       e.TWOLAM(i) = v;
-      return;
+      return true;
     }
+    return true;
   }
 
   void completeness() {
@@ -432,6 +443,7 @@ void LAPRD(base::ArrayRef<base::C80, 1> VALTXT, int& IEND) {
   }
   e.SPGRAV = 0.0;
   e.NERR = 0;
+  e.IRDNAN = 0;
   // The water analysis belongs to the case that gives its lines: a later case without them is
   // neither balanced again nor given the laboratory inflows a second time.
   e.NLABSP = 0;

@@ -132,6 +132,7 @@ void LAP1() {
   for (int k = 1; k <= nm; ++k) {
     h.SUMSPE(k) = 0.0;
     h.MATPRS(k) = 0;
+    if (k <= h.MATGRP.size()) h.MATGRP(k) = 0;
   }
   const auto& vali = data::CSOL3E.VALI;
   for (int i = 1; i <= a.NI; ++i)
@@ -307,11 +308,14 @@ void LAP4() {
       }
     }
   }
-  // Restoration of the species whose materials LAP1 found present.
+  // Restoration of the species whose materials LAP1 found present. A material present only
+  // through its merge group (group mark) does not restore: a species carrying it takes part
+  // only while a reaction that is not broken contains it, as the check above decided (were it
+  // restored, the check could remove nothing).
   for (int s = 1; s <= a.NU; ++s) {
     if (h.IELIM(s) != 0) continue;
     bool all = true;
-    for (int k : materials_of(s)) all = all && h.MATPRS(k) > 0;
+    for (int k : materials_of(s)) all = all && h.MATPRS(k) > 0 && !(k <= h.MATGRP.size() && h.MATGRP(k) == 1);
     if (all) set_flags(s, 1);
   }
   // Vapour species follow their aqueous twin.

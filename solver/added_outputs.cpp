@@ -144,8 +144,9 @@ void SPANAD(int N) {
   if (data::CSERVS.ITRACE >= 2) solver::trace_label("SPANAD, ENTERING");
   const int n = N, nadd = std::min(en.NADD, capacity());
   const int m = n + nadd;
-  // The order line goes to the message file (the debug unit of old was a file of fixed name in
-  // the working directory).
+  // The order line goes to the message file, with the other traces of its level, and not to
+  // the debug unit 15: nothing in this program opens that unit, so a write to it would create
+  // a file of a fixed name in the working directory beside the message file.
   if (data::CSERVS.ITRACE >= 4) {
     solver::log_line("");
     solver::log_line("  ** IN SPANAD, NTOT=" + base::fmt_I(n, 4) + "  NADD=" + base::fmt_I(nadd, 4));

@@ -516,6 +516,9 @@ void SPMTIV() {
     }
   }
   if (!solved) {
+    // A system of order 0 counts as singular rather than giving a zero step: the order is 0
+    // where every row was removed as one that no unknown moves, and a zero step would end the
+    // iterations as converged without any of those equations met.
     bool singular = mm == 0;
     for (int r = 0; r < mm && !singular; ++r) {
       bool any = false;

@@ -189,7 +189,10 @@ void LDENEQ2(int MODE, double T, double P, int ISPEC, double& V) {
   const int m = mse_column(ISPEC);
   const auto& crit = data::CSOL2G.CRITSP;
   const auto& vpc = data::CSOL2G.VPCOEF;
-  const auto& vcp = data::CSOL38.VCPAR;
+  // The critical volume is row 1 of the Rackett table, as the model file stores it per vapour
+  // species; the liquid-name density table (one row per liquid name) holds no critical
+  // volumes, so reading it there gave every model a critical volume of 0.
+  const auto& vcp = data::CSOL37.VPRACK;
   const auto& vtr = data::CSOL147.VTRPAR;
   if (m < 1 || !crit.allocated() || !vpc.allocated() || !vcp.allocated() || !vtr.allocated() ||
       k > crit.extent(2) || k > vpc.extent(2) || k > vcp.extent(2) || m > vtr.extent(2))

@@ -87,10 +87,10 @@ void MSEVST(double T, double P, base::ArrayRef<double, 1> V0) {
     const int s = species(k);
     if (s < 1) continue;
     const double h = f.HKF(11, s);
-    // Scaled by the molar mass of the species in position 1 of the mixed-solvent list, the
-    // species V0(1) belongs to (model species 1 would be another species' mass when position 1
-    // is not water; the two agree when it is).
-    if (h == 0.0) V0(k) = V0(1) / f.AMWSPE(species(1)) * f.AMWSPE(s);
+    // Water's volume scaled by molar mass: V0(1) is always water's (MSEV2 puts it there,
+    // whichever species position 1 of the mixed-solvent list holds), so it is divided by
+    // water's molar mass, that of model species 1.
+    if (h == 0.0) V0(k) = V0(1) / f.AMWSPE(1) * f.AMWSPE(s);
     else V0(k) = h;
     if (h == -1e8) V0(k) = V0(1);
   }

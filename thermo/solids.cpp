@@ -96,12 +96,19 @@ void SOLDEN(int ISPEC, double T, double& RHO, double& V) {
   }
   double sum = 0.0;
   const auto& vs = data::CSOL2G.VSOLC;
+  // The amount variables of the solids (IVSOLN, with the multipliers IVSOLM and IVMULT) are
+  // named by no step of this program, so their tables do not exist: a solid without them counts
+  // with no amount, and the total volume is 0, instead of a read outside a table.
+  const auto& vn = data::CSOL5E.IVSOLN;
+  const auto& vm = data::CSOL5E.IVSOLM;
+  const auto& mult = data::CSOL22A.IVMULT;
   for (int a = 1; a <= u.NSLDNM; ++a) {
     const double v = std::max(solid_volume(a, T), 0.75 * vs(1, a) / 1000.0);
     rs(a) = v > 0.0 ? 1.0 / v : 0.0;
-    double n = vars::value(data::CSOL5E.IVSOLN(a));
-    const int m = data::CSOL5E.IVSOLM(a);
-    if (m > 0) n *= vars::value(data::CSOL22A.IVMULT(m));
+    if (!vn.allocated() || a > vn.size()) continue;
+    double n = vars::value(vn(a));
+    const int m = vm.allocated() && a <= vm.size() ? vm(a) : 0;
+    if (m > 0 && mult.allocated() && m <= mult.size()) n *= vars::value(mult(m));
     V += v * n;
     sum += n;
   }

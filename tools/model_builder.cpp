@@ -997,7 +997,8 @@ ModelSpec build_model(const ChemModel& m) {
     s.solids.push_back(e);
     ScalingEntry sc;
     sc.name = d.species;
-    sc.par = {0.0, 2.0, d.dg_dissolution, d.dh_dissolution, 0.0, 0.0, 0.0, 0.0, 0.0};
+    // Form code first, then the Gibbs energy and the enthalpy of dissolution.
+    sc.par = {2.0, d.dg_dissolution, d.dh_dissolution, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
     s.scaling.push_back(sc);
   }
   if (!m.solids.empty()) s.trpval = trial_precipitate_coefficients(m, g);

@@ -226,6 +226,34 @@ TEST_F(EquilThroughDouble, EnthalpyFunctionFallsBackOnAnIsothermalPoint) {
   EXPECT_EQ(CTRA2A.NINIT, 1);
 }
 
+// Functions 6 and 7 succeed only at a point that holds the vapour amount given (within 1e-3 of
+// the smaller phase, or 2e-6 of the feed that the fills keep in either phase): a solve that ends
+// all vapour is a failure, reported as such with the stream vector cleared.
+TEST_F(EquilThroughDouble, VapourAmountFunctionsFailAtAPointWithAnotherAmount) {
+  const double total = fin_[0] + fin_[1];
+  struct Case {
+    int f;
+    double vapour;
+    int ierr;
+  };
+  for (const Case c : {Case{7, 28.25, 0}, Case{7, 28.25 + 1e-3 * 28.25, 0}, Case{7, total, 3}, Case{6, total, 3},
+                       Case{6, 28.25 + 2e-3 * 28.25, 3}, Case{7, 1e-10 * total + 1e-6 * total, 0}}) {
+    const double asked = c.vapour > 1.0 ? 28.25 : 0.0;  // 0 asks for the least vapour, 1e-10 of the feed
+    SCOPED_TRACE(std::to_string(c.f) + ": " + std::to_string(c.vapour));
+    g_script = Script{{0}, {}, [&](int, base::ArrayRef<double, 1> spvec, double&) {
+                        computed_state(spvec, stream_.data(), 0.0);
+                        spvec(PROBQO.MAXSPE + 3) = c.vapour;
+                      }};
+    CGEN56.NERRLS = 0;
+    EXPECT_EQ(call(c.f, asked), c.ierr);
+    if (c.ierr == 3) {
+      EXPECT_EQ(stream_[0], 0.0);
+      EXPECT_EQ(std::string(CGEN56.ERRTXT(1, 1).trimmed()),
+                " *** ERROR: THE EQUILIBRIUM COMPUTATION DID NOT MEET ITS SPECIFICATION.");
+    }
+  }
+}
+
 TEST_F(EquilThroughDouble, WaterSaturationKeepsEarlierCallsErrorEntries) {
   // Two entries of an earlier call.
   std::vector<double> fin = {1.0, 0.1}, stream(1330);

@@ -25,6 +25,9 @@ TEST(Qoecbc, RootTable) {
       {"no cubic or square term: linear", 0.0, 0.0, 2.0, -3.0, 1, 1.5, 0.0, 0.0, 1e-12},
       {"coefficients near 1e30", 1e30, -6e30, 11e30, -6e30, 3, 1.0, 2.0, 3.0, 1e-9},
       {"negligible cubic term", 1e-20, 1.0, -3.0, 2.0, 2, 1.0, 2.0, 0.0, 1e-9},
+      // (x - 1/3)^3, the reduced cubic of the critical point: q/2 is -1.4e-17 after rounding and
+      // p 0, so one real root (its cube roots leave 3e-6).
+      {"triple root 1/3", 1.0, -1.0, 1.0 / 3.0, -1.0 / 27.0, 1, 1.0 / 3.0, 0.0, 0.0, 1e-5},
   };
   for (const Case& c : cases) {
     int n = -1;

@@ -152,9 +152,11 @@ TEST_F(ExchangeCode, TermBuildsAMissingListWithoutMovingTheValues) {
 // variables "LNAXSOL" and "LKXSOL" (the member table, each member on the phase of its exchanger),
 // the phase amounts ("SOLMAS", or "SOLMAS1" and "SOLMAS2" with two exchangers), the members'
 // inflows "NAXIN" and "KXIN", their heat-capacity variables and "T", and both members' rows of
-// the solid-species table (Cp = c2 + c3 T + c4 / T^2 + c5 T^2 + c6 T^3, cal/(mol K)).
-tools::ModelSpec exchanger_with_phases(bool two_media) {
+// the solid-species table (Cp = c2 + c3 T + c4 / T^2 + c5 T^2 + c6 T^3, cal/(mol K)). OPTION is
+// the model's solid-solution option (item 104): by default 1 for one exchanger, 2 for two.
+tools::ModelSpec exchanger_with_phases(bool two_media, int option = 0) {
   tools::ModelSpec m = exchanger(1.5, 1.5, two_media);
+  m.items[104] = option != 0 ? option : (two_media ? 2 : 1);
   m.inputs.push_back(tools::InputSpecies{"NAXIN", {{11, 1.0}, {kX, 1.0}}, 122.99});
   m.inputs.push_back(tools::InputSpecies{"KXIN", {{19, 1.0}, {two_media ? kY : kX, 1.0}}, 139.10});
   tools::SolidEntry nax, kx;
@@ -176,8 +178,8 @@ tools::ModelSpec exchanger_with_phases(bool two_media) {
 
 // Reads the model, locates its special variables and lays out its solve (QOSETU); every variable
 // then gets a value slot of its own, as the value-vector layout gives the variables of a solve.
-void lay_out(const fixture::TempDir& dir, bool two_media) {
-  ASSERT_EQ(fixture::read_spec(dir, exchanger_with_phases(two_media)), 0);
+void lay_out(const fixture::TempDir& dir, bool two_media, int option = 0) {
+  ASSERT_EQ(fixture::read_spec(dir, exchanger_with_phases(two_media, option)), 0);
   elec::LAP6();
   CSETUP.ISETU = 0;
   elec::QOSETU();
@@ -188,10 +190,10 @@ void lay_out(const fixture::TempDir& dir, bool two_media) {
   for (int v = 1; v <= l.N(1); ++v) l.KV(8, v) = v;
 }
 
-// The variable layout of a solve sets the solid-solution excess model from the phases it finds
-// in the model file: one exchanger gives the binary interaction terms (1), two exchangers, each a
-// phase with its own amount, the Wilson equation (2).
-TEST_F(ExchangeCode, LayoutOfASolveChoosesTheExcessModelByTheNumberOfExchangers) {
+// The variable layout of a solve lays out the solid-solution phase amounts by the phases it finds
+// in the model file: one exchanger, one amount "SOLMAS" (1); two exchangers, each a phase with its
+// own amount (2).
+TEST_F(ExchangeCode, LayoutOfASolveLaysOutThePhaseAmountsByTheNumberOfExchangers) {
   for (const bool two : {false, true}) {
     SCOPED_TRACE(two);
     CENGIN.ISSLAY = -1;
@@ -268,6 +270,58 @@ TEST_F(ExchangeCode, HandSetReactionEntryOfAMemberTakesItsFractionOfItsPhase) {
     t.CEQSP(1, 1) = 2.0;
     t.NEQSPA(2, 1) = 0;
     EXPECT_NEAR(elec::USER25(1), two ? 0.0 : 2.0 * std::log(0.25), 1e-14);
+  }
+}
+
+// The model file's solid-solution option (item 104), not the number of phases, chooses the
+// member terms: function 9's excess model (binary interaction terms or the Wilson equation,
+// through code 33 at amounts 0.5 and 1.5), function 21 code 3's mass per mole of a member (the
+// model's table or the input species' molar mass in kg) and function 25's log term of a member
+// (its log value or its fraction of its phase) on the layout of a solve with members at 0.2 and
+// 0.6 and inflows 2 and 3. Member fractions 0.25 and 0.75 on one exchanger; W12 = W21 = 1.5,
+// W11 = W22 = 1.
+TEST_F(ExchangeCode, ModelOptionChoosesTheMemberTermsWhateverTheNumberOfPhases) {
+  struct Row {
+    bool two;
+    int option;
+    double user9, user21, user25;
+  } rows[] = {
+      // One exchanger: ln g(NaX) = 1.5 x(KX)^2; Wilson -ln(1.375) + 0.75 (1.5/1.375 - 1.5/1.125).
+      {false, 1, 0.84375, 2.0 * 122.99 + 3.0 * 139.10, 2.0 * std::log(0.2)},
+      {false, 2, -0.5002719129367164, (2.0 * 122.9898 + 3.0 * 139.0983) / 1000.0, 2.0 * std::log(0.25)},
+      // Two exchangers: each member alone in its phase (no excess term either way).
+      {true, 1, 0.0, 2.0 * 122.99, 2.0 * std::log(0.2)},
+      {true, 2, 0.0, 2.0 * 122.9898 / 1000.0, 0.0},
+  };
+  const std::vector<double> w = {1.0, 1.5, 1.5, 1.0};  // column by column
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.two ? "two" : "one") + " exchanger(s), option " + std::to_string(r.option));
+    // Each row as a run of its own: fresh engine storage, one model.
+    data::fresh_state();
+    fixture::allocate_engine_storage();
+    tools::ModelSpec plain = exchanger(1.5, 1.5, r.two);
+    plain.items[104] = r.option;
+    plain.auxmta = w;
+    ASSERT_EQ(fixture::read_spec(dir_, plain), 0);
+    EXPECT_EQ(CENGIN.IMWSW, r.option);
+    EXPECT_EQ(code33(0.5, 1.5), 0);
+    EXPECT_EQ(CENGIN.NXMED, r.two ? 2 : 1);
+    EXPECT_NEAR(prop(kNaX), r.user9, 1e-13);
+
+    lay_out(dir_, r.two, r.option);
+    for (const auto& [n, x] : {std::pair<const char*, double>{"LNAXSOL", std::log(0.2)}, {"LKXSOL", std::log(0.6)},
+                               {"NAXIN", 2.0}, {"KXIN", 3.0}}) {
+      const int v = elec::LOOKUPNAMEV(n);
+      ASSERT_GT(v, 0) << n;
+      elec::vars::set(v, x);
+    }
+    auto& t = CSOL96;
+    t.NEQSPA(1, 1) = 5;
+    t.NEQSPB(1, 1) = kNaX;
+    t.CEQSP(1, 1) = 2.0;
+    t.NEQSPA(2, 1) = 0;
+    EXPECT_NEAR(elec::USER21(3, 1), r.user21, 1e-12);
+    EXPECT_NEAR(elec::USER25(1), r.user25, 1e-13);
   }
 }
 

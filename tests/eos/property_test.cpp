@@ -215,7 +215,8 @@ TEST_F(Calculator, PhOfPureWater) {
   EXPECT_EQ(call(40), 2);
 }
 
-// Solid tables: heat content, volume and the per-volume entries; no volume gives status 1.
+// Solid tables: heat content, volume and the per-volume entries; solids without volume keep
+// their totals with status 0 and per-volume entries of 0.
 TEST_F(Calculator, SolidTables) {
   model({"H2O", "NACLPPT", "NAION", "KCLPPT"}, {"T", "PT"});
   data::CSOL2E.IPPT(2) = data::CSOL2E.IPPT(4) = 5;  // no code here loads the classes
@@ -250,9 +251,11 @@ TEST_F(Calculator, SolidTables) {
   EXPECT_NEAR(prop[0], v2, 1e-14);
   v(1, 1) = v(2, 1) = v(1, 2) = 0.0;
   x[1] = 2.0;
-  EXPECT_EQ(call(3, 50.0), 1);
+  EXPECT_EQ(call(3, 50.0), 0);
+  EXPECT_EQ(prop[0], 3.0);
   EXPECT_EQ(prop[3], 0.0);
   EXPECT_EQ(prop[4], 0.0);
+  EXPECT_EQ(prop[5], 0.0);
 }
 
 // Saturation ratios: clipped at 1e-35 / 1e+35; a reaction with an absent aqueous species keeps 0.
@@ -307,13 +310,36 @@ TEST_F(Calculator, LiquidEnthalpyAndPhaseGibbsEnergy) {
   EXPECT_NEAR(prop[0] * 18.01534, prop[1], 1e-9);
 }
 
-// Second-liquid enthalpy under an activity model without one: status 1, nothing computed.
+// Second-liquid enthalpy under an activity model without one: nothing computed, status 0.
 TEST_F(Calculator, SecondLiquidEnthalpyWithoutAModel) {
   aqueous(0.0, 0.0, 0.0);
   data::CSOL127.MSEFRAME = 3;
-  EXPECT_EQ(call(12), 1);
+  EXPECT_EQ(call(12), 0);
   EXPECT_EQ(prop[0], 0.0);
   EXPECT_EQ(N, -7);
+}
+
+// The second liquid's Gibbs energy (code 21) under the multicomponent aqueous model: the
+// equation-of-state route, whose status is the check of the vapour species' critical data
+// alone (0 with them, 1 without), whatever the enthalpy step before it left.
+TEST_F(Calculator, SecondLiquidGibbsEnergyStatusIsTheCriticalDataCheck) {
+  model({"H2O", "H2OVAP", "HION", "OHION"}, {"T", "PT", "YH2O", "LYH2O", "H2O", "LH2O", "LIQMOL"}, 1);
+  data::CSOL127.MSEFRAME = 3;
+  x = state();
+  x[0] = kCw;
+  x[S + 5] = 1.0;       // second liquid: water
+  x[2 * S + 5] = 2.0;   // its amount
+  struct Row {
+    double tc, pc;
+    int status;
+  } rows[] = {{647.096, 217.755, 0}, {0.0, 0.0, 1}};
+  for (const Row& r : rows) {
+    data::CSOL2G.CRITSP(1, 1) = r.tc;
+    data::CSOL2G.CRITSP(2, 1) = r.pc;
+    EXPECT_EQ(call(21), r.status) << r.tc;
+    EXPECT_EQ(N, 3) << r.tc;
+    EXPECT_EQ(prop[2], 0.0) << r.tc;  // no second-liquid enthalpy under this model
+  }
 }
 
 // LIQ2EN on the ideal-gas enthalpies with the SRK liquid departure; at 298.15 K every species
@@ -469,12 +495,12 @@ namespace {
 
 // One pass over the codes on a dilute NaCl solution without vapour-phase species: status and
 // result count of each, finite results, and the model left at the temperature asked. Without
-// vapour amount the vapour volume is 0 with status 1.
+// vapour amount the vapour volume is 0, and without solids their totals are 0: both status 0.
 TEST_F(Calculator, CodeTable) {
   struct Row {
     int code, status, n;
-  } rows[] = {{2, 0, 6},  {1, 0, 0},  {3, 1, 6},  {6, 0, 2},  {9, 0, 1},  {10, 0, 1}, {11, 0, 1},
-              {13, 0, 1}, {14, 1, 1}, {15, 0, 1}, {16, 1, 1}, {19, 0, 3}, {20, 0, 3}, {22, 0, 3},
+  } rows[] = {{2, 0, 6},  {1, 0, 0},  {3, 0, 6},  {6, 0, 2},  {9, 0, 1},  {10, 0, 1}, {11, 0, 1},
+              {13, 0, 1}, {14, 0, 1}, {15, 0, 1}, {16, 1, 1}, {19, 0, 3}, {20, 0, 3}, {22, 0, 3},
               {23, 0, 1}, {24, 0, 1}, {25, 0, 6}, {28, 0, 6}, {29, 0, 1}, {34, 0, 1}, {35, 0, 1},
               {36, 0, 1}, {37, 0, 1}, {40, 0, 2}, {41, 0, 1}, {51, 0, 1}, {52, 0, 1}, {54, 0, 6},
               {55, 1, 4}};

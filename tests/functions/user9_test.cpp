@@ -1,5 +1,5 @@
-// Function 9, the solid-solution term: binary subregular terms (layout 1) against the
-// two-suffix Margules equation, the Wilson equation (layout 2), the fraction guards and the
+// Function 9, the solid-solution term: binary subregular terms (model option 1) against the
+// two-suffix Margules equation, the Wilson equation (option 2), the fraction guards and the
 // member indices outside the member table.
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ class SolidSolution : public ::testing::Test {
       c.ISMVAR(k) = k;
     }
     c.NXMED = 3;
-    c.ISSLAY = 1;
+    c.IMWSW = 1;
     for (auto* t : {&data::CSOL5I.A1, &data::CSOL5I.A2}) {
       fresh(*t, 5, 5);
       t->fill(0.0);
@@ -83,7 +83,7 @@ TEST_F(SolidSolution, TernaryPairsWithoutTheMemberUseTheirOwnFractions) {
 }
 
 TEST_F(SolidSolution, WilsonEquation) {
-  data::CENGIN.ISSLAY = 2;
+  data::CENGIN.IMWSW = 2;
   // Every parameter 1: 0 for any composition.
   for (int a = 1; a <= 4; ++a)
     for (int b = 1; b <= 4; ++b) W(a, b) = 1.0;
@@ -117,14 +117,14 @@ TEST_F(SolidSolution, EdgeCases) {
   };
   // A member of no exchange group (a plain solid of the list) is in no solid solution.
   data::CENGIN.ISMGRP(2) = 0;
-  data::CENGIN.ISSLAY = 1;
+  data::CENGIN.IMWSW = 1;
   W(2, 1) = 0.7;
   EXPECT_EQ(elec::USER9(2), 0.0);
   EXPECT_EQ(elec::USER9(1), 0.0);  // member 1 is then alone in its phase
   data::CENGIN.ISMGRP(2) = 1;
   W(2, 1) = 0.0;
   for (const Case& c : cases) {
-    data::CENGIN.ISSLAY = c.layout;
+    data::CENGIN.IMWSW = c.layout;
     functest::set_value("ASOL", c.asol);
     functest::set_value("CSOL", c.csol);
     W(3, 3) = c.w33;
@@ -139,7 +139,7 @@ TEST_F(SolidSolution, NegativeAmountsCountByMagnitude) {
   functest::set_value("ASOL", -0.6);
   functest::set_value("CSOL", -0.4);
   EXPECT_DOUBLE_EQ(elec::USER9(1), plus);
-  data::CENGIN.ISSLAY = 0;
+  data::CENGIN.IMWSW = 0;
   EXPECT_EQ(elec::USER9(1), 0.0);  // layout 0 has no excess model
 }
 

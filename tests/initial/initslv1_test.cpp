@@ -5,15 +5,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "data/records.hpp"
 #include "initial/initial.hpp"
+#include "services/streams.hpp"
 #include "shipped_point.hpp"
 
 namespace {
 
 using namespace data;
+
+std::vector<std::string> g_norm_lines;
+int collect_norm_lines(int& kind, int&, const char* text, int len, int&) {
+  if (kind == 2) g_norm_lines.emplace_back(text, static_cast<std::size_t>(len));
+  return 1;
+}
 
 class Initslv1 : public shippedpoint::Shipped {
  protected:
@@ -138,6 +146,34 @@ TEST_F(Initslv1, ElementBalanceStepMeetsTheInflowTotals) {
   elec::INITSLV2(CSOL3E.VALI.ref(), X, IB, amlq, 0.0);
   const double r0 = material(codes[0], x) / inflow(codes[0]);
   for (int c : codes) EXPECT_NEAR(material(c, x) / inflow(c), r0, 1e-10 * r0) << c;
+}
+
+// Water 1 mol and n-hexane 5 mol at 25 C, 1 atm on the mixed-solvent hexane model: in the first
+// iterations dependent species whose mass-action mole fraction exceeds 1 are forced into the
+// basis. A forced species takes its current value, not the mass-action value that forced it:
+// that value is no change the iteration makes, and counted in the norm it moved the relaxation
+// and the convergence test (the norm line read 0.23714E-05 at iteration 74).
+TEST_F(Initslv1, ForcedBasisSpeciesCountWithTheirCurrentValue) {
+  load("h2o-hexane-mse", 1.0, 5.0, 298.15, 1.0);
+  CSETUP.VAPOR = 0.0;
+  CSETUP.VELIM = 0.0;
+  CSERVS.IPROUE = 1;
+  CENGIN.NOTRSW = 0;
+  CTRA2K.LINBUF.reset();
+  CTRA2K.LINBUF.allocate(10);
+  g_norm_lines.clear();
+  elec::SET_FILEFCALL(&collect_norm_lines);
+  const int ierr = run();
+  elec::SET_FILEFCALL(nullptr);
+  EXPECT_EQ(ierr, 0);
+  int norm_lines = 0;
+  for (const std::string& l : g_norm_lines)
+    if (l.rfind("THE INITIALIZATION NORM=", 0) == 0) {
+      ++norm_lines;
+      EXPECT_EQ(l, "THE INITIALIZATION NORM=   0.17859E-05     86");
+    }
+  EXPECT_EQ(norm_lines, 1);
+  for (int j = 1; j <= CSOL2A.NU; ++j) EXPECT_TRUE(std::isfinite(CSOL3E.BSTVAL(j))) << j;
 }
 
 }  // namespace

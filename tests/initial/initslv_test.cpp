@@ -18,6 +18,8 @@
 #include "eos/eos.hpp"
 #include "services/streams.hpp"
 #include "thermo/water.hpp"
+#include "tools/example_models.hpp"
+#include "tools/model_builder.hpp"
 
 namespace {
 
@@ -610,6 +612,37 @@ TEST_F(Initslv, AddedVapourStartsFromItsEstimatedComposition) {
   }
   // The estimate: the vapour is butane with water at its vapour pressure.
   EXPECT_NEAR(CSOL3E.BSTVAL(shippedpoint::species("H2OVAP")), 0.0317, 0.001);
+}
+
+// A user's model of water and n-butane with the butane as one pseudo-component material (code
+// 8601): the organic key is set, and the vapour that the estimate adds at 70 C and 1 atm starts
+// from the three-phase split of the volatile species. The split is handed the liquid's log mole
+// fractions; handed the mole fractions themselves it took water at exp(0.98) where its unknown
+// stood at -0.02, and ended with a negative phase amount (status 2), the vapour then starting
+// at 1e-5 of the liquid.
+TEST_F(Initslv, VapourAddedUnderTheOrganicKeyStartsFromTheSplit) {
+  tools::ChemModel m = tools::water_free_butane(tools::load_published(ELEC_SHARED_DATA_DIR));
+  m.name = "h2o-pseudo-butane";
+  constexpr int kButane = 8601;
+  for (auto& sp : m.species)
+    if (sp.name.rfind("C4H10", 0) == 0) sp.composition = {{kButane, 1.0}};
+  m.inputs[1].composition = {{kButane, 1.0}};
+  m.elements = {{1, "H", 1.00794}, {8, "O", 15.9994}, {kButane, "C4H10", 58.1222}};
+  load_text(tools::write_model(tools::build_model(m)).text(), 55.508250191225926, 1.0, 343.15, 1.0);
+  given_t_and_p();
+  double tc = 70.0, patm = 1.0;
+  std::vector<std::string> l;
+  ASSERT_EQ(printed_solve(tc, patm, l), 0);
+  EXPECT_EQ(CENGIN.IKEYMBG, 1);
+  const auto add = std::find_if(l.begin(), l.end(), [](const std::string& x) { return x.rfind("  Add vapor phase", 0) == 0; });
+  ASSERT_NE(add, l.end());
+  ASSERT_LT(add + 2, l.end());
+  EXPECT_EQ(*add, "  Add vapor phase  ierr= 0     vapor  =  0.14700E-06");
+  EXPECT_EQ(*(add + 1), "                               Aqueous=   56.508");
+  EXPECT_EQ(*(add + 2), "                               organic=   0.0000");
+  // The estimate ends with the butane in the vapour beside water at its vapour pressure (0.31
+  // atm at 70 C): 1 / (1 - 0.31) mol.
+  EXPECT_NEAR(CTRA2A.BSTSAV(PROBQO.MAXSPE + 3), 1.45, 0.01);
 }
 
 // The one-component start decides all liquid or all vapour by the phase test value; a vapour

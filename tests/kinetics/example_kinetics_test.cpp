@@ -164,6 +164,21 @@ TEST_F(KineticExample, SolvedOutflowIsTheFirstOrderStirredTank) {
   }
 }
 
+// A model with a rate-controlled reaction refreshes the numerical derivatives of its rate terms
+// in every Newton iteration (the count of rate-controlled reactions, not of added kinetic
+// entries, decides it; the shipped model has one reaction and no added entries): a point of the
+// stirred tank converges in 7 or 8 iterations, where derivatives kept for four iterations take
+// 13 to 16.
+TEST_F(KineticExample, RateControlledReactionRefreshesTheDerivativesEveryIteration) {
+  load_shipped("h2o-a-b-kinetic");
+  for (const double a : {1.0, 0.01, 0.3}) {
+    SCOPED_TRACE(a);
+    solve(a, 0.1);
+    ASSERT_EQ(ierr_, 0);
+    EXPECT_LE(CENGIN.NITCUM, 8);
+  }
+}
+
 // Material balance of every point: what leaves as A and B is what came in, whichever of the
 // two the feed lacks. With no B fed, the reaction alone brings B into the system, and the
 // solve must hold it (a material present only through the kinetic reaction); with no A fed
@@ -178,7 +193,8 @@ TEST_F(KineticExample, EveryPointBalancesItsMaterialWhicheverSoluteTheFeedLacks)
     solve(c.a, c.b);
     ASSERT_EQ(ierr_, 0);
     const double a = amount("AAQ"), b = amount("BAQ");
-    EXPECT_NEAR(a + b, c.a + c.b, 1e-10 * (c.a + c.b));
+    // Within the Newton convergence of the balances (the point converges in 7 or 8 iterations).
+    EXPECT_NEAR(a + b, c.a + c.b, 1e-9 * (c.a + c.b));
     if (c.a > 0.0) EXPECT_GT(b - c.b, 0.3 * c.a);  // the reaction ran
     if (c.a == 0.0) EXPECT_NEAR(a, 0.0, 1e-12);
   }

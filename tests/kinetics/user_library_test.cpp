@@ -1,6 +1,7 @@
-// The user rate library: the default rate routine called directly, the loader with the library
-// built beside this test program, the places and libraries it refuses, and built-in function
-// 13 of rate-law type 4 through the loaded library.
+// The user rate library: the default rate routine called directly, the loader with the template
+// library built in its own folder beside this test program (and none beside the program), the
+// places and libraries it refuses, and built-in function 13 of rate-law type 4 through the
+// loaded library.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -65,6 +66,9 @@ TEST(UserKinetics, DefaultRateRoutine) {
 }
 
 std::string program_dir() { return fs::path(elec::program_path()).parent_path().string(); }
+// The template of the rate library, built in a folder of its own beside this program.
+const char* const kTemplate = "kinetics_template/user_kinetics.so";
+std::string template_dir() { return program_dir() + "/kinetics_template"; }
 
 class UserLibrary : public ::testing::Test {
  public:
@@ -90,9 +94,9 @@ class UserLibrary : public ::testing::Test {
   std::string dir_;
 };
 
-TEST_F(UserLibrary, LoadsTheLibraryBesideTheProgram) {
-  ASSERT_TRUE(fs::exists(program_dir() + "/user_kinetics.so"));
-  ASSERT_EQ(elec::LOADUSERDLL(1), 0);
+TEST_F(UserLibrary, LoadsTheTemplateFromItsFolder) {
+  ASSERT_TRUE(fs::exists(template_dir() + "/user_kinetics.so"));
+  ASSERT_EQ(elec::load_user_library_from(1, template_dir()), 0);
   EXPECT_EQ(elec::LOADUSERDLL(1), 0);
   auto* f = reinterpret_cast<user_kinetics_fn*>(elec::user_library_routine(1));
   ASSERT_NE(f, nullptr);
@@ -106,6 +110,15 @@ TEST_F(UserLibrary, LoadsTheLibraryBesideTheProgram) {
   EXPECT_NEAR(a.rate, 3.0, 1e-14);
 }
 
+// The folder of the programs (this one and tarven) holds no rate library: the loader finds none
+// there, and a model's rate-law type 4 reaction gets no rate but a user's.
+TEST_F(UserLibrary, TheProgramsFolderHoldsNoLibrary) {
+  EXPECT_FALSE(fs::exists(program_dir() + "/user_kinetics.so"));
+  EXPECT_EQ(elec::LOADUSERDLL(1), -1);
+  EXPECT_EQ(elec::user_library_routine(1), nullptr);
+  EXPECT_EQ(elec::user_library_refusal(1), "");
+}
+
 TEST_F(UserLibrary, OtherIdsAreUnavailable) {
   EXPECT_EQ(elec::LOADUSERDLL(0), -1);
   EXPECT_EQ(elec::LOADUSERDLL(3), -1);
@@ -115,7 +128,7 @@ TEST_F(UserLibrary, OtherIdsAreUnavailable) {
 }
 
 TEST_F(UserLibrary, AGoodCopyInASafeFolderLoads) {
-  place("user_kinetics.so");
+  place(kTemplate);
   EXPECT_EQ(elec::load_user_library_from(1, dir_), 0);
 }
 
@@ -157,20 +170,20 @@ TEST_F(UserLibrary, RefusedPlacesAndLibraries) {
       {"no rate routine",
        [](UserLibrary& t) { t.place("kinetics_fixtures/noroutine/user_kinetics.so"); return t.dir_; }},
       {"library writable by others",
-       [](UserLibrary& t) { chmod(t.place("user_kinetics.so").c_str(), 0757); return t.dir_; }},
+       [](UserLibrary& t) { chmod(t.place(kTemplate).c_str(), 0757); return t.dir_; }},
       {"library writable by the group",
-       [](UserLibrary& t) { chmod(t.place("user_kinetics.so").c_str(), 0775); return t.dir_; }},
+       [](UserLibrary& t) { chmod(t.place(kTemplate).c_str(), 0775); return t.dir_; }},
       {"folder writable by others",
-       [](UserLibrary& t) { t.place("user_kinetics.so"); chmod(t.dir_.c_str(), 0777); return t.dir_; }},
+       [](UserLibrary& t) { t.place(kTemplate); chmod(t.dir_.c_str(), 0777); return t.dir_; }},
       {"a symbolic link to a good library",
        [](UserLibrary& t) {
-         fs::create_symlink(program_dir() + "/user_kinetics.so", t.dir_ + "/user_kinetics.so");
+         fs::create_symlink(template_dir() + "/user_kinetics.so", t.dir_ + "/user_kinetics.so");
          return t.dir_;
        }},
       {"a relative folder", [](UserLibrary&) { return std::string("."); }},
       {"a copy only on LD_LIBRARY_PATH",
        [](UserLibrary& t) {
-         setenv("LD_LIBRARY_PATH", program_dir().c_str(), 1);
+         setenv("LD_LIBRARY_PATH", template_dir().c_str(), 1);
          return t.dir_;
        }},
   };
@@ -187,21 +200,21 @@ TEST_F(UserLibrary, RefusedPlacesAndLibraries) {
 
 TEST_F(UserLibrary, LibraryOfAnotherOwnerIsRefused) {
   if (geteuid() != 0) GTEST_SKIP() << "changing the owner needs root";
-  const std::string lib = place("user_kinetics.so");
+  const std::string lib = place(kTemplate);
   ASSERT_EQ(chown(lib.c_str(), 1, 1), 0);
   EXPECT_EQ(elec::load_user_library_from(1, dir_), -1);
 }
 
 TEST_F(UserLibrary, TriedOncePerRun) {
   EXPECT_EQ(elec::load_user_library_from(1, dir_), -1);
-  place("user_kinetics.so");
+  place(kTemplate);
   EXPECT_EQ(elec::load_user_library_from(1, dir_), -1);
   EXPECT_EQ(elec::LOADUSERDLL(1), -1);
 }
 
 TEST_F(UserLibrary, UnloadReleasesAndStaysUnavailable) {
   EXPECT_EQ(elec::UNLOADUSERDLL(1), 0);
-  place("user_kinetics.so");
+  place(kTemplate);
   ASSERT_EQ(elec::load_user_library_from(1, dir_), 0);
   EXPECT_NE(elec::UNLOADUSERDLL(1), 0);
   EXPECT_EQ(elec::user_library_routine(1), nullptr);
@@ -209,8 +222,9 @@ TEST_F(UserLibrary, UnloadReleasesAndStaysUnavailable) {
   EXPECT_EQ(elec::UNLOADUSERDLL(1), 0);
 }
 
-// Built-in function 13 of rate-law type 4: AAQ + BAQ <=> 2 ... with the default routine in the
-// library beside this program; the rate is 3 a_A a_B - (3 / KEQ) a_3 a_4 over the terms passed.
+// Built-in function 13 of rate-law type 4: AAQ + BAQ <=> 2 ... with the default routine of the
+// template library loaded from its folder; the rate is 3 a_A a_B - (3 / KEQ) a_3 a_4 over the
+// terms passed.
 class User13Library : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -225,6 +239,7 @@ class User13Library : public ::testing::Test {
     elec::reset_user_libraries_for_tests();
     data::fresh_state();
   }
+  static void load_template() { ASSERT_EQ(elec::load_user_library_from(1, template_dir()), 0); }
   // a = exp(L + A) of the fixture's species 2 (AAQ), 3 (BAQ), 1 (H2O).
   static double expected(double keq, double volliq) {
     const double aA = 0.1 * 0.5, aB = 0.2, aW = 1.0;
@@ -233,6 +248,7 @@ class User13Library : public ::testing::Test {
 };
 
 TEST_F(User13Library, RateFromTheLoadedRoutine) {
+  load_template();
   EXPECT_NEAR(elec::USER13(1, 1, 4), expected(2.0, 1000.0), 1e-14);
   EXPECT_EQ(data::CSOL5F.KINTYP(1), 4);
   // The routine leaves the time step alone: "TSTEP" keeps its value.
@@ -240,6 +256,12 @@ TEST_F(User13Library, RateFromTheLoadedRoutine) {
   // Reaction 2 has no terms (all lists 0) and no KEQ2 variable: the routine gets KEQ 0 and
   // adds no reverse term, 3 exp(0).
   EXPECT_NEAR(elec::USER13(1, 2, 4), 3.0, 1e-14);
+}
+
+// Without a library of the user's beside the program the reaction has no rate.
+TEST_F(User13Library, NoLibraryBesideTheProgramGivesZero) {
+  EXPECT_EQ(elec::USER13(1, 1, 4), 0.0);
+  EXPECT_EQ(elec::user_library_routine(1), nullptr);
 }
 
 TEST_F(User13Library, UnavailableLibraryGivesZero) {
@@ -250,6 +272,7 @@ TEST_F(User13Library, UnavailableLibraryGivesZero) {
 
 // The host switch set to 1 (a host's work directory) keeps the loaded routine out: rate 0.
 TEST_F(User13Library, HostWorkDirectorySwitchKeepsTheRoutineOutHandSet) {
+  load_template();
   ASSERT_NEAR(elec::USER13(1, 1, 4), expected(2.0, 1000.0), 1e-14);
   data::CSERVS.IHOSTL = 1;
   EXPECT_EQ(elec::USER13(1, 1, 4), 0.0);

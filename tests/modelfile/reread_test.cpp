@@ -65,6 +65,20 @@ TEST_F(Reread, CountersAndControlBlockOnly) {
   }
 }
 
+// A model with extra equation rows of its own (control item 21) has its whole Jacobian formed by
+// perturbation: the full read sets the switch, also for the stand-alone modes, which call no
+// EQUIL to set it.
+TEST_F(Reread, FullReadOfAModelWithExtraRowsAsksForThePerturbationJacobian) {
+  for (const int extra : {0, 7}) {
+    SCOPED_TRACE(extra);
+    CENGIN.IPERTJ = 0;
+    tools::ModelSpec m = tools::water_nacl();
+    m.items[21] = extra;
+    ASSERT_EQ(fixture::read_spec(dir, m), 0) << modelfile::read_failure();
+    EXPECT_EQ(CENGIN.IPERTJ, extra > 0 ? 1 : 0);
+  }
+}
+
 // What only the full read derives stays as it left it: the mixed-solvent model's pair rows and
 // special species, and the switches of the set-up and the solver.
 TEST_F(Reread, KeepsThePairRowsSpecialSpeciesAndSwitchesOfTheFullRead) {

@@ -26,6 +26,10 @@ class Fixture : public ::testing::Test {
  protected:
   void SetUp() override {
     fixture::allocate_engine_storage();
+    // The per-species activity-term tables are made by their user, outside the allocation that
+    // a fresh state undoes: a test starts without the ones an earlier test's solve made.
+    for (auto* t : {&CENGIN.SPAVAR, &CENGIN.SPAVAR2})
+      if (t->allocated()) t->deallocate();
     residuals_.clear();
     kinds_.clear();
     CSOL3L.N(1) = 0;

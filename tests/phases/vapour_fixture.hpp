@@ -36,6 +36,9 @@ class SmallModel : public eos_test::EosFixture {
     }
     if (l.AV.allocated()) l.AV.reset();
     l.AV.allocate(l.N(1));
+    // The vapour-variable table that a model read builds belongs to an earlier test's model:
+    // this hand-made model's vapour variables are found through NVLOC.
+    data::CUNTHM.IYVAR.reset();
     auto& s = data::CSETUP;
     s.NTPTR = elec::IVQT("T");
     s.NPTPTR = elec::IVQT("PT");

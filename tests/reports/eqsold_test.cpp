@@ -152,6 +152,9 @@ TEST_F(Accessor, SpeciesListsOfAHandSetState) {
 // no shipped model has second-liquid diffusivities, so the list is set by hand.
 TEST_F(Accessor, HandSetSecondLiquidDiffusivitiesGoToTheirSpecies) {
   auto& e = CENGIN;
+  // The list as this test sets it, whatever an earlier test's two-liquid step left.
+  e.L2NAME.reset();
+  e.L2VAL.reset();
   e.L2NAME.allocate(4);
   e.L2VAL.allocate(4);
   e.L2NAME(1) = "NAIONO";

@@ -329,6 +329,9 @@ class Precipitates : public Steps {
     CTRA2A.NSPPT = 1;
     CTRA2A.NINIT = 0;
     CSETUP.ISETU = 1;
+    // The additions of the previous pass, as the set-up's start leaves them (cleared): not an
+    // earlier test's.
+    CENGIN.PPTOLD.reset();
     doubles::trppt2 = [this] { CSOL48.PPTADD(solid) = next; };
   }
   int nacl_in = 0, solid = 0;

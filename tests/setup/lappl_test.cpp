@@ -159,6 +159,27 @@ TEST_F(CaseSetUpThroughEstimatorDouble, CountRecordOfMOnlyWhenTheModelGaveItPosi
   EXPECT_EQ(find("M="), "");
 }
 
+// No shipped model has biological rate entries or a variable "TSTEP": the test names the ionic
+// strength so by hand and gives the model biological entries without kinetic reactions. The
+// case's time step is written for them as for kinetic reactions; without either it is not.
+TEST_F(CaseSetUpThroughEstimatorDouble, TimeStepRecordForBiologicalRatesAlone_HandSet) {
+  const int v = var("I");
+  ASSERT_GT(v, 0);
+  CSOL3B.NAMEV(v) = "TSTEP";
+  CSOL141.NNAMEVSRT = 0;  // names are looked up one by one
+  ASSERT_EQ(var("TSTEP"), v);
+  const int bio = CSOLRD.NBIOE;
+  CENGIN.NREAC = 0;
+  for (const int entries : {2, 0}) {
+    SCOPED_TRACE(entries);
+    base::units().close(7);
+    CSOLRD.NBIOE = entries;
+    run("TEMP 25\nPRES 1\nH2OIN 55.508\nNACLIN 1.0\nTSTEP 0.25\nEND\n");
+    EXPECT_EQ(find("TSTEP="), entries > 0 ? "TSTEP= 2.50000E-01" : "");
+  }
+  CSOLRD.NBIOE = bio;
+}
+
 TEST_F(CaseSetUpThroughEstimatorDouble, ASpeciesWithoutEstimateStartsAtTheLogFloor) {
   given[6] = 0.0;
   run(kCase);

@@ -13,6 +13,7 @@
 #include "data/records.hpp"
 #include "line_capture.hpp"
 #include "modelfile/fixture.hpp"
+#include "modelfile/readdb.hpp"
 #include "services/fatal.hpp"
 #include "services/names.hpp"
 #include "services/unitconv.hpp"
@@ -261,6 +262,40 @@ TEST_F(CaseSection, VratLinesAreRefused) {
             std::string::npos)
       << t;
   EXPECT_NE(t.find("            VRAT 3 0.9"), std::string::npos) << t;
+}
+
+// A value that is no number on the ionic-strength line, among the retry activities, or as the
+// second-liquid amount of an inflow line (header option "TWOLIQ", the input species' stem among
+// the model's bracketed names): the line is ignored with a warning naming it, nothing of it is
+// stored, and the status word marks the case as one not to solve.
+TEST_F(CaseSection, ValueThatIsNoNumberIgnoresTheLineAndMarksTheCase) {
+  CSERVS.IPROUE = 1;
+  CENGIN.TWOLIQ = 1;
+  CSOL2K.ORGNAM(1) = "[NACL]";
+  auto& item = modelfile::control_block().item;
+  const int saved = item[15];
+  item[15] = 1;
+  CENGIN.TWOLAM.reset();
+  CENGIN.TWOLAM.allocate(CSOL2A.NI);
+  for (const std::string line : {"I 0.5x FIX", "ACTIV 0.5 2x", "NACLIN 1.0 0.3x"}) {
+    SCOPED_TRACE(line);
+    CENGIN.TWOLAM.fill(0.0);
+    valtxt.fill(base::C80());
+    capture::start();
+    read("TEMP 25\nPRES 1\nH2OIN 55.508\n" + line + "\nEND\n");
+    EXPECT_EQ(CENGIN.NERR, 1);
+    EXPECT_EQ(CENGIN.IRDNAN, 1);
+    const std::string t = capture::text();
+    EXPECT_NE(t.find(" **  WARNING: THE VALUE OF THE FOLLOWING LINE IS NO NUMBER; LINE IGNORED:\n            " + line),
+              std::string::npos)
+        << t;
+    EXPECT_EQ(CSOL3H.NFIX(var("I")), 0);
+    EXPECT_EQ(CSOL3F.ACV(1), 1.0);
+    EXPECT_EQ(CENGIN.TWOLAM(2), 0.0);
+    EXPECT_EQ(text(3), "");
+  }
+  item[15] = saved;
+  CENGIN.TWOLIQ = 0;
 }
 
 TEST_F(CaseSection, ExtraVariableListStopsAtItsSize) {

@@ -107,6 +107,29 @@ TEST_F(Presence, RedoxCheckWithoutGroupsChangesNothing) {
   EXPECT_EQ(CSOL92.IRDXFL(1), 7);
 }
 
+// Sodium merged with water's first material into one group: pure water makes sodium present
+// through the group alone (its group mark). The redox check then keeps the sodium ion only
+// while a reaction that is not broken holds it; the one reaction with it (KNACLAQ) has lost its
+// chloride species, so the ion leaves the system. The salt inflow gives sodium itself.
+TEST_F(Presence, MaterialPresentOnlyThroughItsGroupKeepsASpeciesOnlyThroughAReaction) {
+  CSOL5I.MRGLST(1) = CSOL2A.NCOMP(1, sp("H2O"));
+  CSOL5I.MRGLST(2) = CSOL2A.NCOMP(1, sp("NAION"));
+  CSOL5I.MRGLST(3) = -1;
+  CSOL5I.NMRGL = 3;
+  for (const double salt : {0.0, 1.0, 0.0}) {
+    SCOPED_TRACE(salt);
+    CSOL3E.VALI(2) = salt;
+    elec::LAP1();
+    EXPECT_EQ(CSOL5H.MATGRP(material("NAION", 1)), salt > 0.0 ? 0 : 1);
+    elec::LAP2();
+    EXPECT_EQ(CSOL5H.IELIM(sp("NAION")), 1);
+    elec::LAP4();
+    EXPECT_EQ(CSOL5H.IELIM(sp("NAION")), salt > 0.0 ? 1 : 0);
+    EXPECT_EQ(CSOL5H.IELIM(sp("CLION")), salt > 0.0 ? 1 : 0);
+    EXPECT_EQ(CSOL5H.IELIM(sp("OHION")), 1);
+  }
+}
+
 TEST_F(Presence, WarningForAGroupMaterialThatOnlyAnInflowHolds) {
   // A group code that no species holds but the salt inflow brings.
   CSOL3E.VALI(2) = 1.0;

@@ -620,6 +620,20 @@ TEST_F(MseDensity, WithoutPairTermsTheVolumeIsTheMoleFractionAverage) {
   EXPECT_NEAR(v, 0.9 * v0[0] + 0.05 * v0[1] + 0.05 * v0[2], 1e-10);
 }
 
+// A species without a standard volume takes water's volume (always position 1's) scaled by the
+// ratio of its molar mass to water's, also when position 1 of the mixed-solvent list is another
+// species: with the neutral solute (mass 60.06) first and water last, water (no standard-state
+// row) gets water's volume, not 18.01534 / 60.06 of it.
+TEST_F(MseDensity, AVolumeWithoutDataScalesWatersVolumeByWatersMolarMass) {
+  make_density(1);
+  std::swap(data::CMSE16.IMSESP(1), data::CMSE16.IMSESP(3));
+  V v0(3);
+  elec::MSESET();
+  elec::MSEVST(320.0, 2.0 * 0.101325, ref(v0));
+  ASSERT_GT(v0[0], 18.0);
+  EXPECT_NEAR(v0[2], v0[0], 1e-12 * v0[0]);
+}
+
 TEST_F(MseDensity, PackedAndDensePairParametersAgreeAndStayFinite) {
   std::vector<double> got[2];
   double vol[2] = {0.0, 0.0};

@@ -17,12 +17,14 @@
 #include "modelfile/fixture.hpp"
 #include "functions/functions.hpp"
 #include "services/names.hpp"
+#include "thermo/liqden.hpp"
 #include "thermo/mse.hpp"
 #include "thermo/mse_setup.hpp"
 #include "tools/example_models.hpp"
 #include "tools/model_builder.hpp"
 #include "tools/scratch_load.hpp"
 #include "tools/shipped_model.hpp"
+#include "written_model.hpp"
 
 namespace thermo_road_mse_test {
 
@@ -37,17 +39,9 @@ class RoadMse : public ::testing::Test {
  protected:
   template <class Edit>
   void load(const std::string& name, bool heat_capacity, Edit edit) {
-    fixture::allocate_model_storage();
     tools::ChemModel m = tools::water_nacl_mse(shipped::published());
-    m.name = name;
     m.heat_capacity = heat_capacity;
-    tools::ModelSpec spec = tools::build_model(m);
-    edit(spec);
-    const std::string text = tools::write_model(spec).text();
-    data::fresh_state();
-    fixture::allocate_engine_storage();
-    std::ofstream(dir_.path() / (name + ".dbs"), std::ios::binary) << text;
-    model_ = scratch::Dir::load(name);
+    model_ = thermo_test::load_written(m, name, edit);
     ASSERT_GT(model_.nu, 0);
   }
 
@@ -162,6 +156,49 @@ TEST(RoadMseFunction31, RawActivityCoefficientOfTheConvergedLiquid) {
   EXPECT_NEAR(elec::USER31(hexane), -std::log(1.986e-6), 0.02);
   EXPECT_NEAR(scratch::korval("AC6H14AQ"), 0.0, 0.01);
   EXPECT_EQ(elec::USER31(elec::LOOKUPVNAME("C6H14VAP")), 0.0);
+}
+
+}  // namespace thermo_road_mse_test
+
+namespace thermo_road_mse_test {
+
+// The translated SRK volume of n-hexane as a pure liquid (LDENEQ2, mode 1) on h2o-hexane-mse
+// written with the five-value rows of control item 120 (n-hexane: C1 0.001 cm3/(mol K), ZK 1,
+// ZRA 0.2635, T/TC limit 0.95, PX/PC 0.5) and the DIPPR vapour-pressure equations of water and
+// n-hexane (n-hexane 0.2000 atm at 25 C, published 0.1994), loaded through EQINIT. The
+// distance-function term takes the critical volume from the model's Rackett rows (n-hexane 371
+// cm3/mol, Poling, Prausnitz and O'Connell 2001), so the volume follows it: 126.469 cm3/mol at
+// 25 C and 1 atm (measured 131.6), 121.447 with 250 cm3/mol. Reading a table of the liquid names
+// instead gave 111.069 (a critical volume of 0) to both.
+TEST(RoadMseLiquidVolume, TranslatedSrkVolumeOfHexaneFollowsItsCriticalVolume) {
+  struct Row {
+    double vc, volume;
+  } rows[] = {{371.0, 126.4694}, {250.0, 121.4467}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.vc);
+    scratch::Dir dir;
+    const int hexane = 6;  // C6H14AQ
+    const scratch::Model model =
+        thermo_test::load_written(tools::water_hexane_mse(shipped::published()), "hexane-vc", [&](tools::ModelSpec& spec) {
+          ASSERT_EQ(spec.vapour.size(), 2u);
+          spec.vapour[1].rackett[0] = r.vc;
+          auto& ms = spec.mixed_solvent;
+          ASSERT_EQ(spec.species[hexane - 1].name, "C6H14AQ");
+          const int column = ms.imseb[hexane - 1];
+          ASSERT_GE(column, 1);
+          ms.msev5.assign(5 * static_cast<std::size_t>(ms.species), 0.0);
+          const double row[5] = {0.001, 1.0, 0.2635, 0.95, 0.5};
+          for (int k = 0; k < 5; ++k)
+            ms.msev5[5 * static_cast<std::size_t>(column - 1) + static_cast<std::size_t>(k)] = row[k];
+          ms.vapd5 = {73.649, -7258.2, -7.3037, 4.1653e-6, 2.0, 104.65, -6995.5, -12.702, 1.2381e-5, 2.0};
+        });
+    ASSERT_GT(model.nu, 0);
+    ASSERT_EQ(model.species("C6H14AQ"), hexane);
+    EXPECT_EQ(data::CSOL37.VPRACK(1, 2), r.vc);
+    double v = 0.0;
+    elec::LDENEQ2(1, 298.15, 1.0, hexane, v);
+    EXPECT_NEAR(v, r.volume, 0.002);
+  }
 }
 
 }  // namespace thermo_road_mse_test

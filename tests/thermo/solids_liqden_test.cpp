@@ -45,7 +45,7 @@ class LiquidDensity : public thermo_test::ModelFixture {
     data::CMSE16.IMSEB.reset();
     data::CSOL2G.CRITSP.reset();
     data::CSOL2G.VPCOEF.reset();
-    data::CSOL38.VCPAR.reset();
+    data::CSOL37.VPRACK.reset();
     data::CUNTHM.IMSELS = 0;
     ModelFixture::TearDown();
   }
@@ -79,7 +79,7 @@ TEST_F(LiquidDensity, TranslatedSrkVolume) {
   data::CSOL2J.VNAME(3) = "H2OAQ";
   thermo_test::fresh(data::CSOL2G.CRITSP, 3, 1);
   thermo_test::fresh(data::CSOL2G.VPCOEF, 5, 1);
-  thermo_test::fresh(data::CSOL38.VCPAR, 2, 1);
+  thermo_test::fresh(data::CSOL37.VPRACK, 2, 1);
   thermo_test::fresh(data::CSOL147.VTRPAR, 5, 3);
   thermo_test::fresh(data::CMSE16.IMSEB, 3);
   data::CMSE16.IMSEB(3) = 3;
@@ -87,7 +87,7 @@ TEST_F(LiquidDensity, TranslatedSrkVolume) {
   cr(1, 1) = 647.1, cr(2, 1) = 217.7, cr(3, 1) = 0.344;
   auto& vp = data::CSOL2G.VPCOEF;  // ln(P/Pa) of water (DIPPR form)
   vp(1, 1) = 73.649, vp(2, 1) = -7258.2, vp(3, 1) = -7.3037, vp(4, 1) = 4.1653e-6, vp(5, 1) = 2.0;
-  data::CSOL38.VCPAR(1, 1) = 55.9;
+  data::CSOL37.VPRACK(1, 1) = 55.9;
   auto& t = data::CSOL147.VTRPAR;
   t(1, 3) = 0.0, t(2, 3) = 0.0, t(3, 3) = 0.2338, t(4, 3) = 0.95, t(5, 3) = 0.5;
   double v1 = 0.0, v2 = 0.0;

@@ -22,11 +22,13 @@
 
 #include "engine/default_reuses.hpp"
 #include "tools/call_sequence.hpp"
+#include "tools/seeded_random.hpp"
 
 namespace tools_random_sequence_test {
 
 using call_sequence::Call;
 using call_sequence::Step;
+using seeded::Random;
 
 constexpr double kWater = 55.508;
 constexpr int kTotals = 4 * 300 + 80;  // 0-based offset of the stream vector's totals block
@@ -37,25 +39,6 @@ constexpr int kCalls = 3000;
 // twelve ranges of about 250 calls take one to four minutes each.
 constexpr int kRanges = 12;
 
-// A small generator of its own, so that the sequence is the same whatever the standard library.
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : s_(seed) {}
-  std::uint64_t next() {
-    s_ += 0x9E3779B97F4A7C15ULL;
-    std::uint64_t z = s_;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-  }
-  double uniform(double a, double b) { return a + (b - a) * static_cast<double>(next() >> 11) * 0x1.0p-53; }
-  int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-  bool chance(double p) { return uniform(0.0, 1.0) < p; }
-  double log_uniform(double a, double b) { return std::exp(uniform(std::log(a), std::log(b))); }
-
- private:
-  std::uint64_t s_;
-};
 
 // What the sequence keeps of the loaded model's last solved call.
 struct Loaded {

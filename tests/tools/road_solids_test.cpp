@@ -237,4 +237,19 @@ TEST_F(RoadSolids, PitzerFunctionOneAboveAndBelowTheBubblePressure) {
   }
 }
 
+// The scaling-tendency row of halite in the shipped model, as the engine reads it: form code 2
+// (the dissolution's Gibbs energy and enthalpy at 25 C), -2163 cal/mol from the formation
+// Gibbs energies of Na+, Cl- and halite (-62591, -31379, -91807) and 894 cal/mol from their
+// enthalpies (-57433, -39933, -98260). The model writer once wrote the row one place late: the
+// form code 0, a form this row's data do not fit.
+TEST_F(RoadSolids, HaliteScalingRowHasItsFormCodeFirst) {
+  load("h2o-nacl-halite");
+  ASSERT_EQ(CUNTHM.NSCL, 1);
+  EXPECT_EQ(std::string(CSOL24B.SCLNAM(1).trimmed()), "NACLPPT");
+  EXPECT_EQ(CSOL24A.SCLPAR(1, 1), 2.0);
+  EXPECT_EQ(CSOL24A.SCLPAR(2, 1), -2163.0);
+  EXPECT_EQ(CSOL24A.SCLPAR(3, 1), 894.0);
+  EXPECT_EQ(CSOL24A.SCLPAR(4, 1), 0.0);
+}
+
 }  // namespace tools_road_solids_test

@@ -35,7 +35,9 @@ constexpr double kLog10K = -6.0;                // SOH2CPI = SOHCPI + HION, mola
 constexpr double kP1 = 100.0, kP2 = 200.0;      // site term: molality x P1 x P2
 constexpr double kC1 = 1.0, kC2 = 2.0;          // inner and outer capacitance
 
-ChemModel surface_model(int electrostatic) {
+// SITES: the number of surface sites; the sites after the first (numbers 8, 9, ...) carry no
+// species, so the first site's solution does not depend on them.
+ChemModel surface_model(int electrostatic, int sites = 1) {
   const tools::PublishedData d = tools::load_published(ELEC_SHARED_DATA_DIR);
   ChemModel m;
   m.name = "surface" + std::to_string(electrostatic);
@@ -60,6 +62,7 @@ ChemModel surface_model(int electrostatic) {
                       tools::hkf_entry(d, "Na+", "NAION"), tools::hkf_entry(d, "Cl-", "CLION")};
   m.surface.model = electrostatic;
   m.surface.sites = {{7, kP1, kP2, kC1, kC2}};
+  for (int k = 1; k < sites; ++k) m.surface.sites.push_back({7 + k, kP1, kP2, kC1, kC2});
   m.surface.species = {{"SOHCPI", 7, 1.0, 0.0, 0.0}, {"SOH2CPI", 7, 1.0, 0.0, 0.0}};
   m.surface.reactions = {{"KSOH2CPI", -1.0, 0.0, 0.0}};
   return m;
@@ -76,9 +79,9 @@ struct Solved {
 const char* const kSurfaceVariables[] = {"SURCMPOT7",  "SURCMCHG7",  "SURCMCOUL7", "SURCMPOTO7", "SURCMPOTB7",
                                          "SURCMPOTD7", "SURCMCHGO7", "SURCMCHGB7", "SURCMCHGD7"};
 
-Solved solve(int electrostatic) {
+Solved solve(int electrostatic, int sites = 1) {
   scratch::Dir dir;
-  const ChemModel model = surface_model(electrostatic);
+  const ChemModel model = surface_model(electrostatic, sites);
   std::ofstream(model.name + ".dbs") << tools::write_model(tools::build_model(model)).text();
   const scratch::Model m = scratch::Dir::load(model.name);
   EXPECT_GT(m.nu, 0);
@@ -102,9 +105,7 @@ Solved solve(int electrostatic) {
 double excess(const Solved& s) { return std::log(s.m_soh * s.m_h / s.m_soh2) - kLog10K * std::log(10.0); }
 constexpr double kExcessTol = 1e-4;
 
-TEST(RoadSurfaceModels, NoElectrostaticTermLeavesTheReactionAtItsK) {
-  const Solved s = solve(1);
-  ASSERT_EQ(s.ierr, 0);
+void expect_no_electrostatic_term(const Solved& s) {
   EXPECT_GT(s.sigma, 0.001);  // a charged surface, which this model disregards
   EXPECT_EQ(s.v.at("SURCMPOT7"), 0.0);
   EXPECT_EQ(s.v.at("SURCMCHG7"), 0.0);
@@ -112,15 +113,37 @@ TEST(RoadSurfaceModels, NoElectrostaticTermLeavesTheReactionAtItsK) {
   EXPECT_NEAR(excess(s), 0.0, kExcessTol);
 }
 
-TEST(RoadSurfaceModels, ConstantCapacitanceTakesThePotentialFromTheInnerCapacitance) {
-  const Solved s = solve(2);
-  ASSERT_EQ(s.ierr, 0);
+void expect_constant_capacitance(const Solved& s) {
   const double psi = s.sigma / kC1;
   EXPECT_GT(psi, 0.001);
   EXPECT_NEAR(s.v.at("SURCMCHG7"), s.sigma, 1e-6 * s.sigma);
   EXPECT_NEAR(s.v.at("SURCMPOT7"), psi, 1e-6 * psi);
   EXPECT_NEAR(s.v.at("SURCMCOUL7"), std::exp(-kF * psi / (kR * s.T)), 1e-6);
   EXPECT_NEAR(excess(s), kF * psi / (kR * s.T), kExcessTol);
+}
+
+void expect_triple_layer(const Solved& s) {
+  const double psi0 = s.v.at("SURCMPOTO7"), psib = s.v.at("SURCMPOTB7"), psid = s.v.at("SURCMPOTD7");
+  // No charge in the beta plane: the diffuse layer holds the opposite of the surface charge.
+  EXPECT_NEAR(s.v.at("SURCMCHGO7"), s.sigma, 1e-6 * s.sigma);
+  EXPECT_EQ(s.v.at("SURCMCHGB7"), 0.0);
+  EXPECT_NEAR(s.v.at("SURCMCHGD7"), -s.sigma, 1e-6 * s.sigma);
+  EXPECT_NEAR(psib, psid + s.sigma / kC2, 1e-6 * std::fabs(psib));
+  EXPECT_NEAR(psi0, s.sigma / kC1 + psib, 1e-6 * std::fabs(psi0));
+  EXPECT_GT(psi0, psid);
+  EXPECT_NEAR(excess(s), kF * psi0 / (kR * s.T), kExcessTol);
+}
+
+TEST(RoadSurfaceModels, NoElectrostaticTermLeavesTheReactionAtItsK) {
+  const Solved s = solve(1);
+  ASSERT_EQ(s.ierr, 0);
+  expect_no_electrostatic_term(s);
+}
+
+TEST(RoadSurfaceModels, ConstantCapacitanceTakesThePotentialFromTheInnerCapacitance) {
+  const Solved s = solve(2);
+  ASSERT_EQ(s.ierr, 0);
+  expect_constant_capacitance(s);
 }
 
 TEST(RoadSurfaceModels, DiffuseLayerTakesThePotentialFromTheGouyChapmanRelation) {
@@ -143,15 +166,22 @@ TEST(RoadSurfaceModels, DiffuseLayerTakesThePotentialFromTheGouyChapmanRelation)
 TEST(RoadSurfaceModels, TripleLayerWritesItsPlanesAndTakesTheSurfacePotential) {
   const Solved s = solve(4);
   ASSERT_EQ(s.ierr, 0);
-  const double psi0 = s.v.at("SURCMPOTO7"), psib = s.v.at("SURCMPOTB7"), psid = s.v.at("SURCMPOTD7");
-  // No charge in the beta plane: the diffuse layer holds the opposite of the surface charge.
-  EXPECT_NEAR(s.v.at("SURCMCHGO7"), s.sigma, 1e-6 * s.sigma);
-  EXPECT_EQ(s.v.at("SURCMCHGB7"), 0.0);
-  EXPECT_NEAR(s.v.at("SURCMCHGD7"), -s.sigma, 1e-6 * s.sigma);
-  EXPECT_NEAR(psib, psid + s.sigma / kC2, 1e-6 * std::fabs(psib));
-  EXPECT_NEAR(psi0, s.sigma / kC1 + psib, 1e-6 * std::fabs(psi0));
-  EXPECT_GT(psi0, psid);
-  EXPECT_NEAR(excess(s), kF * psi0 / (kR * s.T), kExcessTol);
+  expect_triple_layer(s);
+}
+
+// A model with several surface sites makes room for their tables after the control block is
+// read; the electrostatic model the file gives holds for every number of sites, and the first
+// site's solution is that model's.
+TEST(RoadSurfaceModels, ElectrostaticModelOfTheFileHoldsForSeveralSites) {
+  for (const int sites : {1, 2, 3})
+    for (const int electrostatic : {1, 2, 4}) {
+      SCOPED_TRACE(std::to_string(sites) + " site(s), electrostatic model " + std::to_string(electrostatic));
+      const Solved s = solve(electrostatic, sites);
+      ASSERT_EQ(s.ierr, 0);
+      if (electrostatic == 1) expect_no_electrostatic_term(s);
+      else if (electrostatic == 2) expect_constant_capacitance(s);
+      else expect_triple_layer(s);
+    }
 }
 
 // The site data of the model file stay what the file says through the set-up and the solve, and

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <vector>
 
+#include "data/allocation.hpp"
 #include "data/records.hpp"
+#include "fresh_transport.hpp"
 #include "transport/arrays.hpp"
 #include "transport/dispatch.hpp"
 #include "transport/mixcond.hpp"
@@ -23,7 +25,24 @@ void small_counts(int nslv) {
   A.NBPCON = A.NBPVIS = A.NBPTHK = A.NBPSUR = A.NBPIFT = 0;
 }
 
-TEST(Alltran, CreateKeepReleaseAndRecreate) {
+// The tests set small transport capacities and engine arrays by hand: each starts from the
+// records of a fresh process and leaves them so, or a later test's model load would meet a
+// species capacity of 5 (and load no species) or arrays already there.
+class FreshRecords : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data::fresh_state();
+    trtest::fresh_transport();
+  }
+  void TearDown() override {
+    data::fresh_state();
+    trtest::fresh_transport();
+  }
+};
+using Alltran = FreshRecords;
+using Binary2 = FreshRecords;
+
+TEST_F(Alltran, CreateKeepReleaseAndRecreate) {
   ALLTRAN(1);
   ALLTRAN(1);  // releasing what does not exist does nothing
   auto& A = data::TRANS00;
@@ -55,7 +74,7 @@ TEST(Alltran, CreateKeepReleaseAndRecreate) {
   ALLTRAN(1);
 }
 
-TEST(Alltran, ArraysFitTheCountsUntilOneGrows) {
+TEST_F(Alltran, ArraysFitTheCountsUntilOneGrows) {
   ALLTRAN(1);
   auto& A = data::TRANS00;
   small_counts(3);
@@ -77,7 +96,7 @@ TEST(Alltran, ArraysFitTheCountsUntilOneGrows) {
   ALLTRAN(1);
 }
 
-TEST(Binary2, ConductivityAndViscosityCodesReachTheirModels) {
+TEST_F(Binary2, ConductivityAndViscosityCodesReachTheirModels) {
   ALLTRAN(1);
   small_counts(1);
   ALLTRAN(0);
@@ -152,7 +171,7 @@ TEST(Binary2, ConductivityAndViscosityCodesReachTheirModels) {
   ALLTRAN(1);
 }
 
-TEST(Binary2, SurfaceTensionTakesTheSecondLiquidCoefficientsAfterTheFirstLiquids) {
+TEST_F(Binary2, SurfaceTensionTakesTheSecondLiquidCoefficientsAfterTheFirstLiquids) {
   ALLTRAN(1);
   small_counts(1);
   auto& A = data::TRANS00;

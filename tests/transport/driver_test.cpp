@@ -6,6 +6,7 @@
 #include "aqueous_state.hpp"
 #include "base/fstring.hpp"
 #include "data/records.hpp"
+#include "fresh_transport.hpp"
 #include "transport/arrays.hpp"
 #include "transport/driver.hpp"
 #include "transport/engine_data.hpp"
@@ -70,7 +71,14 @@ void kcl_model(double c, const char* potassium = "KION") {
   L.IXF1(4) = 0;
 }
 
-TEST(Trancalc, ConductivityOfAqueousKClNearTheMeasuredValue) {
+// The tests set small transport capacities by hand (kcl_model); each leaves them as a fresh
+// process has them.
+class Trancalc : public ::testing::Test {
+ protected:
+  void TearDown() override { trtest::fresh_transport(); }
+};
+
+TEST_F(Trancalc, ConductivityOfAqueousKClNearTheMeasuredValue) {
   kcl_model(0.05);
   double r3 = 0.0, r4 = 0.0, r5 = 0.0;
   TRANCALC(1, 1, r3, r4, r5, VecR(nullptr, 0));
@@ -81,7 +89,7 @@ TEST(Trancalc, ConductivityOfAqueousKClNearTheMeasuredValue) {
 
 // An ion whose 16-character name ends in "ION" in its last columns carries no name-class mark,
 // yet it is an ion of the conductivity all the same.
-TEST(Trancalc, IonWithASixteenCharacterNameIsSelected) {
+TEST_F(Trancalc, IonWithASixteenCharacterNameIsSelected) {
   kcl_model(0.05);
   double short_name = 0.0, r4 = 0.0, r5 = 0.0;
   TRANCALC(1, 1, short_name, r4, r5, VecR(nullptr, 0));
@@ -93,7 +101,7 @@ TEST(Trancalc, IonWithASixteenCharacterNameIsSelected) {
   EXPECT_DOUBLE_EQ(long_name, short_name);
 }
 
-TEST(Trancalc, ViscosityAndSelfDiffusivities) {
+TEST_F(Trancalc, ViscosityAndSelfDiffusivities) {
   kcl_model(0.05);
   double r3 = 0.0, r4 = 0.0, r5 = 0.0, h = 0.0;
   TRANCALC(2, 1, r3, r4, r5, VecR(nullptr, 0));
@@ -110,7 +118,7 @@ TEST(Trancalc, ViscosityAndSelfDiffusivities) {
   EXPECT_EQ(res[4], 0.0);
 }
 
-TEST(Trancalc, ThermalConductivityOfTheWaterPhase) {
+TEST_F(Trancalc, ThermalConductivityOfTheWaterPhase) {
   kcl_model(0.0);
   double r3 = 0.0, r4 = 0.0, r5 = 0.0;
   TRANCALC(4, 1, r3, r4, r5, VecR(nullptr, 0));
@@ -120,7 +128,7 @@ TEST(Trancalc, ThermalConductivityOfTheWaterPhase) {
   ALLTRAN(1);
 }
 
-TEST(Trancalc, EmptyCasesReturnZeros) {
+TEST_F(Trancalc, EmptyCasesReturnZeros) {
   kcl_model(0.05);
   double r3 = -1.0, r4 = -1.0, r5 = -1.0;
   // No second liquid phase ("TOTO" missing).
@@ -139,7 +147,7 @@ TEST(Trancalc, EmptyCasesReturnZeros) {
 // solvents): the KCl state at c = 0 with species 4 turned into methanol, a second transport
 // solvent of constant thermal conductivity 0.2 W/(m K), and the mixed-solvent model's species
 // list water, methanol with the UNIQUAC surface parameters of both.
-TEST(Trancalc, HandSetWaterMethanolThermalConductivityWeighsTheSolventsByTheirSurfaceParameters) {
+TEST_F(Trancalc, HandSetWaterMethanolThermalConductivityWeighsTheSolventsByTheirSurfaceParameters) {
   kcl_model(0.0);
   auto& A = data::TRANS00;
   ALLTRAN(1);

@@ -920,4 +920,90 @@ TEST_F(RoadFunctions, EnthalpyOfTwoMixedSolventLiquidsGivesTheirTemperatureBack)
   }
 }
 
+
+// Function 12 on water with a little n-hexane (mixed-solvent model, every solid flagged out as
+// the regression program passes them): the enthalpy of function 1's answer, water and a hexane
+// liquid below their three-phase point, gives that answer back from starts 30 K above and below
+// it. The estimate of a temperature search from an enthalpy holds the liquids as one, and the
+// full-initialisation test of the second liquid was skipped after it (and, when run, searched
+// the temperature again with the liquids held as one): the searches ended with the hexane as a
+// vapour over the water, 0.0159 mol at 47.0119 C and 0.267 mol at 124.2418 C, IERR 0, where no
+// vapour stands.
+TEST_F(RoadFunctions, EnthalpyOfWaterWithAHexaneLiquidGivesFunctionOnesStateBack) {
+  struct Case {
+    double hexane, tc, p;
+  };
+  for (const Case c : {Case{0.0148227, 46.5618, 1.03971}, Case{0.170009, 120.2158, 6.02047}}) {
+    load("h2o-hexane-mse");
+    const std::map<std::string, double> feed = {{"H2OIN", kWater}, {"C6H14IN", c.hexane}};
+    const Point plain = solve(1, c.tc, c.p, feed, 0.0, 0.0, 0.0, true);
+    ASSERT_EQ(plain.ierr, 0);
+    ASSERT_EQ(plain.vapour(), 0.0);
+    const double toto = value("TOTO"), h = value("ENTHALPY");
+    ASSERT_GT(toto, 0.9 * c.hexane);
+    for (const double start : {c.tc + 30.0, c.tc - 30.0}) {
+      SCOPED_TRACE(std::to_string(c.hexane) + " mol of n-hexane from " + std::to_string(start) + " C");
+      const Point back = solve(12, start, c.p, feed, h, 0.0, 0.0, true);
+      ASSERT_EQ(back.ierr, 0);
+      EXPECT_NEAR(back.t_k(), c.tc + 273.15, 1e-4);
+      EXPECT_EQ(back.vapour(), 0.0);
+      EXPECT_NEAR(back.liquid(), plain.liquid(), 1e-6);
+      EXPECT_NEAR(value("TOTO"), toto, 1e-6);
+      EXPECT_NEAR(outflow(back, "C6H14IN"), c.hexane, 1e-9);
+    }
+  }
+}
+
+
+// Functions 7 and 6 (a vapour amount given, the temperature or the pressure computed) on
+// n-hexane with a trace of water (1e-6 mol, every solid flagged out): half the feed as vapour at
+// 0.2 atm is the boiling n-hexane at 25.6423 C, and the vapour amount there at that temperature
+// gives 0.2 atm back. The organic-liquid fill found that state, the point restarted because the
+// fill's temperature lay below the start's, and the fill had left its last trial's vapour amount
+// in the module value that the next pass takes its target from: that pass aimed at all vapour
+// and function 7 returned 1 mol of vapour, IERR 0.
+TEST_F(RoadFunctions, HalfOfATraceWetHexaneAsVapourIsItsBoilingPoint) {
+  load("h2o-hexane");
+  const std::map<std::string, double> feed = {{"H2OIN", 1e-6}, {"C6H14IN", 1.0}};
+  const Point t = solve(7, 25.0, 0.2, feed, 0.5, 0.0, 0.0, true);
+  ASSERT_EQ(t.ierr, 0);
+  EXPECT_NEAR(t.t_k(), 298.792307, 1e-5);
+  EXPECT_NEAR(t.vapour(), 0.5, 1e-9);
+  EXPECT_NEAR(value("TOTO"), 0.5, 1e-5);
+  EXPECT_NEAR(outflow(t, "C6H14IN"), 1.0, 1e-9);
+  const Point p = solve(6, 25.642307, 0.3, feed, 0.5, 0.0, 0.0, true);
+  ASSERT_EQ(p.ierr, 0);
+  EXPECT_NEAR(p.y[kS + 1], 0.2, 1e-6);
+  EXPECT_NEAR(p.vapour(), 0.5, 1e-9);
+}
+
+// Functions 7 and 6 at the vapour amount of function 1's answer give its temperature and
+// pressure back, from starts 5 K and 10 % away: water with n-butane at 95 C and 10 atm, and a
+// boiling brine (1 mol of NaCl per kg of water, Pitzer model) at 101 C and 1 atm.
+TEST_F(RoadFunctions, VapourAmountOfFunctionOneGivesItsTemperatureAndPressureBack) {
+  struct Case {
+    const char* model;
+    const char* solute;
+    double tc, p;
+  };
+  for (const Case c : {Case{"h2o-butane", "C4H10IN", 95.0, 10.0}, Case{"h2o-nacl-pitzer", "NACLIN", 101.0, 1.0}}) {
+    SCOPED_TRACE(c.model);
+    load(c.model);
+    const std::map<std::string, double> feed = {{"H2OIN", kWater}, {c.solute, 1.0}};
+    const Point plain = solve(1, c.tc, c.p, feed, 0.0, 0.0, 0.0, true);
+    ASSERT_EQ(plain.ierr, 0);
+    ASSERT_GT(plain.vapour(), 0.0);
+    for (const double d : {5.0, -5.0}) {
+      const Point t = solve(7, c.tc + d, c.p, feed, plain.vapour(), 0.0, 0.0, true);
+      ASSERT_EQ(t.ierr, 0);
+      EXPECT_NEAR(t.t_k(), c.tc + 273.15, 1e-6);
+      EXPECT_NEAR(t.liquid(), plain.liquid(), 1e-7);
+      const Point p = solve(6, c.tc, c.p * (1.0 + d / 50.0), feed, plain.vapour(), 0.0, 0.0, true);
+      ASSERT_EQ(p.ierr, 0);
+      EXPECT_NEAR(p.y[kS + 1], c.p, 1e-7 * c.p);
+      EXPECT_NEAR(p.liquid(), plain.liquid(), 1e-7);
+    }
+  }
+}
+
 }  // namespace engine_road_functions_test

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "data/records.hpp"
+#include "initial/initial.hpp"
 #include "phases/phases.hpp"
 #include "setup/setup.hpp"
 #include "tools/scratch_load.hpp"
@@ -48,6 +50,51 @@ TEST(RoadInitialisationResults, SecondLiquidOfTheEstimateIsLeftPerSpecies) {
       EXPECT_EQ(korval("TOTO"), 0.0);
       EXPECT_GT(korval("V"), 1.0);
       EXPECT_EQ(o, 0.0);
+    }
+  }
+}
+
+// The two-liquid check runs the initialisation solver on the point's inflows (MODE 1, as the
+// second-liquid test does after a solve). A run that has lost either liquid has answered the
+// check and ends with status 1 at once: it writes no estimate and no phase finding. Such a run
+// on the mixed-solvent NaCl model (no second liquid) used to go on to the end with status 0,
+// writing its estimate and raising the flags that tell the solves after it that the estimate
+// is current and that no vapour is to be looked for. On water and n-hexane at 25 C both
+// liquids stay, and the run ends with status 0 and both liquids in its estimate.
+TEST(RoadInitialisationResults, TwoLiquidCheckEndsWhenALiquidIsGone) {
+  struct Case {
+    const char* model;
+    const char* solute;
+    double amount;
+    int ierr;
+  };
+  for (const Case c : {Case{"h2o-nacl-mse", "NACLIN", 1.0, 1}, Case{"h2o-hexane-mse", "C6H14IN", 1.0, 0}}) {
+    SCOPED_TRACE(c.model);
+    scratch::Dir dir{c.model};
+    const scratch::Model m = scratch::Dir::load(c.model);
+    ASSERT_GT(m.nu, 0);
+    const auto feed = m.feed({{"H2OIN", 55.5}, {c.solute, 1.0}});
+    ASSERT_EQ(scratch::eqcalc(feed, {.func = 1, .tc = 25.0, .p = 1.0}).ierr, 0);
+    auto& e = data::CENGIN;
+    e.IOINIT = e.IVINIT = 0;
+    data::CSETUP.VELIM = 0.0;
+    const int numax = data::PROBQO.MAXSPE;
+    data::CTRA2A.BSTSAV(numax + 4) = -1.0;
+    std::vector<double> f(feed.begin(), feed.begin() + m.ni);
+    double tc = 25.0, p = 1.0;
+    int ierr = -1;
+    elec::initialise_from_whole_inflows(1, tc, p, {f.data(), m.ni}, ierr);
+    EXPECT_EQ(ierr, c.ierr);
+    if (c.ierr == 1) {
+      EXPECT_EQ(data::CTRA2A.BSTSAV(numax + 4), -1.0);
+      EXPECT_EQ(e.IOINIT, 0);
+      EXPECT_EQ(e.IVINIT, 0);
+      EXPECT_EQ(data::CSETUP.VELIM, 0.0);
+    } else {
+      // Water with its trace of n-hexane, and the n-hexane liquid.
+      EXPECT_NEAR(data::CTRA2A.BSTSAV(numax + 4), 55.5, 0.1);
+      EXPECT_NEAR(second_liquid_total(m.nu), 1.0, 0.01);
+      EXPECT_EQ(e.IOINIT, 1);
     }
   }
 }

@@ -14,6 +14,7 @@ namespace elec {
 void INITSLV(int MODE, double&, double&, base::ArrayRef<double, 1>, int& IERR) {
   auto& p = twoliq::initslv_passes();
   p.modes.push_back(MODE);
+  p.iflash.push_back(data::CTRA2A.IFLASH);
   double solids = 0.0;
   for (int i = 1; i <= data::CTRA2A.PPTVAL.size(); ++i) solids += data::CTRA2A.PPTVAL(i);
   p.start_solids.push_back(solids);

@@ -15,6 +15,7 @@ struct InitslvPasses {
   };
   Result mode1, mode2;
   std::vector<int> modes;
+  std::vector<int> iflash;  // per call, the calculation type the solver saw
   std::vector<double> start_solids;  // per call, the sum of PPTVAL the solver would add to its feed
 };
 InitslvPasses& initslv_passes();

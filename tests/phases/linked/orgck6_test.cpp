@@ -36,16 +36,42 @@ class Orgck6InitialisationDouble : public Fixture {
 };
 
 // No test with a second liquid present, after two checks, or while the initialisation has
-// just run.
+// just run and weighed the second liquid.
 TEST_F(Orgck6InitialisationDouble, CasesWithoutATest) {
   for (int k = 0; k < 3; ++k) {
     SCOPED_TRACE(k);
     elec::vars::set(CSETUP.NTOPT, k == 0 ? 0.5 : 0.0);
     CENGIN.IOCHK = k == 1 ? 2 : 0;
     CENGIN.IOINIT = k == 2 ? 1 : 0;
+    CENGIN.IORGSW = CENGIN.IOINL2 = k == 2 ? 1 : 0;
     EXPECT_EQ(test(), 0);
     EXPECT_TRUE(initslv_passes().modes.empty());
   }
+}
+
+// An initialisation that has just run but held the liquids as one (it did not carry the second
+// liquid to its end) has not answered the question: the test runs, and in a solve that computes
+// the temperature from an enthalpy its passes run at the fixed temperature (calculation type 0),
+// the solve's type back afterwards.
+TEST_F(Orgck6InitialisationDouble, RunsAfterAnInitialisationThatHeldTheLiquidsAsOne) {
+  auto& p = initslv_passes();
+  p.mode1.first = amounts(0.6, 1e-6);
+  p.mode1.second = amounts(1e-3, 0.4);
+  for (const int iflash : {0, 6}) {
+    SCOPED_TRACE(iflash);
+    p.modes.clear();
+    p.iflash.clear();
+    elec::vars::set(CSETUP.NTOPT, 0.0);
+    CENGIN.IOINIT = 1;
+    CENGIN.IORGSW = 1;
+    CENGIN.IOINL2 = 0;
+    CTRA2A.IFLASH = iflash;
+    EXPECT_EQ(test(0), 1);
+    EXPECT_EQ(p.modes, (std::vector<int>{1}));
+    EXPECT_EQ(p.iflash, (std::vector<int>{0}));
+    EXPECT_EQ(CTRA2A.IFLASH, iflash);
+  }
+  CTRA2A.IFLASH = 0;
 }
 
 // The same liquids as the solve: a second pass in mode 2, never a third; the values are back

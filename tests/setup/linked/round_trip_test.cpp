@@ -314,8 +314,11 @@ TEST_F(RunInputWithAMistake, StopsNamingTheFileAndTheLine) {
     std::string text, where, what;
   } cases[] = {
       {"TEMP abc\nPRES 1\nH2OIN 55.508\nNACLIN 1.0\nEND\n", "lappl:  run input ", ", line 5: the case section that ends here gives no readable temperature"},
-      {"PRES 1\nH2OIN 55.508\nNACLIN 1.0\nEND\n", "lappl:  run input ", ", line 4: the case section that ends here gives no readable temperature"},
+      // Refused, and no case section follows to be solved in its place.
+      {"PRES 1\nH2OIN 55.508\nNACLIN 1.0\nEND\n", "lappl:  run input ", ", line 4: the case section that ends here gives no temperature, and no case section follows"},
       {head + "NACLIN 1.0\nITERATIONS many\nEND\n", "lappl:  run input ", ", line 6: the case section that ends here has an error"},
+      {head + "NACLIN 1.0\nI 0.5x FIX\nEND\n", "lappl:  run input ", ", line 6: the case section that ends here has an error"},
+      {head + "NACLIN 1.0\nACTIV 0.5 2x\nEND\n", "lappl:  run input ", ", line 6: the case section that ends here has an error"},
       {head + "NACLIN 1.0 INCR 0.5 REPE\nEND\n", "laprd:  run input ", ", line 4: the increment or repeat phrase"},
       {head + "NACLIN 1.0\nEND\nTEMP 30 FREE\nEND\n", "lappl:  run input ", ", line 7: the case that ends here fixes and frees unequal"},
       {head + "NACLIN 1.0\nEND\nTEMP abc\nEND\n", "lappl:  run input ", ", line 6: the value abc of TEMP is no number"},
@@ -651,6 +654,99 @@ TEST_F(RunInputHalite, SolidGivenAnAmountStartsWithItsPairingOutOfForce) {
   const std::vector<int> rows = solid_rows_in(o.file);
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(std::count(rows.begin(), rows.end(), 1), 1);
+}
+
+}  // namespace setup_round_trip_test
+
+namespace setup_round_trip_test {
+
+// Runs of a stand-alone run input given as a user gives it, each solved whole by the solver loop.
+class StandAloneRuns : public StandAloneCase {
+ protected:
+  std::map<std::string, double> solve(const std::string& text) {
+    for (int u : {5, 7, 8}) base::units().close(u);
+    stand_alone(text, "ELEC NOVA");
+    elec::QOSOLV();
+    EXPECT_EQ(CENGIN.NERR, 0) << text;
+    return state();
+  }
+  static void same(const std::map<std::string, double>& got, const std::map<std::string, double>& alone) {
+    for (const char* n : kNames) {
+      SCOPED_TRACE(n);
+      EXPECT_TRUE(std::isfinite(got.at(n)));
+      EXPECT_NEAR(got.at(n), alone.at(n), 1e-8 * std::max(1.0, std::abs(alone.at(n))));
+    }
+  }
+};
+
+// Later cases of a multiple-case run: each starts from the solution of the case before it, with
+// the values its section changes (a temperature, an inflow added or changed), and ends in the
+// state that the same case gives when it is run alone.
+TEST_F(StandAloneRuns, LaterCasesEndWhereTheSameCasesRunAloneEnd) {
+  const std::string water = "TEMP 25\nPRES 1\nH2OIN 55.508\n";
+  {
+    SCOPED_TRACE("two cases: the salt added to water at a higher temperature");
+    const auto later = solve(water + "NACLIN 0\nEND\nTEMP 50\nNACLIN 1.0\nEND\n");
+    EXPECT_DOUBLE_EQ(later.at("T"), 323.15);
+    same(later, solve("TEMP 50\nPRES 1\nH2OIN 55.508\nNACLIN 1.0\nEND\n"));
+  }
+  {
+    SCOPED_TRACE("three cases: temperature, salt and water changed in turn");
+    const auto later = solve(water + "NACLIN 1.0\nEND\nTEMP 50\nNACLIN 2.0\nEND\nTEMP 80\nH2OIN 50\nEND\n");
+    EXPECT_DOUBLE_EQ(later.at("T"), 353.15);
+    same(later, solve("TEMP 80\nPRES 1\nH2OIN 50\nNACLIN 2.0\nEND\n"));
+  }
+}
+
+// A later case that frees the temperature and fixes the pH in its place ends where the same
+// case run alone ends (37.84 C): the reading of its records exchanges the two variables' value
+// positions, as a later point of the run does.
+TEST_F(StandAloneRuns, LaterCaseThatExchangesAFixedAndAFreeVariable) {
+  const std::string salt = "PRES 1\nH2OIN 55.508\nNACLIN 1.0\n";
+  const auto later = solve("TEMP 25\n" + salt + "END\nTEMP 40 FREE\nPH 6.8 FIX\nEND\n");
+  EXPECT_NEAR(elec::vars::by_name("PH"), 6.8, 1e-10);
+  EXPECT_NEAR(later.at("T"), 310.99, 0.01);
+  same(later, solve("TEMP 40 FREE\n" + salt + "PH 6.8 FIX\nEND\n"));
+}
+
+// Where the case reader only warns, the case is solved: a value word missing on an inflow line
+// (here the pressure's, which then is 1 atm) reads as its warning says. A case section without
+// a temperature is refused, and the case section after it is solved in its place.
+TEST_F(StandAloneRuns, WarnedCaseSectionsGoOn) {
+  const auto given = solve(kCase);
+  same(solve("TEMP 25\nH2OIN 55.508\nNACLIN 1.0\nPRES\nEND\n"), given);
+  CSERVS.IPROUE = 1;
+  capture::start();
+  const auto next = solve("PRES 1\nH2OIN 55.508\nNACLIN 1.0\nEND\n" + std::string(kCase));
+  elec::SET_FILEFCALL(nullptr);
+  same(next, given);
+  const std::string t = capture::text();
+  EXPECT_NE(t.find(" **  WARNING: THE CASE HAS NO TEMPERATURE; IT IS NOT SOLVED."), std::string::npos) << t;
+}
+
+// A solid's amount given in the case section (kind 1) or fixed is an amount in moles of the
+// input's amount unit: under grams it stays as given, under pounds it is pound-moles, never
+// divided by the solid's molar mass as the inflows' masses are.
+TEST_F(StandAloneRuns, SolidAmountsUnderMassUnitsAreMolesOfTheInputUnit) {
+  load("h2o-nacl-halite");
+  const struct {
+    const char *unit, *line;
+    double expected;
+  } rows[] = {
+      {"GMS", "NACLPPT 0.5", 0.5},
+      {"GMS", "NACLPPT 0.5 FIX", 0.5},
+      {"LBS", "NACLPPT 0.5", 226.79619},
+      {"LBS", "NACLPPT 0.5 FIX", 226.79619},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.unit) + ": " + r.line);
+    for (int u : {5, 7, 8}) base::units().close(u);
+    stand_alone("UNITIN " + std::string(r.unit) + "\nTEMP 25\nPRES 1\nH2OIN 1000\nNACLIN 58.44\n" + r.line + "\nEND\n");
+    elec::UNTINE();
+    int iflag = -100;
+    elec::SPEXC1(iflag);
+    EXPECT_NEAR(written("NACLPPT"), r.expected, 1e-5 * r.expected);
+  }
 }
 
 }  // namespace setup_round_trip_test

@@ -1,0 +1,232 @@
+// The engine's functions agree with one another on every shipped model. For random feeds and
+// temperatures (a fixed seed) each point is solved as a caller of the library solves it, every
+// solid flagged out (as the regression program passes them):
+//   - function 2 gives the bubble pressure Pb; function 1 at 0.98 Pb has vapour, at 1.02 Pb none;
+//   - function 12 with the enthalpy of function 1 at 1.02 Pb, from a start above and one below,
+//     comes back to function 1's temperature and phases;
+//   - functions 6 and 7 with the vapour amount of function 1 at 0.98 Pb come back to its
+//     pressure and temperature (where that amount fixes the state: liquid and vapour present);
+//   - function 1 at 0.98 Pb started from its own answer (INIT 1) gives the cold answer.
+// A model without vapour species has a base point at 1 to 5 atm in place of both sides of the
+// bubble pressure.
+// A call that fails clearly (IERR 3) agrees with anything; a disagreement is two answers of
+// IERR 0 of different states (1e-4 relative on temperature, pressure and phase amounts, a phase
+// present on one side only) or function 1 with the wrong phase on a side of the bubble
+// pressure. Each disagreement is printed with the model, the function, the feed, the
+// temperature and pressure and both answers, and counted; the test fails on any.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "data/records.hpp"
+#include "driver/engine_api.hpp"
+#include "tools/scratch_load.hpp"
+#include "tools/seeded_random.hpp"
+
+namespace tools_agreement_test {
+
+using seeded::Random;
+
+constexpr std::uint64_t kSeed = 20261216;
+constexpr int kPoints = 16;
+constexpr double kTol = 1e-4;
+constexpr double kWater = 55.508;
+constexpr double kBelow = 0.98, kAbove = 1.02;
+
+// A feed input drawn log-uniformly between lo and hi (mol).
+struct Input {
+  const char* name;
+  double lo, hi;
+};
+
+// A case: the model, the water of its feeds and its other inputs.
+struct Case {
+  const char* label;
+  const char* model;
+  double water;
+  std::vector<Input> inputs;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
+
+// The state of an answer: its status, temperature (K), pressure (atm), phase amounts (vapour,
+// first liquid, solid mass, second liquid) and enthalpy.
+struct State {
+  int ierr = -1;
+  double T = 0.0, P = 0.0, vap = 0.0, liq = 0.0, solid = 0.0, liq2 = 0.0, h = 0.0;
+};
+
+State state_of(const scratch::Solved& r) {
+  const int s = elec::kSpecVecLen / 2 - 5;  // the species maximum
+  const int totals = elec::kStreamLen - 50;  // 0-based start of the stream vector's totals block
+  State st;
+  st.ierr = r.ierr;
+  st.T = r.y[static_cast<std::size_t>(s)];
+  st.P = r.y[static_cast<std::size_t>(s + 1)];
+  st.vap = r.y[static_cast<std::size_t>(s + 2)];
+  st.liq = r.y[static_cast<std::size_t>(s + 3)];
+  st.solid = r.y[static_cast<std::size_t>(s + 4)];
+  st.liq2 = r.y[static_cast<std::size_t>(2 * s + 5)];
+  st.h = r.stream[static_cast<std::size_t>(totals + 5)];
+  return st;
+}
+
+std::string text(const State& s) {
+  char b[256];
+  std::snprintf(b, sizeof b, "IERR %d T %.8g K P %.8g atm vapour %.6g liquid %.6g solid %.6g liquid2 %.6g", s.ierr,
+                s.T, s.P, s.vap, s.liq, s.solid, s.liq2);
+  return b;
+}
+
+class Agreement : public ::testing::TestWithParam<Case> {
+ protected:
+  // Records a disagreement.
+  void disagree(const std::string& what, int func, double tc, double p, const State& a, const State& b) {
+    ++count_;
+    std::string feed;
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      char b2[64];
+      std::snprintf(b2, sizeof b2, "%s%s %.6g", i == 0 ? "" : ", ", names_[i].c_str(), amounts_[i]);
+      feed += b2;
+    }
+    std::printf("DISAGREEMENT %s: function %d (%s), feed %s, T %.6g C, P %.8g atm\n    %s\n    %s\n",
+                GetParam().label, func, what.c_str(), feed.c_str(), tc, p, text(a).c_str(), text(b).c_str());
+    std::fflush(stdout);
+  }
+  // Whether a phase amount is there (a trace below 1e-9 of the feed counts as none).
+  bool present(double amount) const { return amount > 1e-9 * total_; }
+  // Two values of a quantity differ beyond the tolerance (amounts below the trace floor are 0).
+  bool differ(double a, double b, bool amount) const {
+    if (amount && !present(a) && !present(b)) return false;
+    if (amount && present(a) != present(b)) return true;
+    return std::fabs(a - b) > kTol * std::max(std::fabs(a), std::fabs(b));
+  }
+  bool same_phases(const State& a, const State& b) const {
+    return !differ(a.vap, b.vap, true) && !differ(a.liq, b.liq, true) && !differ(a.solid, b.solid, true) &&
+           !differ(a.liq2, b.liq2, true);
+  }
+  // Two answers of IERR 0 of different states (temperature and pressure compared as asked).
+  void compare(const std::string& what, int func, double tc, double p, const State& a, const State& b, bool t,
+               bool pr) {
+    if (a.ierr != 0 || b.ierr != 0) return;
+    if ((t && differ(a.T, b.T, false)) || (pr && differ(a.P, b.P, false)) || !same_phases(a, b))
+      disagree(what, func, tc, p, a, b);
+  }
+
+  int count_ = 0;
+  double total_ = 0.0;
+  std::vector<std::string> names_;
+  std::vector<double> amounts_;
+};
+
+TEST_P(Agreement, FunctionsAgreeAtRandomPoints) {
+  const Case& c = GetParam();
+  scratch::Dir dir({c.model});
+  const scratch::Model m = scratch::Dir::load(c.model);
+  ASSERT_GT(m.nu, 0) << c.model;
+  // The bubble pressure and the vapour amount exist only for a model with vapour species; a
+  // model without has its base point at a pressure of 1 to 5 atm.
+  const bool vapour_model = data::CSOL2A.NP > 0;
+  Random r(kSeed);
+  int failures = 0;
+  for (int k = 0; k < kPoints; ++k) {
+    names_ = {"H2OIN"};
+    amounts_ = {c.water};
+    for (const Input& in : c.inputs) {
+      names_.push_back(in.name);
+      amounts_.push_back(r.log_uniform(in.lo, in.hi));
+    }
+    const double tc = r.uniform(10.0, 200.0);
+    std::map<std::string, double> given;
+    total_ = 0.0;
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      ASSERT_GT(m.input(names_[i]), 0) << names_[i];
+      given[names_[i]] = amounts_[i];
+      total_ += amounts_[i];
+    }
+    const auto fin = m.feed(given);
+    scratch::Solved last;
+    auto solve = [&](scratch::Call call) {
+      call.solids = 1;
+      last = scratch::eqcalc(fin, call);
+      const State s = state_of(last);
+      if (s.ierr != 0) {
+        ++failures;
+        std::printf("failed clearly %s: function %d, IERR %d, T %.6g C, P %.8g atm, SPEC1 %.8g\n", c.label, call.func,
+                    s.ierr, call.tc, call.p, call.spec1);
+      }
+      return s;
+    };
+    // A pressure for a model without vapour species, drawn for every point (the draws do not
+    // depend on the answers).
+    const double p_liquid = r.log_uniform(1.0, 5.0);
+    State bubble, lo, hi;
+    std::vector<double> lo_y;
+    double below = p_liquid, above = p_liquid;
+    if (vapour_model) {
+      // Bubble pressure, and function 1 on both sides of it.
+      bubble = solve({.func = 2, .tc = tc, .p = 1.0});
+      if (bubble.ierr != 0 || !(bubble.P > 0.0)) continue;
+      const double pb = bubble.P;
+      below = kBelow * pb;
+      above = kAbove * pb;
+      lo = solve({.func = 1, .tc = tc, .p = below});
+      lo_y = last.y;
+      hi = solve({.func = 1, .tc = tc, .p = above});
+      if (lo.ierr == 0 && !present(lo.vap)) disagree("no vapour at 0.98 Pb", 1, tc, below, bubble, lo);
+      if (hi.ierr == 0 && present(hi.vap)) disagree("vapour at 1.02 Pb", 1, tc, above, bubble, hi);
+    } else {
+      hi = lo = solve({.func = 1, .tc = tc, .p = above});
+      lo_y = last.y;
+    }
+    // Warm equal to cold.
+    if (lo.ierr == 0) {
+      const State warm = solve({.func = 1, .init = 1, .tc = tc, .p = below, .guess = &lo_y});
+      compare("warm start from the cold answer", 1, tc, below, lo, warm, true, true);
+    }
+    // Temperature from the enthalpy, from above and from below.
+    if (hi.ierr == 0) {
+      for (const double start : {tc + 15.0, std::max(tc - 15.0, 2.0)}) {
+        const State back = solve({.func = 12, .tc = start, .p = above, .spec1 = hi.h});
+        compare("enthalpy of function 1, start " + std::to_string(start) + " C", 12, tc, above, hi, back, true, true);
+      }
+    }
+    // Pressure and temperature from the vapour amount.
+    if (vapour_model && lo.ierr == 0 && present(lo.vap) && present(lo.liq + lo.liq2)) {
+      const State p6 = solve({.func = 6, .tc = tc, .p = 1.0, .spec1 = lo.vap});
+      compare("vapour amount of function 1", 6, tc, below, lo, p6, true, true);
+      const State t7 = solve({.func = 7, .tc = 25.0, .p = below, .spec1 = lo.vap});
+      compare("vapour amount of function 1", 7, tc, below, lo, t7, true, true);
+    }
+  }
+  std::printf("AGREEMENT %s: %d disagreements over %d points (%d calls failed clearly)\n", c.label, count_, kPoints,
+              failures);
+  EXPECT_EQ(count_, 0) << c.label;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShippedModels, Agreement,
+    ::testing::Values(Case{"h2o-nacl", "h2o-nacl", kWater, {{"NACLIN", 0.01, 5.0}}},
+                      Case{"h2o-nacl-pitzer", "h2o-nacl-pitzer", kWater, {{"NACLIN", 0.01, 5.0}}},
+                      Case{"h2o-kcl-nacl-pitzer", "h2o-kcl-nacl-pitzer", kWater, {{"NACLIN", 0.01, 3.0}, {"KCLIN", 0.01, 3.0}}},
+                      Case{"h2o-nacl-halite", "h2o-nacl-halite", kWater, {{"NACLIN", 0.01, 5.0}}},
+                      Case{"h2o-nacl-mse", "h2o-nacl-mse", kWater, {{"NACLIN", 0.01, 5.0}}},
+                      Case{"h2o-butane", "h2o-butane", kWater, {{"C4H10IN", 1e-3, 1.0}}},
+                      Case{"h2o-hexane", "h2o-hexane", kWater, {{"C6H14IN", 1e-3, 1.0}}},
+                      Case{"h2o-hexane-mse", "h2o-hexane-mse", kWater, {{"C6H14IN", 1e-3, 1.0}}},
+                      Case{"n-hexane", "h2o-hexane", 1e-6, {{"C6H14IN", 0.5, 2.0}}},
+                      Case{"h2o-a-b-kinetic", "h2o-a-b-kinetic", kWater, {{"AIN", 1e-3, 1.0}, {"BIN", 1e-3, 1.0}}}),
+    [](const ::testing::TestParamInfo<Case>& i) {
+      std::string n = i.param.label;
+      std::replace(n.begin(), n.end(), '-', '_');
+      return n;
+    });
+
+}  // namespace tools_agreement_test
