@@ -99,6 +99,8 @@ void ORGCK2(int IAPPLY, int& IFOUND) {
 
   double omega = 1.0, sumo = 0.0, z = 0.0;
   int ierr = 0;
+  // A fugacity coefficient without a logarithm in the last pass.
+  bool bad_phi = false;
   bool converged = false;
   for (int count = 0; !converged;) {
     sumo = 0.0;
@@ -129,11 +131,12 @@ void ORGCK2(int IAPPLY, int& IFOUND) {
     double h = 0.0, sd = 0.0;
     SRKF(T, P, x.data(), 1, 2, phi.data(), z, h, sd, ierr);
     double change = 0.0;
+    bad_phi = false;
     for (std::size_t u = 0; u < n; ++u) {
       // A coefficient without a logarithm keeps the previous value and marks the root failed.
       double lnew = lnphi[u];
       if (phi[u] > 0.0 && std::isfinite(phi[u])) lnew = std::log(phi[u]);
-      else if (ierr == 0) ierr = -1;
+      else bad_phi = true;
       if (cut) {
         lnphi[u] = lnew;
       } else {
@@ -153,11 +156,21 @@ void ORGCK2(int IAPPLY, int& IFOUND) {
   // The flash splits the vapour's own species; with the vapour amount given (a bubble or dew
   // point) all it could form beyond that amount is the vapour itself, so the implied
   // mole-fraction sum decides there as it does without a vapour.
-  if (value(s.NVPTR) > 0.0 && !phases::is_fixed(s.NVPTR)) {
+  // The flash of the vapour alone says nothing about the liquid beside it: where it forms no
+  // second liquid, the implied mole-fraction sum of the aqueous liquid decides. Taking the
+  // flash's answer alone returned a vapour and one liquid whose n-hexane lay above the second
+  // liquid's saturation as an equilibrium with IERR 0 (water and n-hexane at 190 C and 24 to 30
+  // atm, and at 49 C and 0.62 atm, above the bubble pressures of the two liquids, where the model
+  // has two liquids and no vapour). There a liquid root that the equation of state marks as too
+  // compressible (status -1, near the n-hexane's critical point) counts as well: the solve's own
+  // organic liquid uses the same fugacity coefficients whatever that status.
+  const bool vapour = value(s.NVPTR) > 0.0 && !phases::is_fixed(s.NVPTR);
+  if (vapour) {
     flash_branch(np, T, P, IFOUND);
-    return;
+    if (IFOUND == 1) return;
   }
-  IFOUND = (sumo >= kInclude && ierr == 0 && x[0] < 0.75 && z < 9.9) ? 1 : 0;
+  const bool root_ok = !bad_phi && (ierr == 0 || (vapour && ierr == -1));
+  IFOUND = (sumo >= kInclude && root_ok && x[0] < 0.75 && z < 9.9) ? 1 : 0;
   if (IFOUND == 1 && IAPPLY > 0) {
     const auto& ispono = data::CSOL5N.ISPONO;
     for (int i = 1; i <= np; ++i) {

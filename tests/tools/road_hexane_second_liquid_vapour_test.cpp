@@ -1,0 +1,55 @@
+// Function 1 (fixed temperature and pressure) on the shipped water and n-hexane model near the
+// bubble point of the two liquids, through the engine's entry points. Above the bubble pressure
+// the feed holds two liquids and no vapour; below it, a vapour. A converged point that kept a
+// vapour and one liquid whose n-hexane lay above the second liquid's saturation came back with
+// IERR 0: the second-liquid check with a vapour present flashed the vapour alone, which forms
+// no liquid, and did not look at the aqueous liquid.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver/engine_api.hpp"
+#include "tools/scratch_load.hpp"
+
+namespace tools_road_hexane_second_liquid_vapour_test {
+
+class RoadHexaneSecondLiquidVapour : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    model_ = dir_.load_shipped("h2o-hexane");
+    ASSERT_GT(model_.nu, 0);
+  }
+  scratch::Solved solve(double tc, double hexane, double p) const {
+    return scratch::eqcalc(model_.feed({{"H2OIN", 55.508}, {"C6H14IN", hexane}}),
+                           {.func = 1, .init = 0, .tc = tc, .p = p, .solids = 1});
+  }
+  // Above the bubble pressure: two liquids and no vapour, or no answer (IERR 3).
+  void expect_two_liquids(double tc, double hexane, double p) const {
+    SCOPED_TRACE("at " + std::to_string(p) + " atm");
+    const scratch::Solved r = solve(tc, hexane, p);
+    if (r.ierr != 0) {
+      EXPECT_EQ(r.ierr, 3);
+      return;
+    }
+    EXPECT_EQ(scratch::value("V"), 0.0);
+    EXPECT_GT(scratch::value("TOTO"), 0.0);
+  }
+  scratch::Dir dir_;
+  scratch::Model model_;
+};
+
+// 0.499767 mol of n-hexane at 190.126 C: function 2 gives 23.4717 atm.
+TEST_F(RoadHexaneSecondLiquidVapour, AboveTheBubblePressureAt190CNoVapourStands) {
+  for (double p : {24.0, 27.0, 30.0}) expect_two_liquids(190.126, 0.499767, p);
+  ASSERT_EQ(solve(190.126, 0.499767, 23.0).ierr, 0);
+  EXPECT_GT(scratch::value("V"), 0.0);
+}
+
+// 0.0168345 mol of n-hexane at 48.939 C: function 2 gives 0.609475 atm.
+TEST_F(RoadHexaneSecondLiquidVapour, AboveTheBubblePressureAt49CNoVapourStands) {
+  expect_two_liquids(48.939, 0.0168345, 0.62);
+  ASSERT_EQ(solve(48.939, 0.0168345, 0.60).ierr, 0);
+  EXPECT_GT(scratch::value("V"), 0.0);
+}
+
+}  // namespace tools_road_hexane_second_liquid_vapour_test
