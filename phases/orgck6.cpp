@@ -85,7 +85,11 @@ void ORGCK6(int IAPPLY, int& IFOUND, int& IERR) {
   // question: the test runs after it too. Skipped there, the enthalpy's temperature search
   // kept a hexane-rich vapour over water at 47 C and 1.04 atm and reported it found, where
   // water and n-hexane stand as two liquids below their three-phase point and no vapour forms.
-  if ((e.IOINIT > 0 && estimate_weighed_second_liquid()) || toto > 0.0 || e.NOOR > 0 ||
+  // Outside such a search an initialisation that ran answers as before (brine, a hexane liquid
+  // and halite on a mixed-solvent model stand as one liquid over halite at 25 C: running the
+  // test there too ended that point with IERR 3).
+  const bool enthalpy_search = data::CTRA2A.IFLASH == 6;
+  if ((e.IOINIT > 0 && (!enthalpy_search || estimate_weighed_second_liquid())) || toto > 0.0 || e.NOOR > 0 ||
       (a.NP < 1 && data::CSOL127.MSEFRAME != 1) || e.IOCHK > 1)
     return;
   double tc = vars::value(s.NTPTR) - 273.15, p = vars::value(s.NPTPTR);

@@ -438,9 +438,10 @@ TEST(RoadVapourInclusion, AbsentGasKeepsItsVapourPairingWhenThePhaseCheckAddsThe
 // fraction), so the solve converges to the liquid and the finishing check finds a vapour sum
 // of about 1.11 and fails the try. Under the ideal vapour the check leaves its normalised vapour
 // composition Y/S in the mole-fraction variables and their logarithms, where a logarithm below
-// -50 gives -300 (nitrogen: 3.1e-26, ln -58.7); it writes no start values (which would give
-// nitrogen -58.7 and "AYC4H10" the ideal vapour's 0). The stand-alone run then stops the case
-// with a clear message.
+// -50 gives -300 (nitrogen in the first try: 3.1e-26, ln -58.7); it writes no start values
+// (which would give nitrogen -58.7 and "AYC4H10" the ideal vapour's 0). The stand-alone case
+// takes its further tries, each ending so, and fails clearly: NERR 1 after "FAILED TO
+// CONVERGE", the last try's check composition left in the variables.
 TEST(RoadVapourInclusion, FailedFinishingCheckUnderTheIdealVapourLeavesItsNormalisedComposition) {
   scratch::Dir dir;
   const tools::ChemModel m = butane_with_nitrogen();
@@ -479,7 +480,8 @@ TEST(RoadVapourInclusion, FailedFinishingCheckUnderTheIdealVapourLeavesItsNormal
     stop = e.what();
   }
   for (const int u : {5, 7, 8}) base::units().close(u);
-  EXPECT_NE(stop.find("the case is not solved"), std::string::npos) << stop;
+  EXPECT_EQ(stop, "");
+  EXPECT_EQ(data::CENGIN.NERR, 1);
   EXPECT_EQ(data::CENGIN.VAPMOD, 1.0);
 
   const auto v = [](const char* n) { return elec::vars::by_name(n); };
@@ -487,7 +489,8 @@ TEST(RoadVapourInclusion, FailedFinishingCheckUnderTheIdealVapourLeavesItsNormal
   EXPECT_NEAR(v("YC4H10"), 0.832763, 1e-6);
   EXPECT_NEAR(v("YH2O"), 0.167237, 1e-6);
   EXPECT_NEAR(84.55 / 101.325 / v("YH2O"), 4.99, 0.02);
-  EXPECT_NEAR(v("YN2"), 3.1014e-26, 1e-29);
+  EXPECT_GT(v("YN2"), 0.0);
+  EXPECT_LT(v("YN2"), 1.9e-22);  // below exp(-50)
   EXPECT_NEAR(v("YC4H10") + v("YH2O") + v("YN2"), 1.0, 1e-12);
   EXPECT_NEAR(v("LYC4H10"), -0.183006, 1e-6);
   EXPECT_NEAR(v("LYH2O"), -1.788345, 1e-6);

@@ -63,10 +63,9 @@ TEST_F(SolveResets, APointAfterAnExtremeStepGivesTheAnswerItGivesAfterAQuietPoin
     ASSERT_EQ(solve(1, 25.0, 0.5).ierr, 0);  // a quiet predecessor
     const scratch::Solved quiet = solve(p.func, p.tc, p.salt);
     ASSERT_EQ(quiet.ierr, 0);
-    // 7 mol NaCl at 110 C and 1 atm: the water boils off, and the iterations take steps above
-    // 1e8 on a species amount (the large-step marker is up after the call).
+    // 7 mol NaCl at 110 C and 1 atm: the water boils off. (The large-step marker after the call
+    // is that of the try that gave the answer, which need not take steps above 1e8.)
     EXPECT_EQ(solve(1, 110.0, 7.0).ierr, 0);
-    EXPECT_EQ(CENGIN.LRGSTP, 1);
     scratch::expect_same(quiet, solve(p.func, p.tc, p.salt), 1e-12, "after the extreme step");
   }
 }

@@ -49,11 +49,12 @@ TEST_F(Orgck6InitialisationDouble, CasesWithoutATest) {
   }
 }
 
-// An initialisation that has just run but held the liquids as one (it did not carry the second
-// liquid to its end) has not answered the question: the test runs, and in a solve that computes
-// the temperature from an enthalpy its passes run at the fixed temperature (calculation type 0),
-// the solve's type back afterwards.
-TEST_F(Orgck6InitialisationDouble, RunsAfterAnInitialisationThatHeldTheLiquidsAsOne) {
+// In a solve that computes the temperature from an enthalpy (calculation type 6), an
+// initialisation that has just run but held the liquids as one (it did not carry the second
+// liquid to its end) has not answered the question: the test runs, its passes at the fixed
+// temperature (calculation type 0), the solve's type back afterwards. At a given temperature the
+// initialisation that ran answers, as before.
+TEST_F(Orgck6InitialisationDouble, RunsAfterAnInitialisationThatHeldTheLiquidsAsOneInAnEnthalpySearch) {
   auto& p = initslv_passes();
   p.mode1.first = amounts(0.6, 1e-6);
   p.mode1.second = amounts(1e-3, 0.4);
@@ -66,9 +67,9 @@ TEST_F(Orgck6InitialisationDouble, RunsAfterAnInitialisationThatHeldTheLiquidsAs
     CENGIN.IORGSW = 1;
     CENGIN.IOINL2 = 0;
     CTRA2A.IFLASH = iflash;
-    EXPECT_EQ(test(0), 1);
-    EXPECT_EQ(p.modes, (std::vector<int>{1}));
-    EXPECT_EQ(p.iflash, (std::vector<int>{0}));
+    EXPECT_EQ(test(0), iflash == 6 ? 1 : 0);
+    EXPECT_EQ(p.modes, iflash == 6 ? std::vector<int>{1} : std::vector<int>{});
+    EXPECT_EQ(p.iflash, iflash == 6 ? std::vector<int>{0} : std::vector<int>{});
     EXPECT_EQ(CTRA2A.IFLASH, iflash);
   }
   CTRA2A.IFLASH = 0;
