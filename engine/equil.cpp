@@ -202,6 +202,9 @@ class Equil {
   bool volume_along_pressure(double tc);
   bool volume_along_inflow(double tc);
   bool enthalpy_along_pressure(double tc);
+  // Function 12 where the solve from the caller's start fails: the temperature for the target
+  // along the plain points at the pressure.
+  bool enthalpy_along_temperature(double tc);
   template <class FirstTrial, class ValueAt, class Own>
   bool target_search(double target, double tol, double x0, double xmax, FirstTrial first_trial, ValueAt value_at,
                      Own own);
@@ -894,6 +897,12 @@ void Equil::generic() {
     if (enthalpy_along_pressure(tc)) return;
     if (ierr_ == 1 && status() == 54) return;
   }
+  // The temperature for an enthalpy that the solve from the caller's start missed: from the
+  // plain points along the temperature.
+  if (f_ == 12 && !(solved() && specification_met())) {
+    if (enthalpy_along_temperature(tc)) return;
+    if (ierr_ == 1 && status() == 54) return;
+  }
   if (!solved()) {
     failure_path(engine::vapour_only_request.liquid_forms ? "NO ALL-VAPOR STATE EXISTS: A LIQUID FORMS."
                                                           : "THE EQUILIBRIUM COMPUTATION DID NOT CONVERGE.");
@@ -1091,6 +1100,34 @@ bool Equil::enthalpy_along_pressure(double tc) {
     p_ = P;
     solve(tc);
   });
+}
+
+// Function 12 from a start where the feed is all vapour, with the enthalpy of a liquid (n-hexane
+// with a trace of water, 15 K above its boiling point): the solve keeps the vapour and runs the
+// temperature out of the models' range, and the isothermal point at the start is that vapour
+// again. At a given pressure the enthalpy of the plain points rises with the temperature (the
+// heat capacity and, where a phase boils, its heat of vaporisation), so a search on the
+// temperature finds the point of the target. The search moves the temperature's distance (K)
+// above the lowest of the models' range: a secant on two vapour points steps far past the
+// boiling point, and the search, which goes down to a quarter of that distance a step, keeps every trial
+// inside the range. The first trial steps 10 K towards the target.
+bool Equil::enthalpy_along_temperature(double tc) {
+  const double target = enthalpy_;
+  auto enthalpy_at = [&](double x, double& h) {
+    c_.IFLASH = 0;
+    c_.NINIT = 0;
+    solve(kLowestTemperature + x - 273.15);
+    c_.IFLASH = 6;
+    if (status() == 54 || !solved()) return false;
+    h = solved_enthalpy();
+    return std::isfinite(h);
+  };
+  auto first_trial = [&](double x0, double h0) { return h0 > target ? std::max(x0 - 10.0, 0.5 * x0) : x0 + 10.0; };
+  // The search closes to a thousandth of the tolerance the answer is checked with.
+  const double tol = 1e-3 * (1e-6 * std::abs(target) + 1e-3 * total_);
+  const double x0 = std::max(tc + 273.15 - kLowestTemperature, 1.0);
+  return target_search(target, tol, x0, kHighestTemperature - kLowestTemperature, first_trial, enthalpy_at,
+                       [&](double x) { solve(kLowestTemperature + x - 273.15); });
 }
 
 // The bubble and the dew point at the temperature give the enthalpies of the saturated liquid
