@@ -955,6 +955,36 @@ TEST_F(RoadFunctions, EnthalpyOfWaterWithAHexaneLiquidGivesFunctionOnesStateBack
 }
 
 
+// Function 12 on water and n-hexane of the mixed-solvent model at 1 atm about the temperatures
+// where their liquids boil (62-65 C): the enthalpy of function 1's answer gives that answer back
+// from starts 15 K below and above it. The model's liquid n-hexane had the enthalpy -6.5
+// kcal/mol, above its vapour's -40.0, so the enthalpy fell where the liquids boil and one
+// enthalpy belonged to several temperatures: 0.5 mol each of water and n-hexane at 50 C came
+// back all vapour at 419.76 C from 65 C, 1 mol of water and 0.3 mol of n-hexane at 61.5 C came
+// back at 92.03 C, both with IERR 0.
+TEST_F(RoadFunctions, EnthalpyOfMixedSolventWaterAndHexaneAboutTheirBoilingGivesFunctionOnesStateBack) {
+  struct Case {
+    double water, hexane, tc;
+  };
+  for (const Case c : {Case{0.5, 0.5, 50.0}, Case{1.0, 0.3, 61.5}, Case{0.01, 2.0, 25.0}, Case{0.5, 0.5, 80.0}}) {
+    load("h2o-hexane-mse");
+    const std::map<std::string, double> feed = {{"H2OIN", c.water}, {"C6H14IN", c.hexane}};
+    const Point plain = solve(1, c.tc, 1.0, feed);
+    ASSERT_EQ(plain.ierr, 0);
+    const double toto = value("TOTO"), h = value("ENTHALPY");
+    for (const double start : {c.tc - 15.0, c.tc + 15.0}) {
+      SCOPED_TRACE(std::to_string(c.water) + " mol of water, " + std::to_string(c.hexane) + " mol of n-hexane at " +
+                   std::to_string(c.tc) + " C from " + std::to_string(start) + " C");
+      const Point back = solve(12, start, 1.0, feed, h);
+      ASSERT_EQ(back.ierr, 0);
+      EXPECT_NEAR(back.t_k(), c.tc + 273.15, 1e-4);
+      EXPECT_NEAR(back.vapour(), plain.vapour(), 1e-6);
+      EXPECT_NEAR(back.liquid(), plain.liquid(), 1e-6);
+      EXPECT_NEAR(value("TOTO"), toto, 1e-6);
+    }
+  }
+}
+
 // Functions 7 and 6 (a vapour amount given, the temperature or the pressure computed) on
 // n-hexane with a trace of water (1e-6 mol, every solid flagged out): half the feed as vapour at
 // 0.2 atm is the boiling n-hexane at 25.6423 C, and the vapour amount there at that temperature
