@@ -961,12 +961,14 @@ TEST_F(RoadFunctions, EnthalpyOfWaterWithAHexaneLiquidGivesFunctionOnesStateBack
 // kcal/mol, above its vapour's -40.0, so the enthalpy fell where the liquids boil and one
 // enthalpy belonged to several temperatures: 0.5 mol each of water and n-hexane at 50 C came
 // back all vapour at 419.76 C from 65 C, 1 mol of water and 0.3 mol of n-hexane at 61.5 C came
-// back at 92.03 C, both with IERR 0.
+// back at 92.03 C, both with IERR 0; 0.01 mol of water with 2 mol of n-hexane at 0.5 C ended
+// with IERR 3 (the enthalpy of the two liquids moved by 0.15 cal/K).
 TEST_F(RoadFunctions, EnthalpyOfMixedSolventWaterAndHexaneAboutTheirBoilingGivesFunctionOnesStateBack) {
   struct Case {
     double water, hexane, tc;
   };
-  for (const Case c : {Case{0.5, 0.5, 50.0}, Case{1.0, 0.3, 61.5}, Case{0.01, 2.0, 25.0}, Case{0.5, 0.5, 80.0}}) {
+  for (const Case c : {Case{0.5, 0.5, 50.0}, Case{1.0, 0.3, 61.5}, Case{0.01, 2.0, 25.0}, Case{0.01, 2.0, 0.5},
+                      Case{0.5, 0.5, 80.0}}) {
     load("h2o-hexane-mse");
     const std::map<std::string, double> feed = {{"H2OIN", c.water}, {"C6H14IN", c.hexane}};
     const Point plain = solve(1, c.tc, 1.0, feed);
