@@ -9,7 +9,9 @@
 #include "base/fstring.hpp"
 #include "data/records.hpp"
 #include "engine/engine.hpp"
+#include "eos/eos.hpp"
 #include "modelfile/readdb.hpp"
+#include "phases/phase_vars.hpp"
 #include "services/host.hpp"
 #include "services/messages.hpp"
 #include "services/names.hpp"
@@ -183,6 +185,9 @@ class Equil {
   // 12, 19 and 21, the vapour amount of functions 6 to 9, an aqueous liquid for the pH of
   // functions 13 and 14, no liquid for function 24.
   bool specification_met() const;
+  // Whether a point that holds the vapour beside both liquids solved its vapour with the
+  // fugacity coefficients of the cubic equation of state (true for any other point).
+  bool three_phases_agree() const;
   // Whether the solved temperature and pressure are finite, the temperature inside the models'
   // range where the function computes it and the pressure positive where it computes that.
   bool state_finite() const;
@@ -321,6 +326,40 @@ bool Equil::specification_met() const {
     default:
       return true;
   }
+}
+
+// The three-phase point of a given vapour amount. The solve holds the vapour beside both liquids
+// by the model's own vapour equations; the estimate, the aqueous-phase check and the water-free
+// fill, which decide at a given temperature and pressure which phases stand, judge the vapour by
+// the cubic equation of state. Where the model's coefficients differ from that equation's, the
+// two place the three phases at different temperatures, and the point solved is not the state
+// at its own temperature and pressure: water 0.2 and n-hexane 0.8 mol at 1 atm (an ideal vapour
+// in the model's equations) held 0.3 to 0.9 mol of vapour beside both liquids at 62.3995 C,
+// where the point at that temperature is all vapour and the liquids stand without vapour up to
+// 61.563 C. No state between holds such a vapour amount, so no answer is found.
+bool Equil::three_phases_agree() const {
+  if (!(y_(S_ + 3) > 0.0 && y_(S_ + 4) > 0.0 && y_(2 * S_ + 6) > 0.0)) return true;
+  const int np = data::CSOL2A.NP;
+  if (np < 1) return true;
+  const std::size_t n = static_cast<std::size_t>(np);
+  std::vector<double> y(n, 0.0), phi(n, 0.0), solved(n, 0.0);
+  for (int i = 1; i <= np; ++i) {
+    const std::size_t u = static_cast<std::size_t>(i - 1);
+    const int iy = phases::y_var(i);
+    y[u] = iy > 0 ? vars::value(iy) : 0.0;
+    // A species without a coefficient variable is solved as an ideal gas.
+    const int ay = phases::fugacity_var(phases::vapour_base(i + 1));
+    solved[u] = ay > 0 ? vars::value(ay) : 0.0;
+  }
+  double z = 0.0, hdep = 0.0, sdep = 0.0;
+  int ierr = 0;
+  SRKF(y_(S_ + 1), y_(S_ + 2), y.data(), 2, 2, phi.data(), z, hdep, sdep, ierr);
+  if (ierr < 0) return false;
+  for (std::size_t u = 0; u < n; ++u) {
+    if (!(y[u] > 0.0)) continue;
+    if (!(phi[u] > 0.0) || !(std::abs(std::log(phi[u]) - solved[u]) <= 1e-6)) return false;
+  }
+  return true;
 }
 
 // The function's row: calculation type, targets, flags; true when the call is refused.
@@ -905,6 +944,10 @@ void Equil::generic() {
     // branch flashes the feed and hands back its liquid): no all-vapour state exists there.
     failure_path(f_ == 24 && state_finite() ? "NO ALL-VAPOR STATE EXISTS: A LIQUID FORMS."
                                             : "THE EQUILIBRIUM COMPUTATION DID NOT MEET ITS SPECIFICATION.");
+    return;
+  }
+  if (f_ >= 6 && f_ <= 9 && !three_phases_agree()) {
+    failure_path("NO THREE-PHASE POINT HOLDS THE VAPOR AMOUNT GIVEN.");
     return;
   }
   ierr_ = 0;
