@@ -979,11 +979,12 @@ TEST_F(RoadFunctions, HalfOfATraceWetHexaneAsVapourIsItsBoilingPoint) {
 
 // Function 7 on water 0.2 and n-hexane 0.8 mol at 1 atm. Function 1 has the two liquids without
 // vapour up to 61.5630 C and 0.9554 mol of vapour over the hexane liquid from 61.5635 C, all
-// vapour above the dew point (61.919 C): no temperature holds 0.3 to 0.9 mol of vapour, and the
-// call ends with IERR 3 and a cleared stream vector. Before, it returned that vapour beside both
-// liquids at 62.3995 C with IERR 0, the three-phase point of the model's ideal vapour, where
-// function 1 is all vapour. A vapour amount above 0.9554 mol is function 1's state at the
-// temperature returned.
+// vapour above the dew point (61.919 C): no temperature holds 0.3 to 0.955 mol of vapour, and
+// the call ends with IERR 3 and a cleared stream vector. Before, it returned 0.3 to 0.9 mol
+// beside both liquids at 62.3995 C with IERR 0, the three-phase point of the model's ideal
+// vapour, where function 1 is all vapour, and 0.955 mol over the hexane liquid at 61.5603 C,
+// where function 1 has the two liquids (that vapour holds water above saturation). A vapour
+// amount above 0.9554 mol is function 1's state at the temperature returned.
 TEST_F(RoadFunctions, VapourAmountAtTheThreePhasePointIsFunctionOnesStateOrNone) {
   load("h2o-hexane");
   const std::map<std::string, double> feed = {{"H2OIN", 0.2}, {"C6H14IN", 0.8}};
@@ -1003,7 +1004,8 @@ TEST_F(RoadFunctions, VapourAmountAtTheThreePhasePointIsFunctionOnesStateOrNone)
     int ierr;
     double tc;  // the temperature returned (C), where IERR is 0
   };
-  for (const Case c : {Case{0.3, 3, 0.0}, Case{0.5, 3, 0.0}, Case{0.9, 3, 0.0}, Case{0.97, 0, 61.683888}}) {
+  for (const Case c : {Case{0.3, 3, 0.0}, Case{0.5, 3, 0.0}, Case{0.9, 3, 0.0}, Case{0.955, 3, 0.0},
+                       Case{0.97, 0, 61.683888}}) {
     SCOPED_TRACE(c.v);
     load("h2o-hexane");
     const Point t = solve(7, 61.0, 1.0, feed, c.v);
