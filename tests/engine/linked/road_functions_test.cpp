@@ -1028,6 +1028,22 @@ TEST_F(RoadFunctions, VapourAmountAtTheThreePhasePointIsFunctionOnesStateOrNone)
   }
 }
 
+// The same feed on the mixed-solvent water and n-hexane model (an ideal vapour in its equations
+// too): function 7 with 0.3 and 0.5 mol of vapour ended with that vapour beside both liquids at
+// 65.5399 C with IERR 0, where function 1 is all vapour; the call now ends with IERR 3.
+TEST_F(RoadFunctions, VapourBesideBothLiquidsOfTheMixedSolventModelIsNoAnswerWhereFunctionOneIsAllVapour) {
+  load("h2o-hexane-mse");
+  const std::map<std::string, double> feed = {{"H2OIN", 0.2}, {"C6H14IN", 0.8}};
+  const Point plain = solve(1, 65.5399, 1.0, feed);
+  ASSERT_EQ(plain.ierr, 0);
+  EXPECT_NEAR(plain.vapour(), 1.0, 1e-12) << "all vapour";
+  for (const double v : {0.3, 0.5}) {
+    SCOPED_TRACE(v);
+    load("h2o-hexane-mse");
+    EXPECT_EQ(solve(7, 61.0, 1.0, feed, v).ierr, 3);
+  }
+}
+
 // Functions 7 and 6 at the vapour amount of function 1's answer give its temperature and
 // pressure back, from starts 5 K and 10 % away: water with n-butane at 95 C and 10 atm, and a
 // boiling brine (1 mol of NaCl per kg of water, Pitzer model) at 101 C and 1 atm.
