@@ -169,8 +169,11 @@ double step_factor(int n, const StepLimits& lim, double& limval) {
       limval = amt / g.SCALIN;
     }
   };
-  // With a fixed vapour amount the vapour column holds the log offset, not an amount.
-  if (g.AMVAP > 1e-50 && g.VPFIX <= 0.0) rel_rule(g.AMVAP, dx(cv), "vapor moles");
+  // With a fixed vapour amount the vapour column holds the log offset that stands for it; its
+  // step is held to the same share of the vapour amount, so that the offset (and through it the
+  // pressure or temperature the outer update takes from it) moves by little while the vapour is
+  // small.
+  if (g.AMVAP > 1e-50) rel_rule(g.AMVAP, dx(cv), "vapor moles");
   if (g.AMORG > 1e-50 && (g.I2LIQ > 0 || g.I2LIQB > 0)) rel_rule(g.AMORG, dx(co), "organic moles");
   return fact;
 }
