@@ -169,11 +169,14 @@ double step_factor(int n, const StepLimits& lim, double& limval) {
       limval = amt / g.SCALIN;
     }
   };
-  // With a fixed vapour amount the vapour column holds the log offset that stands for it; its
-  // step is held to the same share of the vapour amount, so that the offset (and through it the
-  // pressure or temperature the outer update takes from it) moves by little while the vapour is
-  // small.
-  if (g.AMVAP > 1e-50) rel_rule(g.AMVAP, dx(cv), "vapor moles");
+  // With a fixed vapour amount the vapour column holds the log offset that stands for it, not an
+  // amount, and the amount rule leaves its step alone. Held to a share of the vapour amount, a
+  // log offset of order 1 could move by no more than a few millionths a step while the fixed
+  // vapour is small, and never reached its value: water with 1 mol NaCl per 55.51 mol on the
+  // Pitzer model at 90 C with 1e-4 mol vapour given and the pressure computed (started at
+  // 1 atm) ran all its cycles to the Newton limit and ended with the residual test failed
+  // (status 6), where without the rule the estimate finds 0.674 atm (the solve: 0.6698 atm).
+  if (g.AMVAP > 1e-50 && g.VPFIX <= 0.0) rel_rule(g.AMVAP, dx(cv), "vapor moles");
   if (g.AMORG > 1e-50 && (g.I2LIQ > 0 || g.I2LIQB > 0)) rel_rule(g.AMORG, dx(co), "organic moles");
   return fact;
 }

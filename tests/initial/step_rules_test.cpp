@@ -89,10 +89,9 @@ TEST_F(StepRules, VapourAndSecondLiquidAmounts) {
   CSOL139.DXIN(4) = 1.0;
   EXPECT_NEAR(factor(), 0.1, 1e-12);
   EXPECT_EQ(CENGIN.LIMNAM, "vapor moles");
-  // A fixed vapour amount: its column holds the log offset, whose step the same rule limits.
+  // A fixed vapour amount: its column holds the log offset, which the amount rule leaves alone.
   CENGIN.VPFIX = 0.5;
-  EXPECT_NEAR(factor(), 0.1, 1e-12);
-  EXPECT_EQ(CENGIN.LIMNAM, "vapor moles");
+  EXPECT_EQ(factor(), 0.95);
   CENGIN.VPFIX = 0.0;
   CENGIN.AMVAP = 0.0;
   CENGIN.I2LIQB = 1;
