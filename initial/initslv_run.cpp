@@ -23,6 +23,7 @@
 #include "services/names.hpp"
 #include "services/streams.hpp"
 #include "services/strings.hpp"
+#include "solver/solver.hpp"
 
 namespace elec::initres {
 
@@ -509,12 +510,17 @@ Next Solver::restart() {
     for (int s = 1; s <= a.NU; ++s)
       if (liquid(s)) l0 += w.XSPEC(s);
     int st = 0;
-    // The split between the two liquids is given the scaled inflows themselves: the split reads
-    // from them only which materials and inflow species are present, and the inflows name these
-    // directly. Rebuilding inflow amounts from the liquid's material totals would go through a
-    // linear program that can fail and brings nothing the inflows lack; the split's amounts are
-    // rescaled to the liquid amount just below in any case.
-    LAP2BX(XIN, w.XSPEC.ref(), w.XLIQ2.ref(), st);
+    // The split's material rows balance the inflows it is handed, over the liquid species alone:
+    // it is handed the inflows that make up the liquid's own material totals, not the whole
+    // feed, part of which sits in the vapour and the solids.
+    std::vector<double> totals(static_cast<std::size_t>(std::max(data::CSOLRD.NMATL, 1)), 0.0);
+    std::vector<double> liquid_in(static_cast<std::size_t>(std::max(a.NI, 1)), 0.0);
+    const base::ArrayRef<double, 1> tot(totals.data(), static_cast<base::idx>(totals.size()));
+    const base::ArrayRef<double, 1> lin(liquid_in.data(), static_cast<base::idx>(liquid_in.size()));
+    int lp = 0;
+    STRMBL(7, w.XSPEC.ref(), tot, lp);
+    STRMBL(11, lin, tot, lp);
+    LAP2BX(lin, w.XSPEC.ref(), w.XLIQ2.ref(), st);
     double l1 = 0.0, l2 = 0.0;
     for (int s = 1; s <= a.NU; ++s)
       if (liquid(s)) l1 += w.XSPEC(s), l2 += w.XLIQ2(s);
