@@ -1240,9 +1240,9 @@ Next Solver::solids_step(bool from_periodic, bool& continue_newton) {
     }
     return Next::Pass;
   }
-  // No pass is left to take the newly chosen solids in: their marks are withdrawn, so that what
-  // follows does not count as present a solid that was never given an amount or an unknown.
-  for (int s : marked) w.IPPTIN(s) = 0;
+  // No cycle is left to take the newly chosen solids in now: they keep their marks, and the set-up
+  // of a later pass of this run (after an outer update or a phase consolidation) takes them in as
+  // included solids, starting from no amount.
   if (from_periodic) {
     continue_newton = true;
     return Next::Newton;
