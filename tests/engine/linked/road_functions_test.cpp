@@ -1009,6 +1009,73 @@ TEST_F(RoadFunctions, HalfOfATraceWetHexaneAsVapourIsItsBoilingPoint) {
   EXPECT_NEAR(p.vapour(), 0.5, 1e-9);
 }
 
+// Function 7 on water 0.2 and n-hexane 0.8 mol at 1 atm. Function 1 has the two liquids without
+// vapour up to 61.5630 C and 0.9554 mol of vapour over the hexane liquid from 61.5635 C, all
+// vapour above the dew point (61.919 C): no temperature holds 0.3 to 0.955 mol of vapour, and
+// the call ends with IERR 3 and a cleared stream vector. Before, it returned 0.3 to 0.9 mol
+// beside both liquids at 62.3995 C with IERR 0, the three-phase point of the model's ideal
+// vapour, where function 1 is all vapour, and 0.955 mol over the hexane liquid at 61.5603 C,
+// where function 1 has the two liquids (that vapour holds water above saturation). A vapour
+// amount above 0.9554 mol is function 1's state at the temperature returned.
+TEST_F(RoadFunctions, VapourAmountAtTheThreePhasePointIsFunctionOnesStateOrNone) {
+  load("h2o-hexane");
+  const std::map<std::string, double> feed = {{"H2OIN", 0.2}, {"C6H14IN", 0.8}};
+  const Point liquids = solve(1, 61.5630, 1.0, feed);
+  ASSERT_EQ(liquids.ierr, 0);
+  EXPECT_EQ(liquids.vapour(), 0.0);
+  EXPECT_GT(liquids.liquid(), 0.19);
+  const Point vapour = solve(1, 61.5635, 1.0, feed);
+  ASSERT_EQ(vapour.ierr, 0);
+  EXPECT_NEAR(vapour.vapour(), 0.955379, 1e-6);
+  EXPECT_EQ(vapour.liquid(), 0.0);
+  const Point above = solve(1, 62.3995, 1.0, feed);
+  ASSERT_EQ(above.ierr, 0);
+  EXPECT_NEAR(above.vapour(), 1.0, 1e-12) << "all vapour";
+  struct Case {
+    double v;
+    int ierr;
+    double tc;  // the temperature returned (C), where IERR is 0
+  };
+  for (const Case c : {Case{0.3, 3, 0.0}, Case{0.5, 3, 0.0}, Case{0.9, 3, 0.0}, Case{0.955, 3, 0.0},
+                       Case{0.97, 0, 61.683888}}) {
+    SCOPED_TRACE(c.v);
+    load("h2o-hexane");
+    const Point t = solve(7, 61.0, 1.0, feed, c.v);
+    ASSERT_EQ(t.ierr, c.ierr);
+    if (c.ierr != 0) {
+      EXPECT_EQ(outflow(t, "H2OIN"), 0.0) << "stream vector cleared";
+      EXPECT_EQ(outflow(t, "C6H14IN"), 0.0);
+      continue;
+    }
+    EXPECT_NEAR(t.t_k() - 273.15, c.tc, 1e-6);
+    EXPECT_NEAR(t.vapour(), c.v, 1e-8);
+    EXPECT_EQ(t.liquid(), 0.0);
+    const double toto = value("TOTO");
+    EXPECT_NEAR(toto, 1.0 - c.v, 1e-8);
+    const Point plain = solve(1, c.tc, 1.0, feed);
+    ASSERT_EQ(plain.ierr, 0);
+    EXPECT_NEAR(plain.vapour(), t.vapour(), 1e-4);
+    EXPECT_EQ(plain.liquid(), 0.0);
+    EXPECT_NEAR(value("TOTO"), toto, 1e-4);
+  }
+}
+
+// The same feed on the mixed-solvent water and n-hexane model (an ideal vapour in its equations
+// too): function 7 with 0.3 and 0.5 mol of vapour ended with that vapour beside both liquids at
+// 65.5399 C with IERR 0, where function 1 is all vapour; the call now ends with IERR 3.
+TEST_F(RoadFunctions, VapourBesideBothLiquidsOfTheMixedSolventModelIsNoAnswerWhereFunctionOneIsAllVapour) {
+  load("h2o-hexane-mse");
+  const std::map<std::string, double> feed = {{"H2OIN", 0.2}, {"C6H14IN", 0.8}};
+  const Point plain = solve(1, 65.5399, 1.0, feed);
+  ASSERT_EQ(plain.ierr, 0);
+  EXPECT_NEAR(plain.vapour(), 1.0, 1e-12) << "all vapour";
+  for (const double v : {0.3, 0.5}) {
+    SCOPED_TRACE(v);
+    load("h2o-hexane-mse");
+    EXPECT_EQ(solve(7, 61.0, 1.0, feed, v).ierr, 3);
+  }
+}
+
 // Functions 7 and 6 at the vapour amount of function 1's answer give its temperature and
 // pressure back, from starts 5 K and 10 % away: water with n-butane at 95 C and 10 atm, and a
 // boiling brine (1 mol of NaCl per kg of water, Pitzer model) at 101 C and 1 atm.
