@@ -485,6 +485,12 @@ class Solver {
   // The start from the liquid after a vapour-only answer that would condense water is taken
   // (once per call).
   bool liquid_start_taken_ = false;
+  // The call's start (NINIT and the saved start vectors) as the start from the liquid found it:
+  // put back when the solve ends, so that a later solve of the same call (a search's next
+  // point) starts as it would have.
+  int caller_ninit_ = 0;
+  std::vector<double> caller_bstsav_, caller_bstorg_;
+  void restore_caller_start();
   int volume_steps_ = 0;
   bool skip_vapour_eos_ = false;
 
@@ -598,10 +604,12 @@ void Solver::run() {
     if (r == End::NewPass) continue;
     if (r == End::Stop) {
       data::CSOL3L.ITER = iterations_;
+      restore_caller_start();
       return;
     }
     break;
   }
+  restore_caller_start();
   exit_checks();
 }
 
@@ -1766,8 +1774,22 @@ bool Solver::vapour_condenses_water() const {
 // equations whether a vapour forms. Water with 0.005 mol of n-butane per kg at 250 C is so the
 // liquid alone 1 % above its bubble pressure of 43.19 atm and holds 5.96e-3 mol of vapour 1 %
 // below it, where every try ended all vapour before.
+void Solver::restore_caller_start() {
+  if (!liquid_start_taken_) return;
+  auto& c = data::CTRA2A;
+  c.NINIT = caller_ninit_;
+  if (c.BSTSAV.allocated() && caller_bstsav_.size() == static_cast<std::size_t>(c.BSTSAV.size()))
+    std::copy(caller_bstsav_.begin(), caller_bstsav_.end(), c.BSTSAV.data());
+  if (e_.BSTORG.allocated() && caller_bstorg_.size() == static_cast<std::size_t>(e_.BSTORG.size()))
+    std::copy(caller_bstorg_.begin(), caller_bstorg_.end(), e_.BSTORG.data());
+}
+
 End Solver::liquid_start() {
   liquid_start_taken_ = true;
+  const auto& c = data::CTRA2A;
+  caller_ninit_ = c.NINIT;
+  if (c.BSTSAV.allocated()) caller_bstsav_.assign(c.BSTSAV.data(), c.BSTSAV.data() + c.BSTSAV.size());
+  if (e_.BSTORG.allocated()) caller_bstorg_.assign(e_.BSTORG.data(), e_.BSTORG.data() + e_.BSTORG.size());
   const int m = data::PROBQO.MAXSPE;
   std::vector<double> y(static_cast<std::size_t>(2 * (m + 5)), 0.0);
   const base::ArrayRef<double, 1> ys(y.data(), static_cast<base::idx>(y.size()));
