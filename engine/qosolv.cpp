@@ -483,7 +483,7 @@ class Solver {
   // The last second-liquid check of the solve found a second liquid.
   bool liquid2_found_ = false;
   // The start from the liquid after a vapour-only answer that would condense water is taken
-  // (once per call).
+  // (once per solve).
   bool liquid_start_taken_ = false;
   // The call's start (NINIT and the saved start vectors) as the start from the liquid found it:
   // put back when the solve ends, so that a later solve of the same call (a search's next
@@ -1774,16 +1774,6 @@ bool Solver::vapour_condenses_water() const {
 // equations whether a vapour forms. Water with 0.005 mol of n-butane per kg at 250 C is so the
 // liquid alone 1 % above its bubble pressure of 43.19 atm and holds 5.96e-3 mol of vapour 1 %
 // below it, where every try ended all vapour before.
-void Solver::restore_caller_start() {
-  if (!liquid_start_taken_) return;
-  auto& c = data::CTRA2A;
-  c.NINIT = caller_ninit_;
-  if (c.BSTSAV.allocated() && caller_bstsav_.size() == static_cast<std::size_t>(c.BSTSAV.size()))
-    std::copy(caller_bstsav_.begin(), caller_bstsav_.end(), c.BSTSAV.data());
-  if (e_.BSTORG.allocated() && caller_bstorg_.size() == static_cast<std::size_t>(e_.BSTORG.size()))
-    std::copy(caller_bstorg_.begin(), caller_bstorg_.end(), e_.BSTORG.data());
-}
-
 End Solver::liquid_start() {
   liquid_start_taken_ = true;
   const auto& c = data::CTRA2A;
@@ -1798,7 +1788,7 @@ End Solver::liquid_start() {
   const auto& ivap = data::CSOL2E.IVAP;
   for (int i = 1; i <= data::CSOL2A.NU; ++i) {
     const int type = elec::vars::of(data::CSOL5D.NVTYP, i);
-    if (ivap(i) > 0) ys(i) = 0.0;
+    if (ivap.allocated() && i <= ivap.size() && ivap(i) > 0) ys(i) = 0.0;
     else if (type > 0 && type != 2)
       ys(i) = std::exp(std::clamp(value(elec::vars::of(data::CSOL5D.NALOC, i)), -300.0, 0.0)) * total;
   }
@@ -1809,6 +1799,16 @@ End Solver::liquid_start() {
   return End::NewPass;
 }
 
+void Solver::restore_caller_start() {
+  if (!liquid_start_taken_) return;
+  auto& c = data::CTRA2A;
+  c.NINIT = caller_ninit_;
+  if (c.BSTSAV.allocated() && caller_bstsav_.size() == static_cast<std::size_t>(c.BSTSAV.size()))
+    std::copy(caller_bstsav_.begin(), caller_bstsav_.end(), c.BSTSAV.data());
+  if (e_.BSTORG.allocated() && caller_bstorg_.size() == static_cast<std::size_t>(e_.BSTORG.size()))
+    std::copy(caller_bstorg_.begin(), caller_bstorg_.end(), e_.BSTORG.data());
+}
+
 End Solver::vapour_only() {
   const double T0 = value(s_.NTPTR), P0 = value(s_.NPTPTR);
   e_.IVFUGS = 1;
@@ -1816,7 +1816,7 @@ End Solver::vapour_only() {
   if (data::CTRA2A.IVOLUM == 0 && s_.NVVPTR > 0 && value(s_.NVVPTR) != 0.0) elec::VOLFRACUPD();
   elec::VAPFIL(0);
   if (e_.NERR == 1) return End::Checks;
-  // A vapour that would condense water is no answer. Once per call the point is then solved
+  // A vapour that would condense water is no answer. Once per solve the point is then solved
   // again from the liquid (liquid_start); otherwise the try fails, and the next try allows the
   // liquid again (the retry ladder then holds the vapour out first).
   if (!(e_.NOAQ != 0 && liquid2_fill_allowed()) && vapour_condenses_water()) {
