@@ -53,3 +53,49 @@ TEST_F(RoadHexaneSecondLiquidVapour, AboveTheBubblePressureAt49CNoVapourStands) 
 }
 
 }  // namespace tools_road_hexane_second_liquid_vapour_test
+
+namespace tools_road_hexane_second_liquid_vapour_test {
+
+// The mixed-solvent water and n-hexane model: 0.5 mol of n-hexane at 190.126 C, whose two
+// liquids have their bubble point at 22.6829 atm (function 2). Above it the vapour and one
+// liquid came back with IERR 0, the liquid supersaturated in n-hexane (1.077e-4 against the
+// two liquids' 1.044e-4 at 23 atm): the two-liquid analysis of the liquid and vapour together
+// found no second liquid.
+class RoadHexaneMseSecondLiquidVapour : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    model_ = dir_.load_shipped("h2o-hexane-mse");
+    ASSERT_GT(model_.nu, 0);
+  }
+  scratch::Solved solve(int func, double p) const {
+    return scratch::eqcalc(model_.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.5}}),
+                           {.func = func, .init = 0, .tc = 190.126, .p = p, .solids = 1});
+  }
+  scratch::Dir dir_;
+  scratch::Model model_;
+};
+
+TEST_F(RoadHexaneMseSecondLiquidVapour, AboveTheBubblePressureTheTwoLiquidsStand) {
+  ASSERT_EQ(solve(2, 1.0).ierr, 0);
+  EXPECT_NEAR(scratch::value("PT"), 22.682941, 1e-5);
+  EXPECT_NEAR(scratch::value("TOTO"), 0.49884711, 1e-7);
+  for (double p : {22.7, 23.0, 24.0, 27.0}) {
+    SCOPED_TRACE("at " + std::to_string(p) + " atm");
+    ASSERT_EQ(solve(1, p).ierr, 0);
+    EXPECT_EQ(scratch::value("V"), 0.0);
+    EXPECT_NEAR(scratch::value("TOTO"), 0.49884711, 1e-6);
+    EXPECT_NEAR(scratch::value("LIQMOL"), 55.509153, 1e-5);
+    EXPECT_NEAR(scratch::value("C6H14AQ"), 1.04393e-4, 1e-8);
+  }
+  // Below the bubble pressure the liquid beside the vapour is undersaturated: vapour and one
+  // liquid.
+  for (double p : {22.0, 22.6}) {
+    SCOPED_TRACE("at " + std::to_string(p) + " atm");
+    ASSERT_EQ(solve(1, p).ierr, 0);
+    EXPECT_GT(scratch::value("V"), 1.0);
+    EXPECT_EQ(scratch::value("TOTO"), 0.0);
+  }
+  EXPECT_NEAR(scratch::value("C6H14AQ"), 1.03538e-4, 1e-8);
+}
+
+}  // namespace tools_road_hexane_second_liquid_vapour_test
