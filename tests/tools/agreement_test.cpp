@@ -211,10 +211,11 @@ TEST_P(Agreement, FunctionsAgreeAtRandomPoints) {
   EXPECT_EQ(count_, 0) << c.label;
 }
 
-// h2o-butane and h2o-hexane-mse are not in the table yet: on them function 1 still disagrees
-// with function 2 (butane: no vapour at 0.98 times bubble pressures of 100 to 540 atm;
-// hexane-mse: a vapour and one liquid above the bubble pressure of the two liquids, and function
-// 12 answering with that state).
+// h2o-butane and h2o-hexane-mse are not in the table yet. On h2o-butane function 1 still
+// disagrees with function 2 (no vapour at 0.98 times bubble pressures of 100 to 540 atm). On
+// h2o-hexane-mse function 1 agrees with function 2, but function 12 with the enthalpy of function
+// 1's two liquids comes back with a vapour and one liquid 0.5 to 12 K higher (the model's liquid
+// n-hexane enthalpy lies above its vapour's).
 INSTANTIATE_TEST_SUITE_P(
     ShippedModels, Agreement,
     ::testing::Values(Case{"h2o-nacl", "h2o-nacl", kWater, {{"NACLIN", 0.01, 5.0}}},
