@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/fstring.hpp"
+#include "base/units.hpp"
 #include "data/allocation.hpp"
 #include "data/records.hpp"
 #include "driver/engine_api.hpp"
@@ -15,6 +16,7 @@
 #include "services/fatal.hpp"
 #include "services/files.hpp"
 #include "services/names.hpp"
+#include "services/streams.hpp"
 #include "services/strings.hpp"
 #include "setup/setup.hpp"
 #include "thermo/stdstate_reuse.hpp"
@@ -79,6 +81,16 @@ void finite_results(int ifunc, base::ArrayRef<double, 1> stream, base::ArrayRef<
   ierr = 3;
   engine::error_list_entry("THE EQUILIBRIUM COMPUTATION GAVE A RESULT THAT IS NOT FINITE.", ifunc);
   for (long long i = 1; i <= lengths[0]; ++i) stream(i) = 0.0;
+}
+
+// TEXT as lines of the message file, each behind one blank, cut to the stream's line length.
+void message_file_text(const std::string& text) {
+  constexpr std::size_t width = base::C256::length - 1;
+  base::C256 line;
+  for (std::size_t at = 0; at < text.size(); at += width) {
+    line = " " + text.substr(at, width);
+    OUEWRITER(data::CSERVS.IOUTAG, base::ArrayRef<base::C256, 1>(&line, 1), 1);
+  }
 }
 
 }  // namespace
@@ -149,7 +161,15 @@ void EQINIT(std::string_view NAME, int& NI, base::ArrayRef<base::C16, 1> INNAM, 
   sv.MSGSAV_CODE = 0;
 
   READDB(0, ierr);
-  if (ierr != 0) return;
+  if (ierr != 0) {
+    // The caller learns of a refused model only from outputs left unset: the message file
+    // keeps the reader's own message (file, line, cause), whatever the print switches say.
+    message_file_text("*** ERROR: the chemistry model \"" + std::string(data::CSOLRD.DBSFIL.trimmed()) +
+                      "\" could not be read:");
+    message_file_text(modelfile::read_failure());
+    base::units().flush(sv.IOUEUN);
+    return;
+  }
 
   const auto& a = data::CSOL2A;
   const int ni = a.NI, nu = a.NU;

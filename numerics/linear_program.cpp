@@ -101,7 +101,10 @@ void simplex(int M, int N, base::ArrayRef<double, 2> AMAT, base::ArrayRef<int, 1
     }
     // Near-ties are separated by the columns N+1, N+2, ... in turn. Only a pass that found a
     // row checks the ties again: one that found none leaves the tied rows as they are and the
-    // next column is tried (its minimum, 1.1e6, would knock every tied row out).
+    // next column is tried (its minimum, 1.1e6, would knock every tied row out). Rows tie only
+    // where a later row undercuts an earlier one by less than the tolerance (an exact repeat of
+    // the minimum does not improve on it and is knocked out), so the choice among them moves the
+    // step by no more than that tolerance; it decides which of them stays basic.
     for (int num = N + 1, found = 1;; ++num) {
       if (found) {
         const double rr = best;

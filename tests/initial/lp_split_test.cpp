@@ -343,4 +343,28 @@ TEST(Lpsubs, NegativeTotalNegatesTheRow) {
   mini::clear();
 }
 
+// A program whose second pivot has two near-tied rows (3 and 4: their ratios differ by 5e-14
+// relative, row 3's the larger) that column 4, the first tie-break column (row 1's artificial
+// column), cannot separate: after the first pivot (column 1 into row 1, whose -1 entries put 1
+// into column 4 of rows 3 and 4) both ratios there are 1 / 1e-7 = 1e7, past every ratio a pass
+// takes. The tied rows then go on to column 5, where both read 0 and row 3, the first, is taken. Its step is its own right-hand
+// side over 1e-7: (1e-3 (1 + 5e-14) + 1e-3) / 1e-7 = 20000.0000000005; row 4's would be 20000.
+TEST(Lpsubs, TiedRowsThatAColumnCannotSeparateGoOnToTheNextColumn) {
+  mini::load({{"H2O", 0, {{1, 2}, {8, 1}}}}, {{"H2OIN", {{1, 2}, {8, 1}}}});
+  base::Array<double, 2> a(4, 3);
+  const double rows[4][3] = {{1.0, 0.0, 0.0}, {5.0, 0.0, 1.0}, {-1.0, 1e-7, 0.0}, {-1.0, 1e-7, 0.0}};
+  for (int l = 1; l <= 4; ++l)
+    for (int j = 1; j <= 3; ++j) a(l, j) = rows[l - 1][j - 1];
+  auto rhs = vec({1e-3, 10.0, 1e-3 * (1.0 + 5e-14), 1e-3}), cost = vec({1.0, 100.0, 0.5}), x = vec({0.0, 0.0, 0.0});
+  base::Array<int, 1> code(4);
+  for (int l = 1; l <= 4; ++l) code(l) = 1;  // hydrogen rows
+  int ierr = 99;
+  elec::LPSUBS(4, 3, cost.ref(), a.ref(), rhs.ref(), code.ref(), x.ref(), ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_NEAR(x(1), 1e-3, 1e-15);
+  EXPECT_NEAR(x(2), 20000.0000000005, 1e-10);
+  EXPECT_NEAR(x(3), 9.995, 1e-12);
+  mini::clear();
+}
+
 }  // namespace

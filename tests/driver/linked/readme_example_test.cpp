@@ -184,7 +184,8 @@ TEST(ReadmeExample, MistakesOnTheShippedExample) {
 // The shipped model with the species of its first Pitzer entry swapped (chloride ion first, a
 // kind that takes a cation there): the model reader refuses the file, and the console shows the
 // reader's own message, naming the model file, the line and the cause, on a line of its own.
-// The report of an earlier run stays as it was: the run failed before it made its own.
+// The engine's message file beside the report holds the same message. The report of an earlier
+// run stays as it was: the run failed before it made its own.
 TEST(ReadmeExample, ARefusedModelFileIsExplainedOnTheConsole) {
   RunFolder f;
   std::string model = read(f.dir() / "h2o-nacl-pitzer.dbs");
@@ -199,6 +200,9 @@ TEST(ReadmeExample, ARefusedModelFileIsExplainedOnTheConsole) {
                             " h2o-nacl-pitzer.dbs, line 26, interaction sets: first interaction set entry 1 (kind 1): CLION is not a cation\n"),
             std::string::npos)
       << f.errors();
+  EXPECT_EQ(read(f.dir() / "h2o-nacl-pitzer.oue"),
+            " *** ERROR: the chemistry model \"h2o-nacl-pitzer.dbs\" could not be read:\n"
+            " h2o-nacl-pitzer.dbs, line 26, interaction sets: first interaction set entry 1 (kind 1): CLION is not a cation\n");
   EXPECT_EQ(read(f.dir() / "TARVEN.OUT"), "the report of an earlier run\n");
 }
 
