@@ -164,7 +164,8 @@ void ORGCK4(int IAPPLY, int& IFOUND) {
   double O = 0.0;
   if (ierr < 1)
     for (int i = 1; i <= nu; ++i) O += X(nu + i);
-  if (!(O > 0.0) && mode == 0 && Vt > 0.0) {
+  const bool point = phases::is_fixed(s.NTPTR) && phases::is_fixed(s.NPTPTR);
+  if (!(O > 0.0) && Vt > 0.0 && phases::is_unknown(s.NVPTR) && point) {
     x = feed;
     O = supersaturated_split(X, T, P);
     if (e.NERR == 54) return;
