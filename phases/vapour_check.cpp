@@ -304,7 +304,7 @@ void VAPCHK(int INIT, int& NCALL, int& INCL) {
     // 190 C and 24 to 30 atm (above the 23.47 atm bubble pressure of their two liquids, vapour sum
     // 0.98 at 24 atm), the solve brought the second liquid below 0 beside it, and the point ended
     // with IERR 3.
-    if (!(sumy > kNear)) return;
+    if (value(s.NLIQPT) > 0.0 && !(sumy > kNear)) return;
     std::vector<double> feed;
     std::vector<int> list;
     phases::flash_feed(phases::organic_var, toto, feed, list);
