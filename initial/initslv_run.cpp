@@ -23,6 +23,7 @@
 #include "services/names.hpp"
 #include "services/streams.hpp"
 #include "services/strings.hpp"
+#include "solver/solver.hpp"
 
 namespace elec::initres {
 
@@ -169,7 +170,13 @@ double step_factor(int n, const StepLimits& lim, double& limval) {
       limval = amt / g.SCALIN;
     }
   };
-  // With a fixed vapour amount the vapour column holds the log offset, not an amount.
+  // With a fixed vapour amount the vapour column holds the log offset that stands for it, not an
+  // amount, and the amount rule leaves its step alone. Held to a share of the vapour amount, a
+  // log offset of order 1 could move by no more than a few millionths a step while the fixed
+  // vapour is small, and never reached its value: water with 1 mol NaCl per 55.51 mol on the
+  // Pitzer model at 90 C with 1e-4 mol vapour given and the pressure computed (started at
+  // 1 atm) ran all its cycles to the Newton limit and ended with the residual test failed
+  // (status 6), where without the rule the estimate finds 0.674 atm (the solve: 0.6698 atm).
   if (g.AMVAP > 1e-50 && g.VPFIX <= 0.0) rel_rule(g.AMVAP, dx(cv), "vapor moles");
   if (g.AMORG > 1e-50 && (g.I2LIQ > 0 || g.I2LIQB > 0)) rel_rule(g.AMORG, dx(co), "organic moles");
   return fact;
@@ -503,12 +510,17 @@ Next Solver::restart() {
     for (int s = 1; s <= a.NU; ++s)
       if (liquid(s)) l0 += w.XSPEC(s);
     int st = 0;
-    // The split between the two liquids is given the scaled inflows themselves: the split reads
-    // from them only which materials and inflow species are present, and the inflows name these
-    // directly. Rebuilding inflow amounts from the liquid's material totals would go through a
-    // linear program that can fail and brings nothing the inflows lack; the split's amounts are
-    // rescaled to the liquid amount just below in any case.
-    LAP2BX(XIN, w.XSPEC.ref(), w.XLIQ2.ref(), st);
+    // The split's material rows balance the inflows it is handed, over the liquid species alone:
+    // it is handed the inflows that make up the liquid's own material totals, not the whole
+    // feed, part of which sits in the vapour and the solids.
+    std::vector<double> totals(static_cast<std::size_t>(std::max(data::CSOLRD.NMATL, 1)), 0.0);
+    std::vector<double> liquid_in(static_cast<std::size_t>(std::max(a.NI, 1)), 0.0);
+    const base::ArrayRef<double, 1> tot(totals.data(), static_cast<base::idx>(totals.size()));
+    const base::ArrayRef<double, 1> lin(liquid_in.data(), static_cast<base::idx>(liquid_in.size()));
+    int lp = 0;
+    STRMBL(7, w.XSPEC.ref(), tot, lp);
+    STRMBL(11, lin, tot, lp);
+    LAP2BX(lin, w.XSPEC.ref(), w.XLIQ2.ref(), st);
     double l1 = 0.0, l2 = 0.0;
     for (int s = 1; s <= a.NU; ++s)
       if (liquid(s)) l1 += w.XSPEC(s), l2 += w.XLIQ2(s);
@@ -1228,9 +1240,9 @@ Next Solver::solids_step(bool from_periodic, bool& continue_newton) {
     }
     return Next::Pass;
   }
-  // No pass is left to take the newly chosen solids in: their marks are withdrawn, so that what
-  // follows does not count as present a solid that was never given an amount or an unknown.
-  for (int s : marked) w.IPPTIN(s) = 0;
+  // No cycle is left to take the newly chosen solids in now: they keep their marks, and the set-up
+  // of a later pass of this run (after an outer update or a phase consolidation) takes them in as
+  // included solids, starting from no amount.
   if (from_periodic) {
     continue_newton = true;
     return Next::Newton;
