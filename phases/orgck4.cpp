@@ -89,17 +89,19 @@ void load_two_liquid_split(base::ArrayRef<double, 1> X, double O) {
 
 namespace {
 
-// The liquid and the vapour of a solve at a fixed temperature and pressure analysed as one
-// liquid (each vapour species on its liquid counterpart), X as ORGCK4 fills it. Beside a vapour
-// the analysis of the liquid and vapour together finds no second liquid where the model has two
-// liquids and no vapour: a vapour beside both liquids of water and n-hexane stands at one
-// pressure only, and the liquid a few per cent above the second liquid's saturation splits off
-// too small a phase for the analysis to find. So the whole content is split as liquids, and the
-// split is taken only when the solve's liquid is supersaturated against it: it holds more of
-// the other liquid's main species than the split's liquid of its own kind. Below the bubble
-// pressure of the two liquids the liquid beside the vapour is undersaturated, and the vapour and
-// one liquid stand. Returns the second-liquid total of a split taken (0 for none); X then holds
-// the split, with no vapour.
+// The liquid and the vapour of a solve at a given pressure analysed as one liquid at the
+// current temperature (each vapour species on its liquid counterpart), X as ORGCK4 fills it.
+// Beside a vapour the analysis of the liquid and vapour together finds no second liquid where
+// the model has two liquids and no vapour: a vapour beside both liquids of water and n-hexane
+// stands at one pressure only, and the liquid a few per cent above the second liquid's
+// saturation splits off too small a phase for the analysis to find. So the whole content is
+// split as liquids, and the split is taken only when the solve's liquid is supersaturated
+// against it: it holds more of the other liquid's main species than the split's liquid of its
+// own kind. Below the bubble pressure of the two liquids the liquid beside the vapour is
+// undersaturated, and the vapour and one liquid stand. A temperature computed from an enthalpy
+// is tested the same way at each converged temperature: without it the search stopped at a
+// vapour and one supersaturated liquid 1.5 to 7 K below function 1's two liquids. Returns the
+// second-liquid total of a split taken (0 for none); X then holds the split, with no vapour.
 double supersaturated_split(base::ArrayRef<double, 1> X, double T, double P) {
   const int nu = data::CSOL2A.NU;
   const auto& ivs = data::CSOL5D.IVS;
@@ -164,8 +166,7 @@ void ORGCK4(int IAPPLY, int& IFOUND) {
   double O = 0.0;
   if (ierr < 1)
     for (int i = 1; i <= nu; ++i) O += X(nu + i);
-  const bool point = phases::is_fixed(s.NTPTR) && phases::is_fixed(s.NPTPTR);
-  if (!(O > 0.0) && Vt > 0.0 && phases::is_unknown(s.NVPTR) && point) {
+  if (!(O > 0.0) && Vt > 0.0 && phases::is_unknown(s.NVPTR) && phases::is_fixed(s.NPTPTR)) {
     x = feed;
     O = supersaturated_split(X, T, P);
     if (e.NERR == 54) return;

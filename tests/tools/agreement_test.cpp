@@ -211,11 +211,8 @@ TEST_P(Agreement, FunctionsAgreeAtRandomPoints) {
   EXPECT_EQ(count_, 0) << c.label;
 }
 
-// h2o-butane and h2o-hexane-mse are not in the table yet. On h2o-butane function 1 still
-// disagrees with function 2 (no vapour at 0.98 times bubble pressures of 100 to 540 atm). On
-// h2o-hexane-mse function 1 agrees with function 2, but function 12 with the enthalpy of function
-// 1's two liquids comes back with a vapour and one liquid 0.5 to 12 K higher (the model's liquid
-// n-hexane enthalpy lies above its vapour's).
+// h2o-butane is not in the table yet: on it function 1 still disagrees with function 2 (no
+// vapour at 0.98 times bubble pressures of 100 to 540 atm).
 INSTANTIATE_TEST_SUITE_P(
     ShippedModels, Agreement,
     ::testing::Values(Case{"h2o-nacl", "h2o-nacl", kWater, {{"NACLIN", 0.01, 5.0}}},
@@ -225,6 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"h2o-nacl-mse", "h2o-nacl-mse", kWater, {{"NACLIN", 0.01, 5.0}}},
                       Case{"h2o-hexane", "h2o-hexane", kWater, {{"C6H14IN", 1e-3, 1.0}}},
                       Case{"n-hexane", "h2o-hexane", 1e-6, {{"C6H14IN", 0.5, 2.0}}},
+                      Case{"h2o-hexane-mse", "h2o-hexane-mse", kWater, {{"C6H14IN", 1e-3, 1.0}}},
                       Case{"h2o-a-b-kinetic", "h2o-a-b-kinetic", kWater, {{"AIN", 1e-3, 1.0}, {"BIN", 1e-3, 1.0}}}),
     [](const ::testing::TestParamInfo<Case>& i) {
       std::string n = i.param.label;

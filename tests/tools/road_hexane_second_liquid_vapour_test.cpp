@@ -106,4 +106,22 @@ TEST_F(RoadHexaneMseSecondLiquidVapour, AboveTheBubblePressureTheTwoLiquidsStand
   EXPECT_NEAR(scratch::value("C6H14AQ"), 1.03538e-4, 1e-8);
 }
 
+// Function 12 (the temperature from an enthalpy) at 24 atm with the enthalpy of function 1's
+// two liquids at 190.126 C: the same two liquids from starts above and below (before: a vapour
+// and one liquid 5.6 K lower, with IERR 0).
+TEST_F(RoadHexaneMseSecondLiquidVapour, TheTemperatureFromTheTwoLiquidsEnthalpyGivesThemBack) {
+  const scratch::Solved two = solve(1, 24.0);
+  ASSERT_EQ(two.ierr, 0);
+  const double h = two.stream[static_cast<std::size_t>(elec::kStreamLen - 50 + 5)];
+  for (double start : {175.0, 205.0}) {
+    SCOPED_TRACE("from " + std::to_string(start) + " C");
+    const scratch::Solved r = scratch::eqcalc(model_.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.5}}),
+                                              {.func = 12, .init = 0, .tc = start, .p = 24.0, .spec1 = h, .solids = 1});
+    ASSERT_EQ(r.ierr, 0);
+    EXPECT_NEAR(scratch::value("T"), 463.276, 1e-3);
+    EXPECT_EQ(scratch::value("V"), 0.0);
+    EXPECT_NEAR(scratch::value("TOTO"), 0.49884711, 1e-6);
+  }
+}
+
 }  // namespace tools_road_hexane_second_liquid_vapour_test
