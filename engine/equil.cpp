@@ -177,6 +177,14 @@ class Equil {
            prof_, lstrm_, scale_);
     stream_pending_ = false;
   }
+  // A solve of a retry or a search after an earlier solve of the call: a solve that ended all
+  // vapour leaves the vapour fill's switches on (vapour only, no organic liquid), and every later
+  // solve of the call would then look for a vapour alone and fail wherever a liquid forms. Each
+  // starts with the phase switches that the call set.
+  void retry_solve(double tc) {
+    fresh_search_pass(noor_);
+    solve(tc);
+  }
   void failure_path(std::string_view text = "THE EQUILIBRIUM COMPUTATION DID NOT CONVERGE.");
   // Whether the solved point meets what the function specifies: a finite state inside the
   // models' range, the volume target of functions 18 and 21, the enthalpy target of functions
@@ -245,6 +253,8 @@ class Equil {
   int& ierr_;
   bool stream_pending_ = false;
   int ni_ = 0, S_ = 0, lstrm_ = 0, k_ = 0, list_mark_ = 0;
+  // The no-organic switch as the call set it (function 23, or SPEC3).
+  int noor_ = 0;
   double total_ = 0.0, a_ = 1.0, found_ = 0.0, enthalpy_ = 0.0, volume_ = 0.0;
   // The vapour amount that functions 6 to 9 give (the module value VAPOR is the solve's start
   // and the fills overwrite it).
@@ -777,6 +787,7 @@ void Equil::dew_refinement() {
 void Equil::generic() {
   auto& sv = data::CSERVS;
   double tc = tc_;
+  noor_ = e_.NOOR;
   if (f_ == 5) {
     double t = tc_;
     int ierr = 0;
@@ -852,7 +863,7 @@ void Equil::generic() {
     if ((f_ == 12 || f_ == 21) && st > 0 && !isothermal_tried) {
       isothermal_tried = true;
       c_.IFLASH = 0;
-      solve(tc);
+      retry_solve(tc);
       if (status() == 54) {
         ierr_ = 1;
         return;
@@ -1042,7 +1053,7 @@ bool Equil::volume_along_inflow(double tc) {
     c_.IVOLUM = 1;
     c_.IFLASH = 0;
     c_.NINIT = 0;
-    solve(tc);
+    retry_solve(tc);
     c_.IVOLUM = 0;
     if (status() == 54 || !solved()) return false;
     v = stream_at(c_.IGC(10) + 3);
@@ -1054,7 +1065,7 @@ bool Equil::volume_along_inflow(double tc) {
   const bool found = target_search(volume_, 1e-9 * volume_, true, a_ > 0.0 ? a_ : 1.0, HUGE_VAL, first_trial, volume_at,
                                    [&](double A) {
     a_ = A;
-    solve(tc);
+    retry_solve(tc);
   });
   if (found) added_amount();
   return found;
@@ -1076,7 +1087,7 @@ bool Equil::volume_along_pressure(double tc) {
     c_.IFLASH = 6;
     c_.NINIT = 0;
     enthalpy_ = h;
-    solve(tc);
+    retry_solve(tc);
     c_.IFLASH = 9;
     if (status() == 54 || !solved()) return false;
     v = stream_at(c_.IGC(10) + 3);
@@ -1088,7 +1099,7 @@ bool Equil::volume_along_pressure(double tc) {
   return target_search(volume_, 1e-9 * volume_, false, p_ > 0.0 ? p_ : 1.0, kHighestPressure, first_trial, volume_at,
                        [&](double P) {
     p_ = P;
-    solve(t_found);
+    retry_solve(t_found);
   });
 }
 
@@ -1103,7 +1114,7 @@ bool Equil::enthalpy_along_pressure(double tc) {
     p_ = P;
     c_.IFLASH = 0;
     c_.NINIT = 0;
-    solve(tc);
+    retry_solve(tc);
     c_.IFLASH = 5;
     if (status() == 54 || !solved()) return false;
     h = solved_enthalpy();
@@ -1115,7 +1126,7 @@ bool Equil::enthalpy_along_pressure(double tc) {
   return target_search(target, tol, false, p_ > 0.0 ? p_ : 1.0, kHighestPressure, first_trial, enthalpy_at,
                        [&](double P) {
     p_ = P;
-    solve(tc);
+    retry_solve(tc);
   });
 }
 
@@ -1153,7 +1164,7 @@ bool Equil::enthalpy_from_phase_boundaries(double tc) {
   c_.NINIT = 0;
   c_.IFLASH = 1;
   s_.VAPOR = std::min(1e-10 * tot, 1e-8);
-  solve(tc);
+  retry_solve(tc);
   if (aborted() || !sound()) return false;
   const double hb = solved_enthalpy();
   keep(bubble);
@@ -1161,7 +1172,7 @@ bool Equil::enthalpy_from_phase_boundaries(double tc) {
   c_.IFLASH = 7;
   e_.IDEWFL = 1;
   e_.LIQTGT = std::max(std::min(1e-6 * tot, 1e-6), 1e-10 * tot);
-  solve(tc);
+  retry_solve(tc);
   e_.IDEWFL = 0;
   if (aborted()) return false;
   // Above the bubble point's enthalpy the search needs the dew point: one that solves to no
@@ -1184,7 +1195,7 @@ bool Equil::enthalpy_from_phase_boundaries(double tc) {
       c_.NINIT = 0;
       c_.IFLASH = 1;
       s_.VAPOR = v;
-      solve(tc);
+      retry_solve(tc);
       if (aborted()) return false;
       if (!solved()) {
         hi = v;
@@ -1210,7 +1221,7 @@ bool Equil::enthalpy_from_phase_boundaries(double tc) {
     start_from(target <= hb ? bubble : dew);
   }
   c_.IFLASH = 5;
-  solve(tc);
+  retry_solve(tc);
   if (aborted() || !solved() || !specification_met()) return false;
   ierr_ = 0;
   return true;
