@@ -9,7 +9,9 @@
 #include "base/fstring.hpp"
 #include "data/records.hpp"
 #include "engine/engine.hpp"
+#include "eos/eos.hpp"
 #include "modelfile/readdb.hpp"
+#include "phases/phase_vars.hpp"
 #include "services/host.hpp"
 #include "services/messages.hpp"
 #include "services/names.hpp"
@@ -191,6 +193,11 @@ class Equil {
   // 12, 19 and 21, the vapour amount of functions 6 to 9, an aqueous liquid for the pH of
   // functions 13 and 14, no liquid for function 24.
   bool specification_met() const;
+  // Whether the phases of a point with the vapour and an organic liquid are those found at its
+  // temperature and pressure: beside both liquids, the vapour solved with the fugacity
+  // coefficients of the cubic equation of state; without the aqueous liquid, a vapour that
+  // condenses no water (true for any other point).
+  bool phases_agree() const;
   // Whether the solved temperature and pressure are finite, the temperature inside the models'
   // range where the function computes it and the pressure positive where it computes that.
   bool state_finite() const;
@@ -331,6 +338,58 @@ bool Equil::specification_met() const {
     default:
       return true;
   }
+}
+
+// The phases of a point with a given vapour amount, against those that the estimate, the
+// aqueous-phase check and the water-free fill find at its temperature and pressure. These judge
+// the vapour by the cubic equation of state; the solve of the three phases holds it by the
+// model's own vapour equations. Where the model's coefficients differ from the equation's, the
+// two place the three phases at different temperatures: water 0.2 and n-hexane 0.8 mol at 1 atm
+// (an ideal vapour in the model's equations) held 0.3 to 0.9 mol of vapour beside both liquids
+// at 62.3995 C, where the point at that temperature is all vapour and the two liquids stand
+// without vapour up to 61.563 C; no state holds such a vapour amount. Without the aqueous
+// liquid, the water-free fill's vapour over the hexane liquid at 61.5603 C (0.955 mol) holds
+// water above saturation by the coefficients the fill solved it with: the water condenses, and
+// the point at that temperature is the two liquids.
+bool Equil::phases_agree() const {
+  const bool aqueous = y_(S_ + 4) > 0.0, organic = y_(2 * S_ + 6) > 0.0;
+  const int np = data::CSOL2A.NP;
+  if (!(y_(S_ + 3) > 0.0) || np < 1 || (aqueous && !organic)) return true;
+  const double T = y_(S_ + 1), P = y_(S_ + 2);
+  const std::size_t n = static_cast<std::size_t>(np);
+  std::vector<double> y(n, 0.0), solved(n, 0.0);
+  for (int i = 1; i <= np; ++i) {
+    const std::size_t u = static_cast<std::size_t>(i - 1);
+    const int iy = phases::y_var(i);
+    y[u] = iy > 0 ? vars::value(iy) : 0.0;
+    // The logarithm of the fugacity coefficient the point was solved with; a species without
+    // that variable is solved as an ideal gas.
+    const int ay = phases::fugacity_var(phases::vapour_base(i + 1));
+    solved[u] = ay > 0 ? vars::value(ay) : 0.0;
+  }
+  if (!aqueous) {
+    // The water of the vapour at the activity y phi P K (ln K as the point holds it): above 1
+    // (the vapour check's margin) it condenses.
+    for (int i = 1; i <= np; ++i) {
+      const std::size_t u = static_cast<std::size_t>(i - 1);
+      const std::string base = phases::vapour_base(i + 1);
+      const int ik = phases::k_var(base);
+      if (base != "H2O" || ik <= 0 || !(y[u] > 0.0) || !(P > 0.0)) continue;
+      const double ln_activity = std::log(y[u]) + solved[u] + std::log(P) + vars::value(ik);
+      if (ln_activity > std::log(static_cast<double>(1.00002f))) return false;
+    }
+    return true;
+  }
+  std::vector<double> phi(n, 0.0);
+  double z = 0.0, hdep = 0.0, sdep = 0.0;
+  int ierr = 0;
+  SRKF(T, P, y.data(), 2, 2, phi.data(), z, hdep, sdep, ierr);
+  if (ierr < 0) return false;
+  for (std::size_t u = 0; u < n; ++u) {
+    if (!(y[u] > 0.0)) continue;
+    if (!(phi[u] > 0.0) || !(std::abs(std::log(phi[u]) - solved[u]) <= 1e-6)) return false;
+  }
+  return true;
 }
 
 // The function's row: calculation type, targets, flags; true when the call is refused.
@@ -916,6 +975,10 @@ void Equil::generic() {
     // branch flashes the feed and hands back its liquid): no all-vapour state exists there.
     failure_path(f_ == 24 && state_finite() ? "NO ALL-VAPOR STATE EXISTS: A LIQUID FORMS."
                                             : "THE EQUILIBRIUM COMPUTATION DID NOT MEET ITS SPECIFICATION.");
+    return;
+  }
+  if (f_ >= 6 && f_ <= 9 && !phases_agree()) {
+    failure_path("NO STATE OF THE PHASES FOUND HOLDS THE VAPOR AMOUNT GIVEN.");
     return;
   }
   ierr_ = 0;

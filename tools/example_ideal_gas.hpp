@@ -6,11 +6,13 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 namespace tools {
 
 struct ChemModel;
 struct PublishedData;
+struct StandardStateEntry;
 
 // One row of ideal-gas.csv in its published units: enthalpy and Gibbs energy of formation
 // (kJ/mol), entropy (J/(mol K)) at 25 C and the Shomate heat-capacity coefficients A..E
@@ -27,5 +29,15 @@ std::array<double, 15> ideal_gas_row(const IdealGasRow& published);
 // "H2OVAP" from "H2O(g)", "C4H10VAP" from "n-C4H10(g)", "C6H14VAP" from "n-C6H14(g)") its
 // standard-state row; throws when the data lack the entry.
 void add_ideal_gas(ChemModel& m, const PublishedData& d);
+
+// The aqueous standard-state entry of SPECIES, the dissolved form of the ideal gas PUBLISHED,
+// for a dissolution gas = SPECIES whose molal K is held at 10^LOG10K at every temperature. A
+// K that does not move with temperature is a dissolution without heat: the dissolved species
+// has the gas's enthalpy at every temperature, and at 25 C the Gibbs energy of the gas plus
+// that of the dissolution (-R T ln K), with the entropy that follows from the two. The
+// standard-state equations of an aqueous species give a heat capacity c1 + c2 / (T - 228 K)^2:
+// c1 and c2 are the least-squares fit of the gas's enthalpy from 0 to 150 C (omega and the
+// volume terms 0).
+StandardStateEntry dissolved_gas_entry(const IdealGasRow& published, double log10k, const std::string& species);
 
 }  // namespace tools

@@ -32,6 +32,14 @@
 // vapour. The energies are held at every temperature: the model's vapour pressure of hexane is
 // 0.073 atm at 0 C and 0.47 atm at 50 C (published 0.060 and 0.533), its normal boiling point
 // near 76 C (published 68.7 C), as the constant KC6H14VAP allows.
+//
+// The mixed-solvent variant also gives C6H14AQ its standard state (tools/example_ideal_gas.hpp):
+// with KC6H14VAP held at every temperature, the dissolved n-hexane has the enthalpy of the gas.
+// Without it the species' standard enthalpy was 0 at every temperature, and the model's liquid
+// n-hexane had -6.54 kcal/mol (the excess term alone) where its vapour has -39.96 at 25 C: the
+// liquid lay 33 kcal/mol above its vapour, and boiling released heat, while the model's own
+// vapour pressures (d ln P / d(1/T)) give the vaporisation enthalpy +6.54 kcal/mol. With it the
+// liquid has -46.50 kcal/mol at 25 C (published -47.49) and the heat capacity of the gas.
 #include <cstdio>
 
 #include "tools/example_models.hpp"
@@ -57,10 +65,11 @@ ChemModel hexane_water(const PublishedData& d, const std::string& name, Activity
   m.inputs = {{"H2OIN", {{kH, 2.0}, {kO, 1.0}}}, {"C6H14IN", {{kC, 6.0}, {kH, 14.0}}}};
   m.elements = {{kH, "H", 1.00794}, {kO, "O", 15.9994}, {kC, "C", 12.0107}};
   auto k = [](double v) { return std::array<double, 7>{v, 0, 0, 0, 0, 0, 0}; };
+  constexpr double kHexaneVapourLog10K = -3.2573;
   // The vapour reactions come first: second-liquid equation m takes the K of reaction m.
   m.reactions = {
       {"KH2OVAP", {{"H2OVAP", 1.0}}, {{"H2O", 1.0}}, kWaterVapourFit, KSource::Fitted},
-      {"KC6H14VAP", {{"C6H14VAP", 1.0}}, {{"C6H14AQ", 1.0}}, k(-3.2573), KSource::Fitted},
+      {"KC6H14VAP", {{"C6H14VAP", 1.0}}, {{"C6H14AQ", 1.0}}, k(kHexaneVapourLog10K), KSource::Fitted},
       // pKw 13.995 at 25 C (Marshall and Franck 1981), held at every temperature.
       {"KH2O", {{"H2O", 1.0}}, {{"HION", 1.0}, {"OHION", 1.0}}, k(-13.995), KSource::Fitted},
   };
@@ -89,6 +98,7 @@ ChemModel hexane_water(const PublishedData& d, const std::string& name, Activity
         "WATER-HEXANE SHORT-RANGE ENERGIES FITTED TO BOTH PUBLISHED SOLUBILITIES AT 25 C; HEXANE VAPOUR");
     m.second_liquid.notes.push_back("PRESSURE OF THE MODEL AT 25 C 0.1992 ATM.");
     m.second_liquid.solubility = {{"C6H14AQ", kHexaneInWater, kWaterInHexane}};
+    m.standard_state.push_back(dissolved_gas_entry(d.ideal_gas.at("n-C6H14(g)"), kHexaneVapourLog10K, "C6H14AQ"));
   }
   return m;
 }

@@ -955,6 +955,38 @@ TEST_F(RoadFunctions, EnthalpyOfWaterWithAHexaneLiquidGivesFunctionOnesStateBack
 }
 
 
+// Function 12 on water and n-hexane of the mixed-solvent model at 1 atm about the temperatures
+// where their liquids boil (62-65 C): the enthalpy of function 1's answer gives that answer back
+// from starts 15 K below and above it. The model's liquid n-hexane had the enthalpy -6.5
+// kcal/mol, above its vapour's -40.0, so the enthalpy fell where the liquids boil and one
+// enthalpy belonged to several temperatures: 0.5 mol each of water and n-hexane at 50 C came
+// back all vapour at 419.76 C from 65 C, 1 mol of water and 0.3 mol of n-hexane at 61.5 C came
+// back at 92.03 C, both with IERR 0; 0.01 mol of water with 2 mol of n-hexane at 0.5 C ended
+// with IERR 3 (the enthalpy of the two liquids moved by 0.15 cal/K).
+TEST_F(RoadFunctions, EnthalpyOfMixedSolventWaterAndHexaneAboutTheirBoilingGivesFunctionOnesStateBack) {
+  struct Case {
+    double water, hexane, tc;
+  };
+  for (const Case c : {Case{0.5, 0.5, 50.0}, Case{1.0, 0.3, 61.5}, Case{0.01, 2.0, 25.0}, Case{0.01, 2.0, 0.5},
+                      Case{0.5, 0.5, 80.0}}) {
+    load("h2o-hexane-mse");
+    const std::map<std::string, double> feed = {{"H2OIN", c.water}, {"C6H14IN", c.hexane}};
+    const Point plain = solve(1, c.tc, 1.0, feed);
+    ASSERT_EQ(plain.ierr, 0);
+    const double toto = value("TOTO"), h = value("ENTHALPY");
+    for (const double start : {c.tc - 15.0, c.tc + 15.0}) {
+      SCOPED_TRACE(std::to_string(c.water) + " mol of water, " + std::to_string(c.hexane) + " mol of n-hexane at " +
+                   std::to_string(c.tc) + " C from " + std::to_string(start) + " C");
+      const Point back = solve(12, start, 1.0, feed, h);
+      ASSERT_EQ(back.ierr, 0);
+      EXPECT_NEAR(back.t_k(), c.tc + 273.15, 1e-4);
+      EXPECT_NEAR(back.vapour(), plain.vapour(), 1e-6);
+      EXPECT_NEAR(back.liquid(), plain.liquid(), 1e-6);
+      EXPECT_NEAR(value("TOTO"), toto, 1e-6);
+    }
+  }
+}
+
 // Functions 7 and 6 (a vapour amount given, the temperature or the pressure computed) on
 // n-hexane with a trace of water (1e-6 mol, every solid flagged out): half the feed as vapour at
 // 0.2 atm is the boiling n-hexane at 25.6423 C, and the vapour amount there at that temperature
@@ -975,6 +1007,73 @@ TEST_F(RoadFunctions, HalfOfATraceWetHexaneAsVapourIsItsBoilingPoint) {
   ASSERT_EQ(p.ierr, 0);
   EXPECT_NEAR(p.y[kS + 1], 0.2, 1e-6);
   EXPECT_NEAR(p.vapour(), 0.5, 1e-9);
+}
+
+// Function 7 on water 0.2 and n-hexane 0.8 mol at 1 atm. Function 1 has the two liquids without
+// vapour up to 61.5630 C and 0.9554 mol of vapour over the hexane liquid from 61.5635 C, all
+// vapour above the dew point (61.919 C): no temperature holds 0.3 to 0.955 mol of vapour, and
+// the call ends with IERR 3 and a cleared stream vector. Before, it returned 0.3 to 0.9 mol
+// beside both liquids at 62.3995 C with IERR 0, the three-phase point of the model's ideal
+// vapour, where function 1 is all vapour, and 0.955 mol over the hexane liquid at 61.5603 C,
+// where function 1 has the two liquids (that vapour holds water above saturation). A vapour
+// amount above 0.9554 mol is function 1's state at the temperature returned.
+TEST_F(RoadFunctions, VapourAmountAtTheThreePhasePointIsFunctionOnesStateOrNone) {
+  load("h2o-hexane");
+  const std::map<std::string, double> feed = {{"H2OIN", 0.2}, {"C6H14IN", 0.8}};
+  const Point liquids = solve(1, 61.5630, 1.0, feed);
+  ASSERT_EQ(liquids.ierr, 0);
+  EXPECT_EQ(liquids.vapour(), 0.0);
+  EXPECT_GT(liquids.liquid(), 0.19);
+  const Point vapour = solve(1, 61.5635, 1.0, feed);
+  ASSERT_EQ(vapour.ierr, 0);
+  EXPECT_NEAR(vapour.vapour(), 0.955379, 1e-6);
+  EXPECT_EQ(vapour.liquid(), 0.0);
+  const Point above = solve(1, 62.3995, 1.0, feed);
+  ASSERT_EQ(above.ierr, 0);
+  EXPECT_NEAR(above.vapour(), 1.0, 1e-12) << "all vapour";
+  struct Case {
+    double v;
+    int ierr;
+    double tc;  // the temperature returned (C), where IERR is 0
+  };
+  for (const Case c : {Case{0.3, 3, 0.0}, Case{0.5, 3, 0.0}, Case{0.9, 3, 0.0}, Case{0.955, 3, 0.0},
+                       Case{0.97, 0, 61.683888}}) {
+    SCOPED_TRACE(c.v);
+    load("h2o-hexane");
+    const Point t = solve(7, 61.0, 1.0, feed, c.v);
+    ASSERT_EQ(t.ierr, c.ierr);
+    if (c.ierr != 0) {
+      EXPECT_EQ(outflow(t, "H2OIN"), 0.0) << "stream vector cleared";
+      EXPECT_EQ(outflow(t, "C6H14IN"), 0.0);
+      continue;
+    }
+    EXPECT_NEAR(t.t_k() - 273.15, c.tc, 1e-6);
+    EXPECT_NEAR(t.vapour(), c.v, 1e-8);
+    EXPECT_EQ(t.liquid(), 0.0);
+    const double toto = value("TOTO");
+    EXPECT_NEAR(toto, 1.0 - c.v, 1e-8);
+    const Point plain = solve(1, c.tc, 1.0, feed);
+    ASSERT_EQ(plain.ierr, 0);
+    EXPECT_NEAR(plain.vapour(), t.vapour(), 1e-4);
+    EXPECT_EQ(plain.liquid(), 0.0);
+    EXPECT_NEAR(value("TOTO"), toto, 1e-4);
+  }
+}
+
+// The same feed on the mixed-solvent water and n-hexane model (an ideal vapour in its equations
+// too): function 7 with 0.3 and 0.5 mol of vapour ended with that vapour beside both liquids at
+// 65.5399 C with IERR 0, where function 1 is all vapour; the call now ends with IERR 3.
+TEST_F(RoadFunctions, VapourBesideBothLiquidsOfTheMixedSolventModelIsNoAnswerWhereFunctionOneIsAllVapour) {
+  load("h2o-hexane-mse");
+  const std::map<std::string, double> feed = {{"H2OIN", 0.2}, {"C6H14IN", 0.8}};
+  const Point plain = solve(1, 65.5399, 1.0, feed);
+  ASSERT_EQ(plain.ierr, 0);
+  EXPECT_NEAR(plain.vapour(), 1.0, 1e-12) << "all vapour";
+  for (const double v : {0.3, 0.5}) {
+    SCOPED_TRACE(v);
+    load("h2o-hexane-mse");
+    EXPECT_EQ(solve(7, 61.0, 1.0, feed, v).ierr, 3);
+  }
 }
 
 // Functions 7 and 6 at the vapour amount of function 1's answer give its temperature and
