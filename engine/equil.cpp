@@ -179,10 +179,10 @@ class Equil {
            prof_, lstrm_, scale_);
     stream_pending_ = false;
   }
-  // A solve of a retry or a search after an earlier solve of the call: a solve that ended all
-  // vapour leaves the vapour fill's switches on (vapour only, no organic liquid), and every later
-  // solve of the call would then look for a vapour alone and fail wherever a liquid forms. Each
-  // starts with the phase switches that the call set.
+  // A solve of the searches of function 19 after its first solve: a solve that ended all vapour
+  // leaves the vapour fill's switches on (vapour only, no organic liquid), and every later solve
+  // of the call would then look for a vapour alone and fail wherever a liquid forms. Each starts
+  // with the phase switches that the call set.
   void retry_solve(double tc) {
     fresh_search_pass(noor_);
     solve(tc);
@@ -922,7 +922,7 @@ void Equil::generic() {
     if ((f_ == 12 || f_ == 21) && st > 0 && !isothermal_tried) {
       isothermal_tried = true;
       c_.IFLASH = 0;
-      retry_solve(tc);
+      solve(tc);
       if (status() == 54) {
         ierr_ = 1;
         return;
@@ -1116,7 +1116,7 @@ bool Equil::volume_along_inflow(double tc) {
     c_.IVOLUM = 1;
     c_.IFLASH = 0;
     c_.NINIT = 0;
-    retry_solve(tc);
+    solve(tc);
     c_.IVOLUM = 0;
     if (status() == 54 || !solved()) return false;
     v = stream_at(c_.IGC(10) + 3);
@@ -1128,7 +1128,7 @@ bool Equil::volume_along_inflow(double tc) {
   const bool found = target_search(volume_, 1e-9 * volume_, true, a_ > 0.0 ? a_ : 1.0, HUGE_VAL, first_trial, volume_at,
                                    [&](double A) {
     a_ = A;
-    retry_solve(tc);
+    solve(tc);
   });
   if (found) added_amount();
   return found;
@@ -1150,7 +1150,7 @@ bool Equil::volume_along_pressure(double tc) {
     c_.IFLASH = 6;
     c_.NINIT = 0;
     enthalpy_ = h;
-    retry_solve(tc);
+    solve(tc);
     c_.IFLASH = 9;
     if (status() == 54 || !solved()) return false;
     v = stream_at(c_.IGC(10) + 3);
@@ -1162,7 +1162,7 @@ bool Equil::volume_along_pressure(double tc) {
   return target_search(volume_, 1e-9 * volume_, false, p_ > 0.0 ? p_ : 1.0, kHighestPressure, first_trial, volume_at,
                        [&](double P) {
     p_ = P;
-    retry_solve(t_found);
+    solve(t_found);
   });
 }
 
