@@ -146,6 +146,10 @@ EquilSettings equil_settings(int IFUNC, double TC, double P, base::ArrayRef<doub
 // Number of arguments of built-in function f (1..29) as the expression scan of the layout
 // walks them; -1 outside 1..29.
 int builtin_argument_count(int f);
+// The species vector of the current state as a call's result gives it (amounts by model
+// species, then the temperature in K, the pressure, the vapour, the liquid and the solid mass):
+// the form STRINI takes as the start of a solve.
+void current_species_vector(base::ArrayRef<double, 1> Y);
 
 // Results of a solved point (after MFLOWS): fills the stream vector STREAM (sections by IGC)
 // from FLOWS and, at the last kinetic step, the species vector SPVEC from AV and the scaling

@@ -477,11 +477,20 @@ class Solver {
   int iterations_ = 0;
   int removals_ = 0;
   int solid_changes_ = 0;
-  int nova_entry_ = 0;
+  int nova_entry_ = 0, ivonly_entry_ = 0;
   bool vapour_only_restart_ = false, liquid2_only_restart_ = false, vapour_eos_restart_ = false,
        liquid2_restart_ = false, phases_swapped_ = false;
   // The last second-liquid check of the solve found a second liquid.
   bool liquid2_found_ = false;
+  // The start from the liquid after a vapour-only answer that would condense water is taken
+  // (once per solve).
+  bool liquid_start_taken_ = false;
+  // The call's start (NINIT and the saved start vectors) as the start from the liquid found it:
+  // put back when the solve ends, so that a later solve of the same call (a search's next
+  // point) starts as it would have.
+  int caller_ninit_ = 0;
+  std::vector<double> caller_bstsav_, caller_bstorg_;
+  void restore_caller_start();
   int volume_steps_ = 0;
   bool skip_vapour_eos_ = false;
 
@@ -553,6 +562,7 @@ class Solver {
   bool condensation_test();
   bool vapour_condenses_water() const;
   End vapour_only();
+  End liquid_start();
   End requested_vapour_only();
   // Whether a point without aqueous phase fills the second liquid. Not once the pass runs again
   // without the second liquid because it was mostly water: filling it again would only bring the
@@ -594,10 +604,12 @@ void Solver::run() {
     if (r == End::NewPass) continue;
     if (r == End::Stop) {
       data::CSOL3L.ITER = iterations_;
+      restore_caller_start();
       return;
     }
     break;
   }
+  restore_caller_start();
   exit_checks();
 }
 
@@ -635,6 +647,7 @@ void Solver::entry() {
   if (data::CSOL127.MSESW == 3) e_.IPERTJ = 1;  // the whole Jacobian by perturbation
   data::CUNTHM.IRESET = 9073;
   nova_entry_ = e_.NOVA;
+  ivonly_entry_ = e_.IVONLY;
   e_.IFSTPT = 1;  // every solve starts at the first point of its run
   // Environment switches, read at every solve.
   if (env_yes("NOTR") || env_yes("NOTRTEST")) e_.NOTR = 1;
@@ -1529,7 +1542,20 @@ End Solver::finish(int from_step) {
     else
       elec::SRKF(T, P, y.data(), 2, 2, phi.data(), z, hdep, sdep, ierr);
     const int mode = e_.NCHEM;
-    if (ierr < -1 && mode != 1 && mode != 3 && !var_fixed_named(s_.NVPTR) && !vapour_eos_restart_ && e_.IVPFIX == 0) {
+    // A vapour whose fugacity coefficients the model defines by constants alone (the shipped
+    // models: an ideal vapour) is the model's own whatever the cubic equation finds: its lack of
+    // a vapour root (a dense, mostly n-butane vapour above butane's critical temperature) says
+    // nothing about that vapour. Solved again without the vapour, the point came back as the
+    // liquid alone with status 0 below its own bubble pressure (water with 0.33 mol of n-butane
+    // at 190.58 C and 0.98 times its bubble pressure of 287.44 atm, where the model holds 7.2e-3
+    // mol of vapour).
+    const bool own_vapour = [&] {
+      const auto own = std::make_unique<bool[]>(static_cast<std::size_t>(a.NP));
+      std::vector<double> lnphis(static_cast<std::size_t>(a.NP), 0.0);
+      return elec::phases::model_vapour_coefficients(a.NP, own.get(), lnphis.data());
+    }();
+    if (ierr < -1 && mode != 1 && mode != 3 && !own_vapour && !var_fixed_named(s_.NVPTR) && !vapour_eos_restart_ &&
+        e_.IVPFIX == 0) {
       vapour_eos_restart_ = true;
       e_.IVFUGS = 1;
       e_.ISOLMK = 0;
@@ -1738,6 +1764,51 @@ bool Solver::vapour_condenses_water() const {
   return false;
 }
 
+// The start from the liquid. Where every try's estimate takes the water for vapour (the
+// estimate judges the vapour by the engine's vapour model, the cubic equation of state, while
+// the model's own equations condense the water at that temperature and pressure), the
+// iterations end all vapour, that vapour would condense water, and no try finds the state. The
+// point is then solved again in a new pass from a start that holds the vapour's amount as
+// liquid (its species at the mole fractions the iterations left in the liquid's variables), as
+// from a caller's guess: from the converged liquid the vapour check decides by the model's own
+// equations whether a vapour forms. Water with 0.005 mol of n-butane per kg at 250 C is so the
+// liquid alone 1 % above its bubble pressure of 43.19 atm and holds 5.96e-3 mol of vapour 1 %
+// below it, where every try ended all vapour before.
+End Solver::liquid_start() {
+  liquid_start_taken_ = true;
+  const auto& c = data::CTRA2A;
+  caller_ninit_ = c.NINIT;
+  if (c.BSTSAV.allocated()) caller_bstsav_.assign(c.BSTSAV.data(), c.BSTSAV.data() + c.BSTSAV.size());
+  if (e_.BSTORG.allocated()) caller_bstorg_.assign(e_.BSTORG.data(), e_.BSTORG.data() + e_.BSTORG.size());
+  const int m = data::PROBQO.MAXSPE;
+  std::vector<double> y(static_cast<std::size_t>(2 * (m + 5)), 0.0);
+  const base::ArrayRef<double, 1> ys(y.data(), static_cast<base::idx>(y.size()));
+  engine::current_species_vector(ys);
+  const double total = ys(m + 3);
+  const auto& ivap = data::CSOL2E.IVAP;
+  for (int i = 1; i <= data::CSOL2A.NU; ++i) {
+    const int type = elec::vars::of(data::CSOL5D.NVTYP, i);
+    if (ivap.allocated() && i <= ivap.size() && ivap(i) > 0) ys(i) = 0.0;
+    else if (type > 0 && type != 2)
+      ys(i) = std::exp(std::clamp(value(elec::vars::of(data::CSOL5D.NALOC, i)), -300.0, 0.0)) * total;
+  }
+  ys(m + 3) = 0.0;
+  ys(m + 4) = total;
+  e_.IVONLY = ivonly_entry_;  // the vapour fill's mark of a vapour-only state would start the liquid at 0
+  elec::STRINI(ys);
+  return End::NewPass;
+}
+
+void Solver::restore_caller_start() {
+  if (!liquid_start_taken_) return;
+  auto& c = data::CTRA2A;
+  c.NINIT = caller_ninit_;
+  if (c.BSTSAV.allocated() && caller_bstsav_.size() == static_cast<std::size_t>(c.BSTSAV.size()))
+    std::copy(caller_bstsav_.begin(), caller_bstsav_.end(), c.BSTSAV.data());
+  if (e_.BSTORG.allocated() && caller_bstorg_.size() == static_cast<std::size_t>(e_.BSTORG.size()))
+    std::copy(caller_bstorg_.begin(), caller_bstorg_.end(), e_.BSTORG.data());
+}
+
 End Solver::vapour_only() {
   const double T0 = value(s_.NTPTR), P0 = value(s_.NPTPTR);
   e_.IVFUGS = 1;
@@ -1745,10 +1816,12 @@ End Solver::vapour_only() {
   if (data::CTRA2A.IVOLUM == 0 && s_.NVVPTR > 0 && value(s_.NVVPTR) != 0.0) elec::VOLFRACUPD();
   elec::VAPFIL(0);
   if (e_.NERR == 1) return End::Checks;
-  // A vapour that would condense water is no answer: the try fails, and the next try allows the
+  // A vapour that would condense water is no answer. Once per solve the point is then solved
+  // again from the liquid (liquid_start); otherwise the try fails, and the next try allows the
   // liquid again (the retry ladder then holds the vapour out first).
   if (!(e_.NOAQ != 0 && liquid2_fill_allowed()) && vapour_condenses_water()) {
     e_.NOAQ = 0;
+    if (!liquid_start_taken_) return liquid_start();
     elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
     e_.NERR = 1;
     return End::Failed;

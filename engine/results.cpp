@@ -140,6 +140,16 @@ void fill_species(double frac, base::ArrayRef<double, 1> Y) {
 
 }  // namespace
 
+void current_species_vector(base::ArrayRef<double, 1> Y) {
+  const auto& st = data::CSETUP;
+  const int m = data::PROBQO.MAXSPE;
+  fill_species(1.0, Y);
+  Y(m + 1) = special(st.NTPTR);
+  Y(m + 2) = special(st.NPTPTR);
+  Y(m + 3) = st.NVPTR > 0 ? special(st.NVPTR) : 0.0;
+  Y(m + 5) = st.NSMPTR > 0 ? special(st.NSMPTR) : 0.0;
+}
+
 bool result_step(double FRAC, base::ArrayRef<double, 1> STREAM, base::ArrayRef<double, 1> SPVEC, int IPROF,
                  base::ArrayRef<double, 1> PROF, base::ArrayRef<double, 1> SCALE) {
   auto& c = data::CENGIN;

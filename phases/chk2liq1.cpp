@@ -164,8 +164,8 @@ bool abort_requested() { return (data::CENGIN.IABORT & 1) != 0; }
 
 class Analysis {
  public:
-  Analysis(int IOPT, double& T, double& P, base::ArrayRef<double, 1> X, int MODE, double VFIX)
-      : iopt_(IOPT), T_(T), P_(P), X_(X), mode_(MODE), vfix_(VFIX) {}
+  Analysis(int IOPT, double& T, double& P, base::ArrayRef<double, 1> X, int MODE, double VFIX, bool LIQUIDS_ONLY)
+      : iopt_(IOPT), T_(T), P_(P), X_(X), mode_(MODE), vfix_(VFIX), vaptest_(LIQUIDS_ONLY ? 1 : 0) {}
   // 0 success, 1 the negative outcome, 2 a silent end (no analysis), -1 abort; the
   // mutual-solubility table is the caller's to restore.
   int run();
@@ -788,7 +788,8 @@ int Analysis::run() {
 
 }  // namespace
 
-void CHK2LIQ1(int IOPT, double& T, double& P, base::ArrayRef<double, 1> X, int MODE, double VFIX, int& IERR) {
+void CHK2LIQ1(int IOPT, double& T, double& P, base::ArrayRef<double, 1> X, int MODE, double VFIX, int& IERR,
+              bool LIQUIDS_ONLY) {
   IERR = 1;
   const int nsol = data::CENGIN.NSOLUB;
   if (nsol < 1) return;
@@ -797,7 +798,7 @@ void CHK2LIQ1(int IOPT, double& T, double& P, base::ArrayRef<double, 1> X, int M
   Vec copy(static_cast<std::size_t>(3 * nsol));
   for (int e = 1; e <= nsol; ++e)
     for (int c = 1; c <= 3; ++c) copy[static_cast<std::size_t>(3 * (e - 1) + c - 1)] = table(c, e);
-  Analysis an(IOPT, T, P, X, MODE, VFIX);
+  Analysis an(IOPT, T, P, X, MODE, VFIX, LIQUIDS_ONLY);
   const int r = an.run();
   for (int e = 1; e <= nsol; ++e)
     for (int c = 1; c <= 3; ++c) table(c, e) = copy[static_cast<std::size_t>(3 * (e - 1) + c - 1)];

@@ -87,6 +87,54 @@ void load_two_liquid_split(base::ArrayRef<double, 1> X, double O) {
 
 }  // namespace phases
 
+namespace {
+
+// The liquid and the vapour of a solve at a given pressure analysed as one liquid at the
+// current temperature (each vapour species on its liquid counterpart), X as ORGCK4 fills it.
+// Beside a vapour the analysis of the liquid and vapour together finds no second liquid where
+// the model has two liquids and no vapour: a vapour beside both liquids of water and n-hexane
+// stands at one pressure only, and the liquid a few per cent above the second liquid's
+// saturation splits off too small a phase for the analysis to find. So the whole content is
+// split as liquids, and the split is taken only when the solve's liquid is supersaturated
+// against it: it holds more of the other liquid's main species than the split's liquid of its
+// own kind. Below the bubble pressure of the two liquids the liquid beside the vapour is
+// undersaturated, and the vapour and one liquid stand. A temperature computed from an enthalpy
+// is tested the same way at each converged temperature: without it the search stopped at a
+// vapour and one supersaturated liquid 1.5 to 7 K below function 1's two liquids. Returns the
+// second-liquid total of a split taken (0 for none); X then holds the split, with no vapour.
+double supersaturated_split(base::ArrayRef<double, 1> X, double T, double P) {
+  const int nu = data::CSOL2A.NU;
+  const auto& ivs = data::CSOL5D.IVS;
+  for (int i = 1; i <= nu; ++i) {
+    if (data::CSOL2E.IVAP(i) <= 0) continue;
+    const int c = phases::liquid_counterpart(i);
+    if (c > 0) X(c) += X(i);
+    X(i) = 0.0;
+  }
+  int ierr = 1;
+  CHK2LIQ1(3, T, P, X, 0, 0.0, ierr, true);
+  if (ierr >= 1 || data::CENGIN.NERR == 54) return 0.0;
+  double A = 0.0, O = 0.0;
+  for (int i = 1; i <= nu; ++i)
+    if (phases::liquid_species(i)) {
+      A += X(i);
+      O += X(nu + i);
+    }
+  if (!(A > 0.0) || !(O > 0.0)) return 0.0;
+  // The split's liquid of the solve's liquid's kind: the one nearer in water fraction.
+  const double water = vars::value(ivs(1));
+  const bool own_first = std::abs(water - X(1) / A) <= std::abs(water - X(nu + 1) / O);
+  const int own = own_first ? 0 : nu, other = own_first ? nu : 0;
+  const double own_total = own_first ? A : O;
+  int key = 0;
+  for (int i = 1; i <= nu; ++i)
+    if (phases::liquid_species(i) && (key == 0 || X(other + i) > X(other + key))) key = i;
+  if (key == 0 || !(vars::value(ivs(key)) > X(own + key) / own_total)) return 0.0;
+  return O;
+}
+
+}  // namespace
+
 void ORGCK4(int IAPPLY, int& IFOUND) {
   IFOUND = 0;
   const auto& s = data::CSETUP;
@@ -111,12 +159,18 @@ void ORGCK4(int IAPPLY, int& IFOUND) {
     if (phases::liquid_species(i)) X(i) = vars::value(ivs(i)) * L;
     else if (data::CSOL2E.IVAP(i) > 0 && Vt > 0.0) X(i) = vars::value(ivs(i)) * Vt;
   }
+  const std::vector<double> feed = x;
   int ierr = 1;
   CHK2LIQ1(3, T, P, X, mode, vfix, ierr);
   if (e.NERR == 54) return;
   double O = 0.0;
   if (ierr < 1)
     for (int i = 1; i <= nu; ++i) O += X(nu + i);
+  if (!(O > 0.0) && Vt > 0.0 && phases::is_unknown(s.NVPTR) && phases::is_fixed(s.NPTPTR)) {
+    x = feed;
+    O = supersaturated_split(X, T, P);
+    if (e.NERR == 54) return;
+  }
   if (!(O > 0.0)) return;
   // The analysis shares every liquid species out to its second liquid, the ions too. When the
   // model's second liquid cannot hold what the analysis put there, the split is no state of

@@ -168,8 +168,10 @@ void SWAPPHAS();
 // and P (atm), 1 makes P and 2 makes T an unknown with the vapour total fixed to VFIX. IERR 0
 // when a second liquid was found: X(1..NU) the aqueous liquid and the vapour, X(NU+1..2 NU)
 // the second liquid; otherwise IERR 1 and X unchanged. The readings IOPT 1 and 2 are refused
-// (IERR 1).
-void CHK2LIQ1(int IOPT, double& T, double& P, base::ArrayRef<double, 1> X, int MODE, double VFIX, int& IERR);
+// (IERR 1). LIQUIDS_ONLY splits the feed as liquids alone: no vapour is taken in after
+// convergence (the caller decides on the vapour with the model's own equations).
+void CHK2LIQ1(int IOPT, double& T, double& P, base::ArrayRef<double, 1> X, int MODE, double VFIX, int& IERR,
+              bool LIQUIDS_ONLY = false);
 // Residuals F(1..NUNK) of the two-liquid analysis at the split N1, N2 (liquid amounts per
 // mixed-solvent species) and YV (vapour amounts). ISEL 0 evaluates the activity coefficients
 // of both liquids, 1 of liquid 1, 2 of liquid 2, 3 or more neither; IHOLD > 0 keeps them.

@@ -297,7 +297,14 @@ void VAPCHK(int INIT, int& NCALL, int& INCL) {
   } else if (data::CSOL127.MSEFRAME != 0 || toto <= 0.0) {
     INCL = rule_b(ierr, sumy, NCALL) ? 1 : 0;
   } else {
-    // The second liquid is present: flash it and install the vapour the flash finds.
+    // The second liquid is present: flash it and install the vapour the flash finds. The flash
+    // judges the second liquid alone by the cubic equation of state; beside the first liquid the
+    // model's own equations decide, and a vapour sum of the liquids at or below the first-call
+    // threshold holds no vapour. Without this the flash put a vapour over water and n-hexane at
+    // 190 C and 24 to 30 atm (above the 23.47 atm bubble pressure of their two liquids, vapour sum
+    // 0.98 at 24 atm), the solve brought the second liquid below 0 beside it, and the point ended
+    // with IERR 3.
+    if (value(s.NLIQPT) > 0.0 && !(sumy > kNear)) return;
     std::vector<double> feed;
     std::vector<int> list;
     phases::flash_feed(phases::organic_var, toto, feed, list);

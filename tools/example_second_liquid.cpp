@@ -33,13 +33,15 @@
 // 0.073 atm at 0 C and 0.47 atm at 50 C (published 0.060 and 0.533), its normal boiling point
 // near 76 C (published 68.7 C), as the constant KC6H14VAP allows.
 //
-// The mixed-solvent variant also gives C6H14AQ its standard state (tools/example_ideal_gas.hpp):
-// with KC6H14VAP held at every temperature, the dissolved n-hexane has the enthalpy of the gas.
-// Without it the species' standard enthalpy was 0 at every temperature, and the model's liquid
-// n-hexane had -6.54 kcal/mol (the excess term alone) where its vapour has -39.96 at 25 C: the
-// liquid lay 33 kcal/mol above its vapour, and boiling released heat, while the model's own
-// vapour pressures (d ln P / d(1/T)) give the vaporisation enthalpy +6.54 kcal/mol. With it the
-// liquid has -46.50 kcal/mol at 25 C (published -47.49) and the heat capacity of the gas.
+// Both variants give C6H14AQ its standard state (tools/example_ideal_gas.hpp): with KC6H14VAP
+// held at every temperature, the dissolved n-hexane has the enthalpy of the gas.
+// Without it the species' standard enthalpy was 0 at every temperature. In the mixed-solvent
+// variant the model's liquid n-hexane then had -6.54 kcal/mol (the excess term alone) where its
+// vapour has -39.96 at 25 C: the liquid lay 33 kcal/mol above its vapour, and boiling released
+// heat, while the model's own vapour pressures (d ln P / d(1/T)) give the vaporisation enthalpy
+// +6.54 kcal/mol. With it the liquid has -46.50 kcal/mol at 25 C (published -47.49) and the heat
+// capacity of the gas. In the equation-of-state variant the hexane liquid takes its enthalpy
+// from the cubic equation, and only the n-hexane dissolved in the water lacked its enthalpy.
 #include <cstdio>
 
 #include "tools/example_models.hpp"
@@ -98,8 +100,10 @@ ChemModel hexane_water(const PublishedData& d, const std::string& name, Activity
         "WATER-HEXANE SHORT-RANGE ENERGIES FITTED TO BOTH PUBLISHED SOLUBILITIES AT 25 C; HEXANE VAPOUR");
     m.second_liquid.notes.push_back("PRESSURE OF THE MODEL AT 25 C 0.1992 ATM.");
     m.second_liquid.solubility = {{"C6H14AQ", kHexaneInWater, kWaterInHexane}};
-    m.standard_state.push_back(dissolved_gas_entry(d.ideal_gas.at("n-C6H14(g)"), kHexaneVapourLog10K, "C6H14AQ"));
   }
+  // Both variants hold KC6H14VAP at every temperature: the dissolved n-hexane has the gas's
+  // enthalpy (the K does not depend on the row, so no equilibrium moves).
+  m.standard_state.push_back(dissolved_gas_entry(d.ideal_gas.at("n-C6H14(g)"), kHexaneVapourLog10K, "C6H14AQ"));
   return m;
 }
 

@@ -176,10 +176,6 @@ TEST_P(Agreement, FunctionsAgreeAtRandomPoints) {
   EXPECT_EQ(count_, 0) << c.label;
 }
 
-// h2o-butane and h2o-hexane-mse are not in the table yet: on them function 1 still disagrees
-// with function 2 (butane: no vapour at 0.98 times bubble pressures of 100 to 540 atm;
-// hexane-mse: a vapour and one liquid above the bubble pressure of the two liquids, and function
-// 12 answering with that state).
 INSTANTIATE_TEST_SUITE_P(
     ShippedModels, Agreement,
     ::testing::Values(Case{"h2o-nacl", "h2o-nacl", kWater, {{"NACLIN", 0.01, 5.0}}},
@@ -189,6 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"h2o-nacl-mse", "h2o-nacl-mse", kWater, {{"NACLIN", 0.01, 5.0}}},
                       Case{"h2o-hexane", "h2o-hexane", kWater, {{"C6H14IN", 1e-3, 1.0}}},
                       Case{"n-hexane", "h2o-hexane", 1e-6, {{"C6H14IN", 0.5, 2.0}}},
+                      Case{"h2o-hexane-mse", "h2o-hexane-mse", kWater, {{"C6H14IN", 1e-3, 1.0}}},
+                      Case{"h2o-butane", "h2o-butane", kWater, {{"C4H10IN", 1e-3, 0.5}}},
                       Case{"h2o-a-b-kinetic", "h2o-a-b-kinetic", kWater, {{"AIN", 1e-3, 1.0}, {"BIN", 1e-3, 1.0}}}),
     [](const ::testing::TestParamInfo<Case>& i) {
       std::string n = i.param.label;

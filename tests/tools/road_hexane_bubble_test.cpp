@@ -51,6 +51,16 @@ TEST_F(RoadHexaneBubble, OneLiquidBubblePointFromWhichASecondLiquidSplitsIsNoAns
   ASSERT_EQ(solve(2, 24.0).ierr, 0);
   EXPECT_NEAR(scratch::value("PT"), 23.47171, 1e-4);
   EXPECT_NEAR(scratch::value("TOTO"), 0.560545, 1e-5);
+  EXPECT_NEAR(scratch::value("XC6H14AQO"), 0.880645, 1e-6);
+  EXPECT_NEAR(scratch::value("C6H14AQ"), 1.10475e-4, 1e-9);
+
+  // Function 1 just above that pressure: the same two liquids, without the vapour (before: IERR
+  // 3, the check of the two liquids' vapour putting back a vapour the model does not hold).
+  ASSERT_EQ(solve(1, 23.5).ierr, 0);
+  EXPECT_EQ(scratch::value("V"), 0.0);
+  EXPECT_NEAR(scratch::value("TOTO"), 0.560504, 1e-5);
+  EXPECT_NEAR(scratch::value("XC6H14AQO"), 0.880707, 1e-6);
+  EXPECT_NEAR(scratch::value("C6H14AQ"), 1.10496e-4, 1e-9);
 }
 
 }  // namespace tools_road_hexane_bubble_test

@@ -3,7 +3,10 @@
 // the feed holds two liquids and no vapour; below it, a vapour. A converged point that kept a
 // vapour and one liquid whose n-hexane lay above the second liquid's saturation came back with
 // IERR 0: the second-liquid check with a vapour present flashed the vapour alone, which forms
-// no liquid, and did not look at the aqueous liquid.
+// no liquid, and did not look at the aqueous liquid. Once the check took the second liquid in,
+// the vapour check of the two liquids flashed the second liquid alone by the cubic equation of
+// state and put a vapour back that the model's own equations do not hold (vapour sum 0.98 at 24
+// atm), and the point ended with IERR 3.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,33 +26,102 @@ class RoadHexaneSecondLiquidVapour : public ::testing::Test {
     return scratch::eqcalc(model_.feed({{"H2OIN", 55.508}, {"C6H14IN", hexane}}),
                            {.func = 1, .init = 0, .tc = tc, .p = p, .solids = 1});
   }
-  // Above the bubble pressure: two liquids and no vapour, or no answer (IERR 3).
-  void expect_two_liquids(double tc, double hexane, double p) const {
+  // Above the bubble pressure: two liquids and no vapour, TOTO the second liquid's amount and
+  // XORG its n-hexane fraction.
+  void expect_two_liquids(double tc, double hexane, double p, double toto, double xorg) const {
     SCOPED_TRACE("at " + std::to_string(p) + " atm");
-    const scratch::Solved r = solve(tc, hexane, p);
-    if (r.ierr != 0) {
-      EXPECT_EQ(r.ierr, 3);
-      return;
-    }
+    ASSERT_EQ(solve(tc, hexane, p).ierr, 0);
     EXPECT_EQ(scratch::value("V"), 0.0);
-    EXPECT_GT(scratch::value("TOTO"), 0.0);
+    EXPECT_NEAR(scratch::value("TOTO"), toto, 1e-7);
+    EXPECT_NEAR(scratch::value("XC6H14AQO"), xorg, 1e-6);
   }
   scratch::Dir dir_;
   scratch::Model model_;
 };
 
-// 0.499767 mol of n-hexane at 190.126 C: function 2 gives 23.4717 atm.
+// 0.499767 mol of n-hexane at 190.126 C: function 2 gives 23.4717 atm, with 0.560545 mol of
+// the second liquid at an n-hexane fraction of 0.880645; with the pressure the second liquid
+// takes up a little more water.
 TEST_F(RoadHexaneSecondLiquidVapour, AboveTheBubblePressureAt190CNoVapourStands) {
-  for (double p : {24.0, 27.0, 30.0}) expect_two_liquids(190.126, 0.499767, p);
+  expect_two_liquids(190.126, 0.499767, 24.0, 0.55980674, 0.881766);
+  expect_two_liquids(190.126, 0.499767, 27.0, 0.55638474, 0.886961);
+  expect_two_liquids(190.126, 0.499767, 30.0, 0.55375092, 0.890952);
   ASSERT_EQ(solve(190.126, 0.499767, 23.0).ierr, 0);
   EXPECT_GT(scratch::value("V"), 0.0);
+  EXPECT_EQ(scratch::value("TOTO"), 0.0);
 }
 
-// 0.0168345 mol of n-hexane at 48.939 C: function 2 gives 0.609475 atm.
+// 0.0168345 mol of n-hexane at 48.939 C: function 2 gives 0.609475 atm, with 0.0165846 mol of the
+// second liquid at an n-hexane fraction of 0.998599.
 TEST_F(RoadHexaneSecondLiquidVapour, AboveTheBubblePressureAt49CNoVapourStands) {
-  expect_two_liquids(48.939, 0.0168345, 0.62);
+  expect_two_liquids(48.939, 0.0168345, 0.62, 0.01658463, 0.998599);
   ASSERT_EQ(solve(48.939, 0.0168345, 0.60).ierr, 0);
   EXPECT_GT(scratch::value("V"), 0.0);
+  EXPECT_EQ(scratch::value("TOTO"), 0.0);
+}
+
+}  // namespace tools_road_hexane_second_liquid_vapour_test
+
+namespace tools_road_hexane_second_liquid_vapour_test {
+
+// The mixed-solvent water and n-hexane model: 0.5 mol of n-hexane at 190.126 C, whose two
+// liquids have their bubble point at 22.6829 atm (function 2). Above it the vapour and one
+// liquid came back with IERR 0, the liquid supersaturated in n-hexane (1.077e-4 against the
+// two liquids' 1.044e-4 at 23 atm): the two-liquid analysis of the liquid and vapour together
+// found no second liquid.
+class RoadHexaneMseSecondLiquidVapour : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    model_ = dir_.load_shipped("h2o-hexane-mse");
+    ASSERT_GT(model_.nu, 0);
+  }
+  scratch::Solved solve(int func, double p) const {
+    return scratch::eqcalc(model_.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.5}}),
+                           {.func = func, .init = 0, .tc = 190.126, .p = p, .solids = 1});
+  }
+  scratch::Dir dir_;
+  scratch::Model model_;
+};
+
+TEST_F(RoadHexaneMseSecondLiquidVapour, AboveTheBubblePressureTheTwoLiquidsStand) {
+  ASSERT_EQ(solve(2, 1.0).ierr, 0);
+  EXPECT_NEAR(scratch::value("PT"), 22.682941, 1e-5);
+  EXPECT_NEAR(scratch::value("TOTO"), 0.49884711, 1e-7);
+  for (double p : {22.7, 23.0, 24.0, 27.0}) {
+    SCOPED_TRACE("at " + std::to_string(p) + " atm");
+    ASSERT_EQ(solve(1, p).ierr, 0);
+    EXPECT_EQ(scratch::value("V"), 0.0);
+    EXPECT_NEAR(scratch::value("TOTO"), 0.49884711, 1e-6);
+    EXPECT_NEAR(scratch::value("LIQMOL"), 55.509153, 1e-5);
+    EXPECT_NEAR(scratch::value("C6H14AQ"), 1.04393e-4, 1e-8);
+  }
+  // Below the bubble pressure the liquid beside the vapour is undersaturated: vapour and one
+  // liquid.
+  for (double p : {22.0, 22.6}) {
+    SCOPED_TRACE("at " + std::to_string(p) + " atm");
+    ASSERT_EQ(solve(1, p).ierr, 0);
+    EXPECT_GT(scratch::value("V"), 1.0);
+    EXPECT_EQ(scratch::value("TOTO"), 0.0);
+  }
+  EXPECT_NEAR(scratch::value("C6H14AQ"), 1.03538e-4, 1e-8);
+}
+
+// Function 12 (the temperature from an enthalpy) at 24 atm with the enthalpy of function 1's
+// two liquids at 190.126 C: the same two liquids from starts above and below (before: a vapour
+// and one liquid 5.6 K lower, with IERR 0).
+TEST_F(RoadHexaneMseSecondLiquidVapour, TheTemperatureFromTheTwoLiquidsEnthalpyGivesThemBack) {
+  const scratch::Solved two = solve(1, 24.0);
+  ASSERT_EQ(two.ierr, 0);
+  const double h = two.stream[static_cast<std::size_t>(elec::kStreamLen - 50 + 5)];
+  for (double start : {175.0, 205.0}) {
+    SCOPED_TRACE("from " + std::to_string(start) + " C");
+    const scratch::Solved r = scratch::eqcalc(model_.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.5}}),
+                                              {.func = 12, .init = 0, .tc = start, .p = 24.0, .spec1 = h, .solids = 1});
+    ASSERT_EQ(r.ierr, 0);
+    EXPECT_NEAR(scratch::value("T"), 463.276, 1e-3);
+    EXPECT_EQ(scratch::value("V"), 0.0);
+    EXPECT_NEAR(scratch::value("TOTO"), 0.49884711, 1e-6);
+  }
 }
 
 }  // namespace tools_road_hexane_second_liquid_vapour_test

@@ -227,8 +227,10 @@ TEST(RoadVapourInclusion, DissolvedButaneBelowItsBubblePressureHoldsAVapourFromE
 //   - 0.005 mol of n-butane per kg of water at 250 C, 1 % above and below its bubble pressure of
 //     43.19339 atm: the estimate takes the water for vapour (its vapour is the cubic equation's),
 //     and the vapour it ends with would condense water by the model's own equations (water
-//     activity 1.117 and 1.095): IERR 3 (before: all vapour with IERR 0). At 0.9 times the
-//     bubble pressure, below the dew pressure (water activity 0.996), all vapour is the answer.
+//     activity 1.117 and 1.095). Solved again from the liquid: 1 % above, the liquid alone; 1 %
+//     below, a vapour of 5.9633e-3 mol, 91.3 % water (once all vapour with IERR 0, then IERR 3).
+//     At 0.9 times the bubble pressure, below the dew pressure (water activity 0.996), all
+//     vapour is the answer.
 TEST(RoadVapourInclusion, FunctionOneJustOffTheBubblePressureIsTheModelsStateOrFails) {
   struct Case {
     const char* model;
@@ -243,8 +245,8 @@ TEST(RoadVapourInclusion, FunctionOneJustOffTheBubblePressureIsTheModelsStateOrF
       {"h2o-nacl", {{"H2OIN", kWaterPerKg}, {"NACLIN", 4.0}}, 25.0, 0.03127786, 1.001, 0, -1.0},
       {"h2o-nacl", {{"H2OIN", kWaterPerKg}, {"NACLIN", 4.0}}, 60.0, 0.1968667, 0.999, 3, 0.0},
       {"h2o-nacl", {{"H2OIN", kWaterPerKg}, {"NACLIN", 4.0}}, 60.0, 0.1968667, 1.001, 0, -1.0},
-      {"h2o-butane", {{"H2OIN", kWaterPerKg}, {"C4H10IN", 0.005}}, 250.0, 43.19339, 1.01, 3, 0.0},
-      {"h2o-butane", {{"H2OIN", kWaterPerKg}, {"C4H10IN", 0.005}}, 250.0, 43.19339, 0.99, 3, 0.0},
+      {"h2o-butane", {{"H2OIN", kWaterPerKg}, {"C4H10IN", 0.005}}, 250.0, 43.19339, 1.01, 0, -1.0},
+      {"h2o-butane", {{"H2OIN", kWaterPerKg}, {"C4H10IN", 0.005}}, 250.0, 43.19339, 0.99, 0, 0.005963314468},
       {"h2o-butane", {{"H2OIN", kWaterPerKg}, {"C4H10IN", 0.005}}, 250.0, 43.19339, 0.9, 0, 55.513},
   };
   for (const Case& c : cases) {
@@ -266,6 +268,38 @@ TEST(RoadVapourInclusion, FunctionOneJustOffTheBubblePressureIsTheModelsStateOrF
     } else {
       EXPECT_NEAR(korval("V"), c.v, 1e-9 * c.v);
     }
+  }
+}
+
+// Dissolved n-butane 2 % below its bubble pressure where that pressure is high (n-butane's
+// Henry constant is 1.2e-3 mol/(kg atm) at every temperature): the vapour is mostly n-butane,
+// dense and above n-butane's critical temperature (152 C), and the cubic equation of state finds
+// no vapour root for it. The model's vapour is ideal (its "AY" variables are the constant 0), so
+// the solve keeps the vapour it found: the amount follows from the Henry constant (0.33 mol per
+// kg at 190 C: 0.33 - 1.2023e-3 x 0.95608 x 281.09 = 6.9e-3 mol of n-butane in the vapour).
+// Before, the point was solved again without the vapour and came back as the liquid alone with
+// IERR 0, below its own bubble pressure.
+TEST(RoadVapourInclusion, DenseButaneVapourOfTheIdealModelStaysBelowItsBubblePressure) {
+  struct Case {
+    double butane, tc, bubble, vapour;
+  };
+  const std::vector<Case> cases = {
+      {0.33, 190.0, 286.8299402, 0.00721567063646},
+      {0.07, 160.0, 64.31483234, 0.00171213308804},
+  };
+  scratch::Dir dir{"h2o-butane"};
+  const scratch::Model m = scratch::Dir::load("h2o-butane");
+  ASSERT_GT(m.nu, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.butane) + " mol at " + std::to_string(c.tc) + " C");
+    const std::vector<double> feed = m.feed({{"H2OIN", kWaterPerKg}, {"C4H10IN", c.butane}});
+    ASSERT_EQ(scratch::eqcalc(feed, {.func = 2, .tc = c.tc, .p = 1.0}).ierr, 0);
+    const double bubble = korval("PT");
+    EXPECT_NEAR(bubble, c.bubble, 1e-6 * c.bubble);
+    ASSERT_EQ(scratch::eqcalc(feed, {.func = 1, .tc = c.tc, .p = 0.98 * bubble}).ierr, 0);
+    EXPECT_NEAR(korval("V"), c.vapour, 1e-8 * c.vapour);
+    ASSERT_EQ(scratch::eqcalc(feed, {.func = 1, .tc = c.tc, .p = 1.02 * bubble}).ierr, 0);
+    EXPECT_EQ(korval("V"), 0.0);
   }
 }
 
@@ -355,17 +389,25 @@ TEST(RoadVapourInclusion, FinishingCheckThatFailsTheTryWritesNoVapourStartValues
 // 250 C: the estimate and the aqueous-phase check take the cubic equation's coefficients for its
 // vapour (water's about 0.85), so 1 % above and below the bubble pressure of 43.19339 atm the
 // iterations end as all vapour, which by the model's own equations would condense water (water
-// activity y P K of 1.117 and 1.095 with its coefficient 1): the point fails (IERR 3), where
-// before it came back as all vapour with IERR 0. At 0.9 times that pressure, below the dew
-// pressure (water activity 0.996), all vapour is the answer.
+// activity y P K of 1.117 and 1.095 with its coefficient 1): never the answer (once it came back
+// with IERR 0). The point is solved again from the liquid: 1 % below, the vapour of the model's
+// state (5.9633e-3 mol); 1 % above, IERR 3 (the check of the liquid keeps the cubic equation for
+// this model's vapour). At 0.9 times that pressure, below the dew pressure (water activity
+// 0.996), all vapour is the answer.
 TEST(RoadVapourInclusion, AllVapourThatWouldCondenseWaterIsNoAnswer) {
   scratch::Dir dir;
   const std::vector<double> feed = feed_of_ideal_vapour_as_expressions(dir);
   ASSERT_FALSE(feed.empty());
   ASSERT_EQ(scratch::eqcalc(feed, {.func = 2, .tc = 250.0, .p = 1.0}).ierr, 0);
   EXPECT_NEAR(korval("PT"), 43.19339, 1e-4);
-  for (const double factor : {1.01, 0.99})
-    EXPECT_EQ(scratch::eqcalc(feed, {.func = 1, .tc = 250.0, .p = factor * 43.19339}).ierr, 3) << factor;
+  // 1 % above: the start from the liquid converges, and the check of the converged liquid,
+  // with the cubic equation's coefficients, calls for a vapour the model's equations bring back
+  // below 0; no try finds another state.
+  EXPECT_EQ(scratch::eqcalc(feed, {.func = 1, .tc = 250.0, .p = 1.01 * 43.19339}).ierr, 3);
+  // 1 % below: from the liquid the vapour forms, the model's state (the shipped model's).
+  ASSERT_EQ(scratch::eqcalc(feed, {.func = 1, .tc = 250.0, .p = 0.99 * 43.19339}).ierr, 0);
+  EXPECT_NEAR(korval("V"), 0.005963304228, 1e-9);
+  EXPECT_NEAR(korval("LIQMOL"), 55.5070368, 1e-6);
   ASSERT_EQ(scratch::eqcalc(feed, {.func = 1, .tc = 250.0, .p = 0.9 * 43.19339}).ierr, 0);
   EXPECT_NEAR(korval("V"), 55.513, 1e-9);
   EXPECT_EQ(korval("LIQMOL"), 0.0);

@@ -94,4 +94,37 @@ TEST(FreshResult, FunctionOneAfterAWarmFunctionTwelveOnSodiumChloride) {
   EXPECT_NEAR(r.y[300], 394.15, 1e-9);
 }
 
+// A model read after another in the same process solves as a first read: halite's model with
+// its solid allowed and precipitating (8 mol of salt in 1 kg of water at 25 C, where 6.157 mol
+// dissolve), then the Pitzer model without solids, and the reverse order; and halite's model
+// again after the ideal model. The solid-member list, the exchange groups and the precipitate
+// tables that the solve with a solid builds must not reach the next model.
+TEST(FreshResult, ModelWithASolidAndModelWithoutInEitherOrder) {
+  if (call_sequence::in_child()) return call_sequence::answer_in_child();
+  using call_sequence::Step;
+  const Call salt_out = {1, 0, 25.0, 1.0, 0, 0, 0, 1, {55.508, 8.0}};
+  const Call solid_in = {1, 0, 25.0, 1.0, 0, 0, 0, 0, {55.508, 8.0}};
+  const Call hot_solid_in = {1, 0, 80.0, 2.0, 0, 0, 0, 0, {55.508, 8.0}};
+  struct Order {
+    std::vector<Step> steps;
+    std::string last_model;
+  };
+  const std::vector<Order> orders = {
+      {{{"h2o-nacl-halite", {}}, {"", solid_in}, {"h2o-nacl-pitzer", {}}, {"", salt_out}}, "h2o-nacl-pitzer"},
+      {{{"h2o-nacl-pitzer", {}}, {"", salt_out}, {"h2o-nacl-halite", {}}, {"", solid_in}}, "h2o-nacl-halite"},
+      {{{"h2o-nacl-halite", {}}, {"", solid_in}, {"h2o-nacl", {}}, {"", salt_out}, {"h2o-nacl-halite", {}},
+        {"", hot_solid_in}},
+       "h2o-nacl-halite"},
+  };
+  for (const Order& o : orders) {
+    const std::vector<scratch::Solved> answers = call_sequence::run(o.steps);
+    ASSERT_FALSE(answers.empty());
+    // Halite's model solved first holds its solid (species 7, NACLPPT): 8 - 6.157 mol.
+    if (o.steps.front().model == "h2o-nacl-halite") EXPECT_NEAR(answers.front().y[6], 1.84262, 1e-5);
+    const scratch::Solved fresh = call_sequence::in_fresh_process(call_sequence::first_call(o.last_model, o.steps.back().call));
+    const std::string d = call_sequence::difference(answers.back(), fresh);
+    EXPECT_TRUE(d.empty()) << o.last_model << " after another model, against a fresh process: " << d;
+  }
+}
+
 }  // namespace engine_fresh_result_test
