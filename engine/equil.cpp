@@ -179,6 +179,14 @@ class Equil {
            prof_, lstrm_, scale_);
     stream_pending_ = false;
   }
+  // A solve of the searches of function 19 after its first solve: a solve that ended all vapour
+  // leaves the vapour fill's switches on (vapour only, no organic liquid), and every later solve
+  // of the call would then look for a vapour alone and fail wherever a liquid forms. Each starts
+  // with the phase switches that the call set.
+  void retry_solve(double tc) {
+    fresh_search_pass(noor_);
+    solve(tc);
+  }
   void failure_path(std::string_view text = "THE EQUILIBRIUM COMPUTATION DID NOT CONVERGE.");
   // Whether the solved point meets what the function specifies: a finite state inside the
   // models' range, the volume target of functions 18 and 21, the enthalpy target of functions
@@ -213,8 +221,8 @@ class Equil {
   // along the plain points at the pressure.
   bool enthalpy_along_temperature(double tc);
   template <class FirstTrial, class ValueAt, class Own>
-  bool target_search(double target, double tol, double x0, double xmax, FirstTrial first_trial, ValueAt value_at,
-                     Own own);
+  bool target_search(double target, double tol, bool rising, double x0, double xmax, FirstTrial first_trial,
+                     ValueAt value_at, Own own);
   void zero_stream() {
     for (int k = 1; k <= lstrm_; ++k) stream_(k) = 0.0;
     stream_pending_ = false;
@@ -255,6 +263,8 @@ class Equil {
   int& ierr_;
   bool stream_pending_ = false;
   int ni_ = 0, S_ = 0, lstrm_ = 0, k_ = 0, list_mark_ = 0;
+  // The no-organic switch as the call set it (function 23, or SPEC3).
+  int noor_ = 0;
   double total_ = 0.0, a_ = 1.0, found_ = 0.0, enthalpy_ = 0.0, volume_ = 0.0;
   // The vapour amount that functions 6 to 9 give (the module value VAPOR is the solve's start
   // and the fills overwrite it).
@@ -839,6 +849,7 @@ void Equil::dew_refinement() {
 void Equil::generic() {
   auto& sv = data::CSERVS;
   double tc = tc_;
+  noor_ = e_.NOOR;
   if (f_ == 5) {
     double t = tc_;
     int ierr = 0;
@@ -1015,16 +1026,16 @@ bool Equil::liquid_forms(double tc) {
 // The search behind functions 18, 19 and 21 where the solve from the caller's start fails: one
 // quantity X (the adjusted inflow, or the pressure) moved along the points of a simpler solve
 // (VALUE_AT: the volume in m3, or the enthalpy, of that solve's point at X, false where none
-// solves), whose value is monotonic in X. A secant from X0 (or a multiple of it whose point
-// solves) and a first trial (FIRST_TRIAL of X0
-// and its value) finds the point with the target value (within TOL of it; steps at most a
+// solves), whose value is monotonic in X (RISING: it rises with X). A secant from X0 (or a
+// multiple of it whose point solves) and a first trial (FIRST_TRIAL of X0 and its value), kept
+// inside the bounds that the points solved so far set, finds the point with the target value (within TOL of it; steps at most a
 // factor of 4, X staying positive); the function's own solve (OWN, from that point loaded as the
 // start) then gives the answer, or, where it still misses, the point found is the answer: it
 // meets the target. True when the call ends with a point that meets the function's targets
 // (IERR 0).
 template <class FirstTrial, class ValueAt, class Own>
-bool Equil::target_search(double target, double tol, double x0, double xmax, FirstTrial first_trial, ValueAt value_at,
-                          Own own) {
+bool Equil::target_search(double target, double tol, bool rising, double x0, double xmax, FirstTrial first_trial,
+                          ValueAt value_at, Own own) {
   double v0 = 0.0, v1 = 0.0;
   // The start: X0, or where its point does not solve, the first of X0 halved, doubled and so on
   // that does.
@@ -1040,23 +1051,49 @@ bool Equil::target_search(double target, double tol, double x0, double xmax, Fir
   }
   if (!started) return false;
   double x1 = std::min(first_trial(x0, v0), xmax);
+  // What the points solved so far show of the answer, the value being monotonic in X: it lies
+  // above every X whose value falls short of the target (LO) and below every X whose value
+  // passes it (HI).
+  double lo = 0.0, hi = xmax;
+  bool have_lo = false, have_hi = false;
+  auto place = [&](double x, double v) {
+    if (rising ? v < target : v > target) {
+      if (!have_lo || x > lo) lo = x;
+      have_lo = true;
+    } else {
+      if (!have_hi || x < hi) hi = x;
+      have_hi = true;
+    }
+  };
+  place(x0, v0);
   bool met = false;
   for (int k = 0; k < 40 && !met; ++k) {
     if (k > 0) {
       // Equal values (a flat stretch) step on as the first trial did.
       double next = v1 != v0 ? x1 - (v1 - target) * (x1 - x0) / (v1 - v0) : x1 * (x1 / x0);
-      if (!std::isfinite(next)) return false;
-      next = clamp(next, 0.25 * x1, 4.0 * x1);
+      if (std::isfinite(next)) next = clamp(next, 0.25 * x1, 4.0 * x1);
+      // A secant that goes back among the points already passed (the values of a nearly flat
+      // stretch, such as a liquid's volume just above its bubble pressure, differ by rounding
+      // only and give it any direction) would creep along that stretch by the rounding's steps:
+      // the answer lies between the bounds, whose middle (or, with one bound only, twice or half
+      // of it) is taken instead.
+      if (!std::isfinite(next) || (have_lo && next <= lo) || (have_hi && next >= hi)) {
+        if (have_lo && have_hi) next = std::sqrt(lo * hi);
+        else if (have_lo) next = 2.0 * lo;
+        else next = 0.5 * hi;
+      }
       // No answer beyond the largest X (the search would only come back to it).
       if (next > xmax) {
-        if (x1 >= xmax) return false;
+        if (x1 >= xmax || (have_lo && lo >= xmax)) return false;
         next = xmax;
       }
+      if (!(next > 0.0) || !std::isfinite(next)) return false;
       x0 = x1;
       v0 = v1;
       x1 = next;
     }
     if (!value_at(x1, v1)) return false;
+    place(x1, v1);
     met = std::abs(v1 - target) <= tol;
   }
   if (!met) return false;
@@ -1097,7 +1134,7 @@ bool Equil::volume_along_inflow(double tc) {
   // The first trial takes the volume as proportional to the inflow, as where that inflow is
   // most of the feed.
   auto first_trial = [&](double a0, double v0) { return clamp(a0 * volume_ / v0, 0.01 * a0, 100.0 * a0); };
-  const bool found = target_search(volume_, 1e-9 * volume_, a_ > 0.0 ? a_ : 1.0, HUGE_VAL, first_trial, volume_at,
+  const bool found = target_search(volume_, 1e-9 * volume_, true, a_ > 0.0 ? a_ : 1.0, HUGE_VAL, first_trial, volume_at,
                                    [&](double A) {
     a_ = A;
     solve(tc);
@@ -1131,7 +1168,7 @@ bool Equil::volume_along_pressure(double tc) {
   };
   // The first trial: 10 % up where the volume is too large, down where it is too small.
   auto first_trial = [&](double p0, double v0) { return (v0 > volume_ ? 1.1 : 1.0 / 1.1) * p0; };
-  return target_search(volume_, 1e-9 * volume_, p_ > 0.0 ? p_ : 1.0, kHighestPressure, first_trial, volume_at,
+  return target_search(volume_, 1e-9 * volume_, false, p_ > 0.0 ? p_ : 1.0, kHighestPressure, first_trial, volume_at,
                        [&](double P) {
     p_ = P;
     solve(t_found);
@@ -1149,7 +1186,7 @@ bool Equil::enthalpy_along_pressure(double tc) {
     p_ = P;
     c_.IFLASH = 0;
     c_.NINIT = 0;
-    solve(tc);
+    retry_solve(tc);
     c_.IFLASH = 5;
     if (status() == 54 || !solved()) return false;
     h = solved_enthalpy();
@@ -1158,10 +1195,10 @@ bool Equil::enthalpy_along_pressure(double tc) {
   auto first_trial = [&](double p0, double h0) { return (h0 > target ? 1.1 : 1.0 / 1.1) * p0; };
   // The search closes to a thousandth of the tolerance the answer is checked with.
   const double tol = 1e-3 * (1e-6 * std::abs(target) + 1e-3 * total_);
-  return target_search(target, tol, p_ > 0.0 ? p_ : 1.0, kHighestPressure, first_trial, enthalpy_at,
+  return target_search(target, tol, false, p_ > 0.0 ? p_ : 1.0, kHighestPressure, first_trial, enthalpy_at,
                        [&](double P) {
     p_ = P;
-    solve(tc);
+    retry_solve(tc);
   });
 }
 
@@ -1189,7 +1226,7 @@ bool Equil::enthalpy_along_temperature(double tc) {
   // The search closes to a thousandth of the tolerance the answer is checked with.
   const double tol = 1e-3 * (1e-6 * std::abs(target) + 1e-3 * total_);
   const double x0 = std::max(tc + 273.15 - kLowestTemperature, 1.0);
-  return target_search(target, tol, x0, kHighestTemperature - kLowestTemperature, first_trial, enthalpy_at,
+  return target_search(target, tol, true, x0, kHighestTemperature - kLowestTemperature, first_trial, enthalpy_at,
                        [&](double x) { solve(kLowestTemperature + x - 273.15); });
 }
 
@@ -1227,7 +1264,7 @@ bool Equil::enthalpy_from_phase_boundaries(double tc) {
   c_.NINIT = 0;
   c_.IFLASH = 1;
   s_.VAPOR = std::min(1e-10 * tot, 1e-8);
-  solve(tc);
+  retry_solve(tc);
   if (aborted() || !sound()) return false;
   const double hb = solved_enthalpy();
   keep(bubble);
@@ -1235,7 +1272,7 @@ bool Equil::enthalpy_from_phase_boundaries(double tc) {
   c_.IFLASH = 7;
   e_.IDEWFL = 1;
   e_.LIQTGT = std::max(std::min(1e-6 * tot, 1e-6), 1e-10 * tot);
-  solve(tc);
+  retry_solve(tc);
   e_.IDEWFL = 0;
   if (aborted()) return false;
   // Above the bubble point's enthalpy the search needs the dew point: one that solves to no
@@ -1258,7 +1295,7 @@ bool Equil::enthalpy_from_phase_boundaries(double tc) {
       c_.NINIT = 0;
       c_.IFLASH = 1;
       s_.VAPOR = v;
-      solve(tc);
+      retry_solve(tc);
       if (aborted()) return false;
       if (!solved()) {
         hi = v;
@@ -1284,7 +1321,7 @@ bool Equil::enthalpy_from_phase_boundaries(double tc) {
     start_from(target <= hb ? bubble : dew);
   }
   c_.IFLASH = 5;
-  solve(tc);
+  retry_solve(tc);
   if (aborted() || !solved() || !specification_met()) return false;
   ierr_ = 0;
   return true;
@@ -1342,3 +1379,4 @@ void EQUIL(int IFUNC, double TC, double P, base::ArrayRef<double, 1> FIN, double
 }
 
 }  // namespace elec
+

@@ -27,6 +27,7 @@
 
 #include "data/records.hpp"
 #include "driver/engine_api.hpp"
+#include "tools/answer_state.hpp"
 #include "tools/scratch_load.hpp"
 #include "tools/seeded_random.hpp"
 
@@ -56,34 +57,9 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
 
-// The state of an answer: its status, temperature (K), pressure (atm), phase amounts (vapour,
-// first liquid, solid mass, second liquid) and enthalpy.
-struct State {
-  int ierr = -1;
-  double T = 0.0, P = 0.0, vap = 0.0, liq = 0.0, solid = 0.0, liq2 = 0.0, h = 0.0;
-};
-
-State state_of(const scratch::Solved& r) {
-  const int s = elec::kSpecVecLen / 2 - 5;  // the species maximum
-  const int totals = elec::kStreamLen - 50;  // 0-based start of the stream vector's totals block
-  State st;
-  st.ierr = r.ierr;
-  st.T = r.y[static_cast<std::size_t>(s)];
-  st.P = r.y[static_cast<std::size_t>(s + 1)];
-  st.vap = r.y[static_cast<std::size_t>(s + 2)];
-  st.liq = r.y[static_cast<std::size_t>(s + 3)];
-  st.solid = r.y[static_cast<std::size_t>(s + 4)];
-  st.liq2 = r.y[static_cast<std::size_t>(2 * s + 5)];
-  st.h = r.stream[static_cast<std::size_t>(totals + 5)];
-  return st;
-}
-
-std::string text(const State& s) {
-  char b[256];
-  std::snprintf(b, sizeof b, "IERR %d T %.8g K P %.8g atm vapour %.6g liquid %.6g solid %.6g liquid2 %.6g", s.ierr,
-                s.T, s.P, s.vap, s.liq, s.solid, s.liq2);
-  return b;
-}
+using answer::State;
+using answer::state_of;
+using answer::text;
 
 class Agreement : public ::testing::TestWithParam<Case> {
  protected:
@@ -100,24 +76,13 @@ class Agreement : public ::testing::TestWithParam<Case> {
                 GetParam().label, func, what.c_str(), feed.c_str(), tc, p, text(a).c_str(), text(b).c_str());
     std::fflush(stdout);
   }
-  // Whether a phase amount is there (a trace below 1e-9 of the feed counts as none).
-  bool present(double amount) const { return amount > 1e-9 * total_; }
-  // Two values of a quantity differ beyond the tolerance (amounts below the trace floor are 0).
-  bool differ(double a, double b, bool amount) const {
-    if (amount && !present(a) && !present(b)) return false;
-    if (amount && present(a) != present(b)) return true;
-    return std::fabs(a - b) > kTol * std::max(std::fabs(a), std::fabs(b));
-  }
-  bool same_phases(const State& a, const State& b) const {
-    return !differ(a.vap, b.vap, true) && !differ(a.liq, b.liq, true) && !differ(a.solid, b.solid, true) &&
-           !differ(a.liq2, b.liq2, true);
-  }
+  bool present(double amount) const { return cmp().present(amount); }
+  answer::Compare cmp() const { return {total_, kTol}; }
   // Two answers of IERR 0 of different states (temperature and pressure compared as asked).
   void compare(const std::string& what, int func, double tc, double p, const State& a, const State& b, bool t,
                bool pr) {
     if (a.ierr != 0 || b.ierr != 0) return;
-    if ((t && differ(a.T, b.T, false)) || (pr && differ(a.P, b.P, false)) || !same_phases(a, b))
-      disagree(what, func, tc, p, a, b);
+    if (!cmp().same(a, b, t, pr)) disagree(what, func, tc, p, a, b);
   }
 
   int count_ = 0;
