@@ -1804,22 +1804,21 @@ End Solver::liquid_start() {
   return End::NewPass;
 }
 
-// The start of a bubble point (vapour amount given, the temperature or pressure computed) from
-// the point where a second liquid was found. The estimate judges the second liquid at the start's
-// temperature and pressure: from a start where the feed is mostly vapour it carries none, every
-// try then holds the second liquid out, and the iterations end at the bubble point of one liquid
-// that holds all of the dissolved component, where the second-liquid check finds the second
-// liquid each time (water with 0.5 mol of n-hexane at 190 C from 1 atm: 916 atm, against 23.47
-// atm for the two liquids). At that point's temperature and pressure the second liquid stands,
-// so the estimate made there carries it: the point is solved once more in a new pass from there.
+// The start of a bubble point (vapour amount given, the pressure computed) from the point where
+// a second liquid was found. The estimate judges the second liquid at the start's pressure: from
+// a start where the feed is mostly vapour it carries none, every try then holds the second
+// liquid out, and the iterations end at the bubble point of one liquid that holds all of the
+// dissolved component, where the second-liquid check finds the second liquid each time (water
+// with 0.5 mol of n-hexane at 190 C from 1 atm: 916 atm, against 23.47 atm for the two liquids).
+// At that point's pressure the second liquid stands, so the estimate made there carries it: the
+// point is solved once more in a new pass from there.
 bool Solver::liquid2_bubble_start() {
   auto& c = data::CTRA2A;
-  if (liquid2_bubble_start_taken_ || (c.IFLASH != 1 && c.IFLASH != 2) || c.NINIT != 0) return false;
-  if (!var_fixed_named(s_.NVPTR) || s_.NTPTR <= 0 || s_.NPTPTR <= 0) return false;
-  const double T = value(s_.NTPTR), P = value(s_.NPTPTR);
-  if (!(T > 0.0) || !(P > 0.0) || !std::isfinite(T) || !std::isfinite(P)) return false;
+  if (liquid2_bubble_start_taken_ || c.IFLASH != 1 || c.NINIT != 0) return false;
+  if (!var_fixed_named(s_.NVPTR) || s_.NPTPTR <= 0) return false;
+  const double P = value(s_.NPTPTR);
+  if (!(P > 0.0) || !std::isfinite(P)) return false;
   liquid2_bubble_start_taken_ = true;
-  c.TEMK = T;
   c.PATM = P;
   // The new pass checks its own answer.
   e_.NOCHK = 0;
