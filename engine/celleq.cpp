@@ -336,11 +336,13 @@ void CELLEQ(double TC, double P, base::ArrayRef<double, 1> X, base::ArrayRef<dou
   // The saved activities are written per species only (ACSAVE).
   kept::clear_used(data::CSOL3F.ACTIV, data::CSOL2A.NU, names_generation());
   c.QTFRSV = 0.0;
-  // The other solver state of a point needs no reset here: the per-species inclusion lists
-  // (CSOL5H.IELIM, CSOL5N.IELIM2) are cleared by the solver loop at the start of every pass,
-  // before anything reads them (a retried pass included), and so are the retry ladder's flags;
-  // the minimiser request (IGMREQ) is cleared by FRESET and again at the solver loop's entry. Activities are saved per species in
-  // one list only (ACTIV, cleared above); no second per-species list is kept between points.
+  // The other solver state of a point needs no reset here. The two integer lists are the
+  // per-species inclusion lists (CSOL5H.IELIM, CSOL5N.IELIM2): the solver loop clears them at
+  // the start of every pass, before anything reads them, a retried pass included. The two
+  // solver-loop flags are the retry ladder's marks of the phase sets tried (cleared with the
+  // lists at every pass start) and the minimiser request IGMREQ (cleared by FRESET and again at
+  // the solver loop's entry). Activities are saved per species in one list only (ACTIV,
+  // cleared above): no second per-species list is kept between points.
   c.VAPSTA = st.VELIM = c.LQ2STA = c.SELIM = 0.0;
   if (host_or_dynamic(mode)) {
     if (c.NOVA != 0) {

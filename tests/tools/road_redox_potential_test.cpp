@@ -108,4 +108,29 @@ TEST(RoadRedoxPotential, AModelWithoutAMergeListHasNoPotential) {
   EXPECT_EQ(scratch::value("ORP"), 0.0);
 }
 
+// Oxygen of state 0 merged with water's oxygen, hydrogen of state 0 a material of its own, and
+// no reaction for the dissolved gases. In pure water dissolved oxygen's material is present
+// only through its merge group and no reaction holds the species, so it takes no part in the
+// point: the point is water and its ions alone, the oxygen balance all water's. (Restored for
+// the group's material it was a species of the point that no relation fixed, and came out at
+// 3.7e-15 mol.) With hydrogen fed, dissolved hydrogen is present by its own material.
+TEST(RoadRedoxPotential, ASpeciesPresentOnlyThroughItsMergeGroupTakesPartOnlyThroughAReaction) {
+  scratch::Dir dir;
+  ChemModel m = redox_model({kO, kO0, -1});
+  m.reactions.pop_back();
+  std::ofstream("oxygen.dbs") << tools::write_model(tools::build_model(m)).text();
+  const scratch::Model mm = scratch::Dir::load("oxygen");
+  ASSERT_GT(mm.nu, 0);
+  const int o2 = mm.species("O2AQ");
+  ASSERT_GT(o2, 0);
+  for (const double h2 : {0.0, 1e-3}) {
+    SCOPED_TRACE(h2);
+    const scratch::Solved r = scratch::eqcalc(mm.feed({{"H2OIN", kWaterPerKg}, {"H2IN", h2}}), {.func = 1});
+    ASSERT_EQ(r.ierr, 0);
+    EXPECT_EQ(r.y[static_cast<std::size_t>(o2 - 1)], 0.0);
+    EXPECT_NEAR(r.y[static_cast<std::size_t>(mm.species("H2O") - 1)], 55.508250191225926, 1e-6);
+    EXPECT_NEAR(r.y[static_cast<std::size_t>(mm.species("H2AQ") - 1)], h2, 1e-9);
+  }
+}
+
 }  // namespace tools_road_redox_potential_test
