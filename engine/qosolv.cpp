@@ -485,6 +485,9 @@ class Solver {
   // The start from the liquid after a vapour-only answer that would condense water is taken
   // (once per solve).
   bool liquid_start_taken_ = false;
+  // The bubble point's new pass from the estimate at the point where a second liquid was found
+  // (liquid2_bubble_start) is taken (once per solve).
+  bool liquid2_bubble_start_taken_ = false;
   // The call's start (NINIT and the saved start vectors) as the start from the liquid found it:
   // put back when the solve ends, so that a later solve of the same call (a search's next
   // point) starts as it would have.
@@ -563,6 +566,7 @@ class Solver {
   bool vapour_condenses_water() const;
   End vapour_only();
   End liquid_start();
+  bool liquid2_bubble_start();
   End requested_vapour_only();
   // Whether a point without aqueous phase fills the second liquid. Not once the pass runs again
   // without the second liquid because it was mostly water: filling it again would only bring the
@@ -1691,6 +1695,7 @@ End Solver::finish_checks(bool& restarted) {
     // would give the same one-liquid point again: that point is no answer, so the try fails and
     // the next try allows both liquids.
     if (found >= 1 && value(s_.NTOPT) <= 0.0 && e_.SELIM > 0.0) {
+      if (liquid2_bubble_start()) return End::NewPass;
       e_.NERR = 1;
       return End::Failed;
     }
@@ -1797,6 +1802,28 @@ End Solver::liquid_start() {
   e_.IVONLY = ivonly_entry_;  // the vapour fill's mark of a vapour-only state would start the liquid at 0
   elec::STRINI(ys);
   return End::NewPass;
+}
+
+// The start of a bubble point (vapour amount given, the pressure computed) from the point where
+// a second liquid was found. The estimate judges the second liquid at the start's pressure: from
+// a start where the feed is mostly vapour it carries none, every try then holds the second
+// liquid out, and the iterations end at the bubble point of one liquid that holds all of the
+// dissolved component, where the second-liquid check finds the second liquid each time (water
+// with 0.5 mol of n-hexane at 190 C from 1 atm: 916 atm, against 23.47 atm for the two liquids).
+// At that point's pressure the second liquid stands, so the estimate made there carries it: the
+// point is solved once more in a new pass from there.
+bool Solver::liquid2_bubble_start() {
+  auto& c = data::CTRA2A;
+  if (liquid2_bubble_start_taken_ || c.IFLASH != 1 || c.NINIT != 0) return false;
+  if (!var_fixed_named(s_.NVPTR) || s_.NPTPTR <= 0) return false;
+  const double P = value(s_.NPTPTR);
+  if (!(P > 0.0) || !std::isfinite(P)) return false;
+  liquid2_bubble_start_taken_ = true;
+  c.PATM = P;
+  // The new pass checks its own answer.
+  e_.NOCHK = 0;
+  liquid2_found_ = false;
+  return true;
 }
 
 void Solver::restore_caller_start() {
