@@ -48,6 +48,14 @@ StandardStateEntry hkf_entry(const PublishedData& d, const std::string& csv, con
 // the system pressure off the saturation line (tools/README.md).
 inline constexpr std::array<double, 7> kWaterVapourFit = {-9.61627, 2741.72, 0.00796226, -5.04749e-06, 0, 0, 0};
 
+// The same for a model whose vapour is the cubic equation of state's (water and n-hexane): pure
+// water boils where y P phi K = 1, so K is 1/(Psat phi), phi being the cubic equation's
+// coefficient of pure water vapour at the temperature and the pressure above (0.9917 at 100 C,
+// 0.8774 at 250 C, 0.7120 at 350 C). log10 phi fitted in the same form and subtracted from the
+// fit above, within 0.08 % in the pressure from 0 to 350 C. With the fit above beside the cubic
+// vapour, pure water boiled at about 1/phi times its vapour pressure (44.5 atm at 250 C, published 39.2).
+inline constexpr std::array<double, 7> kWaterVapourFitCubic = {-8.79044, 2656.27, 0.00529481, -2.16138e-06, 0, 0, 0};
+
 ChemModel water_nacl_ideal(const PublishedData& d);
 ChemModel water_nacl_pitzer(const PublishedData& d);
 ChemModel water_kcl_nacl_pitzer(const PublishedData& d);

@@ -70,7 +70,8 @@ ChemModel hexane_water(const PublishedData& d, const std::string& name, Activity
   constexpr double kHexaneVapourLog10K = -3.2573;
   // The vapour reactions come first: second-liquid equation m takes the K of reaction m.
   m.reactions = {
-      {"KH2OVAP", {{"H2OVAP", 1.0}}, {{"H2O", 1.0}}, kWaterVapourFit, KSource::Fitted},
+      {"KH2OVAP", {{"H2OVAP", 1.0}}, {{"H2O", 1.0}}, activity == ActivityOption::Ideal ? kWaterVapourFitCubic : kWaterVapourFit,
+       KSource::Fitted},
       {"KC6H14VAP", {{"C6H14VAP", 1.0}}, {{"C6H14AQ", 1.0}}, k(kHexaneVapourLog10K), KSource::Fitted},
       // pKw 13.995 at 25 C (Marshall and Franck 1981), held at every temperature.
       {"KH2O", {{"H2O", 1.0}}, {{"HION", 1.0}, {"OHION", 1.0}}, k(-13.995), KSource::Fitted},

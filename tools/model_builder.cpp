@@ -639,9 +639,21 @@ struct Builder : SystemBuilder {
       add(EquationType::Define, "ideal Debye-Hueckel sum", {variable(var("SSE5")), constant(0.0)});
       add(EquationType::Define, "ideal neutral sum", {variable(var("SSE6")), constant(0.0)});
     }
+    // The vapour of a model whose second liquid is the cubic equation's liquid is the same
+    // equation's vapour (built-in function 3, code 4: ln phi of vapour species j at the current
+    // vapour composition), as the listing says. A constant 0 here (an ideal vapour) beside the
+    // cubic liquid made the model's vapour pressure of pure n-hexane the liquid's fugacity
+    // rather than its pressure: water and n-hexane boiled at 23.47 atm at 190 C, where the two
+    // vapour pressures sum to about 30 atm, and every check that judges the vapour by the cubic
+    // equation (the estimate, the flash of the second liquid, the water-free fill) disagreed with
+    // the model's own equations between the two.
+    const bool eos_vapour = equation_of_state_liquid(m, cls);
     for (std::size_t i = 0; i < nu; ++i) {
       const std::string a = activity_name(m.species[i], cls[i]);
-      if (cls[i].vapour) add(EquationType::Define, "fugacity of " + m.species[i].name, {variable(var(a)), constant(0.0)});
+      if (cls[i].vapour && eos_vapour)
+        add(EquationType::Define, "fugacity of " + m.species[i].name,
+            {variable(var(a)), function(3, {avar("T"), avar("PT"), aconst(4.0), aconst(static_cast<double>(i))})});
+      else if (cls[i].vapour) add(EquationType::Define, "fugacity of " + m.species[i].name, {variable(var(a)), constant(0.0)});
       else if (cls[i].solid) add(EquationType::Define, "activity of solid " + m.species[i].name, {variable(var(a)), constant(0.0)});
       else
         add(EquationType::Define, "activity of " + m.species[i].name,
