@@ -1,9 +1,12 @@
 // Function 1 (fixed temperature and pressure) on the shipped water and n-hexane model near the
 // bubble point of the two liquids, through the engine's entry points. Above the bubble pressure
-// the feed holds two liquids and no vapour; below it, a vapour. A converged point that kept a
-// vapour and one liquid whose n-hexane lay above the second liquid's saturation came back with
-// IERR 0: the second-liquid check with a vapour present flashed the vapour alone, which forms
-// no liquid, and did not look at the aqueous liquid.
+// that function 2 finds the feed holds two liquids and no vapour, with the second liquid of
+// function 2's answer; 1e-3 below it, a vapour: function 1's vapour vanishes where function 2
+// puts the bubble point. A converged point that kept a vapour and one liquid whose n-hexane lay
+// above the second liquid's saturation came back with IERR 0: the second-liquid check with a
+// vapour present flashed the vapour alone, which forms no liquid, and did not look at the
+// aqueous liquid. With the model's former ideal vapour, which the checks (by the cubic equation)
+// did not share, the points above the model's bubble pressure then ended with IERR 3.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,36 +22,57 @@ class RoadHexaneSecondLiquidVapour : public ::testing::Test {
     model_ = dir_.load_shipped("h2o-hexane");
     ASSERT_GT(model_.nu, 0);
   }
-  scratch::Solved solve(double tc, double hexane, double p) const {
+  scratch::Solved solve(int func, double tc, double hexane, double p) const {
     return scratch::eqcalc(model_.feed({{"H2OIN", 55.508}, {"C6H14IN", hexane}}),
-                           {.func = 1, .init = 0, .tc = tc, .p = p, .solids = 1});
+                           {.func = func, .init = 0, .tc = tc, .p = p, .solids = 1});
   }
-  // Above the bubble pressure: two liquids and no vapour, or no answer (IERR 3).
-  void expect_two_liquids(double tc, double hexane, double p) const {
-    SCOPED_TRACE("at " + std::to_string(p) + " atm");
-    const scratch::Solved r = solve(tc, hexane, p);
-    if (r.ierr != 0) {
-      EXPECT_EQ(r.ierr, 3);
-      return;
+  // Function 2 at TC from START (atm) gives BUBBLE (atm) with the second liquid TOTO (mol).
+  // Function 1 1e-3 above the bubble pressure gives the two liquids and no vapour, the second
+  // liquid within 1e-4 relative of function 2's, and so (with a little less of the second
+  // liquid as the pressure dissolves more n-hexane) at each pressure of HIGHER; 1e-3 below the
+  // bubble pressure, a vapour and no second liquid.
+  void expect_bubble(double tc, double hexane, double start, double bubble, double toto,
+                     std::initializer_list<double> higher) const {
+    ASSERT_EQ(solve(2, tc, hexane, start).ierr, 0);
+    const double pb = scratch::value("PT");
+    EXPECT_NEAR(pb, bubble, 1e-6 * bubble);
+    EXPECT_NEAR(scratch::value("TOTO"), toto, 1e-6);
+    {
+      SCOPED_TRACE("1e-3 above the bubble pressure");
+      ASSERT_EQ(solve(1, tc, hexane, (1.0 + 1e-3) * pb).ierr, 0);
+      EXPECT_EQ(scratch::value("V"), 0.0);
+      EXPECT_NEAR(scratch::value("TOTO"), toto, 1e-4 * toto);
     }
-    EXPECT_EQ(scratch::value("V"), 0.0);
-    EXPECT_GT(scratch::value("TOTO"), 0.0);
+    for (const double p : higher) {
+      SCOPED_TRACE("at " + std::to_string(p) + " atm");
+      ASSERT_EQ(solve(1, tc, hexane, p).ierr, 0);
+      EXPECT_EQ(scratch::value("V"), 0.0);
+      EXPECT_GT(scratch::value("TOTO"), 0.99 * toto);
+    }
+    SCOPED_TRACE("1e-3 below the bubble pressure");
+    ASSERT_EQ(solve(1, tc, hexane, (1.0 - 1e-3) * pb).ierr, 0);
+    EXPECT_GT(scratch::value("V"), 0.0);
+    EXPECT_EQ(scratch::value("TOTO"), 0.0);
   }
   scratch::Dir dir_;
   scratch::Model model_;
 };
 
-// 0.499767 mol of n-hexane at 190.126 C: function 2 gives 23.4717 atm.
+// 0.499767 mol of n-hexane at 190.126 C: function 2 gives 29.198589 atm (before, with the ideal
+// vapour, 23.4717 atm).
 TEST_F(RoadHexaneSecondLiquidVapour, AboveTheBubblePressureAt190CNoVapourStands) {
-  for (double p : {24.0, 27.0, 30.0}) expect_two_liquids(190.126, 0.499767, p);
-  ASSERT_EQ(solve(190.126, 0.499767, 23.0).ierr, 0);
-  EXPECT_GT(scratch::value("V"), 0.0);
+  expect_bubble(190.126, 0.499767, 24.0, 29.198589, 0.549464, {30.0, 32.0, 35.0});
+  EXPECT_NEAR(scratch::value("V"), 0.783999, 1e-6) << "1e-3 below";
+  ASSERT_EQ(solve(1, 190.126, 0.499767, 29.0).ierr, 0);
+  EXPECT_NEAR(scratch::value("V"), 0.788964, 1e-6);
 }
 
-// 0.0168345 mol of n-hexane at 48.939 C: function 2 gives 0.609475 atm.
+// 0.0168345 mol of n-hexane at 48.939 C: function 2 gives 0.622396 atm (before, with the ideal
+// vapour, 0.609475 atm).
 TEST_F(RoadHexaneSecondLiquidVapour, AboveTheBubblePressureAt49CNoVapourStands) {
-  expect_two_liquids(48.939, 0.0168345, 0.62);
-  ASSERT_EQ(solve(48.939, 0.0168345, 0.60).ierr, 0);
+  expect_bubble(48.939, 0.0168345, 1.0, 0.622396, 0.0165846, {0.625, 0.63});
+  EXPECT_NEAR(scratch::value("V"), 0.0202978, 1e-7) << "1e-3 below";
+  ASSERT_EQ(solve(1, 48.939, 0.0168345, 0.60).ierr, 0);
   EXPECT_GT(scratch::value("V"), 0.0);
 }
 

@@ -1,10 +1,10 @@
 // The vapour checks of the solver loop through the engine's entry points (EQINIT loads the
 // model, EQCALC solves the point).
-//   - The shipped models define their vapour as ideal (each "AY" variable, ln of a fugacity
-//     coefficient, is the constant 0): the check of a converged liquid takes the same
-//     coefficients, so a liquid just above the model's own bubble pressure stays the answer
-//     (water + n-butane at 95 C and 5 atm, the salt and hexane models at 250 C), and one just
-//     below it forms a vapour.
+//   - Most shipped models define their vapour as ideal (each "AY" variable, ln of a fugacity
+//     coefficient, is the constant 0), the water + n-hexane model as the cubic equation's: the
+//     check of a converged liquid takes the model's own coefficients, so a liquid just above the
+//     model's own bubble pressure stays the answer (water + n-butane at 95 C and 5 atm, the salt
+//     and hexane models at 250 C), and one just below it forms a vapour.
 //   - A model whose vapour coefficients are not constants (here an expression) keeps the
 //     engine's vapour model (the cubic equation of state) in the check; with an ideal vapour
 //     written as an expression the check and the equations disagree between the two bubble
@@ -78,7 +78,10 @@ TEST(RoadVapourInclusion, ButaneJustAboveTheModelsBubblePressureIsTheLiquidAlone
 // alone, below it a vapour forms. Before, the checks' cubic-equation coefficients (water's about
 // 0.85 there) called for a vapour up to some 15 % above the bubble pressure: the salt models
 // ended with IERR 3 and the water + n-hexane model returned everything as vapour (IERR 0, no
-// liquid at all). The ideal salt model keeps its water activity at 1 whatever the salt, so
+// liquid at all). The water + n-hexane model's vapour is now the cubic equation's, water's
+// coefficient 0.874 at its bubble point of 40.0817 atm (39.9388 atm under its former ideal
+// vapour: 1.001 times that, 39.98 atm, is now below the bubble pressure and holds a vapour, as it
+// should). The ideal salt model keeps its water activity at 1 whatever the salt, so
 // below its bubble pressure no liquid can stand beside a vapour, and without a solid the salt
 // has no phase once the water has boiled off: the point ends with IERR 3 (before, the liquid
 // came back with IERR 0 once a try with the vapour had failed).
@@ -96,8 +99,8 @@ TEST(RoadVapourInclusion, JustAboveItsBubblePressureEachShippedModelIsTheLiquidA
       {"h2o-nacl-halite", {{"H2OIN", kWaterPerKg}, {"NACLIN", 1.0}}, 37.9243, 1.01, 0},
       {"h2o-nacl-mse", {{"H2OIN", kWaterPerKg}, {"NACLIN", 1.0}}, 37.7477, 1.01, 0},
       {"h2o-kcl-nacl-pitzer", {{"H2OIN", kWaterPerKg}, {"NACLIN", 1.0}, {"KCLIN", 0.5}}, 37.4027, 1.01, 0},
-      {"h2o-hexane", {{"H2OIN", kWaterPerKg}, {"C6H14IN", 0.0005}}, 39.9388, 1.01, 0},
-      {"h2o-hexane", {{"H2OIN", kWaterPerKg}, {"C6H14IN", 0.0005}}, 39.9388, 1.001, -1},
+      {"h2o-hexane", {{"H2OIN", kWaterPerKg}, {"C6H14IN", 0.0005}}, 40.0817, 1.01, 0},
+      {"h2o-hexane", {{"H2OIN", kWaterPerKg}, {"C6H14IN", 0.0005}}, 40.0817, 1.001, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.model) + " at " + std::to_string(c.above) + " times its bubble pressure");

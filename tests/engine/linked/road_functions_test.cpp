@@ -535,58 +535,62 @@ TEST_F(RoadFunctions, ButaneBubblePressureFollowsTheModelsHenryConstant) {
   }
 }
 
-// Bubble point of water with enough n-hexane for a second liquid: the estimate's second liquid
-// (hexane with a trace of water, the paired form) reaches the start of the solve. Its amount is
-// the start of "TOTO", and the ions, which have no second-liquid partner, get no share of it.
-TEST_F(RoadFunctions, HexaneBubbleEstimateHandsItsSecondLiquidToTheSolve) {
-  load("h2o-hexane");
-  solve(2, 25.0, 1.0, {{"H2OIN", kWater}, {"C6H14IN", 0.5}});
-  const auto& org = data::CENGIN.ORGSPC;
-  ASSERT_TRUE(org.allocated());
-  double sum = 0.0;
-  for (int s = 1; s <= model_.nu; ++s) sum += org(s);
-  EXPECT_EQ(org(model_.species("HION")), 0.0);
-  EXPECT_EQ(org(model_.species("OHION")), 0.0);
-  // Nearly all of the 0.5 mol hexane is in the second liquid (its solubility in water is 1e-4 mol/kg).
-  EXPECT_NEAR(org(model_.species("C6H14AQ")), 0.5, 0.01);
-  EXPECT_GT(data::CENGIN.ORGTOT, 0.5);
-  EXPECT_NEAR(data::CENGIN.ORGTOT, sum, 1e-12 * sum);
-}
-
 // Bubble point of water with enough n-hexane for a second liquid: three phases, the aqueous
 // liquid, the hexane liquid (the model's equation-of-state liquid) and the vapour. The two liquids
 // hardly mix, so the bubble pressure is about the sum of the pure liquids' vapour pressures,
 // whatever the amount of hexane: n-hexane 0.1993 atm at 25 C (151.4 mmHg) and water 0.0313 atm,
-// 0.2306 atm in all. The model gives 0.2196 atm, 4.8 % below: water's share is its own (0.0313
-// atm), hexane's is 0.188 atm, 5.5 % below the published value, because the model's hexane
-// liquid is the Soave-Redlich-Kwong liquid of hexane's critical data (its K relates dissolved
-// hexane to the published vapour pressure, the liquid's fugacity comes from the equation of
-// state). Nearly all the hexane is in its liquid: what dissolves follows the model's K
-// (1e-4 mol/kg, as published). Before, the Newton step's equation list dropped the second
-// liquid's distribution equations (the try with the liquid) or kept its unknowns while the liquid
-// was held out (the try without it): a singular matrix either way.
+// 0.2306 atm in all. The model gives 0.225831 atm, 2.1 % below: its hexane liquid is the
+// Soave-Redlich-Kwong liquid of hexane's critical data, whose own bubble pressure at 25 C is
+// 0.194473 atm (function 2 on n-hexane alone), 2.4 % below the published value. The vapour is the
+// same cubic equation's (each "AY" variable, ln phi, from it), so each species' fugacity in the
+// vapour, y phi P, is that of its liquid: water's is pure water's at its own bubble point (the
+// aqueous liquid is water with 2e-6 of hexane), hexane's that of pure n-hexane at its bubble
+// point times its fraction in its liquid (0.99953; the 0.031 atm more on that liquid adds
+// 0.017 %). What dissolves follows the model's K, m = K y phi P (log10 K -3.2573, 1e-4 mol/kg as
+// published). With the former ideal vapour beside the cubic liquid
+// (every "AY" 0) the bubble pressure was 0.2196 atm and m = K y P held without phi.
+// Before that, the Newton step's equation list dropped the second liquid's distribution
+// equations (the try with the liquid) or kept its unknowns while the liquid was held out (the
+// try without it): a singular matrix either way.
 TEST_F(RoadFunctions, HexaneBubblePointHasTwoLiquidsAndTheVapour) {
   load("h2o-hexane");
+  // The pure liquids' bubble points and the fugacities there (P exp(AY)).
+  const Point water = solve(2, 25.0, 1.0, {{"H2OIN", kWater}});
+  ASSERT_EQ(water.ierr, 0);
+  EXPECT_NEAR(water.y[kS + 1], 0.0312575, 1e-7);
+  EXPECT_NEAR(water.y[kS + 1] * std::exp(value("AYH2O")), 0.0312429, 1e-7);
+  const Point hexane_alone = solve(2, 25.0, 1.0, {{"C6H14IN", 1.0}});
+  ASSERT_EQ(hexane_alone.ierr, 0);
+  EXPECT_NEAR(hexane_alone.y[kS + 1], 0.194473, 1e-6);
+  EXPECT_NEAR(hexane_alone.y[kS + 1] * std::exp(value("AYC6H14")), 0.192328, 1e-6);
   double first = 0.0;
   for (const double hexane : {0.5, 0.1}) {
+    SCOPED_TRACE(std::to_string(hexane) + " mol");
     const Point p = solve(2, 25.0, 1.0, {{"H2OIN", kWater}, {"C6H14IN", hexane}});
-    ASSERT_EQ(p.ierr, 0) << hexane << " mol";
+    ASSERT_EQ(p.ierr, 0);
     const double pressure = p.y[kS + 1];
-    EXPECT_NEAR(pressure, 0.2306, 0.05 * 0.2306) << hexane << " mol";
+    EXPECT_NEAR(pressure, 0.225831, 1e-6);
+    EXPECT_NEAR(pressure, 0.2306, 0.025 * 0.2306) << "published";
     // Two immiscible liquids: the pressure does not depend on how much hexane there is.
     if (first == 0.0) first = pressure;
     else EXPECT_NEAR(pressure, first, 1e-9 * first);
     const double y_hexane = value("YC6H14");
-    EXPECT_NEAR((1.0 - y_hexane) * pressure, 0.0313, 0.0005) << "water's share, " << hexane << " mol";
-    EXPECT_NEAR(y_hexane * pressure, 0.1993, 0.012) << "hexane's share, " << hexane << " mol";
+    const double phi_water = std::exp(value("AYH2O"));
+    const double phi_hexane = std::exp(value("AYC6H14"));
+    EXPECT_LT(phi_hexane, 0.99) << "the cubic equation's vapour, not an ideal one";
+    EXPECT_NEAR((1.0 - y_hexane) * phi_water * pressure, 0.0312429, 2e-7) << "water's fugacity";
+    const double x_hexane = value("XC6H14AQO");
+    EXPECT_NEAR(x_hexane, 0.999526, 1e-6);
+    EXPECT_NEAR(y_hexane * phi_hexane * pressure, 0.192328 * x_hexane, 3e-4 * 0.192328) << "hexane's fugacity";
     // The three phases: the vapour at its bubble-point trace, water in the aqueous liquid, the
-    // hexane in its own liquid less what dissolves (K = m / p of the model, log10 K -3.2573).
+    // hexane in its own liquid less what dissolves.
     EXPECT_GT(value("V"), 0.0);
     EXPECT_NEAR(value("LIQMOL"), kWater, 0.02);
     const double dissolved = amount(p, "C6H14AQ");
-    EXPECT_NEAR(dissolved / amount(p, "H2O") * kWater, std::pow(10.0, -3.2573) * y_hexane * pressure, 1e-6);
-    const double organic = value("TOTO") * value("XC6H14AQO");
-    EXPECT_NEAR(organic, hexane - dissolved, 1e-6 * hexane) << hexane << " mol";
+    const double molality = dissolved / amount(p, "H2O") * kWater;
+    EXPECT_NEAR(molality, std::pow(10.0, -3.2573) * y_hexane * phi_hexane * pressure, 3e-5 * molality);
+    const double organic = value("TOTO") * x_hexane;
+    EXPECT_NEAR(organic, hexane - dissolved, 1e-6 * hexane);
   }
 }
 
@@ -706,8 +710,11 @@ TEST_F(RoadFunctions, DewPointJustAboveTheThreePhasePointIsWhereTheHexaneLiquidF
 
 // 0.01 mol of water in 1.5 to 3 mol of n-hexane at 25 C and 1 atm: two liquids and no vapour
 // (n-hexane's vapour pressure is 0.2 atm). The hexane liquid dissolves water to the model's
-// solubility, x = 4.735e-4 (published 4.49e-4, Polak and Lu 1973), some 1e-3 mol of it; the rest
-// of the water is a liquid of its own. Before, the first estimate's split of the feed, whose K
+// solubility, x = 4.7296e-4 (published 4.49e-4, Polak and Lu 1973), some 1e-3 mol of it; the
+// rest of the water is a liquid of its own. Water's K, which also ties the water of the hexane
+// liquid to the water liquid, makes pure water's fugacity at 25 C 0.0312429 atm, its vapour
+// pressure times the cubic-equation vapour's coefficient; under the former ideal vapour it was
+// the vapour pressure itself, and x was 0.11 % higher (4.735e-4). Before, the first estimate's split of the feed, whose K
 // values know only the aqueous liquid, took the feed for all vapour, the second-liquid search
 // was skipped, and every try ended without convergence (IERR 3). With 0.2 mol of hexane the
 // split found a liquid and the point solved.
@@ -719,7 +726,7 @@ TEST_F(RoadFunctions, TraceOfWaterInHexaneLiquidStandsAsAWaterLiquidBesideIt) {
     ASSERT_EQ(p.ierr, 0);
     EXPECT_EQ(p.vapour(), 0.0) << "no vapour at 1 atm";
     const double organic = value("TOTO"), x_water = value("XH2OO");
-    EXPECT_NEAR(x_water, 4.735e-4, 2e-7) << "water at its solubility in the hexane liquid";
+    EXPECT_NEAR(x_water, 4.7296e-4, 2e-8) << "water at its solubility in the hexane liquid";
     EXPECT_GT(p.liquid(), 0.008) << "the rest of the water is a water liquid";
     // The two liquids share the feed (the water liquid holds some 1e-8 mol of dissolved hexane).
     EXPECT_NEAR(p.liquid() + x_water * organic, 0.01, 1e-7);
@@ -1009,60 +1016,67 @@ TEST_F(RoadFunctions, HalfOfATraceWetHexaneAsVapourIsItsBoilingPoint) {
   EXPECT_NEAR(p.vapour(), 0.5, 1e-9);
 }
 
-// Function 7 on water 0.2 and n-hexane 0.8 mol at 1 atm. Function 1 has the two liquids without
-// vapour up to 61.5630 C and 0.9554 mol of vapour over the hexane liquid from 61.5635 C, all
-// vapour above the dew point (61.919 C): no temperature holds 0.3 to 0.955 mol of vapour, and
-// the call ends with IERR 3 and a cleared stream vector. Before, it returned 0.3 to 0.9 mol
-// beside both liquids at 62.3995 C with IERR 0, the three-phase point of the model's ideal
-// vapour, where function 1 is all vapour, and 0.955 mol over the hexane liquid at 61.5603 C,
-// where function 1 has the two liquids (that vapour holds water above saturation). A vapour
-// amount above 0.9554 mol is function 1's state at the temperature returned.
+// Function 7 on water 0.2 and n-hexane 0.8 mol at 1 atm. Two components and three phases at a
+// given pressure leave no freedom: the vapour beside both liquids stands at one temperature,
+// 61.577334 C, and any vapour amount up to where the aqueous liquid is used up (0.957035 mol)
+// is a lever-rule split of the same three phases there. Function 1 has the two liquids without
+// vapour up to that temperature and 0.957 mol of vapour over the hexane liquid from just above
+// it (all vapour above the dew point, 61.919 C): function 7 with 0.3 to 0.955 mol of vapour
+// gives that temperature, the three phases with the amount given, the vapour of function 1's
+// composition just above it and the aqueous liquid of its composition just below. A vapour
+// amount above 0.957 mol is function 1's state at the temperature returned. With the model's
+// former ideal vapour, which the phase checks (by the cubic equation) did not share, the
+// three-phase point of the model's equations lay at 62.3995 C, where function 1 was all vapour,
+// and these calls had to end with IERR 3; the model's vapour is now the checks' own.
 TEST_F(RoadFunctions, VapourAmountAtTheThreePhasePointIsFunctionOnesStateOrNone) {
   load("h2o-hexane");
   const std::map<std::string, double> feed = {{"H2OIN", 0.2}, {"C6H14IN", 0.8}};
-  const Point liquids = solve(1, 61.5630, 1.0, feed);
+  constexpr double kThree = 61.577334;  // C
+  const Point liquids = solve(1, kThree - 1e-4, 1.0, feed);
   ASSERT_EQ(liquids.ierr, 0);
   EXPECT_EQ(liquids.vapour(), 0.0);
-  EXPECT_GT(liquids.liquid(), 0.19);
-  const Point vapour = solve(1, 61.5635, 1.0, feed);
+  EXPECT_NEAR(liquids.liquid(), 0.198138, 1e-6);
+  EXPECT_NEAR(value("TOTO"), 0.801862, 1e-6);
+  const double dissolved_below = value("C6H14AQ");
+  const Point vapour = solve(1, kThree + 1e-4, 1.0, feed);
   ASSERT_EQ(vapour.ierr, 0);
-  EXPECT_NEAR(vapour.vapour(), 0.955379, 1e-6);
+  EXPECT_NEAR(vapour.vapour(), 0.957047, 1e-6);
   EXPECT_EQ(vapour.liquid(), 0.0);
-  const Point above = solve(1, 62.3995, 1.0, feed);
-  ASSERT_EQ(above.ierr, 0);
-  EXPECT_NEAR(above.vapour(), 1.0, 1e-12) << "all vapour";
-  struct Case {
-    double v;
-    int ierr;
-    double tc;  // the temperature returned (C), where IERR is 0
-  };
-  for (const Case c : {Case{0.3, 3, 0.0}, Case{0.5, 3, 0.0}, Case{0.9, 3, 0.0}, Case{0.955, 3, 0.0},
-                       Case{0.97, 0, 61.683888}}) {
-    SCOPED_TRACE(c.v);
+  const double y_above = value("YC6H14");
+  EXPECT_NEAR(y_above, 0.791128, 1e-6);
+  for (const double v : {0.3, 0.5, 0.9, 0.955}) {
+    SCOPED_TRACE(v);
     load("h2o-hexane");
-    const Point t = solve(7, 61.0, 1.0, feed, c.v);
-    ASSERT_EQ(t.ierr, c.ierr);
-    if (c.ierr != 0) {
-      EXPECT_EQ(outflow(t, "H2OIN"), 0.0) << "stream vector cleared";
-      EXPECT_EQ(outflow(t, "C6H14IN"), 0.0);
-      continue;
-    }
-    EXPECT_NEAR(t.t_k() - 273.15, c.tc, 1e-6);
-    EXPECT_NEAR(t.vapour(), c.v, 1e-8);
-    EXPECT_EQ(t.liquid(), 0.0);
-    const double toto = value("TOTO");
-    EXPECT_NEAR(toto, 1.0 - c.v, 1e-8);
-    const Point plain = solve(1, c.tc, 1.0, feed);
-    ASSERT_EQ(plain.ierr, 0);
-    EXPECT_NEAR(plain.vapour(), t.vapour(), 1e-4);
-    EXPECT_EQ(plain.liquid(), 0.0);
-    EXPECT_NEAR(value("TOTO"), toto, 1e-4);
+    const Point t = solve(7, 61.0, 1.0, feed, v);
+    ASSERT_EQ(t.ierr, 0);
+    EXPECT_NEAR(t.t_k() - 273.15, kThree, 1e-5);
+    EXPECT_NEAR(t.vapour(), v, 1e-8);
+    EXPECT_GT(t.liquid(), 0.0) << "vapour beside both liquids";
+    EXPECT_GT(value("TOTO"), 0.0);
+    EXPECT_NEAR(value("YC6H14"), y_above, 1e-5);
+    EXPECT_NEAR(value("C6H14AQ"), dissolved_below, 1e-10);
+    EXPECT_NEAR(outflow(t, "H2OIN"), 0.2, 1e-9);
+    EXPECT_NEAR(outflow(t, "C6H14IN"), 0.8, 1e-9);
   }
+  load("h2o-hexane");
+  const Point t = solve(7, 61.0, 1.0, feed, 0.97);
+  ASSERT_EQ(t.ierr, 0);
+  EXPECT_NEAR(t.t_k() - 273.15, 61.683888, 1e-6);
+  EXPECT_NEAR(t.vapour(), 0.97, 1e-8);
+  EXPECT_EQ(t.liquid(), 0.0);
+  const double toto = value("TOTO");
+  EXPECT_NEAR(toto, 0.03, 1e-8);
+  const Point plain = solve(1, 61.683888, 1.0, feed);
+  ASSERT_EQ(plain.ierr, 0);
+  EXPECT_NEAR(plain.vapour(), t.vapour(), 1e-4);
+  EXPECT_EQ(plain.liquid(), 0.0);
+  EXPECT_NEAR(value("TOTO"), toto, 1e-4);
 }
 
-// The same feed on the mixed-solvent water and n-hexane model (an ideal vapour in its equations
-// too): function 7 with 0.3 and 0.5 mol of vapour ended with that vapour beside both liquids at
-// 65.5399 C with IERR 0, where function 1 is all vapour; the call now ends with IERR 3.
+// The same feed on the mixed-solvent water and n-hexane model, whose equations keep an ideal
+// vapour that the phase checks (by the cubic equation) do not share: function 7 with 0.3 and 0.5
+// mol of vapour ended with that vapour beside both liquids at 65.5399 C with IERR 0, where
+// function 1 is all vapour; the call now ends with IERR 3 and a cleared stream vector.
 TEST_F(RoadFunctions, VapourBesideBothLiquidsOfTheMixedSolventModelIsNoAnswerWhereFunctionOneIsAllVapour) {
   load("h2o-hexane-mse");
   const std::map<std::string, double> feed = {{"H2OIN", 0.2}, {"C6H14IN", 0.8}};
@@ -1072,7 +1086,10 @@ TEST_F(RoadFunctions, VapourBesideBothLiquidsOfTheMixedSolventModelIsNoAnswerWhe
   for (const double v : {0.3, 0.5}) {
     SCOPED_TRACE(v);
     load("h2o-hexane-mse");
-    EXPECT_EQ(solve(7, 61.0, 1.0, feed, v).ierr, 3);
+    const Point t = solve(7, 61.0, 1.0, feed, v);
+    EXPECT_EQ(t.ierr, 3);
+    EXPECT_EQ(outflow(t, "H2OIN"), 0.0) << "stream vector cleared";
+    EXPECT_EQ(outflow(t, "C6H14IN"), 0.0);
   }
 }
 
