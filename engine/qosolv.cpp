@@ -566,7 +566,11 @@ class Solver {
   bool vapour_condenses_water() const;
   End vapour_only();
   End liquid_start();
+  // Whether the bubble point's new pass is still open: a bubble point (vapour amount given, the
+  // pressure computed) from the estimate, not yet taken, at a finite positive pressure.
+  bool liquid2_bubble_start_open() const;
   bool liquid2_bubble_start();
+  bool failed_bubble_holds_liquid2();
   End requested_vapour_only();
   // Whether a point without aqueous phase fills the second liquid. Not once the pass runs again
   // without the second liquid because it was mostly water: filling it again would only bring the
@@ -738,6 +742,7 @@ End Solver::try_loop() {
     }
     if (r == End::Converged || r == End::Checks) return End::Checks;
     if (r == End::NewPass || r == End::Stop) return r;
+    if (failed_bubble_holds_liquid2()) return End::NewPass;
     const engine::RetryLadder::Result lr = ladder_.on_failure(run_marker_);
     if (lr == engine::RetryLadder::Result::Exhausted) {
       abort_listing();
@@ -1809,21 +1814,46 @@ End Solver::liquid_start() {
 // a start where the feed is mostly vapour it carries none, every try then holds the second
 // liquid out, and the iterations end at the bubble point of one liquid that holds all of the
 // dissolved component, where the second-liquid check finds the second liquid each time (water
-// with 0.5 mol of n-hexane at 190 C from 1 atm: 916 atm, against 23.47 atm for the two liquids).
+// with 0.5 mol of n-hexane at 190 C from 1 atm beside an ideal vapour: 916 atm, against 23.47
+// atm for the two liquids).
 // At that point's pressure the second liquid stands, so the estimate made there carries it: the
 // point is solved once more in a new pass from there.
-bool Solver::liquid2_bubble_start() {
-  auto& c = data::CTRA2A;
+bool Solver::liquid2_bubble_start_open() const {
+  const auto& c = data::CTRA2A;
   if (liquid2_bubble_start_taken_ || c.IFLASH != 1 || c.NINIT != 0) return false;
   if (!var_fixed_named(s_.NVPTR) || s_.NPTPTR <= 0) return false;
   const double P = value(s_.NPTPTR);
-  if (!(P > 0.0) || !std::isfinite(P)) return false;
+  return P > 0.0 && std::isfinite(P);
+}
+
+bool Solver::liquid2_bubble_start() {
+  if (!liquid2_bubble_start_open()) return false;
   liquid2_bubble_start_taken_ = true;
-  c.PATM = P;
+  data::CTRA2A.PATM = value(s_.NPTPTR);
+  // The estimate judges the second liquid afresh at that pressure, as for a fresh call: held out
+  // by the pass before, it would stay out whatever the estimate finds there.
+  e_.SELIM = e_.LQ2STA = 0.0;
   // The new pass checks its own answer.
   e_.NOCHK = 0;
   liquid2_found_ = false;
   return true;
+}
+
+// A bubble point whose try held the second liquid out and did not converge. The iterations
+// need not end at a one-liquid point: from a start where the estimate carries no second liquid
+// they may run to their limit instead, and every try of the retry ladder begins again from the
+// same estimate without the second liquid, so the call fails where two liquids and a trace of
+// vapour stand (water with 0.5 mol of n-hexane at 190 C from 1 atm, under the cubic equation's
+// vapour: the iteration limit at 81 atm in each try, against 29.2 atm for the two liquids).
+// When the last iterate's liquid holds more than the second-liquid check lets it hold, the point
+// is solved once more from the estimate at the iterate's pressure, as for a converged one-liquid
+// point; where none of that pass's tries finds the state either, the call fails (IERR 3).
+bool Solver::failed_bubble_holds_liquid2() {
+  if (!liquid2_bubble_start_open() || e_.TWOLIQ == 0 || e_.NOOR != 0 || e_.SELIM <= 0.0) return false;
+  if (s_.NTOPT <= 0 || value(s_.NTOPT) > 0.0 || s_.NLIQPT <= 0 || !(value(s_.NLIQPT) > 0.0)) return false;
+  int found = 0;
+  elec::ORGCK(0, found);
+  return found >= 1 && liquid2_bubble_start();
 }
 
 void Solver::restore_caller_start() {
