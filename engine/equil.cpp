@@ -1091,8 +1091,11 @@ bool Equil::target_search(double target, double tol, bool rising, double x0, dou
   bool met = false;
   for (int k = 0; k < 40 && !met; ++k) {
     if (k > 0) {
-      // Equal values (a flat stretch) step on as the first trial did.
-      double next = v1 != v0 ? x1 - (v1 - target) * (x1 - x0) / (v1 - v0) : x1 * (x1 / x0);
+      // Equal values (a flat stretch) step on as the first trial did; between two bounds they take
+      // the middle: stepping on there crept along the flat side by the secant's last step (a
+      // vapour amount whose first secant landed 1e-5 of the bracket inside its liquid end).
+      double next = v1 != v0 ? x1 - (v1 - target) * (x1 - x0) / (v1 - v0)
+                             : (have_lo && have_hi ? std::sqrt(lo * hi) : x1 * (x1 / x0));
       if (std::isfinite(next)) next = clamp(next, 0.25 * x1, 4.0 * x1);
       // A secant that goes back among the points already passed (the values of a nearly flat
       // stretch, such as a liquid's volume just above its bubble pressure, differ by rounding
@@ -1302,7 +1305,7 @@ bool Equil::vapour_along_plain_points(double tc) {
   // A start without vapour, or all vapour, lies on a flat stretch: the search steps on by the
   // first trial's factor until a point has both phases, so that factor is 2 there.
   auto first_trial = [&](double p0, double v0) {
-    const double f = v0 > 0.0 && v0 < total_ ? 1.1 : 2.0;
+    const double f = v0 > 1e-9 * total_ && v0 < (1.0 - 1e-9) * total_ ? 1.1 : 2.0;
     return (v0 > target ? f : 1.0 / f) * p0;
   };
   return target_search(target, tol, false, p_ > 0.0 ? p_ : 1.0, kHighestPressure, first_trial, vapour_at,

@@ -138,10 +138,12 @@ TEST_F(RoadHexaneThreePhase, DewPressureIsWhereTheFirstLiquidOfAnyKindForms) {
 }
 
 // A vapour amount given from a start on the other side of a phase boundary: the vapour of
-// function 1's point at 30 C (over the water liquid; n-hexane all vapour), the temperature
-// computed from 25 C, where the two liquids stand without vapour, ran out to 1035 K and the call
-// failed; so did the pressure of water 55.508 and n-hexane 0.5 mol near its dew point, computed
-// from 10 or 30 atm (two liquids there). Both come back to function 1's point.
+// function 1's point at 30 C and 0.26 atm (over the water liquid; n-hexane all vapour), the
+// temperature computed from 25 C, where the two liquids stand without vapour, ran out to 1035 K
+// and the call failed; so did the pressure of water 55.508 and n-hexane 0.5 mol near its dew
+// point, computed from 10 or 30 atm (two liquids there), and that of 0.01 mol of water in 1 mol
+// of n-hexane a little below its bubble pressure at 120 C, computed from 0.1 atm (all vapour
+// there). Each comes back to function 1's point.
 TEST_F(RoadHexaneThreePhase, VapourAmountFromAcrossAPhaseBoundaryIsFunctionOnesPoint) {
   struct Case {
     double water, hexane, tc, p;  // function 1's point
@@ -149,18 +151,18 @@ TEST_F(RoadHexaneThreePhase, VapourAmountFromAcrossAPhaseBoundaryIsFunctionOnesP
     double start;  // the temperature (C) or pressure (atm) the call starts from
   };
   for (const Case c : {Case{0.2, 0.8, 30.0, 0.26, 7, 25.0}, Case{0.2, 0.8, 30.0, 0.26, 7, 29.9},
-                       Case{55.508, 0.5, 30.0, 0.045, 6, 10.0}, Case{55.508, 0.5, 30.0, 0.045, 6, 30.0}}) {
+                       Case{55.508, 0.5, 30.0, 0.045, 6, 10.0}, Case{55.508, 0.5, 30.0, 0.045, 6, 30.0},
+                       Case{0.01, 1.0, 120.0, 5.2, 6, 0.1}}) {
     SCOPED_TRACE("function " + std::to_string(c.func) + " from " + std::to_string(c.start));
     const State plain = solve(c.water, c.hexane, {.func = 1, .tc = c.tc, .p = c.p});
     ASSERT_EQ(plain.ierr, 0);
     ASSERT_GT(plain.vap, 0.0);
-    ASSERT_GT(plain.liq, 0.0) << "the water liquid";
-    EXPECT_EQ(plain.liq2, 0.0);
+    ASSERT_GT(plain.liq + plain.liq2, 0.0);
     const scratch::Call call = c.func == 7 ? scratch::Call{.func = 7, .tc = c.start, .p = c.p, .spec1 = plain.vap}
                                            : scratch::Call{.func = 6, .tc = c.tc, .p = c.start, .spec1 = plain.vap};
     const State s = solve(c.water, c.hexane, call);
     ASSERT_EQ(s.ierr, 0) << text(s);
-    EXPECT_NEAR(s.T, 303.15, 1e-6 * 303.15);
+    EXPECT_NEAR(s.T - 273.15, c.tc, 1e-6);
     EXPECT_NEAR(s.P, c.p, 1e-6 * c.p);
     const answer::Compare same{c.water + c.hexane, 1e-4};
     EXPECT_TRUE(same.same(s, plain)) << text(s) << "\n" << text(plain);
