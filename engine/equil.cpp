@@ -220,6 +220,9 @@ class Equil {
   // Function 12 where the solve from the caller's start fails: the temperature for the target
   // along the plain points at the pressure.
   bool enthalpy_along_temperature(double tc);
+  // Functions 6 to 9 where the solve from the caller's start fails: the temperature (7, 9) or
+  // the pressure (6, 8) for the vapour amount along the plain points.
+  bool vapour_along_plain_points(double tc);
   template <class FirstTrial, class ValueAt, class Own>
   bool target_search(double target, double tol, bool rising, double x0, double xmax, FirstTrial first_trial,
                      ValueAt value_at, Own own);
@@ -773,6 +776,13 @@ void Equil::dew_refinement() {
   };
   double liquid = liquid_amount(false);
   if (status() == 0 && target * 0.1 < liquid && liquid <= target && sublimating() <= 0.0) return;
+  // The dew pressure (function 4) holds its liquid target on the first liquid alone: where the
+  // organic liquid forms first (water 0.2 and n-hexane 0.8 mol at 61.919 C), the solve ended at
+  // the pressure where the water liquid appears beside an organic liquid of 0.046 mol (1.0124
+  // atm), and returned it as the dew point that function 5 places at 1 atm. Such an answer is
+  // refined as function 5's is, on the pressure; a point that met its target stands.
+  const bool on_pressure = f_ == 4;
+  if (on_pressure && !(status() == 0 && liquid > target)) return;
 
   const int iprout = sv.IPROUE, iprcon = sv.IPRTRM;
   sv.IPROUE = 0;
@@ -780,10 +790,12 @@ void Equil::dew_refinement() {
   double tc = tc_;
   double vap = 0.5 * total_;
   if (status() == 0) {
-    tc = y_(S_ + 1) - 273.15;
+    if (on_pressure) p_ = y_(S_ + 2);
+    else tc = y_(S_ + 1) - 273.15;
     vap = model_value("V") + 0.5 * (liquid - target);
   }
-  c_.IFLASH = 2;
+  const int free_flash = on_pressure ? 1 : 2;
+  c_.IFLASH = free_flash;
   c_.NINIT = 0;
   s_.VAPOR = vap;
   const double f09 = static_cast<double>(0.9f), f0001 = static_cast<double>(0.001f);
@@ -817,13 +829,14 @@ void Equil::dew_refinement() {
     liquid = liquid_amount(true);
     const double vapour = model_value("V");
     const double newvap = vapour + f09 * (liquid - 0.5 * target) + f09 * sublimating();
-    tc = y_(S_ + 1) - 273.15;
+    if (on_pressure) p_ = y_(S_ + 2);
+    else tc = y_(S_ + 1) - 273.15;
     const double previous = vap;
     // The next solve's settings are made before the test: the final solve after convergence
     // runs with the new vapour amount as well.
     vap = newvap;
     s_.VAPOR = vap;
-    c_.IFLASH = 2;
+    c_.IFLASH = free_flash;
     c_.NINIT = 0;
     if ((newvap <= previous && liquid > 0.0 && std::abs(liquid / newvap) < f0001) ||
         (target * 0.1 <= liquid && liquid <= target)) {
@@ -944,7 +957,7 @@ void Equil::generic() {
     }
     break;
   }
-  if (f_ == 5) dew_refinement();
+  if (f_ == 4 || f_ == 5) dew_refinement();
   if (ierr_ == 1 && status() == 54) return;
   if (f_ == 24 && (solved() ? s_.NTOPT > 0 : data::CSOL2A.NP == 0) && liquid_forms(tc)) return;
   // The inflow for a volume that the solve from the caller's start missed: from the points of
@@ -971,6 +984,15 @@ void Equil::generic() {
   // plain points along the temperature.
   if (f_ == 12 && !(solved() && specification_met())) {
     if (enthalpy_along_temperature(tc)) return;
+    if (ierr_ == 1 && status() == 54) return;
+  }
+  // The temperature or pressure for a vapour amount that the solve from the caller's start
+  // missed: from the plain points along it.
+  if (f_ >= 6 && f_ <= 9 && !(solved() && specification_met())) {
+    if (vapour_along_plain_points(tc)) {
+      if (!phases_agree()) failure_path("NO STATE OF THE PHASES FOUND HOLDS THE VAPOR AMOUNT GIVEN.");
+      return;
+    }
     if (ierr_ == 1 && status() == 54) return;
   }
   if (!solved()) {
@@ -1069,8 +1091,11 @@ bool Equil::target_search(double target, double tol, bool rising, double x0, dou
   bool met = false;
   for (int k = 0; k < 40 && !met; ++k) {
     if (k > 0) {
-      // Equal values (a flat stretch) step on as the first trial did.
-      double next = v1 != v0 ? x1 - (v1 - target) * (x1 - x0) / (v1 - v0) : x1 * (x1 / x0);
+      // Equal values (a flat stretch) step on as the first trial did; between two bounds they take
+      // the middle: stepping on there crept along the flat side by the secant's last step (a
+      // vapour amount whose first secant landed 1e-5 of the bracket inside its liquid end).
+      double next = v1 != v0 ? x1 - (v1 - target) * (x1 - x0) / (v1 - v0)
+                             : (have_lo && have_hi ? std::sqrt(lo * hi) : x1 * (x1 / x0));
       if (std::isfinite(next)) next = clamp(next, 0.25 * x1, 4.0 * x1);
       // A secant that goes back among the points already passed (the values of a nearly flat
       // stretch, such as a liquid's volume just above its bubble pressure, differ by rounding
@@ -1228,6 +1253,63 @@ bool Equil::enthalpy_along_temperature(double tc) {
   const double x0 = std::max(tc + 273.15 - kLowestTemperature, 1.0);
   return target_search(target, tol, true, x0, kHighestTemperature - kLowestTemperature, first_trial, enthalpy_at,
                        [&](double x) { solve(kLowestTemperature + x - 273.15); });
+}
+
+// Functions 6 to 9 from a start on the other side of a phase boundary: water 0.2 and n-hexane
+// 0.8 mol at 0.2607 atm with 0.95216 mol of vapour (the vapour over the water liquid at 30 C),
+// the temperature computed from 25 C, where the two liquids stand without vapour, ran the
+// temperature to 1035 K and failed. The vapour amount of the plain points rises with the
+// temperature and falls as the pressure rises; a search along them finds the point of the
+// amount, and the function's own solve starts there. Where the amount lies inside the jump of a
+// three-phase point no plain point holds it, and the call fails as before.
+bool Equil::vapour_along_plain_points(double tc) {
+  const int flash = c_.IFLASH;
+  const double target = vapour_;
+  if (!(target > 0.0)) return false;
+  auto vapour_of_point = [&](double& v) {
+    c_.IFLASH = flash;
+    s_.VAPOR = target;
+    if (status() == 54 || !solved()) return false;
+    v = y_(S_ + 3);
+    return std::isfinite(v);
+  };
+  auto own = [&](double tk, double P) {
+    c_.IFLASH = flash;
+    s_.VAPOR = target;
+    p_ = P;
+    retry_solve(tk - 273.15);
+  };
+  // The search closes to a thousandth of the tolerance the answer is checked with.
+  const double tol = 1e-3 * (1e-3 * std::min(target, total_ - target) + 2e-6 * total_);
+  if (f_ == 7 || f_ == 9) {
+    // The temperature's distance (K) above the lowest of the models' range, as for function 12.
+    const double P = p_;
+    auto vapour_at = [&](double x, double& v) {
+      c_.IFLASH = 0;
+      c_.NINIT = 0;
+      retry_solve(kLowestTemperature + x - 273.15);
+      return vapour_of_point(v);
+    };
+    auto first_trial = [&](double x0, double v0) { return v0 > target ? std::max(x0 - 5.0, 0.5 * x0) : x0 + 5.0; };
+    const double x0 = std::max(tc + 273.15 - kLowestTemperature, 1.0);
+    return target_search(target, tol, true, x0, kHighestTemperature - kLowestTemperature, first_trial, vapour_at,
+                         [&](double x) { own(kLowestTemperature + x, P); });
+  }
+  auto vapour_at = [&](double P, double& v) {
+    p_ = P;
+    c_.IFLASH = 0;
+    c_.NINIT = 0;
+    retry_solve(tc);
+    return vapour_of_point(v);
+  };
+  // A start without vapour, or all vapour, lies on a flat stretch: the search steps on by the
+  // first trial's factor until a point has both phases, so that factor is 2 there.
+  auto first_trial = [&](double p0, double v0) {
+    const double f = v0 > 1e-9 * total_ && v0 < (1.0 - 1e-9) * total_ ? 1.1 : 2.0;
+    return (v0 > target ? f : 1.0 / f) * p0;
+  };
+  return target_search(target, tol, false, p_ > 0.0 ? p_ : 1.0, kHighestPressure, first_trial, vapour_at,
+                       [&](double P) { own(tc + 273.15, P); });
 }
 
 // The bubble and the dew point at the temperature give the enthalpies of the saturated liquid

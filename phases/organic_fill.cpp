@@ -219,6 +219,11 @@ void ORGFIL(int IMODE) {
           vars::set(sv.lphil, ph > 0.0 ? std::log(ph) : 0.0);
         }
         put("TOTO", L);
+        // The liquid is there: a trial of the search that was all vapour marked it absent, and
+        // that mark, left standing, dropped the liquid from the answer's species vector while
+        // the point held it (a vapour amount from a start below the answer's pressure).
+        e.SELIM = 0.0;
+        e.LQ2STA = 0.0;
         HL = liquid_enthalpy(w, TK, P, L);
         put("ENTHAL2", HL);
         if (!(V > 0.0)) hL_only = L > 0.0 ? HL / L : 0.0;
