@@ -1585,11 +1585,18 @@ End Solver::finish(int from_step) {
       const int twin = elec::phases::liquid_counterpart(k + 1);
       x[static_cast<std::size_t>(k - 1)] = twin > 0 ? fraction_of(elec::vars::of(data::CSOL5D.NBLOC, twin)) : 0.0;
     }
-    if (x[0] > 0.7 && !liquid2_restart_) {
-      liquid2_restart_ = true;
-      e_.SELIM = 1.0;
-      e_.LQ2STA = -1.0;
-      return End::NewPass;
+    if (x[0] > 0.7) {
+      if (!liquid2_restart_) {
+        liquid2_restart_ = true;
+        e_.SELIM = 1.0;
+        e_.LQ2STA = -1.0;
+        return End::NewPass;
+      }
+      // Solved again without it, the point has such a liquid once more: that is no answer, and
+      // the try fails rather than report it.
+      elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
+      e_.NERR = 1;
+      return End::Failed;
     }
     double z = 0.0, hdep = 0.0, sdep = 0.0;
     int ierr = 0;
