@@ -100,10 +100,7 @@ double pure_water_vapour_activity(double T, double P) {
     if (ierr != 0 || !(phi[u] > 0.0) || !std::isfinite(phi[u])) return 0.0;
     lnphi = std::log(phi[u]);
   }
-  QOKCALC(a.NK, T, P);
-  const double k = engine::vapour_k(std::string("K") + std::string(data::CSOL2J.VNAME(iw + 1).trimmed()));
-  if (!(k > 0.0)) return 0.0;
-  return std::exp(std::clamp(lnphi, -300.0, 300.0)) * P * k;
+  return engine::water_activity_of_vapour(iw, T, P, 1.0, lnphi);
 }
 
 }  // namespace
