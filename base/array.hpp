@@ -20,6 +20,13 @@
 #include <type_traits>
 
 #include "base/runtime.hpp"
+
+// Element access and the bounds check are inlined at every call, also where the compiler does
+// not optimise (the test programs of the checking build): an out-of-line copy of these tiny
+// members, emitted by an unoptimised test object that comes first in the link, would otherwise
+// serve every call of the optimised library too, and element access took about a third of a
+// long engine run's time there.
+#define ELEC_HOT [[gnu::always_inline]] inline
 #include "base/zeroed.hpp"
 
 #ifndef ELEC_BOUNDS_CHECK
@@ -56,16 +63,16 @@ class ArrayRef {
   ArrayRef(T* p, idx n1, idx n2, idx n3) requires(R == 3)
       : p_(p), ext_{n1 < 0 ? 0 : n1, n2 < 0 ? 0 : n2, n3 < 0 ? 0 : n3} {}
 
-  T& operator()(idx i) const requires(R == 1) {
+  ELEC_HOT T& operator()(idx i) const requires(R == 1) {
     check(0, i);
     return p_[i - 1];
   }
-  T& operator()(idx i, idx j) const requires(R == 2) {
+  ELEC_HOT T& operator()(idx i, idx j) const requires(R == 2) {
     check(0, i);
     check(1, j);
     return p_[(i - 1) + ext_[0] * (j - 1)];
   }
-  T& operator()(idx i, idx j, idx k) const requires(R == 3) {
+  ELEC_HOT T& operator()(idx i, idx j, idx k) const requires(R == 3) {
     check(0, i);
     check(1, j);
     check(2, k);
@@ -78,7 +85,7 @@ class ArrayRef {
     }
     return p_[k - 1];
   }
-  idx extent(int dim) const { return ext_[dim - 1]; }
+  ELEC_HOT idx extent(int dim) const { return ext_[dim - 1]; }
   idx size() const {
     idx n = 1;
     for (idx e : ext_) n *= e;
@@ -89,7 +96,7 @@ class ArrayRef {
   T* end() const { return p_ + size(); }
 
  private:
-  void check([[maybe_unused]] int d, [[maybe_unused]] idx i) const {
+  ELEC_HOT void check([[maybe_unused]] int d, [[maybe_unused]] idx i) const {
     if constexpr (ELEC_BOUNDS_CHECK) {
       if (i < 1 || i > ext_[d]) detail::bounds_fail(d + 1, i, ext_[d]);
     }
@@ -213,7 +220,7 @@ class Array {
   void reset() { release_storage(); }
 
   bool allocated() const { return alloc_; }
-  idx extent(int dim) const { return ext_[dim - 1]; }
+  ELEC_HOT idx extent(int dim) const { return ext_[dim - 1]; }
   idx size() const {
     if (!alloc_) return 0;
     idx n = 1;
@@ -231,18 +238,18 @@ class Array {
 
   void fill(const T& v) { std::fill(begin(), end(), v); }
 
-  T& operator()(idx i) requires(R == 1) {
+  ELEC_HOT T& operator()(idx i) requires(R == 1) {
     check(0, i);
     return p_[i - 1];
   }
-  const T& operator()(idx i) const requires(R == 1) {
+  ELEC_HOT const T& operator()(idx i) const requires(R == 1) {
     check(0, i);
     return p_[i - 1];
   }
-  T& operator()(idx i, idx j) requires(R == 2) { return p_[offset(i, j)]; }
-  const T& operator()(idx i, idx j) const requires(R == 2) { return p_[offset(i, j)]; }
-  T& operator()(idx i, idx j, idx k) requires(R == 3) { return p_[offset(i, j, k)]; }
-  const T& operator()(idx i, idx j, idx k) const requires(R == 3) { return p_[offset(i, j, k)]; }
+  ELEC_HOT T& operator()(idx i, idx j) requires(R == 2) { return p_[offset(i, j)]; }
+  ELEC_HOT const T& operator()(idx i, idx j) const requires(R == 2) { return p_[offset(i, j)]; }
+  ELEC_HOT T& operator()(idx i, idx j, idx k) requires(R == 3) { return p_[offset(i, j, k)]; }
+  ELEC_HOT const T& operator()(idx i, idx j, idx k) const requires(R == 3) { return p_[offset(i, j, k)]; }
 
   // 1-based linear element.
   T& lin(idx k) {
@@ -271,7 +278,7 @@ class Array {
   }
 
  private:
-  void check([[maybe_unused]] int d, [[maybe_unused]] idx i) const {
+  ELEC_HOT void check([[maybe_unused]] int d, [[maybe_unused]] idx i) const {
     if constexpr (ELEC_BOUNDS_CHECK) {
       if (!alloc_) detail::absent_fail();
       if (i < 1 || i > ext_[d]) detail::bounds_fail(d + 1, i, ext_[d]);
@@ -283,12 +290,12 @@ class Array {
       if (k < 1 || k > size()) detail::linear_fail(k, size());
     }
   }
-  idx offset(idx i, idx j) const {
+  ELEC_HOT idx offset(idx i, idx j) const {
     check(0, i);
     check(1, j);
     return (i - 1) + ext_[0] * (j - 1);
   }
-  idx offset(idx i, idx j, idx k) const {
+  ELEC_HOT idx offset(idx i, idx j, idx k) const {
     check(0, i);
     check(1, j);
     check(2, k);

@@ -57,6 +57,11 @@ double elapsed_seconds(double start, double now);
 // K of the reaction named REACTION in the condensation test: exp of its ln K, taken no lower
 // than -250; 0 when the model has no such reaction.
 double vapour_k(std::string_view reaction);
+// The activity of liquid water that vapour species IW (1..NP) at mole fraction Y and fugacity
+// coefficient exp(LNPHI) holds at T (K) and P (atm) by the model's own K of its vapour reaction
+// (ln y = ln gamma + ln x - ln P - ln K - ln phi read the other way): y phi P K, with the K values
+// brought to T and P first; 0 when the model has no such reaction.
+double water_activity_of_vapour(int iw, double T, double P, double y, double lnphi);
 // The kinetic blocks of a try (after the material balances): an added kinetic entry whose
 // species is an ion or a neutral aqueous species, with its "KIN" amount and the case's time step
 // both 0 or less and its block kept, excludes the species (its log amount to -300); the block

@@ -988,12 +988,22 @@ void Equil::generic() {
   }
   // The temperature or pressure for a vapour amount that the solve from the caller's start
   // missed: from the plain points along it.
+  // A search that finds nothing leaves the call as its own tries left it: the retry marks and
+  // the vapour composition of the last failed try, which the plain points of the search would
+  // otherwise have overwritten (a vapour amount beyond the water of a brine at 162 C, which no
+  // state holds, ended with the marks of the search's last plain point).
   if (f_ >= 6 && f_ <= 9 && !(solved() && specification_met())) {
+    const int retried = e_.IVAPSV;
+    const double retry_vapour = e_.VAPSTA;
+    const std::vector<double> retry_y(data::CSOL6.YVAPFX.begin(), data::CSOL6.YVAPFX.end());
     if (vapour_along_plain_points(tc)) {
       if (!phases_agree()) failure_path("NO STATE OF THE PHASES FOUND HOLDS THE VAPOR AMOUNT GIVEN.");
       return;
     }
     if (ierr_ == 1 && status() == 54) return;
+    e_.IVAPSV = retried;
+    e_.VAPSTA = retry_vapour;
+    std::copy(retry_y.begin(), retry_y.end(), data::CSOL6.YVAPFX.begin());
   }
   if (!solved()) {
     failure_path(engine::vapour_only_request.liquid_forms ? "NO ALL-VAPOR STATE EXISTS: A LIQUID FORMS."

@@ -56,6 +56,13 @@ double vapour_k(std::string_view reaction) {
   return 0.0;
 }
 
+double water_activity_of_vapour(int iw, double T, double P, double y, double lnphi) {
+  elec::QOKCALC(data::CSOL2A.NK, T, P);
+  const double k = vapour_k(std::string("K") + std::string(data::CSOL2J.VNAME(iw + 1).trimmed()));
+  if (!(k > 0.0)) return 0.0;
+  return y * std::exp(std::clamp(lnphi, -300.0, 300.0)) * P * k;
+}
+
 void kinetic_blocks() {
   const auto& a = data::CSOL2A;
   const auto& cls = data::CSOL2E;
@@ -1585,11 +1592,18 @@ End Solver::finish(int from_step) {
       const int twin = elec::phases::liquid_counterpart(k + 1);
       x[static_cast<std::size_t>(k - 1)] = twin > 0 ? fraction_of(elec::vars::of(data::CSOL5D.NBLOC, twin)) : 0.0;
     }
-    if (x[0] > 0.7 && !liquid2_restart_) {
-      liquid2_restart_ = true;
-      e_.SELIM = 1.0;
-      e_.LQ2STA = -1.0;
-      return End::NewPass;
+    if (x[0] > 0.7) {
+      if (!liquid2_restart_) {
+        liquid2_restart_ = true;
+        e_.SELIM = 1.0;
+        e_.LQ2STA = -1.0;
+        return End::NewPass;
+      }
+      // Solved again without it, the point has such a liquid once more: that is no answer, and
+      // the try fails rather than report it.
+      elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
+      e_.NERR = 1;
+      return End::Failed;
     }
     double z = 0.0, hdep = 0.0, sdep = 0.0;
     int ierr = 0;
@@ -1765,11 +1779,7 @@ bool Solver::vapour_condenses_water() const {
     const int ay = elec::phases::fugacity_var("H2O");
     const std::size_t u = static_cast<std::size_t>(i - 1);
     const double lnphi = own[u] ? lnphis[u] : (ay > 0 ? value(ay) : 0.0);
-    elec::QOKCALC(a.NK, T, P);
-    const double k = engine::vapour_k(std::string("K") + std::string(data::CSOL2J.VNAME(i + 1).trimmed()));
-    if (!(k > 0.0)) return false;
-    const double activity = y * std::exp(std::clamp(lnphi, -300.0, 300.0)) * P * k;
-    return activity > static_cast<double>(1.00002f);
+    return engine::water_activity_of_vapour(i, T, P, y, lnphi) > static_cast<double>(1.00002f);
   }
   return false;
 }

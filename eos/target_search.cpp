@@ -12,7 +12,14 @@ bool TargetSearch::step(double here, double v, double r, double G, double D, dou
     if (!t_search && lim.halve_first && next <= 0.0) next = here / 2.0;
     first = false;
   } else {
-    const double s = std::fabs(prev_x - here) > 1e-8 ? (prev_v - v) / (prev_x - here) : 0.0;
+    // Two values closer than 1e-8 (K or atm) give no slope of their own: the last measured
+    // slope stands. Taken as flat, a secant that had closed in on the target to within the
+    // flash's own precision (a vapour of 1e-4 mol missed by 6e-12 mol, the next step 1e-10 K)
+    // threw the search into a bisection of 200 K, which stopped at its 1e-4 K bracket with the
+    // amount 6e-4 of itself off.
+    const bool resolved = std::fabs(prev_x - here) > 1e-8;
+    const double s = resolved ? (prev_v - v) / (prev_x - here) : slope;
+    if (resolved) slope = s;
     const bool upper = D >= 0.0 ? r < 0.0 : r >= 0.0;
     (upper ? hi : lo) = here;
     if (std::fabs(s) < 1e-15 && !bisect) {

@@ -31,6 +31,7 @@ struct TargetSearch {
   bool bisect = false, first = true;
   double lo = 0.0, hi = 0.0;
   double prev_x = 0.0, prev_v = 0.0;
+  double slope = 0.0;  // the last slope measured between two values of the variable
 
   // The next value of the searched variable after the value V (residual R = G - V) found at
   // HERE, for the target G and the direction D of the first step (its sign: V falls as the

@@ -169,6 +169,16 @@ void ORGCK2(int IAPPLY, int& IFOUND) {
     flash_branch(np, T, P, IFOUND);
     if (IFOUND == 1) return;
   }
+  // The implied mole fractions are those of a second liquid beside the aqueous liquid: without
+  // that liquid (a state of vapour alone) its activity and concentration variables hold what an
+  // earlier state left in them, and only the flash of the vapour can find a second liquid.
+  // Judged from them, water with 1e-8 mol of n-hexane at 100 C just below its bubble pressure
+  // found a liquid of n-hexane beside its vapour at every check, and the point came back with
+  // all the water as the second liquid and status 0.
+  if (s.NLIQPT > 0 && !(value(s.NLIQPT) > 0.0)) {
+    IFOUND = 0;
+    return;
+  }
   const bool root_ok = !bad_phi && (ierr == 0 || (vapour && ierr == -1));
   IFOUND = (sumo >= kInclude && root_ok && x[0] < 0.75 && z < 9.9) ? 1 : 0;
   if (IFOUND == 1 && IAPPLY > 0) {

@@ -8,11 +8,13 @@
 
 #include "base/format.hpp"
 #include "data/records.hpp"
+#include "engine/engine.hpp"
 #include "eos/eos.hpp"
 #include "functions/functions.hpp"
 #include "phases/phase_vars.hpp"
 #include "phases/phases.hpp"
 #include "solver/solver.hpp"
+#include "thermo/kvalues.hpp"
 #include "thermo/vars.hpp"
 
 namespace elec {
@@ -62,6 +64,45 @@ bool rule_b(int ierr, double sumy, int ncall) {
   return ierr == 0 && sumy > (ncall > 1 ? kNear2Later : kNear2);
 }
 
+// The activity of liquid water that pure water vapour at T (K) and P (atm) holds by the model's
+// own equations where its water vapour is not ideal: phi P K (K of water's vapour reaction, phi
+// the engine's vapour model's fugacity coefficient of pure water vapour, as the model's
+// equations give it for a vapour of water alone). Above 1 the vapour condenses, below it the
+// liquid boils. 0 where the model defines water's coefficient by a constant (the ideal vapours
+// of the salt models, whose pure water the correlation decides as it always has), and where
+// the model gives no such activity: no water vapour species or reaction, or no proper vapour
+// root of the equation of state (an extrapolated root says nothing of a vapour that cannot
+// stand there).
+double pure_water_vapour_activity(double T, double P) {
+  const auto& a = data::CSOL2A;
+  const int np = a.NP;
+  int iw = 0;
+  for (int i = 1; i <= np && iw == 0; ++i)
+    if (phases::vapour_base(i + 1) == "H2O") iw = i;
+  if (iw == 0 || !(P > 0.0)) return 0.0;
+  const std::size_t u = static_cast<std::size_t>(iw - 1);
+  const auto own = std::make_unique<bool[]>(static_cast<std::size_t>(np));
+  std::vector<double> lnphis(static_cast<std::size_t>(np), 0.0);
+  phases::model_vapour_coefficients(np, own.get(), lnphis.data());
+  if (own[u]) return 0.0;
+  double lnphi = 0.0;
+  const int model = static_cast<int>(std::lround(data::CENGIN.VAPMOD));
+  if (model != 1) {
+    std::vector<double> y(static_cast<std::size_t>(np), 0.0), phi(y.size(), 0.0);
+    y[u] = 1.0;
+    double z = 0.0, h = 0.0, sd = 0.0;
+    int ierr = 0;
+    if (model == 3)
+      NAKAZ(T, P, base::ArrayRef<const double, 1>(y.data(), np), base::ArrayRef<double, 1>(phi.data(), np), z, h,
+            ierr);
+    else
+      SRKF(T, P, y.data(), 2, 2, phi.data(), z, h, sd, ierr);
+    if (ierr != 0 || !(phi[u] > 0.0) || !std::isfinite(phi[u])) return 0.0;
+    lnphi = std::log(phi[u]);
+  }
+  return engine::water_activity_of_vapour(iw, T, P, 1.0, lnphi);
+}
+
 }  // namespace
 
 void WATSAT(double P, double T, int& ISTAT, int IMODE) {
@@ -75,7 +116,18 @@ void WATSAT(double P, double T, int& ISTAT, int IMODE) {
   const auto& vali = data::CSOL3E.VALI;
   for (int j = 2; j <= data::CSOL2A.NI && j <= vali.size(); ++j)
     if (vali(j) > 0.0) return;
-  // The vapour-pressure equation (mmHg) has its pole at 46.13 K: no decision at or below it.
+  // Pure water beside a vapour that is not ideal boils where the model's own equations say:
+  // below the pressure at which that vapour holds liquid water's activity of 1. The vapour-
+  // pressure correlation below leaves out water's fugacity coefficient (0.88 at 250 C), and the
+  // model's water, whose K is fitted to boil under that coefficient, boils up to 0.8 % away from
+  // it: pure water on the water and n-hexane model came back all vapour with status 0 at 1.005
+  // times its bubble pressure at 250 C, and liquid at 0.995 times it at 300 C.
+  if (const double activity = pure_water_vapour_activity(T, P); activity > 0.0) {
+    ISTAT = activity < 1.0 ? 2 : 1;
+    return;
+  }
+  // Otherwise (an ideal water vapour) the correlation decides (mmHg; its pole at 46.13 K: no
+  // decision at or below it).
   if (!(T > 46.13)) return;
   const double psat = std::exp(18.3036 - 3816.44 / (T - 46.13)) / 760.0;
   ISTAT = psat > P ? 2 : 1;

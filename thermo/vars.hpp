@@ -12,12 +12,12 @@ namespace elec::vars {
 // Whether 1-based index I lies outside 1..N, in one unsigned comparison (an index below 1
 // wraps past every extent). An absent table has no extents, so the checks below also cover a
 // table not created.
-inline bool outside(int i, base::idx n) {
+ELEC_HOT bool outside(int i, base::idx n) {
   return static_cast<std::size_t>(static_cast<base::idx>(i) - 1) >= static_cast<std::size_t>(n);
 }
 
 // Value of named variable iv; 0 when there is no such variable or it has no value slot.
-inline double value(int iv) {
+ELEC_HOT double value(int iv) {
   const auto& kv = data::CSOL3L.KV;
   if (outside(iv, kv.extent(2))) return 0.0;
   const int pos = kv(8, iv);
@@ -27,7 +27,7 @@ inline double value(int iv) {
 }
 
 // Sets the value of named variable iv; nothing when there is no such variable or value slot.
-inline void set(int iv, double v) {
+ELEC_HOT void set(int iv, double v) {
   const auto& kv = data::CSOL3L.KV;
   if (outside(iv, kv.extent(2))) return;
   const int pos = kv(8, iv);

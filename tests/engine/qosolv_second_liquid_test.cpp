@@ -57,9 +57,11 @@ class SecondLiquidEos : public ::testing::Test {
     return capture::text();
   }
   // A converged state at 25 C and 1 atm with a second liquid of water fraction XW (and water
-  // fraction W1 in the first).
-  static void second_liquid_of(double xw, double w1 = 1.0) {
-    doubles::setup = [xw, w1] {
+  // fraction W1 in the first). A try that holds the second liquid out (SELIM) converges without
+  // it, unless AGAIN: then the same second liquid comes back.
+  static void second_liquid_of(double xw, double w1 = 1.0, bool again = false) {
+    doubles::setup = [xw, w1, again] {
+      const bool held_out = CENGIN.SELIM > 0.0 && !again;
       CENGIN.TWOLIQ = 1;
       // Every species takes part in both liquids, as the set-up decides for this feed.
       for (int i = 1; i <= CSOL2A.NU; ++i) CSOL5H.IELIM(i) = CSOL5N.IELIM2(i) = 1;
@@ -70,7 +72,7 @@ class SecondLiquidEos : public ::testing::Test {
       set("LIQMOL", 55.5);
       set("H2O", w1);
       set("LH2O", std::log(w1));
-      set("TOTO", 1.0);
+      set("TOTO", held_out ? 0.0 : 1.0);
       set("XH2OO", xw);
       set("LXH2OO", std::log(xw));
       set("XC6H14AQO", 1.0 - xw);
@@ -88,6 +90,16 @@ TEST_F(SecondLiquidEos, WaterRichSecondLiquidIsSolvedAgainWithoutItThroughDouble
   // The new pass starts with the second liquid out, once.
   EXPECT_EQ(doubles::tries[1].selim, 1.0);
   EXPECT_EQ(doubles::tries.size(), 2u);
+}
+
+// Solved again without it, a point that has the water-rich second liquid once more has no
+// answer: the try fails rather than report that liquid with status 0.
+TEST_F(SecondLiquidEos, WaterRichSecondLiquidThatComesBackFailsThePointThroughDoubles) {
+  second_liquid_of(0.9, 1.0, true);
+  elec::QOSOLV();
+  EXPECT_NE(CENGIN.NERR, 0);
+  ASSERT_GE(doubles::tries.size(), 2u);
+  EXPECT_EQ(doubles::tries[1].selim, 1.0);
 }
 
 TEST_F(SecondLiquidEos, HexaneRichSecondLiquidStaysThroughDoubles) {

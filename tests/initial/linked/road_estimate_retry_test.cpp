@@ -69,9 +69,12 @@ TEST(RoadEstimateRetry, TheRetrysEstimateStartsFromTheFailedTrysVapourCompositio
   std::vector<std::string> vapour;
   for (std::size_t k = 0; k + 1 < g_lines.size(); ++k)
     if (g_lines[k].rfind("  UPPER, FIX WATER:", 0) == 0) vapour.push_back(g_lines[k + 1]);
-  ASSERT_GE(vapour.size(), 2u);
-  EXPECT_EQ(vapour.front(), "     VAPOR=  0.2034E+01  YVAL(1)=  0.9966E+00  VINSUB(1)=  0.0000E+00");
-  EXPECT_EQ(vapour.back(), "     VAPOR=  0.2034E+01  YVAL(1)=  0.1000E+01  VINSUB(1)=  0.0000E+00");
+  // The two retries of the call come first, two estimates each; the search along plain points
+  // that follows them (no state holds that vapour) writes estimates of its own trial points
+  // after them.
+  ASSERT_GE(vapour.size(), 4u);
+  EXPECT_EQ(vapour[0], "     VAPOR=  0.2034E+01  YVAL(1)=  0.9966E+00  VINSUB(1)=  0.0000E+00");
+  EXPECT_EQ(vapour[3], "     VAPOR=  0.2034E+01  YVAL(1)=  0.1000E+01  VINSUB(1)=  0.0000E+00");
 }
 
 }  // namespace initial_road_estimate_retry_test
