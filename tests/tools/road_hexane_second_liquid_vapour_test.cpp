@@ -81,10 +81,13 @@ TEST_F(RoadHexaneSecondLiquidVapour, AboveTheBubblePressureAt49CNoVapourStands) 
 namespace tools_road_hexane_second_liquid_vapour_test {
 
 // The mixed-solvent water and n-hexane model: 0.5 mol of n-hexane at 190.126 C, whose two
-// liquids have their bubble point between 27 and 28.94 atm under the model's cubic vapour (22.68
-// atm under its former ideal vapour). Above it the vapour and one liquid came back with IERR 0,
-// the liquid supersaturated in n-hexane: the two-liquid analysis of the liquid and vapour
-// together found no second liquid.
+// liquids have their bubble point at 28.7056 atm under the model's cubic vapour (22.68 atm
+// under its former ideal vapour). Above it the vapour and one liquid came back with IERR 0, the
+// liquid supersaturated in n-hexane: the two-liquid analysis of the liquid and vapour together
+// found no second liquid. Near the vapour's critical region function 2 failed from every start
+// (its pressure swung between 28.66 and 29.53 atm), and function 1 put the two liquids without
+// vapour from 28.56 atm up to the bubble pressure, where the model's vapour fractions sum to up
+// to 1.015, or failed there.
 class RoadHexaneMseSecondLiquidVapour : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -100,13 +103,13 @@ class RoadHexaneMseSecondLiquidVapour : public ::testing::Test {
 };
 
 TEST_F(RoadHexaneMseSecondLiquidVapour, AboveTheBubblePressureTheTwoLiquidsStand) {
-  // Function 2 may fail there (IERR 3), but never report a pressure outside the bracket that
-  // function 1 gives below.
-  if (solve(2, 1.0).ierr == 0) {
-    EXPECT_GT(scratch::value("PT"), 27.0);
-    EXPECT_LT(scratch::value("PT"), 28.94);
+  for (const double start : {1.0, 24.0, 120.0}) {
+    SCOPED_TRACE("function 2 from " + std::to_string(start) + " atm");
+    ASSERT_EQ(solve(2, start).ierr, 0);
+    EXPECT_NEAR(scratch::value("PT"), 28.705589, 1e-6 * 28.705589);
+    EXPECT_NEAR(scratch::value("TOTO"), 0.49884711, 1e-7);
   }
-  for (double p : {28.94, 29.5, 30.0, 32.0}) {
+  for (double p : {(1.0 + 1e-3) * 28.705589, 28.94, 29.5, 30.0, 32.0}) {
     SCOPED_TRACE("at " + std::to_string(p) + " atm");
     ASSERT_EQ(solve(1, p).ierr, 0);
     EXPECT_EQ(scratch::value("V"), 0.0);
@@ -115,15 +118,19 @@ TEST_F(RoadHexaneMseSecondLiquidVapour, AboveTheBubblePressureTheTwoLiquidsStand
     EXPECT_NEAR(scratch::value("C6H14AQ"), 1.043926e-4, 1e-8);
   }
   // Below the bubble pressure the liquid beside the vapour is undersaturated: vapour and one
-  // liquid.
-  for (double p : {22.0, 27.0}) {
-    SCOPED_TRACE("at " + std::to_string(p) + " atm");
-    ASSERT_EQ(solve(1, p).ierr, 0);
-    EXPECT_GT(scratch::value("V"), 0.9);
+  // liquid, its n-hexane rising to the two liquids' 1.043926e-4 as the pressure nears the
+  // bubble pressure.
+  struct Below {
+    double p, v, hexane;
+  };
+  for (const Below b : {Below{22.0, 1.2016614, 6.4731e-05}, Below{27.0, 0.94580774, 8.8436869e-05},
+                        Below{28.6, 0.87692652, 9.43165e-05}, Below{(1.0 - 1e-3) * 28.705589, 0.8508861, 9.96962e-05}}) {
+    SCOPED_TRACE("at " + std::to_string(b.p) + " atm");
+    ASSERT_EQ(solve(1, b.p).ierr, 0);
+    EXPECT_NEAR(scratch::value("V"), b.v, 1e-5 * b.v);
     EXPECT_EQ(scratch::value("TOTO"), 0.0);
+    EXPECT_NEAR(scratch::value("C6H14AQ"), b.hexane, 1e-4 * b.hexane);
   }
-  EXPECT_NEAR(scratch::value("V"), 0.94580774, 1e-6);
-  EXPECT_NEAR(scratch::value("C6H14AQ"), 8.8436869e-05, 1e-9);
 }
 
 // Function 12 (the temperature from an enthalpy) at 30 atm with the enthalpy of function 1's
