@@ -761,6 +761,14 @@ End Solver::try_loop() {
       return End::Checks;
     }
     retry_listings();
+    // The next try's estimate is made afresh: the vapour fill of an earlier try marks its state
+    // vapour-only, and kept, that mark made every later estimate the vapour alone with the second
+    // liquid held out, whose answer no second-liquid check then tests. 0.2 mol of water and 0.8
+    // mol of n-hexane at 1 atm on the mixed-solvent model came back all vapour with status 0
+    // from 64.83 C up to its dew point at 66.94 C (function 5), where a vapour stands over the
+    // hexane liquid: the try that followed the vapour fill, on the two liquids its check found,
+    // failed. A vapour-only call (function 24) keeps its own mark.
+    e_.IVONLY = ivonly_entry_;
     // The stand-alone modes read the run input again: back to the start of the current case.
     if (const int m = data::CSERVS.ICMODE; m == 0 || m == 1 || m == 3) elec::case_steps::rewind_run_input();
   }

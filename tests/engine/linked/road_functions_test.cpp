@@ -1137,6 +1137,43 @@ TEST_F(RoadFunctions, VapourBesideBothLiquidsOfTheMixedSolventModelStandsAtFunct
   EXPECT_EQ(value("TOTO"), 0.0);
 }
 
+// The same feed above that temperature: a vapour over the hexane liquid, which the solve holds
+// as its first liquid (x(n-hexane) 0.99885 at 65 C), up to the dew point that function 5 puts at
+// 66.9423 C; function 7 at function 1's vapour amount gives 65 C back. Function 1 was all vapour
+// with status 0 from 64.83 C on: the vapour fill of its first try marked the state vapour-only,
+// and every later try's estimate was then the vapour alone with the second liquid held out.
+TEST_F(RoadFunctions, AboveTheThreePhaseTemperatureTheHexaneLiquidOfTheMixedSolventModelStandsToItsDewPoint) {
+  const std::map<std::string, double> feed = {{"H2OIN", 0.2}, {"C6H14IN", 0.8}};
+  struct Case {
+    double tc, v;
+  };
+  for (const Case c : {Case{64.83, 0.8095186}, Case{65.0, 0.8218819}, Case{66.0, 0.9040116}, Case{66.9, 0.9952142}}) {
+    SCOPED_TRACE(c.tc);
+    load("h2o-hexane-mse");
+    const Point p = solve(1, c.tc, 1.0, feed);
+    ASSERT_EQ(p.ierr, 0);
+    EXPECT_NEAR(p.vapour(), c.v, 1e-6);
+    EXPECT_NEAR(p.liquid(), 1.0 - c.v, 1e-6);
+    EXPECT_EQ(value("TOTO"), 0.0);
+    EXPECT_GT(value("C6H14AQ"), 0.998);
+    EXPECT_NEAR(outflow(p, "H2OIN"), 0.2, 1e-9);
+  }
+  load("h2o-hexane-mse");
+  const Point dew = solve(5, 65.0, 1.0, feed);
+  ASSERT_EQ(dew.ierr, 0);
+  EXPECT_NEAR(dew.t_k(), 340.0923, 1e-4);
+  const Point beyond = solve(1, 67.0, 1.0, feed);
+  ASSERT_EQ(beyond.ierr, 0);
+  EXPECT_NEAR(beyond.vapour(), 1.0, 1e-12) << "all vapour above the dew point";
+  for (const double start : {61.0, 66.5}) {
+    SCOPED_TRACE(start);
+    const Point back = solve(7, start, 1.0, feed, 0.8218819);
+    ASSERT_EQ(back.ierr, 0);
+    EXPECT_NEAR(back.t_k(), 338.15, 1e-4);
+    EXPECT_NEAR(back.liquid(), 0.1781181, 1e-6);
+  }
+}
+
 // Functions 7 and 6 at the vapour amount of function 1's answer give its temperature and
 // pressure back, from starts 5 K and 10 % away: water with n-butane at 95 C and 10 atm, and a
 // boiling brine (1 mol of NaCl per kg of water, Pitzer model) at 101 C and 1 atm.
