@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -62,6 +63,18 @@ class RoadFunctions : public ::testing::Test {
     const int s = model_.species(name);
     EXPECT_GT(s, 0) << name;
     return s > 0 ? p.y[static_cast<std::size_t>(s - 1)] : 0.0;
+  }
+  // Function 7 at 1 atm with VAPOUR mol of vapour, from each start temperature (C), gives
+  // T_K back (within TOL) with LIQUID mol of the first liquid.
+  void expect_temperature_back(const std::map<std::string, double>& feed, double vapour,
+                               std::initializer_list<double> starts, double t_k, double tol, double liquid) {
+    for (const double start : starts) {
+      SCOPED_TRACE("function 7 from " + std::to_string(start) + " C");
+      const Point back = solve(7, start, 1.0, feed, vapour);
+      ASSERT_EQ(back.ierr, 0);
+      EXPECT_NEAR(back.t_k(), t_k, tol);
+      EXPECT_NEAR(back.liquid(), liquid, 1e-6);
+    }
   }
   // The amount of input species NAME over the four phase blocks of the stream vector.
   double outflow(const Point& p, std::string_view name) const {
@@ -919,13 +932,7 @@ TEST_F(RoadFunctions, TraceOfWaterInTheMixedSolventHexaneLiquidStandsAsAWaterLiq
   EXPECT_NEAR(value("YH2O"), 0.24309, 1e-5);
   EXPECT_NEAR(outflow(above, "H2OIN"), 0.01, 1e-11);
   // Function 7 at that vapour amount gives 65 C back, from below and from above.
-  for (const double start : {61.0, 70.0}) {
-    SCOPED_TRACE(start);
-    const Point back = solve(7, start, 1.0, feed, 0.0317744);
-    ASSERT_EQ(back.ierr, 0);
-    EXPECT_NEAR(back.t_k(), 338.15, 1e-3);
-    EXPECT_NEAR(back.liquid(), 1.9782256, 1e-6);
-  }
+  expect_temperature_back(feed, 0.0317744, {61.0, 70.0}, 338.15, 1e-3, 1.9782256);
 }
 
 // Function 12 (pressure and enthalpy given) on water and n-hexane of the mixed-solvent model:
@@ -1165,13 +1172,7 @@ TEST_F(RoadFunctions, AboveTheThreePhaseTemperatureTheHexaneLiquidOfTheMixedSolv
   const Point beyond = solve(1, 67.0, 1.0, feed);
   ASSERT_EQ(beyond.ierr, 0);
   EXPECT_NEAR(beyond.vapour(), 1.0, 1e-12) << "all vapour above the dew point";
-  for (const double start : {61.0, 66.5}) {
-    SCOPED_TRACE(start);
-    const Point back = solve(7, start, 1.0, feed, 0.8218819);
-    ASSERT_EQ(back.ierr, 0);
-    EXPECT_NEAR(back.t_k(), 338.15, 1e-4);
-    EXPECT_NEAR(back.liquid(), 0.1781181, 1e-6);
-  }
+  expect_temperature_back(feed, 0.8218819, {61.0, 66.5}, 338.15, 1e-4, 0.1781181);
 }
 
 // Functions 7 and 6 at the vapour amount of function 1's answer give its temperature and
