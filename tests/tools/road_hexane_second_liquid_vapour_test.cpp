@@ -201,13 +201,13 @@ TEST_F(RoadHexaneMixedSolventBubble, FunctionOneAgreesWithFunctionTwosBubblePres
     EXPECT_NEAR(scratch::value("V"), c.vapour_below, 1e-9);
     EXPECT_EQ(scratch::value("TOTO"), 0.0);
   }
-  // 1e-3 below the bubble pressure at 87.7359 C function 1 fails (IERR 3); it may not return
-  // the two liquids there.
-  const scratch::Solved r = solve(1, 87.7359, 0.00123827, (1.0 - 1e-3) * 2.0844953);
-  if (r.ierr == 0) {
-    EXPECT_GT(scratch::value("V"), 0.0);
-    EXPECT_EQ(scratch::value("TOTO"), 0.0);
-  }
+  // 1e-3 below the bubble pressure at 87.7359 C: the vapour and the water liquid, its n-hexane
+  // just below the two liquids' 1.35887e-5. That point failed (IERR 3) while the two-liquid
+  // analysis's split beside a vapour was taken without the supersaturation test.
+  ASSERT_EQ(solve(1, 87.7359, 0.00123827, (1.0 - 1e-3) * 2.0844953).ierr, 0);
+  EXPECT_NEAR(scratch::value("V"), 7.019809e-4, 1e-9);
+  EXPECT_EQ(scratch::value("TOTO"), 0.0);
+  EXPECT_NEAR(scratch::value("C6H14AQ"), 1.35701e-5, 1e-10);
 }
 
 }  // namespace tools_road_hexane_second_liquid_vapour_test
