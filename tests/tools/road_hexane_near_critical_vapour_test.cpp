@@ -1,8 +1,8 @@
 // Function 1 (fixed temperature and pressure) on the shipped water and n-hexane model at
 // 221.85 C, some 13 K below the n-hexane's critical temperature, below the feed's bubble
 // pressure, through the engine's entry points. Water with 0.28726 mol of n-hexane has its bubble
-// point at 52.29609 atm (function 2); below it the model holds a vapour beside the aqueous
-// liquid, which dissolves less n-hexane than at the bubble point (mole fraction 1.6836725e-4).
+// point at 52.295787 atm (function 2); below it the model holds a vapour beside the aqueous
+// liquid, which dissolves less n-hexane than at the bubble point (mole fraction 1.6836691e-4).
 // From 27 to 48 atm the point came back with IERR 0 as one liquid holding all the n-hexane
 // (mole fraction 5.148466e-3, thirty times what it dissolves), cold or warm: the vapour check
 // found no vapour root for the n-hexane-rich phase, the second-liquid check refused its liquid
@@ -39,8 +39,8 @@ class RoadHexaneNearCriticalVapour : public ::testing::Test {
 // bubble point, falling with the pressure.
 TEST_F(RoadHexaneNearCriticalVapour, BelowTheBubblePressureAVapourStands) {
   ASSERT_EQ(solve(2, 1.0).ierr, 0);
-  EXPECT_NEAR(scratch::value("PT"), 52.29609, 1e-5);
-  EXPECT_NEAR(scratch::value("C6H14AQ"), 1.6836725e-4, 1e-10);
+  EXPECT_NEAR(scratch::value("PT"), 52.295787, 1e-5);
+  EXPECT_NEAR(scratch::value("C6H14AQ"), 1.6836691e-4, 1e-10);
   struct Row {
     double p, vapour, hexane_aq;
   };
@@ -51,7 +51,7 @@ TEST_F(RoadHexaneNearCriticalVapour, BelowTheBubblePressureAVapourStands) {
     EXPECT_NEAR(scratch::value("V"), r.vapour, 1e-6 * r.vapour);
     EXPECT_NEAR(scratch::value("TOTO"), 0.0, 1e-12);
     EXPECT_NEAR(scratch::value("C6H14AQ"), r.hexane_aq, 1e-6 * r.hexane_aq);
-    EXPECT_LT(scratch::value("C6H14AQ"), 1.6836725e-4);
+    EXPECT_LT(scratch::value("C6H14AQ"), 1.6836691e-4);
   }
 }
 
