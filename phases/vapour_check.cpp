@@ -65,11 +65,11 @@ bool rule_b(int ierr, double sumy, int ncall) {
 }
 
 // The activity of liquid water that pure water vapour at T (K) and P (atm) holds by the model's
-// own equations where its water vapour is not ideal: phi P K (K of water's vapour reaction, phi
-// the engine's vapour model's fugacity coefficient of pure water vapour, as the model's
-// equations give it for a vapour of water alone). Above 1 the vapour condenses, below it the
-// liquid boils. 0 where the model defines water's coefficient by a constant (the ideal vapours
-// of the salt models, whose pure water the correlation decides as it always has), and where
+// own equations: phi P K (K of water's vapour reaction, phi pure water vapour's fugacity
+// coefficient as the model's equations give it for a vapour of water alone). Above 1 the vapour
+// condenses, below it the liquid boils. Where the model defines the logarithm of water's
+// coefficient by a constant (the ideal vapours of the salt models: 0), phi is that constant, as
+// the solve with the vapour in takes it; otherwise the engine's vapour model gives it. 0 where
 // the model gives no such activity: no water vapour species or reaction, or no proper vapour
 // root of the equation of state (an extrapolated root says nothing of a vapour that cannot
 // stand there).
@@ -84,7 +84,7 @@ double pure_water_vapour_activity(double T, double P) {
   const auto own = std::make_unique<bool[]>(static_cast<std::size_t>(np));
   std::vector<double> lnphis(static_cast<std::size_t>(np), 0.0);
   phases::model_vapour_coefficients(np, own.get(), lnphis.data());
-  if (own[u]) return 0.0;
+  if (own[u]) return engine::water_activity_of_vapour(iw, T, P, 1.0, lnphis[u]);
   double lnphi = 0.0;
   const int model = static_cast<int>(std::lround(data::CENGIN.VAPMOD));
   if (model != 1) {
@@ -116,18 +116,22 @@ void WATSAT(double P, double T, int& ISTAT, int IMODE) {
   const auto& vali = data::CSOL3E.VALI;
   for (int j = 2; j <= data::CSOL2A.NI && j <= vali.size(); ++j)
     if (vali(j) > 0.0) return;
-  // Pure water beside a vapour that is not ideal boils where the model's own equations say:
-  // below the pressure at which that vapour holds liquid water's activity of 1. The vapour-
-  // pressure correlation below leaves out water's fugacity coefficient (0.88 at 250 C), and the
-  // model's water, whose K is fitted to boil under that coefficient, boils up to 0.8 % away from
-  // it: pure water on the water and n-hexane model came back all vapour with status 0 at 1.005
-  // times its bubble pressure at 250 C, and liquid at 0.995 times it at 300 C.
+  // Pure water boils where the model's own equations say: below the pressure at which its
+  // vapour holds liquid water's activity of 1 by the model's K and vapour coefficient. This
+  // departs from the saturation test's own rule, which decides pure water by the vapour-pressure
+  // correlation below whatever the model: the correlation is not the model's water, and it
+  // reported the wrong phase with status 0 up to 0.9 % away from the model's bubble pressure
+  // (function 2). On the water and n-hexane model, whose cubic vapour coefficient the
+  // correlation leaves out (0.88 at 250 C), pure water came back all vapour at 1.005 times its
+  // bubble pressure at 250 C and liquid at 0.995 times it at 300 C; on the salt models, with
+  // their ideal vapour, all vapour at 15.33 atm and 200 C, above the model's 15.286 atm, and
+  // liquid at 25 C below the model's 0.031278 atm (3.1692 kPa).
   if (const double activity = pure_water_vapour_activity(T, P); activity > 0.0) {
     ISTAT = activity < 1.0 ? 2 : 1;
     return;
   }
-  // Otherwise (an ideal water vapour) the correlation decides (mmHg; its pole at 46.13 K: no
-  // decision at or below it).
+  // Where the model gives no such activity (no water K, no proper vapour root) the correlation
+  // decides (mmHg; its pole at 46.13 K: no decision at or below it).
   if (!(T > 46.13)) return;
   const double psat = std::exp(18.3036 - 3816.44 / (T - 46.13)) / 760.0;
   ISTAT = psat > P ? 2 : 1;

@@ -185,22 +185,30 @@ TEST_F(ShippedVapour, InitialisationsFindingOfNoVapourDoesNotDecide) {
   }
 }
 
-// Pure water at fixed T and P: the saturation test alone decides (its vapour pressure 3.143 kPa
-// at 25 C), and no starting values are written.
+// Pure water at fixed T and P: the saturation test alone decides, by the model's own K of
+// water's vapour reaction and its vapour's constant coefficient (the model's bubble pressure
+// 3.16923 kPa at 25 C, function 2), and writes no starting values. With the pressure computed
+// the full analysis decides and writes them. Before, a vapour-pressure correlation decided
+// (3.143 kPa): 3.1660 kPa, 1e-3 below the model's bubble pressure, stood as liquid.
 TEST_F(ShippedVapour, PureWaterIsDecidedByTheSaturationTest) {
+  struct Case {
+    double kpa;
+    int incl;
+  } cases[] = {{3.10, 1}, {3.16923 * (1.0 - 1e-3), 1}, {3.16923 * (1.0 + 1e-3), 0}, {3.30, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kpa);
+    load("h2o-nacl", 0.0, c.kpa);
+    data::CSOL3E.VALI(2) = 0.0;
+    set("YH2O", 0.5);
+    EXPECT_EQ(check(), c.incl);
+    EXPECT_DOUBLE_EQ(get("YH2O"), 0.5);
+  }
   load("h2o-nacl", 0.0, 3.10);
   data::CSOL3E.VALI(2) = 0.0;
+  data::CSOL3L.KV(5, data::CSETUP.NPTPTR) = 1;
   set("YH2O", 0.5);
   EXPECT_EQ(check(), 1);
-  EXPECT_DOUBLE_EQ(get("YH2O"), 0.5);
-  load("h2o-nacl", 0.0, 3.16);
-  data::CSOL3E.VALI(2) = 0.0;
-  EXPECT_EQ(check(), 0);  // below the model's 3.1699 kPa, but above the test's 3.143 kPa
-  // With the pressure computed the full analysis decides.
-  load("h2o-nacl", 0.0, 3.16);
-  data::CSOL3E.VALI(2) = 0.0;
-  data::CSOL3L.KV(5, data::CSETUP.NPTPTR) = 1;
-  EXPECT_EQ(check(), 1);
+  EXPECT_DOUBLE_EQ(get("YH2O"), 1.0);
 }
 
 TEST_F(ShippedVapour, TraceWithThePrintSwitchOn) {
@@ -217,28 +225,36 @@ TEST_F(ShippedVapour, TraceWithThePrintSwitchOn) {
   EXPECT_TRUE(out.lines().empty());
 }
 
-// The water saturation test: exp(18.3036 - 3816.44 / (T - 46.13)) mmHg.
+// The water saturation test on either side of the model's bubble pressure (function 2 on pure
+// water: 0.0312779, 1.001080, 15.28630 and 84.56805 atm at 25, 100, 200 and 300 C on both
+// models), 1e-3 of it away: vapour (2) below, liquid (1) above. Before, the vapour-pressure
+// correlation decided: liquid at 0.999 times the bubble pressure at 25, 100 and 300 C, vapour
+// at 1.001 times it at 200 C.
 TEST_F(ShippedVapour, WaterSaturationTable) {
   struct Case {
-    double T, P;
-    int flag;
-  } cases[] = {{298.15, 0.030, 2}, {298.15, 0.032, 1}, {373.15, 0.995, 2}, {373.15, 1.005, 1}};
+    const char* model;
+    double T, bubble;
+  } cases[] = {{"h2o-nacl", 298.15, 0.0312779},       {"h2o-nacl", 373.15, 1.001080},
+               {"h2o-nacl", 473.15, 15.28630},        {"h2o-nacl", 573.15, 84.56805},
+               {"h2o-nacl-pitzer", 298.15, 0.0312779}, {"h2o-nacl-pitzer", 373.15, 1.001080},
+               {"h2o-nacl-pitzer", 473.15, 15.28630},  {"h2o-nacl-pitzer", 573.15, 84.56805}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.T + c.P);
-    load("h2o-nacl", 0.0, 1.0);
-    data::CSOL3E.VALI(2) = 0.0;
-    int flag = -1;
-    elec::WATSAT(c.P, c.T, flag, 1);
-    EXPECT_EQ(flag, c.flag);
+    for (const double ratio : {1.0 - 1e-3, 1.0 + 1e-3}) {
+      SCOPED_TRACE(std::string(c.model) + " at " + std::to_string(c.T) + " K, " + std::to_string(ratio) +
+                   " times the bubble pressure");
+      load(c.model, 0.0, 1.0);
+      data::CSOL3E.VALI(2) = 0.0;
+      int flag = -1;
+      elec::WATSAT(ratio * c.bubble, c.T, flag, 1);
+      EXPECT_EQ(flag, ratio < 1.0 ? 2 : 1);
+    }
   }
-  // No decision: salt in the feed, T computed (key table or free marks), no vapour species, a
-  // temperature below the equation's pole.
-  for (int k = 0; k < 5; ++k) {
+  // No decision: salt in the feed, T computed (key table or free marks), no vapour species.
+  for (int k = 0; k < 4; ++k) {
     SCOPED_TRACE(k);
     load("h2o-nacl", 0.0, 1.0);
     data::CSOL3E.VALI(2) = 0.0;
     int mode = 1;
-    double T = 298.15;
     if (k == 0) data::CSOL3E.VALI(2) = 1e-6;
     if (k == 1) data::CSOL3L.KV(5, data::CSETUP.NTPTR) = 1;
     if (k == 2) {
@@ -246,10 +262,35 @@ TEST_F(ShippedVapour, WaterSaturationTable) {
       data::CSOL3H.NFREE(data::CSETUP.NPTPTR) = 1;
     }
     if (k == 3) data::CSOL2A.NP = 0;
-    if (k == 4) T = 46.13;
     int flag = -1;
-    elec::WATSAT(0.001, T, flag, mode);
+    elec::WATSAT(0.001, 298.15, flag, mode);
     EXPECT_EQ(flag, 0);
+  }
+}
+
+// A model that gives no K for water's vapour reaction: the vapour-pressure correlation
+// exp(18.3036 - 3816.44 / (T - 46.13)) mmHg decides (0.031020 atm at 25 C, 0.99993 atm at
+// 100 C; liquid at 0.0311 and 1.0009 atm, below the model's own bubble pressures), with no
+// decision at or below its pole at 46.13 K.
+TEST_F(ShippedVapour, WaterSaturationByTheCorrelationWithoutTheModelsK) {
+  struct Case {
+    double T, P;
+    int flag;
+  } cases[] = {{298.15, 0.0309, 2}, {298.15, 0.0311, 1}, {373.15, 0.9989, 2}, {373.15, 1.0009, 1}, {46.13, 1e-9, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.T) + " K, " + std::to_string(c.P) + " atm");
+    load("h2o-nacl", 0.0, 1.0);
+    data::CSOL3E.VALI(2) = 0.0;
+    int renamed = 0;
+    for (int k = 1; k <= data::CSOL2A.NK; ++k) {
+      if (data::CSOL2J.AKNAME(k).trimmed() != "KH2OVAP") continue;
+      data::CSOL2J.AKNAME(k) = "KNONE";
+      ++renamed;
+    }
+    ASSERT_EQ(renamed, 1);
+    int flag = -1;
+    elec::WATSAT(c.P, c.T, flag, 1);
+    EXPECT_EQ(flag, c.flag);
   }
 }
 

@@ -186,22 +186,24 @@ TEST_P(EnthalpyGiven, ColdStartSplitsAtTheBoilingPointWithoutHeatingTheLiquidFir
   }
 }
 
-// From function 1's answer (INIT 1) at 99, 100 and 101 C, with the midpoint and the midpoint
+// From function 1's answer (INIT 1) at 99, 99.9 and 101 C, with the midpoint and the midpoint
 // +/- 1e-4: the same split at 99.97 C in 5 Newton iterations from the all-liquid answers (99 and
-// 100 C; the start leaves the vapour out, and the solve brings it in after its first step, which
-// heats the liquid past its boiling point) and 3 from the all-vapour one (101 C: its start has no
-// liquid water, so the estimate is built as from no start). Before, the solve heated the liquid
+// 99.9 C, below the boiling point at 1 atm; the start leaves the vapour out, and the solve
+// brings it in after its first step, which heats the liquid past its boiling point) and 3 from
+// the all-vapour one (101 C: its start has no liquid water, so the estimate is built as from no
+// start). At 100 C and 1 atm pure water is vapour by the model's own bubble pressure there,
+// 1.00108 atm. Before, the solve heated the liquid
 // alone to the enthalpy, 333.8 C, and brought the vapour in only at convergence: 49 iterations
 // on both models.
 TEST_P(EnthalpyGiven, WarmStartFromTheLiquidBringsTheVapourInBeforeHeatingIt) {
   load(GetParam());
   std::map<double, Point> plain;
-  for (const double tc : {99.0, 100.0, 101.0}) {
+  for (const double tc : {99.0, 99.9, 101.0}) {
     plain[tc] = solve(1, tc, 1.0, {{"H2OIN", kWater}});
     ASSERT_EQ(plain[tc].ierr, 0) << tc << " C";
   }
   ASSERT_EQ(plain[99.0].vapour(), 0.0);
-  ASSERT_EQ(plain[100.0].vapour(), 0.0);
+  ASSERT_EQ(plain[99.9].vapour(), 0.0);
   ASSERT_GT(plain[101.0].vapour(), 0.0);
   ASSERT_EQ(solve(1, 99.0, 1.0, {{"H2OIN", kWater}}).ierr, 0);
   const double h_liquid = value("ENTHALPY");
@@ -209,7 +211,7 @@ TEST_P(EnthalpyGiven, WarmStartFromTheLiquidBringsTheVapourInBeforeHeatingIt) {
   const double mid = 0.5 * (h_liquid + value("ENTHALPY"));
   const std::vector<double> feed = model_.feed({{"H2OIN", kWater}});
   for (const double shift : {0.0, 1e-4, -1e-4}) {
-    for (const double tc : {99.0, 100.0, 101.0}) {
+    for (const double tc : {99.0, 99.9, 101.0}) {
       SCOPED_TRACE("function 1's answer at " + std::to_string(tc) + " C, midpoint " +
                    (shift > 0.0 ? "+ 1e-4" : shift < 0.0 ? "- 1e-4" : ""));
       const scratch::Solved r = scratch::eqcalc(
@@ -223,6 +225,65 @@ TEST_P(EnthalpyGiven, WarmStartFromTheLiquidBringsTheVapourInBeforeHeatingIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, EnthalpyGiven, ::testing::Values("h2o-nacl-pitzer", "h2o-nacl"));
+
+// ---------------------------------------------------------------------------------------------
+// Function 1 on pure water of the models with an ideal water vapour.
+
+struct PureWaterState {
+  const char* model;
+  double tc;      // C
+  double bubble;  // atm, function 2 from 1 atm
+};
+
+void PrintTo(const PureWaterState& s, std::ostream* os) { *os << s.model << " at " << s.tc << " C"; }
+
+class PureWaterBoils : public RoadFunctions, public ::testing::WithParamInterface<PureWaterState> {};
+
+// Function 1 on either side of function 2's bubble pressure, 1e-3 of it away: all vapour below,
+// all liquid above, as the model's own K of water's vapour reaction and its vapour's constant
+// coefficient say (pure water boils where P K = 1). Before, a vapour-pressure correlation
+// decided pure water's phase on these models and boiled it up to 0.9 % away from the model's
+// bubble pressure, each with status 0: all vapour at 1.001 times it at 200 C (the correlation's
+// 15.377 atm against the model's 15.2863 atm), all liquid at 0.999 times it at 25, 100 and
+// 300 C (3.143 kPa against 3.1692 kPa at 25 C).
+TEST_P(PureWaterBoils, FunctionOneChangesPhaseAtFunctionTwosBubblePressure) {
+  const PureWaterState c = GetParam();
+  load(c.model);
+  const Point bubble = solve(2, c.tc, 1.0, {{"H2OIN", kWater}});
+  ASSERT_EQ(bubble.ierr, 0);
+  EXPECT_NEAR(bubble.y[kS + 1], c.bubble, 2e-6 * c.bubble);
+  EXPECT_NEAR(bubble.liquid(), kWater, 1e-5) << "the liquid at its bubble point";
+  for (const double ratio : {1.0 - 1e-3, 1.0 + 1e-3}) {
+    SCOPED_TRACE(std::to_string(ratio) + " times the bubble pressure");
+    const Point r = solve(1, c.tc, ratio * bubble.y[kS + 1], {{"H2OIN", kWater}});
+    ASSERT_EQ(r.ierr, 0);
+    if (ratio < 1.0) {
+      EXPECT_NEAR(r.vapour(), kWater, 1e-9 * kWater);
+      EXPECT_EQ(r.liquid(), 0.0);
+    } else {
+      EXPECT_EQ(r.vapour(), 0.0);
+      EXPECT_NEAR(r.liquid(), kWater, 1e-5) << "water and its ions";
+    }
+    EXPECT_NEAR(outflow(r, "H2OIN"), kWater, 1e-9 * kWater);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, PureWaterBoils,
+    ::testing::Values(PureWaterState{"h2o-nacl", 25.0, 0.0312779}, PureWaterState{"h2o-nacl", 100.0, 1.001080},
+                      PureWaterState{"h2o-nacl", 200.0, 15.28630}, PureWaterState{"h2o-nacl", 300.0, 84.56805},
+                      PureWaterState{"h2o-nacl-pitzer", 25.0, 0.0312779}, PureWaterState{"h2o-nacl-pitzer", 100.0, 1.001080},
+                      PureWaterState{"h2o-nacl-pitzer", 200.0, 15.28630}, PureWaterState{"h2o-nacl-pitzer", 300.0, 84.56805},
+                      PureWaterState{"h2o-nacl-halite", 25.0, 0.0312779}, PureWaterState{"h2o-nacl-halite", 200.0, 15.28630},
+                      PureWaterState{"h2o-kcl-nacl-pitzer", 25.0, 0.0312779}, PureWaterState{"h2o-kcl-nacl-pitzer", 200.0, 15.28630},
+                      PureWaterState{"h2o-nacl-mse", 25.0, 0.0312779}, PureWaterState{"h2o-nacl-mse", 200.0, 15.28630},
+                      PureWaterState{"h2o-butane", 25.0, 0.0312779}, PureWaterState{"h2o-butane", 200.0, 15.28630}),
+    [](const ::testing::TestParamInfo<PureWaterState>& i) {
+      std::string name = std::string(i.param.model) + "_" + std::to_string(static_cast<int>(i.param.tc)) + "C";
+      for (char& ch : name)
+        if (ch == '-') ch = '_';
+      return name;
+    });
 
 // A liquid point of function 12 from no start (INIT 0): pure water on h2o-nacl-halite, solids
 // flagged out, the enthalpy that function 1 gives at the target temperature, from a start 30 K
