@@ -737,6 +737,15 @@ void Equil::water_saturation() {
     if (narrow || pass > 15) tol = 1e-5;
     if (ierr_ == 0 && w > 0.0 && w <= tol) return;
     if (pass > 5 && ierr_ == 0 && w > 0.0 && (narrow || w / tot < 1e-5)) return;
+    if (w > 0.0 && ierr_ != 0 && have_hi) {
+      // A failed solve that left a liquid is no upper end of the bracket where a solved one is
+      // known: the liquid of a point just above the saturation (1.6e-8 mol of water liquid in
+      // n-hexane at 50 C and 0.3 atm) may not converge, and with the bracket's upper end held
+      // there every later try fell below the saturation or failed at it until the search ran
+      // out of passes (IERR 3). The next try lies between the failed point and the solved end.
+      x = 0.5 * (x + hi);
+      continue;
+    }
     if (w > 0.0) {
       hi = x;
       if (ierr_ == 0) have_hi = true;

@@ -482,6 +482,10 @@ class Solver {
   double start_secs_ = 0.0;
   int tries_ = 0;
   int iterations_ = 0;
+  // The last three steps of a computed pressure and the residual norms after them (see
+  // damp_pressure_swing).
+  std::array<double, 3> pressure_steps_{}, step_norms_{};
+  std::vector<double> step_start_;  // the unknowns before the iteration's step
   int removals_ = 0;
   int solid_changes_ = 0;
   int nova_entry_ = 0, ivonly_entry_ = 0;
@@ -562,6 +566,7 @@ class Solver {
     elec::VAPCHK(0, later, found);
     return found >= 1;
   }
+  void damp_pressure_swing(double p_before);
   End finish(int from_step = 1);
   End finish_checks(bool& restarted);
   void save_solution();
@@ -756,6 +761,14 @@ End Solver::try_loop() {
       return End::Checks;
     }
     retry_listings();
+    // The next try's estimate is made afresh: the vapour fill of an earlier try marks its state
+    // vapour-only, and kept, that mark made every later estimate the vapour alone with the second
+    // liquid held out, whose answer no second-liquid check then tests. 0.2 mol of water and 0.8
+    // mol of n-hexane at 1 atm on the mixed-solvent model came back all vapour with status 0
+    // from 64.83 C up to its dew point at 66.94 C (function 5), where a vapour stands over the
+    // hexane liquid: the try that followed the vapour fill, on the two liquids its check found,
+    // failed. A vapour-only call (function 24) keeps its own mark.
+    e_.IVONLY = ivonly_entry_;
     // The stand-alone modes read the run input again: back to the start of the current case.
     if (const int m = data::CSERVS.ICMODE; m == 0 || m == 1 || m == 3) elec::case_steps::rewind_run_input();
   }
@@ -1298,7 +1311,10 @@ End Solver::newton() {
     int iconv = 0;
     double dxnorm = 0.0;
     const double t_before = value(s_.NTPTR), p_before = value(s_.NPTPTR);
+    step_start_.resize(static_cast<std::size_t>(std::max(0, data::CSOL3M.NADIR(1, 2))));
+    for (std::size_t i = 0; i < step_start_.size(); ++i) step_start_[i] = c.AV(static_cast<int>(i) + 1);
     elec::SPEXC3(isign, iconv, dxnorm, e_.RNORM1, code);
+    if (code == 4) damp_pressure_swing(p_before);
     if (e_.IPCOD8 != 0) {
       e_.IEX = 0;
       e_.IEXENT = 0;
@@ -1817,6 +1833,39 @@ End Solver::liquid_start() {
   e_.IVONLY = ivonly_entry_;  // the vapour fill's mark of a vapour-only state would start the liquid at 0
   elec::STRINI(ys);
   return End::NewPass;
+}
+
+// A computed pressure whose Newton steps swing back and forth without the residuals falling
+// takes half of each such step. The vapour's fugacity coefficients enter the model's equations
+// through built-in function 3, whose dependence on the vapour composition the Newton matrix does
+// not carry; near the mixture's critical region that dependence is strong, and the full steps
+// cycle about the answer: the bubble point of water with 0.5 mol of n-hexane at 190.126 C in the
+// mixed-solvent model swung between 28.66 and 29.53 atm in every try (IERR 3), around the
+// 28.7056 atm where the two liquids and a trace of vapour stand. The swing is three steps of
+// alternating sign, none below 0.3 of the one before, from the 8th iteration of a try, the
+// residual norms of the last two at least half of the one before them; converging iterations
+// never show it and keep their full steps.
+void Solver::damp_pressure_swing(double p_before) {
+  auto& c = data::CSOL3L;
+  const auto& kv = c.KV;
+  const int v = s_.NPTPTR;
+  if (v <= 0 || v > kv.extent(2) || kv(5, v) != 1) return;
+  if (c.ITER <= 2) pressure_steps_.fill(0.0), step_norms_.fill(0.0);
+  std::rotate(pressure_steps_.begin(), pressure_steps_.begin() + 1, pressure_steps_.end());
+  std::rotate(step_norms_.begin(), step_norms_.begin() + 1, step_norms_.end());
+  pressure_steps_[2] = value(v) - p_before;
+  step_norms_[2] = e_.RNORM1;
+  const auto& d = pressure_steps_;
+  const bool swing = d[0] * d[1] < 0.0 && d[1] * d[2] < 0.0 && std::abs(d[2]) > 0.3 * std::abs(d[1]) &&
+                     std::abs(d[1]) > 0.3 * std::abs(d[0]);
+  const bool stalled = step_norms_[1] >= 0.5 * step_norms_[0] && step_norms_[2] >= 0.5 * step_norms_[0];
+  if (!swing || !stalled || c.ITER < 8) return;
+  for (std::size_t i = 0; i < step_start_.size(); ++i) {
+    const int k = static_cast<int>(i) + 1;
+    c.AV(k) = step_start_[i] + 0.5 * (c.AV(k) - step_start_[i]);
+  }
+  elec::SPFNEV();
+  pressure_steps_[2] *= 0.5;
 }
 
 // The start of a bubble point (vapour amount given, the pressure computed) from the point where

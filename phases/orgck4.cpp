@@ -89,6 +89,29 @@ void load_two_liquid_split(base::ArrayRef<double, 1> X, double O) {
 
 namespace {
 
+// Whether the solve's liquid holds more of the other liquid's main species than the liquid of
+// its own kind in the split X (as ORGCK4 fills it).
+bool liquid_supersaturated(base::ArrayRef<double, 1> X) {
+  const int nu = data::CSOL2A.NU;
+  const auto& ivs = data::CSOL5D.IVS;
+  double A = 0.0, O = 0.0;
+  for (int i = 1; i <= nu; ++i)
+    if (phases::liquid_species(i)) {
+      A += X(i);
+      O += X(nu + i);
+    }
+  if (!(A > 0.0) || !(O > 0.0)) return false;
+  // The split's liquid of the solve's liquid's kind: the one nearer in water fraction.
+  const double water = vars::value(ivs(1));
+  const bool own_first = std::abs(water - X(1) / A) <= std::abs(water - X(nu + 1) / O);
+  const int own = own_first ? 0 : nu, other = own_first ? nu : 0;
+  const double own_total = own_first ? A : O;
+  int key = 0;
+  for (int i = 1; i <= nu; ++i)
+    if (phases::liquid_species(i) && (key == 0 || X(other + i) > X(other + key))) key = i;
+  return key != 0 && vars::value(ivs(key)) > X(own + key) / own_total;
+}
+
 // The liquid and the vapour of a solve at a given pressure analysed as one liquid at the
 // current temperature (each vapour species on its liquid counterpart), X as ORGCK4 fills it.
 // Beside a vapour the analysis of the liquid and vapour together finds no second liquid where
@@ -104,7 +127,6 @@ namespace {
 // second-liquid total of a split taken (0 for none); X then holds the split, with no vapour.
 double supersaturated_split(base::ArrayRef<double, 1> X, double T, double P) {
   const int nu = data::CSOL2A.NU;
-  const auto& ivs = data::CSOL5D.IVS;
   for (int i = 1; i <= nu; ++i) {
     if (data::CSOL2E.IVAP(i) <= 0) continue;
     const int c = phases::liquid_counterpart(i);
@@ -113,23 +135,10 @@ double supersaturated_split(base::ArrayRef<double, 1> X, double T, double P) {
   }
   int ierr = 1;
   CHK2LIQ1(3, T, P, X, 0, 0.0, ierr, true);
-  if (ierr >= 1 || data::CENGIN.NERR == 54) return 0.0;
-  double A = 0.0, O = 0.0;
+  if (ierr >= 1 || data::CENGIN.NERR == 54 || !liquid_supersaturated(X)) return 0.0;
+  double O = 0.0;
   for (int i = 1; i <= nu; ++i)
-    if (phases::liquid_species(i)) {
-      A += X(i);
-      O += X(nu + i);
-    }
-  if (!(A > 0.0) || !(O > 0.0)) return 0.0;
-  // The split's liquid of the solve's liquid's kind: the one nearer in water fraction.
-  const double water = vars::value(ivs(1));
-  const bool own_first = std::abs(water - X(1) / A) <= std::abs(water - X(nu + 1) / O);
-  const int own = own_first ? 0 : nu, other = own_first ? nu : 0;
-  const double own_total = own_first ? A : O;
-  int key = 0;
-  for (int i = 1; i <= nu; ++i)
-    if (phases::liquid_species(i) && (key == 0 || X(other + i) > X(other + key))) key = i;
-  if (key == 0 || !(vars::value(ivs(key)) > X(own + key) / own_total)) return 0.0;
+    if (phases::liquid_species(i)) O += X(nu + i);
   return O;
 }
 
@@ -166,7 +175,16 @@ void ORGCK4(int IAPPLY, int& IFOUND) {
   double O = 0.0;
   if (ierr < 1)
     for (int i = 1; i <= nu; ++i) O += X(nu + i);
-  if (!(O > 0.0) && Vt > 0.0 && phases::is_unknown(s.NVPTR) && phases::is_fixed(s.NPTPTR)) {
+  const bool beside_vapour = Vt > 0.0 && phases::is_unknown(s.NVPTR) && phases::is_fixed(s.NPTPTR);
+  // Beside a vapour at a given pressure the analysis's own split is held to the same test as
+  // the liquids-only one below: the analysis judges the vapour as ideal, and near the critical
+  // region of the vapour it split a vapour and a liquid undersaturated in n-hexane into two
+  // liquids without vapour (water with 0.5 mol of n-hexane at 190.126 C, from 28.56 atm up to
+  // the bubble pressure of the two liquids, 28.7056 atm): the point then failed (IERR 3) or,
+  // with the vapour check declining to judge the cubic equation's vapour there, ended as the
+  // two liquids with status 0.
+  if (O > 0.0 && beside_vapour && !liquid_supersaturated(X)) O = 0.0;
+  if (!(O > 0.0) && beside_vapour) {
     x = feed;
     O = supersaturated_split(X, T, P);
     if (e.NERR == 54) return;

@@ -314,7 +314,14 @@ void VAPCHK(int INIT, int& NCALL, int& INCL) {
               h, ierr);
       }
       VAPOR_FUGACITY(w.y.data());
-      if (z > 0.5) ierr = 0;
+      // In the mixed-solvent frame a root search that missed the pressure (status -1) judges
+      // the vapour as well: the model's own vapour equations take the cubic equation's
+      // coefficients from built-in function 3 whatever the search's status, and the check takes
+      // the same. Declining there, the check left the two liquids of water and 0.5 mol of
+      // n-hexane at 190.126 C without vapour, with status 0, from 28.56 atm up to the bubble
+      // pressure of 28.7056 atm, where the vapour fractions those equations give sum to up to
+      // 1.015.
+      if (z > 0.5 || (ierr == -1 && data::CSOL127.MSEFRAME != 0)) ierr = 0;
       for (int i = 0; i < np; ++i) {
         const std::size_t u = static_cast<std::size_t>(i);
         const double phi = w.phi[u];

@@ -56,6 +56,12 @@ inline constexpr std::array<double, 7> kWaterVapourFit = {-9.61627, 2741.72, 0.0
 // vapour, pure water boiled at about 1/phi times its vapour pressure (44.5 atm at 250 C, published 39.2).
 inline constexpr std::array<double, 7> kWaterVapourFitCubic = {-8.79044, 2656.27, 0.00529481, -2.16138e-06, 0, 0, 0};
 
+// The same for the mixed-solvent model's cubic vapour (water and n-hexane), whose coefficient of
+// pure water vapour is lower (0.9882 at 100 C, 0.8607 at 250 C, 0.7866 at 300 C at the pressures
+// above): log10 phi fitted as above, within 0.13 % in the pressure from 0 to 350 C (0.05 % from
+// 10 C). With the fit above pure water boiled 0.43 % high at 100 C and 1.7 % at 300 C there.
+inline constexpr std::array<double, 7> kWaterVapourFitMixedSolventCubic = {-8.87885, 2666.63, 0.00552654, -2.3345e-06, 0, 0, 0};
+
 ChemModel water_nacl_ideal(const PublishedData& d);
 ChemModel water_nacl_pitzer(const PublishedData& d);
 ChemModel water_kcl_nacl_pitzer(const PublishedData& d);

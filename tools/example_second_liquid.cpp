@@ -25,12 +25,12 @@
 // liquid: the equal activities of both species in both liquids, water with r = q = 1, give
 // 7090.4027 and 19790.628 J/mol; the six digits that the model file keeps move the two
 // fractions by 5e-6 of themselves). Its hexane liquid then has the activity 1.986e-6 on the aqueous scale, and with
-// KC6H14VAP the vapour pressure 0.1992 atm at 25 C (published 0.1994). Without them the
+// KC6H14VAP the vapour pressure 0.19935 atm at 25 C (published 0.1994). Without them the
 // short-range term was the combinatorial part alone: hexane mixed with water almost ideally
 // (ln gamma 1.75 in pure hexane instead of -13.1), the liquids never split, and pure liquid
 // hexane had a vapour pressure of 5.8e5 atm, so every feed at 1 atm put all its hexane into the
 // vapour. The energies are held at every temperature: the model's vapour pressure of hexane is
-// 0.073 atm at 0 C and 0.47 atm at 50 C (published 0.060 and 0.533), its normal boiling point
+// 0.072 atm at 0 C and 0.473 atm at 50 C (published 0.060 and 0.533), its normal boiling point
 // near 76 C (published 68.7 C), as the constant KC6H14VAP allows.
 //
 // Both variants give C6H14AQ its standard state (tools/example_ideal_gas.hpp): with KC6H14VAP
@@ -67,11 +67,14 @@ ChemModel hexane_water(const PublishedData& d, const std::string& name, Activity
   m.inputs = {{"H2OIN", {{kH, 2.0}, {kO, 1.0}}}, {"C6H14IN", {{kC, 6.0}, {kH, 14.0}}}};
   m.elements = {{kH, "H", 1.00794}, {kO, "O", 15.9994}, {kC, "C", 12.0107}};
   auto k = [](double v) { return std::array<double, 7>{v, 0, 0, 0, 0, 0, 0}; };
-  constexpr double kHexaneVapourLog10K = -3.2573;
+  // The mixed-solvent variant's K carries the cubic vapour's coefficient of pure n-hexane vapour
+  // at its vapour pressure at 25 C (log10 phi -0.00494), so that the model's vapour pressure
+  // there stays 0.19935 atm under that vapour.
+  const double kHexaneVapourLog10K = activity == ActivityOption::MixedSolvent ? -3.25236 : -3.2573;
   // The vapour reactions come first: second-liquid equation m takes the K of reaction m.
   m.reactions = {
-      {"KH2OVAP", {{"H2OVAP", 1.0}}, {{"H2O", 1.0}}, activity == ActivityOption::Ideal ? kWaterVapourFitCubic : kWaterVapourFit,
-       KSource::Fitted},
+      {"KH2OVAP", {{"H2OVAP", 1.0}}, {{"H2O", 1.0}},
+       activity == ActivityOption::Ideal ? kWaterVapourFitCubic : kWaterVapourFitMixedSolventCubic, KSource::Fitted},
       {"KC6H14VAP", {{"C6H14VAP", 1.0}}, {{"C6H14AQ", 1.0}}, k(kHexaneVapourLog10K), KSource::Fitted},
       // pKw 13.995 at 25 C (Marshall and Franck 1981), held at every temperature.
       {"KH2O", {{"H2O", 1.0}}, {{"HION", 1.0}, {"OHION", 1.0}}, k(-13.995), KSource::Fitted},
@@ -99,7 +102,7 @@ ChemModel hexane_water(const PublishedData& d, const std::string& name, Activity
     m.uniquac_pairs = {{"H2O", "C6H14AQ", 7090.40, 19790.6}};
     m.second_liquid.notes.push_back(
         "WATER-HEXANE SHORT-RANGE ENERGIES FITTED TO BOTH PUBLISHED SOLUBILITIES AT 25 C; HEXANE VAPOUR");
-    m.second_liquid.notes.push_back("PRESSURE OF THE MODEL AT 25 C 0.1992 ATM.");
+    m.second_liquid.notes.push_back("PRESSURE OF THE MODEL AT 25 C 0.19935 ATM.");
     m.second_liquid.solubility = {{"C6H14AQ", kHexaneInWater, kWaterInHexane}};
   }
   // Both variants hold KC6H14VAP at every temperature: the dissolved n-hexane has the gas's

@@ -639,15 +639,18 @@ struct Builder : SystemBuilder {
       add(EquationType::Define, "ideal Debye-Hueckel sum", {variable(var("SSE5")), constant(0.0)});
       add(EquationType::Define, "ideal neutral sum", {variable(var("SSE6")), constant(0.0)});
     }
-    // The vapour of a model whose second liquid is the cubic equation's liquid is the same
-    // equation's vapour (built-in function 3, code 4: ln phi of vapour species j at the current
-    // vapour composition), as the listing says. A constant 0 here (an ideal vapour) beside the
-    // cubic liquid made the model's vapour pressure of pure n-hexane the liquid's fugacity
-    // rather than its pressure: water and n-hexane boiled at 23.47 atm at 190 C, where the two
-    // vapour pressures sum to about 30 atm, and every check that judges the vapour by the cubic
-    // equation (the estimate, the flash of the second liquid, the water-free fill) disagreed with
-    // the model's own equations between the two.
-    const bool eos_vapour = equation_of_state_liquid(m, cls);
+    // The vapour of a model with the second liquid is the cubic equation's vapour (built-in
+    // function 3, code 4: ln phi of vapour species j at the current vapour composition), as the
+    // listing says. A constant 0 here (an ideal vapour) beside the cubic liquid made the model's
+    // vapour pressure of pure n-hexane the liquid's fugacity rather than its pressure: water and
+    // n-hexane boiled at 23.47 atm at 190 C, where the two vapour pressures sum to about 30 atm,
+    // and every check that judges the vapour by the cubic equation (the estimate, the flash of
+    // the second liquid, the water-free fill) disagreed with the model's own equations between
+    // the two. The mixed-solvent second liquid has the same checks: with the ideal vapour, 55.508
+    // mol of water and 0.00189855 mol of n-hexane at 94.39 C boiled at 2.4198 atm by the model's
+    // equations, while function 1 kept a vapour and the water liquid up to 2.57 atm, where the
+    // estimate with the cubic vapour first let the hexane liquid form.
+    const bool eos_vapour = equation_of_state_vapour(m, cls);
     for (std::size_t i = 0; i < nu; ++i) {
       const std::string a = activity_name(m.species[i], cls[i]);
       if (cls[i].vapour && eos_vapour)
@@ -1129,7 +1132,7 @@ std::string listing(const ChemModel& m, const GeneratedSystem& g) {
                        : m.activity == ActivityOption::Pitzer ? "PITZER"
                                                               : "MIXED-SOLVENT";
   const char* vapour = m.vapour == VapourOption::None                   ? "NONE"
-                       : equation_of_state_liquid(m, species_classes(m)) ? "EQUATION OF STATE"
+                       : equation_of_state_vapour(m, species_classes(m)) ? "EQUATION OF STATE"
                                                                           : "IDEAL";
   line(std::string("ACTIVITY OPTION ") + option + ", VAPOUR OPTION " + vapour);
   line("");

@@ -175,6 +175,11 @@ bool equation_of_state_liquid(const ChemModel& m, const std::vector<SpeciesClass
   return !mixed(m) && !second_liquid_species(m, cls).empty();
 }
 
+bool equation_of_state_vapour(const ChemModel& m, const std::vector<SpeciesClass>& cls) {
+  const auto vapours = std::count_if(cls.begin(), cls.end(), [](const SpeciesClass& c) { return c.vapour; });
+  return !second_liquid_species(m, cls).empty() && vapours > 0 && m.critical.size() >= static_cast<std::size_t>(vapours);
+}
+
 void second_liquid_tables(const ChemModel& m, const std::vector<SpeciesClass>& cls, ModelSpec& s) {
   const auto list = second_liquid_species(m, cls);
   if (list.empty()) return;

@@ -64,6 +64,10 @@ std::vector<std::size_t> second_liquid_species(const ChemModel& m, const std::ve
 // Whether the model's second liquid is the equation of state's: its distribution rows then select
 // the equation-of-state vapour as well (control item 18).
 bool equation_of_state_liquid(const ChemModel& m, const std::vector<SpeciesClass>& cls);
+// Whether the model's vapour is the cubic equation of state's: that of a model with the second
+// liquid whose vapour species all carry their critical data. The engine's vapour model is then
+// the cubic equation's in its estimates and phase checks, with either kind of second liquid.
+bool equation_of_state_vapour(const ChemModel& m, const std::vector<SpeciesClass>& cls);
 
 // The block's variables ("TOTO", then per species X, LX, A; then "DENLIQ2", "VOLLIQ2", "ENTHAL2").
 void second_liquid_variables(const ChemModel& m, const std::vector<SpeciesClass>& cls, SystemBuilder& b);

@@ -30,11 +30,15 @@ class HexaneLiquidEnthalpy : public ::testing::Test {
     EXPECT_NEAR(r.y[kS + 2], liquid ? 0.0 : 1.0, 1e-9) << "vapour at " << tc << " C, " << p << " atm";
     return scratch::value("ENTHALPY");
   }
-  // Function 2: the bubble pressure (atm) of n-hexane at TC (C).
-  double bubble(double tc) {
+  // Function 2: the bubble pressure (atm) of n-hexane at TC (C), and the fugacity coefficient
+  // of its vapour there as the model's equations give it ("AYC6H14", the logarithm).
+  struct Bubble {
+    double p, phi;
+  };
+  Bubble bubble(double tc) {
     const scratch::Solved r = scratch::eqcalc(model_.feed({{"C6H14IN", 1.0}}), {.func = 2, .tc = tc, .p = 1.0});
     EXPECT_EQ(r.ierr, 0) << tc << " C";
-    return r.y[kS + 1];
+    return {r.y[kS + 1], std::exp(scratch::value("AYC6H14"))};
   }
 
   scratch::Dir dir_;
@@ -42,16 +46,20 @@ class HexaneLiquidEnthalpy : public ::testing::Test {
 };
 
 // At 40 C: the liquid at 1 atm, the vapour at 0.05 atm (the ideal gas of the model's vapour has
-// no pressure term). The vapour pressures at 30 and 50 C, 0.2392 and 0.4684 atm, give 6543
-// cal/mol.
+// no pressure term). The model's vapour is the cubic equation's, so the saturated vapour's
+// fugacities (pressure times fugacity coefficient) carry the heat of vaporisation: at 30 and
+// 50 C the vapour pressures 0.23957 and 0.47329 atm with the coefficients 0.98702 and 0.97852
+// give 6543 cal/mol, the enthalpies 6535, the pressures alone 6627 (with the model's former ideal
+// vapour the pressures were 0.23916 and 0.46842 atm).
 TEST_F(HexaneLiquidEnthalpy, VaporisationEnthalpyIsThatOfTheModelsVapourPressures) {
-  const double p30 = bubble(30.0), p50 = bubble(50.0);
-  EXPECT_NEAR(p30, 0.23916, 1e-4);
-  EXPECT_NEAR(p50, 0.46842, 1e-4);
-  const double from_pressures = 1.9872 * std::log(p50 / p30) / (1.0 / 303.15 - 1.0 / 323.15);
+  const Bubble b30 = bubble(30.0), b50 = bubble(50.0);
+  EXPECT_NEAR(b30.p, 0.23957, 1e-5);
+  EXPECT_NEAR(b50.p, 0.47329, 1e-5);
+  const double from_fugacities =
+      1.9872 * std::log(b50.p * b50.phi / (b30.p * b30.phi)) / (1.0 / 303.15 - 1.0 / 323.15);
   const double from_enthalpies = enthalpy(40.0, 0.05, false) - enthalpy(40.0, 1.0, true);
-  EXPECT_NEAR(from_enthalpies, 6543.0, 40.0);
-  EXPECT_NEAR(from_enthalpies, from_pressures, 0.01 * from_pressures);
+  EXPECT_NEAR(from_enthalpies, 6535.0, 40.0);
+  EXPECT_NEAR(from_enthalpies, from_fugacities, 0.005 * from_fugacities);
 }
 
 // The liquid at 25 C: the gas's -39,960 cal/mol less the model's 6,539 of vaporisation

@@ -170,7 +170,7 @@ TEST_F(Initslv1, ForcedBasisSpeciesCountWithTheirCurrentValue) {
   for (const std::string& l : g_norm_lines)
     if (l.rfind("THE INITIALIZATION NORM=", 0) == 0) {
       ++norm_lines;
-      EXPECT_EQ(l, "THE INITIALIZATION NORM=   0.17859E-05     86");
+      EXPECT_EQ(l, "THE INITIALIZATION NORM=   0.18266E-05     86");
     }
   EXPECT_EQ(norm_lines, 1);
   for (int j = 1; j <= CSOL2A.NU; ++j) EXPECT_TRUE(std::isfinite(CSOL3E.BSTVAL(j))) << j;

@@ -81,10 +81,13 @@ TEST_F(RoadHexaneSecondLiquidVapour, AboveTheBubblePressureAt49CNoVapourStands) 
 namespace tools_road_hexane_second_liquid_vapour_test {
 
 // The mixed-solvent water and n-hexane model: 0.5 mol of n-hexane at 190.126 C, whose two
-// liquids have their bubble point at 22.6829 atm (function 2). Above it the vapour and one
-// liquid came back with IERR 0, the liquid supersaturated in n-hexane (1.077e-4 against the
-// two liquids' 1.044e-4 at 23 atm): the two-liquid analysis of the liquid and vapour together
-// found no second liquid.
+// liquids have their bubble point at 28.7056 atm under the model's cubic vapour (22.68 atm
+// under its former ideal vapour). Above it the vapour and one liquid came back with IERR 0, the
+// liquid supersaturated in n-hexane: the two-liquid analysis of the liquid and vapour together
+// found no second liquid. Near the vapour's critical region function 2 failed from every start
+// (its pressure swung between 28.66 and 29.53 atm), and function 1 put the two liquids without
+// vapour from 28.56 atm up to the bubble pressure, where the model's vapour fractions sum to up
+// to 1.015, or failed there.
 class RoadHexaneMseSecondLiquidVapour : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -100,44 +103,111 @@ class RoadHexaneMseSecondLiquidVapour : public ::testing::Test {
 };
 
 TEST_F(RoadHexaneMseSecondLiquidVapour, AboveTheBubblePressureTheTwoLiquidsStand) {
-  ASSERT_EQ(solve(2, 1.0).ierr, 0);
-  EXPECT_NEAR(scratch::value("PT"), 22.682941, 1e-5);
-  EXPECT_NEAR(scratch::value("TOTO"), 0.49884711, 1e-7);
-  for (double p : {22.7, 23.0, 24.0, 27.0}) {
+  for (const double start : {1.0, 24.0, 120.0}) {
+    SCOPED_TRACE("function 2 from " + std::to_string(start) + " atm");
+    ASSERT_EQ(solve(2, start).ierr, 0);
+    EXPECT_NEAR(scratch::value("PT"), 28.705589, 1e-6 * 28.705589);
+    EXPECT_NEAR(scratch::value("TOTO"), 0.49884711, 1e-7);
+  }
+  for (double p : {(1.0 + 1e-3) * 28.705589, 28.94, 29.5, 30.0, 32.0}) {
     SCOPED_TRACE("at " + std::to_string(p) + " atm");
     ASSERT_EQ(solve(1, p).ierr, 0);
     EXPECT_EQ(scratch::value("V"), 0.0);
     EXPECT_NEAR(scratch::value("TOTO"), 0.49884711, 1e-6);
     EXPECT_NEAR(scratch::value("LIQMOL"), 55.509153, 1e-5);
-    EXPECT_NEAR(scratch::value("C6H14AQ"), 1.04393e-4, 1e-8);
+    EXPECT_NEAR(scratch::value("C6H14AQ"), 1.043926e-4, 1e-8);
   }
   // Below the bubble pressure the liquid beside the vapour is undersaturated: vapour and one
-  // liquid.
-  for (double p : {22.0, 22.6}) {
-    SCOPED_TRACE("at " + std::to_string(p) + " atm");
-    ASSERT_EQ(solve(1, p).ierr, 0);
-    EXPECT_GT(scratch::value("V"), 1.0);
+  // liquid, its n-hexane rising to the two liquids' 1.043926e-4 as the pressure nears the
+  // bubble pressure.
+  struct Below {
+    double p, v, hexane;
+  };
+  for (const Below b : {Below{22.0, 1.2016614, 6.4731e-05}, Below{27.0, 0.94580774, 8.8436869e-05},
+                        Below{28.6, 0.87692652, 9.43165e-05}, Below{(1.0 - 1e-3) * 28.705589, 0.8508861, 9.96962e-05}}) {
+    SCOPED_TRACE("at " + std::to_string(b.p) + " atm");
+    ASSERT_EQ(solve(1, b.p).ierr, 0);
+    EXPECT_NEAR(scratch::value("V"), b.v, 1e-5 * b.v);
     EXPECT_EQ(scratch::value("TOTO"), 0.0);
+    EXPECT_NEAR(scratch::value("C6H14AQ"), b.hexane, 1e-4 * b.hexane);
   }
-  EXPECT_NEAR(scratch::value("C6H14AQ"), 1.03538e-4, 1e-8);
 }
 
-// Function 12 (the temperature from an enthalpy) at 24 atm with the enthalpy of function 1's
+// Function 12 (the temperature from an enthalpy) at 30 atm with the enthalpy of function 1's
 // two liquids at 190.126 C: the same two liquids from starts above and below (before: a vapour
 // and one liquid 5.6 K lower, with IERR 0).
 TEST_F(RoadHexaneMseSecondLiquidVapour, TheTemperatureFromTheTwoLiquidsEnthalpyGivesThemBack) {
-  const scratch::Solved two = solve(1, 24.0);
+  const scratch::Solved two = solve(1, 30.0);
   ASSERT_EQ(two.ierr, 0);
   const double h = two.stream[static_cast<std::size_t>(elec::kStreamLen - 50 + 5)];
   for (double start : {175.0, 205.0}) {
     SCOPED_TRACE("from " + std::to_string(start) + " C");
     const scratch::Solved r = scratch::eqcalc(model_.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.5}}),
-                                              {.func = 12, .init = 0, .tc = start, .p = 24.0, .spec1 = h, .solids = 1});
+                                              {.func = 12, .init = 0, .tc = start, .p = 30.0, .spec1 = h, .solids = 1});
     ASSERT_EQ(r.ierr, 0);
     EXPECT_NEAR(scratch::value("T"), 463.276, 1e-3);
     EXPECT_EQ(scratch::value("V"), 0.0);
     EXPECT_NEAR(scratch::value("TOTO"), 0.49884711, 1e-6);
   }
+}
+
+// The mixed-solvent model of water and n-hexane near the bubble point of its two liquids. Its
+// vapour is the cubic equation's in its own equations as in the engine's estimate and checks;
+// with the ideal vapour it had before, function 2 put the bubble pressure of 0.00189855 mol of
+// n-hexane at 94.39 C at 2.4198 atm while function 1 kept a vapour and the water liquid, with
+// IERR 0, up to 2.57 atm, where the estimate (by the cubic vapour) first let the hexane liquid
+// form; likewise 0.00123827 mol at 87.7359 C (2.0339 atm, 1.02 times function 2's 1.9940).
+class RoadHexaneMixedSolventBubble : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    model_ = dir_.load_shipped("h2o-hexane-mse");
+    ASSERT_GT(model_.nu, 0);
+  }
+  scratch::Solved solve(int func, double tc, double hexane, double p) const {
+    return scratch::eqcalc(model_.feed({{"H2OIN", 55.508}, {"C6H14IN", hexane}}),
+                           {.func = func, .init = 0, .tc = tc, .p = p, .solids = 1});
+  }
+  scratch::Dir dir_;
+  scratch::Model model_;
+};
+
+TEST_F(RoadHexaneMixedSolventBubble, FunctionOneAgreesWithFunctionTwosBubblePressure) {
+  struct Case {
+    double tc, hexane, bubble, toto, below, vapour_below;
+  };
+  // BELOW: the pressure factor of the point below the bubble pressure with its vapour
+  // VAPOUR_BELOW (mol).
+  for (const Case c : {Case{94.39, 0.00189855, 2.5481848, 0.0010103022, 1.0 - 1e-3, 0.0014964961},
+                       Case{87.7359, 0.00123827, 2.0844953, 0.00048490618, 0.98, 0.00073674052}}) {
+    SCOPED_TRACE(c.tc);
+    ASSERT_EQ(solve(2, c.tc, c.hexane, 1.0).ierr, 0);
+    const double pb = scratch::value("PT");
+    EXPECT_NEAR(pb, c.bubble, 1e-6 * c.bubble);
+    EXPECT_NEAR(scratch::value("TOTO"), c.toto, 1e-9);
+    {
+      SCOPED_TRACE("1e-3 above the bubble pressure");
+      ASSERT_EQ(solve(1, c.tc, c.hexane, (1.0 + 1e-3) * pb).ierr, 0);
+      EXPECT_EQ(scratch::value("V"), 0.0);
+      EXPECT_NEAR(scratch::value("TOTO"), c.toto, 1e-4 * c.toto);
+    }
+    {
+      SCOPED_TRACE("1.02 times the bubble pressure");
+      ASSERT_EQ(solve(1, c.tc, c.hexane, 1.02 * pb).ierr, 0);
+      EXPECT_EQ(scratch::value("V"), 0.0);
+      EXPECT_NEAR(scratch::value("TOTO"), c.toto, 1e-4 * c.toto);
+    }
+    SCOPED_TRACE("below the bubble pressure");
+    ASSERT_EQ(solve(1, c.tc, c.hexane, c.below * pb).ierr, 0);
+    EXPECT_NEAR(scratch::value("V"), c.vapour_below, 1e-9);
+    EXPECT_EQ(scratch::value("TOTO"), 0.0);
+  }
+  // 1e-3 below the bubble pressure at 87.7359 C: the vapour and the water liquid, its n-hexane
+  // just below the two liquids' 1.35887e-5. That point failed (IERR 3) while the two-liquid
+  // analysis's split beside a vapour was taken without the supersaturation test.
+  ASSERT_EQ(solve(1, 87.7359, 0.00123827, (1.0 - 1e-3) * 2.0844953).ierr, 0);
+  EXPECT_NEAR(scratch::value("V"), 7.019809e-4, 1e-9);
+  EXPECT_EQ(scratch::value("TOTO"), 0.0);
+  EXPECT_NEAR(scratch::value("C6H14AQ"), 1.35701e-5, 1e-10);
 }
 
 }  // namespace tools_road_hexane_second_liquid_vapour_test

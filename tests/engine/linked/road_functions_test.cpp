@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -62,6 +63,18 @@ class RoadFunctions : public ::testing::Test {
     const int s = model_.species(name);
     EXPECT_GT(s, 0) << name;
     return s > 0 ? p.y[static_cast<std::size_t>(s - 1)] : 0.0;
+  }
+  // Function 7 at 1 atm with VAPOUR mol of vapour, from each start temperature (C), gives
+  // T_K back (within TOL) with LIQUID mol of the first liquid.
+  void expect_temperature_back(const std::map<std::string, double>& feed, double vapour,
+                               std::initializer_list<double> starts, double t_k, double tol, double liquid) {
+    for (const double start : starts) {
+      SCOPED_TRACE("function 7 from " + std::to_string(start) + " C");
+      const Point back = solve(7, start, 1.0, feed, vapour);
+      ASSERT_EQ(back.ierr, 0);
+      EXPECT_NEAR(back.t_k(), t_k, tol);
+      EXPECT_NEAR(back.liquid(), liquid, 1e-6);
+    }
   }
   // The amount of input species NAME over the four phase blocks of the stream vector.
   double outflow(const Point& p, std::string_view name) const {
@@ -852,12 +865,14 @@ TEST_F(RoadFunctions, HexaneRichFeedHasTwoPhasesBetweenTheThreePhasePointAndTheD
 // feed with the water found, from a dry gas and from one with some water. The search's first solve, of the dry gas, ends all vapour; its
 // vapour fill left the vapour-only flag raised, and every later solve, with any amount of
 // water, stayed all vapour until the search gave up (IERR 3). The search stops within 1 % of
-// the saturation, with a first liquid of a few thousandths of a mole: 0.6904 mol of water
-// (1.0088 times IAPWS) and 0.006 mol of liquid. While the initial estimate held water and
-// n-hexane as one liquid (the model's second liquid not among its unknowns), that liquid's mixed
-// nonideality stalled the estimate's Newton steps until it declared all vapour, and function 1
-// kept the vapour alone until it was 2.7 % supersaturated (0.7028 mol, a first liquid of
-// 0.019 mol).
+// the saturation, with a first liquid of a few thousandths of a mole at most: 0.6869 mol of
+// water (1.0037 times IAPWS) and 1.2e-4 mol of liquid. From 0.01 mol of water the search's
+// bisection once met a point 6e-8 mol above the saturation whose liquid did not converge, took
+// it as the upper end of its bracket, and ran out of passes (IERR 3). While the initial
+// estimate held water and n-hexane as one liquid (the model's second liquid not among its
+// unknowns), that liquid's mixed nonideality stalled the estimate's Newton steps until it
+// declared all vapour, and function 1 kept the vapour alone until it was 2.7 % supersaturated
+// (0.7028 mol, a first liquid of 0.019 mol).
 TEST_F(RoadFunctions, WaterSaturationOfAHexaneGasIsThePlainPointWithTheWaterFound) {
   load("h2o-hexane-mse");
   for (const double start : {0.0, 0.01}) {
@@ -937,19 +952,26 @@ TEST_F(RoadFunctions, WaterAndHexaneOfTheMixedSolventModelFormTwoLiquidsAndNoVap
   EXPECT_NEAR(outflow(r, "C6H14IN"), 1.0, 1e-9);
 }
 
-// 0.01 mol of water in 2 mol of n-hexane at 1 atm, 61.5 and 65 C: the model's vapour pressures
-// of water and n-hexane add up to less than 1 atm there, so two liquids and no vapour: a water
-// liquid of 0.0078 and 0.0076 mol, and the hexane liquid holding the rest of the water at its
-// solubility, x = 1.114e-3 and 1.203e-3. The initial estimate carries this model's second liquid,
-// but drops it as soon as it adds a vapour to a feed of two inflows; its answer then holds the
-// two liquids as one, and the second-liquid check took it as the estimate's finding on the
-// second liquid: the 65 C point ended as one hexane liquid with x(water) = 1.37e-3 beside 0.027
-// mol of vapour whose water is above the pure liquid's vapour pressure (y P = 0.265 atm).
+// 0.01 mol of water in 2 mol of n-hexane at 1 atm, 61.5 and 64.5 C: the model's vapour pressures
+// of water and n-hexane add up to less than 1 atm there (its three-phase temperature at 1 atm is
+// 64.8137 C), so two liquids and no vapour: a water liquid of 0.0077703 and 0.0076169 mol, and
+// the hexane liquid holding the rest of the water at its solubility, x = 1.1136e-3 and
+// 1.1901e-3. The initial estimate carries this model's second liquid, but drops it as soon as it
+// adds a vapour to a feed of two inflows; its answer then holds the two liquids as one, and the
+// second-liquid check took it as the estimate's finding on the second liquid: a point below
+// the three-phase temperature ended as one hexane liquid beside a vapour whose water was above
+// the pure liquid's vapour pressure (65 C under the model's former ideal vapour: x(water) =
+// 1.37e-3 beside 0.027 mol of vapour, y P = 0.265 atm).
+// At 65 C, above the three-phase temperature, the water liquid is gone: 0.0317744 mol of vapour
+// (y(water) = 0.24309, below pure water's 0.2470 atm) beside the hexane liquid, which the solve
+// holds as its first liquid (x(n-hexane) = 0.99885). That point failed (IERR 3) once the model's
+// vapour became the cubic equation's: the two-liquid analysis of the vapour and the liquid split
+// the liquid, undersaturated in water, into two liquids without vapour.
 TEST_F(RoadFunctions, TraceOfWaterInTheMixedSolventHexaneLiquidStandsAsAWaterLiquidBesideIt) {
   struct Case {
     double tc, water_liquid, x_water;
   };
-  for (const Case c : {Case{61.5, 0.0077703, 1.1136e-3}, Case{65.0, 0.0075906, 1.2033e-3}}) {
+  for (const Case c : {Case{61.5, 0.0077703, 1.1136e-3}, Case{64.5, 0.0076169, 1.1901e-3}}) {
     SCOPED_TRACE(c.tc);
     load("h2o-hexane-mse");
     const Point p = solve(1, c.tc, 1.0, {{"H2OIN", 0.01}, {"C6H14IN", 2.0}});
@@ -960,6 +982,18 @@ TEST_F(RoadFunctions, TraceOfWaterInTheMixedSolventHexaneLiquidStandsAsAWaterLiq
     EXPECT_NEAR(value("TOTO") * (1.0 - value("XH2OO")) + p.liquid() * value("C6H14AQ"), 2.0, 1e-9);
     EXPECT_NEAR(outflow(p, "H2OIN"), 0.01, 1e-11);
   }
+  load("h2o-hexane-mse");
+  const std::map<std::string, double> feed = {{"H2OIN", 0.01}, {"C6H14IN", 2.0}};
+  const Point above = solve(1, 65.0, 1.0, feed);
+  ASSERT_EQ(above.ierr, 0);
+  EXPECT_NEAR(above.vapour(), 0.0317744, 1e-7);
+  EXPECT_NEAR(above.liquid(), 1.9782256, 1e-7);
+  EXPECT_EQ(value("TOTO"), 0.0);
+  EXPECT_NEAR(value("C6H14AQ"), 0.99885, 1e-5);
+  EXPECT_NEAR(value("YH2O"), 0.24309, 1e-5);
+  EXPECT_NEAR(outflow(above, "H2OIN"), 0.01, 1e-11);
+  // Function 7 at that vapour amount gives 65 C back, from below and from above.
+  expect_temperature_back(feed, 0.0317744, {61.0, 70.0}, 338.15, 1e-3, 1.9782256);
 }
 
 // Function 12 (pressure and enthalpy given) on water and n-hexane of the mixed-solvent model:
@@ -1134,24 +1168,72 @@ TEST_F(RoadFunctions, VapourAmountAtTheThreePhasePointIsFunctionOnesStateOrNone)
   EXPECT_NEAR(value("TOTO"), toto, 1e-4);
 }
 
-// The same feed on the mixed-solvent water and n-hexane model, whose equations keep an ideal
-// vapour that the phase checks (by the cubic equation) do not share: function 7 with 0.3 and 0.5
-// mol of vapour ended with that vapour beside both liquids at 65.5399 C with IERR 0, where
-// function 1 is all vapour; the call now ends with IERR 3 and a cleared stream vector.
-TEST_F(RoadFunctions, VapourBesideBothLiquidsOfTheMixedSolventModelIsNoAnswerWhereFunctionOneIsAllVapour) {
+// The same feed on the mixed-solvent water and n-hexane model. While its equations kept an
+// ideal vapour that the phase checks (by the cubic equation) did not share, function 7 with 0.3
+// and 0.5 mol of vapour ended with that vapour beside both liquids at 65.5399 C with IERR 0,
+// where function 1 was all vapour. Under the cubic vapour the model's three-phase temperature
+// at 1 atm is 64.81371 C: function 7 puts both amounts of vapour beside both liquids there
+// (the vapour's n-hexane fraction 0.752868), and function 1 holds the two liquids without vapour
+// 0.01 K below it and a vapour 0.01 K above it.
+TEST_F(RoadFunctions, VapourBesideBothLiquidsOfTheMixedSolventModelStandsAtFunctionOnesThreePhaseTemperature) {
   load("h2o-hexane-mse");
   const std::map<std::string, double> feed = {{"H2OIN", 0.2}, {"C6H14IN", 0.8}};
-  const Point plain = solve(1, 65.5399, 1.0, feed);
-  ASSERT_EQ(plain.ierr, 0);
-  EXPECT_NEAR(plain.vapour(), 1.0, 1e-12) << "all vapour";
-  for (const double v : {0.3, 0.5}) {
-    SCOPED_TRACE(v);
+  struct Case {
+    double v, toto, liquid;
+  };
+  for (const Case c : {Case{0.3, 0.5748275, 0.1251725}, Case{0.5, 0.4240735, 0.0759265}}) {
+    SCOPED_TRACE(c.v);
     load("h2o-hexane-mse");
-    const Point t = solve(7, 61.0, 1.0, feed, v);
-    EXPECT_EQ(t.ierr, 3);
-    EXPECT_EQ(outflow(t, "H2OIN"), 0.0) << "stream vector cleared";
-    EXPECT_EQ(outflow(t, "C6H14IN"), 0.0);
+    const Point t = solve(7, 61.0, 1.0, feed, c.v);
+    ASSERT_EQ(t.ierr, 0);
+    EXPECT_NEAR(t.t_k(), 337.96371, 1e-5);
+    EXPECT_NEAR(t.vapour(), c.v, 1e-8);
+    EXPECT_NEAR(value("TOTO"), c.toto, 1e-6);
+    EXPECT_NEAR(t.liquid(), c.liquid, 1e-6);
+    EXPECT_NEAR(value("YC6H14"), 0.752868, 1e-6);
+    EXPECT_NEAR(outflow(t, "H2OIN"), 0.2, 1e-9);
+    EXPECT_NEAR(outflow(t, "C6H14IN"), 0.8, 1e-9);
   }
+  load("h2o-hexane-mse");
+  const Point below = solve(1, 64.80371, 1.0, feed);
+  ASSERT_EQ(below.ierr, 0);
+  EXPECT_EQ(below.vapour(), 0.0);
+  EXPECT_NEAR(value("TOTO"), 0.8009582, 1e-6);
+  const Point above = solve(1, 64.82371, 1.0, feed);
+  ASSERT_EQ(above.ierr, 0);
+  EXPECT_GT(above.vapour(), 0.8);
+  EXPECT_EQ(value("TOTO"), 0.0);
+}
+
+// The same feed above that temperature: a vapour over the hexane liquid, which the solve holds
+// as its first liquid (x(n-hexane) 0.99885 at 65 C), up to the dew point that function 5 puts at
+// 66.9423 C; function 7 at function 1's vapour amount gives 65 C back. Function 1 was all vapour
+// with status 0 from 64.83 C on: the vapour fill of its first try marked the state vapour-only,
+// and every later try's estimate was then the vapour alone with the second liquid held out.
+TEST_F(RoadFunctions, AboveTheThreePhaseTemperatureTheHexaneLiquidOfTheMixedSolventModelStandsToItsDewPoint) {
+  const std::map<std::string, double> feed = {{"H2OIN", 0.2}, {"C6H14IN", 0.8}};
+  struct Case {
+    double tc, v;
+  };
+  for (const Case c : {Case{64.83, 0.8095186}, Case{65.0, 0.8218819}, Case{66.0, 0.9040116}, Case{66.9, 0.9952142}}) {
+    SCOPED_TRACE(c.tc);
+    load("h2o-hexane-mse");
+    const Point p = solve(1, c.tc, 1.0, feed);
+    ASSERT_EQ(p.ierr, 0);
+    EXPECT_NEAR(p.vapour(), c.v, 1e-6);
+    EXPECT_NEAR(p.liquid(), 1.0 - c.v, 1e-6);
+    EXPECT_EQ(value("TOTO"), 0.0);
+    EXPECT_GT(value("C6H14AQ"), 0.998);
+    EXPECT_NEAR(outflow(p, "H2OIN"), 0.2, 1e-9);
+  }
+  load("h2o-hexane-mse");
+  const Point dew = solve(5, 65.0, 1.0, feed);
+  ASSERT_EQ(dew.ierr, 0);
+  EXPECT_NEAR(dew.t_k(), 340.0923, 1e-4);
+  const Point beyond = solve(1, 67.0, 1.0, feed);
+  ASSERT_EQ(beyond.ierr, 0);
+  EXPECT_NEAR(beyond.vapour(), 1.0, 1e-12) << "all vapour above the dew point";
+  expect_temperature_back(feed, 0.8218819, {61.0, 66.5}, 338.15, 1e-4, 0.1781181);
 }
 
 // Functions 7 and 6 at the vapour amount of function 1's answer give its temperature and
