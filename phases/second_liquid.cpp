@@ -164,6 +164,13 @@ void ORGCK2(int IAPPLY, int& IFOUND) {
   // has two liquids and no vapour). There a liquid root that the equation of state marks as too
   // compressible (status -1, near the n-hexane's critical point) counts as well: the solve's own
   // organic liquid uses the same fugacity coefficients whatever that status.
+  // It counts without a vapour too. The vapour check, which runs before this one, finds no
+  // vapour root for such an n-hexane-rich phase (too dense for one), and with the liquid root
+  // refused as well neither phase could enter: water holding thirty times the n-hexane it
+  // dissolves came back as one liquid with status 0 (water with 0.287 mol of n-hexane at
+  // 221.85 C and 27 to 48 atm, below its bubble pressure of 52.3 atm), where the model has a
+  // vapour beside the liquid. Taken in as the second liquid, the phase leads the solve to that
+  // vapour.
   const bool vapour = value(s.NVPTR) > 0.0 && !phases::is_fixed(s.NVPTR);
   if (vapour) {
     flash_branch(np, T, P, IFOUND);
@@ -179,7 +186,7 @@ void ORGCK2(int IAPPLY, int& IFOUND) {
     IFOUND = 0;
     return;
   }
-  const bool root_ok = !bad_phi && (ierr == 0 || (vapour && ierr == -1));
+  const bool root_ok = !bad_phi && (ierr == 0 || ierr == -1);
   IFOUND = (sumo >= kInclude && root_ok && x[0] < 0.75 && z < 9.9) ? 1 : 0;
   if (IFOUND == 1 && IAPPLY > 0) {
     const auto& ispono = data::CSOL5N.ISPONO;
