@@ -576,6 +576,7 @@ class Solver {
   bool dry_start_with_solids();
   bool condensation_test();
   bool vapour_condenses_water() const;
+  bool vapour_is_liquid2() const;
   End vapour_only();
   End liquid_start();
   // Whether the bubble point's new pass is still open: a bubble point (vapour amount given, the
@@ -1704,6 +1705,11 @@ End Solver::finish_checks(bool& restarted) {
       return End::Failed;
     }
   }
+  if (vapour_is_liquid2()) {
+    elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
+    e_.NERR = 1;
+    return End::Failed;
+  }
   if (e_.ISINGF != 0 && e_.SINGMS > 1e-8 && e_.NXSPEC == 0) {
     elec::ERRPRS(27, 0, 0, 0.0, 0.0, " ", " ");
     e_.NERR = 1;
@@ -1752,6 +1758,23 @@ End Solver::finish_checks(bool& restarted) {
     }
   }
   return End::Converged;
+}
+
+// Whether the finished state holds a vapour and a second liquid of one composition (every mole
+// fraction within 1e-6): under the cubic equation near n-hexane's critical temperature the
+// n-hexane-rich fluid is one phase, and a state that counts it twice, as a trace of vapour
+// beside the liquid, is no equilibrium of two phases. A bubble point of water with 0.06 mol of
+// n-hexane at 215.57 C ended there at 47.32 atm with status 0, while 0.1 % above that pressure
+// the model holds 0.065 mol of vapour and 0.1 % below it none.
+bool Solver::vapour_is_liquid2() const {
+  const int np = data::CSOL2A.NP;
+  if (e_.TWOLIQ == 0 || np < 1 || s_.NVPTR <= 0 || s_.NTOPT <= 0) return false;
+  if (!(value(s_.NVPTR) > 0.0) || !(value(s_.NTOPT) > 0.0)) return false;
+  for (int j = 1; j <= np; ++j) {
+    const int y = elec::phases::y_var(j), x = elec::phases::organic_var(elec::phases::vapour_base(j + 1));
+    if (y <= 0 || x <= 0 || !(std::fabs(value(y) - value(x)) <= 1e-6)) return false;
+  }
+  return true;
 }
 
 // The fills leave the vapour amount of their last flash in VAPOR, the module value from which
