@@ -1,8 +1,10 @@
 // A bubble point of the shipped water + n-hexane model (cubic-equation vapour and second liquid)
 // near n-hexane's critical temperature, solved as a caller solves it (EQINIT, then EQCALC).
 // Water with 0.0600018 mol of n-hexane at 215.57458 C: the iterations end at 47.32 atm with a
-// trace of vapour of just the second liquid's composition (water 0.211993 in both), the
-// n-hexane-rich fluid counted twice. That is no bubble point: 0.1 % below that pressure the
+// trace of vapour of just the second liquid's composition (water 0.211993 in both) and of the
+// same root of the cubic equation (compressibility 0.33583 in both), the n-hexane-rich fluid
+// counted twice. A fluid of one species at its vapour pressure (n-hexane with 1e-6 mol of
+// water at 25 C) has two roots and keeps its bubble point. That is no bubble point: 0.1 % below that pressure the
 // model holds no vapour and the fluid as the second liquid, 0.1 % above it 0.065 mol of vapour
 // and no second liquid. The call fails (IERR 3) in a fresh load as after another call at the
 // same temperature; it once came back with IERR 0.
