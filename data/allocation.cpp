@@ -416,6 +416,7 @@ void fresh_state() {
       else if (r.kind == RowKind::Dynamic && present(r)) r.ops->release(r.member);
     }
   }
+  release_run_time_arrays();
   reset_values();
   drop_storage_state();
 }

@@ -90,6 +90,9 @@ void keep_storage_state();
 // The modules that a model load leaves as they are (listed above).
 bool kept_by_load(std::string_view module);
 void drop_storage_state();
+// Releases every array that its user creates at run time (the modules outside the allocation
+// tables), as a new process starts without them.
+void release_run_time_arrays();
 bool storage_state_kept();
 void restore_storage_state();
 

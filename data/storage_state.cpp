@@ -82,6 +82,35 @@ void copy_values(Values& v) {
 #include "data/row_macros_end.hpp"
 }
 
+// The arrays that their users create at run time (the modules outside the allocation tables).
+// With the kept values V (the kept modules excepted): released where the storage step left
+// them absent, cleared where it left them present. Without (a fresh state): every one of them
+// released, as a new process starts.
+void put_run_time_arrays(const Values* v) {
+#define ELEC_MODULE(M)
+#define ELEC_SCALAR(M, T, NAME, INIT)
+#define ELEC_FIXED(M, T, R, NAME, DIMS)
+#define ELEC_DYN(M, T, R, NAME, ...)                           \
+  if (v == nullptr) {                                          \
+    data::M.NAME.reset();                                      \
+  } else if (!kept_by_load(#M)) {                              \
+    if (!v->M##_##NAME) data::M.NAME.reset();                  \
+    else if (data::M.NAME.allocated()) data::M.NAME.fill(T{}); \
+  }
+#define ELEC_STORE(M, T, R, NAME, ...)
+#define ELEC_ALIAS(M, NAME, TARGET)
+#define ELEC_END(M)
+#include "data/modules/services.def"
+#include "data/modules/other.def"
+#include "data/modules/transport.def"
+#include "data/modules/transport_borrowed.def"
+#include "data/modules/modelfile_borrowed.def"
+#include "data/modules/thermo.def"
+#include "data/modules/setup.def"
+#include "data/modules/engine.def"
+#include "data/row_macros_end.hpp"
+}
+
 // Scalars and fixed arrays back at the kept values (the kept modules excepted); the arrays of
 // the modules outside the allocation tables released, or cleared where the storage step left
 // them present. The arrays of the allocation tables are restored row by row elsewhere.
@@ -97,26 +126,7 @@ void put_values(const Values& v) {
 #define ELEC_END(M)
 #include "data/modules.def"
 #include "data/row_macros_end.hpp"
-#define ELEC_MODULE(M)
-#define ELEC_SCALAR(M, T, NAME, INIT)
-#define ELEC_FIXED(M, T, R, NAME, DIMS)
-#define ELEC_DYN(M, T, R, NAME, ...)                      \
-  if (!kept_by_load(#M)) {                                \
-    if (!v.M##_##NAME) data::M.NAME.reset();              \
-    else if (data::M.NAME.allocated()) data::M.NAME.fill(T{}); \
-  }
-#define ELEC_STORE(M, T, R, NAME, ...)
-#define ELEC_ALIAS(M, NAME, TARGET)
-#define ELEC_END(M)
-#include "data/modules/services.def"
-#include "data/modules/other.def"
-#include "data/modules/transport.def"
-#include "data/modules/transport_borrowed.def"
-#include "data/modules/modelfile_borrowed.def"
-#include "data/modules/thermo.def"
-#include "data/modules/setup.def"
-#include "data/modules/engine.def"
-#include "data/row_macros_end.hpp"
+  put_run_time_arrays(&v);
 }
 
 // One array of the allocation tables back at its kept state: cleared (or filled with its
@@ -163,6 +173,8 @@ void keep_storage_state() {
 }
 
 void drop_storage_state() { kept().held = false; }
+
+void release_run_time_arrays() { put_run_time_arrays(nullptr); }
 
 bool storage_state_kept() { return kept().held; }
 

@@ -1692,7 +1692,12 @@ End Solver::finish_checks(bool& restarted) {
     e_.NERR = 1;
     return End::Failed;
   }
-  if (std::lround(s_.VELIM) == 1 && e_.NOAQ == 0) {
+  // In the mixed-solvent frame a second liquid standing without the aqueous one is checked for
+  // a vapour too (the check reads that liquid's activities): unchecked, the n-hexane liquid of
+  // 0.5 mol of water and 1 mol of n-hexane at 100 C, a third of it water, came back with
+  // status 0 just below the three-phase pressure, where the vapour forms.
+  const bool second_alone = e_.NOAQ != 0 && data::CSOL127.MSEFRAME != 0 && s_.NTOPT > 0 && value(s_.NTOPT) > 0.0;
+  if (std::lround(s_.VELIM) == 1 && (e_.NOAQ == 0 || second_alone)) {
     int found = 0;
     // Only the decision is asked for: a vapour found fails the try, so no start values are
     // written into the vapour's variables (they keep what the solve left in them).
@@ -1706,6 +1711,19 @@ End Solver::finish_checks(bool& restarted) {
     }
   }
   if (vapour_is_liquid2()) {
+    elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
+    e_.NERR = 1;
+    return End::Failed;
+  }
+  // A vapour beside a liquid at a given temperature and pressure whose water would condense
+  // even as pure water: the liquid holds its water at that activity above 1, which only an
+  // activity model taken far beyond its range gives (a Pitzer brine of some 37 mol/kg). Started
+  // from an all-vapour answer at another temperature, water with 1e-5 mol of NaCl on the Pitzer
+  // models came back as the vapour over 3.5e-5 mol of that brine, with status 0, 0.1 % above
+  // the bubble pressure, where the liquid alone stands. The point is solved again from the
+  // liquid once, after that the try fails.
+  if (e_.NOAQ == 0 && vapour_condenses_water()) {
+    if (!liquid_start_taken_) return liquid_start();
     elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
     e_.NERR = 1;
     return End::Failed;
@@ -1799,8 +1817,8 @@ void Solver::keep_vapour_target() {
   if (var_fixed_named(s_.NVPTR) && s_.NVPTR <= fixval.size()) s_.VAPOR = fixval(s_.NVPTR);
 }
 
-// Whether the vapour of a finished state without a liquid, at a temperature and pressure the
-// solve keeps, would condense water. By the model's own equations a liquid beside that vapour
+// Whether the vapour of a finished state (without a liquid, or beside one), at a temperature and
+// pressure the solve keeps, would condense water. By the model's own equations a liquid beside that vapour
 // holds water at the activity y P phi K (the vapour check's relation, ln y = ln gamma + ln x -
 // ln P - ln K - ln phi, read the other way); a water activity above 1 (above the vapour check's
 // first-call threshold) means that even pure water would condense out of the vapour, so the

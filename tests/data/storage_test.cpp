@@ -705,6 +705,19 @@ TEST_F(Storage, FreshStateRestoresPresetsAndReleasesEverything) {
   EXPECT_EQ(data::CSOL5C.HA1, -1);
 }
 
+// The arrays that their users create during a solve (outside the allocation tables) go too: a
+// kinetic entry's sign counter kept from an earlier solve would zero a trace amount after fewer
+// iterations in the next test of the same process.
+TEST_F(Storage, FreshStateReleasesTheArraysTheirUsersCreate) {
+  elec::ALLELEC(0);
+  data::CENGIN.KINSGN.allocate(2);
+  data::CENGIN.KINSGN(1) = -21;
+  data::GMINAQSP.GCODE.allocate(4);
+  data::fresh_state();
+  EXPECT_FALSE(data::CENGIN.KINSGN.allocated());
+  EXPECT_FALSE(data::GMINAQSP.GCODE.allocated());
+}
+
 TEST_F(Storage, ParameterNamesOfOtherAreasAreTheSameVariables) {
   data::PROBQO.MAXINS = 17;
   EXPECT_EQ(data::PROBQO.MAXINP, 17);

@@ -739,6 +739,9 @@ class RunInputRewrite : public ReportText {
     }
     functest::write_state(state);
     EXPECT_EQ(base::units().open(8, path_, base::OpenStatus::Old), 0);
+    // ENDPRI also writes the point's plot record, to "<model>.plt" in the working directory
+    // when unit 14 is not open: watched, the record stays in memory and no file is left behind.
+    watch(14);
     elec::ENDPRI();
     base::units().close(8);
     std::ifstream in(path_);
