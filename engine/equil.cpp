@@ -220,6 +220,10 @@ class Equil {
   // Function 12 where the solve from the caller's start fails: the temperature for the target
   // along the plain points at the pressure.
   bool enthalpy_along_temperature(double tc);
+  // Function 12's answer where it is all vapour: true where the plain point at its temperature
+  // and pressure has a liquid (that point is then the state solved; true as well where the run
+  // is aborted there); false otherwise, with the answer solved again from itself.
+  bool condenses_at_answer();
   // Functions 6 to 9 where the solve from the caller's start fails: the temperature (7, 9) or
   // the pressure (6, 8) for the vapour amount along the plain points.
   bool vapour_along_plain_points(double tc);
@@ -1031,7 +1035,56 @@ void Equil::generic() {
     failure_path("NO STATE OF THE PHASES FOUND HOLDS THE VAPOR AMOUNT GIVEN.");
     return;
   }
+  // An all-vapour answer to function 12 where the plain point at its temperature and pressure
+  // has a liquid: the enthalpy's own solve balanced the vapour's enthalpy far below the dew
+  // point (0.1 mol of water with 1 mol of n-hexane at 41.959 atm, the vapour of the model's
+  // cubic equation, ended all vapour at 80 C where two liquids stand). The plain points along
+  // the temperature give the state of the enthalpy; where they do not, the call fails.
+  if (f_ == 12 && condenses_at_answer()) {
+    if (status() == 54) {
+      ierr_ = 1;
+      return;
+    }
+    const bool found = enthalpy_along_temperature(tc);
+    if (ierr_ == 1 && status() == 54) return;
+    if (!found || condenses_at_answer()) {
+      if (status() == 54) {
+        ierr_ = 1;
+        return;
+      }
+      failure_path("THE EQUILIBRIUM COMPUTATION DID NOT MEET ITS SPECIFICATION.");
+      return;
+    }
+  }
+  // The all-vapour answer solved again from itself, or the point of the search, must still
+  // meet the target.
+  if (f_ == 12 && !(solved() && specification_met())) {
+    failure_path("THE EQUILIBRIUM COMPUTATION DID NOT MEET ITS SPECIFICATION.");
+    return;
+  }
   ierr_ = 0;
+}
+
+bool Equil::condenses_at_answer() {
+  const double vapour = y_(S_ + 3);
+  if (!(vapour > 0.0) || y_(S_ + 4) > 0.0 || y_(2 * S_ + 6) > 0.0) return false;
+  const double tc = y_(S_ + 1) - 273.15;
+  const int flash = c_.IFLASH;
+  std::vector<double> answer(static_cast<std::size_t>(y_.size()));
+  for (int i = 1; i <= y_.size(); ++i) answer[static_cast<std::size_t>(i - 1)] = y_(i);
+  c_.IFLASH = 0;
+  c_.NINIT = 0;
+  retry_solve(tc);
+  c_.IFLASH = flash;
+  if (status() == 54) return true;
+  if (solved() && (y_(S_ + 4) > 0.0 || y_(2 * S_ + 6) > 0.0)) return true;
+  // The plain point is the vapour as well (or does not solve): the answer, solved again from
+  // itself with the function's own settings, stands.
+  for (int i = 1; i <= y_.size(); ++i) y_(i) = answer[static_cast<std::size_t>(i - 1)];
+  STRINI(y_);
+  enthalpy_ = spec1_;
+  solve(tc);
+  return false;
 }
 
 bool Equil::liquid_forms(double tc) {
@@ -1136,7 +1189,13 @@ bool Equil::target_search(double target, double tol, bool rising, double x0, dou
       v0 = v1;
       x1 = next;
     }
-    if (!value_at(x1, v1)) return false;
+    // A trial between the bounds whose point does not solve (near a phase boundary, where the
+    // plain point may fail) moves halfway back towards the last point solved, a few times: a
+    // secant over two liquid points overshot the bubble point of two liquids and failed there.
+    for (int back = 0; !value_at(x1, v1); ++back) {
+      if (status() == 54 || k == 0 || back == 4 || !(have_lo && have_hi)) return false;
+      x1 = std::sqrt(x0 * x1);
+    }
     place(x1, v1);
     met = std::abs(v1 - target) <= tol;
   }
@@ -1260,7 +1319,9 @@ bool Equil::enthalpy_along_temperature(double tc) {
   auto enthalpy_at = [&](double x, double& h) {
     c_.IFLASH = 0;
     c_.NINIT = 0;
-    solve(kLowestTemperature + x - 273.15);
+    // Each point with the call's phase switches: a point that ended all vapour leaves the
+    // vapour-only switches on, and the next point below the dew point then failed.
+    retry_solve(kLowestTemperature + x - 273.15);
     c_.IFLASH = 6;
     if (status() == 54 || !solved()) return false;
     h = solved_enthalpy();
