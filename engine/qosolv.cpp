@@ -576,6 +576,7 @@ class Solver {
   bool dry_start_with_solids();
   bool condensation_test();
   bool vapour_condenses_water() const;
+  bool vapour_is_liquid2() const;
   End vapour_only();
   End liquid_start();
   // Whether the bubble point's new pass is still open: a bubble point (vapour amount given, the
@@ -1704,6 +1705,11 @@ End Solver::finish_checks(bool& restarted) {
       return End::Failed;
     }
   }
+  if (vapour_is_liquid2()) {
+    elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
+    e_.NERR = 1;
+    return End::Failed;
+  }
   // A vapour beside a liquid at a given temperature and pressure whose water would condense
   // even as pure water: the liquid holds its water at that activity above 1, which only an
   // activity model taken far beyond its range gives (a Pitzer brine of some 37 mol/kg). Started
@@ -1765,6 +1771,35 @@ End Solver::finish_checks(bool& restarted) {
     }
   }
   return End::Converged;
+}
+
+// Whether the finished state holds a vapour and a second liquid that are one phase: one
+// composition (every mole fraction within 1e-6) and one root of the cubic equation (their
+// compressibility factors within 1e-6). Near n-hexane's critical temperature the n-hexane-rich
+// fluid has a single root, and a state that counts it twice, as a trace of vapour beside the
+// liquid, is no equilibrium of two phases: a bubble point of water with 0.06 mol of n-hexane at
+// 215.57 C ended there at 47.32 atm with status 0, while 0.1 % below that pressure the model
+// holds no vapour and 0.1 % above it 0.065 mol of vapour and no second liquid. A fluid of one
+// species at its vapour pressure has both phases of one composition but two roots, and stands.
+bool Solver::vapour_is_liquid2() const {
+  const int np = data::CSOL2A.NP;
+  if (e_.TWOLIQ == 0 || data::CSOL127.MSESW == 1 || np < 1 || s_.NVPTR <= 0 || s_.NTOPT <= 0) return false;
+  if (!(value(s_.NVPTR) > 0.0) || !(value(s_.NTOPT) > 0.0)) return false;
+  std::vector<double> y(static_cast<std::size_t>(np)), x(y), phi(y);
+  for (int j = 1; j <= np; ++j) {
+    const int yv = elec::phases::y_var(j), xv = elec::phases::organic_var(elec::phases::vapour_base(j + 1));
+    if (yv <= 0 || xv <= 0) return false;
+    y[static_cast<std::size_t>(j - 1)] = value(yv);
+    x[static_cast<std::size_t>(j - 1)] = value(xv);
+    if (!(std::fabs(y[static_cast<std::size_t>(j - 1)] - x[static_cast<std::size_t>(j - 1)]) <= 1e-6)) return false;
+  }
+  const double T = value(s_.NTPTR), P = value(s_.NPTPTR);
+  double zv = 0.0, zl = 0.0, h = 0.0, sd = 0.0;
+  // The liquid's search finds no root of its own there (its code -1) and gives the vapour's.
+  int ierr = 0;
+  elec::SRKF(T, P, y.data(), 2, 1, phi.data(), zv, h, sd, ierr);
+  elec::SRKF(T, P, x.data(), 1, 1, phi.data(), zl, h, sd, ierr);
+  return std::fabs(zv - zl) <= 1e-6 * std::max(std::fabs(zv), std::fabs(zl));
 }
 
 // The fills leave the vapour amount of their last flash in VAPOR, the module value from which

@@ -287,6 +287,10 @@ void ORGANIC(int FLAG, double TIN, double PIN, int MODE, int N, base::ArrayRef<c
     for (int r = 1; r <= nk && r <= static_cast<int>(k.size()); ++r) vars::set(table(rx, r), k[static_cast<std::size_t>(r - 1)]);
   }
   const bool two = data::CUNTHM.MTWO != 0;
+  // Without a vapour its variables are those of an absent vapour, as the regular solve's
+  // water-free fill writes them; before, they kept what the last call with a vapour left (the
+  // n-hexane liquid at 1 atm read the mole fraction 1 and ln phi of a vapour solved earlier).
+  if (!(V > 0.0)) phases::clear_vapour_variables(np);
   for (int i = 1; i <= a.NU; ++i) {
     const bool liquid = i == 1 || table(cls.IAQ, i) > 0 || table(cls.IION, i) > 0;
     if (liquid) {

@@ -1,7 +1,10 @@
 // The vapour fugacity function (function 3): ln of the fugacity coefficient of vapour species I
 // by the vapour model that the real code selects (1 ideal, 3 NAKA, 4 SRK, anything else the
 // association model). Index 1 evaluates the model for all vapour species; higher indices read
-// what the last index-1 call of the same model left.
+// what the last index-1 call of the same model left. The SRK coefficients are kept with the
+// temperature, pressure and composition they were computed for, and any index computes them
+// anew at another state: a higher index read alone (or before index 1) at a new state read the
+// coefficients of an earlier call's vapour.
 #include <algorithm>
 #include <cmath>
 
@@ -30,6 +33,14 @@ void load_composition(base::Array<double, 1>& w, int n) {
   for (int k = 1; k <= n; ++k) w(k) = vars::value(vars::of(iy, k));
 }
 
+// True when y(1..n) holds the current vapour mole fractions.
+bool same_composition(const base::Array<double, 1>& y, int n) {
+  const auto& iy = data::CUNTHM.IYVAR;
+  for (int k = 1; k <= n; ++k)
+    if (y(k) != vars::value(vars::of(iy, k))) return false;
+  return true;
+}
+
 }  // namespace
 
 double USER3(double T, double P, double RCODE, int I) {
@@ -39,12 +50,15 @@ double USER3(double T, double P, double RCODE, int I) {
   if (I < 1 || I > n) return 0.0;  // no such vapour species
   if (c == 4) {
     auto& cache = data::CSOL6.A3;
-    if (I == 1) {
-      auto& y = data::CSOL6.A2;
+    auto& y = data::CSOL6.A2;
+    auto& st = data::CSOL6;
+    if (I == 1 || T != st.SRKT || P != st.SRKP || !same_composition(y, n)) {
       load_composition(y, n);
       double z = 0.0, h = 0.0, s = 0.0;
       int ierr = 0;
       SRKF(T, P, y.data(), 2, 2, cache.data(), z, h, s, ierr);
+      st.SRKT = T;
+      st.SRKP = P;
     }
     const double phi = cache(I);
     return phi > 0.0 ? std::log(phi) : 0.0;

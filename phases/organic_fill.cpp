@@ -289,12 +289,7 @@ void ORGFIL(int IMODE) {
         if (again && nflash < 21) continue;
       } else {
         st.VELIM = 1.0;
-        for (int j = 1; j <= np; ++j) {
-          const auto& sv = w.vars[static_cast<std::size_t>(j - 1)];
-          vars::set(sv.y, 0.0);
-          vars::set(sv.ly, kLog0);
-          vars::set(sv.lphiv, 0.0);
-        }
+        phases::clear_vapour_variables(np);
         hV = 0.0;
         for (const char* n : {"V", "ENTHAV", "VOLVAP"}) put(n, 0.0);
       }

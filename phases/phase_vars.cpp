@@ -184,4 +184,11 @@ void clear_first_liquid_properties() {
   for (const char* n : {"PH", "I", "DENLIQ", "VOLLIQ", "DENMAS"}) set_var(n, 0.0);
 }
 
+void clear_vapour_variables(int NP) {
+  for (int j = 1; j <= NP; ++j) {
+    set_fraction(y_var(j), 0.0);
+    vars::set(fugacity_var(vapour_base(j + 1)), 0.0);
+  }
+}
+
 }  // namespace elec::phases

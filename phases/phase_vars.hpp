@@ -88,5 +88,10 @@ void set_var(std::string_view NAME, double V);
 // The property variables of an absent first liquid, "PH", "I", "DENLIQ", "VOLLIQ" and
 // "DENMAS", set to 0 (those the model has).
 void clear_first_liquid_properties();
+// The variables of an absent vapour over vapour-phase species 1..NP: each mole fraction 0, its
+// logarithm -300, and its ln fugacity coefficient 0 (what the vapour function gives while the
+// vapour is out). Every answer without a vapour writes them, so that none keeps what an earlier
+// call's vapour left in them.
+void clear_vapour_variables(int NP);
 
 }  // namespace elec::phases

@@ -29,9 +29,16 @@ class VapourFugacity : public eos_test::EosFixture {
     data::CSETUP.VELIM = 0.0;
     vapour_model_calls.clear();
   }
-  // ln phi of species k of the SRK vapour root at the current composition, straight from SRKF.
-  std::vector<double> srk(double T, double P) {
-    std::vector<double> y = {0.2, 0.5, 0.3}, phi(3);
+  // The vapour mole fractions of water, CO2 and H2S.
+  static void set_composition(const std::vector<double>& y) {
+    functest::set_value("YH2O", y[0]);
+    functest::set_value("YCO2VAP", y[1]);
+    functest::set_value("YH2SVAP", y[2]);
+  }
+  // ln phi of species k of the SRK vapour root at composition Y (that of the fixture's variables
+  // by default), straight from SRKF.
+  std::vector<double> srk(double T, double P, std::vector<double> y = {0.2, 0.5, 0.3}) {
+    std::vector<double> phi(3);
     double z = 0, h = 0, s = 0;
     int ierr = 0;
     elec::SRKF(T, P, y.data(), 2, 2, phi.data(), z, h, s, ierr);
@@ -44,15 +51,41 @@ TEST_F(VapourFugacity, SrkOnIndexOneAndTheCacheAfterwards) {
   const std::vector<double> want = srk(350.0, 20.0);
   for (const double code : {4.0, 4.9}) {  // truncated toward zero
     EXPECT_DOUBLE_EQ(elec::USER3(350.0, 20.0, code, 1), want[0]) << code;
-    // Indices 2 and 3 read the vector of the index-1 call, even at another state.
-    EXPECT_DOUBLE_EQ(elec::USER3(500.0, 1.0, code, 2), want[1]) << code;
-    EXPECT_DOUBLE_EQ(elec::USER3(500.0, 1.0, code, 3), want[2]) << code;
+    EXPECT_DOUBLE_EQ(elec::USER3(350.0, 20.0, code, 2), want[1]) << code;
+    EXPECT_DOUBLE_EQ(elec::USER3(350.0, 20.0, code, 3), want[2]) << code;
   }
   // The composition is read from the model variables at each index-1 call.
   functest::set_value("YCO2VAP", 0.0);
   functest::set_value("YH2SVAP", 0.8);
   EXPECT_NE(elec::USER3(350.0, 20.0, 4.0, 1), want[0]);
   EXPECT_EQ(vapour_model_calls.naka + vapour_model_calls.fugcca, 0);
+}
+
+// A higher index read at another temperature, pressure or composition than the stored
+// coefficients' gives the coefficient of its own state, that of SRKF called straight there,
+// not the stored one (ln phi of CO2 in the 350 K, 20 atm mixture, about -0.05). Pure CO2 at
+// 25 C and 1 atm has ln phi = B P / RT with B = -124 cm3/mol (Dymond and Smith): -0.00507.
+TEST_F(VapourFugacity, SrkHigherIndexAtAnotherStateComputesItsOwn) {
+  const std::vector<double> mixture = srk(350.0, 20.0);
+  ASSERT_LT(mixture[1], -0.03);
+  struct Case {
+    double T, P;
+    std::vector<double> y;
+  } cases[] = {
+      {298.15, 1.0, {0.0, 1.0, 0.0}},   // every key changed
+      {350.0, 20.0, {0.0, 1.0, 0.0}},   // the composition alone
+      {298.15, 20.0, {0.2, 0.5, 0.3}},  // the temperature alone
+      {350.0, 1.0, {0.2, 0.5, 0.3}},    // the pressure alone
+  };
+  for (const Case& c : cases) {
+    set_composition({0.2, 0.5, 0.3});
+    EXPECT_DOUBLE_EQ(elec::USER3(350.0, 20.0, 4.0, 1), mixture[0]);
+    set_composition(c.y);
+    const double got = elec::USER3(c.T, c.P, 4.0, 2);
+    EXPECT_DOUBLE_EQ(got, srk(c.T, c.P, c.y)[1]) << c.T << " " << c.P << " " << c.y[1];
+    EXPECT_GT(std::abs(got - mixture[1]), 1e-3) << c.T << " " << c.P << " " << c.y[1];
+    if (c.T == 298.15 && c.P == 1.0) EXPECT_NEAR(got, -0.00507, 3e-4);
+  }
 }
 
 TEST_F(VapourFugacity, SrkCarbonDioxideAtOneAtmosphereFollowsItsSecondVirialCoefficient) {
@@ -65,8 +98,10 @@ TEST_F(VapourFugacity, SrkCarbonDioxideAtOneAtmosphereFollowsItsSecondVirialCoef
   EXPECT_NEAR(elec::USER3(298.15, 1.0, 4.0, 2) / want, 1.0, 0.05);
 }
 
-TEST_F(VapourFugacity, SrkIndexTwoBeforeAnyIndexOneReadsTheEmptyCache) {
-  EXPECT_EQ(elec::USER3(350.0, 20.0, 4.0, 2), 0.0);  // cache 0: no logarithm of 0
+TEST_F(VapourFugacity, SrkIndexTwoBeforeAnyIndexOneComputesTheCoefficients) {
+  const std::vector<double> want = srk(350.0, 20.0);
+  EXPECT_DOUBLE_EQ(elec::USER3(350.0, 20.0, 4.0, 2), want[1]);
+  EXPECT_LT(want[1], -0.03);
 }
 
 TEST_F(VapourFugacity, IdealMarksTheTableEntry) {

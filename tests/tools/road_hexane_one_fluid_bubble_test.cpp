@@ -1,0 +1,65 @@
+// A bubble point of the shipped water + n-hexane model (cubic-equation vapour and second liquid)
+// near n-hexane's critical temperature, solved as a caller solves it (EQINIT, then EQCALC).
+// Water with 0.0600018 mol of n-hexane at 215.57458 C: the iterations end at 47.32 atm with a
+// trace of vapour of just the second liquid's composition (water 0.211993 in both) and of the
+// same root of the cubic equation (compressibility 0.33583 in both), the n-hexane-rich fluid
+// counted twice. A fluid of one species at its vapour pressure (n-hexane with 1e-6 mol of
+// water at 25 C) has two roots and keeps its bubble point. That is no bubble point: 0.1 % below that pressure the
+// model holds no vapour and the fluid as the second liquid, 0.1 % above it 0.065 mol of vapour
+// and no second liquid. The call fails (IERR 3) in a fresh load as after another call at the
+// same temperature; it once came back with IERR 0.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tools/scratch_load.hpp"
+
+namespace tools_road_hexane_one_fluid_bubble_test {
+
+using scratch::korval;
+
+constexpr double kT = 215.57458;
+
+class RoadHexaneOneFluidBubble : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_ = scratch::Dir::load("h2o-hexane");
+    ASSERT_GT(m_.nu, 0);
+    feed_ = m_.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.0600018}});
+  }
+  scratch::Dir dir_{"h2o-hexane"};
+  scratch::Model m_;
+  std::vector<double> feed_;
+};
+
+TEST_F(RoadHexaneOneFluidBubble, FluidCountedTwiceIsNoBubblePointFresh) {
+  EXPECT_EQ(scratch::eqcalc(feed_, {.func = 2, .tc = kT, .p = 1.0}).ierr, 3);
+}
+
+TEST_F(RoadHexaneOneFluidBubble, FluidCountedTwiceIsNoBubblePointAfterAnotherCall) {
+  ASSERT_EQ(scratch::eqcalc(feed_, {.func = 1, .tc = kT, .p = 20.0}).ierr, 0);
+  EXPECT_GT(korval("V"), 55.0);
+  EXPECT_EQ(scratch::eqcalc(feed_, {.func = 2, .tc = kT, .p = 1.0}).ierr, 3);
+}
+
+// Either side of 47.32432 atm the fluid changes its name, not its amount.
+TEST_F(RoadHexaneOneFluidBubble, FluidIsLiquidBelowAndVapourAbove) {
+  ASSERT_EQ(scratch::eqcalc(feed_, {.func = 1, .tc = kT, .p = 47.32432 * 0.999}).ierr, 0);
+  EXPECT_EQ(korval("V"), 0.0);
+  EXPECT_NEAR(korval("TOTO"), 0.06508, 1e-4);
+  ASSERT_EQ(scratch::eqcalc(feed_, {.func = 1, .tc = kT, .p = 47.32432 * 1.001}).ierr, 0);
+  EXPECT_EQ(korval("TOTO"), 0.0);
+  EXPECT_NEAR(korval("V"), 0.06493, 1e-4);
+  EXPECT_NEAR(korval("YH2O"), 0.2112, 1e-3);
+}
+
+// A bubble point of the same feed at 200 C has a vapour of its own (water 0.363 against 0.132
+// in the second liquid) and stands.
+TEST_F(RoadHexaneOneFluidBubble, BubblePointWithItsOwnVapourStands) {
+  ASSERT_EQ(scratch::eqcalc(feed_, {.func = 2, .tc = 200.0, .p = 1.0}).ierr, 0);
+  EXPECT_NEAR(korval("PT"), 35.303245, 1e-4);
+  EXPECT_NEAR(korval("YH2O"), 0.363321, 1e-5);
+  EXPECT_NEAR(korval("XH2OO"), 0.132478, 1e-5);
+}
+
+}  // namespace tools_road_hexane_one_fluid_bubble_test
