@@ -1605,10 +1605,11 @@ End Solver::finish(int from_step) {
     // IERR 0 on the mixed-solvent water and n-hexane model: the bubble points of 0.5 mol of
     // n-hexane at 220 C (41.917 atm) and at 190.126 C (28.7056 atm), whose vapour trace has
     // only a liquid root, and at 220 C and 41.959 atm a vapour of 0.938 mol beside one liquid,
-    // where the model's state is 1.136 mol of vapour on a real root. Every try converges there
-    // from any start (the Newton matrix does not carry the coefficients' dependence on the
-    // vapour composition, and near the end of the vapour root that dependence is strong), so
-    // the point fails rather than report that state.
+    // where the model's state is 1.136 mol of vapour on a real root. The iterations converge to
+    // such a state even from a start on the real branch (the Newton matrix does not carry the
+    // coefficients' dependence on the vapour composition, and near the end of the vapour root
+    // that dependence is strong), so the try fails rather than report it; the vapour check
+    // starts the vapour on a real root where one forms (phases/vapour_check.cpp).
     if (ierr < 0 && !own_vapour && static_cast<int>(std::lround(e_.VAPMOD)) == 4) {
       elec::ERRPRS(33, 0, 0, 0.0, 0.0, " ", " ");
       elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
