@@ -106,8 +106,9 @@ double pure_water_vapour_activity(double T, double P) {
 // Whether a vapour on a root of the cubic equation forms from the liquid that the check reads:
 // the tangent-plane distance of a vapour of mole fractions y, sum y_i (ln y_i + ln phi_i(y) -
 // d_i) with d_i = LNYRAW_i (ln of the fugacity over P that the liquid gives species i), falls
-// below 1 - THRESHOLD (the distance of the implied vapour whose fractions sum to THRESHOLD) at
-// a composition whose vapour root search meets the pressure (status 0). The compositions run
+// below -ln THRESHOLD (the distance of a vapour in equilibrium with the liquid whose implied
+// fractions sum to THRESHOLD) at a composition whose vapour root search meets the pressure
+// (status 0). The compositions run
 // from the implied vapour Y of the check to each vapour species alone, in 100 steps. A vapour
 // so found replaces Y and its coefficients LNPHINEW, from which the vapour starts.
 bool real_vapour_forms(double T, double P, double threshold, VapourWork& w) {
@@ -134,7 +135,7 @@ bool real_vapour_forms(double T, double P, double threshold, VapourWork& w) {
         usable = phi[u] > 0.0 && std::isfinite(phi[u]) && w.lnyraw[u] > kLogZero;
         if (usable) tm += y[u] * (std::log(y[u]) + std::log(phi[u]) - w.lnyraw[u]);
       }
-      if (!usable || !(tm < 1.0 - threshold)) continue;
+      if (!usable || !(tm < -std::log(threshold))) continue;
       for (std::size_t u = 0; u < y.size(); ++u) {
         w.y[u] = y[u];
         w.lnphinew[u] = phi[u] > 0.0 && std::isfinite(phi[u]) ? std::log(phi[u]) : 0.0;
