@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "driver/engine_api.hpp"
 #include "tools/scratch_load.hpp"
@@ -177,9 +178,18 @@ TEST_F(RoadHexaneMseSecondLiquidVapour, At220CFunctionOneGivesTheVapourOnItsReal
     EXPECT_EQ(scratch::value("TOTO"), 0.0);
   }
   // Lower on the same branch, as before.
-  ASSERT_EQ(solve(1, 41.5, 220.0).ierr, 0);
+  const scratch::Solved lower = solve(1, 41.5, 220.0);
+  ASSERT_EQ(lower.ierr, 0);
   EXPECT_NEAR(scratch::value("V"), 1.16244, 1e-5);
   EXPECT_NEAR(scratch::value("YC6H14"), 0.425546, 5e-6);
+  // Started from that point's answer, the iterations at 41.959 atm ran to the missed root as
+  // well (0.938 mol of vapour with IERR 0); the real root's state comes back.
+  std::vector<double> guess = lower.y;
+  const scratch::Solved warm = scratch::eqcalc(model_.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.5}}),
+                                               {.func = 1, .init = 1, .tc = 220.0, .p = 41.959, .solids = 1, .guess = &guess});
+  ASSERT_EQ(warm.ierr, 0);
+  EXPECT_NEAR(scratch::value("V"), 1.13586, 2e-5);
+  EXPECT_NEAR(scratch::value("YC6H14"), 0.435438, 5e-6);
 }
 
 // The two liquids' bubble point has its vapour only on the missed root: function 2 fails from
