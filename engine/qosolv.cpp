@@ -1692,7 +1692,12 @@ End Solver::finish_checks(bool& restarted) {
     e_.NERR = 1;
     return End::Failed;
   }
-  if (std::lround(s_.VELIM) == 1 && e_.NOAQ == 0) {
+  // In the mixed-solvent frame a second liquid standing without the aqueous one is checked for
+  // a vapour too (the check reads that liquid's activities): unchecked, the n-hexane liquid of
+  // 0.5 mol of water and 1 mol of n-hexane at 100 C, a third of it water, came back with
+  // status 0 just below the three-phase pressure, where the vapour forms.
+  const bool second_alone = e_.NOAQ != 0 && data::CSOL127.MSEFRAME != 0 && s_.NTOPT > 0 && value(s_.NTOPT) > 0.0;
+  if (std::lround(s_.VELIM) == 1 && (e_.NOAQ == 0 || second_alone)) {
     int found = 0;
     // Only the decision is asked for: a vapour found fails the try, so no start values are
     // written into the vapour's variables (they keep what the solve left in them).

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "driver/engine_api.hpp"
 #include "tools/scratch_load.hpp"
@@ -208,6 +209,44 @@ TEST_F(RoadHexaneMixedSolventBubble, FunctionOneAgreesWithFunctionTwosBubblePres
   EXPECT_NEAR(scratch::value("V"), 7.019809e-4, 1e-9);
   EXPECT_EQ(scratch::value("TOTO"), 0.0);
   EXPECT_NEAR(scratch::value("C6H14AQ"), 1.35701e-5, 1e-10);
+}
+
+}  // namespace tools_road_hexane_second_liquid_vapour_test
+
+namespace tools_road_hexane_second_liquid_vapour_test {
+
+// The mixed-solvent water and n-hexane model with more n-hexane than water: 0.5 mol of water
+// and 1 mol of n-hexane at 100 C. Function 2 puts the two liquids' bubble point at 3.0065 atm;
+// just below it function 1 came back, with status 0, as one liquid of all the feed, a third of
+// it water, in place of the second liquid alone: with the aqueous liquid absent the vapour
+// check was not made. That point now fails; a little lower the vapour and the hexane-rich
+// liquid stand, and above the bubble pressure the two liquids.
+TEST(RoadHexaneMseHexaneRich, BelowTheBubblePressureNoLoneLiquidOfTheWholeFeedStands) {
+  scratch::Dir dir;
+  const scratch::Model model = dir.load_shipped("h2o-hexane-mse");
+  ASSERT_GT(model.nu, 0);
+  const std::vector<double> feed = model.feed({{"H2OIN", 0.5}, {"C6H14IN", 1.0}});
+  auto solve = [&](int func, double p) {
+    return scratch::eqcalc(feed, {.func = func, .init = 0, .tc = 100.0, .p = p, .solids = 1});
+  };
+  ASSERT_EQ(solve(2, 1.0).ierr, 0);
+  EXPECT_NEAR(scratch::value("PT"), 3.0065001, 1e-6);
+  EXPECT_NEAR(scratch::value("TOTO"), 1.00242, 1e-5);
+  {
+    SCOPED_TRACE("1e-3 below the bubble pressure");
+    EXPECT_EQ(solve(1, 3.0035).ierr, 3);
+  }
+  {
+    SCOPED_TRACE("at 2.99 atm");
+    ASSERT_EQ(solve(1, 2.99).ierr, 0);
+    EXPECT_NEAR(scratch::value("V"), 1.49226, 1e-5);
+    EXPECT_EQ(scratch::value("TOTO"), 0.0);
+  }
+  SCOPED_TRACE("at 3.01 atm");
+  ASSERT_EQ(solve(1, 3.01).ierr, 0);
+  EXPECT_EQ(scratch::value("V"), 0.0);
+  EXPECT_NEAR(scratch::value("TOTO"), 1.00242, 1e-5);
+  EXPECT_NEAR(scratch::value("LIQMOL"), 0.497582, 1e-6);
 }
 
 }  // namespace tools_road_hexane_second_liquid_vapour_test
