@@ -220,7 +220,9 @@ namespace tools_road_hexane_second_liquid_vapour_test {
 // just below it function 1 came back, with status 0, as one liquid of all the feed, a third of
 // it water, in place of the second liquid alone: with the aqueous liquid absent the vapour
 // check was not made. That point now fails; a little lower the vapour and the hexane-rich
-// liquid stand, and above the bubble pressure the two liquids.
+// liquid stand, and above the bubble pressure the two liquids. The lone liquid of that point
+// comes from the water-free fill, whose organic-liquid density (mixed-solvent route) read past
+// the fill's composition list: the checking build's address sanitizer stops this test there.
 TEST(RoadHexaneMseHexaneRich, BelowTheBubblePressureNoLoneLiquidOfTheWholeFeedStands) {
   scratch::Dir dir;
   const scratch::Model model = dir.load_shipped("h2o-hexane-mse");
