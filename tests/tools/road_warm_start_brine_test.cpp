@@ -106,4 +106,23 @@ TEST(PitzerModels, VapourOverTheDiluteLiquidBelowTheBubblePressureFromAHotterVap
   }
 }
 
+// 4 mol of NaCl in 1 kg of water at 150 C and 0.7 times its bubble pressure, from no start:
+// the vapour over the brine of 11.67 mol/kg, on the side of the Pitzer equations where the
+// water activity falls with the molality (it has its minimum near 17 mol/kg at 150 C). The
+// other brine that meets the vapour's water fugacity, 22.25 mol/kg beyond that minimum (45.529
+// mol of vapour over 17.979 mol of liquid), cannot stand and is no answer.
+TEST(PitzerModels, BrineBesideTheVapourIsTheOneWhoseWaterActivityFallsWithItsMolality) {
+  for (const char* model : {"h2o-nacl-pitzer", "h2o-nacl-halite", "h2o-kcl-nacl-pitzer"}) {
+    scratch::Dir dir({model});
+    const scratch::Model m = scratch::Dir::load(model);
+    ASSERT_GT(m.nu, 0) << model;
+    const auto fin = m.feed({{"H2OIN", 55.508}, {"NACLIN", 4.0}});
+    const answer::State s = answer::state_of(scratch::eqcalc(fin, {.func = 1, .tc = 150.0, .p = 2.826618232}));
+    EXPECT_EQ(s.ierr, 0) << model;
+    EXPECT_NEAR(s.vap, 36.47488627, 1e-7) << model;
+    EXPECT_NEAR(s.liq, 27.03311393, 1e-7) << model;
+    EXPECT_NEAR(scratch::value("I"), 11.66561697, 1e-7) << model;
+  }
+}
+
 }  // namespace tools_road_warm_start_brine_test
