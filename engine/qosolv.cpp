@@ -1875,10 +1875,13 @@ bool Solver::vapour_condenses_water() const {
 // unstable: under the Pitzer model, the liquid's water activity rises when every solute's
 // molality grows (the water's chemical potential falls as water is added at fixed solute
 // amounts), so that the liquid lowers its Gibbs energy by splitting and is no equilibrium
-// phase. The slope is taken over 0.1 % on either side of the state's molalities.
+// phase. The slope is taken over 0.1 % on either side of the state's molalities. Only where the
+// vapour amount is an unknown: there the equations have another root on the stable side that
+// the solve could have found; with the vapour amount given (a bubble point) the liquid is the
+// feed's own, and its answer is left as the model gives it.
 bool Solver::liquid_unstable_beside_vapour() const {
   if (data::CSOLRD.IPZMOD < 1 || data::CSOL127.MSESW == 1) return false;
-  if (s_.NVPTR <= 0 || !(value(s_.NVPTR) > 0.0)) return false;
+  if (s_.NVPTR <= 0 || !(value(s_.NVPTR) > 0.0) || var_fixed_named(s_.NVPTR)) return false;
   if (s_.NLIQPT <= 0 || !(value(s_.NLIQPT) > 0.0) || s_.NH2PTR <= 0 || !(value(s_.NH2PTR) > 0.0)) return false;
   if (s_.NIPTR <= 0 || !(value(s_.NIPTR) > 0.0)) return false;
   const double below = elec::pitzer_lnaw_scaled(0.999), above = elec::pitzer_lnaw_scaled(1.001);
