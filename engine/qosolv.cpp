@@ -503,6 +503,10 @@ class Solver {
   // The start from the estimate, the caller's start left aside, after an answer whose liquid
   // cannot stand beside its vapour, is taken (once per solve).
   bool cold_start_taken_ = false;
+  // The start from the dilute side of the liquid's water-activity minimum, after an answer whose
+  // liquid cannot stand beside its vapour and the start from the estimate, is taken (once per
+  // solve).
+  bool dilute_start_taken_ = false;
   // The caller's start is saved (by the first of those starts) and put back when the solve ends.
   bool caller_start_saved_ = false;
   // The bubble point's new pass from the estimate at the point where a second liquid was found
@@ -585,11 +589,13 @@ class Solver {
   bool dry_start_with_solids();
   bool condensation_test();
   bool vapour_condenses_water() const;
+  double vapour_water_activity() const;
   bool liquid_unstable_beside_vapour() const;
   bool vapour_is_liquid2() const;
   End vapour_only();
   End liquid_start();
   End cold_start();
+  End dilute_start();
   End vapour_start();
   End start_from(std::vector<double>& y);
   void save_caller_start();
@@ -1773,6 +1779,7 @@ End Solver::finish_checks(bool& restarted) {
   // solved again once from the estimate without the caller's start, after that the try fails.
   if (e_.NOAQ == 0 && liquid_unstable_beside_vapour()) {
     if (!cold_start_taken_ && data::CTRA2A.NINIT >= 1) return cold_start();
+    if (!dilute_start_taken_) return dilute_start();
     elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
     e_.NERR = 1;
     return End::Failed;
@@ -1879,27 +1886,32 @@ void Solver::keep_vapour_target() {
 // come back as all vapour with status 0 where the model's equations keep most of the water liquid
 // (water with a trace of n-butane at 250 C, 1 % above and below its bubble pressure, under a
 // model that writes its ideal vapour as an expression).
-bool Solver::vapour_condenses_water() const {
+bool Solver::vapour_condenses_water() const { return vapour_water_activity() > static_cast<double>(1.00002f); }
+
+// The water activity at which a liquid beside the finished state's vapour holds its water (see
+// vapour_condenses_water); 0 where the state has no vapour with water, or its temperature or
+// pressure is computed.
+double Solver::vapour_water_activity() const {
   const auto& a = data::CSOL2A;
-  if (a.NP < 1 || e_.NOVA > 0 || s_.NVPTR <= 0 || !(value(s_.NVPTR) > 0.0)) return false;
-  if (s_.NTPTR <= 0 || s_.NPTPTR <= 0) return false;
-  if (elec::phases::is_unknown(s_.NTPTR) || elec::phases::is_unknown(s_.NPTPTR)) return false;
+  if (a.NP < 1 || e_.NOVA > 0 || s_.NVPTR <= 0 || !(value(s_.NVPTR) > 0.0)) return 0.0;
+  if (s_.NTPTR <= 0 || s_.NPTPTR <= 0) return 0.0;
+  if (elec::phases::is_unknown(s_.NTPTR) || elec::phases::is_unknown(s_.NPTPTR)) return 0.0;
   const double T = value(s_.NTPTR), P = value(s_.NPTPTR);
-  if (!(T > 0.0) || !(P > 0.0)) return false;
+  if (!(T > 0.0) || !(P > 0.0)) return 0.0;
   for (int i = 1; i <= a.NP; ++i) {
     if (elec::phases::vapour_base(i + 1) != "H2O") continue;
     const int iy = elec::phases::y_var(i);
     const double y = iy > 0 ? value(iy) : 0.0;
-    if (!(y > 0.0)) return false;
+    if (!(y > 0.0)) return 0.0;
     const auto own = std::make_unique<bool[]>(static_cast<std::size_t>(a.NP));
     std::vector<double> lnphis(static_cast<std::size_t>(a.NP), 0.0);
     elec::phases::model_vapour_coefficients(a.NP, own.get(), lnphis.data());
     const int ay = elec::phases::fugacity_var("H2O");
     const std::size_t u = static_cast<std::size_t>(i - 1);
     const double lnphi = own[u] ? lnphis[u] : (ay > 0 ? value(ay) : 0.0);
-    return engine::water_activity_of_vapour(i, T, P, y, lnphi) > static_cast<double>(1.00002f);
+    return engine::water_activity_of_vapour(i, T, P, y, lnphi);
   }
-  return false;
+  return 0.0;
 }
 
 // Whether the finished state holds a vapour beside a liquid that its own activity model makes
@@ -1919,6 +1931,14 @@ bool Solver::liquid_unstable_beside_vapour() const {
   return above > below + 1e-12 * std::fabs(below);
 }
 
+// The species vector of the finished state, as the call would hand it back.
+std::vector<double> answer_species_vector() {
+  const int m = data::PROBQO.MAXSPE;
+  std::vector<double> y(static_cast<std::size_t>(2 * (m + 5)), 0.0);
+  engine::current_species_vector(base::ArrayRef<double, 1>(y.data(), static_cast<base::idx>(y.size())));
+  return y;
+}
+
 // The start from the liquid. Where every try's estimate takes the water for vapour (the
 // estimate judges the vapour by the engine's vapour model, the cubic equation of state, while
 // the model's own equations condense the water at that temperature and pressure), the
@@ -1932,9 +1952,8 @@ bool Solver::liquid_unstable_beside_vapour() const {
 End Solver::liquid_start() {
   liquid_start_taken_ = true;
   const int m = data::PROBQO.MAXSPE;
-  std::vector<double> y(static_cast<std::size_t>(2 * (m + 5)), 0.0);
+  std::vector<double> y = answer_species_vector();
   const base::ArrayRef<double, 1> ys(y.data(), static_cast<base::idx>(y.size()));
-  engine::current_species_vector(ys);
   const double total = ys(m + 3);
   const auto& ivap = data::CSOL2E.IVAP;
   for (int i = 1; i <= data::CSOL2A.NU; ++i) {
@@ -2081,6 +2100,58 @@ void Solver::save_caller_start() {
   caller_ninit_ = c.NINIT;
   if (c.BSTSAV.allocated()) caller_bstsav_.assign(c.BSTSAV.data(), c.BSTSAV.data() + c.BSTSAV.size());
   if (e_.BSTORG.allocated()) caller_bstorg_.assign(e_.BSTORG.data(), e_.BSTORG.data() + e_.BSTORG.size());
+}
+
+// The start from the dilute side of the liquid's water-activity minimum. An answer whose liquid
+// cannot stand beside its vapour (liquid_unstable_beside_vapour) that the start from the
+// estimate gives again is the brine beyond the minimum; the stable brine that meets the same
+// water activity lies on the dilute side, and the tries from the estimate do not reach it: water
+// with 1e-6 mol of NaCl at 120 C and 1.000079 atm, where the vapour stands over a trace of
+// 14 mol/kg brine, ended IERR 3 after each try found the 25 mol/kg one. The point is solved
+// again in a new pass from the answer with its liquid diluted, at the same solute amounts, to
+// the molality on the dilute side where the Pitzer equations give the liquid the vapour's water
+// activity (the water moved from the vapour); the checks at the answer decide on it again.
+End Solver::dilute_start() {
+  dilute_start_taken_ = true;
+  const int m = data::PROBQO.MAXSPE;
+  std::vector<double> y = answer_species_vector();
+  const base::ArrayRef<double, 1> ys(y.data(), static_cast<base::idx>(y.size()));
+  // The molalities are the answer's times F: from F = 1 (the brine beyond the minimum, where the
+  // water activity rises with F) down past the minimum to where the water activity reaches the
+  // vapour's again, then halved between the last two scales.
+  const double aw = vapour_water_activity();
+  double f = 0.0;
+  if (aw > 0.0 && aw < 1.0) {
+    const double target = std::log(aw);
+    double above = 1.0, below = 0.0;
+    for (double g = 0.9; g > 1e-4; g *= 0.9) {
+      if (elec::pitzer_lnaw_scaled(g) >= target) {
+        below = g;
+        break;
+      }
+      above = g;
+    }
+    if (below > 0.0) {
+      for (int k = 0; k < 60; ++k) {
+        const double mid = 0.5 * (above + below);
+        (elec::pitzer_lnaw_scaled(mid) >= target ? below : above) = mid;
+      }
+      f = below;
+    }
+  }
+  // The liquid's water grows by 1/F; the vapour gives it up to half of its water.
+  int vap_water = 0;
+  const auto& ivap = data::CSOL2E.IVAP;
+  for (int i = 2; i <= data::CSOL2A.NP + 1; ++i)
+    if (ivap.allocated() && i <= ivap.size() && ivap(i) > 0 && elec::phases::vapour_base(i) == "H2O") vap_water = i;
+  if (f > 0.0 && vap_water > 0) {
+    const double moved = std::min(ys(1) * (1.0 / f - 1.0), 0.5 * ys(vap_water));
+    ys(1) += moved;
+    ys(vap_water) -= moved;
+    ys(m + 3) -= moved;
+    ys(m + 4) += moved;
+  }
+  return start_from(y);
 }
 
 // The start from the estimate: a new pass that builds its start as a call without a guess

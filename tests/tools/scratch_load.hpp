@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -196,6 +197,26 @@ class Dir {
 
  private:
   std::filesystem::path dir_, old_;
+};
+
+// The model of a table's row: a scratch directory with the model loaded, made afresh (the one
+// before removed) when the row names another model than the row before.
+class RowModel {
+ public:
+  const Model& operator()(const std::string& model) {
+    if (!dir_ || model != loaded_) {
+      dir_.reset();
+      dir_ = std::make_unique<Dir>(std::initializer_list<std::string>{model});
+      m_ = Dir::load(model);
+      loaded_ = model;
+    }
+    return m_;
+  }
+
+ private:
+  std::string loaded_;
+  std::unique_ptr<Dir> dir_;
+  Model m_;
 };
 
 }  // namespace scratch
