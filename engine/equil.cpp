@@ -224,6 +224,26 @@ class Equil {
   // and pressure has a liquid (that point is then the state solved; true as well where the run
   // is aborted there); false otherwise, with the answer solved again from itself.
   bool condenses_at_answer();
+  // The phase amounts (vapour, first liquid, second liquid) of the plain point at the temperature
+  // TC (C) and the pressure P from a fresh start with the call's phase switches; false where it
+  // does not solve.
+  bool plain_phases(double tc, double P, double& vap, double& liq, double& liq2);
+  // The species vector of the answer in hand, kept while plain points judge it.
+  std::vector<double> keep_answer() const;
+  // The kept answer solved again from itself with the function's own settings (the plain points
+  // that judged it overwrote the model's state); true when it solves and meets the target.
+  bool solve_again(const std::vector<double>& answer);
+  // Functions 6 to 9: whether the answer, a vapour beside one liquid of a model with an organic
+  // liquid, agrees with the plain points beside it. The answer is in place again when it stands.
+  bool vapour_answer_holds();
+  // Function 2: whether the answer, a bubble point beside the second liquid, has vapour in the
+  // plain point below its pressure. The answer is in place again when it stands.
+  bool bubble_answer_holds();
+  // Whether the vapour of the plain points 0.1 % either side of the answer's temperature (where
+  // the function computes it) or pressure brackets TARGET (within TOL): no less on the side of
+  // more vapour, no more on the other (MORE_SIDE_ONLY: that side only). The answer is in place
+  // again when it stands.
+  bool plain_points_bracket(double target, double tol, bool more_side_only = false);
   // Functions 6 to 9 where the solve from the caller's start fails: the temperature (7, 9) or
   // the pressure (6, 8) for the vapour amount along the plain points.
   bool vapour_along_plain_points(double tc);
@@ -276,6 +296,11 @@ class Equil {
   // The vapour amount that functions 6 to 9 give (the module value VAPOR is the solve's start
   // and the fills overwrite it).
   double vapour_ = 0.0;
+  // The calculation type and the vapour amount as the function's row set them.
+  int flash_ = 0;
+  double vapour_set_ = 0.0;
+  // The caller's pressure.
+  double p_start_ = 0.0;
   // The inflow vectors F, A, Z (an entry per input species) and the profile entry of the call,
   // views of one block of zeros made at the call's set-up.
   base::Array<double, 1> vectors_;
@@ -558,6 +583,9 @@ bool Equil::prepare(bool defer_zero) {
     }
   }
   if (setup_function()) return false;
+  flash_ = c_.IFLASH;
+  vapour_set_ = s_.VAPOR;
+  p_start_ = p_;
   // A state no solve can reach: the failure path at once (a specification value that the
   // function reads and that is not finite included).
   const bool specs_finite = (!reads_spec1(f_) || std::isfinite(spec1_)) && (!reads_spec2(f_) || std::isfinite(spec2_)) &&
@@ -1010,7 +1038,13 @@ void Equil::generic() {
     const double retry_vapour = e_.VAPSTA;
     const std::vector<double> retry_y(data::CSOL6.YVAPFX.begin(), data::CSOL6.YVAPFX.end());
     if (vapour_along_plain_points(tc)) {
-      if (!phases_agree()) failure_path("NO STATE OF THE PHASES FOUND HOLDS THE VAPOR AMOUNT GIVEN.");
+      if (!phases_agree() || !vapour_answer_holds()) {
+        if (status() == 54) {
+          ierr_ = 1;
+          return;
+        }
+        failure_path("NO STATE OF THE PHASES FOUND HOLDS THE VAPOR AMOUNT GIVEN.");
+      }
       return;
     }
     if (ierr_ == 1 && status() == 54) return;
@@ -1034,6 +1068,49 @@ void Equil::generic() {
   if (f_ >= 6 && f_ <= 9 && !phases_agree()) {
     failure_path("NO STATE OF THE PHASES FOUND HOLDS THE VAPOR AMOUNT GIVEN.");
     return;
+  }
+  // A vapour amount whose answer the plain point at its temperature and pressure does not hold:
+  // the search along the plain points gives the state of the amount, or the call fails.
+  if (f_ >= 6 && f_ <= 9 && !vapour_answer_holds()) {
+    if (status() == 54) {
+      ierr_ = 1;
+      return;
+    }
+    const bool found = vapour_along_plain_points(tc);
+    if (ierr_ == 1 && status() == 54) return;
+    if (!found || !phases_agree() || !vapour_answer_holds()) {
+      if (status() == 54) {
+        ierr_ = 1;
+        return;
+      }
+      failure_path("NO STATE OF THE PHASES FOUND HOLDS THE VAPOR AMOUNT GIVEN.");
+      return;
+    }
+  }
+  // A bubble point that the plain points either side of its pressure contradict: the solve
+  // from a fresh start at the caller's pressure, or the call fails.
+  if (f_ == 2 && !bubble_answer_holds()) {
+    if (status() == 54) {
+      ierr_ = 1;
+      return;
+    }
+    p_ = p_start_;
+    c_.IFLASH = flash_;
+    s_.VAPOR = vapour_set_;
+    c_.NINIT = 0;
+    retry_solve(tc);
+    if (status() == 54) {
+      ierr_ = 1;
+      return;
+    }
+    if (!(solved() && specification_met()) || !bubble_answer_holds()) {
+      if (status() == 54) {
+        ierr_ = 1;
+        return;
+      }
+      failure_path("NO BUBBLE POINT: NO VAPOR FORMS BELOW THE PRESSURE FOUND.");
+      return;
+    }
   }
   // An all-vapour answer to function 12 where the plain point at its temperature and pressure
   // has a liquid: the enthalpy's own solve balanced the vapour's enthalpy far below the dew
@@ -1070,8 +1147,7 @@ bool Equil::condenses_at_answer() {
   if (!(vapour > 0.0) || y_(S_ + 4) > 0.0 || y_(2 * S_ + 6) > 0.0) return false;
   const double tc = y_(S_ + 1) - 273.15;
   const int flash = c_.IFLASH;
-  std::vector<double> answer(static_cast<std::size_t>(y_.size()));
-  for (int i = 1; i <= y_.size(); ++i) answer[static_cast<std::size_t>(i - 1)] = y_(i);
+  const std::vector<double> answer = keep_answer();
   c_.IFLASH = 0;
   c_.NINIT = 0;
   retry_solve(tc);
@@ -1085,6 +1161,101 @@ bool Equil::condenses_at_answer() {
   enthalpy_ = spec1_;
   solve(tc);
   return false;
+}
+
+bool Equil::plain_phases(double tc, double P, double& vap, double& liq, double& liq2) {
+  const double p = p_;
+  p_ = P;
+  c_.IFLASH = 0;
+  c_.NINIT = 0;
+  retry_solve(tc);
+  p_ = p;
+  c_.IFLASH = flash_;
+  if (status() == 54 || !solved() || !state_finite()) return false;
+  vap = y_(S_ + 3);
+  liq = y_(S_ + 4);
+  liq2 = y_(2 * S_ + 6);
+  return std::isfinite(vap) && std::isfinite(liq) && std::isfinite(liq2);
+}
+
+std::vector<double> Equil::keep_answer() const {
+  std::vector<double> answer(static_cast<std::size_t>(y_.size()));
+  for (int i = 1; i <= y_.size(); ++i) answer[static_cast<std::size_t>(i - 1)] = y_(i);
+  return answer;
+}
+
+bool Equil::solve_again(const std::vector<double>& answer) {
+  auto load = [&] {
+    for (int i = 1; i <= y_.size(); ++i) y_(i) = answer[static_cast<std::size_t>(i - 1)];
+    STRINI(y_);
+    p_ = y_(S_ + 2);
+  };
+  load();
+  const double tc = y_(S_ + 1) - 273.15;
+  c_.IFLASH = flash_;
+  s_.VAPOR = vapour_set_;
+  retry_solve(tc);
+  if (status() == 54) return false;
+  if (solved() && specification_met()) return true;
+  // An answer that a search found as a plain point (the function's own solve from there failed)
+  // is that plain point again.
+  load();
+  c_.IFLASH = 0;
+  retry_solve(tc);
+  c_.IFLASH = flash_;
+  return solved() && specification_met();
+}
+
+// The solve of a vapour amount may end with the vapour beside one liquid where the other liquid
+// forms: water 0.5 and n-hexane 1 mol at 11 atm with 1.24262 mol of vapour (the vapour over the
+// water liquid at 150 C), the temperature computed from 25 C, ended at 395.36 K with a vapour of
+// 0.8 n-hexane at 11 atm, far above the n-hexane's vapour pressure there: the plain point at that
+// temperature is the two liquids without vapour, and the call reported that state found. The
+// vapour of the plain points rises with the temperature and falls as the pressure rises, so the
+// answer's amount lies between those of the plain points 0.1 % either side of its temperature
+// (functions 7, 9) or pressure (6, 8); where one of them does not solve, the one 1 % away judges,
+// and where neither does, that side judges nothing. Compared there rather than at the answer's
+// own state, a fluid that boils as one species (the amounts of its two phases free at its vapour
+// pressure) and three phases (free at their temperature and pressure) stand.
+bool Equil::vapour_answer_holds() {
+  const double vap = y_(S_ + 3), liq = y_(S_ + 4), liq2 = y_(2 * S_ + 6);
+  if (s_.NTOPT <= 0 || !(vap > 0.0) || (liq > 0.0) == (liq2 > 0.0)) return true;
+  return plain_points_bracket(vapour_, 1e-3 * std::min(vapour_, total_ - vapour_) + 2e-6 * total_);
+}
+
+bool Equil::plain_points_bracket(double target, double tol, bool more_side_only) {
+  const std::vector<double> answer = keep_answer();
+  const bool on_temperature = computes_temperature(f_);
+  const double T = y_(S_ + 1), P = y_(S_ + 2);
+  for (const double side : {-1.0, 1.0}) {
+    // The side of more vapour: above the temperature, below the pressure.
+    const bool more = (side > 0.0) == on_temperature;
+    if (more_side_only && !more) continue;
+    for (const double step : {0.001, 0.01}) {
+      const double x = 1.0 + side * step;
+      double v = 0.0, l = 0.0, o = 0.0;
+      const bool judged = on_temperature ? plain_phases(x * T - 273.15, P, v, l, o)
+                                         : plain_phases(T - 273.15, x * P, v, l, o);
+      if (status() == 54) return false;
+      if (!judged) continue;
+      if (more ? v < target - tol : v > target + tol) return false;
+      break;
+    }
+  }
+  return solve_again(answer);
+}
+
+// A bubble point beside the second liquid where the n-hexane-rich fluid only changes its name:
+// water 55.508 and n-hexane 0.0600018 mol at 215.57458 C, the pressure computed from 100 atm,
+// ended at 47.234 atm with a trace of vapour beside 0.0716 mol of the second liquid, while the
+// plain point 0.1 % below that pressure holds the fluid as 0.065 mol of second liquid and no
+// vapour; the call reported that bubble point found. Below a bubble point the vapour stands.
+// Only that side judges: above a bubble point beside the second liquid close to the n-hexane's
+// critical temperature the plain points hold the n-hexane-rich fluid as vapour for up to 1 % of
+// the pressure before it becomes the second liquid.
+bool Equil::bubble_answer_holds() {
+  if (s_.NTOPT <= 0 || !(y_(2 * S_ + 6) > 0.0)) return true;
+  return plain_points_bracket(1e-9 * total_, 0.0, true);
 }
 
 bool Equil::liquid_forms(double tc) {
@@ -1359,8 +1530,11 @@ bool Equil::vapour_along_plain_points(double tc) {
     p_ = P;
     retry_solve(tk - 273.15);
   };
-  // The search closes to a thousandth of the tolerance the answer is checked with.
-  const double tol = 1e-3 * (1e-3 * std::min(target, total_ - target) + 2e-6 * total_);
+  // The search closes to a hundredth of the tolerance the answer is checked with: the vapour of
+  // the plain points scatters by some 1e-6 of the feed from point to point (water 0.5 and
+  // n-hexane 1 mol at 27 atm near 190 C), and a thousandth of it (1.4e-7 mol there) was met by
+  // none of them.
+  const double tol = 1e-2 * (1e-3 * std::min(target, total_ - target) + 2e-6 * total_);
   if (f_ == 7 || f_ == 9) {
     // The temperature's distance (K) above the lowest of the models' range, as for function 12.
     const double P = p_;
