@@ -1023,8 +1023,11 @@ void Equil::generic() {
   }
   // The temperature for an enthalpy that the solve from the caller's start missed: from the
   // plain points along the temperature.
+  // The search's answer goes through the checks of the solve's own below: from 0 C, the enthalpy
+  // of water 0.5 and n-hexane 2 mol at 28 C and 0.2307 atm (the vapour over the water liquid)
+  // ended all vapour at 284.68 K, where the plain point is the two liquids, with IERR 0.
   if (f_ == 12 && !(solved() && specification_met())) {
-    if (enthalpy_along_temperature(tc)) return;
+    enthalpy_along_temperature(tc);
     if (ierr_ == 1 && status() == 54) return;
   }
   // The temperature or pressure for a vapour amount that the solve from the caller's start

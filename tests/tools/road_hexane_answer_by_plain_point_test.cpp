@@ -11,6 +11,10 @@
 //   0.1 % below and above hold no vapour; from 1 atm at 213.57458 C at 45.3988 atm, where the
 //   plain point 1 % above holds 0.0639 mol of vapour. Neither is a bubble point: the n-hexane-rich
 //   fluid only changes its name there, and the calls fail (IERR 3), fresh and after other calls.
+// - Function 12 (temperature at a pressure and an enthalpy) on the mixed-solvent model, water 0.5
+//   and n-hexane 2 mol at 0.2307 atm: with the enthalpy of function 1 at 28 C (the vapour over
+//   the water liquid), the temperature computed from -2 C ended all vapour at 284.68 K, where the
+//   plain point is the two liquids, with IERR 0. It comes back to 28 C or fails.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,6 +67,23 @@ TEST_F(RoadHexaneAnswerByPlainPoint, TemperatureOfVapourAmountIsThePlainPoints) 
     ASSERT_EQ(back.ierr, 0);
     EXPECT_NEAR(back.vap, c.vap, 1e-4) << text(back);
     EXPECT_EQ(back.liq2, 0.0) << text(back);
+  }
+}
+
+TEST_F(RoadHexaneAnswerByPlainPoint, TemperatureOfEnthalpyIsThePlainPointsOrFails) {
+  const scratch::Model m = scratch::Dir::load("h2o-hexane-mse");
+  ASSERT_GT(m.nu, 0);
+  const auto feed = m.feed({{"H2OIN", 0.5}, {"C6H14IN", 2.0}});
+  const State plain = solve(feed, {.func = 1, .tc = 28.0, .p = 0.2307});
+  ASSERT_EQ(plain.ierr, 0);
+  EXPECT_NEAR(plain.vap, 2.38739, 1e-5);
+  EXPECT_NEAR(plain.h, -109827.7405, 1e-3);
+  const State t12 = solve(feed, {.func = 12, .tc = -2.0, .p = 0.2307, .spec1 = plain.h});
+  if (t12.ierr == 0) {
+    EXPECT_NEAR(t12.T, 301.15, 1e-3) << text(t12);
+    EXPECT_NEAR(t12.vap, 2.38739, 1e-4) << text(t12);
+  } else {
+    EXPECT_EQ(t12.ierr, 3);
   }
 }
 
