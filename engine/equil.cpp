@@ -244,6 +244,12 @@ class Equil {
   // more vapour, no more on the other (MORE_SIDE_ONLY: that side only). The answer is in place
   // again when it stands.
   bool plain_points_bracket(double target, double tol, bool more_side_only = false);
+  // The judgement of plain_points_bracket on the answer in hand, which the plain points leave
+  // overwritten.
+  bool plain_points_bracket_once(double target, double tol, bool more_side_only);
+  // Whether the state in hand is the kept answer (temperature and pressure to 1e-6 of theirs,
+  // phase amounts to 1e-6 of the feed).
+  bool same_state(const std::vector<double>& answer) const;
   // Functions 6 to 9 where the solve from the caller's start fails: the temperature (7, 9) or
   // the pressure (6, 8) for the vapour amount along the plain points.
   bool vapour_along_plain_points(double tc);
@@ -1022,10 +1028,10 @@ void Equil::generic() {
     if (ierr_ == 1 && status() == 54) return;
   }
   // The temperature for an enthalpy that the solve from the caller's start missed: from the
-  // plain points along the temperature.
-  // The search's answer goes through the checks of the solve's own below: from 0 C, the enthalpy
-  // of water 0.5 and n-hexane 2 mol at 28 C and 0.2307 atm (the vapour over the water liquid)
-  // ended all vapour at 284.68 K, where the plain point is the two liquids, with IERR 0.
+  // plain points along the temperature. The search's answer goes through the same checks as the
+  // solve's own below: from -2 C, the enthalpy of water 0.5 and n-hexane 2 mol at 28 C and
+  // 0.2307 atm (the vapour over the water liquid) ended all vapour at 284.68 K, where the plain
+  // point is the two liquids, and was returned with IERR 0.
   if (f_ == 12 && !(solved() && specification_met())) {
     enthalpy_along_temperature(tc);
     if (ierr_ == 1 && status() == 54) return;
@@ -1072,8 +1078,8 @@ void Equil::generic() {
     failure_path("NO STATE OF THE PHASES FOUND HOLDS THE VAPOR AMOUNT GIVEN.");
     return;
   }
-  // A vapour amount whose answer the plain point at its temperature and pressure does not hold:
-  // the search along the plain points gives the state of the amount, or the call fails.
+  // A vapour amount that the plain points beside the answer do not bracket: the search along the
+  // plain points gives the state of the amount, or the call fails.
   if (f_ >= 6 && f_ <= 9 && !vapour_answer_holds()) {
     if (status() == 54) {
       ierr_ = 1;
@@ -1090,8 +1096,8 @@ void Equil::generic() {
       return;
     }
   }
-  // A bubble point that the plain points either side of its pressure contradict: the solve
-  // from a fresh start at the caller's pressure, or the call fails.
+  // A bubble point below which the plain point holds no vapour: the solve from a fresh start at
+  // the caller's pressure (the call may have started from a guess), or the call fails.
   if (f_ == 2 && !bubble_answer_holds()) {
     if (status() == 54) {
       ierr_ = 1;
@@ -1227,7 +1233,27 @@ bool Equil::vapour_answer_holds() {
 }
 
 bool Equil::plain_points_bracket(double target, double tol, bool more_side_only) {
-  const std::vector<double> answer = keep_answer();
+  // The answer solved again from itself may come to another state (water 55.508 and n-hexane
+  // 0.03 mol at 215.57458 C: 47.0724 atm, whose plain points below do not solve, became 47.2371
+  // atm, below which the plain point holds no vapour); that state is judged in turn.
+  for (int pass = 0; pass < 3; ++pass) {
+    const std::vector<double> answer = keep_answer();
+    if (!plain_points_bracket_once(target, tol, more_side_only)) return false;
+    if (!solve_again(answer)) return false;
+    if (same_state(answer)) return true;
+  }
+  return false;
+}
+
+bool Equil::same_state(const std::vector<double>& answer) const {
+  auto close = [](double a, double b, double tol) { return std::abs(a - b) <= tol; };
+  const auto at = [&](int k) { return answer[static_cast<std::size_t>(k - 1)]; };
+  const double T = at(S_ + 1), P = at(S_ + 2), amounts = 1e-6 * total_;
+  return close(y_(S_ + 1), T, 1e-6 * T) && close(y_(S_ + 2), P, 1e-6 * P) && close(y_(S_ + 3), at(S_ + 3), amounts) &&
+         close(y_(S_ + 4), at(S_ + 4), amounts) && close(y_(2 * S_ + 6), at(2 * S_ + 6), amounts);
+}
+
+bool Equil::plain_points_bracket_once(double target, double tol, bool more_side_only) {
   const bool on_temperature = computes_temperature(f_);
   const double T = y_(S_ + 1), P = y_(S_ + 2);
   for (const double side : {-1.0, 1.0}) {
@@ -1245,7 +1271,7 @@ bool Equil::plain_points_bracket(double target, double tol, bool more_side_only)
       break;
     }
   }
-  return solve_again(answer);
+  return true;
 }
 
 // A bubble point beside the second liquid where the n-hexane-rich fluid only changes its name:

@@ -8,9 +8,9 @@
 // - Function 2 (bubble pressure) on the water and n-hexane model, water 55.508 and n-hexane
 //   0.0600018 mol near n-hexane's critical temperature: from 100 atm at 215.57458 C the solve
 //   ended at 47.234 atm with a trace of vapour beside the second liquid, where the plain points
-//   0.1 % below and above hold no vapour; from 1 atm at 213.57458 C at 45.3988 atm, where the
-//   plain point 1 % above holds 0.0639 mol of vapour. Neither is a bubble point: the n-hexane-rich
-//   fluid only changes its name there, and the calls fail (IERR 3), fresh and after other calls.
+//   0.1 % below and above hold no vapour; with 0.03 mol likewise at 47.237 atm. Neither is a
+//   bubble point: the n-hexane-rich fluid only changes its name there, and the calls fail
+//   (IERR 3), fresh and after other calls.
 // - Function 12 (temperature at a pressure and an enthalpy) on the mixed-solvent model, water 0.5
 //   and n-hexane 2 mol at 0.2307 atm: with the enthalpy of function 1 at 28 C (the vapour over
 //   the water liquid), the temperature computed from -2 C ended all vapour at 284.68 K, where the
@@ -87,20 +87,26 @@ TEST_F(RoadHexaneAnswerByPlainPoint, TemperatureOfEnthalpyIsThePlainPointsOrFail
   }
 }
 
-// One bubble-point call: temperature (C) and start pressure (atm).
+// One bubble-point call: the n-hexane of the feed (mol, with 55.508 of water), the temperature
+// (C) and the start pressure (atm).
 struct BubbleCase {
-  double tc, p;
+  double hexane, tc, p;
 };
 
 TEST_F(RoadHexaneAnswerByPlainPoint, FluidChangingItsNameIsNoBubblePoint) {
   const scratch::Model m = scratch::Dir::load("h2o-hexane");
   ASSERT_GT(m.nu, 0);
-  const auto feed = m.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.0600018}});
-  for (const BubbleCase& c : {BubbleCase{215.57458, 100.0}}) {
-    SCOPED_TRACE(std::to_string(c.tc) + " C from " + std::to_string(c.p) + " atm");
+  // The second: 47.0724 atm, where the plain points below do not solve, solved again from itself
+  // came to 47.2371 atm, below which the plain point holds the fluid as 0.027 mol of second
+  // liquid and no vapour.
+  for (const BubbleCase& c : {BubbleCase{0.0600018, 215.57458, 100.0}, BubbleCase{0.03, 215.57458, 100.0}}) {
+    SCOPED_TRACE(std::to_string(c.hexane) + " mol at " + std::to_string(c.tc) + " C from " + std::to_string(c.p) +
+                 " atm");
+    const auto feed = m.feed({{"H2OIN", 55.508}, {"C6H14IN", c.hexane}});
     EXPECT_EQ(solve(feed, {.func = 2, .tc = c.tc, .p = c.p}).ierr, 3) << text(state_of(last_));
   }
   // The plain points either side of the pressure the first call ended at hold no vapour.
+  const auto feed = m.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.0600018}});
   for (const double p : {47.234 * 0.999, 47.234 * 1.001}) {
     const State plain = solve(feed, {.func = 1, .tc = 215.57458, .p = p});
     ASSERT_EQ(plain.ierr, 0);
