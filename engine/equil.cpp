@@ -307,6 +307,9 @@ class Equil {
   double vapour_set_ = 0.0;
   // The caller's pressure.
   double p_start_ = 0.0;
+  // Whether a search takes the point it found where the function's own solve from there comes
+  // to another state.
+  bool keep_found_state_ = false;
   // The inflow vectors F, A, Z (an entry per input species) and the profile entry of the call,
   // views of one block of zeros made at the call's set-up.
   base::Array<double, 1> vectors_;
@@ -1324,9 +1327,9 @@ bool Equil::liquid_forms(double tc) {
 // multiple of it whose point solves) and a first trial (FIRST_TRIAL of X0 and its value), kept
 // inside the bounds that the points solved so far set, finds the point with the target value (within TOL of it; steps at most a
 // factor of 4, X staying positive); the function's own solve (OWN, from that point loaded as the
-// start) then gives the answer, or, where it still misses, the point found is the answer: it
-// meets the target. True when the call ends with a point that meets the function's targets
-// (IERR 0).
+// start) then gives the answer, or, where it still misses (or, with keep_found_state_, comes to
+// another state), the point found is the answer: it meets the target. True when the call ends
+// with a point that meets the function's targets (IERR 0).
 template <class FirstTrial, class ValueAt, class Own>
 bool Equil::target_search(double target, double tol, bool rising, double x0, double xmax, FirstTrial first_trial,
                           ValueAt value_at, Own own) {
@@ -1400,13 +1403,14 @@ bool Equil::target_search(double target, double tol, bool rising, double x0, dou
     met = std::abs(v1 - target) <= tol;
   }
   if (!met) return false;
+  const std::vector<double> found = keep_answer();
   STRINI(y_);
   own(x1);
   if (status() == 54) {
     ierr_ = 1;
     return false;
   }
-  if (!(solved() && specification_met())) {
+  if (!(solved() && specification_met()) || (keep_found_state_ && !same_state(found))) {
     if (!value_at(x1, v1)) {
       if (status() == 54) ierr_ = 1;
       return false;
@@ -1531,8 +1535,15 @@ bool Equil::enthalpy_along_temperature(double tc) {
   // The search closes to a thousandth of the tolerance the answer is checked with.
   const double tol = 1e-3 * (1e-6 * std::abs(target) + 1e-3 * total_);
   const double x0 = std::max(tc + 273.15 - kLowestTemperature, 1.0);
-  return target_search(target, tol, true, x0, kHighestTemperature - kLowestTemperature, first_trial, enthalpy_at,
-                       [&](double x) { solve(kLowestTemperature + x - 273.15); });
+  // The enthalpy's own solve from the point found may leave it: from the point of water 0.5 and
+  // n-hexane 2 mol at 28 C and 0.2307 atm (the vapour over the water liquid) it ended all vapour
+  // at 284.68 K, where the plain point is the two liquids. The point found meets the target and
+  // is the answer then.
+  keep_found_state_ = true;
+  const bool found = target_search(target, tol, true, x0, kHighestTemperature - kLowestTemperature, first_trial,
+                                   enthalpy_at, [&](double x) { solve(kLowestTemperature + x - 273.15); });
+  keep_found_state_ = false;
+  return found;
 }
 
 // Functions 6 to 9 from a start on the other side of a phase boundary: water 0.2 and n-hexane

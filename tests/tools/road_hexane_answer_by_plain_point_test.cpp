@@ -14,7 +14,8 @@
 // - Function 12 (temperature at a pressure and an enthalpy) on the mixed-solvent model, water 0.5
 //   and n-hexane 2 mol at 0.2307 atm: with the enthalpy of function 1 at 28 C (the vapour over
 //   the water liquid), the temperature computed from -2 C ended all vapour at 284.68 K, where the
-//   plain point is the two liquids, with IERR 0. It comes back to 28 C or fails.
+//   plain point is the two liquids, with IERR 0: the enthalpy's own solve from the plain point
+//   that the search found at 28 C left it. It comes back to 28 C.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -70,7 +71,7 @@ TEST_F(RoadHexaneAnswerByPlainPoint, TemperatureOfVapourAmountIsThePlainPoints) 
   }
 }
 
-TEST_F(RoadHexaneAnswerByPlainPoint, TemperatureOfEnthalpyIsThePlainPointsOrFails) {
+TEST_F(RoadHexaneAnswerByPlainPoint, TemperatureOfEnthalpyIsThePlainPoints) {
   const scratch::Model m = scratch::Dir::load("h2o-hexane-mse");
   ASSERT_GT(m.nu, 0);
   const auto feed = m.feed({{"H2OIN", 0.5}, {"C6H14IN", 2.0}});
@@ -79,12 +80,11 @@ TEST_F(RoadHexaneAnswerByPlainPoint, TemperatureOfEnthalpyIsThePlainPointsOrFail
   EXPECT_NEAR(plain.vap, 2.38739, 1e-5);
   EXPECT_NEAR(plain.h, -109827.7405, 1e-3);
   const State t12 = solve(feed, {.func = 12, .tc = -2.0, .p = 0.2307, .spec1 = plain.h});
-  if (t12.ierr == 0) {
-    EXPECT_NEAR(t12.T, 301.15, 1e-3) << text(t12);
-    EXPECT_NEAR(t12.vap, 2.38739, 1e-4) << text(t12);
-  } else {
-    EXPECT_EQ(t12.ierr, 3);
-  }
+  ASSERT_EQ(t12.ierr, 0) << text(t12);
+  EXPECT_NEAR(t12.T, 301.15, 1e-4) << text(t12);
+  EXPECT_NEAR(t12.vap, 2.38739, 1e-5) << text(t12);
+  EXPECT_NEAR(t12.liq, 0.112613, 1e-5) << text(t12);
+  EXPECT_EQ(t12.liq2, 0.0) << text(t12);
 }
 
 // One bubble-point call: the n-hexane of the feed (mol, with 55.508 of water), the temperature
