@@ -595,7 +595,8 @@ class Solver {
   End vapour_only();
   End liquid_start();
   End cold_start();
-  End dilute_start();
+  double dilute_scale() const;
+  End dilute_start(double f);
   End vapour_start();
   End start_from(std::vector<double>& y);
   void save_caller_start();
@@ -1779,7 +1780,8 @@ End Solver::finish_checks(bool& restarted) {
   // solved again once from the estimate without the caller's start, after that the try fails.
   if (e_.NOAQ == 0 && liquid_unstable_beside_vapour()) {
     if (!cold_start_taken_ && data::CTRA2A.NINIT >= 1) return cold_start();
-    if (!dilute_start_taken_) return dilute_start();
+    if (!dilute_start_taken_)
+      if (const double f = dilute_scale(); f > 0.0) return dilute_start(f);
     elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
     e_.NERR = 1;
     return End::Failed;
@@ -2102,6 +2104,31 @@ void Solver::save_caller_start() {
   if (e_.BSTORG.allocated()) caller_bstorg_.assign(e_.BSTORG.data(), e_.BSTORG.data() + e_.BSTORG.size());
 }
 
+// The scale F of the answer's molalities at which the liquid, on the dilute side of its water-
+// activity minimum, holds its water at the vapour's activity: from F = 1 (the brine beyond the
+// minimum, where the water activity rises with F) down past the minimum to where the water
+// activity reaches the vapour's again, then halved between the last two scales. 0 where there
+// is none (or the vapour gives no activity: a computed temperature or pressure).
+double Solver::dilute_scale() const {
+  const double aw = vapour_water_activity();
+  if (!(aw > 0.0 && aw < 1.0)) return 0.0;
+  const double target = std::log(aw);
+  double above = 1.0, below = 0.0;
+  for (double g = 0.9; g > 1e-4; g *= 0.9) {
+    if (elec::pitzer_lnaw_scaled(g) >= target) {
+      below = g;
+      break;
+    }
+    above = g;
+  }
+  if (below <= 0.0) return 0.0;
+  for (int k = 0; k < 60; ++k) {
+    const double mid = 0.5 * (above + below);
+    (elec::pitzer_lnaw_scaled(mid) >= target ? below : above) = mid;
+  }
+  return below;
+}
+
 // The start from the dilute side of the liquid's water-activity minimum. An answer whose liquid
 // cannot stand beside its vapour (liquid_unstable_beside_vapour) that the start from the
 // estimate gives again is the brine beyond the minimum; the stable brine that meets the same
@@ -2109,42 +2136,19 @@ void Solver::save_caller_start() {
 // with 1e-6 mol of NaCl at 120 C and 1.000079 atm, where the vapour stands over a trace of
 // 14 mol/kg brine, ended IERR 3 after each try found the 25 mol/kg one. The point is solved
 // again in a new pass from the answer with its liquid diluted, at the same solute amounts, to
-// the molality on the dilute side where the Pitzer equations give the liquid the vapour's water
-// activity (the water moved from the vapour); the checks at the answer decide on it again.
-End Solver::dilute_start() {
+// its molalities times F (dilute_scale), the water taken from the vapour (at most half of the
+// vapour's water); the checks at the answer decide on it again.
+End Solver::dilute_start(double f) {
   dilute_start_taken_ = true;
   const int m = data::PROBQO.MAXSPE;
   std::vector<double> y = answer_species_vector();
   const base::ArrayRef<double, 1> ys(y.data(), static_cast<base::idx>(y.size()));
-  // The molalities are the answer's times F: from F = 1 (the brine beyond the minimum, where the
-  // water activity rises with F) down past the minimum to where the water activity reaches the
-  // vapour's again, then halved between the last two scales.
-  const double aw = vapour_water_activity();
-  double f = 0.0;
-  if (aw > 0.0 && aw < 1.0) {
-    const double target = std::log(aw);
-    double above = 1.0, below = 0.0;
-    for (double g = 0.9; g > 1e-4; g *= 0.9) {
-      if (elec::pitzer_lnaw_scaled(g) >= target) {
-        below = g;
-        break;
-      }
-      above = g;
-    }
-    if (below > 0.0) {
-      for (int k = 0; k < 60; ++k) {
-        const double mid = 0.5 * (above + below);
-        (elec::pitzer_lnaw_scaled(mid) >= target ? below : above) = mid;
-      }
-      f = below;
-    }
-  }
   // The liquid's water grows by 1/F; the vapour gives it up to half of its water.
   int vap_water = 0;
   const auto& ivap = data::CSOL2E.IVAP;
   for (int i = 2; i <= data::CSOL2A.NP + 1; ++i)
     if (ivap.allocated() && i <= ivap.size() && ivap(i) > 0 && elec::phases::vapour_base(i) == "H2O") vap_water = i;
-  if (f > 0.0 && vap_water > 0) {
+  if (vap_water > 0) {
     const double moved = std::min(ys(1) * (1.0 / f - 1.0), 0.5 * ys(vap_water));
     ys(1) += moved;
     ys(vap_water) -= moved;

@@ -14,6 +14,9 @@
 
 namespace tools_road_dilute_brine_test {
 
+// Solids held out: the halite model's row is the brine the call asks for (13.6 mol/kg at 140 C,
+// supersaturated in halite; with the solids allowed the salt is halite beside the vapour, and no
+// liquid stands).
 struct DilutePoint {
   const char* model;
   double nacl;  // mol, beside 55.508 mol of water
@@ -41,6 +44,10 @@ TEST(PitzerModels, VapourOverTheBrineOnTheDiluteSideOfTheWaterActivityMinimum) {
     EXPECT_NEAR(c.vap, r.vap, 1e-7 * r.vap) << at;
     EXPECT_NEAR(c.liq, r.liq, 1e-6 * r.liq) << at;
     EXPECT_NEAR(scratch::value("I"), r.molality, 1e-6) << at;
+    // The brine is on the side where its water activity falls with the molality: 1 % lower
+    // pressure (a lower water activity) holds it more concentrated.
+    EXPECT_EQ(scratch::eqcalc(fin, {.func = 1, .tc = r.tc, .p = 0.99 * r.p}).ierr, 0) << at;
+    EXPECT_GT(scratch::value("I"), r.molality + 0.01) << at;
     // Started from its own answer, the call gives it back.
     const scratch::Solved warm = scratch::eqcalc(fin, {.func = 1, .init = 1, .tc = r.tc, .p = r.p, .guess = &cold.y});
     EXPECT_EQ(warm.ierr, 0) << at;
