@@ -1777,7 +1777,8 @@ End Solver::finish_checks(bool& restarted) {
   // from the all-vapour answer 40 K hotter, water with 1e-6 to 1e-3 mol of NaCl 0.1 % below its
   // bubble pressure came back as the vapour over a trace of 37 mol/kg brine with status 0,
   // while from no start the same call gives the vapour over the dilute liquid. The point is
-  // solved again once from the estimate without the caller's start, after that the try fails.
+  // solved again once from the estimate without the caller's start, then once from the brine
+  // diluted to the stable side (dilute_start); after that the try fails.
   if (e_.NOAQ == 0 && liquid_unstable_beside_vapour()) {
     if (!cold_start_taken_ && data::CTRA2A.NINIT >= 1) return cold_start();
     if (!dilute_start_taken_)
@@ -2143,7 +2144,7 @@ End Solver::dilute_start(double f) {
   const int m = data::PROBQO.MAXSPE;
   std::vector<double> y = answer_species_vector();
   const base::ArrayRef<double, 1> ys(y.data(), static_cast<base::idx>(y.size()));
-  // The liquid's water grows by 1/F; the vapour gives it up to half of its water.
+  // The liquid's water (species 1) grows by 1/F; the vapour gives it up to half of its water.
   int vap_water = 0;
   const auto& ivap = data::CSOL2E.IVAP;
   for (int i = 2; i <= data::CSOL2A.NP + 1; ++i)
