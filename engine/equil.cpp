@@ -337,8 +337,12 @@ bool Equil::specification_met() const {
       // smaller phase, and keep at least 1e-7 of the feed in either phase; a point that ends
       // with another amount (all vapour) is no answer. The check goes beyond the function's own
       // settings: such a point was reported found.
+      // A point without vapour holds none of it, whatever that slack: water with 0.0102 mol of
+      // n-hexane at 59.79 atm, 1.09e-5 mol of vapour given (less than 2e-6 of the feed), came
+      // back from function 7 as the two liquids without vapour at 494.58 K with IERR 0, where
+      // function 1 holds that vapour at 502.96 K.
       const double v = y_(S_ + 3), smaller = std::min(vapour_, total_ - vapour_);
-      return std::isfinite(v) && std::abs(v - vapour_) <= 1e-3 * smaller + 2e-6 * total_;
+      return std::isfinite(v) && v > 0.0 && std::abs(v - vapour_) <= 1e-3 * smaller + 2e-6 * total_;
     }
     case 13: case 14:
       // A pH needs the aqueous liquid.
