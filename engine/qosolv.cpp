@@ -1785,11 +1785,14 @@ End Solver::finish_checks(bool& restarted) {
 // code -1: it ends on the vapour's root, within its pressure tolerance of 1 %), both phases lie
 // on the vapour's one root, and the liquid's inexact root leaves their compositions up to some
 // 1e-4 apart and their compressibility factors more than 1e-6: they are then one fluid within
-// 1e-3 on every mole fraction. Counted twice so, water with 0.0166 mol of n-hexane came back from
-// function 3 at 55.72 atm as 496.12 K with status 0 (mole fractions 7e-7 apart, compressibility
-// factors 1.5e-6), where function 2 gives that pressure at 499.10 K and 53.22 atm at 496.12 K;
-// and water with 0.51 mol of n-hexane had a bubble pressure of 68.49 atm at 240.28 C (mole
-// fractions 3e-5 apart), while function 1 holds 0.8 mol of vapour 0.2 % below and 1 % above it.
+// 1e-3 on every mole fraction and on the compressibility factor (a dense second liquid refused
+// only as too compressible, code -1 as well, stands beside its vapour far apart in both: water
+// 0.17 against 0.35 in the vapour, compressibility 0.28 against 0.59). Counted twice so, water
+// with 0.0166 mol of n-hexane came back from function 3 at 55.72 atm as 496.12 K with status 0
+// (mole fractions 7e-7 apart, compressibility factors 1.5e-6), where function 2 gives that
+// pressure at 499.10 K and 53.22 atm at 496.12 K; and water with 0.51 mol of n-hexane had a
+// bubble pressure of 68.49 atm at 240.28 C (mole fractions 3e-5 apart), while function 1 holds
+// 0.8 mol of vapour 0.2 % below and 1 % above it.
 bool Solver::vapour_is_liquid2() const {
   const int np = data::CSOL2A.NP;
   if (e_.TWOLIQ == 0 || data::CSOL127.MSESW == 1 || np < 1 || s_.NVPTR <= 0 || s_.NTOPT <= 0) return false;
@@ -1810,10 +1813,10 @@ bool Solver::vapour_is_liquid2() const {
   double zv = 0.0, zl = 0.0, h = 0.0, sd = 0.0;
   int vapour_code = 0, liquid_code = 0;
   elec::SRKF(T, P, x.data(), 1, 1, phi.data(), zl, h, sd, liquid_code);
-  if (liquid_code == -1) return true;
-  if (!close) return false;
+  if (!close && liquid_code != -1) return false;
   elec::SRKF(T, P, y.data(), 2, 1, phi.data(), zv, h, sd, vapour_code);
-  return std::fabs(zv - zl) <= 1e-6 * std::max(std::fabs(zv), std::fabs(zl));
+  const double apart = std::fabs(zv - zl) / std::max(std::fabs(zv), std::fabs(zl));
+  return liquid_code == -1 ? apart <= 1e-3 : apart <= 1e-6;
 }
 
 // The fills leave the vapour amount of their last flash in VAPOR, the module value from which

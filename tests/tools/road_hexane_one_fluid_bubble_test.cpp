@@ -91,6 +91,15 @@ TEST(RoadHexaneOneFluidOneRoot, FluidOnOneRootCountedTwiceFails) {
     const auto feed = m.feed({{"H2OIN", 55.508}, {"C6H14IN", r.hexane}});
     EXPECT_EQ(scratch::eqcalc(feed, r.call).ierr, 3) << "n-hexane " << r.hexane << ", function " << r.call.func;
   }
+  // A dense second liquid, its liquid root refused only as too compressible, beside a vapour of
+  // its own (water 0.1746 against 0.3461, compressibility 0.2776 against 0.5910): the bubble
+  // temperature of water with 0.5475314685 mol of n-hexane at 42.15572412 atm stands.
+  const auto dense = m.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.5475314685}});
+  ASSERT_EQ(scratch::eqcalc(dense, {.func = 3, .tc = 229.5275953, .p = 42.15572412}).ierr, 0);
+  EXPECT_NEAR(korval("T"), 482.66936, 2e-5);
+  EXPECT_NEAR(korval("TOTO"), 0.6535, 1e-4);
+  EXPECT_NEAR(korval("XH2OO"), 0.174633, 1e-6);
+  EXPECT_NEAR(korval("YH2O"), 0.346094, 1e-6);
   // Function 1 at 240.280607 C and 68.55535522 atm: the n-hexane-rich fluid as the vapour.
   const auto feed = m.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.5100573246}});
   ASSERT_EQ(scratch::eqcalc(feed, {.func = 1, .tc = 240.280607, .p = 68.55535522}).ierr, 0);
