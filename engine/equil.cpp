@@ -375,8 +375,11 @@ bool Equil::specification_met() const {
       // n-hexane at 59.79 atm, 1.09e-5 mol of vapour given (less than 2e-6 of the feed), came
       // back from function 7 as the two liquids without vapour at 494.58 K with IERR 0, where
       // function 1 holds that vapour at 502.96 K.
+      // Above the fills' floor that slack is at most 1 % of the smaller phase: 1.124e-5 mol of
+      // vapour passed for 1.092e-5 given (the same feed from 240 C, 502.978 K for 502.960 K).
       const double v = y_(S_ + 3), smaller = std::min(vapour_, total_ - vapour_);
-      return std::isfinite(v) && v > 0.0 && std::abs(v - vapour_) <= 1e-3 * smaller + 2e-6 * total_;
+      const double slack = smaller < 1e-7 * total_ ? 2e-6 * total_ : std::min(2e-6 * total_, 1e-2 * smaller);
+      return std::isfinite(v) && v > 0.0 && std::abs(v - vapour_) <= 1e-3 * smaller + slack;
     }
     case 13: case 14:
       // A pH needs the aqueous liquid.
