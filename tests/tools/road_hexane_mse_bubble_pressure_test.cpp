@@ -33,14 +33,15 @@ class RoadHexaneMseBubblePressure : public ::testing::Test {
   scratch::Model model_;
 };
 
-TEST_F(RoadHexaneMseBubblePressure, TwoLiquidsWithoutVapourAboveTheBubblePressure) {
+TEST_F(RoadHexaneMseBubblePressure, VapourVanishesAtTheBubblePressureOfTheTwoLiquids) {
   const State bubble = solve(2, 1.0);
   ASSERT_EQ(bubble.ierr, 0) << text(bubble);
   EXPECT_NEAR(bubble.P, 0.21422133, 1e-7);
   EXPECT_NEAR(bubble.liq2, 0.0019655, 1e-7);
   EXPECT_NEAR(scratch::value("C6H14AQ"), 1.8541e-6, 1e-10);
   // 1.02, 1.027 and 1.05 times the bubble pressure, and 0.3 atm: the vapour beside a water
-  // above the second liquid's saturation came back at the first two with status 0.
+  // above the second liquid's saturation came back at 1.02 times it with status 0 (at 0.22
+  // atm too, after other calls of the feed).
   for (const double p : {0.21850576, 0.22, 0.225, 0.3}) {
     SCOPED_TRACE("P " + std::to_string(p));
     const State s = solve(1, p);
@@ -50,9 +51,7 @@ TEST_F(RoadHexaneMseBubblePressure, TwoLiquidsWithoutVapourAboveTheBubblePressur
     EXPECT_NEAR(scratch::value("TOTO"), 0.0019655, 1e-7);
     EXPECT_NEAR(scratch::value("C6H14AQ"), 1.8541e-6, 1e-10);
   }
-}
-
-TEST_F(RoadHexaneMseBubblePressure, VapourOverTheWaterBelowTheBubblePressure) {
+  // Below it the vapour over a water undersaturated in n-hexane.
   struct Row {
     double p, vap, aq;
   };
