@@ -64,16 +64,15 @@ bool rule_b(int ierr, double sumy, int ncall) {
   return ierr == 0 && sumy > (ncall > 1 ? kNear2Later : kNear2);
 }
 
-// The activity of liquid water that pure water vapour (vapour species IW, 1..NP) at T (K) and
-// P (atm) holds by the model's own equations: phi P K (K of water's vapour reaction, phi pure
-// water vapour's fugacity coefficient as the model's equations give it for a vapour of water
-// alone). Above 1 the vapour
+// The activity of liquid water that pure water vapour at T (K) and P (atm) holds by the model's
+// own equations: phi P K (K of water's vapour reaction, phi pure water vapour's fugacity
+// coefficient as the model's equations give it for a vapour of water alone). Above 1 the vapour
 // condenses, below it the liquid boils. Where the model defines the logarithm of water's
 // coefficient by a constant (the ideal vapours of the salt models: 0), phi is that constant, as
 // the solve with the vapour in takes it; otherwise the engine's vapour model gives it. 0 where
-// the model gives no such activity: no water vapour reaction "KH2OVAP", or no proper vapour
+// the model gives no such activity: no water vapour species or reaction, or no proper vapour
 // root of the equation of state (an extrapolated root says nothing of a vapour that cannot
-// stand there).
+// stand there). IW: water's number among the vapour species, 0 when the vapour holds none.
 double pure_water_vapour_activity(int iw, double T, double P) {
   const int np = data::CSOL2A.NP;
   if (iw == 0 || !(P > 0.0)) return 0.0;
