@@ -496,6 +496,11 @@ class Solver {
   // The start from the liquid after a vapour-only answer that would condense water is taken
   // (once per solve).
   bool liquid_start_taken_ = false;
+  // The start from the vapour after a lone second liquid that a vapour forms from is taken (once
+  // per solve).
+  bool vapour_start_taken_ = false;
+  // The caller's start is saved (by the first of those starts) and put back when the solve ends.
+  bool caller_start_saved_ = false;
   // The bubble point's new pass from the estimate at the point where a second liquid was found
   // (liquid2_bubble_start) is taken (once per solve).
   bool liquid2_bubble_start_taken_ = false;
@@ -579,6 +584,8 @@ class Solver {
   bool vapour_is_liquid2() const;
   End vapour_only();
   End liquid_start();
+  End vapour_start();
+  End start_from(std::vector<double>& y);
   // Whether the bubble point's new pass is still open: a bubble point (vapour amount given, the
   // pressure computed) from the estimate, not yet taken, at a finite positive pressure.
   bool liquid2_bubble_start_open() const;
@@ -1692,13 +1699,19 @@ End Solver::finish_checks(bool& restarted) {
     e_.NERR = 1;
     return End::Failed;
   }
-  if (std::lround(s_.VELIM) == 1 && e_.NOAQ == 0) {
+  // In the mixed-solvent frame a second liquid standing without the aqueous one is checked for
+  // a vapour too (the check reads that liquid's activities): unchecked, the n-hexane liquid of
+  // 0.5 mol of water and 1 mol of n-hexane at 100 C, a third of it water, came back with
+  // status 0 just below the three-phase pressure, where the vapour forms.
+  const bool second_alone = e_.NOAQ != 0 && data::CSOL127.MSEFRAME != 0 && s_.NTOPT > 0 && value(s_.NTOPT) > 0.0;
+  if (std::lround(s_.VELIM) == 1 && (e_.NOAQ == 0 || second_alone)) {
     int found = 0;
     // Only the decision is asked for: a vapour found fails the try, so no start values are
     // written into the vapour's variables (they keep what the solve left in them).
     int ncall = elec::converged_vapour_check_count();
     elec::VAPCHK(0, ncall, found);
     ++e_.NVCHK;
+    if (found >= 1 && second_alone && !vapour_start_taken_) return vapour_start();
     if (found >= 1) {
       elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
       e_.NERR = 1;
@@ -1860,10 +1873,6 @@ bool Solver::vapour_condenses_water() const {
 // below it, where every try ended all vapour before.
 End Solver::liquid_start() {
   liquid_start_taken_ = true;
-  const auto& c = data::CTRA2A;
-  caller_ninit_ = c.NINIT;
-  if (c.BSTSAV.allocated()) caller_bstsav_.assign(c.BSTSAV.data(), c.BSTSAV.data() + c.BSTSAV.size());
-  if (e_.BSTORG.allocated()) caller_bstorg_.assign(e_.BSTORG.data(), e_.BSTORG.data() + e_.BSTORG.size());
   const int m = data::PROBQO.MAXSPE;
   std::vector<double> y(static_cast<std::size_t>(2 * (m + 5)), 0.0);
   const base::ArrayRef<double, 1> ys(y.data(), static_cast<base::idx>(y.size()));
@@ -1878,8 +1887,56 @@ End Solver::liquid_start() {
   }
   ys(m + 3) = 0.0;
   ys(m + 4) = total;
+  return start_from(y);
+}
+
+// The start from the vapour. In the mixed-solvent frame a lone second liquid (the water-free
+// fill puts the whole feed into it) that the vapour check finds a vapour from is no answer, and
+// the tries that follow come back to it: their estimates hold the feed as one liquid, whose
+// Newton matrix is singular (0.5 mol of water and 1 mol of n-hexane at 100 C between 2.995 and
+// 3.006 atm, just below the three-phase pressure of 3.0065 atm, where the vapour stands over the
+// hexane-rich liquid). The point is solved again in a new pass from a start that holds 99 % of that liquid
+// as vapour and 1 % as the first liquid, both of the lone liquid's composition, with the second
+// liquid held out; the checks at the answer decide on it again.
+End Solver::vapour_start() {
+  vapour_start_taken_ = true;
+  const int m = data::PROBQO.MAXSPE;
+  std::vector<double> y(static_cast<std::size_t>(2 * (m + 5)), 0.0);
+  const base::ArrayRef<double, 1> ys(y.data(), static_cast<base::idx>(y.size()));
+  const double total = value(s_.NTOPT);
+  auto second_fraction = [](int i) {
+    const int v = i > 0 ? elec::vars::of(data::CSOL5D.NBLOC, i) : 0;
+    return v > 0 ? std::exp(std::clamp(value(v), -300.0, 0.0)) : 0.0;
+  };
+  const auto& ivap = data::CSOL2E.IVAP;
+  for (int i = 1; i <= data::CSOL2A.NU; ++i) {
+    const int type = elec::vars::of(data::CSOL5D.NVTYP, i);
+    if (ivap.allocated() && i <= ivap.size() && ivap(i) > 0)
+      ys(i) = 0.99 * total * second_fraction(elec::phases::liquid_counterpart(i));
+    else if (type > 0 && type != 2)
+      ys(i) = 0.01 * total * second_fraction(i);
+  }
+  ys(m + 3) = 0.99 * total;
+  ys(m + 4) = 0.01 * total;
+  elec::vars::set(s_.NTOPT, 0.0);
+  s_.VELIM = 0.0;
+  e_.SELIM = 1.0;
+  e_.NOAQ = 0;
+  return start_from(y);
+}
+
+// A new pass from the species vector Y as from a caller's guess; the caller's own start is
+// kept (by the first such start of the solve) to be put back when the solve ends.
+End Solver::start_from(std::vector<double>& y) {
+  if (!caller_start_saved_) {
+    caller_start_saved_ = true;
+    const auto& c = data::CTRA2A;
+    caller_ninit_ = c.NINIT;
+    if (c.BSTSAV.allocated()) caller_bstsav_.assign(c.BSTSAV.data(), c.BSTSAV.data() + c.BSTSAV.size());
+    if (e_.BSTORG.allocated()) caller_bstorg_.assign(e_.BSTORG.data(), e_.BSTORG.data() + e_.BSTORG.size());
+  }
   e_.IVONLY = ivonly_entry_;  // the vapour fill's mark of a vapour-only state would start the liquid at 0
-  elec::STRINI(ys);
+  elec::STRINI(base::ArrayRef<double, 1>(y.data(), static_cast<base::idx>(y.size())));
   return End::NewPass;
 }
 
@@ -1964,7 +2021,7 @@ bool Solver::failed_bubble_holds_liquid2() {
 }
 
 void Solver::restore_caller_start() {
-  if (!liquid_start_taken_) return;
+  if (!caller_start_saved_) return;
   auto& c = data::CTRA2A;
   c.NINIT = caller_ninit_;
   if (c.BSTSAV.allocated() && caller_bstsav_.size() == static_cast<std::size_t>(c.BSTSAV.size()))

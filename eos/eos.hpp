@@ -79,8 +79,17 @@ void LIQDH(double T, double& RHO, double* X);
 void SCVOL(double& V);
 // Partial molar volume of water (L/mol) at T (K) and the current state.
 double WPMVOL(double T);
-// Molar density RHO (mol/L) of the organic liquid of the NP species X at T (K) and P (atm).
+// Molar density RHO (mol/L) of the organic liquid X at T (K) and P (atm). X is over the NP
+// cubic-equation species, except on the mixed-solvent density route (see below), where it is
+// the packed liquid list: water first, model species s at position s - NP.
 void RACDEN(double T, double P, const double* X, double& RHO);
+// True when RACDEN takes the mixed-solvent density route (a mixed-solvent model whose organic
+// liquid is not the cubic equation's, control item 123 = 0), which reads the packed list.
+bool organic_density_packed();
+// RACDEN for an organic liquid X given over the NP cubic-equation species (entry k: vapour-phase
+// species k + 1): on the mixed-solvent density route each entry is moved to the packed position
+// of its liquid counterpart (species without one count for nothing), else X is passed as it is.
+void organic_liquid_density(double T, double P, const double* X, double& RHO);
 // SRK density with volume shifts (ICODE 1 liquid, 2 vapour root), mixed-solvent models only.
 void MSESRKDEN(int ICODE, double T, double P, const double* X, double& RHO);
 // Enthalpy H (cal) of AMT moles of the organic liquid X, species enthalpies HI, heat capacity DH.

@@ -317,7 +317,7 @@ void ORGANIC(int FLAG, double TIN, double PIN, int MODE, int N, base::ArrayRef<c
       put("CPORG", CPL);
       put("CP", CPL);
     }
-    RACDEN(TK, POUT, &X(1), rho);
+    organic_liquid_density(TK, POUT, &X(1), rho);
     vol_liq = rho > 0.0 ? L / rho : 0.0;
     rho_mass = mw * rho;
     double z = 0.0, h = 0.0, s = 0.0;

@@ -3,6 +3,7 @@
 // SRK volume with per-species volume shifts; the ideal-gas enthalpies with the SRK liquid
 // departure, or for the mixed-solvent model the aqueous enthalpy with the excess term from the
 // temperature derivative of the second liquid's activity coefficients.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "eos/ideal_gas.hpp"
 #include "modelfile/readdb.hpp"
 #include "numerics/kernels.hpp"
+#include "phases/two_liquid.hpp"
 #include "thermo/activity.hpp"
 #include "thermo/liqden.hpp"
 #include "thermo/mse_setup.hpp"
@@ -19,10 +21,31 @@
 
 namespace elec {
 
+bool organic_density_packed() { return data::CSOL127.MSEFRAME == 1 && modelfile::control_item(123) == 0; }
+
+void organic_liquid_density(double T, double P, const double* X, double& RHO) {
+  if (!organic_density_packed()) {
+    RACDEN(T, P, X, RHO);
+    return;
+  }
+  // The density route reads the liquid by model species (position s - NP, water at 1) as far
+  // as the last species; handed the NP-long list of the equation's species it read past it.
+  const int np = data::CSOL2A.NP;
+  const int n = std::max(data::CSOL2A.NU - np, 1);
+  std::vector<double> packed(static_cast<std::size_t>(n), 0.0);
+  for (int k = 1; k <= np; ++k) {
+    const int s = phases::liquid_counterpart(k + 1);
+    const int at = s == 1 ? 1 : s - np;
+    if (s < 1 || (s != 1 && at < 2) || at > n) continue;
+    packed[static_cast<std::size_t>(at - 1)] += X[k - 1];
+  }
+  RACDEN(T, P, packed.data(), RHO);
+}
+
 void RACDEN(double T, double P, const double* X, double& RHO) {
   const int np = data::CSOL2A.NP;
   const int organic = modelfile::control_item(123);
-  if (data::CSOL127.MSEFRAME == 1 && organic == 0) {
+  if (organic_density_packed()) {
     // The packed liquid list: water first, model species s at position s - NP.
     const auto& msesp = data::CMSE16.IMSEA;  // model species of each mixed-solvent position
     const int nmse = data::PROBQO.NMSE;

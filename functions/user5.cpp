@@ -182,8 +182,6 @@ void organic_composition(bool packed, std::vector<double>& x, std::vector<int>& 
   }
 }
 
-bool mse_packed() { return data::CSOL127.MSEFRAME == 1 && modelfile::control_item(123) == 0; }
-
 }  // namespace
 
 double pressure_correction_psat(double T) {
@@ -493,7 +491,7 @@ double USER5(double T, int ICODE, int I) {
       // Organic-liquid density (mol/L).
       std::vector<double> x;
       std::vector<int> sp;
-      organic_composition(mse_packed(), x, sp);
+      organic_composition(organic_density_packed(), x, sp);
       double rho = 0.0;
       RACDEN(T, P, x.data(), rho);
       return rho;

@@ -434,7 +434,7 @@ void ORGFIL(int IMODE) {
   if (has("DENLIQ2") && has("VOLLIQ2")) {
     if (L > 0.0) {
       double rho = 0.0;
-      RACDEN(TK, P, w.x.data(), rho);
+      organic_liquid_density(TK, P, w.x.data(), rho);
       put("DENLIQ2", rho);
       put("VOLLIQ2", rho > 0.0 ? L / rho : 0.0);
       put("DENMAS2", mw_liq * rho);

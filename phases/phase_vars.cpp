@@ -55,6 +55,7 @@ int activity_var(const std::string& B) { return IVQT(water(B) ? "AH2O" : "A" + B
 int concentration_var(const std::string& B) { return IVQT(water(B) ? "LH2O" : "L" + B + "AQ"); }
 int k_var(const std::string& B) { return IVQT("K" + B + "VAP"); }
 int organic_var(const std::string& B) { return IVQT(water(B) ? "XH2OO" : "X" + B + "AQO"); }
+int organic_activity_var(const std::string& B) { return IVQT(water(B) ? "AH2OO" : "A" + B + "AQO"); }
 // The vapour variables are named from the species' stem ("YH2O", "AYH2O"), as the model names
 // them; a name built from the whole species name ("AYH2OVAP") is no variable of any model.
 int vapour_var(const std::string& B) { return IVQT("Y" + B); }

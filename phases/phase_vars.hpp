@@ -29,12 +29,14 @@ std::string vapour_base(int K);
 // Numbers of the model variables named after B (0 when the model has none): "A" + B + "AQ"
 // (ln of the aqueous activity coefficient), "L" + B + "AQ" (ln of the aqueous concentration),
 // "K" + B + "VAP" (ln K of the vapour reaction), "X" + B + "AQO" (second-liquid mole
-// fraction), "Y" + B (vapour mole fraction), "AY" + B (ln of the fugacity coefficient); water
-// has "AH2O", "LH2O", "XH2OO".
+// fraction), "A" + B + "AQO" (ln of the second-liquid activity coefficient), "Y" + B (vapour
+// mole fraction), "AY" + B (ln of the fugacity coefficient); water has "AH2O", "LH2O", "XH2OO",
+// "AH2OO".
 int activity_var(const std::string& B);
 int concentration_var(const std::string& B);
 int k_var(const std::string& B);
 int organic_var(const std::string& B);
+int organic_activity_var(const std::string& B);
 int vapour_var(const std::string& B);
 int fugacity_var(const std::string& B);
 // The logarithms of the fugacity coefficients that the model's own equations give its vapour

@@ -254,6 +254,14 @@ void VAPCHK(int INIT, int& NCALL, int& INCL) {
   bool converged = false;
   double last_change = 0.0;
 
+  // In the mixed-solvent frame the two liquids share one activity model and standard state, so
+  // a second liquid standing without the first holds each species at the activity the vapour
+  // check needs. Read from the absent first liquid instead (its concentrations at the floor),
+  // the check found no vapour over the n-hexane liquid of 0.5 mol of water and 1 mol of
+  // n-hexane at 100 C just below the three-phase pressure, and that single liquid, a third of
+  // it water, came back with status 0 where the vapour forms.
+  const bool second_alone =
+      data::CSOL127.MSEFRAME != 0 && s.NTOPT > 0 && value(s.NTOPT) > 0.0 && s.NLIQPT > 0 && !(value(s.NLIQPT) > 0.0);
   for (int k = 0; k < kPasses && !converged; ++k) {
     const double weight = std::exp(-k * std::log(10.0) / 100.0);
     sumy = 0.0;
@@ -262,7 +270,10 @@ void VAPCHK(int INIT, int& NCALL, int& INCL) {
       const std::size_t u = static_cast<std::size_t>(i);
       if (k == 0) {
         const std::string& B = w.base[u];
-        const int ia = phases::activity_var(B), il = phases::concentration_var(B), ik = phases::k_var(B);
+        const int io = second_alone ? phases::organic_var(B) : 0;
+        const int ia = second_alone ? phases::organic_activity_var(B) : phases::activity_var(B);
+        const int il = second_alone ? (io > 0 ? io + 1 : 0) : phases::concentration_var(B);
+        const int ik = phases::k_var(B);
         w.lng[u] = value(ia);
         w.lnx[u] = value(il);
         w.lnk[u] = value(ik);

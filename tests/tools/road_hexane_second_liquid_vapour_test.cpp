@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "driver/engine_api.hpp"
 #include "tools/scratch_load.hpp"
@@ -208,6 +209,64 @@ TEST_F(RoadHexaneMixedSolventBubble, FunctionOneAgreesWithFunctionTwosBubblePres
   EXPECT_NEAR(scratch::value("V"), 7.019809e-4, 1e-9);
   EXPECT_EQ(scratch::value("TOTO"), 0.0);
   EXPECT_NEAR(scratch::value("C6H14AQ"), 1.35701e-5, 1e-10);
+}
+
+}  // namespace tools_road_hexane_second_liquid_vapour_test
+
+namespace tools_road_hexane_second_liquid_vapour_test {
+
+// The mixed-solvent water and n-hexane model with more n-hexane than water: 0.5 mol of water
+// and 1 mol of n-hexane at 100 C. Function 2 puts the two liquids' bubble point (the
+// three-phase pressure) at 3.0065 atm; just below it function 1 came back, with status 0, as
+// one liquid of all the feed, a third of it water, in place of the second liquid alone: with
+// the aqueous liquid absent the vapour check was not made. Checked, that liquid forms a vapour;
+// the point is then solved from the vapour, and the vapour stands over the hexane-rich liquid
+// (held as the first liquid, as at 2.99 atm), up to the three-phase pressure, the liquid growing
+// as the pressure nears it; function 12 at the answer's enthalpy comes back to 100 C with the
+// same phases. Above the three-phase pressure the two liquids stand. The lone liquid comes from
+// the water-free fill, whose organic-liquid density (mixed-solvent route) read past the fill's
+// composition list: the checking build's address sanitizer stopped this test there.
+TEST(RoadHexaneMseHexaneRich, BelowTheBubblePressureNoLoneLiquidOfTheWholeFeedStands) {
+  scratch::Dir dir;
+  const scratch::Model model = dir.load_shipped("h2o-hexane-mse");
+  ASSERT_GT(model.nu, 0);
+  const std::vector<double> feed = model.feed({{"H2OIN", 0.5}, {"C6H14IN", 1.0}});
+  auto solve = [&](int func, double p, double tc = 100.0, double spec1 = 0.0) {
+    return scratch::eqcalc(feed, {.func = func, .init = 0, .tc = tc, .p = p, .spec1 = spec1, .solids = 1});
+  };
+  ASSERT_EQ(solve(2, 1.0).ierr, 0);
+  EXPECT_NEAR(scratch::value("PT"), 3.0065001, 1e-6);
+  EXPECT_NEAR(scratch::value("TOTO"), 1.00242, 1e-5);
+  // Pressure (atm); vapour, hexane-rich liquid (mol), water's mole fraction in that liquid and
+  // in the vapour; the enthalpy (cal).
+  struct Case {
+    double p, v, liquid, x_water, y_water, h;
+  };
+  for (const Case& c : {Case{2.99, 1.492258824, 0.007741176251, 0.002353443, 0.33505031, -66019.685},
+                        Case{2.995, 1.487696844, 0.01230315581, 0.002373752, 0.3360703474, -66048.94463},
+                        Case{3.0035, 1.480037956, 0.01996204415, 0.002408675, 0.3377966868, -66098.06946},
+                        Case{3.006, 1.477808116, 0.02219188428, 0.002419042, 0.3383025925, -66112.3724}}) {
+    SCOPED_TRACE("at " + std::to_string(c.p) + " atm");
+    ASSERT_EQ(solve(1, c.p).ierr, 0);
+    EXPECT_NEAR(scratch::value("V"), c.v, 1e-8);
+    EXPECT_NEAR(scratch::value("LIQMOL"), c.liquid, 1e-8);
+    EXPECT_EQ(scratch::value("TOTO"), 0.0);
+    EXPECT_NEAR(scratch::value("H2O"), c.x_water, 1e-8);
+    EXPECT_NEAR(scratch::value("YH2O"), c.y_water, 1e-8);
+    EXPECT_NEAR(scratch::value("ENTHALPY"), c.h, 1e-3);
+    if (c.p != 3.0035) continue;
+    SCOPED_TRACE("function 12 at that enthalpy from 115 C");
+    ASSERT_EQ(solve(12, c.p, 115.0, c.h).ierr, 0);
+    EXPECT_NEAR(scratch::value("T"), 373.15, 1e-6);
+    EXPECT_NEAR(scratch::value("V"), c.v, 1e-8);
+    EXPECT_NEAR(scratch::value("LIQMOL"), c.liquid, 1e-8);
+    EXPECT_EQ(scratch::value("TOTO"), 0.0);
+  }
+  SCOPED_TRACE("at 3.01 atm");
+  ASSERT_EQ(solve(1, 3.01).ierr, 0);
+  EXPECT_EQ(scratch::value("V"), 0.0);
+  EXPECT_NEAR(scratch::value("TOTO"), 1.00242, 1e-5);
+  EXPECT_NEAR(scratch::value("LIQMOL"), 0.497582, 1e-6);
 }
 
 }  // namespace tools_road_hexane_second_liquid_vapour_test
