@@ -36,6 +36,7 @@
 #include "setup/setup.hpp"
 #include "solver/solver.hpp"
 #include "thermo/kvalues.hpp"
+#include "thermo/pitzer.hpp"
 #include "thermo/vars.hpp"
 
 namespace engine {
@@ -499,13 +500,16 @@ class Solver {
   // The start from the vapour after a lone second liquid that a vapour forms from is taken (once
   // per solve).
   bool vapour_start_taken_ = false;
+  // The start from the estimate, the caller's start left aside, after an answer whose liquid
+  // cannot stand beside its vapour, is taken (once per solve).
+  bool cold_start_taken_ = false;
   // The caller's start is saved (by the first of those starts) and put back when the solve ends.
   bool caller_start_saved_ = false;
   // The bubble point's new pass from the estimate at the point where a second liquid was found
   // (liquid2_bubble_start) is taken (once per solve).
   bool liquid2_bubble_start_taken_ = false;
-  // The call's start (NINIT and the saved start vectors) as the start from the liquid found it:
-  // put back when the solve ends, so that a later solve of the same call (a search's next
+  // The call's start (NINIT and the saved start vectors) as the first of the starts above found
+  // it: put back when the solve ends, so that a later solve of the same call (a search's next
   // point) starts as it would have.
   int caller_ninit_ = 0;
   std::vector<double> caller_bstsav_, caller_bstorg_;
@@ -581,11 +585,14 @@ class Solver {
   bool dry_start_with_solids();
   bool condensation_test();
   bool vapour_condenses_water() const;
+  bool liquid_unstable_beside_vapour() const;
   bool vapour_is_liquid2() const;
   End vapour_only();
   End liquid_start();
+  End cold_start();
   End vapour_start();
   End start_from(std::vector<double>& y);
+  void save_caller_start();
   // Whether the bubble point's new pass is still open: a bubble point (vapour amount given, the
   // pressure computed) from the estimate, not yet taken, at a finite positive pressure.
   bool liquid2_bubble_start_open() const;
@@ -1736,6 +1743,20 @@ End Solver::finish_checks(bool& restarted) {
     e_.NERR = 1;
     return End::Failed;
   }
+  // A liquid beside the vapour whose water activity rises as its solutes grow more concentrated
+  // (as water leaves it) is no phase that can stand: it would split, and the answer is not an
+  // equilibrium. The Pitzer equations, taken far beyond the molalities of their data, turn so
+  // at some tens of mol/kg, and there meet the vapour's water fugacity a second time. Started
+  // from the all-vapour answer 40 K hotter, water with 1e-6 to 1e-3 mol of NaCl 0.1 % below its
+  // bubble pressure came back as the vapour over a trace of 37 mol/kg brine with status 0,
+  // while from no start the same call gives the vapour over the dilute liquid. The point is
+  // solved again once from the estimate without the caller's start, after that the try fails.
+  if (e_.NOAQ == 0 && liquid_unstable_beside_vapour()) {
+    if (!cold_start_taken_ && data::CTRA2A.NINIT >= 1) return cold_start();
+    elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
+    e_.NERR = 1;
+    return End::Failed;
+  }
   if (e_.ISINGF != 0 && e_.SINGMS > 1e-8 && e_.NXSPEC == 0) {
     elec::ERRPRS(27, 0, 0, 0.0, 0.0, " ", " ");
     e_.NERR = 1;
@@ -1861,6 +1882,23 @@ bool Solver::vapour_condenses_water() const {
   return false;
 }
 
+// Whether the finished state holds a vapour beside a liquid that its own activity model makes
+// unstable: under the Pitzer model, the liquid's water activity rises when every solute's
+// molality grows (the water's chemical potential falls as water is added at fixed solute
+// amounts), so that the liquid lowers its Gibbs energy by splitting and is no equilibrium
+// phase. The slope is taken over 0.1 % on either side of the state's molalities. Only where the
+// vapour amount is an unknown: there the equations have another root on the stable side that
+// the solve could have found; with the vapour amount given (a bubble point) the liquid is the
+// feed's own, and its answer is left as the model gives it.
+bool Solver::liquid_unstable_beside_vapour() const {
+  if (data::CSOLRD.IPZMOD < 1 || data::CSOL127.MSESW == 1) return false;
+  if (s_.NVPTR <= 0 || !(value(s_.NVPTR) > 0.0) || var_fixed_named(s_.NVPTR)) return false;
+  if (s_.NLIQPT <= 0 || !(value(s_.NLIQPT) > 0.0) || s_.NH2PTR <= 0 || !(value(s_.NH2PTR) > 0.0)) return false;
+  if (s_.NIPTR <= 0 || !(value(s_.NIPTR) > 0.0)) return false;
+  const double below = elec::pitzer_lnaw_scaled(0.999), above = elec::pitzer_lnaw_scaled(1.001);
+  return above > below + 1e-12 * std::fabs(below);
+}
+
 // The start from the liquid. Where every try's estimate takes the water for vapour (the
 // estimate judges the vapour by the engine's vapour model, the cubic equation of state, while
 // the model's own equations condense the water at that temperature and pressure), the
@@ -1928,13 +1966,7 @@ End Solver::vapour_start() {
 // A new pass from the species vector Y as from a caller's guess; the caller's own start is
 // kept (by the first such start of the solve) to be put back when the solve ends.
 End Solver::start_from(std::vector<double>& y) {
-  if (!caller_start_saved_) {
-    caller_start_saved_ = true;
-    const auto& c = data::CTRA2A;
-    caller_ninit_ = c.NINIT;
-    if (c.BSTSAV.allocated()) caller_bstsav_.assign(c.BSTSAV.data(), c.BSTSAV.data() + c.BSTSAV.size());
-    if (e_.BSTORG.allocated()) caller_bstorg_.assign(e_.BSTORG.data(), e_.BSTORG.data() + e_.BSTORG.size());
-  }
+  save_caller_start();
   e_.IVONLY = ivonly_entry_;  // the vapour fill's mark of a vapour-only state would start the liquid at 0
   elec::STRINI(base::ArrayRef<double, 1>(y.data(), static_cast<base::idx>(y.size())));
   return End::NewPass;
@@ -2018,6 +2050,27 @@ bool Solver::failed_bubble_holds_liquid2() {
   int found = 0;
   elec::ORGCK(0, found);
   return found >= 1 && liquid2_bubble_start();
+}
+
+// Saves the call's start (NINIT and the saved start vectors) before a start of the solve's own
+// replaces it; the first such start saves it.
+void Solver::save_caller_start() {
+  if (caller_start_saved_) return;
+  caller_start_saved_ = true;
+  const auto& c = data::CTRA2A;
+  caller_ninit_ = c.NINIT;
+  if (c.BSTSAV.allocated()) caller_bstsav_.assign(c.BSTSAV.data(), c.BSTSAV.data() + c.BSTSAV.size());
+  if (e_.BSTORG.allocated()) caller_bstorg_.assign(e_.BSTORG.data(), e_.BSTORG.data() + e_.BSTORG.size());
+}
+
+// The start from the estimate: a new pass that builds its start as a call without a guess
+// does, the caller's start left aside for this solve.
+End Solver::cold_start() {
+  cold_start_taken_ = true;
+  save_caller_start();
+  data::CTRA2A.NINIT = 0;
+  e_.IVONLY = ivonly_entry_;
+  return End::NewPass;
 }
 
 void Solver::restore_caller_start() {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "data/records.hpp"
@@ -383,6 +384,32 @@ void PITZGAM(base::ArrayRef<double, 1> LNG, double& LNAW) {
 
   for (int i = i1; i >= 1 && i <= i2; ++i) LNG(i) += z(i) * z(i) * F + std::fabs(z(i)) * SC;
   LNAW = mt > 0.0 ? -0.0180153 * (mt + 2.0 * W) : 0.0;
+}
+
+double pitzer_lnaw_scaled(double f) {
+  static ResolvedName kIonicStrength("I");
+  const auto& e = data::CSOL2E;
+  const int nu = data::CSOL2A.NU;
+  const auto& ix = data::CUNTHM.IXVAR;
+  // The variables changed, each once (a variable two species shared would be scaled twice),
+  // with the values they held.
+  std::vector<std::pair<int, double>> kept;
+  auto scale = [&](int iv) {
+    if (iv <= 0) return;
+    for (const auto& k : kept)
+      if (k.first == iv) return;
+    const double v = vars::value(iv);
+    kept.emplace_back(iv, v);
+    vars::set(iv, v * f);
+  };
+  for (int i = 2; i <= nu; ++i)
+    if ((e.IION(i) != 0 || e.IAQ(i) != 0) && !vars::outside(i, ix.extent(1))) scale(ix(i));
+  scale(kIonicStrength.number());
+  std::vector<double> lng(static_cast<std::size_t>(nu) + 1, 0.0);
+  double lnaw = 0.0;
+  PITZGAM(base::ArrayRef<double, 1>(lng.data(), static_cast<base::idx>(lng.size())), lnaw);
+  for (const auto& k : kept) vars::set(k.first, k.second);
+  return lnaw;
 }
 
 }  // namespace elec

@@ -15,5 +15,9 @@ void PITZHOMIX();
 // strength I into ETH(K) and ETHP(K).
 void PITZELECTS(double ZI, double ZJ, int K, double I, double APHI, base::ArrayRef<double, 1> ETH,
                 base::ArrayRef<double, 1> ETHP);
+// ln a_w of the current liquid as PITZGAM gives it with every solute's molality, and so the
+// ionic strength, taken F times its value, the water's as it is; the variable values are put
+// back before it returns (PITZGAM's own work tables then hold the scaled state).
+double pitzer_lnaw_scaled(double f);
 
 }  // namespace elec
