@@ -224,6 +224,32 @@ class Equil {
   // and pressure has a liquid (that point is then the state solved; true as well where the run
   // is aborted there); false otherwise, with the answer solved again from itself.
   bool condenses_at_answer();
+  // The phase amounts (vapour, first liquid, second liquid) of the plain point at the temperature
+  // TC (C) and the pressure P from a fresh start with the call's phase switches; false where it
+  // does not solve.
+  bool plain_phases(double tc, double P, double& vap, double& liq, double& liq2);
+  // The species vector of the answer in hand, kept while plain points judge it.
+  std::vector<double> keep_answer() const;
+  // The kept answer solved again from itself with the function's own settings (the plain points
+  // that judged it overwrote the model's state); true when it solves and meets the target.
+  bool solve_again(const std::vector<double>& answer);
+  // Functions 6 to 9: whether the answer, a vapour beside one liquid of a model with an organic
+  // liquid, agrees with the plain points beside it. The answer is in place again when it stands.
+  bool vapour_answer_holds();
+  // Function 2: whether the answer, a bubble point beside the second liquid, has vapour in the
+  // plain point below its pressure. The answer is in place again when it stands.
+  bool bubble_answer_holds();
+  // Whether the vapour of the plain points 0.1 % either side of the answer's temperature (where
+  // the function computes it) or pressure brackets TARGET (within TOL): no less on the side of
+  // more vapour, no more on the other (MORE_SIDE_ONLY: that side only). The answer is in place
+  // again when it stands.
+  bool plain_points_bracket(double target, double tol, bool more_side_only = false);
+  // The judgement of plain_points_bracket on the answer in hand, which the plain points leave
+  // overwritten.
+  bool plain_points_bracket_once(double target, double tol, bool more_side_only);
+  // Whether the state in hand is the kept answer (temperature and pressure to 1e-6 of theirs,
+  // phase amounts to 1e-6 of the feed).
+  bool same_state(const std::vector<double>& answer) const;
   // Functions 6 to 9 where the solve from the caller's start fails: the temperature (7, 9) or
   // the pressure (6, 8) for the vapour amount along the plain points.
   bool vapour_along_plain_points(double tc);
@@ -276,6 +302,14 @@ class Equil {
   // The vapour amount that functions 6 to 9 give (the module value VAPOR is the solve's start
   // and the fills overwrite it).
   double vapour_ = 0.0;
+  // The calculation type and the vapour amount as the function's row set them.
+  int flash_ = 0;
+  double vapour_set_ = 0.0;
+  // The caller's pressure.
+  double p_start_ = 0.0;
+  // Whether a search takes the point it found where the function's own solve from there comes
+  // to another state.
+  bool keep_found_state_ = false;
   // The inflow vectors F, A, Z (an entry per input species) and the profile entry of the call,
   // views of one block of zeros made at the call's set-up.
   base::Array<double, 1> vectors_;
@@ -558,6 +592,9 @@ bool Equil::prepare(bool defer_zero) {
     }
   }
   if (setup_function()) return false;
+  flash_ = c_.IFLASH;
+  vapour_set_ = s_.VAPOR;
+  p_start_ = p_;
   // A state no solve can reach: the failure path at once (a specification value that the
   // function reads and that is not finite included).
   const bool specs_finite = (!reads_spec1(f_) || std::isfinite(spec1_)) && (!reads_spec2(f_) || std::isfinite(spec2_)) &&
@@ -994,9 +1031,12 @@ void Equil::generic() {
     if (ierr_ == 1 && status() == 54) return;
   }
   // The temperature for an enthalpy that the solve from the caller's start missed: from the
-  // plain points along the temperature.
+  // plain points along the temperature. The search's answer goes through the same checks as the
+  // solve's own below: from -2 C, the enthalpy of water 0.5 and n-hexane 2 mol at 28 C and
+  // 0.2307 atm (the vapour over the water liquid) ended all vapour at 284.68 K, where the plain
+  // point is the two liquids, and was returned with IERR 0.
   if (f_ == 12 && !(solved() && specification_met())) {
-    if (enthalpy_along_temperature(tc)) return;
+    enthalpy_along_temperature(tc);
     if (ierr_ == 1 && status() == 54) return;
   }
   // The temperature or pressure for a vapour amount that the solve from the caller's start
@@ -1010,7 +1050,13 @@ void Equil::generic() {
     const double retry_vapour = e_.VAPSTA;
     const std::vector<double> retry_y(data::CSOL6.YVAPFX.begin(), data::CSOL6.YVAPFX.end());
     if (vapour_along_plain_points(tc)) {
-      if (!phases_agree()) failure_path("NO STATE OF THE PHASES FOUND HOLDS THE VAPOR AMOUNT GIVEN.");
+      if (!phases_agree() || !vapour_answer_holds()) {
+        if (status() == 54) {
+          ierr_ = 1;
+          return;
+        }
+        failure_path("NO STATE OF THE PHASES FOUND HOLDS THE VAPOR AMOUNT GIVEN.");
+      }
       return;
     }
     if (ierr_ == 1 && status() == 54) return;
@@ -1034,6 +1080,49 @@ void Equil::generic() {
   if (f_ >= 6 && f_ <= 9 && !phases_agree()) {
     failure_path("NO STATE OF THE PHASES FOUND HOLDS THE VAPOR AMOUNT GIVEN.");
     return;
+  }
+  // A vapour amount that the plain points beside the answer do not bracket: the search along the
+  // plain points gives the state of the amount, or the call fails.
+  if (f_ >= 6 && f_ <= 9 && !vapour_answer_holds()) {
+    if (status() == 54) {
+      ierr_ = 1;
+      return;
+    }
+    const bool found = vapour_along_plain_points(tc);
+    if (ierr_ == 1 && status() == 54) return;
+    if (!found || !phases_agree() || !vapour_answer_holds()) {
+      if (status() == 54) {
+        ierr_ = 1;
+        return;
+      }
+      failure_path("NO STATE OF THE PHASES FOUND HOLDS THE VAPOR AMOUNT GIVEN.");
+      return;
+    }
+  }
+  // A bubble point below which the plain point holds no vapour: the solve from a fresh start at
+  // the caller's pressure (the call may have started from a guess), or the call fails.
+  if (f_ == 2 && !bubble_answer_holds()) {
+    if (status() == 54) {
+      ierr_ = 1;
+      return;
+    }
+    p_ = p_start_;
+    c_.IFLASH = flash_;
+    s_.VAPOR = vapour_set_;
+    c_.NINIT = 0;
+    retry_solve(tc);
+    if (status() == 54) {
+      ierr_ = 1;
+      return;
+    }
+    if (!(solved() && specification_met()) || !bubble_answer_holds()) {
+      if (status() == 54) {
+        ierr_ = 1;
+        return;
+      }
+      failure_path("NO BUBBLE POINT: NO VAPOR FORMS BELOW THE PRESSURE FOUND.");
+      return;
+    }
   }
   // An all-vapour answer to function 12 where the plain point at its temperature and pressure
   // has a liquid: the enthalpy's own solve balanced the vapour's enthalpy far below the dew
@@ -1070,8 +1159,7 @@ bool Equil::condenses_at_answer() {
   if (!(vapour > 0.0) || y_(S_ + 4) > 0.0 || y_(2 * S_ + 6) > 0.0) return false;
   const double tc = y_(S_ + 1) - 273.15;
   const int flash = c_.IFLASH;
-  std::vector<double> answer(static_cast<std::size_t>(y_.size()));
-  for (int i = 1; i <= y_.size(); ++i) answer[static_cast<std::size_t>(i - 1)] = y_(i);
+  const std::vector<double> answer = keep_answer();
   c_.IFLASH = 0;
   c_.NINIT = 0;
   retry_solve(tc);
@@ -1085,6 +1173,121 @@ bool Equil::condenses_at_answer() {
   enthalpy_ = spec1_;
   solve(tc);
   return false;
+}
+
+bool Equil::plain_phases(double tc, double P, double& vap, double& liq, double& liq2) {
+  const double p = p_;
+  p_ = P;
+  c_.IFLASH = 0;
+  c_.NINIT = 0;
+  retry_solve(tc);
+  p_ = p;
+  c_.IFLASH = flash_;
+  if (status() == 54 || !solved() || !state_finite()) return false;
+  vap = y_(S_ + 3);
+  liq = y_(S_ + 4);
+  liq2 = y_(2 * S_ + 6);
+  return std::isfinite(vap) && std::isfinite(liq) && std::isfinite(liq2);
+}
+
+std::vector<double> Equil::keep_answer() const {
+  std::vector<double> answer(static_cast<std::size_t>(y_.size()));
+  for (int i = 1; i <= y_.size(); ++i) answer[static_cast<std::size_t>(i - 1)] = y_(i);
+  return answer;
+}
+
+bool Equil::solve_again(const std::vector<double>& answer) {
+  auto load = [&] {
+    for (int i = 1; i <= y_.size(); ++i) y_(i) = answer[static_cast<std::size_t>(i - 1)];
+    STRINI(y_);
+    p_ = y_(S_ + 2);
+  };
+  load();
+  const double tc = y_(S_ + 1) - 273.15;
+  c_.IFLASH = flash_;
+  s_.VAPOR = vapour_set_;
+  retry_solve(tc);
+  if (status() == 54) return false;
+  if (solved() && specification_met()) return true;
+  // An answer that a search found as a plain point (the function's own solve from there failed)
+  // is that plain point again.
+  load();
+  c_.IFLASH = 0;
+  retry_solve(tc);
+  c_.IFLASH = flash_;
+  return solved() && specification_met();
+}
+
+// The solve of a vapour amount may end with the vapour beside one liquid where the other liquid
+// forms: water 0.5 and n-hexane 1 mol at 11 atm with 1.24262 mol of vapour (the vapour over the
+// water liquid at 150 C), the temperature computed from 25 C, ended at 395.36 K with a vapour of
+// 0.8 n-hexane at 11 atm, far above the n-hexane's vapour pressure there: the plain point at that
+// temperature is the two liquids without vapour, and the call reported that state found. The
+// vapour of the plain points rises with the temperature and falls as the pressure rises, so the
+// answer's amount lies between those of the plain points 0.1 % either side of its temperature
+// (functions 7, 9) or pressure (6, 8); where one of them does not solve, the one 1 % away judges,
+// and where neither does, that side judges nothing. Compared there rather than at the answer's
+// own state, a fluid that boils as one species (the amounts of its two phases free at its vapour
+// pressure) and three phases (free at their temperature and pressure) stand.
+bool Equil::vapour_answer_holds() {
+  const double vap = y_(S_ + 3), liq = y_(S_ + 4), liq2 = y_(2 * S_ + 6);
+  if (s_.NTOPT <= 0 || !(vap > 0.0) || (liq > 0.0) == (liq2 > 0.0)) return true;
+  return plain_points_bracket(vapour_, 1e-3 * std::min(vapour_, total_ - vapour_) + 2e-6 * total_);
+}
+
+bool Equil::plain_points_bracket(double target, double tol, bool more_side_only) {
+  // The answer solved again from itself may come to another state (water 55.508 and n-hexane
+  // 0.03 mol at 215.57458 C: 47.0724 atm, whose plain points below do not solve, became 47.2371
+  // atm, below which the plain point holds no vapour); that state is judged in turn.
+  for (int pass = 0; pass < 3; ++pass) {
+    const std::vector<double> answer = keep_answer();
+    if (!plain_points_bracket_once(target, tol, more_side_only)) return false;
+    if (!solve_again(answer)) return false;
+    if (same_state(answer)) return true;
+  }
+  return false;
+}
+
+bool Equil::same_state(const std::vector<double>& answer) const {
+  auto close = [](double a, double b, double tol) { return std::abs(a - b) <= tol; };
+  const auto at = [&](int k) { return answer[static_cast<std::size_t>(k - 1)]; };
+  const double T = at(S_ + 1), P = at(S_ + 2), amounts = 1e-6 * total_;
+  return close(y_(S_ + 1), T, 1e-6 * T) && close(y_(S_ + 2), P, 1e-6 * P) && close(y_(S_ + 3), at(S_ + 3), amounts) &&
+         close(y_(S_ + 4), at(S_ + 4), amounts) && close(y_(2 * S_ + 6), at(2 * S_ + 6), amounts);
+}
+
+bool Equil::plain_points_bracket_once(double target, double tol, bool more_side_only) {
+  const bool on_temperature = computes_temperature(f_);
+  const double T = y_(S_ + 1), P = y_(S_ + 2);
+  for (const double side : {-1.0, 1.0}) {
+    // The side of more vapour: above the temperature, below the pressure.
+    const bool more = (side > 0.0) == on_temperature;
+    if (more_side_only && !more) continue;
+    for (const double step : {0.001, 0.01}) {
+      const double x = 1.0 + side * step;
+      double v = 0.0, l = 0.0, o = 0.0;
+      const bool judged = on_temperature ? plain_phases(x * T - 273.15, P, v, l, o)
+                                         : plain_phases(T - 273.15, x * P, v, l, o);
+      if (status() == 54) return false;
+      if (!judged) continue;
+      if (more ? v < target - tol : v > target + tol) return false;
+      break;
+    }
+  }
+  return true;
+}
+
+// A bubble point beside the second liquid where the n-hexane-rich fluid only changes its name:
+// water 55.508 and n-hexane 0.0600018 mol at 215.57458 C, the pressure computed from 100 atm,
+// ended at 47.234 atm with a trace of vapour beside 0.0716 mol of the second liquid, while the
+// plain point 0.1 % below that pressure holds the fluid as 0.065 mol of second liquid and no
+// vapour; the call reported that bubble point found. Below a bubble point the vapour stands.
+// Only that side judges: above a bubble point beside the second liquid close to the n-hexane's
+// critical temperature the plain points hold the n-hexane-rich fluid as vapour for up to 1 % of
+// the pressure before it becomes the second liquid.
+bool Equil::bubble_answer_holds() {
+  if (s_.NTOPT <= 0 || !(y_(2 * S_ + 6) > 0.0)) return true;
+  return plain_points_bracket(1e-9 * total_, 0.0, true);
 }
 
 bool Equil::liquid_forms(double tc) {
@@ -1124,9 +1327,9 @@ bool Equil::liquid_forms(double tc) {
 // multiple of it whose point solves) and a first trial (FIRST_TRIAL of X0 and its value), kept
 // inside the bounds that the points solved so far set, finds the point with the target value (within TOL of it; steps at most a
 // factor of 4, X staying positive); the function's own solve (OWN, from that point loaded as the
-// start) then gives the answer, or, where it still misses, the point found is the answer: it
-// meets the target. True when the call ends with a point that meets the function's targets
-// (IERR 0).
+// start) then gives the answer, or, where it still misses (or, with keep_found_state_, comes to
+// another state), the point found is the answer: it meets the target. True when the call ends
+// with a point that meets the function's targets (IERR 0).
 template <class FirstTrial, class ValueAt, class Own>
 bool Equil::target_search(double target, double tol, bool rising, double x0, double xmax, FirstTrial first_trial,
                           ValueAt value_at, Own own) {
@@ -1200,13 +1403,14 @@ bool Equil::target_search(double target, double tol, bool rising, double x0, dou
     met = std::abs(v1 - target) <= tol;
   }
   if (!met) return false;
+  const std::vector<double> found = keep_answer();
   STRINI(y_);
   own(x1);
   if (status() == 54) {
     ierr_ = 1;
     return false;
   }
-  if (!(solved() && specification_met())) {
+  if (!(solved() && specification_met()) || (keep_found_state_ && !same_state(found))) {
     if (!value_at(x1, v1)) {
       if (status() == 54) ierr_ = 1;
       return false;
@@ -1331,8 +1535,15 @@ bool Equil::enthalpy_along_temperature(double tc) {
   // The search closes to a thousandth of the tolerance the answer is checked with.
   const double tol = 1e-3 * (1e-6 * std::abs(target) + 1e-3 * total_);
   const double x0 = std::max(tc + 273.15 - kLowestTemperature, 1.0);
-  return target_search(target, tol, true, x0, kHighestTemperature - kLowestTemperature, first_trial, enthalpy_at,
-                       [&](double x) { solve(kLowestTemperature + x - 273.15); });
+  // The enthalpy's own solve from the point found may leave it: from the point of water 0.5 and
+  // n-hexane 2 mol at 28 C and 0.2307 atm (the vapour over the water liquid) it ended all vapour
+  // at 284.68 K, where the plain point is the two liquids. The point found meets the target and
+  // is the answer then.
+  keep_found_state_ = true;
+  const bool found = target_search(target, tol, true, x0, kHighestTemperature - kLowestTemperature, first_trial,
+                                   enthalpy_at, [&](double x) { solve(kLowestTemperature + x - 273.15); });
+  keep_found_state_ = false;
+  return found;
 }
 
 // Functions 6 to 9 from a start on the other side of a phase boundary: water 0.2 and n-hexane
@@ -1359,8 +1570,11 @@ bool Equil::vapour_along_plain_points(double tc) {
     p_ = P;
     retry_solve(tk - 273.15);
   };
-  // The search closes to a thousandth of the tolerance the answer is checked with.
-  const double tol = 1e-3 * (1e-3 * std::min(target, total_ - target) + 2e-6 * total_);
+  // The search closes to a hundredth of the tolerance the answer is checked with: the vapour of
+  // the plain points scatters by some 1e-6 of the feed from point to point (water 0.5 and
+  // n-hexane 1 mol at 27 atm near 190 C), and a thousandth of it (1.4e-7 mol there) was met by
+  // none of them.
+  const double tol = 1e-2 * (1e-3 * std::min(target, total_ - target) + 2e-6 * total_);
   if (f_ == 7 || f_ == 9) {
     // The temperature's distance (K) above the lowest of the models' range, as for function 12.
     const double P = p_;

@@ -1610,6 +1610,26 @@ End Solver::finish(int from_step) {
       if (e_.TWOLIQ != 0) e_.SELIM = e_.LQ2STA = 0.0;
       return End::NewPass;
     }
+    // A vapour whose root search missed the pressure (a negative code: the cubic equation has
+    // no vapour root within 1 % of it, and the coefficients come from the extrapolated point)
+    // is no vapour of the model where its equations take the cubic equation's coefficients:
+    // those coefficients do not obey the Gibbs-Duhem relation (off by 2 for water and n-hexane
+    // near 200 C), so the state is not an equilibrium of the model, and the extrapolation is no
+    // warning but a failure of the try. Reported as a warning only, such states came back with
+    // IERR 0 on the mixed-solvent water and n-hexane model: the bubble points of 0.5 mol of
+    // n-hexane at 220 C (41.917 atm) and at 190.126 C (28.7056 atm), whose vapour trace has
+    // only a liquid root, and at 220 C and 41.959 atm a vapour of 0.938 mol beside one liquid,
+    // where the model's state is 1.136 mol of vapour on a real root. The iterations converge to
+    // such a state even from a start on the real branch (the Newton matrix does not carry the
+    // coefficients' dependence on the vapour composition, and near the end of the vapour root
+    // that dependence is strong), so the try fails rather than report it; the vapour check
+    // starts the vapour on a real root where one forms (phases/vapour_check.cpp).
+    if (ierr < 0 && !own_vapour && static_cast<int>(std::lround(e_.VAPMOD)) == 4) {
+      elec::ERRPRS(33, 0, 0, 0.0, 0.0, " ", " ");
+      elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
+      e_.NERR = 1;
+      return End::Failed;
+    }
     if (ierr != 0) elec::ERRPRS(33, 0, 0, 0.0, 0.0, " ", " ");
     vapour_code = ierr;
   }

@@ -106,6 +106,49 @@ int water_vapour_species() {
   return 0;
 }
 
+// Whether a vapour on a root of the cubic equation forms from the liquid that the check reads:
+// the tangent-plane distance of a vapour of mole fractions y, sum y_i (ln y_i + ln phi_i(y) -
+// d_i) with d_i = LNYRAW_i (ln of the fugacity over P that the liquid gives species i), falls
+// below -ln THRESHOLD (the distance of a vapour in equilibrium with the liquid whose implied
+// fractions sum to THRESHOLD) at a composition whose vapour root search meets the pressure
+// (status 0). The compositions run
+// from the implied vapour Y of the check to each vapour species alone, in 100 steps. A vapour
+// so found replaces Y and its coefficients LNPHINEW, from which the vapour starts.
+bool real_vapour_forms(double T, double P, double threshold, VapourWork& w) {
+  constexpr int kSteps = 100;
+  const int np = static_cast<int>(w.y.size());
+  double S = 0.0;
+  for (const double v : w.y) S += v;
+  if (!(S > 0.0)) return false;
+  std::vector<double> y(w.y.size()), phi(w.y.size());
+  for (int k = 0; k < np; ++k) {
+    const std::size_t uk = static_cast<std::size_t>(k);
+    if (!(w.lnyraw[uk] > kLogZero)) continue;
+    for (int s = 1; s <= kSteps; ++s) {
+      const double t = static_cast<double>(s) / kSteps;
+      for (std::size_t u = 0; u < y.size(); ++u) y[u] = (1.0 - t) * w.y[u] / S + (u == uk ? t : 0.0);
+      double z = 0.0, h = 0.0, sd = 0.0;
+      int ierr = 0;
+      SRKF(T, P, y.data(), 2, 2, phi.data(), z, h, sd, ierr);
+      if (ierr != 0) continue;
+      double tm = 0.0;
+      bool usable = true;
+      for (std::size_t u = 0; u < y.size() && usable; ++u) {
+        if (!(y[u] > 0.0)) continue;
+        usable = phi[u] > 0.0 && std::isfinite(phi[u]) && w.lnyraw[u] > kLogZero;
+        if (usable) tm += y[u] * (std::log(y[u]) + std::log(phi[u]) - w.lnyraw[u]);
+      }
+      if (!usable || !(tm < -std::log(threshold))) continue;
+      for (std::size_t u = 0; u < y.size(); ++u) {
+        w.y[u] = y[u];
+        w.lnphinew[u] = phi[u] > 0.0 && std::isfinite(phi[u]) ? std::log(phi[u]) : 0.0;
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 void WATSAT(double P, double T, int& ISTAT, int IMODE) {
@@ -251,6 +294,7 @@ void VAPCHK(int INIT, int& NCALL, int& INCL) {
   const int model = static_cast<int>(std::lround(e.VAPMOD));
   double sumy = 0.0;
   int ierr = 0;
+  bool missed = false;  // the last pass's vapour root search missed the pressure
   bool converged = false;
   double last_change = 0.0;
 
@@ -338,14 +382,8 @@ void VAPCHK(int INIT, int& NCALL, int& INCL) {
               h, ierr);
       }
       VAPOR_FUGACITY(w.y.data());
-      // In the mixed-solvent frame a root search that missed the pressure (status -1) judges
-      // the vapour as well: the model's own vapour equations take the cubic equation's
-      // coefficients from built-in function 3 whatever the search's status, and the check takes
-      // the same. Declining there, the check left the two liquids of water and 0.5 mol of
-      // n-hexane at 190.126 C without vapour, with status 0, from 28.56 atm up to the bubble
-      // pressure of 28.7056 atm, where the vapour fractions those equations give sum to up to
-      // 1.015.
-      if (z > 0.5 || (ierr == -1 && data::CSOL127.MSEFRAME != 0)) ierr = 0;
+      missed = ierr < 0;
+      if (z > 0.5) ierr = 0;
       for (int i = 0; i < np; ++i) {
         const std::size_t u = static_cast<std::size_t>(i);
         const double phi = w.phi[u];
@@ -381,6 +419,17 @@ void VAPCHK(int INIT, int& NCALL, int& INCL) {
   bool report = true;
   if (mtwo < 1) {
     INCL = (ierr == 0 && sumy > (NCALL > 1 ? kNearLater : kNear)) ? 1 : 0;
+  } else if (model == 4 && missed && data::CSOL127.MSEFRAME != 0) {
+    // In the mixed-solvent frame the implied vapour's root search missed the pressure: the
+    // cubic equation has no vapour root of that composition, and its coefficients, which the
+    // model's own vapour equations would take, belong to no vapour. The liquid is judged
+    // against the vapours that have a root instead (real_vapour_forms), which start the vapour
+    // where one is found. Judged by the missed root (as a real one, or declining as the check's
+    // own rule does), the check let the two liquids of water and 0.5 mol of n-hexane stand at
+    // 220 C and 41.959 atm with status 0, beside a vapour of 1.136 mol on a real root that
+    // makes them unstable; with the missed root taken as real, the vapour it let in came back
+    // on that missed root.
+    INCL = (sumy > 50.0 || real_vapour_forms(T, P, NCALL > 1 ? kNear2Later : kNear2, w)) ? 1 : 0;
   } else if (data::CSOL127.MSEFRAME != 0 || toto <= 0.0) {
     INCL = rule_b(ierr, sumy, NCALL) ? 1 : 0;
   } else {

@@ -81,36 +81,39 @@ TEST_F(RoadHexaneSecondLiquidVapour, AboveTheBubblePressureAt49CNoVapourStands) 
 
 namespace tools_road_hexane_second_liquid_vapour_test {
 
-// The mixed-solvent water and n-hexane model: 0.5 mol of n-hexane at 190.126 C, whose two
-// liquids have their bubble point at 28.7056 atm under the model's cubic vapour (22.68 atm
-// under its former ideal vapour). Above it the vapour and one liquid came back with IERR 0, the
-// liquid supersaturated in n-hexane: the two-liquid analysis of the liquid and vapour together
-// found no second liquid. Near the vapour's critical region function 2 failed from every start
-// (its pressure swung between 28.66 and 29.53 atm), and function 1 put the two liquids without
-// vapour from 28.56 atm up to the bubble pressure, where the model's vapour fractions sum to up
-// to 1.015, or failed there.
+// The mixed-solvent water and n-hexane model: 0.5 mol of n-hexane at 190.126 C. Its two
+// liquids have no bubble point there: the vapour that would stand beside them (y of n-hexane
+// 0.5935 at 28.7056 atm) has no root of the cubic equation, whose vapour root search misses the
+// pressure, and function 2 came back at 28.7056 atm with IERR 0 on that missed root (its
+// coefficients break the Gibbs-Duhem relation by 2.0). Function 1 follows the vapour on its real
+// root up to 28.6 atm; from about 28.68 atm, where that root ends, to where the two liquids are
+// stable against every vapour with a root, the point fails; above that the two liquids stand.
+// Before the cubic vapour came in, the vapour and one liquid came back there with IERR 0, the
+// liquid supersaturated in n-hexane.
 class RoadHexaneMseSecondLiquidVapour : public ::testing::Test {
  protected:
   void SetUp() override {
     model_ = dir_.load_shipped("h2o-hexane-mse");
     ASSERT_GT(model_.nu, 0);
   }
-  scratch::Solved solve(int func, double p) const {
+  scratch::Solved solve(int func, double p, double tc = 190.126) const {
     return scratch::eqcalc(model_.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.5}}),
-                           {.func = func, .init = 0, .tc = 190.126, .p = p, .solids = 1});
+                           {.func = func, .init = 0, .tc = tc, .p = p, .solids = 1});
   }
   scratch::Dir dir_;
   scratch::Model model_;
 };
 
 TEST_F(RoadHexaneMseSecondLiquidVapour, AboveTheBubblePressureTheTwoLiquidsStand) {
-  for (const double start : {1.0, 24.0, 120.0}) {
+  for (const double start : {1.0, 120.0}) {
     SCOPED_TRACE("function 2 from " + std::to_string(start) + " atm");
-    ASSERT_EQ(solve(2, start).ierr, 0);
-    EXPECT_NEAR(scratch::value("PT"), 28.705589, 1e-6 * 28.705589);
-    EXPECT_NEAR(scratch::value("TOTO"), 0.49884711, 1e-7);
+    EXPECT_EQ(solve(2, start).ierr, 3);
   }
-  for (double p : {(1.0 + 1e-3) * 28.705589, 28.94, 29.5, 30.0, 32.0}) {
+  for (double p : {(1.0 - 1e-3) * 28.705589, (1.0 + 1e-3) * 28.705589, 29.5}) {
+    SCOPED_TRACE("at " + std::to_string(p) + " atm");
+    EXPECT_EQ(solve(1, p).ierr, 3);
+  }
+  for (double p : {32.0, 35.0}) {
     SCOPED_TRACE("at " + std::to_string(p) + " atm");
     ASSERT_EQ(solve(1, p).ierr, 0);
     EXPECT_EQ(scratch::value("V"), 0.0);
@@ -118,14 +121,13 @@ TEST_F(RoadHexaneMseSecondLiquidVapour, AboveTheBubblePressureTheTwoLiquidsStand
     EXPECT_NEAR(scratch::value("LIQMOL"), 55.509153, 1e-5);
     EXPECT_NEAR(scratch::value("C6H14AQ"), 1.043926e-4, 1e-8);
   }
-  // Below the bubble pressure the liquid beside the vapour is undersaturated: vapour and one
-  // liquid, its n-hexane rising to the two liquids' 1.043926e-4 as the pressure nears the
-  // bubble pressure.
+  // Below, the liquid beside the vapour is undersaturated: vapour and one liquid, on the
+  // vapour's real root.
   struct Below {
     double p, v, hexane;
   };
   for (const Below b : {Below{22.0, 1.2016614, 6.4731e-05}, Below{27.0, 0.94580774, 8.8436869e-05},
-                        Below{28.6, 0.87692652, 9.43165e-05}, Below{(1.0 - 1e-3) * 28.705589, 0.8508861, 9.96962e-05}}) {
+                        Below{28.6, 0.87692652, 9.43165e-05}}) {
     SCOPED_TRACE("at " + std::to_string(b.p) + " atm");
     ASSERT_EQ(solve(1, b.p).ierr, 0);
     EXPECT_NEAR(scratch::value("V"), b.v, 1e-5 * b.v);
@@ -134,21 +136,79 @@ TEST_F(RoadHexaneMseSecondLiquidVapour, AboveTheBubblePressureTheTwoLiquidsStand
   }
 }
 
-// Function 12 (the temperature from an enthalpy) at 30 atm with the enthalpy of function 1's
+// Function 12 (the temperature from an enthalpy) at 32 atm with the enthalpy of function 1's
 // two liquids at 190.126 C: the same two liquids from starts above and below (before: a vapour
 // and one liquid 5.6 K lower, with IERR 0).
 TEST_F(RoadHexaneMseSecondLiquidVapour, TheTemperatureFromTheTwoLiquidsEnthalpyGivesThemBack) {
-  const scratch::Solved two = solve(1, 30.0);
+  const scratch::Solved two = solve(1, 32.0);
   ASSERT_EQ(two.ierr, 0);
   const double h = two.stream[static_cast<std::size_t>(elec::kStreamLen - 50 + 5)];
   for (double start : {175.0, 205.0}) {
     SCOPED_TRACE("from " + std::to_string(start) + " C");
     const scratch::Solved r = scratch::eqcalc(model_.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.5}}),
-                                              {.func = 12, .init = 0, .tc = start, .p = 30.0, .spec1 = h, .solids = 1});
+                                              {.func = 12, .init = 0, .tc = start, .p = 32.0, .spec1 = h, .solids = 1});
     ASSERT_EQ(r.ierr, 0);
     EXPECT_NEAR(scratch::value("T"), 463.276, 1e-3);
     EXPECT_EQ(scratch::value("V"), 0.0);
     EXPECT_NEAR(scratch::value("TOTO"), 0.49884711, 1e-6);
+  }
+}
+
+// Water (55.508 mol) and 0.5 mol of n-hexane at 220 C on the shipped mixed-solvent model, whose
+// vapour coefficients are the cubic equation's in its own equations. Near 42 atm the vapour
+// root search of the cubic equation misses the pressure for the vapour of the two liquids (the
+// cubic equation has only a liquid root there), and the coefficients of that missed root broke
+// the Gibbs-Duhem relation by 2.2: function 2 put the bubble point of the two liquids at
+// 41.917 atm, and function 1 at 41.959 atm gave 0.938 mol of vapour (y of n-hexane 0.525)
+// beside one liquid, both with IERR 0 and both on the missed root. The model's state at 41.959
+// atm is the vapour on its real root that function 1 follows from lower pressures; from about
+// 42.1 atm, where that root ends, up to where the two liquids are stable against every vapour
+// with a root, the model has no state, and the call fails.
+//
+// At 220 C: the vapour beside the water liquid on the real root (compressibility factor 0.50972), no
+// n-hexane liquid; the same state 1.001 times the former bubble pressure of 41.917 atm.
+TEST_F(RoadHexaneMseSecondLiquidVapour, At220CFunctionOneGivesTheVapourOnItsRealRoot) {
+  for (const double p : {41.959, 1.001 * 41.917}) {
+    SCOPED_TRACE("at " + std::to_string(p) + " atm");
+    ASSERT_EQ(solve(1, p, 220.0).ierr, 0);
+    EXPECT_NEAR(scratch::value("V"), 1.13586, 2e-5);
+    EXPECT_NEAR(scratch::value("YC6H14"), 0.435438, 5e-6);
+    EXPECT_NEAR(scratch::value("ZCOMP"), 0.50972, 2e-5);
+    EXPECT_NEAR(scratch::value("C6H14AQ"), 9.848e-5, 1e-8);
+    EXPECT_EQ(scratch::value("TOTO"), 0.0);
+  }
+  // Lower on the same branch, as before.
+  const scratch::Solved lower = solve(1, 41.5, 220.0);
+  ASSERT_EQ(lower.ierr, 0);
+  EXPECT_NEAR(scratch::value("V"), 1.16244, 1e-5);
+  EXPECT_NEAR(scratch::value("YC6H14"), 0.425546, 5e-6);
+  // Started from that point's answer, the iterations at 41.959 atm ran to the missed root as
+  // well (0.938 mol of vapour with IERR 0); the real root's state comes back.
+  std::vector<double> guess = lower.y;
+  const scratch::Solved warm = scratch::eqcalc(model_.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.5}}),
+                                               {.func = 1, .init = 1, .tc = 220.0, .p = 41.959, .solids = 1, .guess = &guess});
+  ASSERT_EQ(warm.ierr, 0);
+  EXPECT_NEAR(scratch::value("V"), 1.13586, 2e-5);
+  EXPECT_NEAR(scratch::value("YC6H14"), 0.435438, 5e-6);
+}
+
+// The two liquids' bubble point has its vapour only on the missed root: function 2 fails from
+// every start, as function 1 does between the end of the vapour root and the pressure from
+// which the two liquids stand alone.
+TEST_F(RoadHexaneMseSecondLiquidVapour, At220CWithoutARealVapourRootThePointFails) {
+  for (const double start : {1.0, 100.0}) {
+    SCOPED_TRACE("function 2 from " + std::to_string(start) + " atm");
+    EXPECT_EQ(solve(2, start, 220.0).ierr, 3);
+  }
+  for (const double p : {43.0, 45.0}) {
+    SCOPED_TRACE("function 1 at " + std::to_string(p) + " atm");
+    EXPECT_EQ(solve(1, p, 220.0).ierr, 3);
+  }
+  for (const double p : {50.0, 55.0}) {
+    SCOPED_TRACE("function 1 at " + std::to_string(p) + " atm");
+    ASSERT_EQ(solve(1, p, 220.0).ierr, 0);
+    EXPECT_EQ(scratch::value("V"), 0.0);
+    EXPECT_NEAR(scratch::value("TOTO"), 0.497532, 1e-6);
   }
 }
 
