@@ -371,8 +371,15 @@ bool Equil::specification_met() const {
       // smaller phase, and keep at least 1e-7 of the feed in either phase; a point that ends
       // with another amount (all vapour) is no answer. The check goes beyond the function's own
       // settings: such a point was reported found.
+      // A point without vapour holds none of it, whatever that slack: water with 0.0102 mol of
+      // n-hexane at 59.79 atm, 1.09e-5 mol of vapour given (less than 2e-6 of the feed), came
+      // back from function 7 as the two liquids without vapour at 494.58 K with IERR 0, where
+      // function 1 holds that vapour at 502.96 K.
+      // Above the fills' floor that slack is at most 1 % of the smaller phase: 1.124e-5 mol of
+      // vapour passed for 1.092e-5 given (the same feed from 240 C, 502.978 K for 502.960 K).
       const double v = y_(S_ + 3), smaller = std::min(vapour_, total_ - vapour_);
-      return std::isfinite(v) && std::abs(v - vapour_) <= 1e-3 * smaller + 2e-6 * total_;
+      const double slack = smaller < 1e-7 * total_ ? 2e-6 * total_ : std::min(2e-6 * total_, 1e-2 * smaller);
+      return std::isfinite(v) && v > 0.0 && std::abs(v - vapour_) <= 1e-3 * smaller + slack;
     }
     case 13: case 14:
       // A pH needs the aqueous liquid.

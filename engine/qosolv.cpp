@@ -1835,25 +1835,42 @@ End Solver::finish_checks(bool& restarted) {
 // 215.57 C ended there at 47.32 atm with status 0, while 0.1 % below that pressure the model
 // holds no vapour and 0.1 % above it 0.065 mol of vapour and no second liquid. A fluid of one
 // species at its vapour pressure has both phases of one composition but two roots, and stands.
+// Where the liquid's search finds no root of its own at the second liquid's composition (its
+// code -1: it ends on the vapour's root, within its pressure tolerance of 1 %), both phases lie
+// on the vapour's one root, and the liquid's inexact root leaves their compositions up to some
+// 1e-4 apart and their compressibility factors more than 1e-6: they are then one fluid within
+// 1e-3 on every mole fraction and on the compressibility factor (a dense second liquid refused
+// only as too compressible, code -1 as well, stands beside its vapour far apart in both: water
+// 0.17 against 0.35 in the vapour, compressibility 0.28 against 0.59). Counted twice so, water
+// with 0.0166 mol of n-hexane came back from function 3 at 55.72 atm as 496.12 K with status 0
+// (mole fractions 7e-7 apart, compressibility factors 1.5e-6), where function 2 gives that
+// pressure at 499.10 K and 53.22 atm at 496.12 K; and water with 0.51 mol of n-hexane had a
+// bubble pressure of 68.49 atm at 240.28 C (mole fractions 3e-5 apart), while function 1 holds
+// 0.8 mol of vapour 0.2 % below and 1 % above it.
 bool Solver::vapour_is_liquid2() const {
   const int np = data::CSOL2A.NP;
   if (e_.TWOLIQ == 0 || data::CSOL127.MSESW == 1 || np < 1 || s_.NVPTR <= 0 || s_.NTOPT <= 0) return false;
   if (!(value(s_.NVPTR) > 0.0) || !(value(s_.NTOPT) > 0.0)) return false;
   std::vector<double> y(static_cast<std::size_t>(np)), x(y), phi(y);
+  bool close = true;  // every mole fraction within 1e-6
   for (int j = 1; j <= np; ++j) {
     const int yv = elec::phases::y_var(j), xv = elec::phases::organic_var(elec::phases::vapour_base(j + 1));
     if (yv <= 0 || xv <= 0) return false;
-    y[static_cast<std::size_t>(j - 1)] = value(yv);
-    x[static_cast<std::size_t>(j - 1)] = value(xv);
-    if (!(std::fabs(y[static_cast<std::size_t>(j - 1)] - x[static_cast<std::size_t>(j - 1)]) <= 1e-6)) return false;
+    const std::size_t u = static_cast<std::size_t>(j - 1);
+    y[u] = value(yv);
+    x[u] = value(xv);
+    const double apart = std::fabs(y[u] - x[u]);
+    if (!(apart <= 1e-3)) return false;
+    close = close && apart <= 1e-6;
   }
   const double T = value(s_.NTPTR), P = value(s_.NPTPTR);
   double zv = 0.0, zl = 0.0, h = 0.0, sd = 0.0;
-  // The liquid's search finds no root of its own there (its code -1) and gives the vapour's.
-  int ierr = 0;
-  elec::SRKF(T, P, y.data(), 2, 1, phi.data(), zv, h, sd, ierr);
-  elec::SRKF(T, P, x.data(), 1, 1, phi.data(), zl, h, sd, ierr);
-  return std::fabs(zv - zl) <= 1e-6 * std::max(std::fabs(zv), std::fabs(zl));
+  int vapour_code = 0, liquid_code = 0;
+  elec::SRKF(T, P, x.data(), 1, 1, phi.data(), zl, h, sd, liquid_code);
+  if (!close && liquid_code != -1) return false;
+  elec::SRKF(T, P, y.data(), 2, 1, phi.data(), zv, h, sd, vapour_code);
+  const double apart = std::fabs(zv - zl) / std::max(std::fabs(zv), std::fabs(zl));
+  return liquid_code == -1 ? apart <= 1e-3 : apart <= 1e-6;
 }
 
 // The fills leave the vapour amount of their last flash in VAPOR, the module value from which

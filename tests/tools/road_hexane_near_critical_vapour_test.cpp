@@ -1,8 +1,12 @@
 // Function 1 (fixed temperature and pressure) on the shipped water and n-hexane model at
-// 221.85 C, some 13 K below the n-hexane's critical temperature, below the feed's bubble
-// pressure, through the engine's entry points. Water with 0.28726 mol of n-hexane has its bubble
-// point at 52.295787 atm (function 2); below it the model holds a vapour beside the aqueous
-// liquid, which dissolves less n-hexane than at the bubble point (mole fraction 1.6836691e-4).
+// 221.85 C, some 13 K below the n-hexane's critical temperature, through the engine's entry
+// points. Water with 0.28726 mol of n-hexane: at 27 to 52.35 atm the model holds a vapour beside
+// the aqueous liquid, at 53.3 atm the n-hexane-rich fluid as the second liquid; the fluid has
+// one root of the cubic equation there, and the point where it changes its name is no bubble
+// point (function 2 ended at 52.295787 atm with a trace of vapour 1.5e-4 apart in water from the
+// second liquid on that root, while function 1 holds 0.3998 mol of vapour 0.1 % above it). The
+// aqueous liquid dissolves less n-hexane beside the vapour than at that point (mole fraction
+// 1.6836691e-4).
 // From 27 to 48 atm the point came back with IERR 0 as one liquid holding all the n-hexane
 // (mole fraction 5.148466e-3, thirty times what it dissolves), cold or warm: the vapour check
 // found no vapour root for the n-hexane-rich phase, the second-liquid check refused its liquid
@@ -35,12 +39,16 @@ class RoadHexaneNearCriticalVapour : public ::testing::Test {
   scratch::Model model_;
 };
 
-// Below function 2's bubble pressure: a vapour, and the aqueous n-hexane below its value at the
-// bubble point, falling with the pressure.
+// Below 52.35 atm: a vapour, and the aqueous n-hexane below its value where the fluid changes
+// its name, falling with the pressure. Function 2 finds no bubble point.
 TEST_F(RoadHexaneNearCriticalVapour, BelowTheBubblePressureAVapourStands) {
-  ASSERT_EQ(solve(2, 1.0).ierr, 0);
-  EXPECT_NEAR(scratch::value("PT"), 52.295787, 1e-5);
-  EXPECT_NEAR(scratch::value("C6H14AQ"), 1.6836691e-4, 1e-10);
+  EXPECT_EQ(solve(2, 1.0).ierr, 3);
+  ASSERT_EQ(solve(1, 52.348083).ierr, 0);
+  EXPECT_NEAR(scratch::value("V"), 0.399804, 1e-6);
+  EXPECT_EQ(scratch::value("TOTO"), 0.0);
+  ASSERT_EQ(solve(1, 53.3).ierr, 0);
+  EXPECT_EQ(scratch::value("V"), 0.0);
+  EXPECT_NEAR(scratch::value("TOTO"), 0.371016, 1e-6);
   struct Row {
     double p, vapour, hexane_aq;
   };
