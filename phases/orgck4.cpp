@@ -1,5 +1,6 @@
 // Second-liquid test by the two-liquid analysis: the current aqueous liquid and vapour go to
 // the analysis; a split it finds may be loaded into the solve as start values.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -112,6 +113,33 @@ bool liquid_supersaturated(base::ArrayRef<double, 1> X) {
   return key != 0 && vars::value(ivs(key)) > X(own + key) / own_total;
 }
 
+// The ions of a liquid that holds them only as a trace (every ion below 1e-6 of the liquid's
+// amount: water's own ions beside a neutral solute) taken out of X; returns their amounts by
+// model species (0 for the others). Such ions decide nothing of a split into two liquids, but
+// in the analysis they anchor the charge balances: their columns of its Newton matrix are the
+// ions' amounts, which for liquid 2 (some 1e-17 of the feed) vanish beside the balances of
+// water, and the matrix was singular at the first step of every start. Water with 0.0021 mol
+// of n-hexane at 23.16 C, 1.03 times its bubble pressure, then found no second liquid, and the
+// vapour beside a liquid holding 3 % more n-hexane than the second liquid's saturation came
+// back with status 0, where the model has the two liquids and no vapour.
+std::vector<double> hold_out_trace_ions(base::ArrayRef<double, 1> X) {
+  const int nu = data::CSOL2A.NU;
+  std::vector<double> ions(static_cast<std::size_t>(nu), 0.0);
+  double liquid = 0.0, largest = 0.0;
+  for (int i = 1; i <= nu; ++i) {
+    if (!phases::liquid_species(i)) continue;
+    liquid += X(i);
+    if (data::CSOL2E.IION(i) > 0) largest = std::max(largest, X(i));
+  }
+  if (!(largest > 0.0) || !(largest < 1e-6 * liquid)) return ions;
+  for (int i = 1; i <= nu; ++i)
+    if (data::CSOL2E.IION(i) > 0 && phases::liquid_species(i)) {
+      ions[static_cast<std::size_t>(i - 1)] = X(i);
+      X(i) = 0.0;
+    }
+  return ions;
+}
+
 // The liquid and the vapour of a solve at a given pressure analysed as one liquid at the
 // current temperature (each vapour species on its liquid counterpart), X as ORGCK4 fills it.
 // Beside a vapour the analysis of the liquid and vapour together finds no second liquid where
@@ -133,8 +161,12 @@ double supersaturated_split(base::ArrayRef<double, 1> X, double T, double P) {
     if (c > 0) X(c) += X(i);
     X(i) = 0.0;
   }
+  const std::vector<double> ions = hold_out_trace_ions(X);
   int ierr = 1;
   CHK2LIQ1(3, T, P, X, 0, 0.0, ierr, true);
+  if (ierr < 1)
+    for (int i = 1; i <= nu; ++i)
+      if (ions[static_cast<std::size_t>(i - 1)] > 0.0) X(i) = ions[static_cast<std::size_t>(i - 1)];
   if (ierr >= 1 || data::CENGIN.NERR == 54 || !liquid_supersaturated(X)) return 0.0;
   double O = 0.0;
   for (int i = 1; i <= nu; ++i)

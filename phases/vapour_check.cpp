@@ -72,13 +72,9 @@ bool rule_b(int ierr, double sumy, int ncall) {
 // the solve with the vapour in takes it; otherwise the engine's vapour model gives it. 0 where
 // the model gives no such activity: no water vapour species or reaction, or no proper vapour
 // root of the equation of state (an extrapolated root says nothing of a vapour that cannot
-// stand there).
-double pure_water_vapour_activity(double T, double P) {
-  const auto& a = data::CSOL2A;
-  const int np = a.NP;
-  int iw = 0;
-  for (int i = 1; i <= np && iw == 0; ++i)
-    if (phases::vapour_base(i + 1) == "H2O") iw = i;
+// stand there). IW: water's number among the vapour species, 0 when the vapour holds none.
+double pure_water_vapour_activity(int iw, double T, double P) {
+  const int np = data::CSOL2A.NP;
   if (iw == 0 || !(P > 0.0)) return 0.0;
   const std::size_t u = static_cast<std::size_t>(iw - 1);
   const auto own = std::make_unique<bool[]>(static_cast<std::size_t>(np));
@@ -101,6 +97,13 @@ double pure_water_vapour_activity(double T, double P) {
     lnphi = std::log(phi[u]);
   }
   return engine::water_activity_of_vapour(iw, T, P, 1.0, lnphi);
+}
+
+// Number of water among the vapour-phase species (1..NP); 0 when the vapour holds no water.
+int water_vapour_species() {
+  for (int i = 1; i <= data::CSOL2A.NP; ++i)
+    if (phases::vapour_base(i + 1) == "H2O") return i;
+  return 0;
 }
 
 // Whether a vapour on a root of the cubic equation forms from the liquid that the check reads:
@@ -169,12 +172,22 @@ void WATSAT(double P, double T, int& ISTAT, int IMODE) {
   // bubble pressure at 250 C and liquid at 0.995 times it at 300 C; on the salt models, with
   // their ideal vapour, all vapour at 15.33 atm and 200 C, above the model's 15.286 atm, and
   // liquid at 25 C below the model's 0.031278 atm (3.1692 kPa).
-  if (const double activity = pure_water_vapour_activity(T, P); activity > 0.0) {
+  // A vapour that holds no water (a model whose only vapour species are gases) cannot take pure
+  // water up: there is nothing to decide, and the phase analysis judges the feed as any other.
+  // Decided by the correlation, pure water below its vapour pressure came back as a liquid
+  // beside a vapour of 1e-4 mol holding no species, with status 0.
+  const int iw = water_vapour_species();
+  if (iw == 0) return;
+  if (const double activity = pure_water_vapour_activity(iw, T, P); activity > 0.0) {
     ISTAT = activity < 1.0 ? 2 : 1;
     return;
   }
-  // Where the model gives no such activity (no water K, no proper vapour root) the correlation
-  // decides (mmHg; its pole at 46.13 K: no decision at or below it).
+  // Where the model gives no such activity the correlation decides (mmHg; its pole at 46.13 K:
+  // no decision at or below it). A model file reaches this with a water vapour whose reaction
+  // is not named "KH2OVAP" (the engine finds water's K by that name only), or with a vapour
+  // model that has no proper vapour root for water alone. The correlation is not the model's
+  // water: between its pressure and the model's own bubble pressure (0.8 % apart at 25 C on
+  // the ideal salt model's K) the phase it gives is not the model's.
   if (!(T > 46.13)) return;
   const double psat = std::exp(18.3036 - 3816.44 / (T - 46.13)) / 760.0;
   ISTAT = psat > P ? 2 : 1;

@@ -271,7 +271,9 @@ TEST_F(ShippedVapour, WaterSaturationTable) {
 // A model that gives no K for water's vapour reaction: the vapour-pressure correlation
 // exp(18.3036 - 3816.44 / (T - 46.13)) mmHg decides (0.031020 atm at 25 C, 0.99993 atm at
 // 100 C; liquid at 0.0311 and 1.0009 atm, below the model's own bubble pressures), with no
-// decision at or below its pole at 46.13 K.
+// decision at or below its pole at 46.13 K. The K renamed here stands for a model file whose
+// water vapour reaction has another name (solved through the engine's entry points in
+// linked/road_water_saturation_test.cpp); this test holds the correlation's own thresholds.
 TEST_F(ShippedVapour, WaterSaturationByTheCorrelationWithoutTheModelsK) {
   struct Case {
     double T, P;

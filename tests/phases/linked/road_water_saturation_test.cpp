@@ -1,0 +1,85 @@
+// The water saturation test of a pure-water feed reached from model files: models written by the
+// generator into the test's scratch directory, loaded through EQINIT and solved through EQCALC
+// at a given temperature and pressure (function 1) with water the only inflow.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+
+#include "tools/example_models.hpp"
+#include "tools/model_builder.hpp"
+#include "tools/scratch_load.hpp"
+
+namespace phases_road_water_saturation_test {
+
+constexpr double kWater = 55.508250191225926;
+
+void write(tools::ChemModel m, const std::string& name) {
+  m.name = name;
+  std::ofstream(name + ".dbs") << tools::write_model(tools::build_model(m)).text();
+}
+
+struct Case {
+  double tc, p;  // C, atm
+  bool vapour;   // all vapour; else all liquid
+};
+
+// Pure water (one kilogram) at each case's temperature and pressure in the model NAME, loaded
+// anew for each: solved with status 0, all of it in the phase the case names.
+void expect_phases(const std::string& name, std::initializer_list<Case> cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(name + ", " + std::to_string(c.tc) + " C, " + std::to_string(c.p) + " atm");
+    const scratch::Model model = scratch::Dir::load(name);
+    ASSERT_GT(model.nu, 0);
+    scratch::Call call;
+    call.func = 1;
+    call.tc = c.tc;
+    call.p = c.p;
+    EXPECT_EQ(scratch::eqcalc(model.feed({{"H2OIN", kWater}}), call).ierr, 0);
+    EXPECT_NEAR(scratch::value("V"), c.vapour ? kWater : 0.0, 1e-9);
+    EXPECT_NEAR(scratch::value("LIQMOL"), c.vapour ? 0.0 : kWater, 1e-6);
+  }
+}
+
+// The water and sodium chloride model with its water vapour reaction named "KSTEAM": the model
+// has water vapour but no "KH2OVAP", so the engine finds no K of water's vapour reaction, and
+// the vapour-pressure correlation exp(18.3036 - 3816.44 / (T - 46.13)) mmHg decides the phase
+// of pure water: 0.031020 atm at 25 C, 0.99993 atm at 100 C. One per cent below it the water
+// boils off whole, one per cent above it stays liquid (the model's own reaction puts the bubble
+// pressures at 0.031278 and 1.00108 atm, within the two).
+TEST(RoadWaterSaturation, TheCorrelationDecidesWhereTheModelHasNoWaterVapourK) {
+  scratch::Dir dir;
+  tools::ChemModel m = tools::water_nacl_ideal(tools::load_published(ELEC_SHARED_DATA_DIR));
+  int renamed = 0;
+  for (auto& r : m.reactions) {
+    if (r.name != "KH2OVAP") continue;
+    r.name = "KSTEAM";
+    ++renamed;
+  }
+  ASSERT_EQ(renamed, 1);
+  write(m, "steam");
+  expect_phases("steam", {{25.0, 0.030710, true}, {25.0, 0.031330, false}, {100.0, 0.98993, true}, {100.0, 1.00993, false}});
+}
+
+// The water and n-butane model without water vapour: its vapour holds butane alone and cannot
+// take pure water up, which stays liquid at any pressure, with no vapour beside it.
+TEST(RoadWaterSaturation, PureWaterStaysLiquidBesideAVapourWithoutWater) {
+  scratch::Dir dir;
+  tools::ChemModel m = tools::water_free_butane(tools::load_published(ELEC_SHARED_DATA_DIR));
+  auto drop = [](auto& list, auto named) {
+    const auto size = list.size();
+    list.erase(std::remove_if(list.begin(), list.end(), named), list.end());
+    return size - list.size();
+  };
+  ASSERT_EQ(drop(m.species, [](const auto& s) { return s.name == "H2OVAP"; }), 1u);
+  ASSERT_EQ(drop(m.reactions, [](const auto& r) { return r.name == "KH2OVAP"; }), 1u);
+  ASSERT_EQ(drop(m.standard_state, [](const auto& e) { return e.species == "H2OVAP"; }), 1u);
+  m.critical.erase(m.critical.begin());  // water's row; butane's stays
+  write(m, "butane-vapour");
+  expect_phases("butane-vapour",
+                {{100.0, 0.5, false}, {100.0, 0.98993, false}, {100.0, 1.00993, false}, {150.0, 1.0, false}});
+}
+
+}  // namespace phases_road_water_saturation_test
