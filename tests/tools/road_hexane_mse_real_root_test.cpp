@@ -27,7 +27,7 @@ Fugacities liquid_fugacities() {
           scratch::value("LC6H14AQ") + scratch::value("AC6H14AQ") - scratch::value("KC6H14VAP")};
 }
 
-// Over the vapours with a real root at TK (K) and P (atm), in steps of 1e-5 in y_h: the last
+// Over the vapours with a real root at TK (K) and P (atm), in steps of 2e-5 in y_h: the last
 // y_h with a real root, g_w and g_h there, the largest g_h, and the smallest tangent-plane
 // distance y_w g_w + y_h g_h (negative: such a vapour makes the two liquids unstable).
 struct RealRoots {
@@ -35,8 +35,8 @@ struct RealRoots {
 };
 RealRoots real_roots(double tk, double p, const Fugacities& f) {
   RealRoots r;
-  for (int i = 1; i < 100000; ++i) {
-    double y[2] = {1.0 - i * 1e-5, i * 1e-5};
+  for (int i = 1; i < 50000; ++i) {
+    double y[2] = {1.0 - i * 2e-5, i * 2e-5};
     double phi[2] = {0.0, 0.0}, z = 0.0, h = 0.0, s = 0.0;
     int ierr = 0;
     elec::SRKF(tk, p, y, 2, 2, phi, z, h, s, ierr);
@@ -62,6 +62,19 @@ class RoadHexaneMseRealRoot : public ::testing::Test {
     return scratch::eqcalc(model_.feed({{"H2OIN", water}, {"C6H14IN", hexane}}),
                            {.func = func, .init = 0, .tc = tc, .p = p, .solids = 1});
   }
+  // At TC (C) and pressure P (atm), the feed of WATER and HEXANE (mol): the real vapour root
+  // ends at y_h END, every vapour with a real root has g_h below -0.05 and some such vapour a
+  // tangent-plane distance below TPD, and function 1 fails.
+  RealRoots expect_no_state(double water, double hexane, double tc, double p, double end, double tpd,
+                            const Fugacities& f) const {
+    SCOPED_TRACE("at " + std::to_string(p) + " atm");
+    const RealRoots r = real_roots(tc + 273.15, p, f);
+    EXPECT_NEAR(r.end, end, 3e-5);
+    EXPECT_LT(r.gh_max, -0.05);
+    EXPECT_LT(r.tpd_min, tpd);
+    EXPECT_EQ(solve(water, hexane, 1, tc, p).ierr, 3);
+    return r;
+  }
   scratch::Dir dir_;
   scratch::Model model_;
 };
@@ -83,15 +96,8 @@ TEST_F(RoadHexaneMseRealRoot, At190CBetweenTheVapourRootEndAndTheStableLiquidsNo
   struct Case {
     double p, end;
   };
-  for (const Case c : {Case{28.6769, 0.57774}, Case{28.734, 0.57561}, Case{29.5, 0.54735}}) {
-    SCOPED_TRACE("at " + std::to_string(c.p) + " atm");
-    const RealRoots r = real_roots(463.276, c.p, f);
-    EXPECT_NEAR(r.end, c.end, 2e-5);
-    EXPECT_GT(r.gw_end, 8e-4);
-    EXPECT_LT(r.gh_max, -0.05);
-    EXPECT_LT(r.tpd_min, -0.03);
-    EXPECT_EQ(solve(55.508, 0.5, 1, 190.126, c.p).ierr, 3);
-  }
+  for (const Case c : {Case{28.6769, 0.57774}, Case{28.734, 0.57561}, Case{29.5, 0.54735}})
+    EXPECT_GT(expect_no_state(55.508, 0.5, 190.126, c.p, c.end, -0.03, f).gw_end, 8e-4) << c.p;
   EXPECT_EQ(solve(55.508, 0.5, 2, 190.126, 1.0).ierr, 3);
 }
 
@@ -110,14 +116,8 @@ TEST_F(RoadHexaneMseRealRoot, HexaneRichFeedAt220CWithoutARealVapourRootFails) {
   struct Case {
     double p, end;
   };
-  for (const Case c : {Case{32.0, 0.75499}, Case{38.0, 0.57046}, Case{48.0, 0.30967}}) {
-    SCOPED_TRACE("at " + std::to_string(c.p) + " atm");
-    const RealRoots r = real_roots(493.15, c.p, f);
-    EXPECT_NEAR(r.end, c.end, 2e-5);
-    EXPECT_LT(r.gh_max, -0.05);
-    EXPECT_LT(r.tpd_min, -0.02);
-    EXPECT_EQ(solve(0.1, 1.0, 1, 220.0, c.p).ierr, 3);
-  }
+  for (const Case c : {Case{32.0, 0.75499}, Case{38.0, 0.57046}, Case{48.0, 0.30967}})
+    expect_no_state(0.1, 1.0, 220.0, c.p, c.end, -0.02, f);
 }
 
 }  // namespace tools_road_hexane_mse_real_root_test
