@@ -256,8 +256,13 @@ bool classify(int i, std::string_view name, const std::string& b17, int& code) {
       code = 0;
       return true;
     }
-    if (name.substr(0, 2) == "AY" && elec::LOOKUPVNAME(t.substr(2) + "VAP") > 0) code = 24;
-    if (s == kDigit) {
+    // A vapour species' fugacity-coefficient variable keeps its kind even where the stem ends
+    // in a digit (most organic formulas do, as C6H14): the digit rule below is for parameter
+    // and indexed names, and cancelling kind 24 there left the coefficient's equation without
+    // its species link, so the Newton matrix carried no derivative of it.
+    const bool vapour_coefficient = name.substr(0, 2) == "AY" && elec::LOOKUPVNAME(t.substr(2) + "VAP") > 0;
+    if (vapour_coefficient) code = 24;
+    if (s == kDigit && !vapour_coefficient) {
       code = 0;
       return true;
     }

@@ -580,6 +580,8 @@ class Solver {
     return found >= 1;
   }
   void damp_pressure_swing(double p_before);
+  void keep_vapour_on_real_root();
+  void shorten_step(double f);
   End finish(int from_step = 1);
   End finish_checks(bool& restarted);
   void save_solution();
@@ -1337,6 +1339,7 @@ End Solver::newton() {
     for (std::size_t i = 0; i < step_start_.size(); ++i) step_start_[i] = c.AV(static_cast<int>(i) + 1);
     elec::SPEXC3(isign, iconv, dxnorm, e_.RNORM1, code);
     if (code == 4) damp_pressure_swing(p_before);
+    if (code == 4) keep_vapour_on_real_root();
     if (e_.IPCOD8 != 0) {
       e_.IEX = 0;
       e_.IEXENT = 0;
@@ -1627,10 +1630,10 @@ End Solver::finish(int from_step) {
     // n-hexane at 220 C (41.917 atm) and at 190.126 C (28.7056 atm), whose vapour trace has
     // only a liquid root, and at 220 C and 41.959 atm a vapour of 0.938 mol beside one liquid,
     // where the model's state is 1.136 mol of vapour on a real root. The iterations converge to
-    // such a state even from a start on the real branch (the Newton matrix does not carry the
-    // coefficients' dependence on the vapour composition, and near the end of the vapour root
-    // that dependence is strong), so the try fails rather than report it; the vapour check
-    // starts the vapour on a real root where one forms (phases/vapour_check.cpp).
+    // such a state from a start past the end of the vapour root, so the try fails rather than
+    // report it; the vapour check starts the vapour on a real root where one forms
+    // (phases/vapour_check.cpp), and a step from a real root keeps to it
+    // (keep_vapour_on_real_root).
     if (ierr < 0 && !own_vapour && static_cast<int>(std::lround(e_.VAPMOD)) == 4) {
       elec::ERRPRS(33, 0, 0, 0.0, 0.0, " ", " ");
       elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
@@ -1848,15 +1851,18 @@ End Solver::finish_checks(bool& restarted) {
 // Where the liquid's search finds no root of its own at the second liquid's composition (its
 // code -1: it ends on the vapour's root, within its pressure tolerance of 1 %), both phases lie
 // on the vapour's one root, and the liquid's inexact root leaves their compositions up to some
-// 1e-4 apart and their compressibility factors more than 1e-6: they are then one fluid within
-// 1e-3 on every mole fraction and on the compressibility factor (a dense second liquid refused
-// only as too compressible, code -1 as well, stands beside its vapour far apart in both: water
-// 0.17 against 0.35 in the vapour, compressibility 0.28 against 0.59). Counted twice so, water
-// with 0.0166 mol of n-hexane came back from function 3 at 55.72 atm as 496.12 K with status 0
-// (mole fractions 7e-7 apart, compressibility factors 1.5e-6), where function 2 gives that
-// pressure at 499.10 K and 53.22 atm at 496.12 K; and water with 0.51 mol of n-hexane had a
-// bubble pressure of 68.49 atm at 240.28 C (mole fractions 3e-5 apart), while function 1 holds
-// 0.8 mol of vapour 0.2 % below and 1 % above it.
+// 1e-3 apart and their compressibility factors up to the root's 1 % apart: they are then one
+// fluid within 1e-2 on every mole fraction and on the compressibility factor (water with 0.06
+// mol of n-hexane at 215.57 C had a bubble pressure of 46.76 atm, water 0.2352 in the vapour
+// against 0.2366 in the second liquid, compressibility 0.3670 against 0.3692, while function 1
+// holds 0.077 mol of vapour and no second liquid 0.1 % below and above it; a dense second
+// liquid refused only as too compressible, code -1 as well, stands beside its vapour far apart
+// in both: water 0.17 against 0.35 in the vapour, compressibility 0.28 against 0.59). Counted
+// twice so, water with 0.0166 mol of n-hexane came back from function 3 at 55.72 atm as
+// 496.12 K with status 0 (mole fractions 7e-7 apart, compressibility factors 1.5e-6), where
+// function 2 gives that pressure at 499.10 K and 53.22 atm at 496.12 K; and water with 0.51
+// mol of n-hexane had a bubble pressure of 68.49 atm at 240.28 C (mole fractions 3e-5 apart),
+// while function 1 holds 0.8 mol of vapour 0.2 % below and 1 % above it.
 bool Solver::vapour_is_liquid2() const {
   const int np = data::CSOL2A.NP;
   if (e_.TWOLIQ == 0 || data::CSOL127.MSESW == 1 || np < 1 || s_.NVPTR <= 0 || s_.NTOPT <= 0) return false;
@@ -1870,7 +1876,7 @@ bool Solver::vapour_is_liquid2() const {
     y[u] = value(yv);
     x[u] = value(xv);
     const double apart = std::fabs(y[u] - x[u]);
-    if (!(apart <= 1e-3)) return false;
+    if (!(apart <= 1e-2)) return false;
     close = close && apart <= 1e-6;
   }
   const double T = value(s_.NTPTR), P = value(s_.NPTPTR);
@@ -1880,7 +1886,7 @@ bool Solver::vapour_is_liquid2() const {
   if (!close && liquid_code != -1) return false;
   elec::SRKF(T, P, y.data(), 2, 1, phi.data(), zv, h, sd, vapour_code);
   const double apart = std::fabs(zv - zl) / std::max(std::fabs(zv), std::fabs(zl));
-  return liquid_code == -1 ? apart <= 1e-3 : apart <= 1e-6;
+  return liquid_code == -1 ? apart <= 1e-2 : apart <= 1e-6;
 }
 
 // The fills leave the vapour amount of their last flash in VAPOR, the module value from which
@@ -2056,12 +2062,75 @@ void Solver::damp_pressure_swing(double p_before) {
                      std::abs(d[1]) > 0.3 * std::abs(d[0]);
   const bool stalled = step_norms_[1] >= 0.5 * step_norms_[0] && step_norms_[2] >= 0.5 * step_norms_[0];
   if (!swing || !stalled || c.ITER < 8) return;
+  shorten_step(0.5);
+  pressure_steps_[2] *= 0.5;
+}
+
+// The unknowns moved back to the fraction F of the iteration's step, and the residuals
+// evaluated there.
+void Solver::shorten_step(double f) {
+  auto& c = data::CSOL3L;
   for (std::size_t i = 0; i < step_start_.size(); ++i) {
     const int k = static_cast<int>(i) + 1;
-    c.AV(k) = step_start_[i] + 0.5 * (c.AV(k) - step_start_[i]);
+    c.AV(k) = step_start_[i] + f * (c.AV(k) - step_start_[i]);
   }
   elec::SPFNEV();
-  pressure_steps_[2] *= 0.5;
+}
+
+// A step that takes the vapour from a real root of the cubic equation to a composition where the
+// root search misses the pressure (no vapour root within 1 % of it) is shortened, halving it
+// until the vapour keeps a real root. Past the end of the vapour root the coefficients come from
+// the extrapolated point and break the Gibbs-Duhem relation, and the iterations found a state
+// there (which the finish refuses) instead of the model's state on the real root: water with
+// 0.5 mol of n-hexane at 220 C and 41.959 atm on the mixed-solvent model, 0.938 mol of vapour
+// (n-hexane 0.525) against the model's 1.136 mol (n-hexane 0.4354; the root ends near 0.46).
+// Only models whose vapour coefficients are the cubic equation's; a start off the real root is
+// left to the iterations.
+void Solver::keep_vapour_on_real_root() {
+  const auto& a = data::CSOL2A;
+  auto& c = data::CSOL3L;
+  if (static_cast<int>(std::lround(e_.VAPMOD)) != 4 || a.NP < 1 || s_.NVPTR <= 0 || step_start_.empty()) return;
+  if (!(value(s_.NVPTR) > 0.0)) return;
+  const std::size_t np = static_cast<std::size_t>(a.NP);
+  {
+    const auto own = std::make_unique<bool[]>(np);
+    std::vector<double> lnphis(np, 0.0);
+    if (elec::phases::model_vapour_coefficients(a.NP, own.get(), lnphis.data())) return;
+  }
+  // The slot in the unknowns of T, P and each ln y, or 0 for a value the step does not move.
+  const auto slot = [&](int v) {
+    const int pos = v > 0 && v <= c.KV.extent(2) ? c.KV(8, v) : 0;
+    return pos >= 1 && static_cast<std::size_t>(pos) <= step_start_.size() ? pos : 0;
+  };
+  std::vector<int> ly(np, 0);
+  for (int j = 1; j <= a.NP; ++j) {
+    ly[static_cast<std::size_t>(j - 1)] = slot(elec::LOOKUPNAMEV("LY" + elec::phases::vapour_base(j + 1)));
+    if (ly[static_cast<std::size_t>(j - 1)] == 0) return;
+  }
+  const int tpos = slot(s_.NTPTR), ppos = slot(s_.NPTPTR);
+  // The cubic equation's code for the vapour a fraction F along the step.
+  std::vector<double> y(np), phi(np);
+  const auto code_at = [&](double f) {
+    const auto at = [&](int pos) {
+      const double start = step_start_[static_cast<std::size_t>(pos - 1)];
+      return start + f * (c.AV(pos) - start);
+    };
+    for (std::size_t j = 0; j < np; ++j) y[j] = std::exp(at(ly[j]));
+    const double T = tpos > 0 ? at(tpos) : value(s_.NTPTR), P = ppos > 0 ? at(ppos) : value(s_.NPTPTR);
+    double z = 0.0, h = 0.0, sd = 0.0;
+    int code = 0;
+    if (!(T > 0.0) || !(P > 0.0)) return -1;
+    elec::SRKF(T, P, y.data(), 2, 1, phi.data(), z, h, sd, code);
+    return code;
+  };
+  if (code_at(0.0) < 0 || code_at(1.0) >= 0) return;
+  double f = 1.0;
+  for (int k = 0; k < 10 && f > 1e-3; ++k) {
+    f *= 0.5;
+    if (code_at(f) < 0) continue;
+    shorten_step(f);
+    return;
+  }
 }
 
 // The start of a bubble point (vapour amount given, the pressure computed) from the point where

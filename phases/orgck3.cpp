@@ -60,6 +60,22 @@ void ORGCK3(int IAPPLY, int& IFOUND) {
   if (IFOUND == 1 && phases::second_liquid_outside_model([&](int i) { return en.SPXLQ2(i); },
                                                          [&](int i) { return vars::of(d.IVS2, i) > 0; }))
     IFOUND = 0;
+  // Beside a vapour at a given pressure the minimiser's split is held to the test of the
+  // two-liquid analysis's: the solve's liquid must be supersaturated against it. Near the end of
+  // the cubic equation's vapour root the minimiser gave up the vapour for the two liquids (water
+  // with 0.5 mol of n-hexane on the mixed-solvent model at 220 C and 42.1 atm, where the liquid
+  // beside 1.126 mol of vapour on its real root holds n-hexane at 9.9e-5 as mole fraction
+  // against 1.62e-4 in the split's water liquid, and the vapour's n-hexane fugacity lies 39 %
+  // below the hexane liquid's), and the solve, sent to the two liquids and the vapour, found no
+  // state.
+  if (IFOUND == 1 && V > 0.0 && iv > 0 && ipt > 0 && kv(5, iv) == 1 && kv(5, ipt) == 2) {
+    std::vector<double> split(static_cast<std::size_t>(2 * a.NU), 0.0);
+    for (int i = 1; i <= a.NU; ++i) {
+      split[static_cast<std::size_t>(i - 1)] = en.SPXINI(i);
+      split[static_cast<std::size_t>(a.NU + i - 1)] = en.SPXLQ2(i);
+    }
+    if (!phases::liquid_supersaturated(base::ArrayRef<double, 1>(split.data(), 2 * a.NU))) IFOUND = 0;
+  }
   if (IFOUND != 1 || IAPPLY <= 0) return;
   phases::admit_second_liquid();
   vars::set(itoto, org);

@@ -86,12 +86,6 @@ void load_two_liquid_split(base::ArrayRef<double, 1> X, double O) {
   }
 }
 
-}  // namespace phases
-
-namespace {
-
-// Whether the solve's liquid holds more of the other liquid's main species than the liquid of
-// its own kind in the split X (as ORGCK4 fills it).
 bool liquid_supersaturated(base::ArrayRef<double, 1> X) {
   const int nu = data::CSOL2A.NU;
   const auto& ivs = data::CSOL5D.IVS;
@@ -112,6 +106,10 @@ bool liquid_supersaturated(base::ArrayRef<double, 1> X) {
     if (phases::liquid_species(i) && (key == 0 || X(other + i) > X(other + key))) key = i;
   return key != 0 && vars::value(ivs(key)) > X(own + key) / own_total;
 }
+
+}  // namespace phases
+
+namespace {
 
 // The ions of a liquid that holds them only as a trace (every ion below 1e-6 of the liquid's
 // amount: water's own ions beside a neutral solute) taken out of X; returns their amounts by
@@ -167,7 +165,7 @@ double supersaturated_split(base::ArrayRef<double, 1> X, double T, double P) {
   if (ierr < 1)
     for (int i = 1; i <= nu; ++i)
       if (ions[static_cast<std::size_t>(i - 1)] > 0.0) X(i) = ions[static_cast<std::size_t>(i - 1)];
-  if (ierr >= 1 || data::CENGIN.NERR == 54 || !liquid_supersaturated(X)) return 0.0;
+  if (ierr >= 1 || data::CENGIN.NERR == 54 || !phases::liquid_supersaturated(X)) return 0.0;
   double O = 0.0;
   for (int i = 1; i <= nu; ++i)
     if (phases::liquid_species(i)) O += X(nu + i);
@@ -215,7 +213,7 @@ void ORGCK4(int IAPPLY, int& IFOUND) {
   // the bubble pressure of the two liquids, 28.7056 atm): the point then failed (IERR 3) or,
   // with the vapour check declining to judge the cubic equation's vapour there, ended as the
   // two liquids with status 0.
-  if (O > 0.0 && beside_vapour && !liquid_supersaturated(X)) O = 0.0;
+  if (O > 0.0 && beside_vapour && !phases::liquid_supersaturated(X)) O = 0.0;
   if (!(O > 0.0) && beside_vapour) {
     x = feed;
     O = supersaturated_split(X, T, P);

@@ -53,6 +53,10 @@ bool liquid_species(int I);
 // X(1..NU), second liquid in X(NU+1..2 NU)) loaded into the solve as start values; O the
 // second-liquid total.
 void load_two_liquid_split(base::ArrayRef<double, 1> X, double O);
+// Whether the solve's liquid holds more of the other liquid's main species than the liquid of
+// its own kind in the split X (first liquid in X(1..NU), second in X(NU+1..2 NU)): a split
+// found beside a vapour at a given pressure is taken only then.
+bool liquid_supersaturated(base::ArrayRef<double, 1> X);
 // The second liquid taken into the solve: SELIM and SELIMX cleared (it is no longer excluded)
 // and the solver's marker list ISLVMK emptied.
 void admit_second_liquid();

@@ -2,8 +2,9 @@
 // solved as a caller solves it (EQINIT, then EQCALC): the same whatever the calls before. A
 // feed of n-hexane alone takes the water-free branch; at 25 C and 1 atm, above its vapour
 // pressure (0.1994 atm), it is all organic liquid, and the vapour's mole fractions are 0, their
-// logarithms -300 and the n-hexane's ln fugacity coefficient 0, as the model's vapour function
-// gives them while the vapour is out (water's marked absent, -300). They once kept the values
+// logarithms -300 and the ln fugacity coefficients -300, each vapour species marked absent
+// while the vapour is out (n-hexane's, whose name ends in a digit, once missed its species link
+// and kept the 0 its vapour function gives). They once kept the values
 // of the last call that had a vapour: mole fraction 1 and ln phi -0.00569 after the all-vapour
 // n-hexane at 0.1 atm, a water mole fraction 0.35 and an n-hexane ln phi of -0.79 after the
 // bubble point of water with n-hexane at 150 C.
@@ -41,7 +42,7 @@ TEST(RoadAbsentVapourVariables, LiquidAnswerIsTheSameFreshAndAfterVapourAnswers)
   const std::map<std::string, double> fresh = fresh_liquid();
   const std::map<std::string, double> want = {{"V", 0.0},         {"TOTO", 1.0},      {"PT", 1.0},
                                               {"YH2O", 0.0},      {"LYH2O", -300.0},  {"YC6H14", 0.0},
-                                              {"LYC6H14", -300.0}, {"AYH2O", -300.0}, {"AYC6H14", 0.0}};
+                                              {"LYC6H14", -300.0}, {"AYH2O", -300.0}, {"AYC6H14", -300.0}};
   for (const auto& [name, value] : want) EXPECT_EQ(fresh.at(name), value) << name << " fresh";
 
   scratch::Dir dir{"h2o-hexane"};

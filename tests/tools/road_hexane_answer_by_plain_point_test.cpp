@@ -51,7 +51,7 @@ TEST_F(RoadHexaneAnswerByPlainPoint, TemperatureOfVapourAmountIsThePlainPoints) 
   ASSERT_GT(m.nu, 0);
   const auto feed = m.feed({{"H2OIN", 0.5}, {"C6H14IN", 1.0}});
   for (const VapourCase& c : {VapourCase{150.0, 11.0, 1.24262301, 0.25737699},
-                              VapourCase{190.0, 27.0, 1.36555673, 0.13444327}}) {
+                              VapourCase{190.0, 27.0, 1.36555843, 0.13444157}}) {
     SCOPED_TRACE(std::to_string(c.tc) + " C, " + std::to_string(c.p) + " atm");
     const State plain = solve(feed, {.func = 1, .tc = c.tc, .p = c.p});
     ASSERT_EQ(plain.ierr, 0);

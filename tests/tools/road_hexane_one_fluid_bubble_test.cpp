@@ -60,8 +60,8 @@ TEST_F(RoadHexaneOneFluidBubble, FluidIsLiquidBelowAndVapourAbove) {
 // in the second liquid) and stands.
 TEST_F(RoadHexaneOneFluidBubble, BubblePointWithItsOwnVapourStands) {
   ASSERT_EQ(scratch::eqcalc(feed_, {.func = 2, .tc = 200.0, .p = 1.0}).ierr, 0);
-  EXPECT_NEAR(korval("PT"), 35.303245, 1e-4);
-  EXPECT_NEAR(korval("YH2O"), 0.363321, 1e-5);
+  EXPECT_NEAR(korval("PT"), 35.303548, 1e-4);
+  EXPECT_NEAR(korval("YH2O"), 0.363314, 1e-5);
   EXPECT_NEAR(korval("XH2OO"), 0.132478, 1e-5);
 }
 
@@ -96,10 +96,13 @@ TEST(RoadHexaneOneFluidOneRoot, FluidOnOneRootCountedTwiceFails) {
   // temperature of water with 0.5475314685 mol of n-hexane at 42.15572412 atm stands.
   const auto dense = m.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.5475314685}});
   ASSERT_EQ(scratch::eqcalc(dense, {.func = 3, .tc = 229.5275953, .p = 42.15572412}).ierr, 0);
-  EXPECT_NEAR(korval("T"), 482.66936, 2e-5);
+  EXPECT_NEAR(korval("T"), 482.67160, 2e-5);
   EXPECT_NEAR(korval("TOTO"), 0.6535, 1e-4);
-  EXPECT_NEAR(korval("XH2OO"), 0.174633, 1e-6);
-  EXPECT_NEAR(korval("YH2O"), 0.346094, 1e-6);
+  EXPECT_NEAR(korval("XH2OO"), 0.174662, 1e-6);
+  EXPECT_NEAR(korval("YH2O"), 0.346140, 1e-6);
+  // Function 2 at that temperature gives the pressure back.
+  ASSERT_EQ(scratch::eqcalc(dense, {.func = 2, .tc = 482.67160 - 273.15, .p = 1.0}).ierr, 0);
+  EXPECT_NEAR(korval("PT"), 42.155724, 2e-5);
   // Function 1 at 240.280607 C and 68.55535522 atm: the n-hexane-rich fluid as the vapour.
   const auto feed = m.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.5100573246}});
   ASSERT_EQ(scratch::eqcalc(feed, {.func = 1, .tc = 240.280607, .p = 68.55535522}).ierr, 0);

@@ -59,11 +59,13 @@ class RoadHexaneSecondLiquidVapour : public ::testing::Test {
   scratch::Model model_;
 };
 
-// 0.499767 mol of n-hexane at 190.126 C: function 2 gives 29.198589 atm (before, with the ideal
-// vapour, 23.4717 atm).
+// 0.499767 mol of n-hexane at 190.126 C: function 2 gives 29.198680 atm (before, with the ideal
+// vapour, 23.4717 atm; and 29.198589 atm while the Newton matrix lacked the derivative of
+// n-hexane's vapour coefficient, where the iterations stopped with n-hexane's vapour equation
+// 2.9e-6 off, against 2e-9 now).
 TEST_F(RoadHexaneSecondLiquidVapour, AboveTheBubblePressureAt190CNoVapourStands) {
-  expect_bubble(190.126, 0.499767, 24.0, 29.198589, 0.549464, {30.0, 32.0, 35.0});
-  EXPECT_NEAR(scratch::value("V"), 0.783999, 1e-6) << "1e-3 below";
+  expect_bubble(190.126, 0.499767, 24.0, 29.198680, 0.549464, {30.0, 32.0, 35.0});
+  EXPECT_NEAR(scratch::value("V"), 0.783996, 1e-6) << "1e-3 below";
   ASSERT_EQ(solve(1, 190.126, 0.499767, 29.0).ierr, 0);
   EXPECT_NEAR(scratch::value("V"), 0.788964, 1e-6);
 }
