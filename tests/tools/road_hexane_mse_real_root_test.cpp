@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "eos/eos.hpp"
 #include "tools/scratch_load.hpp"
@@ -118,6 +119,111 @@ TEST_F(RoadHexaneMseRealRoot, HexaneRichFeedAt220CWithoutARealVapourRootFails) {
   };
   for (const Case c : {Case{32.0, 0.75499}, Case{38.0, 0.57046}, Case{48.0, 0.30967}})
     expect_no_state(0.1, 1.0, 220.0, c.p, c.end, -0.02, f);
+}
+
+// The state of a function 1 answer with its vapour: the cubic equation's code and ln phi at the
+// answer's vapour, and the model's vapour equations there, ln(y phi P) against the liquid's
+// fugacity (0 at an equilibrium of the vapour and that liquid).
+struct VapourAnswer {
+  int code = 0;
+  double lnphi_h = 0.0, gw = 0.0, gh = 0.0;
+};
+VapourAnswer vapour_answer() {
+  const double tk = scratch::value("T"), p = scratch::value("PT");
+  double y[2] = {scratch::value("YH2O"), scratch::value("YC6H14")};
+  double phi[2] = {0.0, 0.0}, z = 0.0, h = 0.0, s = 0.0;
+  VapourAnswer a;
+  elec::SRKF(tk, p, y, 2, 2, phi, z, h, s, a.code);
+  const Fugacities f = liquid_fugacities();
+  a.lnphi_h = std::log(phi[1]);
+  a.gw = std::log(y[0] * phi[0] * p) - f.water;
+  a.gh = std::log(y[1] * phi[1] * p) - f.hexane;
+  return a;
+}
+
+// 55.508 mol of water and 0.5 mol of n-hexane at 220 C near the end of the branch of the vapour
+// on its real root beside the water liquid (it ends between 42.15 and 42.155 atm, where g_w no
+// longer reaches 0 on the real root): that vapour and the water liquid, with no hexane liquid,
+// since the vapour's n-hexane fugacity lies far below that of the two liquids (g_h against them
+// below -0.4). These points once failed (IERR 3): the Newton matrix lacked the derivative of
+// n-hexane's vapour coefficient, and the iterations ran past the root's end to the missed root;
+// the Gibbs-energy test then gave up the vapour for the two liquids at 42.1 atm. Each answer is
+// the same from the answer at 42.07 atm, function 7 at its vapour amount gives 220 C back, and
+// the vapour stands with more of it 0.1 % below and less above (0.1 % above 42.1 atm, at 42.15
+// atm above 42.13).
+TEST_F(RoadHexaneMseRealRoot, At220CTheVapourStandsOnItsRealRootUpToTheRootEnd) {
+  ASSERT_EQ(solve(55.508, 0.5, 1, 220.0, 55.0).ierr, 0);
+  const Fugacities two_liquids = liquid_fugacities();
+  const auto feed = model_.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.5}});
+  const scratch::Solved start = solve(55.508, 0.5, 1, 220.0, 42.07);
+  ASSERT_EQ(start.ierr, 0);
+  struct Case {
+    double p, v, yh, z, above;
+  };
+  for (const Case c :
+       {Case{42.1, 1.1256321, 0.4393720, 0.496855, 1.001 * 42.1}, Case{42.13, 1.1193035, 0.4418252, 0.492619, 42.15}}) {
+    SCOPED_TRACE("at " + std::to_string(c.p) + " atm");
+    ASSERT_EQ(solve(55.508, 0.5, 1, 220.0, c.p).ierr, 0);
+    EXPECT_NEAR(scratch::value("V"), c.v, 2e-6);
+    EXPECT_NEAR(scratch::value("YC6H14"), c.yh, 2e-6);
+    EXPECT_NEAR(scratch::value("ZCOMP"), c.z, 2e-6);
+    EXPECT_EQ(scratch::value("TOTO"), 0.0);
+    const VapourAnswer a = vapour_answer();
+    EXPECT_EQ(a.code, 0);
+    EXPECT_NEAR(scratch::value("AYC6H14"), a.lnphi_h, 1e-9);
+    EXPECT_NEAR(a.gw, 0.0, 2e-6);
+    EXPECT_NEAR(a.gh, 0.0, 2e-6);
+    const double y_h = scratch::value("YC6H14");
+    double y[2] = {1.0 - y_h, y_h}, phi[2] = {0.0, 0.0}, z = 0.0, h = 0.0, s = 0.0;
+    int code = 0;
+    elec::SRKF(493.15, c.p, y, 2, 2, phi, z, h, s, code);
+    EXPECT_LT(std::log(y_h * phi[1] * c.p) - two_liquids.hexane, -0.4);
+
+    std::vector<double> guess = start.y;
+    ASSERT_EQ(scratch::eqcalc(feed, {.func = 1, .init = 1, .tc = 220.0, .p = c.p, .solids = 1, .guess = &guess}).ierr, 0);
+    EXPECT_NEAR(scratch::value("V"), c.v, 2e-6) << "warm";
+    EXPECT_EQ(scratch::value("TOTO"), 0.0) << "warm";
+    const scratch::Solved t7 = scratch::eqcalc(feed, {.func = 7, .tc = 200.0, .p = c.p, .spec1 = c.v, .solids = 1});
+    ASSERT_EQ(t7.ierr, 0);
+    EXPECT_NEAR(scratch::value("T"), 493.15, 1e-4) << "function 7";
+    EXPECT_EQ(scratch::value("TOTO"), 0.0) << "function 7";
+    ASSERT_EQ(solve(55.508, 0.5, 1, 220.0, 0.999 * c.p).ierr, 0);
+    EXPECT_GT(scratch::value("V"), c.v) << "0.1 % below";
+    EXPECT_EQ(scratch::value("TOTO"), 0.0) << "0.1 % below";
+    ASSERT_EQ(solve(55.508, 0.5, 1, 220.0, c.above).ierr, 0);
+    EXPECT_LT(scratch::value("V"), c.v) << "above";
+    EXPECT_GT(scratch::value("V"), 1.1) << "above";
+    EXPECT_EQ(scratch::value("TOTO"), 0.0) << "above";
+  }
+}
+
+// 0.1 mol of water and 1 mol of n-hexane at 220 C and 28 atm, below the pressures where the
+// point fails: the vapour on its real root beside the hexane-rich liquid (the one liquid, 0.14 %
+// water), the same from the answer 0.1 % below, with more vapour 0.1 % below and less 0.1 % above.
+TEST_F(RoadHexaneMseRealRoot, HexaneRichFeedAt220CAnd28AtmHasItsVapourOnTheRealRoot) {
+  const auto feed = model_.feed({{"H2OIN", 0.1}, {"C6H14IN", 1.0}});
+  const scratch::Solved below = solve(0.1, 1.0, 1, 220.0, 0.999 * 28.0);
+  ASSERT_EQ(below.ierr, 0);
+  const double v_below = scratch::value("V");
+  ASSERT_EQ(solve(0.1, 1.0, 1, 220.0, 28.0).ierr, 0);
+  EXPECT_NEAR(scratch::value("V"), 0.7677417, 1e-6);
+  EXPECT_NEAR(scratch::value("LIQMOL"), 0.3322583, 1e-6);
+  EXPECT_NEAR(scratch::value("YC6H14"), 0.8703400, 1e-6);
+  EXPECT_NEAR(scratch::value("C6H14AQ"), 0.998632, 1e-6);
+  EXPECT_NEAR(scratch::value("ZCOMP"), 0.501759, 1e-6);
+  EXPECT_EQ(scratch::value("TOTO"), 0.0);
+  const VapourAnswer a = vapour_answer();
+  EXPECT_EQ(a.code, 0);
+  EXPECT_NEAR(a.gw, 0.0, 1e-7);
+  EXPECT_NEAR(a.gh, 0.0, 1e-7);
+  EXPECT_GT(v_below, 0.7677417 + 1e-3);
+  std::vector<double> guess = below.y;
+  ASSERT_EQ(scratch::eqcalc(feed, {.func = 1, .init = 1, .tc = 220.0, .p = 28.0, .solids = 1, .guess = &guess}).ierr, 0);
+  EXPECT_NEAR(scratch::value("V"), 0.7677417, 1e-6) << "warm";
+  ASSERT_EQ(solve(0.1, 1.0, 1, 220.0, 1.001 * 28.0).ierr, 0);
+  EXPECT_LT(scratch::value("V"), 0.7677417 - 1e-3) << "0.1 % above";
+  EXPECT_GT(scratch::value("V"), 0.7) << "0.1 % above";
+  EXPECT_EQ(scratch::value("TOTO"), 0.0) << "0.1 % above";
 }
 
 }  // namespace tools_road_hexane_mse_real_root_test

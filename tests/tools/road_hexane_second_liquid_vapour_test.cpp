@@ -164,8 +164,8 @@ TEST_F(RoadHexaneMseSecondLiquidVapour, TheTemperatureFromTheTwoLiquidsEnthalpyG
 // 41.917 atm, and function 1 at 41.959 atm gave 0.938 mol of vapour (y of n-hexane 0.525)
 // beside one liquid, both with IERR 0 and both on the missed root. The model's state at 41.959
 // atm is the vapour on its real root that function 1 follows from lower pressures; from about
-// 42.1 atm, where that root ends, up to where the two liquids are stable against every vapour
-// with a root, the model has no state, and the call fails.
+// 42.15 atm, where that branch ends, up to where the two liquids are stable against every
+// vapour with a root, the model has no state, and the call fails.
 //
 // At 220 C: the vapour beside the water liquid on the real root (compressibility factor 0.50972), no
 // n-hexane liquid; the same state 1.001 times the former bubble pressure of 41.917 atm.
