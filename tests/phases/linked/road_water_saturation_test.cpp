@@ -7,6 +7,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "tools/example_models.hpp"
 #include "tools/model_builder.hpp"
@@ -43,13 +44,13 @@ void expect_phases(const std::string& name, std::initializer_list<Case> cases) {
   }
 }
 
-// The water and sodium chloride model with its water vapour reaction named "KSTEAM": the model
-// has water vapour but no "KH2OVAP", so the engine finds no K of water's vapour reaction, and
-// the vapour-pressure correlation exp(18.3036 - 3816.44 / (T - 46.13)) mmHg decides the phase
-// of pure water: 0.031020 atm at 25 C, 0.99993 atm at 100 C. One per cent below it the water
-// boils off whole, one per cent above it stays liquid (the model's own reaction puts the bubble
-// pressures at 0.031278 and 1.00108 atm, within the two).
-TEST(RoadWaterSaturation, TheCorrelationDecidesWhereTheModelHasNoWaterVapourK) {
+// The water and sodium chloride model with its water vapour reaction named "KSTEAM" instead of
+// "KH2OVAP": the engine finds the reaction by its species (H2OVAP on the left, H2O on the
+// right), so pure water boils where the model's own reaction says, at 0.031278 atm at 25 C and
+// 1.00108 atm at 100 C (its bubble pressures by function 2), not at the vapour-pressure
+// correlation's 0.031020 and 0.99993 atm. Between the two pressures the water is all vapour;
+// decided by the correlation it came back all liquid with status 0.
+TEST(RoadWaterSaturation, TheModelsWaterReactionDecidesWhateverItsName) {
   scratch::Dir dir;
   tools::ChemModel m = tools::water_nacl_ideal(tools::load_published(ELEC_SHARED_DATA_DIR));
   int renamed = 0;
@@ -60,7 +61,45 @@ TEST(RoadWaterSaturation, TheCorrelationDecidesWhereTheModelHasNoWaterVapourK) {
   }
   ASSERT_EQ(renamed, 1);
   write(m, "steam");
-  expect_phases("steam", {{25.0, 0.030710, true}, {25.0, 0.031330, false}, {100.0, 0.98993, true}, {100.0, 1.00993, false}});
+  expect_phases("steam", {{25.0, 0.030710, true},
+                          {25.0, 0.031149, true},
+                          {25.0, 0.031900, false},
+                          {100.0, 0.98993, true},
+                          {100.0, 1.000505, true},
+                          {100.0, 1.02110, false}});
+  for (const auto& [tc, bubble] : {std::pair{25.0, 0.0312778551167}, std::pair{100.0, 1.00108012676}}) {
+    SCOPED_TRACE("bubble pressure at " + std::to_string(tc) + " C");
+    const scratch::Model model = scratch::Dir::load("steam");
+    scratch::Call call;
+    call.func = 2;
+    call.tc = tc;
+    call.p = 1.0;
+    ASSERT_EQ(scratch::eqcalc(model.feed({{"H2OIN", kWater}}), call).ierr, 0);
+    EXPECT_NEAR(scratch::value("PT"), bubble, 1e-9 * bubble);
+  }
+  // A trace of salt: the vapour check of the liquid reads the renamed reaction's K too. Above
+  // the bubble pressure the liquid stands; between the two pressures the liquid boils, and no
+  // all-liquid answer comes back with status 0 (the vapour holds no salt: the call fails).
+  struct Trace {
+    double tc, p;
+    bool liquid;
+  };
+  for (const Trace& c : {Trace{25.0, 0.031900, true}, Trace{100.0, 1.000505, false}}) {
+    SCOPED_TRACE("trace of salt, " + std::to_string(c.tc) + " C, " + std::to_string(c.p) + " atm");
+    const scratch::Model model = scratch::Dir::load("steam");
+    scratch::Call call;
+    call.func = 1;
+    call.tc = c.tc;
+    call.p = c.p;
+    const int ierr = scratch::eqcalc(model.feed({{"H2OIN", kWater}, {"NACLIN", 1e-9}}), call).ierr;
+    if (c.liquid) {
+      EXPECT_EQ(ierr, 0);
+      EXPECT_NEAR(scratch::value("V"), 0.0, 1e-12);
+      EXPECT_NEAR(scratch::value("LIQMOL"), kWater, 1e-6);
+    } else {
+      EXPECT_FALSE(ierr == 0 && scratch::value("V") <= 0.0) << "an all-liquid answer reported as success";
+    }
+  }
 }
 
 // The water and n-butane model without water vapour: its vapour holds butane alone and cannot
