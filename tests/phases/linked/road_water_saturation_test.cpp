@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tools/example_models.hpp"
 #include "tools/model_builder.hpp"
@@ -99,6 +100,50 @@ TEST(RoadWaterSaturation, TheModelsWaterReactionDecidesWhateverItsName) {
     } else {
       EXPECT_FALSE(ierr == 0 && scratch::value("V") <= 0.0) << "an all-liquid answer reported as success";
     }
+  }
+}
+
+// The same model twice, its water vapour reaction named "KH2OVAP" and "KSTEAM": the name is
+// no part of the chemistry, so every point gives the same answer in both, by pressure
+// (function 1) and at the bubble point (function 2), for pure water, a trace of salt and brines
+// up to 5 molal, 25 to 250 C. A point that fails fails in both (the states a failure leaves
+// behind are not compared); pure water fails at none.
+TEST(RoadWaterSaturation, TheWaterVapourReactionsNameChangesNoAnswer) {
+  struct Answer {
+    int ierr;
+    std::vector<double> y;
+  };
+  std::vector<Answer> answers[2];
+  for (const int named : {0, 1}) {
+    scratch::Dir dir;
+    tools::ChemModel m = tools::water_nacl_ideal(tools::load_published(ELEC_SHARED_DATA_DIR));
+    if (named == 1)
+      for (auto& r : m.reactions)
+        if (r.name == "KH2OVAP") r.name = "KSTEAM";
+    write(m, "steam");
+    const scratch::Model model = scratch::Dir::load("steam");
+    ASSERT_GT(model.nu, 0);
+    for (const double nacl : {0.0, 1e-6, 1.0, 5.0})
+      for (const double tc : {25.0, 100.0, 150.0, 250.0})
+        for (const double p : {0.0, 0.02, 0.5, 1.0, 3.0, 5.0, 40.0}) {
+          scratch::Call call;
+          call.func = p > 0.0 ? 1 : 2;
+          call.tc = tc;
+          call.p = p > 0.0 ? p : 1.0;
+          const scratch::Solved r = scratch::eqcalc(model.feed({{"H2OIN", kWater}, {"NACLIN", nacl}}), call);
+          answers[named].push_back({r.ierr, r.y});
+          answers[named].back().y.push_back(scratch::value("PT"));
+          answers[named].back().y.push_back(scratch::value("V"));
+        }
+  }
+  ASSERT_EQ(answers[0].size(), answers[1].size());
+  for (std::size_t i = 0; i < answers[0].size(); ++i) {
+    SCOPED_TRACE("point " + std::to_string(i));
+    // Pure water (the first 28 points) is solved at every one of them.
+    if (i < 28) EXPECT_EQ(answers[0][i].ierr, 0);
+    EXPECT_EQ(answers[1][i].ierr, answers[0][i].ierr);
+    if (answers[0][i].ierr != 0 || answers[1][i].ierr != 0) continue;
+    EXPECT_LE(scratch::largest_difference(answers[0][i].y, answers[1][i].y), 1e-12);
   }
 }
 
