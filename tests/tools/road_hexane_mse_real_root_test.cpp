@@ -163,7 +163,8 @@ TEST_F(RoadHexaneMseRealRoot, At220CTheVapourStandsOnItsRealRootUpToTheRootEnd) 
   for (const Case c :
        {Case{42.1, 1.1256321, 0.4393720, 0.496855, 1.001 * 42.1}, Case{42.13, 1.1193035, 0.4418252, 0.492619, 42.15}}) {
     SCOPED_TRACE("at " + std::to_string(c.p) + " atm");
-    ASSERT_EQ(solve(55.508, 0.5, 1, 220.0, c.p).ierr, 0);
+    const scratch::Solved r = solve(55.508, 0.5, 1, 220.0, c.p);
+    ASSERT_EQ(r.ierr, 0);
     EXPECT_NEAR(scratch::value("V"), c.v, 2e-6);
     EXPECT_NEAR(scratch::value("YC6H14"), c.yh, 2e-6);
     EXPECT_NEAR(scratch::value("ZCOMP"), c.z, 2e-6);
@@ -171,6 +172,11 @@ TEST_F(RoadHexaneMseRealRoot, At220CTheVapourStandsOnItsRealRootUpToTheRootEnd) 
     const VapourAnswer a = vapour_answer();
     EXPECT_EQ(a.code, 0);
     EXPECT_NEAR(scratch::value("AYC6H14"), a.lnphi_h, 1e-9);
+    // The activities handed back give the n-hexane vapour its fugacity coefficient (once 0: the
+    // coefficient's variable had no species link).
+    const int hexane_vapour = model_.species("C6H14VAP");
+    ASSERT_GT(hexane_vapour, 0);
+    EXPECT_NEAR(r.act[static_cast<std::size_t>(hexane_vapour - 1)], std::exp(a.lnphi_h), 1e-9);
     EXPECT_NEAR(a.gw, 0.0, 2e-6);
     EXPECT_NEAR(a.gh, 0.0, 2e-6);
     const double y_h = scratch::value("YC6H14");
