@@ -257,9 +257,11 @@ bool classify(int i, std::string_view name, const std::string& b17, int& code) {
       return true;
     }
     // A vapour species' fugacity-coefficient variable keeps its kind even where the stem ends
-    // in a digit (most organic formulas do, as C6H14): the digit rule below is for parameter
-    // and indexed names, and cancelling kind 24 there left the coefficient's equation without
-    // its species link, so the Newton matrix carried no derivative of it.
+    // in a digit (most organic formulas do, as C6H14): the digit rule below is for the other
+    // "A" names ending in a digit, which name no species. Cancelling kind 24 there left
+    // "AYC6H14" without its species link: the Newton matrix carried no derivative of n-hexane's
+    // vapour coefficient (water's, "AYH2O", it did), and the answers stopped with n-hexane's
+    // vapour equation up to 2e-5 off.
     const bool vapour_coefficient = name.substr(0, 2) == "AY" && elec::LOOKUPVNAME(t.substr(2) + "VAP") > 0;
     if (vapour_coefficient) code = 24;
     if (s == kDigit && !vapour_coefficient) {
