@@ -38,10 +38,11 @@ TEST(RoadFugacityListing, ResultsListingShowsTheVapourSpeciesCoefficients) {
   const scratch::Solved p = scratch::eqcalc(m.feed({{"H2OIN", 55.508}, {"C4H10IN", 1.0}}), {.func = 1});
   ASSERT_EQ(p.ierr, 0);
   const auto& e = data::CENGIN;
-  // "AYC4H10" ends in a digit, which the layout reads as an indexed name (class 0), so only
-  // water's variable is of the fugacity class.
-  ASSERT_EQ(e.NFUGSP, 1);
+  // Both vapour species' variables are of the fugacity class: "AYC4H10" ends in a digit, which
+  // the layout once read as an indexed name (class 0), leaving n-butane out of the section.
+  ASSERT_EQ(e.NFUGSP, 2);
   EXPECT_EQ(e.LOCFUG(1), elec::LOOKUPNAMEV("AYH2O"));
+  EXPECT_EQ(e.LOCFUG(2), elec::LOOKUPNAMEV("AYC4H10"));
   ASSERT_NE(e.VAPMOD, 1.0);  // no "IDEA" card: the section is written
 
   const std::vector<std::string> r = listing();
@@ -49,10 +50,11 @@ TEST(RoadFugacityListing, ResultsListingShowsTheVapourSpeciesCoefficients) {
                                          " VAPOR SPECIES        FUGACITY", " -------------        --------"};
   auto at = std::find(r.begin(), r.end(), head[0]);
   ASSERT_NE(at, r.end());
-  ASSERT_GE(r.end() - at, 7);
+  ASSERT_GE(r.end() - at, 8);
   for (std::size_t k = 0; k < head.size(); ++k) EXPECT_EQ(at[static_cast<long>(k)], head[k]);
   EXPECT_EQ(at[5], " H2OVAP" + std::string(17, ' ') + base::format("(F6.4)", {std::exp(scratch::value("AYH2O"))}));
-  EXPECT_EQ(at[6], "1");  // the results heading follows the one species
+  EXPECT_EQ(at[6], " C4H10VAP               1.0000");  // the model's "AYC4H10 = 0."
+  EXPECT_EQ(at[7], "1");  // the results heading follows the two species
   // The section comes before the results heading.
   EXPECT_LT(at - r.begin(), std::find(r.begin(), r.end(), " RESULTS/VARIABLES") - r.begin());
 
@@ -72,13 +74,15 @@ TEST(RoadFugacityListing, NakaModelListsItsStoredCoefficientsHandSet) {
   data::CENGIN.VAPMOD = 3.0;
   auto& fug = data::CSOL2D.FUGCO;
   ASSERT_TRUE(fug.allocated());
-  ASSERT_GE(fug.size(), 1);
+  ASSERT_GE(fug.size(), 2);
   fug(1) = 0.98765;
+  fug(2) = 0.54321;
   const std::vector<std::string> r = listing();
   auto at = std::find(r.begin(), r.end(), " FUGACITY COEFFICIENTS");
-  ASSERT_GE(r.end() - at, 7);
+  ASSERT_GE(r.end() - at, 8);
   EXPECT_EQ(at[5], " H2OVAP" + std::string(17, ' ') + "0.9877");
-  EXPECT_EQ(at[6], "1");
+  EXPECT_EQ(at[6], " C4H10VAP               0.5432");
+  EXPECT_EQ(at[7], "1");
 }
 
 }  // namespace reports_road_fugacity_listing_test
