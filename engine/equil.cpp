@@ -193,6 +193,9 @@ class Equil {
   // 12, 19 and 21, the vapour amount of functions 6 to 9, an aqueous liquid for the pH of
   // functions 13 and 14, no liquid for function 24.
   bool specification_met() const;
+  // The distance from the vapour amount given to functions 6 to 9 within which a point meets it
+  // (see specification_met).
+  double vapour_tolerance() const;
   // Whether the phases of a point with the vapour and an organic liquid are those found at its
   // temperature and pressure: beside both liquids, the vapour solved with the fugacity
   // coefficients of the cubic equation of state; without the aqueous liquid, a vapour that
@@ -343,6 +346,12 @@ bool model_values_finite() {
   return true;
 }
 
+double Equil::vapour_tolerance() const {
+  const double smaller = std::min(vapour_, total_ - vapour_);
+  const double slack = smaller < 1e-7 * total_ ? 2e-6 * total_ : std::min(2e-6 * total_, 1e-2 * smaller);
+  return 1e-3 * smaller + slack;
+}
+
 bool Equil::state_finite() const {
   const double T = y_(S_ + 1), P = y_(S_ + 2);
   if (!std::isfinite(T) || !std::isfinite(P)) return false;
@@ -377,9 +386,8 @@ bool Equil::specification_met() const {
       // function 1 holds that vapour at 502.96 K.
       // Above the fills' floor that slack is at most 1 % of the smaller phase: 1.124e-5 mol of
       // vapour passed for 1.092e-5 given (the same feed from 240 C, 502.978 K for 502.960 K).
-      const double v = y_(S_ + 3), smaller = std::min(vapour_, total_ - vapour_);
-      const double slack = smaller < 1e-7 * total_ ? 2e-6 * total_ : std::min(2e-6 * total_, 1e-2 * smaller);
-      return std::isfinite(v) && v > 0.0 && std::abs(v - vapour_) <= 1e-3 * smaller + slack;
+      const double v = y_(S_ + 3);
+      return std::isfinite(v) && v > 0.0 && std::abs(v - vapour_) <= vapour_tolerance();
     }
     case 13: case 14:
       // A pH needs the aqueous liquid.
@@ -1580,8 +1588,11 @@ bool Equil::vapour_along_plain_points(double tc) {
   // The search closes to a hundredth of the tolerance the answer is checked with: the vapour of
   // the plain points scatters by some 1e-6 of the feed from point to point (water 0.5 and
   // n-hexane 1 mol at 27 atm near 190 C), and a thousandth of it (1.4e-7 mol there) was met by
-  // none of them.
-  const double tol = 1e-2 * (1e-3 * std::min(target, total_ - target) + 2e-6 * total_);
+  // none of them. A trace of vapour closes to a hundredth of its own tolerance, not of the
+  // feed's scatter: water with 0.01975 mol of n-hexane at 133.868 atm, 2.6695e-5 mol of vapour
+  // given, closed at 1.1e-6 mol (4 % of the amount) and came back with 2.6497e-5 mol at
+  // 548.876 K, where 0.03 K higher holds the amount given.
+  const double tol = 1e-2 * vapour_tolerance();
   if (f_ == 7 || f_ == 9) {
     // The temperature's distance (K) above the lowest of the models' range, as for function 12.
     const double P = p_;
