@@ -660,14 +660,25 @@ void Equil::salt_point() {
     }
     c_.IFLASH = iflash;
     settle_stream();
+    // The result vectors keep this point whatever the search finds.
+    const bool point_solved = solved();
     SALTPT1(mode, fixed, spec1_, spec2_, F_, A_, Z_, 0.0, enthalpy_, 0.0, volume_, a_,
             vol, found_, stream_, y_, 0, 0, prof_, lstrm_, scale_);
-  } else {
-    settle_stream();
-    SALTPT(mode, fixed, spec1_, spec2_, F_, A_, Z_, 0.0, enthalpy_, 0.0, volume_, a_,
-           vol, found_, stream_, y_, 0, 0, prof_, lstrm_, scale_);
+    ierr_ = 0;
+    // A point that did not converge is no answer: it had come back with IERR 0 (halite's
+    // model with its solid flagged out at 297.2 C and 1 atm: 2 mol of liquid without water
+    // beside all the water as vapour, an enthalpy of -1.2e27).
+    if (!point_solved) failure_path();
+    return;
   }
+  settle_stream();
+  SALTPT(mode, fixed, spec1_, spec2_, F_, A_, Z_, 0.0, enthalpy_, 0.0, volume_, a_,
+         vol, found_, stream_, y_, 0, 0, prof_, lstrm_, scale_);
   ierr_ = 0;
+  // The result vectors hold the search's last point; where its solve did not converge they
+  // hold no state, and the call fails (it had handed back such a point with IERR 0). Trial
+  // points that fail are still judged by their shares inside the search.
+  if (!solved()) failure_path();
 }
 
 void Equil::water_saturation() {
