@@ -676,14 +676,25 @@ void Equil::salt_point() {
     }
     c_.IFLASH = iflash;
     settle_stream();
+    // The result vectors keep this point whatever the search finds.
+    const bool point_solved = solved();
     SALTPT1(mode, fixed, spec1_, spec2_, F_, A_, Z_, 0.0, enthalpy_, 0.0, volume_, a_,
             vol, found_, stream_, y_, 0, 0, prof_, lstrm_, scale_);
-  } else {
-    settle_stream();
-    SALTPT(mode, fixed, spec1_, spec2_, F_, A_, Z_, 0.0, enthalpy_, 0.0, volume_, a_,
-           vol, found_, stream_, y_, 0, 0, prof_, lstrm_, scale_);
+    ierr_ = 0;
+    // A point that did not converge is no answer: it had come back with IERR 0 (halite's
+    // model with its solid flagged out at 297.2 C and 1 atm: 2 mol of liquid without water
+    // beside all the water as vapour, an enthalpy of -1.2e27).
+    if (!point_solved) failure_path();
+    return;
   }
+  settle_stream();
+  SALTPT(mode, fixed, spec1_, spec2_, F_, A_, Z_, 0.0, enthalpy_, 0.0, volume_, a_,
+         vol, found_, stream_, y_, 0, 0, prof_, lstrm_, scale_);
   ierr_ = 0;
+  // The result vectors hold the search's last point; where its solve did not converge they
+  // hold no state, and the call fails (it had handed back such a point with IERR 0). Trial
+  // points that fail are still judged by their shares inside the search.
+  if (!solved()) failure_path();
 }
 
 void Equil::water_saturation() {
@@ -1398,6 +1409,9 @@ bool Equil::target_search(double target, double tol, bool rising, double x0, dou
   };
   place(x0, v0);
   bool met = false;
+  // Trials in a row that did not halve the smallest miss so far.
+  double best = std::abs(v0 - target);
+  int slow = 0;
   for (int k = 0; k < 40 && !met; ++k) {
     if (k > 0) {
       // Equal values (a flat stretch) step on as the first trial did; between two bounds they take
@@ -1405,6 +1419,14 @@ bool Equil::target_search(double target, double tol, bool rising, double x0, dou
       // vapour amount whose first secant landed 1e-5 of the bracket inside its liquid end).
       double next = v1 != v0 ? x1 - (v1 - target) * (x1 - x0) / (v1 - v0)
                              : (have_lo && have_hi ? std::sqrt(lo * hi) : x1 * (x1 / x0));
+      // Across a jump of the value (a boiling point of n-hexane's enthalpy at its pressure) the
+      // secant over a point on each side lands beside the near one again and again: the bracket
+      // shrank by a few per cent a step and the 40 trials ran out 5 K short of a liquid's
+      // temperature. Two trials in a row that do not halve the smallest miss take the middle.
+      if (slow >= 2 && have_lo && have_hi) {
+        next = std::sqrt(lo * hi);
+        slow = 0;
+      }
       if (std::isfinite(next)) next = clamp(next, 0.25 * x1, 4.0 * x1);
       // A secant that goes back among the points already passed (the values of a nearly flat
       // stretch, such as a liquid's volume just above its bubble pressure, differ by rounding
@@ -1435,6 +1457,9 @@ bool Equil::target_search(double target, double tol, bool rising, double x0, dou
     }
     place(x1, v1);
     met = std::abs(v1 - target) <= tol;
+    const double miss = std::abs(v1 - target);
+    slow = miss > 0.5 * best ? slow + 1 : 0;
+    best = std::min(best, miss);
   }
   if (!met) return false;
   const std::vector<double> found = keep_answer();

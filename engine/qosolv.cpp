@@ -589,6 +589,7 @@ class Solver {
   End all_vapour_mode();
   bool no_liquid_shortcut(End& r);
   bool dry_start_with_solids();
+  bool solid_present() const;
   bool condensation_test();
   bool vapour_condenses_water() const;
   double vapour_water_activity() const;
@@ -964,11 +965,7 @@ End Solver::all_vapour_mode() {
 // inflows to the Newton iterations.
 bool Solver::dry_start_with_solids() {
   if (s_.NVPTR <= 0 || !(value(s_.NVPTR) > 0.0) || e_.NOVA != 0) return false;
-  const auto& cls = data::CSOL2E;
-  bool solid = false;
-  for (int s = 1; s <= data::CSOL2A.NU && !solid; ++s)
-    if (cls.IPPT(s) + cls.IDOT(s) > 0) solid = value(elec::vars::of(data::CSOL5D.NVLOC, s)) > 0.0;
-  if (!solid) return false;
+  if (!solid_present()) return false;
   // The check builds its trial phase in the values and its fill of the vapour leaves its own
   // status: the start and the try's status go back as they were.
   auto& av = data::CSOL3L.AV;
@@ -979,6 +976,14 @@ bool Solver::dry_start_with_solids() {
   std::copy(start.begin(), start.end(), av.data());
   e_.NERR = nerr;
   return present <= 0;
+}
+
+// Whether the state holds a solid (a precipitate or a solid species of positive amount).
+bool Solver::solid_present() const {
+  const auto& cls = data::CSOL2E;
+  for (int s = 1; s <= data::CSOL2A.NU; ++s)
+    if (cls.IPPT(s) + cls.IDOT(s) > 0 && value(elec::vars::of(data::CSOL5D.NVLOC, s)) > 0.0) return true;
+  return false;
 }
 
 // The no-liquid shortcut; true when it decided the point (R holds how it ends).
@@ -1042,6 +1047,17 @@ bool Solver::no_liquid_shortcut(End& r) {
   double err = 0.0;
   elec::CKMASS(err);
   if (std::abs(err) < 1e-4) {
+    // Beside a solid, water condenses below pure water's activity into a brine that dissolves
+    // the solid, which the aqueous-phase check does not see (its trace liquid leaves the solids
+    // out): halite's model with 3.766 mol of NaCl per kg of water at 205.6 C came back as steam
+    // over halite at 12.64 to 12.8 atm, above the 12.634 atm at which a saturated brine stands
+    // beside both, where the model's state is the vapour over a brine below halite's solubility.
+    // A state of vapour and solid is solved again from the liquid once (liquid_start); where that
+    // pass comes back here, the vapour and the solid stand.
+    if (msesw == 0 && !liquid_start_taken_ && solid_present() && vapour_water_activity() > 0.0) {
+      r = liquid_start();
+      return true;
+    }
     r = finish(5);
     return true;
   }
