@@ -488,6 +488,10 @@ class Solver {
   // The last three steps of a computed pressure and the residual norms after them (see
   // damp_pressure_swing).
   std::array<double, 3> pressure_steps_{}, step_norms_{};
+  // The residual norm at the last halving of a pressure swing, and whether the halving is off
+  // for the rest of the iterations (damp_pressure_swing).
+  double damped_norm_ = 0.0;
+  bool swing_damping_off_ = false;
   std::vector<double> step_start_;  // the unknowns before the iteration's step
   int removals_ = 0;
   int solid_changes_ = 0;
@@ -514,6 +518,9 @@ class Solver {
   // The bubble point's new pass from the estimate at the point where a second liquid was found
   // (liquid2_bubble_start) is taken (once per solve).
   bool liquid2_bubble_start_taken_ = false;
+  // The pressure of a bubble point of one liquid at which the second-liquid check found the
+  // second liquid (0 while there is none).
+  double one_liquid_bubble_p_ = 0.0;
   // The call's start (NINIT and the saved start vectors) as the first of the starts above found
   // it: put back when the solve ends, so that a later solve of the same call (a search's next
   // point) starts as it would have.
@@ -1465,7 +1472,11 @@ End Solver::converged_steps() {
     skip_vapour_eos_ = true;
     return End::Converged;
   }
-  // 11.2 Final phase check.
+  // 11.2 Final phase check. A bubble point of one liquid to which the check adds the second
+  // liquid keeps its pressure (the start of a new pass, see finish_checks).
+  const bool one_liquid_bubble = data::CTRA2A.IFLASH == 1 && var_fixed_named(s_.NVPTR) && e_.TWOLIQ != 0 &&
+                                 s_.NTOPT > 0 && value(s_.NTOPT) <= 0.0;
+  const double p_converged = value(s_.NPTPTR);
   if (e_.IPHCST == 2) {
     e_.IPHCST = 1;
   } else {
@@ -1485,6 +1496,7 @@ End Solver::converged_steps() {
     return End::Failed;
   }
   if (e_.IPHCST != 1) {
+    if (one_liquid_bubble && value(s_.NTOPT) > 0.0) one_liquid_bubble_p_ = p_converged;
     restart_iterations(false);
     return End::Restart;
   }
@@ -1775,6 +1787,18 @@ End Solver::finish_checks(bool& restarted) {
     }
   }
   if (vapour_is_liquid2() || vapour_below_liquid2()) {
+    // A bubble point that converged with one liquid, took in the second liquid its phase check
+    // found and then ran into the one fluid counted twice: the iterations carried the one-liquid
+    // point's compositions into the second liquid's. The point is solved once more in a new
+    // pass from the estimate with both liquids at the one-liquid point's pressure, where the
+    // second liquid stands: water with 0.4978 mol of n-hexane at 212.80 C converged at 91.31
+    // atm with one liquid and then ended at 46.81 atm as the fluid counted twice, while the
+    // pass with both liquids finds the vapour beside them at 44.759 atm.
+    if (one_liquid_bubble_p_ > 0.0 && liquid2_bubble_start_open()) {
+      liquid2_bubble_start();
+      data::CTRA2A.PATM = one_liquid_bubble_p_;
+      return End::NewPass;
+    }
     elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
     e_.NERR = 1;
     return End::Failed;
@@ -2109,7 +2133,7 @@ void Solver::damp_pressure_swing(double p_before) {
   const auto& kv = c.KV;
   const int v = s_.NPTPTR;
   if (v <= 0 || v > kv.extent(2) || kv(5, v) != 1) return;
-  if (c.ITER <= 2) pressure_steps_.fill(0.0), step_norms_.fill(0.0);
+  if (c.ITER <= 2) pressure_steps_.fill(0.0), step_norms_.fill(0.0), damped_norm_ = 0.0, swing_damping_off_ = false;
   std::rotate(pressure_steps_.begin(), pressure_steps_.begin() + 1, pressure_steps_.end());
   std::rotate(step_norms_.begin(), step_norms_.begin() + 1, step_norms_.end());
   pressure_steps_[2] = value(v) - p_before;
@@ -2118,7 +2142,17 @@ void Solver::damp_pressure_swing(double p_before) {
   const bool swing = d[0] * d[1] < 0.0 && d[1] * d[2] < 0.0 && std::abs(d[2]) > 0.3 * std::abs(d[1]) &&
                      std::abs(d[1]) > 0.3 * std::abs(d[0]);
   const bool stalled = step_norms_[1] >= 0.5 * step_norms_[0] && step_norms_[2] >= 0.5 * step_norms_[0];
-  if (!swing || !stalled || c.ITER < 8) return;
+  if (!swing || !stalled || c.ITER < 8 || swing_damping_off_) return;
+  // A swing that comes back after a halving with the residuals no smaller than at that halving
+  // is one the halving itself keeps up: near n-hexane's critical temperature a bubble point
+  // beside both liquids (water with 0.4978 mol of n-hexane at 212.80 C) cycled so, every fourth
+  // step halved, until the iteration limit, where the full steps converge. The halving stops
+  // for the rest of the iterations.
+  if (damped_norm_ > 0.0 && !(step_norms_[2] < 0.5 * damped_norm_)) {
+    swing_damping_off_ = true;
+    return;
+  }
+  damped_norm_ = step_norms_[2];
   shorten_step(0.5);
   pressure_steps_[2] *= 0.5;
 }
