@@ -590,6 +590,12 @@ class Solver {
   }
   void damp_pressure_swing(double p_before);
   void keep_vapour_on_real_root();
+  // Whether the state holds a vapour whose coefficients are the cubic equation's (not constants
+  // of the model's own).
+  bool cubic_vapour_present() const;
+  // A converged step to be taken again with fresh derivatives (see its definition); switches
+  // the refresh to every iteration.
+  bool stale_convergence();
   void shorten_step(double f);
   End finish(int from_step = 1);
   End finish_checks(bool& restarted);
@@ -1366,6 +1372,7 @@ End Solver::newton() {
     elec::SPEXC3(isign, iconv, dxnorm, e_.RNORM1, code);
     if (code == 4) damp_pressure_swing(p_before);
     if (code == 4) keep_vapour_on_real_root();
+    if (code == 0 && stale_convergence()) code = 4;
     if (e_.IPCOD8 != 0) {
       e_.IEX = 0;
       e_.IEXENT = 0;
@@ -2177,17 +2184,34 @@ void Solver::shorten_step(double f) {
 // (n-hexane 0.525) against the model's 1.136 mol (n-hexane 0.4354; the root ends near 0.46).
 // Only models whose vapour coefficients are the cubic equation's; a start off the real root is
 // left to the iterations.
+bool Solver::cubic_vapour_present() const {
+  const int np = data::CSOL2A.NP;
+  if (static_cast<int>(std::lround(e_.VAPMOD)) != 4 || np < 1 || s_.NVPTR <= 0) return false;
+  if (!(value(s_.NVPTR) > 0.0)) return false;
+  const auto own = std::make_unique<bool[]>(static_cast<std::size_t>(np));
+  std::vector<double> lnphis(static_cast<std::size_t>(np), 0.0);
+  return !elec::phases::model_vapour_coefficients(np, own.get(), lnphis.data());
+}
+
+// A step that meets the step test while the residuals after it are still far from 0, taken with
+// derivatives from an earlier iterate (the numerical ones are refreshed every few iterations):
+// the vapour's coefficients of the cubic equation change fast with its composition near
+// n-hexane's critical temperature, and stale derivatives there shrink each step only by half, so
+// the step test passed with the state still 1.5e-6 off in the vapour's mole fractions (residual
+// squares 1e-10 to 3e-10; water with 0.0645 mol of n-hexane at 213.82 C and 45.44 atm). Such a
+// step is not taken as convergence: the iterations go on with the derivatives refreshed at every
+// step, which bring the residual squares below 1e-16 in a few steps.
+bool Solver::stale_convergence() {
+  if (e_.NFREQ == 1 || !(e_.RESSQ > 1e-12) || !cubic_vapour_present()) return false;
+  e_.NFREQ = 1;
+  return true;
+}
+
 void Solver::keep_vapour_on_real_root() {
   const auto& a = data::CSOL2A;
   auto& c = data::CSOL3L;
-  if (static_cast<int>(std::lround(e_.VAPMOD)) != 4 || a.NP < 1 || s_.NVPTR <= 0 || step_start_.empty()) return;
-  if (!(value(s_.NVPTR) > 0.0)) return;
+  if (step_start_.empty() || !cubic_vapour_present()) return;
   const std::size_t np = static_cast<std::size_t>(a.NP);
-  {
-    const auto own = std::make_unique<bool[]>(np);
-    std::vector<double> lnphis(np, 0.0);
-    if (elec::phases::model_vapour_coefficients(a.NP, own.get(), lnphis.data())) return;
-  }
   // The slot in the unknowns of T, P and each ln y, or 0 for a value the step does not move.
   const auto slot = [&](int v) {
     const int pos = v > 0 && v <= c.KV.extent(2) ? c.KV(8, v) : 0;

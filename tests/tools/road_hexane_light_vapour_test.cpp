@@ -5,6 +5,9 @@
 // light one, the vapour, stands beside the aqueous liquid up to some 45.59 atm. From 45.41 to
 // 45.56 atm the point came back with IERR 0 as the dense fluid as the second liquid, cold and
 // warm, where a vapour of water 0.336 lies 1e-3 below its tangent plane: no equilibrium.
+// The light vapour's amount and water fraction are those of the model's equations solved to
+// residual squares below 1e-16: the step test had passed with them 1.5e-6 off (residual squares
+// near 1e-10), after steps taken with derivatives of an earlier iterate.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,8 +30,8 @@ TEST(RoadHexaneLightVapour, LightFluidStandsBelowTheThreePhasePressure) {
   const scratch::Solved hot = scratch::eqcalc(feed, {.func = 1, .tc = kTc + 10.0, .p = 45.5});
   ASSERT_EQ(hot.ierr, 0);
   for (const std::vector<double>* start : {static_cast<const std::vector<double>*>(nullptr), &hot.y}) {
-    for (const Row& r : {Row{45.44, 0.08440885, 0.33710896}, Row{45.5, 0.08408075, 0.33463564},
-                         Row{45.56, 0.08373688, 0.33201586}}) {
+    for (const Row& r : {Row{45.44, 0.084408716, 0.33710787}, Row{45.5, 0.084080516, 0.33463378},
+                         Row{45.56, 0.083736461, 0.33201252}}) {
       SCOPED_TRACE(std::string(start ? "warm" : "cold") + " at " + std::to_string(r.p) + " atm");
       const scratch::Solved s =
           scratch::eqcalc(feed, {.func = 1, .init = start ? 1 : 0, .tc = kTc, .p = r.p, .guess = start});

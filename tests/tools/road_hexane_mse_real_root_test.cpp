@@ -161,7 +161,7 @@ TEST_F(RoadHexaneMseRealRoot, At220CTheVapourStandsOnItsRealRootUpToTheRootEnd) 
     double p, v, yh, z, above;
   };
   for (const Case c :
-       {Case{42.1, 1.1256321, 0.4393720, 0.496855, 1.001 * 42.1}, Case{42.13, 1.1193035, 0.4418252, 0.492619, 42.15}}) {
+       {Case{42.1, 1.1256294, 0.4393720, 0.496855, 1.001 * 42.1}, Case{42.13, 1.1193035, 0.4418252, 0.492619, 42.15}}) {
     SCOPED_TRACE("at " + std::to_string(c.p) + " atm");
     const scratch::Solved r = solve(55.508, 0.5, 1, 220.0, c.p);
     ASSERT_EQ(r.ierr, 0);

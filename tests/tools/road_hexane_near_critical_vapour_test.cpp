@@ -52,7 +52,7 @@ class RoadHexaneNearCriticalVapour : public ::testing::Test {
 TEST_F(RoadHexaneNearCriticalVapour, BelowTheBubblePressureAVapourStands) {
   EXPECT_EQ(solve(2, 1.0).ierr, 3);
   ASSERT_EQ(solve(1, 52.348083).ierr, 0);
-  EXPECT_NEAR(scratch::value("V"), 0.399804, 1e-6);
+  EXPECT_NEAR(scratch::value("V"), 0.399797, 1e-6);
   EXPECT_EQ(scratch::value("TOTO"), 0.0);
   ASSERT_EQ(solve(1, 53.3).ierr, 0);
   EXPECT_EQ(scratch::value("V"), 0.0);
@@ -85,11 +85,11 @@ TEST_F(RoadHexaneNearCriticalVapour, WarmStartFromTheVapourAt50AtmKeepsIt) {
 // under either name on both sides of 52.65 atm, cold or warm.
 TEST_F(RoadHexaneNearCriticalVapour, AboveTheBubbleEndTheFluidIsOnePhaseOnOneRoot) {
   ASSERT_EQ(solve(1, 52.348083).ierr, 0);
-  EXPECT_NEAR(scratch::value("V"), 0.3998040, 1e-6);
+  EXPECT_NEAR(scratch::value("V"), 0.3997972, 1e-6);
   EXPECT_EQ(scratch::value("TOTO"), 0.0);
   const double T = scratch::value("T"), P = scratch::value("PT");
   double z[2] = {scratch::value("YH2O"), scratch::value("YC6H14")};
-  EXPECT_NEAR(z[0], 0.30484132, 1e-7);
+  EXPECT_NEAR(z[0], 0.30482945, 1e-7);
   // One root: the liquid's search finds none of its own and ends on the vapour's.
   double phi[2], zl = 0.0, zv = 0.0, h = 0.0, sd = 0.0;
   int liquid_code = 0, vapour_code = 0;
@@ -97,8 +97,8 @@ TEST_F(RoadHexaneNearCriticalVapour, AboveTheBubbleEndTheFluidIsOnePhaseOnOneRoo
   elec::SRKF(T, P, z, 2, 2, phi, zv, h, sd, vapour_code);
   EXPECT_EQ(liquid_code, -1);
   EXPECT_EQ(vapour_code, 0);
-  EXPECT_NEAR(zv, 0.48375273, 1e-8);
-  EXPECT_NEAR(zl, 0.48375273, 1e-8);
+  EXPECT_NEAR(zv, 0.48373464, 1e-8);
+  EXPECT_NEAR(zl, 0.48373464, 1e-8);
   // The tangent plane of the fluid lies below every composition on either root.
   const double d0 = std::log(z[0] * phi[0]), d1 = std::log(z[1] * phi[1]);
   double lowest = 1.0;
@@ -115,7 +115,7 @@ TEST_F(RoadHexaneNearCriticalVapour, AboveTheBubbleEndTheFluidIsOnePhaseOnOneRoo
   struct Row {
     double p, vapour, liquid2, water, hexane_aq;
   };
-  const Row vapour{52.6, 0.38895652, 0.0, 0.28553565, 1.6901384e-4};
+  const Row vapour{52.6, 0.38895476, 0.0, 0.28553241, 1.6901384e-4};
   const Row liquid{52.7, 0.0, 0.38483965, 0.27792307, 1.6921305e-4};
   std::vector<double> from;
   for (const bool warm : {false, true}) {

@@ -99,7 +99,7 @@ TEST(RoadHexaneOneFluidOneRoot, FluidOnOneRootCountedTwiceFails) {
   EXPECT_NEAR(korval("T"), 482.67160, 2e-5);
   EXPECT_NEAR(korval("TOTO"), 0.6535, 1e-4);
   EXPECT_NEAR(korval("XH2OO"), 0.174662, 1e-6);
-  EXPECT_NEAR(korval("YH2O"), 0.346140, 1e-6);
+  EXPECT_NEAR(korval("YH2O"), 0.346143, 1e-6);
   // Function 2 at that temperature gives the pressure back.
   ASSERT_EQ(scratch::eqcalc(dense, {.func = 2, .tc = 482.67160 - 273.15, .p = 1.0}).ierr, 0);
   EXPECT_NEAR(korval("PT"), 42.155724, 2e-5);

@@ -44,7 +44,7 @@ TEST(RoadHexaneThreePhaseBubble, TraceOfVapourBesideBothLiquidsIsTheAnswer) {
   // Below the pressure the fluid is vapour.
   const answer::State below = answer::state_of(scratch::eqcalc(feed, {.func = 1, .tc = kTc, .p = 44.71441}));
   ASSERT_EQ(below.ierr, 0);
-  EXPECT_NEAR(below.vap, 0.737877, 1e-6);
+  EXPECT_NEAR(below.vap, 0.7378758, 1e-6);
   EXPECT_EQ(below.liq2, 0.0);
 }
 
