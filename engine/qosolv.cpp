@@ -605,6 +605,7 @@ class Solver {
   bool liquid2_bubble_start_open() const;
   bool liquid2_bubble_start();
   bool failed_bubble_holds_liquid2();
+  void check_second_liquid(int& found);
   End requested_vapour_only();
   // Whether a point without aqueous phase fills the second liquid. Not once the pass runs again
   // without the second liquid because it was mostly water: filling it again would only bring the
@@ -1805,7 +1806,7 @@ End Solver::finish_checks(bool& restarted) {
   }
   if (liquid2_open && e_.NOCHK < 9) {
     int found = 0;
-    elec::ORGCK(1, found);
+    check_second_liquid(found);
     liquid2_found_ = found >= 1;
     ++e_.NOCHK;
     ladder_.reopen_liquid2();
@@ -2109,6 +2110,25 @@ bool Solver::failed_bubble_holds_liquid2() {
   int found = 0;
   elec::ORGCK(0, found);
   return found >= 1 && liquid2_bubble_start();
+}
+
+// The second-liquid check of a finished state. On the mixed-solvent model the check leaves the
+// question to the initial estimate when that weighed the second liquid, but the estimate judged
+// it at the start's temperature and pressure: where the solve computes either (a bubble, dew or
+// enthalpy point) the finished state lies elsewhere, and is judged itself, as without an
+// estimate. Taken from the estimate, water with 0.0014 mol of n-hexane came back from
+// function 3 at 4.027 atm, started at 115.2 C, as a bubble point at 105.33 C holding all the
+// n-hexane dissolved, with status 0; there the model splits off a second liquid, holds no
+// vapour at 4.027 atm, and has the bubble point of the two liquids at 110.21 C.
+// A test that runs the initialisation again leaves its own findings; otherwise the estimate's
+// stay as they were.
+void Solver::check_second_liquid(int& found) {
+  const int ioinit = e_.IOINIT;
+  const bool state_computed = !(var_fixed_named(s_.NTPTR) && var_fixed_named(s_.NPTPTR));
+  if (data::CSOL127.MSEFRAME == 1 && ioinit >= 1 && elec::estimate_weighed_second_liquid() && state_computed)
+    e_.IOINIT = 0;
+  elec::ORGCK(1, found);
+  if (e_.IOINIT == 0) e_.IOINIT = ioinit;
 }
 
 // Saves the call's start (NINIT and the saved start vectors) before a start of the solve's own
