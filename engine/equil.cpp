@@ -381,6 +381,13 @@ bool Equil::specification_met() const {
       const double slack = smaller < 1e-7 * total_ ? 2e-6 * total_ : std::min(2e-6 * total_, 1e-2 * smaller);
       return std::isfinite(v) && v > 0.0 && std::abs(v - vapour_) <= 1e-3 * smaller + slack;
     }
+    case 2: case 3:
+      // A bubble point holds the trace of vapour the function fixes (at most 1e-8 mol). The
+      // check goes beyond the function's own settings: water with 0.5475314685 mol of n-hexane
+      // at 209.53 C came back from function 2 with IERR 0 at 42.156704 atm holding 0.825 mol of
+      // vapour (the n-hexane-rich fluid taken as the vapour, no second liquid), the state of
+      // function 1 at that pressure; the bubble point of the two liquids is near 42.168 atm.
+      return std::isfinite(y_(S_ + 3)) && y_(S_ + 3) <= 1e-6 * total_;
     case 13: case 14:
       // A pH needs the aqueous liquid.
       return status() != 14 && y_(S_ + 4) > 0.0;

@@ -198,4 +198,92 @@ TEST(CallHistory, ALaterCallRetriesFromItsOwnRetryActivities) {
   expect_last_as_first({load(model), step_of(solved), step_of(ph), step_of(later)}, model);
 }
 
+// Water with 0.5475314685 mol of n-hexane near the point where its bubble pressure meets the
+// three-phase line (482.669 K, 42.156 atm): the bubble pressure (function 2) at 209.52 C is the
+// two liquids with a trace of vapour at 42.156734 atm, and at 209.53 C the call fails (the solve
+// ends with 0.825 mol of the n-hexane-rich fluid as vapour and no second liquid, the state of
+// function 1 at that pressure, which is no bubble point). Each answer is that of a fresh process
+// after the bubble temperature of the point (function 3), the flashes beside it (function 1 at
+// 0.98, 1 and 1.02 times its pressure) and the bubble pressure of another feed.
+TEST(CallHistory, HexaneBubblePressureBesideTheThreePhasePointWhateverCameBefore) {
+  if (call_sequence::in_child()) return call_sequence::answer_in_child();
+  const std::string model = "h2o-hexane";
+  const std::vector<double> fin = {kWater, 0.5475314685};
+  const double t3 = 482.66936 - 273.15, p3 = 42.15572412;
+  const std::vector<Step> before = {load(model),
+                                    step_of({.func = 3, .tc = 229.5275953, .p = p3, .fin = fin}),
+                                    step_of({.func = 1, .tc = t3, .p = 0.98 * p3, .fin = fin}),
+                                    step_of({.func = 1, .tc = t3, .p = p3, .fin = fin}),
+                                    step_of({.func = 1, .tc = t3, .p = 1.02 * p3, .fin = fin}),
+                                    step_of({.func = 2, .tc = 200.0, .p = 1.0, .fin = {kWater, 0.3}})};
+  constexpr int kS = 300;  // species maximum: the layout of the species vector
+  {
+    auto steps = before;
+    steps.push_back(step_of({.func = 2, .tc = 209.52, .p = 1.0, .fin = fin}));
+    const auto r = expect_last_as_first(steps, model);
+    ASSERT_EQ(r.ierr, 0);
+    EXPECT_NEAR(r.y[kS + 1], 42.156734, 1e-6);       // pressure, atm
+    EXPECT_LT(r.y[kS + 2], 1e-8);                     // vapour, mol: the trace fixed
+    EXPECT_NEAR(r.y[2 * kS + 5], 0.653504, 1e-6);     // second liquid, mol
+  }
+  {
+    auto steps = before;
+    steps.push_back(step_of({.func = 2, .tc = 209.53, .p = 1.0, .fin = fin}));
+    EXPECT_EQ(expect_last_as_first(steps, model).ierr, 3);
+  }
+}
+
+// The warm-started points of the Pitzer models below their bubble pressure (each started from
+// the all-vapour answer of the same feed 20 or 40 K hotter), made in a row on one model as a
+// caller stepping through temperatures makes them: the last warm point and the last point
+// without a start of each model are those of a fresh process, the vapour over the dilute
+// liquid.
+TEST(CallHistory, PitzerWarmStartsBelowTheBubblePressureInARowAsInAFreshProcess) {
+  if (call_sequence::in_child()) return call_sequence::answer_in_child();
+  struct Row {
+    double nacl, tc, p, dt;
+  };
+  struct Model {
+    const char* name;
+    std::vector<Row> rows;
+    double vap;  // mol, of the last row
+  };
+  const std::vector<Model> models = {
+      {"h2o-nacl-pitzer",
+       {{1e-6, 100.0, 1.000078984, 20.0}, {1e-5, 160.0, 6.085032136, 20.0}, {1e-4, 280.0, 63.00241164, 40.0},
+        {1e-3, 140.0, 3.561608168, 20.0}},
+       53.6999693},
+      {"h2o-nacl-halite",
+       {{1e-6, 200.0, 15.27100871, 40.0}, {1e-5, 260.0, 46.02641712, 20.0}, {1e-4, 120.0, 1.958489909, 20.0},
+        {1e-3, 220.0, 22.75930326, 20.0}},
+       53.7420078},
+      {"h2o-kcl-nacl-pitzer",
+       {{1e-6, 220.0, 22.76010623, 20.0}, {1e-5, 120.0, 1.958496227, 40.0}, {1e-3, 240.0, 32.82350853, 40.0}},
+       53.7570117},
+  };
+  for (const Model& m : models) {
+    SCOPED_TRACE(m.name);
+    std::vector<Step> steps = {load(m.name)};
+    Call warm, cold;
+    for (const Row& r : m.rows) {
+      const std::vector<double> fin = {kWater, r.nacl};
+      const Call hot{.func = 1, .tc = r.tc + r.dt, .p = r.p, .fin = fin};
+      auto with_hot = steps;
+      with_hot.push_back(step_of(hot));
+      const auto hy = call_sequence::run(with_hot).back().y;
+      warm = {.func = 1, .init = 1, .tc = r.tc, .p = r.p, .fin = fin, .guess = hy};
+      cold = {.func = 1, .tc = r.tc, .p = r.p, .fin = fin};
+      for (const Call& c : {hot, warm, cold}) steps.push_back(step_of(c));
+    }
+    steps.pop_back();
+    const auto w = expect_last_as_first(steps, m.name);
+    steps.push_back(step_of(cold));
+    const auto c = expect_last_as_first(steps, m.name);
+    for (const auto* r : {&w, &c}) {
+      EXPECT_EQ(r->ierr, 0);
+      EXPECT_NEAR(r->y[302], m.vap, 1e-6 * m.vap);  // vapour, mol
+    }
+  }
+}
+
 }  // namespace tools_call_history_test
