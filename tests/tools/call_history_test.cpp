@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/records.hpp"
 #include "tools/call_sequence.hpp"
 
 namespace tools_call_history_test {
@@ -284,6 +285,31 @@ TEST(CallHistory, PitzerWarmStartsBelowTheBubblePressureInARowAsInAFreshProcess)
       EXPECT_NEAR(r->y[302], m.vap, 1e-6 * m.vap);  // vapour, mol
     }
   }
+}
+
+// The solver's control array that a call hands on: a brine flash at 288.36 C and 64.77 atm
+// whose last step was bounded (entry 96 holds that step's unknown, 9) leaves the next call, here
+// a refused one that solves nothing, the array as the model load leaves it, every entry 0: a
+// later call's first bounding is counted as in a fresh process, not as a repeat of an earlier
+// call's.
+TEST(CallHistory, ALaterCallStartsWithTheSolverControlArrayOfAFreshProcess) {
+  const std::string model = "h2o-nacl-pitzer";
+  scratch::Dir dir{model};
+  const scratch::Model m = scratch::Dir::load(model);
+  ASSERT_GT(m.nu, 0);
+  const auto& ctrl = data::CSOL3N.ICTRL;
+  auto nonzero = [&ctrl] {
+    std::string s;
+    for (int k = 1; k <= ctrl.size(); ++k)
+      if (ctrl(k) != 0) s += " " + std::to_string(k) + ":" + std::to_string(ctrl(k));
+    return s;
+  };
+  EXPECT_EQ(nonzero(), "");
+  const auto fin = m.feed({{"H2OIN", 0.00688671}, {"NACLIN", 0.796266}});
+  scratch::eqcalc(fin, {.func = 1, .tc = 288.363, .p = 64.768});
+  ASSERT_EQ(ctrl(96), 9) << "the flash ends on a bounded step";
+  EXPECT_EQ(scratch::eqcalc(fin, {.func = 31, .tc = 25.0, .p = 1.0}).ierr, 104);
+  EXPECT_EQ(nonzero(), "");
 }
 
 }  // namespace tools_call_history_test
