@@ -431,9 +431,10 @@ bool Equil::phases_agree() const {
     for (int i = 1; i <= np; ++i) {
       const std::size_t u = static_cast<std::size_t>(i - 1);
       const std::string base = phases::vapour_base(i + 1);
-      const int ik = phases::k_var(base);
-      if (base != "H2O" || ik <= 0 || !(y[u] > 0.0) || !(P > 0.0)) continue;
-      const double ln_activity = std::log(y[u]) + solved[u] + std::log(P) + vars::value(ik);
+      bool has_k = false;
+      const double lnk = base == "H2O" ? phases::vapour_ln_k(base, &has_k) : 0.0;
+      if (!has_k || !(y[u] > 0.0) || !(P > 0.0)) continue;
+      const double ln_activity = std::log(y[u]) + solved[u] + std::log(P) + lnk;
       if (ln_activity > std::log(static_cast<double>(1.00002f))) return false;
     }
     return true;

@@ -59,8 +59,10 @@ double vapour_k(std::string_view reaction) {
 
 double water_activity_of_vapour(int iw, double T, double P, double y, double lnphi) {
   elec::QOKCALC(data::CSOL2A.NK, T, P);
-  const double k = vapour_k(std::string("K") + std::string(data::CSOL2J.VNAME(iw + 1).trimmed()));
-  if (!(k > 0.0)) return 0.0;
+  // Water's vapour reaction found by its species where it is not named "KH2OVAP".
+  const int r = elec::phases::vapour_reaction(elec::phases::vapour_base(iw + 1));
+  if (r <= 0 || r > data::CSOL2B.AKV.size()) return 0.0;
+  const double k = std::exp(std::max(data::CSOL2B.AKV(r), -250.0));
   return y * std::exp(std::clamp(lnphi, -300.0, 300.0)) * P * k;
 }
 

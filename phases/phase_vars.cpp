@@ -61,6 +61,43 @@ int organic_activity_var(const std::string& B) { return IVQT(water(B) ? "AH2OO" 
 int vapour_var(const std::string& B) { return IVQT("Y" + B); }
 int fugacity_var(const std::string& B) { return IVQT("AY" + B); }
 
+int vapour_reaction(const std::string& B) {
+  if (const int k = LOOKUPAKNAME("K" + B + "VAP"); k > 0) return k;
+  // A model may name the reaction otherwise ("KSTEAM"); its species still say what it is.
+  const int vapour = LOOKUPVNAME(B + "VAP");
+  const int partner = water(B) ? 1 : LOOKUPVNAME(B + "AQ");
+  const auto& c = data::CSOL2C;
+  const auto& nleft = data::CSOL2F.NLEFT;
+  if (vapour <= 1 || partner <= 0 || !c.NREACT.allocated() || !c.CREACT.allocated() || !nleft.allocated()) return 0;
+  const int terms = static_cast<int>(std::min(c.NREACT.extent(1), c.CREACT.extent(1)));
+  const int nk = std::min({data::CSOL2A.NK, static_cast<int>(c.NREACT.extent(2)), static_cast<int>(c.CREACT.extent(2)),
+                           static_cast<int>(nleft.size())});
+  for (int k = 1; k <= nk; ++k) {
+    // The same reaction as "K" + B + "VAP": the vapour species alone on the left, the partner
+    // alone on the right, each once.
+    int left = 0, right = 0, others = 0;
+    for (int j = 1; j <= terms; ++j) {
+      const int s = c.NREACT(j, k);
+      if (s == 0) continue;
+      const bool reactant = j <= nleft(k);
+      if (reactant && s == vapour && c.CREACT(j, k) == 1.0) ++left;
+      else if (!reactant && s == partner && c.CREACT(j, k) == 1.0) ++right;
+      else ++others;
+    }
+    if (left == 1 && right == 1 && others == 0) return k;
+  }
+  return 0;
+}
+
+double vapour_ln_k(const std::string& B, bool* HAS) {
+  if (HAS != nullptr) *HAS = true;
+  if (const int iv = k_var(B); iv > 0) return vars::value(iv);
+  if (const int k = vapour_reaction(B); k > 0)
+    if (const int iv = IVQT(data::CSOL2J.AKNAME(k).view()); iv > 0) return vars::value(iv);
+  if (HAS != nullptr) *HAS = false;
+  return 0.0;
+}
+
 bool model_vapour_coefficients(int NP, bool* OWN, double* LNPHI) {
   if (NP < 1) return true;
   std::vector<int> ay(static_cast<std::size_t>(NP), 0);

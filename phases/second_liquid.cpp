@@ -94,7 +94,7 @@ void ORGCK2(int IAPPLY, int& IFOUND) {
     base[u] = phases::vapour_base(i + 1);
     lng[u] = value(phases::activity_var(base[u]));
     lnx[u] = value(phases::concentration_var(base[u]));
-    lnk[u] = value(phases::k_var(base[u]));
+    lnk[u] = phases::vapour_ln_k(base[u]);
   }
 
   double omega = 1.0, sumo = 0.0, z = 0.0;

@@ -178,16 +178,18 @@ void WATSAT(double P, double T, int& ISTAT, int IMODE) {
   // beside a vapour of 1e-4 mol holding no species, with status 0.
   const int iw = water_vapour_species();
   if (iw == 0) return;
+  // Water's vapour reaction is found by its species where the model names it otherwise than
+  // "KH2OVAP" ("KSTEAM"). Decided by the correlation instead, pure water between the
+  // correlation's pressure and the model's bubble pressure (0.99993 and 1.00108 atm at 100 C on
+  // the ideal salt model) came back liquid with status 0. A model without such a reaction has
+  // no water equilibrium of its own to judge by: no decision, the phase analysis judges.
+  if (phases::vapour_reaction("H2O") == 0) return;
   if (const double activity = pure_water_vapour_activity(iw, T, P); activity > 0.0) {
     ISTAT = activity < 1.0 ? 2 : 1;
     return;
   }
-  // Where the model gives no such activity the correlation decides (mmHg; its pole at 46.13 K:
-  // no decision at or below it). A model file reaches this with a water vapour whose reaction
-  // is not named "KH2OVAP" (the engine finds water's K by that name only), or with a vapour
-  // model that has no proper vapour root for water alone. The correlation is not the model's
-  // water: between its pressure and the model's own bubble pressure (0.8 % apart at 25 C on
-  // the ideal salt model's K) the phase it gives is not the model's.
+  // Where the vapour model has no proper vapour root for water alone the correlation decides
+  // (mmHg; its pole at 46.13 K: no decision at or below it).
   if (!(T > 46.13)) return;
   const double psat = std::exp(18.3036 - 3816.44 / (T - 46.13)) / 760.0;
   ISTAT = psat > P ? 2 : 1;
@@ -317,10 +319,9 @@ void VAPCHK(int INIT, int& NCALL, int& INCL) {
         const int io = second_alone ? phases::organic_var(B) : 0;
         const int ia = second_alone ? phases::organic_activity_var(B) : phases::activity_var(B);
         const int il = second_alone ? (io > 0 ? io + 1 : 0) : phases::concentration_var(B);
-        const int ik = phases::k_var(B);
         w.lng[u] = value(ia);
         w.lnx[u] = value(il);
-        w.lnk[u] = value(ik);
+        w.lnk[u] = phases::vapour_ln_k(B);
         w.lnyraw[u] = (il > 0 && w.lnx[u] >= -190.0) ? w.lng[u] + w.lnx[u] - lnp - w.lnk[u] : kLogZero;
       }
       const double lny = std::min(w.lnyraw[u] - w.lnphi[u], kLogClip);

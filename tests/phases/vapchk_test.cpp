@@ -268,31 +268,37 @@ TEST_F(ShippedVapour, WaterSaturationTable) {
   }
 }
 
-// A model that gives no K for water's vapour reaction: the vapour-pressure correlation
-// exp(18.3036 - 3816.44 / (T - 46.13)) mmHg decides (0.031020 atm at 25 C, 0.99993 atm at
-// 100 C; liquid at 0.0311 and 1.0009 atm, below the model's own bubble pressures), with no
-// decision at or below its pole at 46.13 K. The K renamed here stands for a model file whose
-// water vapour reaction has another name (solved through the engine's entry points in
-// linked/road_water_saturation_test.cpp); this test holds the correlation's own thresholds.
-TEST_F(ShippedVapour, WaterSaturationByTheCorrelationWithoutTheModelsK) {
+// A model whose water vapour reaction is named otherwise ("KNONE"): the reaction is found by its
+// species (H2OVAP alone on the left, H2O alone on the right) and the model's own K decides, with
+// its bubble pressures 0.031278 atm at 25 C and 1.00108 atm at 100 C; the vapour-pressure
+// correlation (0.031020 and 0.99993 atm) called 0.0311 and 1.0009 atm liquid. Once the reaction
+// no longer has that form (water twice on the right) the model has no water equilibrium to
+// judge by: no decision. (Solved through the engine's entry points in
+// linked/road_water_saturation_test.cpp.)
+TEST_F(ShippedVapour, WaterSaturationByTheModelsReactionWhateverItsName) {
   struct Case {
     double T, P;
     int flag;
-  } cases[] = {{298.15, 0.0309, 2}, {298.15, 0.0311, 1}, {373.15, 0.9989, 2}, {373.15, 1.0009, 1}, {46.13, 1e-9, 0}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.T) + " K, " + std::to_string(c.P) + " atm");
-    load("h2o-nacl", 0.0, 1.0);
-    data::CSOL3E.VALI(2) = 0.0;
-    int renamed = 0;
-    for (int k = 1; k <= data::CSOL2A.NK; ++k) {
-      if (data::CSOL2J.AKNAME(k).trimmed() != "KH2OVAP") continue;
-      data::CSOL2J.AKNAME(k) = "KNONE";
-      ++renamed;
+  } cases[] = {{298.15, 0.0309, 2}, {298.15, 0.0311, 2}, {298.15, 0.0313, 1},
+               {373.15, 0.9989, 2}, {373.15, 1.0009, 2}, {373.15, 1.0012, 1}};
+  for (const bool reshaped : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.T) + " K, " + std::to_string(c.P) + " atm" + (reshaped ? ", reshaped" : ""));
+      load("h2o-nacl", 0.0, 1.0);
+      data::CSOL3E.VALI(2) = 0.0;
+      int renamed = 0;
+      for (int k = 1; k <= data::CSOL2A.NK; ++k) {
+        if (data::CSOL2J.AKNAME(k).trimmed() != "KH2OVAP") continue;
+        data::CSOL2J.AKNAME(k) = "KNONE";
+        for (int j = 1; j <= 10 && reshaped; ++j)
+          if (data::CSOL2C.NREACT(j, k) == 1) data::CSOL2C.CREACT(j, k) = 2.0;
+        ++renamed;
+      }
+      ASSERT_EQ(renamed, 1);
+      int flag = -1;
+      elec::WATSAT(c.P, c.T, flag, 1);
+      EXPECT_EQ(flag, reshaped ? 0 : c.flag);
     }
-    ASSERT_EQ(renamed, 1);
-    int flag = -1;
-    elec::WATSAT(c.P, c.T, flag, 1);
-    EXPECT_EQ(flag, c.flag);
   }
 }
 

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/example_models.hpp"
 #include "tools/model_builder.hpp"
@@ -43,13 +45,13 @@ void expect_phases(const std::string& name, std::initializer_list<Case> cases) {
   }
 }
 
-// The water and sodium chloride model with its water vapour reaction named "KSTEAM": the model
-// has water vapour but no "KH2OVAP", so the engine finds no K of water's vapour reaction, and
-// the vapour-pressure correlation exp(18.3036 - 3816.44 / (T - 46.13)) mmHg decides the phase
-// of pure water: 0.031020 atm at 25 C, 0.99993 atm at 100 C. One per cent below it the water
-// boils off whole, one per cent above it stays liquid (the model's own reaction puts the bubble
-// pressures at 0.031278 and 1.00108 atm, within the two).
-TEST(RoadWaterSaturation, TheCorrelationDecidesWhereTheModelHasNoWaterVapourK) {
+// The water and sodium chloride model with its water vapour reaction named "KSTEAM" instead of
+// "KH2OVAP": the engine finds the reaction by its species (H2OVAP on the left, H2O on the
+// right), so pure water boils where the model's own reaction says, at 0.031278 atm at 25 C and
+// 1.00108 atm at 100 C (its bubble pressures by function 2), not at the vapour-pressure
+// correlation's 0.031020 and 0.99993 atm. Between the two pressures the water is all vapour;
+// decided by the correlation it came back all liquid with status 0.
+TEST(RoadWaterSaturation, TheModelsWaterReactionDecidesWhateverItsName) {
   scratch::Dir dir;
   tools::ChemModel m = tools::water_nacl_ideal(tools::load_published(ELEC_SHARED_DATA_DIR));
   int renamed = 0;
@@ -60,7 +62,89 @@ TEST(RoadWaterSaturation, TheCorrelationDecidesWhereTheModelHasNoWaterVapourK) {
   }
   ASSERT_EQ(renamed, 1);
   write(m, "steam");
-  expect_phases("steam", {{25.0, 0.030710, true}, {25.0, 0.031330, false}, {100.0, 0.98993, true}, {100.0, 1.00993, false}});
+  expect_phases("steam", {{25.0, 0.030710, true},
+                          {25.0, 0.031149, true},
+                          {25.0, 0.031900, false},
+                          {100.0, 0.98993, true},
+                          {100.0, 1.000505, true},
+                          {100.0, 1.02110, false}});
+  for (const auto& [tc, bubble] : {std::pair{25.0, 0.0312778551167}, std::pair{100.0, 1.00108012676}}) {
+    SCOPED_TRACE("bubble pressure at " + std::to_string(tc) + " C");
+    const scratch::Model model = scratch::Dir::load("steam");
+    scratch::Call call;
+    call.func = 2;
+    call.tc = tc;
+    call.p = 1.0;
+    ASSERT_EQ(scratch::eqcalc(model.feed({{"H2OIN", kWater}}), call).ierr, 0);
+    EXPECT_NEAR(scratch::value("PT"), bubble, 1e-9 * bubble);
+  }
+  // A trace of salt: the vapour check of the liquid reads the renamed reaction's K too. Above
+  // the bubble pressure the liquid stands; between the two pressures the liquid boils, and no
+  // all-liquid answer comes back with status 0 (the vapour holds no salt: the call fails).
+  struct Trace {
+    double tc, p;
+    bool liquid;
+  };
+  for (const Trace& c : {Trace{25.0, 0.031900, true}, Trace{100.0, 1.000505, false}}) {
+    SCOPED_TRACE("trace of salt, " + std::to_string(c.tc) + " C, " + std::to_string(c.p) + " atm");
+    const scratch::Model model = scratch::Dir::load("steam");
+    scratch::Call call;
+    call.func = 1;
+    call.tc = c.tc;
+    call.p = c.p;
+    const int ierr = scratch::eqcalc(model.feed({{"H2OIN", kWater}, {"NACLIN", 1e-9}}), call).ierr;
+    if (c.liquid) {
+      EXPECT_EQ(ierr, 0);
+      EXPECT_NEAR(scratch::value("V"), 0.0, 1e-12);
+      EXPECT_NEAR(scratch::value("LIQMOL"), kWater, 1e-6);
+    } else {
+      EXPECT_FALSE(ierr == 0 && scratch::value("V") <= 0.0) << "an all-liquid answer reported as success";
+    }
+  }
+}
+
+// The same model twice, its water vapour reaction named "KH2OVAP" and "KSTEAM": the name is
+// no part of the chemistry, so every point gives the same answer in both, by pressure
+// (function 1) and at the bubble point (function 2), for pure water, a trace of salt and brines
+// up to 5 molal, 25 to 250 C. A point that fails fails in both (the states a failure leaves
+// behind are not compared); pure water fails at none.
+TEST(RoadWaterSaturation, TheWaterVapourReactionsNameChangesNoAnswer) {
+  struct Answer {
+    int ierr;
+    std::vector<double> y;
+  };
+  std::vector<Answer> answers[2];
+  for (const int named : {0, 1}) {
+    scratch::Dir dir;
+    tools::ChemModel m = tools::water_nacl_ideal(tools::load_published(ELEC_SHARED_DATA_DIR));
+    if (named == 1)
+      for (auto& r : m.reactions)
+        if (r.name == "KH2OVAP") r.name = "KSTEAM";
+    write(m, "steam");
+    const scratch::Model model = scratch::Dir::load("steam");
+    ASSERT_GT(model.nu, 0);
+    for (const double nacl : {0.0, 1e-6, 1.0, 5.0})
+      for (const double tc : {25.0, 100.0, 150.0, 250.0})
+        for (const double p : {0.0, 0.02, 0.5, 1.0, 3.0, 5.0, 40.0}) {
+          scratch::Call call;
+          call.func = p > 0.0 ? 1 : 2;
+          call.tc = tc;
+          call.p = p > 0.0 ? p : 1.0;
+          const scratch::Solved r = scratch::eqcalc(model.feed({{"H2OIN", kWater}, {"NACLIN", nacl}}), call);
+          answers[named].push_back({r.ierr, r.y});
+          answers[named].back().y.push_back(scratch::value("PT"));
+          answers[named].back().y.push_back(scratch::value("V"));
+        }
+  }
+  ASSERT_EQ(answers[0].size(), answers[1].size());
+  for (std::size_t i = 0; i < answers[0].size(); ++i) {
+    SCOPED_TRACE("point " + std::to_string(i));
+    // Pure water (the first 28 points) is solved at every one of them.
+    if (i < 28) EXPECT_EQ(answers[0][i].ierr, 0);
+    EXPECT_EQ(answers[1][i].ierr, answers[0][i].ierr);
+    if (answers[0][i].ierr != 0 || answers[1][i].ierr != 0) continue;
+    EXPECT_LE(scratch::largest_difference(answers[0][i].y, answers[1][i].y), 1e-12);
+  }
 }
 
 // The water and n-butane model without water vapour: its vapour holds butane alone and cannot
