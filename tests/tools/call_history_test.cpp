@@ -200,10 +200,10 @@ TEST(CallHistory, ALaterCallRetriesFromItsOwnRetryActivities) {
 }
 
 // Water with 0.5475314685 mol of n-hexane near the point where its bubble pressure meets the
-// three-phase line (482.669 K, 42.156 atm): the bubble pressure (function 2) at 209.53 C fails
-// (the solve ends with 0.825 mol of the n-hexane-rich fluid as vapour and no second liquid, the
-// state of function 1 at that pressure, which is no bubble point), and at 209.52 C it is the two
-// liquids with a trace of vapour at 42.156734 atm. Both answers are those of a fresh process
+// three-phase line (482.669 K, 42.156 atm): the bubble pressure (function 2) at 209.53 C and at
+// 209.52 C is the two liquids with a trace of vapour, at 42.156704 and 42.156734 atm (at 209.53 C
+// the first solve ends with 0.825 mol of the n-hexane-rich fluid as vapour and no second liquid,
+// the plain point there, which is no bubble point). Both answers are those of a fresh process
 // after the bubble temperature of the point (function 3), the flashes 2 % either side of its
 // pressure (function 1, the one above failing) and the bubble pressure of another feed.
 TEST(CallHistory, HexaneBubblePressureBesideTheThreePhasePointWhateverCameBefore) {
@@ -211,20 +211,23 @@ TEST(CallHistory, HexaneBubblePressureBesideTheThreePhasePointWhateverCameBefore
   const std::string model = "h2o-hexane";
   const std::vector<double> fin = {kWater, 0.5475314685};
   const double t3 = 482.66936 - 273.15, p3 = 42.15572412;
-  const Call fails{.func = 2, .tc = 209.53, .p = 1.0, .fin = fin};
+  const Call first{.func = 2, .tc = 209.53, .p = 1.0, .fin = fin};
   const Call stands{.func = 2, .tc = 209.52, .p = 1.0, .fin = fin};
   const auto answers = call_sequence::run({load(model), step_of({.func = 3, .tc = 229.5275953, .p = p3, .fin = fin}),
                                            step_of({.func = 1, .tc = t3, .p = 0.98 * p3, .fin = fin}),
                                            step_of({.func = 1, .tc = t3, .p = 1.02 * p3, .fin = fin}),
                                            step_of({.func = 2, .tc = 200.0, .p = 1.0, .fin = {kWater, 0.3}}),
-                                           step_of(fails), step_of(stands)});
+                                           step_of(first), step_of(stands)});
   ASSERT_EQ(answers.size(), 6u);
   const auto& f = answers[4];
   const auto& r = answers[5];
-  EXPECT_EQ(f.ierr, 3);
-  EXPECT_EQ(call_sequence::difference(f, call_sequence::in_fresh_process(call_sequence::first_call(model, fails))), "");
+  EXPECT_EQ(call_sequence::difference(f, call_sequence::in_fresh_process(call_sequence::first_call(model, first))), "");
   EXPECT_EQ(call_sequence::difference(r, call_sequence::in_fresh_process(call_sequence::first_call(model, stands))), "");
   constexpr int kS = 300;  // species maximum: the layout of the species vector
+  ASSERT_EQ(f.ierr, 0);
+  EXPECT_NEAR(f.y[kS + 1], 42.156704, 1e-6);    // pressure, atm
+  EXPECT_LT(f.y[kS + 2], 1e-8);                  // vapour, mol: the trace fixed
+  EXPECT_NEAR(f.y[2 * kS + 5], 0.653587, 1e-6);  // second liquid, mol
   ASSERT_EQ(r.ierr, 0);
   EXPECT_NEAR(r.y[kS + 1], 42.156734, 1e-6);    // pressure, atm
   EXPECT_LT(r.y[kS + 2], 1e-8);                  // vapour, mol: the trace fixed
