@@ -95,6 +95,22 @@ TEST_P(RoadVapourReactionCoefficient, ButaneSolutionHasTheShippedModelsAnswers) 
   EXPECT_NEAR(value("C4H10AQ"), 8.8029992960737e-05, 1e-15);
 }
 
+// 0.1 mol of n-butane per kg of water: bubble pressures of 84 atm at 100 C and 122 atm at
+// 250 C. The initialisation solver's rows of the vapour reactions carry the pressure term as
+// well: with ln P there once whatever nu, nu 2 ended both points with IERR 3.
+TEST_P(RoadVapourReactionCoefficient, HighBubblePressuresAreFoundFromTheEstimate) {
+  scratch::Dir dir;
+  const scratch::Model m = load(dir, GetParam());
+  ASSERT_GT(m.nu, 0);
+  const std::vector<double> feed = m.feed({{"H2OIN", kWaterPerKg}, {"C4H10IN", 0.1}});
+  ASSERT_EQ(scratch::eqcalc(feed, {.func = 2, .tc = 100.0, .p = 1.0}).ierr, 0);
+  EXPECT_NEAR(value("PT"), 84.177966648402, 1e-8);
+  EXPECT_NEAR(value("YC4H10"), 0.9881056565918, 1e-10);
+  ASSERT_EQ(scratch::eqcalc(feed, {.func = 2, .tc = 250.0, .p = 1.0}).ierr, 0);
+  EXPECT_NEAR(value("PT"), 122.21577766476, 1e-8);
+  EXPECT_NEAR(value("YC4H10"), 0.6805727379883, 1e-10);
+}
+
 INSTANTIATE_TEST_SUITE_P(Written, RoadVapourReactionCoefficient, ::testing::Values(1.0, 2.0, 0.5),
                          [](const ::testing::TestParamInfo<double>& p) {
                            return p.param == 1.0 ? std::string("Once") : p.param == 2.0 ? std::string("Twice") : std::string("Half");
