@@ -48,22 +48,25 @@ tools::ChemModel butane_written(double nu) {
   return m;
 }
 
-scratch::Model load(const scratch::Dir& dir, double nu) {
-  const tools::ChemModel m = butane_written(nu);
-  std::ofstream(dir.path() / (m.name + ".dbs"), std::ios::binary) << tools::write_model(tools::build_model(m)).text();
-  return scratch::Dir::load(m.name);
-}
-
-class RoadVapourReactionCoefficient : public ::testing::TestWithParam<double> {};
+// Each test's model, written by the model writer into a scratch directory and loaded through
+// EQINIT.
+class RoadVapourReactionCoefficient : public ::testing::TestWithParam<double> {
+ protected:
+  void SetUp() override {
+    const tools::ChemModel m = butane_written(GetParam());
+    std::ofstream(dir_.path() / (m.name + ".dbs"), std::ios::binary) << tools::write_model(tools::build_model(m)).text();
+    model_ = scratch::Dir::load(m.name);
+    ASSERT_GT(model_.nu, 0);
+  }
+  scratch::Dir dir_;
+  scratch::Model model_;
+};
 
 // Pure water: function 2 at 100 C gives the model's vapour pressure (published 1.000918 atm,
 // Wagner and Pruss 2002; the rounded fit is within 0.04 %); at 150 C (model 4.6943 atm) function
 // 1 at 10 atm is the liquid alone and at 4 atm all vapour.
 TEST_P(RoadVapourReactionCoefficient, PureWaterBoilsWhereItsKSays) {
-  scratch::Dir dir;
-  const scratch::Model m = load(dir, GetParam());
-  ASSERT_GT(m.nu, 0);
-  const std::vector<double> feed = m.feed({{"H2OIN", kWaterPerKg}});
+  const std::vector<double> feed = model_.feed({{"H2OIN", kWaterPerKg}});
   ASSERT_EQ(scratch::eqcalc(feed, {.func = 2, .tc = 100.0, .p = 1.0}).ierr, 0);
   EXPECT_NEAR(value("PT"), 1.000918, 4e-4);
   EXPECT_NEAR(value("PT"), 1.0012416427206, 1e-10);
@@ -78,37 +81,32 @@ TEST_P(RoadVapourReactionCoefficient, PureWaterBoilsWhereItsKSays) {
   EXPECT_EQ(value("LIQMOL"), 0.0);
 }
 
-// 0.005 mol of n-butane per kg of water at 95 C: the bubble pressure (function 2) and the vapour
-// just below it (function 1 at 4.9 atm).
-TEST_P(RoadVapourReactionCoefficient, ButaneSolutionHasTheShippedModelsAnswers) {
-  scratch::Dir dir;
-  const scratch::Model m = load(dir, GetParam());
-  ASSERT_GT(m.nu, 0);
-  const std::vector<double> feed = m.feed({{"H2OIN", kWaterPerKg}, {"C4H10IN", 0.005}});
-  ASSERT_EQ(scratch::eqcalc(feed, {.func = 2, .tc = 95.0, .p = 1.0}).ierr, 0);
-  EXPECT_NEAR(value("PT"), 4.9941530088219, 5e-10);
-  EXPECT_NEAR(value("YC4H10"), 0.8327403318234, 1e-10);
+// Bubble pressures (function 2) of n-butane solutions: 0.005 mol per kg of water at 95 C, and
+// 0.1 mol per kg with bubble pressures of 84 atm at 100 C and 122 atm at 250 C. The latter two
+// also need the initialisation solver's rows of the vapour reactions to carry the pressure term
+// with the vapour's coefficient: with ln P there once whatever nu, nu 2 ended both with IERR 3.
+TEST_P(RoadVapourReactionCoefficient, ButaneSolutionsBoilWhereTheirKSays) {
+  struct Case {
+    double butane, tc, pt, y;
+  };
+  for (const Case c : {Case{0.005, 95.0, 4.9941530088219, 0.8327403318234}, Case{0.1, 100.0, 84.177966648402, 0.9881056565918},
+                       Case{0.1, 250.0, 122.21577766476, 0.6805727379883}}) {
+    SCOPED_TRACE(std::to_string(c.butane) + " mol at " + std::to_string(c.tc) + " C");
+    const std::vector<double> feed = model_.feed({{"H2OIN", kWaterPerKg}, {"C4H10IN", c.butane}});
+    ASSERT_EQ(scratch::eqcalc(feed, {.func = 2, .tc = c.tc, .p = 1.0}).ierr, 0);
+    EXPECT_NEAR(value("PT"), c.pt, 1e-10 * c.pt);
+    EXPECT_NEAR(value("YC4H10"), c.y, 1e-10);
+  }
+}
 
+// 0.005 mol of n-butane per kg of water at 95 C and 4.9 atm, just below its bubble pressure: a
+// vapour of 1.36e-4 mol forms.
+TEST_P(RoadVapourReactionCoefficient, ButaneSolutionJustBelowItsBubblePressureHoldsItsVapour) {
+  const std::vector<double> feed = model_.feed({{"H2OIN", kWaterPerKg}, {"C4H10IN", 0.005}});
   ASSERT_EQ(scratch::eqcalc(feed, {.func = 1, .tc = 95.0, .p = 4.9}).ierr, 0);
   EXPECT_NEAR(value("V"), 1.3646702230314e-4, 1e-14);
   EXPECT_NEAR(value("YC4H10"), 0.8295264540643, 1e-10);
   EXPECT_NEAR(value("C4H10AQ"), 8.8029992960737e-05, 1e-15);
-}
-
-// 0.1 mol of n-butane per kg of water: bubble pressures of 84 atm at 100 C and 122 atm at
-// 250 C. The initialisation solver's rows of the vapour reactions carry the pressure term as
-// well: with ln P there once whatever nu, nu 2 ended both points with IERR 3.
-TEST_P(RoadVapourReactionCoefficient, HighBubblePressuresAreFoundFromTheEstimate) {
-  scratch::Dir dir;
-  const scratch::Model m = load(dir, GetParam());
-  ASSERT_GT(m.nu, 0);
-  const std::vector<double> feed = m.feed({{"H2OIN", kWaterPerKg}, {"C4H10IN", 0.1}});
-  ASSERT_EQ(scratch::eqcalc(feed, {.func = 2, .tc = 100.0, .p = 1.0}).ierr, 0);
-  EXPECT_NEAR(value("PT"), 84.177966648402, 1e-8);
-  EXPECT_NEAR(value("YC4H10"), 0.9881056565918, 1e-10);
-  ASSERT_EQ(scratch::eqcalc(feed, {.func = 2, .tc = 250.0, .p = 1.0}).ierr, 0);
-  EXPECT_NEAR(value("PT"), 122.21577766476, 1e-8);
-  EXPECT_NEAR(value("YC4H10"), 0.6805727379883, 1e-10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Written, RoadVapourReactionCoefficient, ::testing::Values(1.0, 2.0, 0.5),
