@@ -1,0 +1,62 @@
+// Points of the shipped halite model with the solid allowed, solved as a caller solves them:
+// 55.508 mol of water with 3.7656754 mol of NaCl at 205.60047 C. Function 4 places the
+// saturated brine beside the vapour and halite at 12.633549 atm (halite's scaling tendency 1).
+// Above that pressure the vapour stands over a brine below halite's solubility, the halite
+// dissolved; below it the vapour stands over halite. Between 12.64 and 12.8 atm function 1 had
+// returned steam over halite with IERR 0 (from a warm start at 12.7 atm the brine came back).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tools/answer_state.hpp"
+#include "tools/scratch_load.hpp"
+
+namespace tools_road_brine_beside_halite_test {
+
+constexpr double kTc = 205.60047;
+
+struct Point {
+  double p;                    // atm
+  double vapour, liquid, ppt;  // "V", "LIQMOL", "NACLPPT" (mol)
+};
+
+class RoadBrineBesideHalite : public ::testing::Test {
+ protected:
+  void SetUp() override { fin_ = scratch::Dir::load("h2o-nacl-halite").feed({{"H2OIN", 55.508}, {"NACLIN", 3.7656754}}); }
+  scratch::Solved solve(const scratch::Call& c) {
+    scratch::Call call = c;
+    call.solids = 0;
+    return scratch::eqcalc(fin_, call);
+  }
+  void expect_state(const scratch::Solved& r, const Point& p, const char* start) {
+    ASSERT_EQ(r.ierr, 0) << p.p << " atm, " << start;
+    EXPECT_NEAR(scratch::value("V"), p.vapour, 1e-3) << p.p << " atm, " << start;
+    EXPECT_NEAR(scratch::value("LIQMOL"), p.liquid, 1e-3) << p.p << " atm, " << start;
+    EXPECT_NEAR(scratch::value("NACLPPT"), p.ppt, 1e-6) << p.p << " atm, " << start;
+  }
+  scratch::Dir dir_{"h2o-nacl-halite"};
+  std::vector<double> fin_;
+};
+
+TEST_F(RoadBrineBesideHalite, BrineAboveTheDewPressureSteamOverHaliteBelow) {
+  const scratch::Solved dew = solve({.func = 4, .tc = kTc, .p = 1.0});
+  ASSERT_EQ(dew.ierr, 0);
+  EXPECT_NEAR(answer::state_of(dew).P, 12.633549, 1e-5);
+  EXPECT_NEAR(scratch::value("LIQMOL"), 1e-6, 1e-12);
+  EXPECT_NEAR(scratch::value("NACLPPT"), 3.765675, 1e-6);
+  const Point points[] = {
+      {12.64, 29.9414, 33.0980, 0.0},  // just above the dew pressure
+      {12.7, 29.5566, 33.4828, 0.0},
+      {12.8, 28.8983, 34.1411, 0.0},
+      {12.6, 55.508, 0.0, 3.7656754},  // below it: steam over halite
+  };
+  for (const Point& p : points) {
+    expect_state(solve({.func = 1, .tc = kTc, .p = p.p}), p, "no start");
+    // From the other side's answer: steam over halite at 12.6 atm, or the brine at 13 atm.
+    const scratch::Solved other = solve({.func = 1, .tc = kTc, .p = p.ppt > 0.0 ? 13.0 : 12.6});
+    ASSERT_EQ(other.ierr, 0);
+    expect_state(solve({.func = 1, .init = 1, .tc = kTc, .p = p.p, .guess = &other.y}), p, "warm start");
+  }
+}
+
+}  // namespace tools_road_brine_beside_halite_test
