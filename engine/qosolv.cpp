@@ -53,16 +53,23 @@ double elapsed_seconds(double start, double now) {
 double vapour_k(std::string_view reaction) {
   const auto& names = data::CSOL2J.AKNAME;
   for (int k = 1; k <= data::CSOL2A.NK && k <= names.size(); ++k)
-    if (base::eq_padded(names(k).view(), reaction)) return std::exp(std::max(data::CSOL2B.AKV(k), -250.0));
+    if (base::eq_padded(names(k).view(), reaction)) {
+      // Per mole of the vapour species that leads the reaction (2 H2OVAP = 2 H2O holds K squared).
+      const int s = data::CSOL2C.NREACT(1, k);
+      const double nu = s > 1 ? elec::phases::vapour_coefficient(elec::phases::vapour_base(s), k) : 1.0;
+      return std::exp(std::max(data::CSOL2B.AKV(k) / nu, -250.0));
+    }
   return 0.0;
 }
 
 double water_activity_of_vapour(int iw, double T, double P, double y, double lnphi) {
   elec::QOKCALC(data::CSOL2A.NK, T, P);
   // Water's vapour reaction found by its species where it is not named "KH2OVAP".
-  const int r = elec::phases::vapour_reaction(elec::phases::vapour_base(iw + 1));
+  const std::string base = elec::phases::vapour_base(iw + 1);
+  const int r = elec::phases::vapour_reaction(base);
   if (r <= 0 || r > data::CSOL2B.AKV.size()) return 0.0;
-  const double k = std::exp(std::max(data::CSOL2B.AKV(r), -250.0));
+  // K per mole of water vapour (the reaction may be written 2 H2OVAP = 2 H2O).
+  const double k = std::exp(std::max(data::CSOL2B.AKV(r) / elec::phases::vapour_coefficient(base, r), -250.0));
   return y * std::exp(std::clamp(lnphi, -300.0, 300.0)) * P * k;
 }
 
