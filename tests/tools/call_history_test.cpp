@@ -201,8 +201,10 @@ TEST(CallHistory, ALaterCallRetriesFromItsOwnRetryActivities) {
 
 // Water with 0.5475314685 mol of n-hexane near the point where its bubble pressure meets the
 // three-phase line (482.669 K, 42.156 atm): the bubble pressure (function 2) at 209.53 C and at
-// 209.52 C is the two liquids with a trace of vapour, at 42.156704 and 42.156734 atm (at 209.53 C
-// the first solve ends with 0.825 mol of the n-hexane-rich fluid as vapour and no second liquid,
+// 209.52 C is the two liquids with a trace of vapour, at 42.162219 and 42.154480 atm, 0.77 atm/K
+// along the three-phase line (earlier solves, less exact near n-hexane's critical temperature,
+// had them 3e-5 atm apart the wrong way round, 42.156704 and 42.156734 atm; at 209.53 C the
+// first solve ends with 0.825 mol of the n-hexane-rich fluid as vapour and no second liquid,
 // the plain point there, which is no bubble point). Both answers are those of a fresh process
 // after the bubble temperature of the point (function 3), the flashes 2 % either side of its
 // pressure (function 1, the one above failing) and the bubble pressure of another feed.
@@ -225,13 +227,13 @@ TEST(CallHistory, HexaneBubblePressureBesideTheThreePhasePointWhateverCameBefore
   EXPECT_EQ(call_sequence::difference(r, call_sequence::in_fresh_process(call_sequence::first_call(model, stands))), "");
   constexpr int kS = 300;  // species maximum: the layout of the species vector
   ASSERT_EQ(f.ierr, 0);
-  EXPECT_NEAR(f.y[kS + 1], 42.156704, 1e-6);    // pressure, atm
+  EXPECT_NEAR(f.y[kS + 1], 42.162219, 1e-6);    // pressure, atm
   EXPECT_LT(f.y[kS + 2], 1e-8);                  // vapour, mol: the trace fixed
-  EXPECT_NEAR(f.y[2 * kS + 5], 0.653587, 1e-6);  // second liquid, mol
+  EXPECT_NEAR(f.y[2 * kS + 5], 0.653558, 1e-6);  // second liquid, mol
   ASSERT_EQ(r.ierr, 0);
-  EXPECT_NEAR(r.y[kS + 1], 42.156734, 1e-6);    // pressure, atm
+  EXPECT_NEAR(r.y[kS + 1], 42.154480, 1e-6);    // pressure, atm
   EXPECT_LT(r.y[kS + 2], 1e-8);                  // vapour, mol: the trace fixed
-  EXPECT_NEAR(r.y[2 * kS + 5], 0.653504, 1e-6);  // second liquid, mol
+  EXPECT_NEAR(r.y[2 * kS + 5], 0.653515, 1e-6);  // second liquid, mol
 }
 
 // The warm-started points of the Pitzer models below their bubble pressure (each started from
