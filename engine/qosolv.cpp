@@ -509,6 +509,9 @@ class Solver {
   // liquid cannot stand beside its vapour and the start from the estimate, is taken (once per
   // solve).
   bool dilute_start_taken_ = false;
+  // The start from a brine that holds the dissolved solids beside the vapour, after a state of
+  // vapour and solids whose solids the vapour's water would dissolve, is taken (once per solve).
+  bool brine_start_taken_ = false;
   // The caller's start is saved (by the first of those starts) and put back when the solve ends.
   bool caller_start_saved_ = false;
   // The bubble point's new pass from the estimate at the point where a second liquid was found
@@ -590,6 +593,8 @@ class Solver {
   bool no_liquid_shortcut(End& r);
   bool dry_start_with_solids();
   bool solid_present() const;
+  double deliquescence_scale() const;
+  End brine_start(double f);
   bool condensation_test();
   bool vapour_condenses_water() const;
   double vapour_water_activity() const;
@@ -985,6 +990,100 @@ bool Solver::solid_present() const {
   return false;
 }
 
+// The scale of the liquid's solute molalities (the liquid's own composition, as the state's
+// variables hold it) at which a brine beside the state's vapour holds its water at the vapour's
+// water activity, where the vapour would dissolve the state's solids into it: the brine
+// saturated with those solids (the first of them to reach saturation as the molalities grow)
+// holds its water at a lower activity than the vapour's. 0 where the vapour stands over the
+// solids, or where the liquid gives no such judgement (an activity model other than Pitzer's,
+// no solute of a solid's reaction in the liquid, a computed temperature or pressure).
+double Solver::deliquescence_scale() const {
+  if (data::CSOLRD.IPZMOD < 1) return 0.0;
+  const double aw = vapour_water_activity();
+  if (!(aw > 0.0 && aw < 1.0)) return 0.0;
+  const double lnaw_vapour = std::log(aw);
+  const auto& cls = data::CSOL2E;
+  const auto& kv = data::CENGIN.KVSPC;
+  const auto& coef = data::CENGIN.RXCOEF;
+  const auto& knames = data::CSOL2J.AKNAME;
+  const int nu = data::CSOL2A.NU;
+  const int nka = std::min<int>(data::CSOL2A.NKA, knames.allocated() ? static_cast<int>(knames.size()) : 0);
+  auto solid = [&](int s) { return cls.IPPT(s) + cls.IDOT(s) > 0; };
+  // The dissolution reactions of the solids present: reaction, the solid's place in it, ln K.
+  struct Dissolution {
+    int r, place;
+    double lnk;
+  };
+  std::vector<Dissolution> reactions;
+  for (int s = 1; s <= nu; ++s) {
+    if (!solid(s) || !(value(elec::vars::of(data::CSOL5D.NVLOC, s)) > 0.0)) continue;
+    for (int r = 1; r <= nka && r <= kv.extent(2); ++r)
+      for (int n = 1; n <= std::min<int>(10, kv.extent(1)) && kv(n, r) != 0; ++n) {
+        if (kv(n, r) != s) continue;
+        int iv = 0;
+        const double lnk = elec::vars::by_name(knames(r).trimmed(), iv);
+        if (iv > 0) reactions.push_back({r, n, lnk});
+      }
+  }
+  if (reactions.empty()) return 0.0;
+  const auto& ix = data::CUNTHM.IXVAR;
+  const double xw = elec::vars::by_name("H2O");
+  if (!(xw > 0.0)) return 0.0;
+  // ln of the largest saturation of the solids' reactions with the liquid's molalities taken F
+  // times their value; LNAW takes the liquid's ln a_w there.
+  std::vector<double> lng;
+  auto saturation = [&](double f, double& lnaw) {
+    lnaw = elec::pitzer_lnaw_scaled(f, &lng);
+    double most = -HUGE_VAL;
+    for (const Dissolution& d : reactions) {
+      const int nleft = data::CSOL2F.NLEFT(d.r);
+      auto signed_coef = [&](int n) { return n <= nleft ? -coef(n, d.r) : coef(n, d.r); };
+      double lnq = 0.0;
+      bool open = true;
+      for (int n = 1; n <= std::min<int>(10, kv.extent(1)) && kv(n, d.r) != 0 && open; ++n) {
+        const int s = kv(n, d.r);
+        if (s < 1 || s > nu) open = false;
+        else if (s == 1) lnq += signed_coef(n) * lnaw;
+        else if (solid(s)) continue;
+        else {
+          // a_x = m gamma / 55.508 with m = F x 55.508 / x_w.
+          const double x = elec::vars::outside(s, ix.extent(1)) ? 0.0 : value(ix(s));
+          if (!(x > 0.0) || (cls.IION(s) == 0 && cls.IAQ(s) == 0)) open = false;
+          else lnq += signed_coef(n) * (std::log(f * x / xw) + lng[static_cast<std::size_t>(s - 1)]);
+        }
+      }
+      const double cs = signed_coef(d.place);
+      if (open && cs != 0.0) most = std::max(most, -(lnq - d.lnk) / cs);
+    }
+    return most;
+  };
+  // The scale of saturation, bracketed by halving or doubling from the state's own liquid, then
+  // halved in ln F.
+  double lnaw = 0.0, lo = 1.0, hi = 1.0;
+  if (saturation(1.0, lnaw) > 0.0) {
+    while (saturation(lo, lnaw) > 0.0)
+      if ((lo *= 0.5) < 1e-8) return 0.0;
+    hi = 2.0 * lo;
+  } else {
+    while (!(saturation(hi, lnaw) > 0.0))
+      if ((hi *= 2.0) > 1e6) return 0.0;
+    lo = 0.5 * hi;
+  }
+  for (int k = 0; k < 60; ++k) {
+    const double mid = std::sqrt(lo * hi);
+    (saturation(mid, lnaw) > 0.0 ? hi : lo) = mid;
+  }
+  saturation(lo, lnaw);
+  if (!(lnaw_vapour > lnaw)) return 0.0;
+  // The brine below saturation whose water activity is the vapour's.
+  double dilute = lo * 1e-8, concentrated = lo;
+  for (int k = 0; k < 80; ++k) {
+    const double mid = std::sqrt(dilute * concentrated);
+    (elec::pitzer_lnaw_scaled(mid) > lnaw_vapour ? dilute : concentrated) = mid;
+  }
+  return dilute;
+}
+
 // The no-liquid shortcut; true when it decided the point (R holds how it ends).
 bool Solver::no_liquid_shortcut(End& r) {
   const int msesw = data::CSOL127.MSESW;
@@ -1051,11 +1150,29 @@ bool Solver::no_liquid_shortcut(End& r) {
     // out): halite's model with 3.766 mol of NaCl per kg of water at 205.6 C came back as steam
     // over halite at 12.64 to 12.8 atm, above the 12.634 atm at which a saturated brine stands
     // beside both, where the model's state is the vapour over a brine below halite's solubility.
-    // A state of vapour and solid is solved again from the liquid once (liquid_start); where that
-    // pass comes back here, the vapour and the solid stand.
-    if (msesw == 0 && !liquid_start_taken_ && solid_present() && vapour_water_activity() > 0.0) {
-      r = liquid_start();
-      return true;
+    // A state of vapour and solid is solved again from the liquid once (liquid_start). Where that
+    // pass comes back here with little salt (the iterations shrink the liquid to a trace again),
+    // the vapour and the solid stand only where the vapour's water activity is at most that of
+    // the brine saturated with the solids; above it the solids dissolve into a brine beside the
+    // vapour (halite's model with 0.0134 mol of NaCl in 55.508 mol of water at 198.28 C came back
+    // as steam over halite at 10.87 to 10.9 atm, above the 10.8617 atm of the saturated brine).
+    // The point is then solved again once from that brine (brine_start); where that pass comes
+    // back here too, the try fails.
+    if (msesw == 0 && solid_present() && vapour_water_activity() > 0.0) {
+      if (!liquid_start_taken_) {
+        r = liquid_start();
+        return true;
+      }
+      if (const double f = deliquescence_scale(); f > 0.0) {
+        if (!brine_start_taken_) {
+          r = brine_start(f);
+          return true;
+        }
+        elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
+        e_.NERR = 1;
+        r = End::Failed;
+        return true;
+      }
     }
     r = finish(5);
     return true;
@@ -2002,6 +2119,67 @@ End Solver::liquid_start() {
   }
   ys(m + 3) = 0.0;
   ys(m + 4) = total;
+  return start_from(y);
+}
+
+// The start from a brine beside the vapour. A state of vapour and solids that the vapour's water
+// would dissolve (deliquescence_scale) is solved again in a new pass from that state with the
+// solids dissolved into a brine of the liquid's composition at F times the liquid's molalities,
+// whose water activity is the vapour's, the brine's water taken from the vapour (at most half of
+// the vapour's water); the checks at the answer decide on it again.
+End Solver::brine_start(double f) {
+  brine_start_taken_ = true;
+  const int m = data::PROBQO.MAXSPE;
+  std::vector<double> y = answer_species_vector();
+  const base::ArrayRef<double, 1> ys(y.data(), static_cast<base::idx>(y.size()));
+  const auto& cls = data::CSOL2E;
+  const auto& kv = data::CENGIN.KVSPC;
+  const auto& coef = data::CENGIN.RXCOEF;
+  const int nu = data::CSOL2A.NU;
+  const int nka = data::CSOL2A.NKA;
+  auto solid = [&](int s) { return cls.IPPT(s) + cls.IDOT(s) > 0; };
+  // Each solid's amount dissolved by its reaction into the liquid's species.
+  double liquid = 0.0, solutes = 0.0;
+  for (int s = 2; s <= nu; ++s) {
+    if (!solid(s) || !(ys(s) > 0.0)) continue;
+    for (int r = 1; r <= nka && r <= kv.extent(2); ++r) {
+      const int nleft = data::CSOL2F.NLEFT(r);
+      int place = 0;
+      for (int n = 1; n <= std::min<int>(10, kv.extent(1)) && kv(n, r) != 0; ++n)
+        if (kv(n, r) == s) place = n;
+      if (place == 0) continue;
+      const double cs = place <= nleft ? -coef(place, r) : coef(place, r);
+      for (int n = 1; n <= std::min<int>(10, kv.extent(1)) && kv(n, r) != 0 && cs != 0.0; ++n) {
+        const int sp = kv(n, r);
+        if (sp == s || sp < 1 || sp > nu || solid(sp)) continue;
+        const double moved = ys(s) * -(n <= nleft ? -coef(n, r) : coef(n, r)) / cs;
+        ys(sp) = std::max(0.0, ys(sp) + moved);
+        liquid += moved;
+        if (sp != 1) solutes += moved;
+      }
+      ys(s) = 0.0;
+      break;
+    }
+  }
+  // The brine's water at F times the liquid's molalities: its solutes' molality sum
+  // F * sum(x) * 55.508 / x_w.
+  const auto& ix = data::CUNTHM.IXVAR;
+  double xsum = 0.0;
+  for (int s = 2; s <= nu; ++s)
+    if ((cls.IION(s) != 0 || cls.IAQ(s) != 0) && !elec::vars::outside(s, ix.extent(1))) xsum += value(ix(s));
+  const double xw = elec::vars::by_name("H2O");
+  int vap_water = 0;
+  const auto& ivap = cls.IVAP;
+  for (int i = 2; i <= data::CSOL2A.NP + 1; ++i)
+    if (ivap.allocated() && i <= ivap.size() && ivap(i) > 0 && elec::phases::vapour_base(i) == "H2O") vap_water = i;
+  if (vap_water > 0 && xsum > 0.0 && f > 0.0) {
+    const double water = std::min(solutes * xw / (f * xsum), 0.5 * ys(vap_water));
+    ys(1) += water;
+    ys(vap_water) -= water;
+    ys(m + 3) -= water;
+    liquid += water;
+  }
+  ys(m + 4) += liquid;
   return start_from(y);
 }
 

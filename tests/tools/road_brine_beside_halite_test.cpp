@@ -59,4 +59,36 @@ TEST_F(RoadBrineBesideHalite, BrineAboveTheDewPressureSteamOverHaliteBelow) {
   }
 }
 
+// With little salt: 0.013412935 mol of NaCl in 55.508 mol of water at 198.2779 C, where function
+// 4 places the saturated brine beside the vapour and halite at 10.861695 atm. Above that
+// pressure nearly all the water is vapour, beside some 0.12 mol of brine just below halite's
+// solubility; function 1 from no start had returned steam over halite with IERR 0 at 10.8726
+// and 10.9 atm (the iterations shrink the liquid to a trace, whose check leaves the solid out).
+class RoadDiluteBrineBesideHalite : public RoadBrineBesideHalite {
+ protected:
+  static constexpr double kTd = 198.2779;
+  void SetUp() override { fin_ = scratch::Dir::load("h2o-nacl-halite").feed({{"H2OIN", 55.508}, {"NACLIN", 0.013412935}}); }
+};
+
+TEST_F(RoadDiluteBrineBesideHalite, BrineAboveTheDewPressureSteamOverHaliteBelow) {
+  const scratch::Solved dew = solve({.func = 4, .tc = kTd, .p = 1.0});
+  ASSERT_EQ(dew.ierr, 0);
+  EXPECT_NEAR(answer::state_of(dew).P, 10.861695, 1e-5);
+  EXPECT_NEAR(scratch::value("NACLPPT"), 0.013412823, 1e-8);
+  const Point points[] = {
+      {10.8726, 55.415014, 0.119812, 0.0},  // just above the dew pressure
+      {10.9, 55.414286, 0.120540, 0.0},
+      {10.85, 55.508, 0.0, 0.013412935},  // below it: steam over halite
+  };
+  // The warm start from the brine at 12 atm reaches each state.
+  const scratch::Solved brine = solve({.func = 1, .tc = kTd, .p = 12.0});
+  ASSERT_EQ(brine.ierr, 0);
+  EXPECT_NEAR(scratch::value("LIQMOL"), 0.159000, 1e-5);
+  EXPECT_NEAR(scratch::value("NACLPPT"), 0.0, 1e-12);
+  for (const Point& p : points) {
+    expect_state(solve({.func = 1, .tc = kTd, .p = p.p}), p, "no start");
+    expect_state(solve({.func = 1, .init = 1, .tc = kTd, .p = p.p, .guess = &brine.y}), p, "warm start");
+  }
+}
+
 }  // namespace tools_road_brine_beside_halite_test
