@@ -89,6 +89,12 @@ TEST_F(RoadDiluteBrineBesideHalite, BrineAboveTheDewPressureSteamOverHaliteBelow
     expect_state(solve({.func = 1, .tc = kTd, .p = p.p}), p, "no start");
     expect_state(solve({.func = 1, .init = 1, .tc = kTd, .p = p.p, .guess = &brine.y}), p, "warm start");
   }
+  // At 11 atm the warm start finds the brine beside the vapour; from no start the iterations do
+  // not reach it, and the call must then fail rather than hand back another state.
+  const Point eleven{11.0, 55.411562, 0.123264, 0.0};
+  expect_state(solve({.func = 1, .init = 1, .tc = kTd, .p = 11.0, .guess = &brine.y}), eleven, "warm start");
+  if (const scratch::Solved cold = solve({.func = 1, .tc = kTd, .p = 11.0}); cold.ierr != 3)
+    expect_state(cold, eleven, "no start");
 }
 
 }  // namespace tools_road_brine_beside_halite_test
