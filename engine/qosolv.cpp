@@ -512,6 +512,11 @@ class Solver {
   // The start from a brine that holds the dissolved solids beside the vapour, after a state of
   // vapour and solids whose solids the vapour's water would dissolve, is taken (once per solve).
   bool brine_start_taken_ = false;
+  // The liquid amount after each step of the try, and whether the pass from the last iterate of
+  // a try that ended on the bounding limit of its still shrinking liquid is taken (once per
+  // solve).
+  std::vector<double> liquid_steps_;
+  bool iterate_start_taken_ = false;
   // The caller's start is saved (by the first of those starts) and put back when the solve ends.
   bool caller_start_saved_ = false;
   // The bubble point's new pass from the estimate at the point where a second liquid was found
@@ -595,6 +600,8 @@ class Solver {
   bool solid_present() const;
   double deliquescence_scale() const;
   End brine_start(double f);
+  bool liquid_still_shrinking() const;
+  End start_from_iterate();
   bool condensation_test();
   bool vapour_condenses_water() const;
   double vapour_water_activity() const;
@@ -1462,7 +1469,10 @@ End Solver::newton() {
       continue;
     }
     // 9. Step, update and convergence test.
-    if (e_.NERR != 0) return End::Failed;
+    if (e_.NERR != 0) {
+      if (e_.NERR == 1 && liquid_still_shrinking()) return start_from_iterate();
+      return End::Failed;
+    }
     int code = 0;
     int isign = 0;
     int iconv = 0;
@@ -1472,6 +1482,10 @@ End Solver::newton() {
     for (std::size_t i = 0; i < step_start_.size(); ++i) step_start_[i] = c.AV(static_cast<int>(i) + 1);
     elec::SPEXC3(isign, iconv, dxnorm, e_.RNORM1, code);
     if (code == 4) damp_pressure_swing(p_before);
+    if (s_.NLIQPT > 0) {
+      if (c.ITER <= 2) liquid_steps_.clear();
+      liquid_steps_.push_back(value(s_.NLIQPT));
+    }
     if (e_.IPCOD8 != 0) {
       e_.IEX = 0;
       e_.IEXENT = 0;
@@ -2180,6 +2194,30 @@ End Solver::brine_start(double f) {
     liquid += water;
   }
   ys(m + 4) += liquid;
+  return start_from(y);
+}
+
+// Whether a failed try holds the vapour beside a liquid that its steps still shrink: after at
+// least ten steps, the liquid amount below a tenth of its amount ten steps before and below
+// that of two steps before. The steps bound the liquid amount to some 40 % of a fall at most,
+// and a brine of a little salt beside nearly all the water as vapour lies far below the liquid
+// the vapour check starts from: water with 0.0134 mol of NaCl at 198.28 C and 11 atm (the
+// vapour over 0.123 mol of brine) reached the limit of boundings on the liquid amount at 0.25
+// mol of liquid in each try, and the call ended with IERR 3.
+bool Solver::liquid_still_shrinking() const {
+  if (iterate_start_taken_ || data::CSOL3L.ITER < 11 || s_.NVPTR <= 0 || !(value(s_.NVPTR) > 0.0)) return false;
+  const std::size_t n = liquid_steps_.size();
+  if (n < 11) return false;
+  const double last = liquid_steps_[n - 1];
+  return last > 0.0 && last < 0.1 * liquid_steps_[n - 11] && last < liquid_steps_[n - 3];
+}
+
+// The pass from the last iterate of a failed try whose liquid still shrank
+// (liquid_still_shrinking): a new pass from that iterate, as from a caller's guess, once per
+// solve; the checks at its answer decide on it again.
+End Solver::start_from_iterate() {
+  iterate_start_taken_ = true;
+  std::vector<double> y = answer_species_vector();
   return start_from(y);
 }
 

@@ -63,7 +63,8 @@ TEST_F(RoadBrineBesideHalite, BrineAboveTheDewPressureSteamOverHaliteBelow) {
 // 4 places the saturated brine beside the vapour and halite at 10.861695 atm. Above that
 // pressure nearly all the water is vapour, beside some 0.12 mol of brine just below halite's
 // solubility; function 1 from no start had returned steam over halite with IERR 0 at 10.8726
-// and 10.9 atm (the iterations shrink the liquid to a trace, whose check leaves the solid out).
+// and 10.9 atm (the iterations shrink the liquid to a trace, whose check leaves the solid out),
+// and ended with IERR 3 at 11 atm (its tries stopped on the liquid's bounding limit).
 class RoadDiluteBrineBesideHalite : public RoadBrineBesideHalite {
  protected:
   static constexpr double kTd = 198.2779;
@@ -78,6 +79,7 @@ TEST_F(RoadDiluteBrineBesideHalite, BrineAboveTheDewPressureSteamOverHaliteBelow
   const Point points[] = {
       {10.8726, 55.415014, 0.119812, 0.0},  // just above the dew pressure
       {10.9, 55.414286, 0.120540, 0.0},
+      {11.0, 55.411562, 0.123264, 0.0},
       {10.85, 55.508, 0.0, 0.013412935},  // below it: steam over halite
   };
   // The warm start from the brine at 12 atm reaches each state.
@@ -89,12 +91,6 @@ TEST_F(RoadDiluteBrineBesideHalite, BrineAboveTheDewPressureSteamOverHaliteBelow
     expect_state(solve({.func = 1, .tc = kTd, .p = p.p}), p, "no start");
     expect_state(solve({.func = 1, .init = 1, .tc = kTd, .p = p.p, .guess = &brine.y}), p, "warm start");
   }
-  // At 11 atm the warm start finds the brine beside the vapour; from no start the iterations do
-  // not reach it, and the call must then fail rather than hand back another state.
-  const Point eleven{11.0, 55.411562, 0.123264, 0.0};
-  expect_state(solve({.func = 1, .init = 1, .tc = kTd, .p = 11.0, .guess = &brine.y}), eleven, "warm start");
-  if (const scratch::Solved cold = solve({.func = 1, .tc = kTd, .p = 11.0}); cold.ierr != 3)
-    expect_state(cold, eleven, "no start");
 }
 
 }  // namespace tools_road_brine_beside_halite_test
