@@ -22,6 +22,7 @@
 #include "numerics/kernels.hpp"
 #include "phases/phase_vars.hpp"
 #include "phases/phases.hpp"
+#include "phases/scaling_tendency.hpp"
 #include "phases/two_liquid.hpp"
 #include "reports/reports.hpp"
 #include "services/files.hpp"
@@ -385,6 +386,53 @@ bool env_yes(const char* name) {
 // failed, a new pass, stop at once, end through the exit checks, iterate on.
 enum class End { Converged, Finished, Failed, NewPass, Stop, Checks, Restart };
 
+// A solid's dissolution by its reaction: the reaction, the solid, ln K, the solid's signed
+// coefficient (products positive) and the other species' signed coefficients.
+struct Dissolution {
+  int r = 0, solid = 0;
+  double lnk = 0.0, solid_coef = 0.0;
+  std::vector<std::pair<int, double>> terms;
+};
+
+// The dissolutions of the solids with an amount in SOLIDS (entry s for species s), each by the
+// first reaction that holds it with a K the model names; BRINE (entry s for species s) gains
+// the amounts of the other species that those amounts give (water and solutes; solids left
+// out).
+std::vector<Dissolution> dissolve(const std::vector<double>& solids, std::vector<double>& brine) {
+  const auto& cls = data::CSOL2E;
+  const auto& kv = data::CENGIN.KVSPC;
+  const auto& coef = data::CENGIN.RXCOEF;
+  const auto& knames = data::CSOL2J.AKNAME;
+  const int nu = data::CSOL2A.NU;
+  const int nka = std::min<int>(data::CSOL2A.NKA, knames.allocated() ? static_cast<int>(knames.size()) : 0);
+  const int width = std::min<int>(10, kv.extent(1));
+  std::vector<Dissolution> out;
+  for (int s = 1; s <= nu && s < static_cast<int>(solids.size()); ++s) {
+    if (!(solids[static_cast<std::size_t>(s)] > 0.0)) continue;
+    for (int r = 1; r <= nka && r <= kv.extent(2); ++r) {
+      Dissolution d;
+      d.r = r;
+      d.solid = s;
+      bool usable = true;
+      const int nleft = data::CSOL2F.NLEFT(r);
+      for (int n = 1; n <= width && kv(n, r) != 0; ++n) {
+        const int sp = kv(n, r);
+        const double c = n <= nleft ? -coef(n, r) : coef(n, r);
+        if (sp == s) d.solid_coef = c;
+        else if (sp < 1 || sp > nu || (sp > 1 && cls.IION(sp) == 0 && cls.IAQ(sp) == 0)) usable = false;
+        else d.terms.emplace_back(sp, c);
+      }
+      int iv = 0;
+      if (usable && d.solid_coef != 0.0) d.lnk = elec::vars::by_name(knames(r).trimmed(), iv);
+      if (iv <= 0) continue;
+      for (const auto& [sp, c] : d.terms) brine[static_cast<std::size_t>(sp)] += solids[static_cast<std::size_t>(s)] * c / -d.solid_coef;
+      out.push_back(std::move(d));
+      break;
+    }
+  }
+  return out;
+}
+
 bool var_fixed_named(int v) {
   const auto& kv = data::CSOL3L.KV;
   return v > 0 && v <= kv.extent(2) && kv(5, v) == 2;
@@ -598,8 +646,8 @@ class Solver {
   bool no_liquid_shortcut(End& r);
   bool dry_start_with_solids();
   bool solid_present() const;
-  double deliquescence_scale() const;
-  End brine_start(double f);
+  double deliquescence_molality() const;
+  End brine_start(double b);
   bool liquid_still_shrinking() const;
   End start_from_iterate();
   bool condensation_test();
@@ -997,98 +1045,106 @@ bool Solver::solid_present() const {
   return false;
 }
 
-// The scale of the liquid's solute molalities (the liquid's own composition, as the state's
-// variables hold it) at which a brine beside the state's vapour holds its water at the vapour's
-// water activity, where the vapour would dissolve the state's solids into it: the brine
-// saturated with those solids (the first of them to reach saturation as the molalities grow)
-// holds its water at a lower activity than the vapour's. 0 where the vapour stands over the
-// solids, or where the liquid gives no such judgement (an activity model other than Pitzer's,
-// no solute of a solid's reaction in the liquid, a computed temperature or pressure).
-double Solver::deliquescence_scale() const {
-  if (data::CSOLRD.IPZMOD < 1) return 0.0;
+// The molality at which a brine of the state's solids dissolved in water (mol of solid per kg
+// of water) holds its water at the activity of the state's vapour, where the vapour would
+// dissolve those solids into it: the brine saturated with them (with the first of them to reach
+// saturation as the brine grows more concentrated) holds its water at a lower activity than the
+// vapour's. 0 where the vapour stands over the solids, or where no such judgement is made (an
+// activity model other than Pitzer's, a computed temperature or pressure).
+double Solver::deliquescence_molality() const {
+  if (data::CSOLRD.IPZMOD < 1 || s_.NIPTR <= 0) return 0.0;
   const double aw = vapour_water_activity();
   if (!(aw > 0.0 && aw < 1.0)) return 0.0;
   const double lnaw_vapour = std::log(aw);
   const auto& cls = data::CSOL2E;
-  const auto& kv = data::CENGIN.KVSPC;
-  const auto& coef = data::CENGIN.RXCOEF;
-  const auto& knames = data::CSOL2J.AKNAME;
   const int nu = data::CSOL2A.NU;
-  const int nka = std::min<int>(data::CSOL2A.NKA, knames.allocated() ? static_cast<int>(knames.size()) : 0);
-  auto solid = [&](int s) { return cls.IPPT(s) + cls.IDOT(s) > 0; };
-  // The dissolution reactions of the solids present: reaction, the solid's place in it, ln K.
-  struct Dissolution {
-    int r, place;
-    double lnk;
-  };
-  std::vector<Dissolution> reactions;
-  for (int s = 1; s <= nu; ++s) {
-    if (!solid(s) || !(value(elec::vars::of(data::CSOL5D.NVLOC, s)) > 0.0)) continue;
-    for (int r = 1; r <= nka && r <= kv.extent(2); ++r)
-      for (int n = 1; n <= std::min<int>(10, kv.extent(1)) && kv(n, r) != 0; ++n) {
-        if (kv(n, r) != s) continue;
-        int iv = 0;
-        const double lnk = elec::vars::by_name(knames(r).trimmed(), iv);
-        if (iv > 0) reactions.push_back({r, n, lnk});
-      }
-  }
-  if (reactions.empty()) return 0.0;
+  std::vector<double> solids(static_cast<std::size_t>(nu) + 1, 0.0), brine(static_cast<std::size_t>(nu) + 1, 0.0);
+  double total = 0.0;
+  for (int s = 2; s <= nu; ++s)
+    if (cls.IPPT(s) + cls.IDOT(s) > 0) {
+      const double n = value(elec::vars::of(data::CSOL5D.NVLOC, s));
+      if (n > 0.0) solids[static_cast<std::size_t>(s)] = n, total += n;
+    }
+  const std::vector<Dissolution> reactions = dissolve(solids, brine);
+  if (reactions.empty() || !(total > 0.0)) return 0.0;
+  // The brine's solutes at B mol of solids per kg of water go into the liquid's variables (mole
+  // fractions at the water's mole fraction as it is, and the ionic strength) for the activity
+  // model; the values are put back at the end.
   const auto& ix = data::CUNTHM.IXVAR;
+  const auto& z = data::CSOL2F.ZERM;
   const double xw = elec::vars::by_name("H2O");
   if (!(xw > 0.0)) return 0.0;
-  // ln of the largest saturation of the solids' reactions with the liquid's molalities taken F
-  // times their value; LNAW takes the liquid's ln a_w there.
-  std::vector<double> lng;
-  auto saturation = [&](double f, double& lnaw) {
-    lnaw = elec::pitzer_lnaw_scaled(f, &lng);
+  std::vector<std::pair<int, double>> kept;
+  auto keep = [&](int iv) {
+    for (const auto& k : kept)
+      if (k.first == iv) return;
+    kept.emplace_back(iv, value(iv));
+  };
+  std::vector<int> solutes;
+  for (int s = 2; s <= nu; ++s)
+    if ((cls.IION(s) != 0 || cls.IAQ(s) != 0) && !elec::vars::outside(s, ix.extent(1)) && ix(s) > 0) {
+      solutes.push_back(s);
+      keep(ix(s));
+    }
+  keep(s_.NIPTR);
+  const double per_kg = std::exp(elec::phases::scaling::kScale);
+  std::vector<double> lng(static_cast<std::size_t>(nu) + 1, 0.0);
+  const base::ArrayRef<double, 1> lngs(lng.data(), static_cast<base::idx>(lng.size()));
+  // ln of the largest saturation of the solids' reactions in the brine at B; LNAW takes its ln a_w.
+  auto saturation = [&](double b, double& lnaw) {
+    double ionic = 0.0;
+    for (int s : solutes) {
+      const double m = b * brine[static_cast<std::size_t>(s)] / total;
+      elec::vars::set(ix(s), m * xw / per_kg);
+      ionic += 0.5 * z(s) * z(s) * m;
+    }
+    elec::vars::set(s_.NIPTR, ionic);
+    std::fill(lng.begin(), lng.end(), 0.0);
+    elec::PITZGAM(lngs, lnaw);
     double most = -HUGE_VAL;
     for (const Dissolution& d : reactions) {
-      const int nleft = data::CSOL2F.NLEFT(d.r);
-      auto signed_coef = [&](int n) { return n <= nleft ? -coef(n, d.r) : coef(n, d.r); };
       double lnq = 0.0;
       bool open = true;
-      for (int n = 1; n <= std::min<int>(10, kv.extent(1)) && kv(n, d.r) != 0 && open; ++n) {
-        const int s = kv(n, d.r);
-        if (s < 1 || s > nu) open = false;
-        else if (s == 1) lnq += signed_coef(n) * lnaw;
-        else if (solid(s)) continue;
-        else {
-          // a_x = m gamma / 55.508 with m = F x 55.508 / x_w.
-          const double x = elec::vars::outside(s, ix.extent(1)) ? 0.0 : value(ix(s));
-          if (!(x > 0.0) || (cls.IION(s) == 0 && cls.IAQ(s) == 0)) open = false;
-          else lnq += signed_coef(n) * (std::log(f * x / xw) + lng[static_cast<std::size_t>(s - 1)]);
-        }
+      for (const auto& [sp, c] : d.terms) {
+        const double m = b * brine[static_cast<std::size_t>(sp)] / total;
+        if (sp == 1) lnq += c * lnaw;
+        else if (m > 0.0) lnq += c * (std::log(m) + lngs(sp) - elec::phases::scaling::kScale);
+        else open = false;
       }
-      const double cs = signed_coef(d.place);
-      if (open && cs != 0.0) most = std::max(most, -(lnq - d.lnk) / cs);
+      if (open) most = std::max(most, -(lnq - d.lnk) / d.solid_coef);
     }
     return most;
   };
-  // The scale of saturation, bracketed by halving or doubling from the state's own liquid, then
-  // halved in ln F.
-  double lnaw = 0.0, lo = 1.0, hi = 1.0;
+  // The molality of saturation, bracketed by halving or doubling from 1 mol/kg, then halved in
+  // ln B; below it, the molality whose water activity is the vapour's.
+  double lnaw = 0.0, lo = 1.0, hi = 1.0, found = 0.0;
+  bool bracketed = true;
   if (saturation(1.0, lnaw) > 0.0) {
-    while (saturation(lo, lnaw) > 0.0)
-      if ((lo *= 0.5) < 1e-8) return 0.0;
+    while (bracketed && saturation(lo, lnaw) > 0.0) bracketed = (lo *= 0.5) >= 1e-8;
     hi = 2.0 * lo;
   } else {
-    while (!(saturation(hi, lnaw) > 0.0))
-      if ((hi *= 2.0) > 1e6) return 0.0;
+    while (bracketed && !(saturation(hi, lnaw) > 0.0)) bracketed = (hi *= 2.0) <= 1e3;
     lo = 0.5 * hi;
   }
-  for (int k = 0; k < 60; ++k) {
-    const double mid = std::sqrt(lo * hi);
-    (saturation(mid, lnaw) > 0.0 ? hi : lo) = mid;
+  if (bracketed) {
+    for (int k = 0; k < 60; ++k) {
+      const double mid = std::sqrt(lo * hi);
+      (saturation(mid, lnaw) > 0.0 ? hi : lo) = mid;
+    }
+    saturation(lo, lnaw);
+    if (lnaw_vapour > lnaw) {
+      double dilute = lo * 1e-8, concentrated = lo;
+      for (int k = 0; k < 80; ++k) {
+        const double mid = std::sqrt(dilute * concentrated);
+        saturation(mid, lnaw);
+        (lnaw > lnaw_vapour ? dilute : concentrated) = mid;
+      }
+      found = dilute;
+    }
   }
-  saturation(lo, lnaw);
-  if (!(lnaw_vapour > lnaw)) return 0.0;
-  // The brine below saturation whose water activity is the vapour's.
-  double dilute = lo * 1e-8, concentrated = lo;
-  for (int k = 0; k < 80; ++k) {
-    const double mid = std::sqrt(dilute * concentrated);
-    (elec::pitzer_lnaw_scaled(mid) > lnaw_vapour ? dilute : concentrated) = mid;
-  }
-  return dilute;
+  for (const auto& k : kept) elec::vars::set(k.first, k.second);
+  elec::PITZGAM(lngs, lnaw);  // its work tables back at the state's liquid
+  return found;
 }
 
 // The no-liquid shortcut; true when it decided the point (R holds how it ends).
@@ -1170,9 +1226,9 @@ bool Solver::no_liquid_shortcut(End& r) {
         r = liquid_start();
         return true;
       }
-      if (const double f = deliquescence_scale(); f > 0.0) {
+      if (const double b = deliquescence_molality(); b > 0.0) {
         if (!brine_start_taken_) {
-          r = brine_start(f);
+          r = brine_start(b);
           return true;
         }
         elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
@@ -2137,57 +2193,37 @@ End Solver::liquid_start() {
 }
 
 // The start from a brine beside the vapour. A state of vapour and solids that the vapour's water
-// would dissolve (deliquescence_scale) is solved again in a new pass from that state with the
-// solids dissolved into a brine of the liquid's composition at F times the liquid's molalities,
-// whose water activity is the vapour's, the brine's water taken from the vapour (at most half of
-// the vapour's water); the checks at the answer decide on it again.
-End Solver::brine_start(double f) {
+// would dissolve (deliquescence_molality) is solved again in a new pass from that state with the
+// solids dissolved into a brine of B mol of solids per kg of water, whose water activity is the
+// vapour's, the brine's water taken from the vapour (at most half of the vapour's water); the
+// checks at the answer decide on it again.
+End Solver::brine_start(double b) {
   brine_start_taken_ = true;
   const int m = data::PROBQO.MAXSPE;
   std::vector<double> y = answer_species_vector();
   const base::ArrayRef<double, 1> ys(y.data(), static_cast<base::idx>(y.size()));
   const auto& cls = data::CSOL2E;
-  const auto& kv = data::CENGIN.KVSPC;
-  const auto& coef = data::CENGIN.RXCOEF;
   const int nu = data::CSOL2A.NU;
-  const int nka = data::CSOL2A.NKA;
-  auto solid = [&](int s) { return cls.IPPT(s) + cls.IDOT(s) > 0; };
-  // Each solid's amount dissolved by its reaction into the liquid's species.
-  double liquid = 0.0, solutes = 0.0;
-  for (int s = 2; s <= nu; ++s) {
-    if (!solid(s) || !(ys(s) > 0.0)) continue;
-    for (int r = 1; r <= nka && r <= kv.extent(2); ++r) {
-      const int nleft = data::CSOL2F.NLEFT(r);
-      int place = 0;
-      for (int n = 1; n <= std::min<int>(10, kv.extent(1)) && kv(n, r) != 0; ++n)
-        if (kv(n, r) == s) place = n;
-      if (place == 0) continue;
-      const double cs = place <= nleft ? -coef(place, r) : coef(place, r);
-      for (int n = 1; n <= std::min<int>(10, kv.extent(1)) && kv(n, r) != 0 && cs != 0.0; ++n) {
-        const int sp = kv(n, r);
-        if (sp == s || sp < 1 || sp > nu || solid(sp)) continue;
-        const double moved = ys(s) * -(n <= nleft ? -coef(n, r) : coef(n, r)) / cs;
-        ys(sp) = std::max(0.0, ys(sp) + moved);
-        liquid += moved;
-        if (sp != 1) solutes += moved;
-      }
-      ys(s) = 0.0;
-      break;
-    }
-  }
-  // The brine's water at F times the liquid's molalities: its solutes' molality sum
-  // F * sum(x) * 55.508 / x_w.
-  const auto& ix = data::CUNTHM.IXVAR;
-  double xsum = 0.0;
+  std::vector<double> solids(static_cast<std::size_t>(nu) + 1, 0.0), brine(static_cast<std::size_t>(nu) + 1, 0.0);
+  double total = 0.0;
   for (int s = 2; s <= nu; ++s)
-    if ((cls.IION(s) != 0 || cls.IAQ(s) != 0) && !elec::vars::outside(s, ix.extent(1))) xsum += value(ix(s));
-  const double xw = elec::vars::by_name("H2O");
+    if (cls.IPPT(s) + cls.IDOT(s) > 0 && ys(s) > 0.0) solids[static_cast<std::size_t>(s)] = ys(s);
+  for (const Dissolution& d : dissolve(solids, brine)) {
+    total += ys(d.solid);
+    ys(d.solid) = 0.0;
+  }
+  double liquid = 0.0;
+  for (int s = 1; s <= nu; ++s) {
+    const double add = brine[static_cast<std::size_t>(s)];
+    ys(s) = std::max(0.0, ys(s) + add);
+    liquid += add;
+  }
   int vap_water = 0;
   const auto& ivap = cls.IVAP;
   for (int i = 2; i <= data::CSOL2A.NP + 1; ++i)
     if (ivap.allocated() && i <= ivap.size() && ivap(i) > 0 && elec::phases::vapour_base(i) == "H2O") vap_water = i;
-  if (vap_water > 0 && xsum > 0.0 && f > 0.0) {
-    const double water = std::min(solutes * xw / (f * xsum), 0.5 * ys(vap_water));
+  if (vap_water > 0 && b > 0.0) {
+    const double water = std::min(total / b * std::exp(elec::phases::scaling::kScale), 0.5 * ys(vap_water));
     ys(1) += water;
     ys(vap_water) -= water;
     ys(m + 3) -= water;
@@ -2206,6 +2242,9 @@ End Solver::brine_start(double f) {
 // mol of liquid in each try, and the call ended with IERR 3.
 bool Solver::liquid_still_shrinking() const {
   if (iterate_start_taken_ || data::CSOL3L.ITER < 11 || s_.NVPTR <= 0 || !(value(s_.NVPTR) > 0.0)) return false;
+  // The try stopped on the bounds of the liquid amount, in a brine (ionic strength from 1e-3).
+  if (data::CSOL127.MSESW != 0 || data::CSOL3N.ICTRL(94) != s_.NLIQPT) return false;
+  if (s_.NIPTR <= 0 || !(value(s_.NIPTR) >= 1e-3)) return false;
   const std::size_t n = liquid_steps_.size();
   if (n < 11) return false;
   const double last = liquid_steps_[n - 1];

@@ -386,7 +386,7 @@ void PITZGAM(base::ArrayRef<double, 1> LNG, double& LNAW) {
   LNAW = mt > 0.0 ? -0.0180153 * (mt + 2.0 * W) : 0.0;
 }
 
-double pitzer_lnaw_scaled(double f, std::vector<double>* lng_out) {
+double pitzer_lnaw_scaled(double f) {
   static ResolvedName kIonicStrength("I");
   const auto& e = data::CSOL2E;
   const int nu = data::CSOL2A.NU;
@@ -409,7 +409,6 @@ double pitzer_lnaw_scaled(double f, std::vector<double>* lng_out) {
   double lnaw = 0.0;
   PITZGAM(base::ArrayRef<double, 1>(lng.data(), static_cast<base::idx>(lng.size())), lnaw);
   for (const auto& k : kept) vars::set(k.first, k.second);
-  if (lng_out != nullptr) lng_out->assign(lng.begin(), lng.begin() + nu);
   return lnaw;
 }
 

@@ -2,8 +2,6 @@
 // with the unsymmetrical mixing terms E-theta.
 #pragma once
 
-#include <vector>
-
 #include "base/array.hpp"
 
 namespace elec {
@@ -19,9 +17,7 @@ void PITZELECTS(double ZI, double ZJ, int K, double I, double APHI, base::ArrayR
                 base::ArrayRef<double, 1> ETHP);
 // ln a_w of the current liquid as PITZGAM gives it with every solute's molality, and so the
 // ionic strength, taken F times its value, the water's as it is; the variable values are put
-// back before it returns (PITZGAM's own work tables then hold the scaled state). With LNG
-// given, it takes the solutes' ln gamma (molality scale) of the scaled state, entry s - 1 for
-// species s.
-double pitzer_lnaw_scaled(double f, std::vector<double>* lng = nullptr);
+// back before it returns (PITZGAM's own work tables then hold the scaled state).
+double pitzer_lnaw_scaled(double f);
 
 }  // namespace elec

@@ -93,4 +93,39 @@ TEST_F(RoadDiluteBrineBesideHalite, BrineAboveTheDewPressureSteamOverHaliteBelow
   }
 }
 
+// A trace of salt at 240 C: 0.001 mol of NaCl in 55.508 mol of water, whose saturated brine
+// function 4 places beside the vapour and halite at 24.174659 atm. The brine beside the vapour
+// above that pressure holds the salt at the molality the temperature and pressure fix, so that
+// 0.1 mol of NaCl gives 100 times as much brine. Function 1 had returned steam over halite with
+// IERR 0 up to 25 atm and beyond (the liquid the iterations start from holds no salt to judge
+// the brine by).
+TEST_F(RoadDiluteBrineBesideHalite, TraceOfSaltDissolvesAboveTheSaturatedBrinesPressure) {
+  constexpr double kT = 240.0;
+  fin_ = scratch::Dir::load("h2o-nacl-halite").feed({{"H2OIN", 55.508}, {"NACLIN", 0.001}});
+  const scratch::Solved dew = solve({.func = 4, .tc = kT, .p = 1.0});
+  ASSERT_EQ(dew.ierr, 0);
+  EXPECT_NEAR(answer::state_of(dew).P, 24.174659, 1e-5);
+  const scratch::Solved steam = solve({.func = 1, .tc = kT, .p = 24.1});
+  ASSERT_EQ(steam.ierr, 0);
+  EXPECT_NEAR(scratch::value("V"), 55.508, 1e-9);
+  EXPECT_NEAR(scratch::value("NACLPPT"), 0.001, 1e-12);
+  const Point points[] = {
+      {24.2, 55.50187831, 0.0081216891, 0.0},
+      {24.5, 55.50160775, 0.0083922455, 0.0},
+      {25.0, 55.50112953, 0.0088704658, 0.0},
+  };
+  for (const Point& p : points)
+    for (const std::vector<double>* guess : {static_cast<const std::vector<double>*>(nullptr), &steam.y}) {
+      const char* start = guess == nullptr ? "no start" : "from steam over halite";
+      const scratch::Solved r = solve({.func = 1, .init = guess == nullptr ? 0 : 1, .tc = kT, .p = p.p, .guess = guess});
+      ASSERT_EQ(r.ierr, 0) << p.p << " atm, " << start;
+      EXPECT_NEAR(scratch::value("V"), p.vapour, 1e-7) << p.p << " atm, " << start;
+      EXPECT_NEAR(scratch::value("LIQMOL"), p.liquid, 1e-9) << p.p << " atm, " << start;
+      EXPECT_NEAR(scratch::value("NACLPPT"), 0.0, 1e-12) << p.p << " atm, " << start;
+    }
+  fin_ = scratch::Dir::load("h2o-nacl-halite").feed({{"H2OIN", 55.508}, {"NACLIN", 0.1}});
+  ASSERT_EQ(solve({.func = 1, .tc = kT, .p = 24.5}).ierr, 0);
+  EXPECT_NEAR(scratch::value("LIQMOL"), 0.83922455, 1e-7);
+}
+
 }  // namespace tools_road_brine_beside_halite_test
