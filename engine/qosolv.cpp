@@ -1059,13 +1059,11 @@ double Solver::deliquescence_molality() const {
   const auto& cls = data::CSOL2E;
   const int nu = data::CSOL2A.NU;
   std::vector<double> solids(static_cast<std::size_t>(nu) + 1, 0.0), brine(static_cast<std::size_t>(nu) + 1, 0.0);
-  double total = 0.0;
   for (int s = 2; s <= nu; ++s)
-    if (cls.IPPT(s) + cls.IDOT(s) > 0) {
-      const double n = value(elec::vars::of(data::CSOL5D.NVLOC, s));
-      if (n > 0.0) solids[static_cast<std::size_t>(s)] = n, total += n;
-    }
+    if (cls.IPPT(s) + cls.IDOT(s) > 0) solids[static_cast<std::size_t>(s)] = value(elec::vars::of(data::CSOL5D.NVLOC, s));
   const std::vector<Dissolution> reactions = dissolve(solids, brine);
+  double total = 0.0;  // mol of the solids dissolved
+  for (const Dissolution& d : reactions) total += solids[static_cast<std::size_t>(d.solid)];
   if (reactions.empty() || !(total > 0.0)) return 0.0;
   // The brine's solutes at B mol of solids per kg of water go into the liquid's variables (mole
   // fractions at the water's mole fraction as it is, and the ionic strength) for the activity
