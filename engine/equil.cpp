@@ -190,9 +190,12 @@ class Equil {
   void failure_path(std::string_view text = "THE EQUILIBRIUM COMPUTATION DID NOT CONVERGE.");
   // Whether the solved point meets what the function specifies: a finite state inside the
   // models' range, the volume target of functions 18 and 21, the enthalpy target of functions
-  // 12, 19 and 21, the vapour amount of functions 6 to 9, an aqueous liquid for the pH of
+  // 12, 19 and 21, the vapour amount of functions 2, 3 and 6 to 9, an aqueous liquid for the pH of
   // functions 13 and 14, no liquid for function 24.
   bool specification_met() const;
+  // The distance from a vapour amount GIVEN (the target of functions 2, 3 and 6 to 9) within
+  // which a point meets it (see specification_met).
+  double vapour_tolerance(double given) const;
   // Whether the phases of a point with the vapour and an organic liquid are those found at its
   // temperature and pressure: beside both liquids, the vapour solved with the fugacity
   // coefficients of the cubic equation of state; without the aqueous liquid, a vapour that
@@ -343,6 +346,12 @@ bool model_values_finite() {
   return true;
 }
 
+double Equil::vapour_tolerance(double given) const {
+  const double smaller = std::min(given, total_ - given);
+  const double slack = smaller < 1e-7 * total_ ? 2e-6 * total_ : std::min(2e-6 * total_, 1e-2 * smaller);
+  return 1e-3 * smaller + slack;
+}
+
 bool Equil::state_finite() const {
   const double T = y_(S_ + 1), P = y_(S_ + 2);
   if (!std::isfinite(T) || !std::isfinite(P)) return false;
@@ -377,9 +386,15 @@ bool Equil::specification_met() const {
       // function 1 holds that vapour at 502.96 K.
       // Above the fills' floor that slack is at most 1 % of the smaller phase: 1.124e-5 mol of
       // vapour passed for 1.092e-5 given (the same feed from 240 C, 502.978 K for 502.960 K).
-      const double v = y_(S_ + 3), smaller = std::min(vapour_, total_ - vapour_);
-      const double slack = smaller < 1e-7 * total_ ? 2e-6 * total_ : std::min(2e-6 * total_, 1e-2 * smaller);
-      return std::isfinite(v) && v > 0.0 && std::abs(v - vapour_) <= 1e-3 * smaller + slack;
+      const double v = y_(S_ + 3);
+      return std::isfinite(v) && v > 0.0 && std::abs(v - vapour_) <= vapour_tolerance(vapour_);
+    }
+    case 2: case 3: {
+      // The trace of vapour of a bubble point. A plain point that the check of the answer
+      // solved is no bubble point: water with 0.4978 mol of n-hexane at 212.80209 C came back
+      // from function 2 with IERR 0 as 0.736 mol of vapour at 44.753 atm, the plain point there.
+      const double v = y_(S_ + 3);
+      return std::isfinite(v) && std::abs(v - vapour_set_) <= vapour_tolerance(vapour_set_);
     }
     case 13: case 14:
       // A pH needs the aqueous liquid.
@@ -1228,6 +1243,17 @@ bool Equil::solve_again(const std::vector<double>& answer) {
   retry_solve(tc);
   if (status() == 54) return false;
   if (solved() && specification_met()) return true;
+  // The solve from a fresh start at the caller's temperature and pressure, where it comes to
+  // the answer again: the bubble point of water with 0.4978 mol of n-hexane at 212.80209 C
+  // (44.7531 atm, a trace of vapour beside both liquids) solves from there, but not from itself.
+  const int init = c_.NINIT;
+  load();
+  p_ = p_start_;
+  c_.NINIT = 0;
+  retry_solve(tc_);
+  c_.NINIT = init;
+  if (status() == 54) return false;
+  if (solved() && specification_met() && same_state(answer)) return true;
   // An answer that a search found as a plain point (the function's own solve from there failed)
   // is that plain point again.
   load();
@@ -1606,8 +1632,11 @@ bool Equil::vapour_along_plain_points(double tc) {
   // The search closes to a hundredth of the tolerance the answer is checked with: the vapour of
   // the plain points scatters by some 1e-6 of the feed from point to point (water 0.5 and
   // n-hexane 1 mol at 27 atm near 190 C), and a thousandth of it (1.4e-7 mol there) was met by
-  // none of them.
-  const double tol = 1e-2 * (1e-3 * std::min(target, total_ - target) + 2e-6 * total_);
+  // none of them. A trace of vapour closes to a hundredth of its own tolerance, not of the
+  // feed's scatter: water with 0.01975 mol of n-hexane at 133.868 atm, 2.6695e-5 mol of vapour
+  // given, closed at 1.1e-6 mol (4 % of the amount) and came back with 2.6497e-5 mol at
+  // 548.876 K, where 0.03 K higher holds the amount given.
+  const double tol = 1e-2 * vapour_tolerance(target);
   if (f_ == 7 || f_ == 9) {
     // The temperature's distance (K) above the lowest of the models' range, as for function 12.
     const double P = p_;

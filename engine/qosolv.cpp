@@ -655,6 +655,7 @@ class Solver {
   double vapour_water_activity() const;
   bool liquid_unstable_beside_vapour() const;
   bool vapour_is_liquid2() const;
+  bool vapour_below_liquid2() const;
   End vapour_only();
   End liquid_start();
   End cold_start();
@@ -1955,7 +1956,7 @@ End Solver::finish_checks(bool& restarted) {
       return End::Failed;
     }
   }
-  if (vapour_is_liquid2()) {
+  if (vapour_is_liquid2() || vapour_below_liquid2()) {
     elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
     e_.NERR = 1;
     return End::Failed;
@@ -2084,6 +2085,44 @@ bool Solver::vapour_is_liquid2() const {
   elec::SRKF(T, P, y.data(), 2, 1, phi.data(), zv, h, sd, vapour_code);
   const double apart = std::fabs(zv - zl) / std::max(std::fabs(zv), std::fabs(zl));
   return liquid_code == -1 ? apart <= 1e-3 : apart <= 1e-6;
+}
+
+// Whether a finished state with the second liquid and no vapour has a vapour of lower Gibbs
+// energy on the cubic equation: one whose tangent-plane distance from the second liquid, taken
+// with the liquid's own fugacities on its root, is below -1e-6 (a vapour in equilibrium with it
+// whose fractions would sum to 1.000001). Near n-hexane's critical temperature the n-hexane-rich
+// fluid has a dense and a light state, each on a single root: water with 0.0645 mol of n-hexane
+// at 213.82 C came back from 45.41 to 45.56 atm with status 0 as the dense fluid (water 0.205)
+// as the second liquid, where a vapour of water 0.336 lies 1e-3 below its tangent plane (the
+// light fluid stands up to 45.40 atm and again at 45.58). The try fails; the next one finds the
+// vapour.
+bool Solver::vapour_below_liquid2() const {
+  const int np = data::CSOL2A.NP;
+  if (e_.TWOLIQ == 0 || data::CSOL127.MSESW == 1 || e_.NOVA > 0 || np < 2 || s_.NTOPT <= 0) return false;
+  if (!(value(s_.NTOPT) > 0.0) || (s_.NVPTR > 0 && value(s_.NVPTR) > 0.0)) return false;
+  if (s_.NTPTR <= 0 || s_.NPTPTR <= 0) return false;
+  const double T = value(s_.NTPTR), P = value(s_.NPTPTR);
+  if (!(T > 0.0) || !(P > 0.0)) return false;
+  const std::size_t n = static_cast<std::size_t>(np);
+  std::vector<double> x(n), phi(n), d(n, -300.0), y(n), lnphi(n);
+  for (int j = 1; j <= np; ++j) {
+    const int xv = elec::phases::organic_var(elec::phases::vapour_base(j + 1));
+    if (xv <= 0) return false;
+    x[static_cast<std::size_t>(j - 1)] = std::max(value(xv), 0.0);
+  }
+  double sum = 0.0;
+  for (const double v : x) sum += v;
+  if (!(sum > 0.0)) return false;
+  for (double& v : x) v /= sum;
+  double z = 0.0, h = 0.0, sd = 0.0;
+  int code = 0;
+  elec::SRKF(T, P, x.data(), 1, 2, phi.data(), z, h, sd, code);
+  for (std::size_t u = 0; u < n; ++u) {
+    if (!(x[u] > 0.0)) continue;
+    if (!(phi[u] > 0.0) || !std::isfinite(phi[u])) return false;
+    d[u] = std::log(x[u]) + std::log(phi[u]);
+  }
+  return elec::vapour_below_plane(T, P, x, d, 1.000001, y, lnphi);
 }
 
 // The fills leave the vapour amount of their last flash in VAPOR, the module value from which

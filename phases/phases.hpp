@@ -2,6 +2,8 @@
 // the two-liquid analysis and the scaling tendencies.
 #pragma once
 
+#include <vector>
+
 #include "base/array.hpp"
 
 namespace elec {
@@ -60,6 +62,14 @@ void VAPCHK(int IMODE, int& ICOUNT, int& IFOUND);
 // The count a check of a converged liquid passes to VAPCHK as ICOUNT: the vapour checks made so
 // far in the solve once the phase analysis has removed the vapour in it, at most 1 before.
 int converged_vapour_check_count();
+// Whether a vapour on a root of the cubic equation lies below the tangent plane of a phase whose
+// species have ln(fugacity / P) = D_i (-300 or below: the species is not there): its distance
+// sum y_i (ln y_i + ln phi_i(y) - D_i) below -ln THRESHOLD at a composition whose vapour root
+// search meets the pressure (status 0). The compositions run from FROM (normalised) to each
+// vapour species alone, in 100 steps. A vapour so found is written to Y and its logarithmic
+// fugacity coefficients to LNPHI (FROM may be Y itself).
+bool vapour_below_plane(double T, double P, const std::vector<double>& from, const std::vector<double>& d,
+                        double threshold, std::vector<double>& y, std::vector<double>& lnphi);
 // Second-liquid check: picks the test by the activity model (IMODE passed on as IAPPLY).
 void ORGCK(int IMODE, int& IFOUND);
 // Whether the initialisation solver's last run weighed the mixed-solvent second liquid (it

@@ -106,27 +106,30 @@ int water_vapour_species() {
   return 0;
 }
 
-// Whether a vapour on a root of the cubic equation forms from the liquid that the check reads:
-// the tangent-plane distance of a vapour of mole fractions y, sum y_i (ln y_i + ln phi_i(y) -
-// d_i) with d_i = LNYRAW_i (ln of the fugacity over P that the liquid gives species i), falls
-// below -ln THRESHOLD (the distance of a vapour in equilibrium with the liquid whose implied
-// fractions sum to THRESHOLD) at a composition whose vapour root search meets the pressure
-// (status 0). The compositions run
-// from the implied vapour Y of the check to each vapour species alone, in 100 steps. A vapour
-// so found replaces Y and its coefficients LNPHINEW, from which the vapour starts.
+// Whether a vapour on a root of the cubic equation forms from the liquid that the check reads
+// (d_i = LNYRAW_i, ln of the fugacity over P that the liquid gives species i), starting from the
+// implied vapour Y of the check: a vapour so found replaces Y and its coefficients LNPHINEW, from
+// which the vapour starts.
 bool real_vapour_forms(double T, double P, double threshold, VapourWork& w) {
+  return vapour_below_plane(T, P, w.y, w.lnyraw, threshold, w.y, w.lnphinew);
+}
+
+}  // namespace
+
+bool vapour_below_plane(double T, double P, const std::vector<double>& from, const std::vector<double>& d,
+                        double threshold, std::vector<double>& y_out, std::vector<double>& lnphi) {
   constexpr int kSteps = 100;
-  const int np = static_cast<int>(w.y.size());
+  const int np = static_cast<int>(from.size());
   double S = 0.0;
-  for (const double v : w.y) S += v;
+  for (const double v : from) S += v;
   if (!(S > 0.0)) return false;
-  std::vector<double> y(w.y.size()), phi(w.y.size());
+  std::vector<double> y(from.size()), phi(from.size());
   for (int k = 0; k < np; ++k) {
     const std::size_t uk = static_cast<std::size_t>(k);
-    if (!(w.lnyraw[uk] > kLogZero)) continue;
+    if (!(d[uk] > kLogZero)) continue;
     for (int s = 1; s <= kSteps; ++s) {
       const double t = static_cast<double>(s) / kSteps;
-      for (std::size_t u = 0; u < y.size(); ++u) y[u] = (1.0 - t) * w.y[u] / S + (u == uk ? t : 0.0);
+      for (std::size_t u = 0; u < y.size(); ++u) y[u] = (1.0 - t) * from[u] / S + (u == uk ? t : 0.0);
       double z = 0.0, h = 0.0, sd = 0.0;
       int ierr = 0;
       SRKF(T, P, y.data(), 2, 2, phi.data(), z, h, sd, ierr);
@@ -135,21 +138,19 @@ bool real_vapour_forms(double T, double P, double threshold, VapourWork& w) {
       bool usable = true;
       for (std::size_t u = 0; u < y.size() && usable; ++u) {
         if (!(y[u] > 0.0)) continue;
-        usable = phi[u] > 0.0 && std::isfinite(phi[u]) && w.lnyraw[u] > kLogZero;
-        if (usable) tm += y[u] * (std::log(y[u]) + std::log(phi[u]) - w.lnyraw[u]);
+        usable = phi[u] > 0.0 && std::isfinite(phi[u]) && d[u] > kLogZero;
+        if (usable) tm += y[u] * (std::log(y[u]) + std::log(phi[u]) - d[u]);
       }
       if (!usable || !(tm < -std::log(threshold))) continue;
       for (std::size_t u = 0; u < y.size(); ++u) {
-        w.y[u] = y[u];
-        w.lnphinew[u] = phi[u] > 0.0 && std::isfinite(phi[u]) ? std::log(phi[u]) : 0.0;
+        y_out[u] = y[u];
+        lnphi[u] = phi[u] > 0.0 && std::isfinite(phi[u]) ? std::log(phi[u]) : 0.0;
       }
       return true;
     }
   }
   return false;
 }
-
-}  // namespace
 
 void WATSAT(double P, double T, int& ISTAT, int IMODE) {
   ISTAT = 0;

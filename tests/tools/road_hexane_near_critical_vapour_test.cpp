@@ -11,12 +11,20 @@
 // (mole fraction 5.148466e-3, thirty times what it dissolves), cold or warm: the vapour check
 // found no vapour root for the n-hexane-rich phase, the second-liquid check refused its liquid
 // root as too compressible, and neither phase entered the solve.
+// Above 52.3 atm the fluid is one phase on the one root of the model's cubic equation: the
+// n-hexane's constants (507.6 K, 29.85 atm) put its own critical point 12.6 K above, and with
+// 30 % water the fluid has no liquid root apart from its vapour root. It is labelled vapour up to
+// 52.6 atm and second liquid from 52.7 atm, its amount, composition and the aqueous n-hexane
+// going on smoothly through the change of name; no other fluid of the cubic equation lies below
+// its tangent plane, so no second liquid splits off.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "driver/engine_api.hpp"
+#include "eos/eos.hpp"
 #include "tools/scratch_load.hpp"
 
 namespace tools_road_hexane_near_critical_vapour_test {
@@ -71,6 +79,57 @@ TEST_F(RoadHexaneNearCriticalVapour, WarmStartFromTheVapourAt50AtmKeepsIt) {
   ASSERT_EQ(solve(1, 45.0, &at50.y).ierr, 0);
   EXPECT_NEAR(scratch::value("V"), 0.53980466, 1e-6);
   EXPECT_NEAR(scratch::value("C6H14AQ"), 1.4256153e-4, 1e-10);
+}
+
+// The fluid 0.1 % above the pressure where function 2 ended: one root, stable, and the same fluid
+// under either name on both sides of 52.65 atm, cold or warm.
+TEST_F(RoadHexaneNearCriticalVapour, AboveTheBubbleEndTheFluidIsOnePhaseOnOneRoot) {
+  ASSERT_EQ(solve(1, 52.348083).ierr, 0);
+  EXPECT_NEAR(scratch::value("V"), 0.3998040, 1e-6);
+  EXPECT_EQ(scratch::value("TOTO"), 0.0);
+  const double T = scratch::value("T"), P = scratch::value("PT");
+  double z[2] = {scratch::value("YH2O"), scratch::value("YC6H14")};
+  EXPECT_NEAR(z[0], 0.30484132, 1e-7);
+  // One root: the liquid's search finds none of its own and ends on the vapour's.
+  double phi[2], zl = 0.0, zv = 0.0, h = 0.0, sd = 0.0;
+  int liquid_code = 0, vapour_code = 0;
+  elec::SRKF(T, P, z, 1, 2, phi, zl, h, sd, liquid_code);
+  elec::SRKF(T, P, z, 2, 2, phi, zv, h, sd, vapour_code);
+  EXPECT_EQ(liquid_code, -1);
+  EXPECT_EQ(vapour_code, 0);
+  EXPECT_NEAR(zv, 0.48375273, 1e-8);
+  EXPECT_NEAR(zl, 0.48375273, 1e-8);
+  // The tangent plane of the fluid lies below every composition on either root.
+  const double d0 = std::log(z[0] * phi[0]), d1 = std::log(z[1] * phi[1]);
+  double lowest = 1.0;
+  for (int k = 1; k < 1000; ++k) {
+    double x[2] = {k / 1000.0, 1.0 - k / 1000.0};
+    for (const int root : {1, 2}) {
+      int code = 0;
+      double zx = 0.0;
+      elec::SRKF(T, P, x, root, 2, phi, zx, h, sd, code);
+      lowest = std::min(lowest, x[0] * (std::log(x[0] * phi[0]) - d0) + x[1] * (std::log(x[1] * phi[1]) - d1));
+    }
+  }
+  EXPECT_GT(lowest, -1e-7);
+  struct Row {
+    double p, vapour, liquid2, water, hexane_aq;
+  };
+  const Row vapour{52.6, 0.38895652, 0.0, 0.28553565, 1.6901384e-4};
+  const Row liquid{52.7, 0.0, 0.38483965, 0.27792307, 1.6921305e-4};
+  std::vector<double> from;
+  for (const bool warm : {false, true}) {
+    for (const Row& r : {vapour, liquid}) {
+      SCOPED_TRACE(std::string(warm ? "warm" : "cold") + " at " + std::to_string(r.p) + " atm");
+      const scratch::Solved s = solve(1, r.p, warm ? &from : nullptr);
+      ASSERT_EQ(s.ierr, 0);
+      EXPECT_NEAR(scratch::value("V"), r.vapour, 1e-7);
+      EXPECT_NEAR(scratch::value("TOTO"), r.liquid2, 1e-7);
+      EXPECT_NEAR(scratch::value(r.vapour > 0.0 ? "YH2O" : "XH2OO"), r.water, 1e-7);
+      EXPECT_NEAR(scratch::value("C6H14AQ"), r.hexane_aq, 1e-11);
+      from = s.y;
+    }
+  }
 }
 
 }  // namespace tools_road_hexane_near_critical_vapour_test
