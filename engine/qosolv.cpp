@@ -669,6 +669,7 @@ class Solver {
   bool liquid2_bubble_start_open() const;
   bool liquid2_bubble_start();
   bool failed_bubble_holds_liquid2();
+  void check_second_liquid(int& found);
   End requested_vapour_only();
   // Whether a point without aqueous phase fills the second liquid. Not once the pass runs again
   // without the second liquid because it was mostly water: filling it again would only bring the
@@ -2009,7 +2010,7 @@ End Solver::finish_checks(bool& restarted) {
   }
   if (liquid2_open && e_.NOCHK < 9) {
     int found = 0;
-    elec::ORGCK(1, found);
+    check_second_liquid(found);
     liquid2_found_ = found >= 1;
     ++e_.NOCHK;
     ladder_.reopen_liquid2();
@@ -2419,6 +2420,46 @@ bool Solver::failed_bubble_holds_liquid2() {
   int found = 0;
   elec::ORGCK(0, found);
   return found >= 1 && liquid2_bubble_start();
+}
+
+// The second-liquid check of a finished state. On the mixed-solvent model the check leaves the
+// question to the initial estimate when that weighed the second liquid, but the estimate judged
+// it at the start's temperature and pressure: where the solve computes either (a bubble, dew or
+// enthalpy point) the finished state lies elsewhere. There the test by full initialisation
+// judges the finished state too, and a second liquid it finds is taken in. Taken from the
+// estimate alone, water with 0.0014 mol of n-hexane came back from function 3 at 4.027 atm,
+// started at 115.2 C, as a bubble point at 105.33 C holding all the n-hexane dissolved, with
+// status 0; there the model splits off a second liquid, holds no vapour at 4.027 atm, and has
+// the bubble point of the two liquids at 110.21 C.
+// A test that finds no second liquid leaves the estimate's answer standing and the solve as it
+// found it: the start it keeps (NINIT, the saved start vectors), the second liquid's exclusion
+// and the estimate's findings, which the test's own initialisation overwrites (the function's
+// checks solve the answer again from them).
+void Solver::check_second_liquid(int& found) {
+  const bool state_computed = !(var_fixed_named(s_.NTPTR) && var_fixed_named(s_.NPTPTR));
+  if (!(data::CSOL127.MSEFRAME == 1 && e_.IOINIT >= 1 && elec::estimate_weighed_second_liquid() && state_computed &&
+        e_.NSOLUB >= 1)) {
+    elec::ORGCK(1, found);
+    return;
+  }
+  auto& c = data::CTRA2A;
+  const int ninit = c.NINIT, ioinit = e_.IOINIT, ioinl2 = e_.IOINL2, ivinit = e_.IVINIT, iorgsw = e_.IORGSW;
+  const double selim = e_.SELIM, lq2sta = e_.LQ2STA;
+  const std::vector<double> bstsav(c.BSTSAV.begin(), c.BSTSAV.end());
+  const std::vector<double> bstorg(e_.BSTORG.begin(), e_.BSTORG.end());
+  e_.IOINIT = 0;
+  int ierr = 0;
+  elec::ORGCK6(1, found, ierr);
+  if (found >= 1 || e_.NERR == 54) return;
+  c.NINIT = ninit;
+  e_.IOINIT = ioinit;
+  e_.IOINL2 = ioinl2;
+  e_.IVINIT = ivinit;
+  e_.IORGSW = iorgsw;
+  e_.SELIM = selim;
+  e_.LQ2STA = lq2sta;
+  if (c.BSTSAV.size() == static_cast<std::ptrdiff_t>(bstsav.size())) std::copy(bstsav.begin(), bstsav.end(), c.BSTSAV.begin());
+  if (e_.BSTORG.size() == static_cast<std::ptrdiff_t>(bstorg.size())) std::copy(bstorg.begin(), bstorg.end(), e_.BSTORG.begin());
 }
 
 // Saves the call's start (NINIT and the saved start vectors) before a start of the solve's own
