@@ -196,8 +196,8 @@ void reset_call_start() {
   // Its one writer (UP2) clears it and fills the columns of the model's reactions.
   if (auto& rx = data::CSOL3F.IACTRX; rx.allocated()) kept::clear_used(rx, rx.extent(1) * data::CSOL2A.NK, gen);
   // A sensitivity request belongs to the stand-alone case that read it: an engine call never
-  // carries one (the request list, its standard deviations, its print switch and the
-  // request mark of the solver's control array).
+  // carries one (the request list, its standard deviations and its print switch; the request
+  // mark of the solver's control array is cleared with that array below).
   auto& req = data::CSOL4A;
   if (req.NSEN.allocated()) req.NSEN.fill(0);
   // Only a case's request card writes the standard deviations: mostly they are zeros already.
@@ -206,7 +206,12 @@ void reset_call_start() {
   // section, its set-up pass): an engine call starts without.
   kept::clear_unless_zero(data::CSOL3K.A3);
   e.ISENFL = 0;
-  if (data::CSOL3N.ICTRL.allocated() && data::CSOL3N.ICTRL.size() >= 48) data::CSOL3N.ICTRL(48) = 0;
+  // The solver's control array holds the option switches of a case input (the sensitivity
+  // request mark among them), which an engine call never reads, and what the solves of the
+  // last call left in it: the variable and step of its last bounding (entries 94 and 96), which
+  // the first bounding of a later call would count as a repeat or not, and the phase-elimination
+  // marks. An engine call starts with it cleared, as the first call after the model load does.
+  if (auto& ctrl = data::CSOL3N.ICTRL; ctrl.allocated()) ctrl.fill(0);
   // The initial solids of a case input belong to that case: an engine call starts without.
   auto& given = req;
   if (given.NUSET.allocated() && given.VUSET.allocated()) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/records.hpp"
 #include "tools/call_sequence.hpp"
 
 namespace tools_call_history_test {
@@ -196,6 +197,119 @@ TEST(CallHistory, ALaterCallRetriesFromItsOwnRetryActivities) {
   const Call later{.func = 6, .init = 1, .tc = 162.47472648926134, .p = 1.0, .spec1 = 2.0336210971585231,
                    .solids = 0, .fin = {1.9432602572127753, 0.13934516236118397}, .guess = start[0].y};
   expect_last_as_first({load(model), step_of(solved), step_of(ph), step_of(later)}, model);
+}
+
+// Water with 0.5475314685 mol of n-hexane near the point where its bubble pressure meets the
+// three-phase line (482.669 K, 42.156 atm): the bubble pressure (function 2) at 209.53 C and at
+// 209.52 C is the two liquids with a trace of vapour, at 42.156704 and 42.156734 atm (at 209.53 C
+// the first solve ends with 0.825 mol of the n-hexane-rich fluid as vapour and no second liquid,
+// the plain point there, which is no bubble point). Both answers are those of a fresh process
+// after the bubble temperature of the point (function 3), the flashes 2 % either side of its
+// pressure (function 1, the one above failing) and the bubble pressure of another feed.
+TEST(CallHistory, HexaneBubblePressureBesideTheThreePhasePointWhateverCameBefore) {
+  if (call_sequence::in_child()) return call_sequence::answer_in_child();
+  const std::string model = "h2o-hexane";
+  const std::vector<double> fin = {kWater, 0.5475314685};
+  const double t3 = 482.66936 - 273.15, p3 = 42.15572412;
+  const Call first{.func = 2, .tc = 209.53, .p = 1.0, .fin = fin};
+  const Call stands{.func = 2, .tc = 209.52, .p = 1.0, .fin = fin};
+  const auto answers = call_sequence::run({load(model), step_of({.func = 3, .tc = 229.5275953, .p = p3, .fin = fin}),
+                                           step_of({.func = 1, .tc = t3, .p = 0.98 * p3, .fin = fin}),
+                                           step_of({.func = 1, .tc = t3, .p = 1.02 * p3, .fin = fin}),
+                                           step_of({.func = 2, .tc = 200.0, .p = 1.0, .fin = {kWater, 0.3}}),
+                                           step_of(first), step_of(stands)});
+  ASSERT_EQ(answers.size(), 6u);
+  const auto& f = answers[4];
+  const auto& r = answers[5];
+  EXPECT_EQ(call_sequence::difference(f, call_sequence::in_fresh_process(call_sequence::first_call(model, first))), "");
+  EXPECT_EQ(call_sequence::difference(r, call_sequence::in_fresh_process(call_sequence::first_call(model, stands))), "");
+  constexpr int kS = 300;  // species maximum: the layout of the species vector
+  ASSERT_EQ(f.ierr, 0);
+  EXPECT_NEAR(f.y[kS + 1], 42.156704, 1e-6);    // pressure, atm
+  EXPECT_LT(f.y[kS + 2], 1e-8);                  // vapour, mol: the trace fixed
+  EXPECT_NEAR(f.y[2 * kS + 5], 0.653587, 1e-6);  // second liquid, mol
+  ASSERT_EQ(r.ierr, 0);
+  EXPECT_NEAR(r.y[kS + 1], 42.156734, 1e-6);    // pressure, atm
+  EXPECT_LT(r.y[kS + 2], 1e-8);                  // vapour, mol: the trace fixed
+  EXPECT_NEAR(r.y[2 * kS + 5], 0.653504, 1e-6);  // second liquid, mol
+}
+
+// The warm-started points of the Pitzer models below their bubble pressure (each started from
+// the all-vapour answer of the same feed 20 or 40 K hotter), made in a row on one model as a
+// caller stepping through temperatures makes them: the last warm point and the last point
+// without a start of each model are those of a fresh process, the vapour over the dilute
+// liquid.
+TEST(CallHistory, PitzerWarmStartsBelowTheBubblePressureInARowAsInAFreshProcess) {
+  if (call_sequence::in_child()) return call_sequence::answer_in_child();
+  struct Row {
+    double nacl, tc, p, dt;
+  };
+  struct Model {
+    const char* name;
+    std::vector<Row> rows;
+    double vap;  // mol, of the last row
+  };
+  const std::vector<Model> models = {
+      {"h2o-nacl-pitzer",
+       {{1e-6, 100.0, 1.000078984, 20.0}, {1e-5, 160.0, 6.085032136, 20.0}, {1e-4, 280.0, 63.00241164, 40.0},
+        {1e-3, 140.0, 3.561608168, 20.0}},
+       53.6999693},
+      {"h2o-nacl-halite",
+       {{1e-6, 200.0, 15.27100871, 40.0}, {1e-5, 260.0, 46.02641712, 20.0}, {1e-4, 120.0, 1.958489909, 20.0},
+        {1e-3, 220.0, 22.75930326, 20.0}},
+       53.7420078},
+      {"h2o-kcl-nacl-pitzer",
+       {{1e-6, 220.0, 22.76010623, 20.0}, {1e-5, 120.0, 1.958496227, 40.0}, {1e-3, 240.0, 32.82350853, 40.0}},
+       53.7570117},
+  };
+  for (const Model& m : models) {
+    SCOPED_TRACE(m.name);
+    std::vector<Step> steps = {load(m.name)};
+    Call warm, cold;
+    for (const Row& r : m.rows) {
+      const std::vector<double> fin = {kWater, r.nacl};
+      const Call hot{.func = 1, .tc = r.tc + r.dt, .p = r.p, .fin = fin};
+      auto with_hot = steps;
+      with_hot.push_back(step_of(hot));
+      const auto hy = call_sequence::run(with_hot).back().y;
+      warm = {.func = 1, .init = 1, .tc = r.tc, .p = r.p, .fin = fin, .guess = hy};
+      cold = {.func = 1, .tc = r.tc, .p = r.p, .fin = fin};
+      for (const Call& c : {hot, warm, cold}) steps.push_back(step_of(c));
+    }
+    steps.pop_back();
+    const auto w = expect_last_as_first(steps, m.name);
+    steps.push_back(step_of(cold));
+    const auto c = expect_last_as_first(steps, m.name);
+    for (const auto* r : {&w, &c}) {
+      EXPECT_EQ(r->ierr, 0);
+      EXPECT_NEAR(r->y[302], m.vap, 1e-6 * m.vap);  // vapour, mol
+    }
+  }
+}
+
+// The solver's control array that a call hands on: a brine flash at 288.36 C and 64.77 atm
+// whose last step was bounded (entry 96 holds that step's unknown, 9) leaves the next call, here
+// a refused one that solves nothing, the array as the model load leaves it, every entry 0: a
+// later call's first bounding is counted as in a fresh process, not as a repeat of an earlier
+// call's.
+TEST(CallHistory, ALaterCallStartsWithTheSolverControlArrayOfAFreshProcess) {
+  const std::string model = "h2o-nacl-pitzer";
+  scratch::Dir dir{model};
+  const scratch::Model m = scratch::Dir::load(model);
+  ASSERT_GT(m.nu, 0);
+  const auto& ctrl = data::CSOL3N.ICTRL;
+  auto nonzero = [&ctrl] {
+    std::string s;
+    for (int k = 1; k <= ctrl.size(); ++k)
+      if (ctrl(k) != 0) s += " " + std::to_string(k) + ":" + std::to_string(ctrl(k));
+    return s;
+  };
+  EXPECT_EQ(nonzero(), "");
+  const auto fin = m.feed({{"H2OIN", 0.00688671}, {"NACLIN", 0.796266}});
+  scratch::eqcalc(fin, {.func = 1, .tc = 288.363, .p = 64.768});
+  ASSERT_EQ(ctrl(96), 9) << "the flash ends on a bounded step";
+  EXPECT_EQ(scratch::eqcalc(fin, {.func = 31, .tc = 25.0, .p = 1.0}).ierr, 104);
+  EXPECT_EQ(nonzero(), "");
 }
 
 }  // namespace tools_call_history_test
