@@ -22,6 +22,7 @@
 #include "numerics/kernels.hpp"
 #include "phases/phase_vars.hpp"
 #include "phases/phases.hpp"
+#include "phases/scaling_tendency.hpp"
 #include "phases/two_liquid.hpp"
 #include "reports/reports.hpp"
 #include "services/files.hpp"
@@ -53,16 +54,23 @@ double elapsed_seconds(double start, double now) {
 double vapour_k(std::string_view reaction) {
   const auto& names = data::CSOL2J.AKNAME;
   for (int k = 1; k <= data::CSOL2A.NK && k <= names.size(); ++k)
-    if (base::eq_padded(names(k).view(), reaction)) return std::exp(std::max(data::CSOL2B.AKV(k), -250.0));
+    if (base::eq_padded(names(k).view(), reaction)) {
+      // Per mole of the vapour species that leads the reaction (2 H2OVAP = 2 H2O holds K squared).
+      const int s = data::CSOL2C.NREACT(1, k);
+      const double nu = s > 1 ? elec::phases::vapour_coefficient(elec::phases::vapour_base(s), k) : 1.0;
+      return std::exp(std::max(data::CSOL2B.AKV(k) / nu, -250.0));
+    }
   return 0.0;
 }
 
 double water_activity_of_vapour(int iw, double T, double P, double y, double lnphi) {
   elec::QOKCALC(data::CSOL2A.NK, T, P);
   // Water's vapour reaction found by its species where it is not named "KH2OVAP".
-  const int r = elec::phases::vapour_reaction(elec::phases::vapour_base(iw + 1));
+  const std::string base = elec::phases::vapour_base(iw + 1);
+  const int r = elec::phases::vapour_reaction(base);
   if (r <= 0 || r > data::CSOL2B.AKV.size()) return 0.0;
-  const double k = std::exp(std::max(data::CSOL2B.AKV(r), -250.0));
+  // K per mole of water vapour (the reaction may be written 2 H2OVAP = 2 H2O).
+  const double k = std::exp(std::max(data::CSOL2B.AKV(r) / elec::phases::vapour_coefficient(base, r), -250.0));
   return y * std::exp(std::clamp(lnphi, -300.0, 300.0)) * P * k;
 }
 
@@ -385,6 +393,53 @@ bool env_yes(const char* name) {
 // failed, a new pass, stop at once, end through the exit checks, iterate on.
 enum class End { Converged, Finished, Failed, NewPass, Stop, Checks, Restart };
 
+// A solid's dissolution by its reaction: the reaction, the solid, ln K, the solid's signed
+// coefficient (products positive) and the other species' signed coefficients.
+struct Dissolution {
+  int r = 0, solid = 0;
+  double lnk = 0.0, solid_coef = 0.0;
+  std::vector<std::pair<int, double>> terms;
+};
+
+// The dissolutions of the solids with an amount in SOLIDS (entry s for species s), each by the
+// first reaction that holds it with a K the model names; BRINE (entry s for species s) gains
+// the amounts of the other species that those amounts give (water and solutes; solids left
+// out).
+std::vector<Dissolution> dissolve(const std::vector<double>& solids, std::vector<double>& brine) {
+  const auto& cls = data::CSOL2E;
+  const auto& kv = data::CENGIN.KVSPC;
+  const auto& coef = data::CENGIN.RXCOEF;
+  const auto& knames = data::CSOL2J.AKNAME;
+  const int nu = data::CSOL2A.NU;
+  const int nka = std::min<int>(data::CSOL2A.NKA, knames.allocated() ? static_cast<int>(knames.size()) : 0);
+  const int width = std::min<int>(10, kv.extent(1));
+  std::vector<Dissolution> out;
+  for (int s = 1; s <= nu && s < static_cast<int>(solids.size()); ++s) {
+    if (!(solids[static_cast<std::size_t>(s)] > 0.0)) continue;
+    for (int r = 1; r <= nka && r <= kv.extent(2); ++r) {
+      Dissolution d;
+      d.r = r;
+      d.solid = s;
+      bool usable = true;
+      const int nleft = data::CSOL2F.NLEFT(r);
+      for (int n = 1; n <= width && kv(n, r) != 0; ++n) {
+        const int sp = kv(n, r);
+        const double c = n <= nleft ? -coef(n, r) : coef(n, r);
+        if (sp == s) d.solid_coef = c;
+        else if (sp < 1 || sp > nu || (sp > 1 && cls.IION(sp) == 0 && cls.IAQ(sp) == 0)) usable = false;
+        else d.terms.emplace_back(sp, c);
+      }
+      int iv = 0;
+      if (usable && d.solid_coef != 0.0) d.lnk = elec::vars::by_name(knames(r).trimmed(), iv);
+      if (iv <= 0) continue;
+      for (const auto& [sp, c] : d.terms) brine[static_cast<std::size_t>(sp)] += solids[static_cast<std::size_t>(s)] * c / -d.solid_coef;
+      out.push_back(std::move(d));
+      break;
+    }
+  }
+  return out;
+}
+
 bool var_fixed_named(int v) {
   const auto& kv = data::CSOL3L.KV;
   return v > 0 && v <= kv.extent(2) && kv(5, v) == 2;
@@ -509,6 +564,14 @@ class Solver {
   // liquid cannot stand beside its vapour and the start from the estimate, is taken (once per
   // solve).
   bool dilute_start_taken_ = false;
+  // The start from a brine that holds the dissolved solids beside the vapour, after a state of
+  // vapour and solids whose solids the vapour's water would dissolve, is taken (once per solve).
+  bool brine_start_taken_ = false;
+  // The liquid amount after each step of the try, and whether the pass from the last iterate of
+  // a try that ended on the bounding limit of its still shrinking liquid is taken (once per
+  // solve).
+  std::vector<double> liquid_steps_;
+  bool iterate_start_taken_ = false;
   // The caller's start is saved (by the first of those starts) and put back when the solve ends.
   bool caller_start_saved_ = false;
   // The bubble point's new pass from the estimate at the point where a second liquid was found
@@ -590,6 +653,10 @@ class Solver {
   bool no_liquid_shortcut(End& r);
   bool dry_start_with_solids();
   bool solid_present() const;
+  double deliquescence_molality() const;
+  End brine_start(double b);
+  bool liquid_still_shrinking() const;
+  End start_from_iterate();
   bool condensation_test();
   bool vapour_condenses_water() const;
   double vapour_water_activity() const;
@@ -987,6 +1054,106 @@ bool Solver::solid_present() const {
   return false;
 }
 
+// The molality at which a brine of the state's solids dissolved in water (mol of solid per kg
+// of water) holds its water at the activity of the state's vapour, where the vapour would
+// dissolve those solids into it: the brine saturated with them (with the first of them to reach
+// saturation as the brine grows more concentrated) holds its water at a lower activity than the
+// vapour's. 0 where the vapour stands over the solids, or where no such judgement is made (an
+// activity model other than Pitzer's, a computed temperature or pressure).
+double Solver::deliquescence_molality() const {
+  if (data::CSOLRD.IPZMOD < 1 || s_.NIPTR <= 0) return 0.0;
+  const double aw = vapour_water_activity();
+  if (!(aw > 0.0 && aw < 1.0)) return 0.0;
+  const double lnaw_vapour = std::log(aw);
+  const auto& cls = data::CSOL2E;
+  const int nu = data::CSOL2A.NU;
+  std::vector<double> solids(static_cast<std::size_t>(nu) + 1, 0.0), brine(static_cast<std::size_t>(nu) + 1, 0.0);
+  for (int s = 2; s <= nu; ++s)
+    if (cls.IPPT(s) + cls.IDOT(s) > 0) solids[static_cast<std::size_t>(s)] = value(elec::vars::of(data::CSOL5D.NVLOC, s));
+  const std::vector<Dissolution> reactions = dissolve(solids, brine);
+  double total = 0.0;  // mol of the solids dissolved
+  for (const Dissolution& d : reactions) total += solids[static_cast<std::size_t>(d.solid)];
+  if (reactions.empty() || !(total > 0.0)) return 0.0;
+  // The brine's solutes at B mol of solids per kg of water go into the liquid's variables (mole
+  // fractions at the water's mole fraction as it is, and the ionic strength) for the activity
+  // model; the values are put back at the end.
+  const auto& ix = data::CUNTHM.IXVAR;
+  const auto& z = data::CSOL2F.ZERM;
+  const double xw = elec::vars::by_name("H2O");
+  if (!(xw > 0.0)) return 0.0;
+  std::vector<std::pair<int, double>> kept;
+  auto keep = [&](int iv) {
+    for (const auto& k : kept)
+      if (k.first == iv) return;
+    kept.emplace_back(iv, value(iv));
+  };
+  std::vector<int> solutes;
+  for (int s = 2; s <= nu; ++s)
+    if ((cls.IION(s) != 0 || cls.IAQ(s) != 0) && !elec::vars::outside(s, ix.extent(1)) && ix(s) > 0) {
+      solutes.push_back(s);
+      keep(ix(s));
+    }
+  keep(s_.NIPTR);
+  const double per_kg = std::exp(elec::phases::scaling::kScale);
+  std::vector<double> lng(static_cast<std::size_t>(nu) + 1, 0.0);
+  const base::ArrayRef<double, 1> lngs(lng.data(), static_cast<base::idx>(lng.size()));
+  // ln of the largest saturation of the solids' reactions in the brine at B; LNAW takes its ln a_w.
+  auto saturation = [&](double b, double& lnaw) {
+    double ionic = 0.0;
+    for (int s : solutes) {
+      const double m = b * brine[static_cast<std::size_t>(s)] / total;
+      elec::vars::set(ix(s), m * xw / per_kg);
+      ionic += 0.5 * z(s) * z(s) * m;
+    }
+    elec::vars::set(s_.NIPTR, ionic);
+    std::fill(lng.begin(), lng.end(), 0.0);
+    elec::PITZGAM(lngs, lnaw);
+    double most = -HUGE_VAL;
+    for (const Dissolution& d : reactions) {
+      double lnq = 0.0;
+      bool open = true;
+      for (const auto& [sp, c] : d.terms) {
+        const double m = b * brine[static_cast<std::size_t>(sp)] / total;
+        if (sp == 1) lnq += c * lnaw;
+        else if (m > 0.0) lnq += c * (std::log(m) + lngs(sp) - elec::phases::scaling::kScale);
+        else open = false;
+      }
+      if (open) most = std::max(most, -(lnq - d.lnk) / d.solid_coef);
+    }
+    return most;
+  };
+  // The molality of saturation, bracketed by halving or doubling from 1 mol/kg, then halved in
+  // ln B; below it, the molality whose water activity is the vapour's.
+  double lnaw = 0.0, lo = 1.0, hi = 1.0, found = 0.0;
+  bool bracketed = true;
+  if (saturation(1.0, lnaw) > 0.0) {
+    while (bracketed && saturation(lo, lnaw) > 0.0) bracketed = (lo *= 0.5) >= 1e-8;
+    hi = 2.0 * lo;
+  } else {
+    while (bracketed && !(saturation(hi, lnaw) > 0.0)) bracketed = (hi *= 2.0) <= 1e3;
+    lo = 0.5 * hi;
+  }
+  if (bracketed) {
+    for (int k = 0; k < 60; ++k) {
+      const double mid = std::sqrt(lo * hi);
+      (saturation(mid, lnaw) > 0.0 ? hi : lo) = mid;
+    }
+    saturation(lo, lnaw);
+    if (lnaw_vapour > lnaw) {
+      double dilute = lo * 1e-8, concentrated = lo;
+      for (int k = 0; k < 80; ++k) {
+        const double mid = std::sqrt(dilute * concentrated);
+        saturation(mid, lnaw);
+        (lnaw > lnaw_vapour ? dilute : concentrated) = mid;
+      }
+      found = dilute;
+    }
+  }
+  for (const auto& k : kept) elec::vars::set(k.first, k.second);
+  elec::PITZGAM(lngs, lnaw);  // its work tables back at the state's liquid
+  return found;
+}
+
 // The no-liquid shortcut; true when it decided the point (R holds how it ends).
 bool Solver::no_liquid_shortcut(End& r) {
   const int msesw = data::CSOL127.MSESW;
@@ -1053,11 +1220,29 @@ bool Solver::no_liquid_shortcut(End& r) {
     // out): halite's model with 3.766 mol of NaCl per kg of water at 205.6 C came back as steam
     // over halite at 12.64 to 12.8 atm, above the 12.634 atm at which a saturated brine stands
     // beside both, where the model's state is the vapour over a brine below halite's solubility.
-    // A state of vapour and solid is solved again from the liquid once (liquid_start); where that
-    // pass comes back here, the vapour and the solid stand.
-    if (msesw == 0 && !liquid_start_taken_ && solid_present() && vapour_water_activity() > 0.0) {
-      r = liquid_start();
-      return true;
+    // A state of vapour and solid is solved again from the liquid once (liquid_start). Where that
+    // pass comes back here with little salt (the iterations shrink the liquid to a trace again),
+    // the vapour and the solid stand only where the vapour's water activity is at most that of
+    // the brine saturated with the solids; above it the solids dissolve into a brine beside the
+    // vapour (halite's model with 0.0134 mol of NaCl in 55.508 mol of water at 198.28 C came back
+    // as steam over halite at 10.87 to 10.9 atm, above the 10.8617 atm of the saturated brine).
+    // The point is then solved again once from that brine (brine_start); where that pass comes
+    // back here too, the try fails.
+    if (msesw == 0 && solid_present() && vapour_water_activity() > 0.0) {
+      if (!liquid_start_taken_) {
+        r = liquid_start();
+        return true;
+      }
+      if (const double b = deliquescence_molality(); b > 0.0) {
+        if (!brine_start_taken_) {
+          r = brine_start(b);
+          return true;
+        }
+        elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
+        e_.NERR = 1;
+        r = End::Failed;
+        return true;
+      }
     }
     r = finish(5);
     return true;
@@ -1347,7 +1532,10 @@ End Solver::newton() {
       continue;
     }
     // 9. Step, update and convergence test.
-    if (e_.NERR != 0) return End::Failed;
+    if (e_.NERR != 0) {
+      if (e_.NERR == 1 && liquid_still_shrinking()) return start_from_iterate();
+      return End::Failed;
+    }
     int code = 0;
     int isign = 0;
     int iconv = 0;
@@ -1357,6 +1545,10 @@ End Solver::newton() {
     for (std::size_t i = 0; i < step_start_.size(); ++i) step_start_[i] = c.AV(static_cast<int>(i) + 1);
     elec::SPEXC3(isign, iconv, dxnorm, e_.RNORM1, code);
     if (code == 4) damp_pressure_swing(p_before);
+    if (s_.NLIQPT > 0) {
+      if (c.ITER <= 2) liquid_steps_.clear();
+      liquid_steps_.push_back(value(s_.NLIQPT));
+    }
     if (e_.IPCOD8 != 0) {
       e_.IEX = 0;
       e_.IEXENT = 0;
@@ -2042,6 +2234,74 @@ End Solver::liquid_start() {
   }
   ys(m + 3) = 0.0;
   ys(m + 4) = total;
+  return start_from(y);
+}
+
+// The start from a brine beside the vapour. A state of vapour and solids that the vapour's water
+// would dissolve (deliquescence_molality) is solved again in a new pass from that state with the
+// solids dissolved into a brine of B mol of solids per kg of water, whose water activity is the
+// vapour's, the brine's water taken from the vapour (at most half of the vapour's water); the
+// checks at the answer decide on it again.
+End Solver::brine_start(double b) {
+  brine_start_taken_ = true;
+  const int m = data::PROBQO.MAXSPE;
+  std::vector<double> y = answer_species_vector();
+  const base::ArrayRef<double, 1> ys(y.data(), static_cast<base::idx>(y.size()));
+  const auto& cls = data::CSOL2E;
+  const int nu = data::CSOL2A.NU;
+  std::vector<double> solids(static_cast<std::size_t>(nu) + 1, 0.0), brine(static_cast<std::size_t>(nu) + 1, 0.0);
+  double total = 0.0;
+  for (int s = 2; s <= nu; ++s)
+    if (cls.IPPT(s) + cls.IDOT(s) > 0 && ys(s) > 0.0) solids[static_cast<std::size_t>(s)] = ys(s);
+  for (const Dissolution& d : dissolve(solids, brine)) {
+    total += ys(d.solid);
+    ys(d.solid) = 0.0;
+  }
+  double liquid = 0.0;
+  for (int s = 1; s <= nu; ++s) {
+    const double add = brine[static_cast<std::size_t>(s)];
+    ys(s) = std::max(0.0, ys(s) + add);
+    liquid += add;
+  }
+  int vap_water = 0;
+  const auto& ivap = cls.IVAP;
+  for (int i = 2; i <= data::CSOL2A.NP + 1; ++i)
+    if (ivap.allocated() && i <= ivap.size() && ivap(i) > 0 && elec::phases::vapour_base(i) == "H2O") vap_water = i;
+  if (vap_water > 0 && b > 0.0) {
+    const double water = std::min(total / b * std::exp(elec::phases::scaling::kScale), 0.5 * ys(vap_water));
+    ys(1) += water;
+    ys(vap_water) -= water;
+    ys(m + 3) -= water;
+    liquid += water;
+  }
+  ys(m + 4) += liquid;
+  return start_from(y);
+}
+
+// Whether a failed try holds the vapour beside a liquid that its steps still shrink: after at
+// least ten steps, the liquid amount below a tenth of its amount ten steps before and below
+// that of two steps before. The steps bound the liquid amount to some 40 % of a fall at most,
+// and a brine of a little salt beside nearly all the water as vapour lies far below the liquid
+// the vapour check starts from: water with 0.0134 mol of NaCl at 198.28 C and 11 atm (the
+// vapour over 0.123 mol of brine) reached the limit of boundings on the liquid amount at 0.25
+// mol of liquid in each try, and the call ended with IERR 3.
+bool Solver::liquid_still_shrinking() const {
+  if (iterate_start_taken_ || data::CSOL3L.ITER < 11 || s_.NVPTR <= 0 || !(value(s_.NVPTR) > 0.0)) return false;
+  // The try stopped on the bounds of the liquid amount, in a brine (ionic strength from 1e-3).
+  if (data::CSOL127.MSESW != 0 || data::CSOL3N.ICTRL(94) != s_.NLIQPT) return false;
+  if (s_.NIPTR <= 0 || !(value(s_.NIPTR) >= 1e-3)) return false;
+  const std::size_t n = liquid_steps_.size();
+  if (n < 11) return false;
+  const double last = liquid_steps_[n - 1];
+  return last > 0.0 && last < 0.1 * liquid_steps_[n - 11] && last < liquid_steps_[n - 3];
+}
+
+// The pass from the last iterate of a failed try whose liquid still shrank
+// (liquid_still_shrinking): a new pass from that iterate, as from a caller's guess, once per
+// solve; the checks at its answer decide on it again.
+End Solver::start_from_iterate() {
+  iterate_start_taken_ = true;
+  std::vector<double> y = answer_species_vector();
   return start_from(y);
 }
 

@@ -392,7 +392,11 @@ void assemble(double P, base::ArrayRef<double, 1> XIN) {
     }
     rq -= w.ALNKIN(rr);
     if (vapour_first) {
-      rq -= std::log(P);
+      // The pressure term carries the vapour's coefficient, as its fraction's term does:
+      // 2 H2OVAP = 2 H2O holds 2 ln P. With ln P once, the estimate of such a model's point
+      // solved another equilibrium, and bubble points of 84 and 122 atm failed from it.
+      const double nv = data::CSOL2C.RXCOF(1, rr);
+      rq -= nv * std::log(P);
       if (g.VPFIX > 0.0) {
         rq -= g.ALNFIX;
         J(r, cV) = -1.0;

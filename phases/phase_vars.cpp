@@ -61,39 +61,66 @@ int organic_activity_var(const std::string& B) { return IVQT(water(B) ? "AH2OO" 
 int vapour_var(const std::string& B) { return IVQT("Y" + B); }
 int fugacity_var(const std::string& B) { return IVQT("AY" + B); }
 
+namespace {
+// The reaction tables as far as they are allocated: entries per reaction and reactions.
+std::pair<int, int> reaction_extent() {
+  const auto& c = data::CSOL2C;
+  const auto& nleft = data::CSOL2F.NLEFT;
+  if (!c.NREACT.allocated() || !c.CREACT.allocated() || !nleft.allocated()) return {0, 0};
+  const int terms = static_cast<int>(std::min(c.NREACT.extent(1), c.CREACT.extent(1)));
+  const int nk = std::min({data::CSOL2A.NK, static_cast<int>(c.NREACT.extent(2)), static_cast<int>(c.CREACT.extent(2)),
+                           static_cast<int>(nleft.size())});
+  return {terms, nk};
+}
+}  // namespace
+
 int vapour_reaction(const std::string& B) {
   if (const int k = LOOKUPAKNAME("K" + B + "VAP"); k > 0) return k;
   // A model may name the reaction otherwise ("KSTEAM"); its species still say what it is.
   const int vapour = LOOKUPVNAME(B + "VAP");
   const int partner = water(B) ? 1 : LOOKUPVNAME(B + "AQ");
   const auto& c = data::CSOL2C;
-  const auto& nleft = data::CSOL2F.NLEFT;
-  if (vapour <= 1 || partner <= 0 || !c.NREACT.allocated() || !c.CREACT.allocated() || !nleft.allocated()) return 0;
-  const int terms = static_cast<int>(std::min(c.NREACT.extent(1), c.CREACT.extent(1)));
-  const int nk = std::min({data::CSOL2A.NK, static_cast<int>(c.NREACT.extent(2)), static_cast<int>(c.CREACT.extent(2)),
-                           static_cast<int>(nleft.size())});
+  const auto [terms, nk] = reaction_extent();
+  if (vapour <= 1 || partner <= 0) return 0;
   for (int k = 1; k <= nk; ++k) {
     // The same reaction as "K" + B + "VAP": the vapour species alone on the left, the partner
-    // alone on the right, each once.
+    // alone on the right, each once and with one coefficient (2 H2OVAP = 2 H2O as well).
     int left = 0, right = 0, others = 0;
+    double nu_left = 0.0, nu_right = 0.0;
     for (int j = 1; j <= terms; ++j) {
       const int s = c.NREACT(j, k);
       if (s == 0) continue;
-      const bool reactant = j <= nleft(k);
-      if (reactant && s == vapour && c.CREACT(j, k) == 1.0) ++left;
-      else if (!reactant && s == partner && c.CREACT(j, k) == 1.0) ++right;
+      const bool reactant = j <= data::CSOL2F.NLEFT(k);
+      if (reactant && s == vapour && c.CREACT(j, k) > 0.0) ++left, nu_left = c.CREACT(j, k);
+      else if (!reactant && s == partner && c.CREACT(j, k) > 0.0) ++right, nu_right = c.CREACT(j, k);
       else ++others;
     }
-    if (left == 1 && right == 1 && others == 0) return k;
+    if (left == 1 && right == 1 && others == 0 && nu_left == nu_right) return k;
   }
   return 0;
 }
 
+double vapour_coefficient(const std::string& B, int K) {
+  const int vapour = LOOKUPVNAME(B + "VAP");
+  const auto& c = data::CSOL2C;
+  const auto [terms, nk] = reaction_extent();
+  if (vapour <= 1 || K < 1 || K > nk) return 1.0;
+  for (int j = 1; j <= terms && j <= data::CSOL2F.NLEFT(K); ++j)
+    if (c.NREACT(j, K) == vapour && c.CREACT(j, K) > 0.0) return c.CREACT(j, K);
+  return 1.0;
+}
+
 double vapour_ln_k(const std::string& B, bool* HAS) {
   if (HAS != nullptr) *HAS = true;
-  if (const int iv = k_var(B); iv > 0) return vars::value(iv);
-  if (const int k = vapour_reaction(B); k > 0)
-    if (const int iv = IVQT(data::CSOL2J.AKNAME(k).view()); iv > 0) return vars::value(iv);
+  // The K variable holds ln K of the reaction as the model writes it; the checks compare it
+  // with the fugacity of one mole of vapour (ln x + ln gamma - ln(y phi P)). A reaction of
+  // 2 H2OVAP = 2 H2O holds twice that logarithm: taken whole, pure water at 150 C and 10 atm,
+  // above its bubble pressure of 4.69 atm, came back all vapour with status 0 (and with
+  // 0.5 H2OVAP = 0.5 H2O, liquid at 4 atm).
+  const int k = vapour_reaction(B);
+  if (const int iv = k_var(B); iv > 0) return vars::value(iv) / vapour_coefficient(B, k);
+  if (k > 0)
+    if (const int iv = IVQT(data::CSOL2J.AKNAME(k).view()); iv > 0) return vars::value(iv) / vapour_coefficient(B, k);
   if (HAS != nullptr) *HAS = false;
   return 0.0;
 }

@@ -42,12 +42,16 @@ int fugacity_var(const std::string& B);
 // The reaction of the vapour equilibrium of B: vapour species B + "VAP" to its liquid partner
 // (water for "H2O", B + "AQ" otherwise), ln K = ln(partner activity / vapour fugacity). The
 // reaction named "K" + B + "VAP", else the model's reaction of that same form (the vapour
-// species alone on the left, the partner alone on the right, coefficients 1) whatever its name;
-// 0 when the model has none.
+// species alone on the left, the partner alone on the right, with one coefficient) whatever its
+// name; 0 when the model has none.
 int vapour_reaction(const std::string& B);
-// ln K of the vapour equilibrium of B as the point holds it: the value of the variable
-// "K" + B + "VAP", else that of the variable named after the reaction `vapour_reaction` finds.
-// 0 and HAS false when the model has neither.
+// The coefficient of vapour species B + "VAP" on the left of reaction K (2 in 2 H2OVAP = 2 H2O);
+// 1 when the reaction does not hold it there.
+double vapour_coefficient(const std::string& B, int K);
+// ln K of the vapour equilibrium of B per mole of vapour as the point holds it: the value of the
+// variable "K" + B + "VAP", else that of the variable named after the reaction `vapour_reaction`
+// finds, divided by the vapour species' coefficient in that reaction. 0 and HAS false when the
+// model has neither.
 double vapour_ln_k(const std::string& B, bool* HAS = nullptr);
 // The logarithms of the fugacity coefficients that the model's own equations give its vapour
 // species 1..NP where they define them by constants alone ("AY" + base name; the shipped models:

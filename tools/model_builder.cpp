@@ -243,7 +243,7 @@ struct Builder : SystemBuilder {
       if (std::abs(z) > 1e-9) fail(m, "reaction " + r.name + " does not balance the charge");
       for (const auto& [n, nu] : r.right)
         if (cls[static_cast<std::size_t>(species_number(n) - 1)].vapour)
-          fail(m, "reaction " + r.name + ": a vapour species stands on the left");
+          fail(m, "reaction " + r.name + ": a vapour species stands on the right (its vapour species stand on the left)");
     }
     // The engine counts NU - NK - 1 material balances: one per element but the one left out,
     // or, in a redox model, one per merged material.
@@ -780,8 +780,10 @@ EquationSystem serialise(const GeneratedSystem& g) {
 // after the first four up to the pH equation (the reactions from the second on), one per entry
 // of each equation's variable list, with the sign that the variable's term has in the residual
 // K - sum(nu (ln x + ln gamma)): -nu for a participant's logarithm and activity (nu positive on
-// the right), +1 for the K variable and for "LPT".
-static std::vector<double> trial_precipitate_coefficients(const ChemModel& m, const GeneratedSystem& g) {
+// the right), +1 for the K variable, and for "LPT" the coefficients of the vapour species (on
+// the left) summed.
+static std::vector<double> trial_precipitate_coefficients(const ChemModel& m, const std::vector<SpeciesClass>& cls,
+                                                          const GeneratedSystem& g) {
   std::vector<double> out;
   int algebraic = 0;
   std::size_t reaction = 0;
@@ -796,9 +798,15 @@ static std::vector<double> trial_precipitate_coefficients(const ChemModel& m, co
     std::map<std::string, double> coef;
     if (is_reaction) {
       const ChemReaction& r = m.reactions[reaction - 1];
-      for (const auto& [n, nu] : r.left) coef["L" + n] = coef["A" + n] = nu;
+      double vapour = 0.0;
+      for (const auto& [n, nu] : r.left) {
+        coef["L" + n] = coef["A" + n] = nu;
+        for (std::size_t i = 0; i < m.species.size(); ++i)
+          if (m.species[i].name == n && cls[i].vapour) vapour += nu;
+      }
       for (const auto& [n, nu] : r.right) coef["L" + n] = coef["A" + n] = -nu;
-      coef[r.name] = coef["LPT"] = 1.0;
+      coef[r.name] = 1.0;
+      coef["LPT"] = vapour;
     }
     for (int v : e.variables) {
       const auto it = coef.find(g.variables[static_cast<std::size_t>(v - 1)]);
@@ -901,7 +909,12 @@ ModelSpec build_model(const ChemModel& m) {
     s.reactions.push_back(rx);
     s.nleft.push_back(static_cast<int>(r.left.size()));
     // The equation-term table column of the reaction.
-    std::vector<int> vapour;
+    // Each vapour participant adds its pressure term (kind 9, nu ln P) with its own signed
+    // coefficient: the fugacity of a vapour species is y phi P, so 2 H2OVAP = 2 H2O holds
+    // 2 ln P. Written with coefficient 1 whatever the stoichiometry, such a reaction solved to
+    // another equilibrium than its K says: with 2 H2OVAP = 2 H2O (log10 K doubled) pure water
+    // boiled at 22.04 atm at 150 C, where the same model written with coefficient 1 gives 4.69.
+    std::vector<double> vapour;
     auto side = [&](const std::vector<std::pair<std::string, double>>& list, double sign) {
       for (const auto& [n, nu] : list) {
         const int sp = number(n);
@@ -910,15 +923,15 @@ ModelSpec build_model(const ChemModel& m) {
         code.push_back(v ? 2 : cls[static_cast<std::size_t>(sp - 1)].solid ? 7 : 1);
         num.push_back(sp);
         cof.push_back(sign * nu);
-        if (v) vapour.push_back(sp);
+        if (v) vapour.push_back(sign * nu);
       }
     };
     side(r.left, -1.0);
     side(r.right, 1.0);
-    for (std::size_t k = 0; k < vapour.size(); ++k) {
+    for (const double nu : vapour) {
       code.push_back(9);
       num.push_back(0);
-      cof.push_back(-1.0);
+      cof.push_back(nu);
     }
     code.push_back(10);
     num.push_back(0);
@@ -1016,7 +1029,7 @@ ModelSpec build_model(const ChemModel& m) {
     sc.par = {2.0, d.dg_dissolution, d.dh_dissolution, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
     s.scaling.push_back(sc);
   }
-  if (!m.solids.empty()) s.trpval = trial_precipitate_coefficients(m, g);
+  if (!m.solids.empty()) s.trpval = trial_precipitate_coefficients(m, cls, g);
   // Pitzer parameters: the cation-anion entries in the first interaction set (cation, anion,
   // kind 1 beta0, 2 beta1, 4 Cphi; the eight terms of the temperature function), the mixing
   // entries in the second (kind 11 theta and 12 psi of two cations, 13 and 14 of two anions;

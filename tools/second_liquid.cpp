@@ -52,6 +52,10 @@ std::vector<std::size_t> second_liquid_species(const ChemModel& m, const std::ve
     const ChemReaction& r = m.reactions[k];
     if (r.left.size() != 1 || !cls[index_of(m, r.left[0].first)].vapour) break;
     if (r.right.size() != 1) fail(m, "vapour reaction " + r.name + " must have one liquid species on its right");
+    // The second liquid's equilibria and the engine's estimates of it take the K of each such
+    // reaction as the K of one mole of the species.
+    if (r.left[0].second != 1.0 || r.right[0].second != 1.0)
+      fail(m, "vapour reaction " + r.name + " of a second-liquid model must have coefficient 1 on both sides");
     const std::size_t s = index_of(m, r.right[0].first);
     if (s != 0 && (!cls[s].aqueous || cls[s].ion))
       fail(m, "second-liquid species " + m.species[s].name + " is neither water nor a neutral aqueous species");

@@ -384,6 +384,20 @@ TEST_F(Ladder, VapourKOfTheCondensationTestTakesLnKNoLowerThanMinus250) {
   EXPECT_EQ(engine::vapour_k("KNOSUCH"), 0.0);
 }
 
+// The reaction written as 2 H2OVAP = 2 H2O holds ln K of two moles of vapour: the test's K is
+// that of one mole (before, K squared).
+TEST_F(Ladder, VapourKOfTheCondensationTestIsPerMoleOfVapour) {
+  int k = 0;
+  for (int i = 1; i <= CSOL2A.NK; ++i)
+    if (CSOL2J.AKNAME(i).trimmed() == "KH2OVAP") k = i;
+  ASSERT_GT(k, 0);
+  ASSERT_EQ(CSOL2J.VNAME(CSOL2C.NREACT(1, k)).trimmed(), "H2OVAP");
+  CSOL2C.CREACT(1, k) = 2.0;
+  CSOL2C.CREACT(2, k) = 2.0;
+  CSOL2B.AKV(k) = 7.0;
+  EXPECT_NEAR(engine::vapour_k("KH2OVAP"), 33.11545195869231, 1e-12);
+}
+
 // The set-up found the system all vapour: the vapour-only state at the case's temperature and
 // pressure, no Newton iteration, and the solution saved as the start of the next case.
 TEST_F(Ladder, AllVapourSetUpFinishesWithTheVapourOnlyStateThroughDoubles) {

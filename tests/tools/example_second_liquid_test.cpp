@@ -222,6 +222,12 @@ TEST_F(SecondLiquidExample, GeneratorRefusesWhatTheBlockCannotServe) {
        "must come before every other reaction"},
       {"water's reaction not first", [](ChemModel& m) { std::swap(m.reactions[0], m.reactions[1]); },
        "water's vapour reaction as reaction 1"},
+      {"hexane's vapour reaction written twice over",
+       [](ChemModel& m) {
+         m.reactions[1].left[0].second = 2.0;
+         m.reactions[1].right[0].second = 2.0;
+       },
+       "KC6H14VAP of a second-liquid model must have coefficient 1 on both sides"},
       {"table without the mixed-solvent option",
        [](ChemModel& m) { m.second_liquid.solubility = {{"C6H14AQ", 1e-6, 1e-4}}; }, "belongs to the mixed-solvent option"},
       {"table without the second liquid",

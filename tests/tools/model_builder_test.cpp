@@ -407,7 +407,7 @@ TEST(GeneratedRefusals, InconsistentDescriptions) {
   const std::vector<Case> cases = {
       {"does not balance element", [](ChemModel& m) { m.reactions[1].right[0].second = 2.0; }},
       {"does not balance the charge", [](ChemModel& m) { m.species[3].charge = -2; }},
-      {"a vapour species stands on the left", [](ChemModel& m) { std::swap(m.reactions[0].left, m.reactions[0].right); }},
+      {"a vapour species stands on the right", [](ChemModel& m) { std::swap(m.reactions[0].left, m.reactions[0].right); }},
       {"must equal reactions", [](ChemModel& m) { m.reactions.pop_back(); }},
       {"not upper case", [](ChemModel& m) { m.species[2].name = "Hion"; }},
       {"which is not an element", [](ChemModel& m) { m.species[4].composition[0].first = 3; }},

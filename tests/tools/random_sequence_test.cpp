@@ -35,9 +35,13 @@ constexpr int kTotals = 4 * 300 + 80;  // 0-based offset of the stream vector's 
 constexpr std::uint64_t kSeed = 20261214;
 constexpr int kCalls = 3000;
 // The ranges: in the checking build the whole sequence (each call made with and without the
-// reuses, and every tenth call again in a fresh process) takes some 17 minutes of one core;
-// twelve ranges of about 250 calls take one to four minutes each.
-constexpr int kRanges = 12;
+// reuses, and every tenth call again in a fresh process) takes some 17 minutes of one core.
+// A range starts at a model load, and the calls on one loaded model cost very unequally (a
+// mixed-solvent hexane stretch takes several times a salt one), so the sequence is cut finer
+// than the cores need: nineteen shares fall on nineteen different loads (18 and 20 to 25 would
+// put two shares on one load and leave a range empty), and the longest range is one hexane
+// stretch of some 170 calls.
+constexpr int kRanges = 19;
 
 
 // What the sequence keeps of the loaded model's last solved call.

@@ -59,4 +59,73 @@ TEST_F(RoadBrineBesideHalite, BrineAboveTheDewPressureSteamOverHaliteBelow) {
   }
 }
 
+// With little salt: 0.013412935 mol of NaCl in 55.508 mol of water at 198.2779 C, where function
+// 4 places the saturated brine beside the vapour and halite at 10.861695 atm. Above that
+// pressure nearly all the water is vapour, beside some 0.12 mol of brine just below halite's
+// solubility; function 1 from no start had returned steam over halite with IERR 0 at 10.8726
+// and 10.9 atm (the iterations shrink the liquid to a trace, whose check leaves the solid out),
+// and ended with IERR 3 at 11 atm (its tries stopped on the liquid's bounding limit).
+class RoadDiluteBrineBesideHalite : public RoadBrineBesideHalite {
+ protected:
+  static constexpr double kTd = 198.2779;
+  void SetUp() override { fin_ = scratch::Dir::load("h2o-nacl-halite").feed({{"H2OIN", 55.508}, {"NACLIN", 0.013412935}}); }
+};
+
+TEST_F(RoadDiluteBrineBesideHalite, BrineAboveTheDewPressureSteamOverHaliteBelow) {
+  const scratch::Solved dew = solve({.func = 4, .tc = kTd, .p = 1.0});
+  ASSERT_EQ(dew.ierr, 0);
+  EXPECT_NEAR(answer::state_of(dew).P, 10.861695, 1e-5);
+  EXPECT_NEAR(scratch::value("NACLPPT"), 0.013412823, 1e-8);
+  const Point points[] = {
+      {10.8726, 55.415014, 0.119812, 0.0},  // just above the dew pressure
+      {10.9, 55.414286, 0.120540, 0.0},
+      {11.0, 55.411562, 0.123264, 0.0},
+      {10.85, 55.508, 0.0, 0.013412935},  // below it: steam over halite
+  };
+  // The warm start from the brine at 12 atm reaches each state.
+  const scratch::Solved brine = solve({.func = 1, .tc = kTd, .p = 12.0});
+  ASSERT_EQ(brine.ierr, 0);
+  EXPECT_NEAR(scratch::value("LIQMOL"), 0.159000, 1e-5);
+  EXPECT_NEAR(scratch::value("NACLPPT"), 0.0, 1e-12);
+  for (const Point& p : points) {
+    expect_state(solve({.func = 1, .tc = kTd, .p = p.p}), p, "no start");
+    expect_state(solve({.func = 1, .init = 1, .tc = kTd, .p = p.p, .guess = &brine.y}), p, "warm start");
+  }
+}
+
+// A trace of salt at 240 C: 0.001 mol of NaCl in 55.508 mol of water, whose saturated brine
+// function 4 places beside the vapour and halite at 24.174659 atm. The brine beside the vapour
+// above that pressure holds the salt at the molality the temperature and pressure fix, so that
+// 0.1 mol of NaCl gives 100 times as much brine. Function 1 had returned steam over halite with
+// IERR 0 up to 25 atm and beyond (the liquid the iterations start from holds no salt to judge
+// the brine by).
+TEST_F(RoadDiluteBrineBesideHalite, TraceOfSaltDissolvesAboveTheSaturatedBrinesPressure) {
+  constexpr double kT = 240.0;
+  fin_ = scratch::Dir::load("h2o-nacl-halite").feed({{"H2OIN", 55.508}, {"NACLIN", 0.001}});
+  const scratch::Solved dew = solve({.func = 4, .tc = kT, .p = 1.0});
+  ASSERT_EQ(dew.ierr, 0);
+  EXPECT_NEAR(answer::state_of(dew).P, 24.174659, 1e-5);
+  const scratch::Solved steam = solve({.func = 1, .tc = kT, .p = 24.1});
+  ASSERT_EQ(steam.ierr, 0);
+  EXPECT_NEAR(scratch::value("V"), 55.508, 1e-9);
+  EXPECT_NEAR(scratch::value("NACLPPT"), 0.001, 1e-12);
+  const Point points[] = {
+      {24.2, 55.50187831, 0.0081216891, 0.0},
+      {24.5, 55.50160775, 0.0083922455, 0.0},
+      {25.0, 55.50112953, 0.0088704658, 0.0},
+  };
+  for (const Point& p : points)
+    for (const std::vector<double>* guess : {static_cast<const std::vector<double>*>(nullptr), &steam.y}) {
+      const char* start = guess == nullptr ? "no start" : "from steam over halite";
+      const scratch::Solved r = solve({.func = 1, .init = guess == nullptr ? 0 : 1, .tc = kT, .p = p.p, .guess = guess});
+      ASSERT_EQ(r.ierr, 0) << p.p << " atm, " << start;
+      EXPECT_NEAR(scratch::value("V"), p.vapour, 1e-7) << p.p << " atm, " << start;
+      EXPECT_NEAR(scratch::value("LIQMOL"), p.liquid, 1e-9) << p.p << " atm, " << start;
+      EXPECT_NEAR(scratch::value("NACLPPT"), 0.0, 1e-12) << p.p << " atm, " << start;
+    }
+  fin_ = scratch::Dir::load("h2o-nacl-halite").feed({{"H2OIN", 55.508}, {"NACLIN", 0.1}});
+  ASSERT_EQ(solve({.func = 1, .tc = kT, .p = 24.5}).ierr, 0);
+  EXPECT_NEAR(scratch::value("LIQMOL"), 0.83922455, 1e-7);
+}
+
 }  // namespace tools_road_brine_beside_halite_test
