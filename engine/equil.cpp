@@ -235,7 +235,14 @@ class Equil {
   std::vector<double> keep_answer() const;
   // The kept answer solved again from itself with the function's own settings (the plain points
   // that judged it overwrote the model's state); true when it solves and meets the target.
-  bool solve_again(const std::vector<double>& answer);
+  // FROM_ITSELF_ONLY: without the further starts that bring a searched answer back.
+  bool solve_again(const std::vector<double>& answer, bool from_itself_only = false);
+  // Functions 2 and 3 on a model with an organic liquid: whether the answer, a bubble point
+  // without the second liquid, is the model's state, judged by the plain point at its
+  // temperature and pressure. Where that point holds a second liquid, the bubble point is solved
+  // again from it, and the state found is judged in turn. True with the answer (or the state
+  // found) in place.
+  bool second_liquid_answer_holds();
   // Functions 6 to 9: whether the answer, a vapour beside one liquid of a model with an organic
   // liquid, agrees with the plain points beside it. The answer is in place again when it stands.
   bool vapour_answer_holds();
@@ -1133,6 +1140,17 @@ void Equil::generic() {
       return;
     }
   }
+  // A bubble point without the second liquid where the plain point at its temperature and
+  // pressure splits one off: the bubble point of the two liquids from that point, or the call
+  // fails.
+  if ((f_ == 2 || f_ == 3) && !second_liquid_answer_holds()) {
+    if (status() == 54) {
+      ierr_ = 1;
+      return;
+    }
+    failure_path("NO BUBBLE POINT FOUND BESIDE THE SECOND LIQUID THAT FORMS THERE.");
+    return;
+  }
   // A bubble point below which the plain point holds no vapour: the solve from a fresh start at
   // the caller's pressure (the call may have started from a guess), or the call fails.
   if (f_ == 2 && !bubble_answer_holds()) {
@@ -1230,7 +1248,7 @@ std::vector<double> Equil::keep_answer() const {
   return answer;
 }
 
-bool Equil::solve_again(const std::vector<double>& answer) {
+bool Equil::solve_again(const std::vector<double>& answer, bool from_itself_only) {
   auto load = [&] {
     for (int i = 1; i <= y_.size(); ++i) y_(i) = answer[static_cast<std::size_t>(i - 1)];
     STRINI(y_);
@@ -1243,6 +1261,7 @@ bool Equil::solve_again(const std::vector<double>& answer) {
   retry_solve(tc);
   if (status() == 54) return false;
   if (solved() && specification_met()) return true;
+  if (from_itself_only) return false;
   // The solve from a fresh start at the caller's temperature and pressure, where it comes to
   // the answer again: the bubble point of water with 0.4978 mol of n-hexane at 212.80209 C
   // (44.7531 atm, a trace of vapour beside both liquids) solves from there, but not from itself.
@@ -1333,6 +1352,28 @@ bool Equil::plain_points_bracket_once(double target, double tol, bool more_side_
 bool Equil::bubble_answer_holds() {
   if (s_.NTOPT <= 0 || !(y_(2 * S_ + 6) > 0.0)) return true;
   return plain_points_bracket(1e-9 * total_, 0.0, true);
+}
+
+// The bubble temperature of water with 0.00112 mol of n-hexane at 3.3246 atm, the vapour from
+// the cubic equation, ended from a start at 108.47 C at 376.025 K with all the n-hexane dissolved,
+// where the plain point at 3.3246 atm holds 2.7e-5 mol of second liquid and no vapour (the bubble
+// pressure of the two liquids there is 3.268 atm): the second-liquid checks inside the solve did
+// not find it (the full initialisation at the finished bubble point did not solve, and the
+// two-liquid analysis found no split), and the call reported that bubble point found. The
+// bubble point of the two liquids lies at 376.620 K.
+bool Equil::second_liquid_answer_holds() {
+  for (int pass = 0; pass < 3; ++pass) {
+    if (s_.NTOPT <= 0 || e_.NOOR > 0 || y_(2 * S_ + 6) > 0.0) return true;
+    const std::vector<double> answer = keep_answer();
+    double vap = 0.0, liq = 0.0, liq2 = 0.0;
+    const bool judged = plain_phases(y_(S_ + 1) - 273.15, y_(S_ + 2), vap, liq, liq2);
+    if (status() == 54) return false;
+    // No second liquid at the plain point: the answer stands, solved again from itself.
+    if (!judged || !(liq2 > 0.0)) return solve_again(answer, true);
+    // The plain point holding the second liquid is the start of the function's own solve.
+    if (!solve_again(keep_answer(), true)) return false;
+  }
+  return s_.NTOPT <= 0 || y_(2 * S_ + 6) > 0.0;
 }
 
 bool Equil::liquid_forms(double tc) {

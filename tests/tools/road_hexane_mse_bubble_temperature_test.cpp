@@ -25,8 +25,8 @@ class RoadHexaneMseBubbleTemperature : public ::testing::Test {
     model_ = dir_.load_shipped("h2o-hexane-mse");
     ASSERT_GT(model_.nu, 0);
   }
-  State solve(int func, double tc, double p) {
-    const auto fin = model_.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.001395078099}});
+  State solve(int func, double tc, double p, double hexane = 0.001395078099) {
+    const auto fin = model_.feed({{"H2OIN", 55.508}, {"C6H14IN", hexane}});
     return state_of(scratch::eqcalc(fin, {.func = func, .tc = tc, .p = p, .solids = 1}));
   }
   scratch::Dir dir_;
@@ -58,6 +58,35 @@ TEST_F(RoadHexaneMseBubbleTemperature, BubbleTemperatureCarriesTheSecondLiquid) 
   const State cooler = solve(2, 105.32729, 1.0);
   ASSERT_EQ(cooler.ierr, 0) << text(cooler);
   EXPECT_NEAR(cooler.P, 3.5066258, 1e-6);
+}
+
+// With 0.00112 mol of n-hexane the bubble temperature at 3.3246 atm started at 108.47 C once
+// ended at 376.025 K with all the n-hexane dissolved and no second liquid, while the plain point
+// there splits off 2.675e-5 mol of second liquid and holds no vapour (the bubble pressure of the
+// two liquids there is 3.268 atm). The bubble point of the two liquids, 376.6203 K, is the answer
+// from either start, and the bubble pressure there is the pressure asked.
+TEST_F(RoadHexaneMseBubbleTemperature, BubbleTemperatureFindsTheSmallSecondLiquid) {
+  const double hexane = 0.001117839167;
+  for (const double start : {108.4703, 98.0}) {
+    SCOPED_TRACE("start " + std::to_string(start) + " C");
+    const State s = solve(3, start, 3.324630454, hexane);
+    ASSERT_EQ(s.ierr, 0) << text(s);
+    EXPECT_NEAR(s.T, 376.62030, 1e-4);
+    EXPECT_NEAR(s.liq2, 1.14218e-5, 1e-9);
+    EXPECT_NEAR(scratch::value("C6H14AQ"), 1.9932643e-5, 1e-11);
+  }
+  const State liquids = solve(1, 376.02548 - 273.15, 3.324630454, hexane);
+  ASSERT_EQ(liquids.ierr, 0) << text(liquids);
+  EXPECT_EQ(liquids.vap, 0.0) << text(liquids);
+  EXPECT_NEAR(liquids.liq2, 2.67510e-5, 1e-9);
+  const State lower = solve(2, 376.02548 - 273.15, 1.0, hexane);
+  ASSERT_EQ(lower.ierr, 0) << text(lower);
+  EXPECT_NEAR(lower.P, 3.268105, 1e-6);
+  EXPECT_NEAR(lower.liq2, 2.67474e-5, 1e-9);
+  const State bubble = solve(2, 376.6203 - 273.15, 1.0, hexane);
+  ASSERT_EQ(bubble.ierr, 0) << text(bubble);
+  EXPECT_NEAR(bubble.P, 3.324631, 1e-5);
+  EXPECT_NEAR(bubble.liq2, 1.14218e-5, 1e-9);
 }
 
 }  // namespace tools_road_hexane_mse_bubble_temperature_test
