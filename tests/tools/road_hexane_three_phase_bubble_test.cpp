@@ -80,6 +80,13 @@ TEST_F(RoadHexaneThreePhaseBubble, AboveTheBubblePressureTheDenseFluidIsTheSecon
     EXPECT_NEAR(s.liq2, r.liquid2, 1e-6);
     EXPECT_NEAR(scratch::value("XH2OO"), r.water, 1e-7);
   }
+  // The temperature from that state's enthalpy, from 15 K above: the same second liquid.
+  const answer::State t12 =
+      answer::state_of(scratch::eqcalc(feed, {.func = 12, .tc = kTc + 15.0, .p = 44.982966, .spec1 = -3616255.061}));
+  ASSERT_EQ(t12.ierr, 0) << answer::text(t12);
+  EXPECT_NEAR(t12.T, 485.95209, 1e-4);
+  EXPECT_EQ(t12.vap, 0.0);
+  EXPECT_NEAR(t12.liq2, 0.605997, 1e-6);
   // Feeds of 0.3 and 0.6 mol at 212.8 C have their bubble point at 44.757467 atm: 1 % above
   // it, the same second liquid in proportion to the feed.
   for (const auto& [hexane, liquid2] : {std::pair{0.3, 0.360084}, std::pair{0.6, 0.730691}}) {
