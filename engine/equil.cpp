@@ -3,7 +3,6 @@
 // of them need, and the solve status becomes the caller's error code.
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -1370,20 +1369,16 @@ bool Equil::bubble_answer_holds() {
 // mol of n-hexane came back at 27.0008 atm with IERR 0: a trace of vapour (n-hexane 0.5964, on
 // the real root of the cubic equation, in equilibrium with both liquids) near the end of that
 // root, while a vapour of another composition on a real root lies some 0.02 below the liquids'
-// tangent plane there: the two liquids are unstable at that pressure, function 1 holds 0.159 mol
-// of vapour beside the water liquid alone just below it, and no state up to 27.9 atm, where the
-// two liquids become stable without vapour. The liquids' fugacities are those of the answer's
-// vapour (ln y + ln phi, equal at the equilibrium), so the check needs no liquid model. Only
-// models whose vapour coefficients are the cubic equation's.
+// tangent plane there. The two liquids are unstable at that pressure: function 1 holds 0.16 mol
+// of vapour beside the water liquid alone just below it, and no state up to about 27.9 atm,
+// where the two liquids stand without vapour; the same from 183 C up.
+// The liquids' fugacities are those of the answer's vapour (ln y + ln phi, equal at the
+// equilibrium), so the check needs no liquid model. Only models whose vapour coefficients are
+// the cubic equation's.
 bool Equil::bubble_vapour_lowest() const {
   const int np = data::CSOL2A.NP;
-  if (np < 2 || !(y_(S_ + 3) > 0.0) || static_cast<int>(std::lround(e_.VAPMOD)) != 4) return true;
+  if (np < 2 || !(y_(S_ + 3) > 0.0) || !phases::cubic_equation_vapour()) return true;
   const std::size_t n = static_cast<std::size_t>(np);
-  {
-    const auto own = std::make_unique<bool[]>(n);
-    std::vector<double> lnphis(n, 0.0);
-    if (phases::model_vapour_coefficients(np, own.get(), lnphis.data())) return true;
-  }
   const double T = y_(S_ + 1), P = y_(S_ + 2);
   std::vector<double> y(n, 0.0), phi(n, 0.0), d(n, -300.0), found(n, 0.0), lnphi(n, 0.0);
   for (int i = 1; i <= np; ++i) {
