@@ -104,14 +104,14 @@ TEST_F(RoadHexaneMseRealRoot, At190CBetweenTheVapourRootEndAndTheStableLiquidsNo
 
 // Water (55.508 mol) with 0.0095 to 0.19 mol of n-hexane at 186.6 to 188.8 C, more n-hexane
 // than the water dissolves: from below, function 1 holds a vapour beside the water liquid alone
-// up to the pressure where g_w no longer reaches 0 on the real root (27.40 to 28.1 atm); the two
-// liquids stand without vapour only from 28.7 to 29.2 atm up, where no vapour with a real root
+// up to the pressure where g_w no longer reaches 0 on the real root (27.4 to 28.2 atm); the two
+// liquids stand without vapour only from 28.5 to 30 atm up, where no vapour with a real root
 // lies below their tangent plane. Between, at the pressure given, no vapour on a real root stands
 // beside the water (g_w above 0 where the root ends), none beside the hexane liquid (g_h below
 // -0.02) and the two liquids alone are unstable: no state exists. Their bubble point, a trace of
 // vapour beside both liquids, needs g_w = g_h = 0 on a real root, which no pressure gives: along
-// the vapour beside the water liquid g_h stays below -0.06 up to that branch's end. Function 2
-// fails (IERR 3), as does function 1 in that range.
+// the vapour beside the water liquid g_h stays below 0 up to that branch's end (-0.01 to -0.04
+// there). Function 2 fails (IERR 3), as does function 1 in that range.
 TEST_F(RoadHexaneMseRealRoot, BubblePointsNear187CWithoutARealVapourRootFail) {
   struct Case {
     double hexane, tc, water_f, hexane_f, p, end;
