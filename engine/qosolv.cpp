@@ -440,6 +440,25 @@ std::vector<Dissolution> dissolve(const std::vector<double>& solids, std::vector
   return out;
 }
 
+// The amounts of the solids in the species vector YS (entry s for species s; 0 for the others).
+std::vector<double> solid_amounts(const base::ArrayRef<double, 1>& ys) {
+  const auto& cls = data::CSOL2E;
+  const int nu = data::CSOL2A.NU;
+  std::vector<double> solids(static_cast<std::size_t>(nu) + 1, 0.0);
+  for (int s = 2; s <= nu; ++s)
+    if (cls.IPPT(s) + cls.IDOT(s) > 0 && ys(s) > 0.0) solids[static_cast<std::size_t>(s)] = ys(s);
+  return solids;
+}
+
+// The species number of water's vapour species; 0 where the vapour holds no water.
+int vapour_water_species() {
+  const auto& ivap = data::CSOL2E.IVAP;
+  int found = 0;
+  for (int i = 2; i <= data::CSOL2A.NP + 1; ++i)
+    if (ivap.allocated() && i <= ivap.size() && ivap(i) > 0 && elec::phases::vapour_base(i) == "H2O") found = i;
+  return found;
+}
+
 bool var_fixed_named(int v) {
   const auto& kv = data::CSOL3L.KV;
   return v > 0 && v <= kv.extent(2) && kv(5, v) == 2;
@@ -571,6 +590,9 @@ class Solver {
   // The start from a brine that holds the dissolved solids beside the vapour, after a state of
   // vapour and solids whose solids the vapour's water would dissolve, is taken (once per solve).
   bool brine_start_taken_ = false;
+  // The start from the vapour over the solids, after a liquid beside solids that boils, is taken
+  // (once per solve).
+  bool steam_start_taken_ = false;
   // The liquid amount after each step of the try, and whether the pass from the last iterate of
   // a try that ended on the bounding limit of its still shrinking liquid is taken (once per
   // solve).
@@ -670,6 +692,7 @@ class Solver {
   bool solid_present() const;
   double deliquescence_molality() const;
   End brine_start(double b);
+  bool steam_start(End& r);
   bool liquid_still_shrinking() const;
   End start_from_iterate();
   bool condensation_test();
@@ -1977,9 +2000,19 @@ End Solver::finish_checks(bool& restarted) {
     // Only the decision is asked for: a vapour found fails the try, so no start values are
     // written into the vapour's variables (they keep what the solve left in them).
     int ncall = elec::converged_vapour_check_count();
+    // A liquid beside solids is judged without the margin that a removal of the vapour earns:
+    // the vapour, the liquid and the solids stand together at one pressure of the temperature
+    // only, so that the solve with all three in fails elsewhere whatever the state, and its
+    // removal of the vapour says nothing of the liquid. With the margin, halite's model with 8
+    // mol of NaCl in 55.508 mol of water came back at 120 C as the saturated brine over halite
+    // with status 0 from 0.955 to 0.995 times the brine's vapour pressure of 1.4513 atm, where
+    // the brine boils off and leaves steam over halite.
+    const bool beside_solids = data::CSOL127.MSESW == 0 && e_.NOAQ == 0 && solid_present();
+    if (beside_solids) ncall = std::min(ncall, 1);
     elec::VAPCHK(0, ncall, found);
     ++e_.NVCHK;
     if (found >= 1 && second_alone && !vapour_start_taken_) return vapour_start();
+    if (End r = End::Failed; found >= 1 && beside_solids && steam_start(r)) return r;
     if (found >= 1) {
       elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
       e_.NERR = 1;
@@ -2286,10 +2319,8 @@ End Solver::brine_start(double b) {
   const base::ArrayRef<double, 1> ys(y.data(), static_cast<base::idx>(y.size()));
   const auto& cls = data::CSOL2E;
   const int nu = data::CSOL2A.NU;
-  std::vector<double> solids(static_cast<std::size_t>(nu) + 1, 0.0), brine(static_cast<std::size_t>(nu) + 1, 0.0);
+  std::vector<double> solids = solid_amounts(ys), brine(static_cast<std::size_t>(nu) + 1, 0.0);
   double total = 0.0;
-  for (int s = 2; s <= nu; ++s)
-    if (cls.IPPT(s) + cls.IDOT(s) > 0 && ys(s) > 0.0) solids[static_cast<std::size_t>(s)] = ys(s);
   for (const Dissolution& d : dissolve(solids, brine)) {
     total += ys(d.solid);
     ys(d.solid) = 0.0;
@@ -2300,10 +2331,7 @@ End Solver::brine_start(double b) {
     ys(s) = std::max(0.0, ys(s) + add);
     liquid += add;
   }
-  int vap_water = 0;
-  const auto& ivap = cls.IVAP;
-  for (int i = 2; i <= data::CSOL2A.NP + 1; ++i)
-    if (ivap.allocated() && i <= ivap.size() && ivap(i) > 0 && elec::phases::vapour_base(i) == "H2O") vap_water = i;
+  const int vap_water = vapour_water_species();
   if (vap_water > 0 && b > 0.0) {
     const double water = std::min(total / b * std::exp(elec::phases::scaling::kScale), 0.5 * ys(vap_water));
     ys(1) += water;
@@ -2313,6 +2341,56 @@ End Solver::brine_start(double b) {
   }
   ys(m + 4) += liquid;
   return start_from(y);
+}
+
+// The start from the vapour over the solids. A liquid beside solids that boils at the
+// temperature and pressure leaves its solutes to the solids and its water to the vapour where
+// the solids take up all its solutes (within 1e-6 of the liquid: the ions of water's own
+// dissociation go back to water as far as they pair); the solve is then made again in a new
+// pass from that vapour and those solids, the liquid already solved (no start from the liquid
+// follows), and the checks at the answer decide on it again. False (no start) where the solids
+// leave solutes in the liquid or the start was taken in this solve.
+bool Solver::steam_start(End& r) {
+  if (steam_start_taken_) return false;
+  const int m = data::PROBQO.MAXSPE;
+  std::vector<double> y = answer_species_vector();
+  const base::ArrayRef<double, 1> ys(y.data(), static_cast<base::idx>(y.size()));
+  const auto& cls = data::CSOL2E;
+  const int nu = data::CSOL2A.NU;
+  std::vector<double> solids = solid_amounts(ys), unit(static_cast<std::size_t>(nu) + 1, 0.0);
+  // Each solid takes what its dissolution gives of the liquid's species, as far as the scarcest
+  // of them allows.
+  for (const Dissolution& d : dissolve(solids, unit)) {
+    double k = HUGE_VAL;
+    for (const auto& [sp, c] : d.terms)
+      if (const double per = c / -d.solid_coef; per > 0.0) k = std::min(k, ys(sp) / per);
+    if (!(k > 0.0 && k < HUGE_VAL)) continue;
+    ys(d.solid) += k;
+    for (const auto& [sp, c] : d.terms) ys(sp) = std::max(0.0, ys(sp) - k * c / -d.solid_coef);
+  }
+  // What the solids leave of the solutes: water's own ions, paired by their charges, go back to
+  // water; anything else keeps the liquid.
+  double plus = 0.0, minus = 0.0, liquid = ys(m + 4);
+  const auto& z = data::CSOL2F.ZERM;
+  for (int s = 2; s <= nu; ++s)
+    if ((cls.IION(s) != 0 || cls.IAQ(s) != 0) && ys(s) > 0.0) {
+      if (z(s) > 0.0) plus += z(s) * ys(s);
+      else if (z(s) < 0.0) minus -= z(s) * ys(s);
+      else return false;
+    }
+  if (!(liquid > 0.0) || std::max(plus, minus) > 1e-6 * liquid) return false;
+  const int vap_water = vapour_water_species();
+  if (vap_water == 0) return false;
+  const double water = ys(1) + std::min(plus, minus);
+  for (int s = 1; s <= nu; ++s)
+    if (s == 1 || cls.IION(s) != 0 || cls.IAQ(s) != 0) ys(s) = 0.0;
+  ys(vap_water) += water;
+  ys(m + 3) += water;
+  ys(m + 4) = 0.0;
+  steam_start_taken_ = true;
+  liquid_start_taken_ = true;
+  r = start_from(y);
+  return true;
 }
 
 // Whether a failed try holds the vapour beside a liquid that its steps still shrink: after at
