@@ -34,6 +34,7 @@
 #include "services/system.hpp"
 #include "services/unitconv.hpp"
 #include "setup/case_steps.hpp"
+#include "setup/materials.hpp"
 #include "setup/setup.hpp"
 #include "solver/solver.hpp"
 #include "thermo/kvalues.hpp"
@@ -693,6 +694,7 @@ class Solver {
   double deliquescence_molality() const;
   End brine_start(double b);
   bool steam_start(End& r);
+  bool steam_from_inflows(End& r);
   bool liquid_still_shrinking() const;
   End start_from_iterate();
   bool condensation_test();
@@ -888,6 +890,7 @@ End Solver::try_loop() {
     if (r == End::NewPass || r == End::Stop) return r;
     if (failed_bubble_holds_liquid2()) return End::NewPass;
     const engine::RetryLadder::Result lr = ladder_.on_failure(run_marker_);
+    if (End sr = End::Failed; lr == engine::RetryLadder::Result::Exhausted && steam_from_inflows(sr)) return sr;
     if (lr == engine::RetryLadder::Result::Exhausted) {
       abort_listing();
       return End::Checks;
@@ -2387,6 +2390,86 @@ bool Solver::steam_start(End& r) {
   ys(vap_water) += water;
   ys(m + 3) += water;
   ys(m + 4) = 0.0;
+  steam_start_taken_ = true;
+  liquid_start_taken_ = true;
+  r = start_from(y);
+  return true;
+}
+
+// The start from the vapour over the solids that the inflows make, after every try failed with
+// a solid and the vapour in its last iterate: the water's vapour species and those solids take
+// amounts that hold every material of the inflows (each total within 1e-12 of the inflows'; no
+// amount negative), the liquid none. Beside a solid the liquid's iterations can run into a trace
+// of brine that they neither shrink away nor hold: water with 1e-4 to 0.1 mol of NaCl on
+// halite's model ended with IERR 3 at 0.98 to 0.999 times the saturated brine's vapour pressure
+// (1.4513429 atm at 120 C, 4.495857 atm at 160 C), where steam stands over halite. The new pass
+// starts dry, and the checks of a vapour over solids decide on it (the brine the vapour's water
+// would dissolve them into, else the point fails); the liquid is not tried again. False where no
+// such amounts hold the inflows, or the start was taken in this solve.
+bool Solver::steam_from_inflows(End& r) {
+  if (steam_start_taken_ || data::CSOL127.MSESW != 0 || s_.NVPTR <= 0 || !(value(s_.NVPTR) > 0.0)) return false;
+  if (!solid_present()) return false;
+  const int vap_water = vapour_water_species();
+  if (vap_water == 0) return false;
+  const auto& a = data::CSOL2A;
+  const int nmat = ::setup::material_count();
+  if (nmat < 1) return false;
+  const int m = data::PROBQO.MAXSPE;
+  std::vector<double> y = answer_species_vector();
+  const base::ArrayRef<double, 1> ys(y.data(), static_cast<base::idx>(y.size()));
+  std::vector<int> take{vap_water};
+  const std::vector<double> solids = solid_amounts(ys);
+  for (int s = 2; s <= a.NU; ++s)
+    if (solids[static_cast<std::size_t>(s)] > 0.0) take.push_back(s);
+  // The materials of the inflows and of one mol of each species taken.
+  const std::size_t n = take.size(), nm = static_cast<std::size_t>(nmat);
+  std::vector<double> want(nm, 0.0);
+  std::vector<std::vector<double>> per(n, std::vector<double>(nm, 0.0));
+  auto add = [&](std::vector<double>& to, int code, double c) {
+    const int p = ::setup::material_position(code);
+    if (p >= 1 && p <= nmat) to[static_cast<std::size_t>(p - 1)] += c;
+  };
+  for (int j = 1; j <= a.NI; ++j) {
+    const double f = value(elec::vars::of(e_.INFVAR, j));
+    for (int k = 1; k <= 10 && a.NICOMP(k, j) >= 1; ++k) add(want, a.NICOMP(k, j), f * a.CIROMP(k, j));
+  }
+  for (std::size_t t = 0; t < n; ++t)
+    for (int k = 1; k <= 10 && a.NCOMP(k, take[t]) >= 1; ++k) add(per[t], a.NCOMP(k, take[t]), a.CROMP(k, take[t]));
+  // Least squares through the normal equations (a few unknowns), by Gaussian elimination.
+  std::vector<std::vector<double>> g(n, std::vector<double>(n + 1, 0.0));
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 0; j < n; ++j)
+      for (std::size_t k = 0; k < nm; ++k) g[i][j] += per[i][k] * per[j][k];
+    for (std::size_t k = 0; k < nm; ++k) g[i][n] += per[i][k] * want[k];
+  }
+  for (std::size_t c = 0; c < n; ++c) {
+    std::size_t piv = c;
+    for (std::size_t i = c + 1; i < n; ++i)
+      if (std::abs(g[i][c]) > std::abs(g[piv][c])) piv = i;
+    if (!(std::abs(g[piv][c]) > 0.0)) return false;
+    std::swap(g[c], g[piv]);
+    for (std::size_t i = 0; i < n; ++i)
+      if (i != c)
+        for (std::size_t j = n + 1; j-- > c;) g[i][j] -= g[i][c] / g[c][c] * g[c][j];
+  }
+  std::vector<double> amount(n, 0.0);
+  for (std::size_t i = 0; i < n; ++i) {
+    amount[i] = g[i][n] / g[i][i];
+    if (!(amount[i] >= 0.0)) return false;
+  }
+  for (std::size_t k = 0; k < nm; ++k) {
+    double got = 0.0;
+    for (std::size_t t = 0; t < n; ++t) got += amount[t] * per[t][k];
+    if (std::abs(got - want[k]) > 1e-12 * std::max(std::abs(want[k]), 1.0)) return false;
+  }
+  std::fill(y.begin(), y.end(), 0.0);
+  for (std::size_t t = 0; t < n; ++t) ys(take[t]) = amount[t];
+  // A trace of liquid water (1e-12 of the vapour's, taken from it) marks the liquid as a trace
+  // to the no-liquid shortcut; a start of no liquid at all has its liquid made by the estimate.
+  ys(1) = 1e-12 * amount[0];
+  ys(vap_water) -= ys(1);
+  ys(m + 3) = ys(vap_water);
+  ys(m + 4) = ys(1);
   steam_start_taken_ = true;
   liquid_start_taken_ = true;
   r = start_from(y);

@@ -166,4 +166,26 @@ TEST_F(RoadBrineBesideHalite, SaltRichBrineBoilsOffBelowTheSaturatedBrinesPressu
   }
 }
 
+// Little salt below the saturated brine's pressure: 1e-4 to 0.1 mol of NaCl in 55.508 mol of
+// water at 0.981 and 0.99 times the 1.4513429 atm of 120 C and the 4.495857 atm of 160 C is
+// steam over all the salt as halite. Function 1 had ended there with IERR 3: every try ran into
+// a trace of brine beside the vapour that its iterations neither shrank away nor held.
+TEST_F(RoadDiluteBrineBesideHalite, LittleSaltBelowTheSaturatedBrinesPressureIsSteamOverHalite) {
+  struct Row {
+    double tc, p, nacl;
+  };
+  const Row rows[] = {
+      {120.0, 1.4237674, 0.01}, {120.0, 1.4368295, 1e-4}, {120.0, 1.4368295, 0.1},
+      {160.0, 4.4104357, 0.001}, {160.0, 4.4508984, 0.01}, {160.0, 4.4508984, 0.1},
+  };
+  for (const Row& r : rows) {
+    fin_ = scratch::Dir::load("h2o-nacl-halite").feed({{"H2OIN", 55.508}, {"NACLIN", r.nacl}});
+    const scratch::Solved s = solve({.func = 1, .tc = r.tc, .p = r.p});
+    ASSERT_EQ(s.ierr, 0) << r.tc << " C, " << r.p << " atm, " << r.nacl << " mol";
+    EXPECT_NEAR(scratch::value("V"), 55.508, 1e-8) << r.tc << " C, " << r.p << " atm, " << r.nacl << " mol";
+    EXPECT_NEAR(scratch::value("LIQMOL"), 0.0, 1e-12) << r.tc << " C, " << r.p << " atm, " << r.nacl << " mol";
+    EXPECT_NEAR(scratch::value("NACLPPT"), r.nacl, 1e-8 * r.nacl) << r.tc << " C, " << r.p << " atm, " << r.nacl << " mol";
+  }
+}
+
 }  // namespace tools_road_brine_beside_halite_test
