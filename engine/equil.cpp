@@ -263,6 +263,10 @@ class Equil {
   // Functions 6 to 9 where the solve from the caller's start fails: the temperature (7, 9) or
   // the pressure (6, 8) for the vapour amount along the plain points.
   bool vapour_along_plain_points(double tc);
+  // Function 3 where the solve from the caller's start fails: the solve again from the first
+  // temperature below the start (5, 10, 20 K lower and so on) whose plain point holds no
+  // vapour. True when that solve succeeds.
+  bool bubble_temperature_from_below(double tc);
   template <class FirstTrial, class ValueAt, class Own>
   bool target_search(double target, double tol, bool rising, double x0, double xmax, FirstTrial first_trial,
                      ValueAt value_at, Own own);
@@ -872,14 +876,19 @@ void Equil::dew_refinement() {
   // the pressure where the water liquid appears beside an organic liquid of 0.046 mol (1.0124
   // atm), and returned it as the dew point that function 5 places at 1 atm. Such an answer is
   // refined as function 5's is, on the pressure; a point that met its target stands.
+  // A solve that failed is refined as well, from the caller's pressure: with n-hexane nearly
+  // alone (1e-6 mol of water beside 0.7751185 mol at 72.967636 C) the solve held the water
+  // liquid as the one that forms and failed, while the n-hexane liquid forms at 1.132515 atm,
+  // where the plain points and the bubble pressure place it.
   const bool on_pressure = f_ == 4;
-  if (on_pressure && !(status() == 0 && liquid > target)) return;
+  if (on_pressure && status() == 0 && liquid <= target) return;
 
   const int iprout = sv.IPROUE, iprcon = sv.IPRTRM;
   sv.IPROUE = 0;
   sv.IPRTRM = 0;
   double tc = tc_;
   double vap = 0.5 * total_;
+  if (on_pressure) p_ = p_start_;
   if (status() == 0) {
     if (on_pressure) p_ = y_(S_ + 2);
     else tc = y_(S_ + 1) - 273.15;
@@ -1049,6 +1058,13 @@ void Equil::generic() {
     break;
   }
   if (f_ == 4 || f_ == 5) dew_refinement();
+  if (f_ == 3 && !(solved() && specification_met())) {
+    bubble_temperature_from_below(tc);
+    if (status() == 54) {
+      ierr_ = 1;
+      return;
+    }
+  }
   if (ierr_ == 1 && status() == 54) return;
   if (f_ == 24 && (solved() ? s_.NTOPT > 0 : data::CSOL2A.NP == 0) && liquid_forms(tc)) return;
   // The inflow for a volume that the solve from the caller's start missed: from the points of
@@ -1707,6 +1723,31 @@ bool Equil::vapour_along_plain_points(double tc) {
   };
   return target_search(target, tol, false, p_ > 0.0 ? p_ : 1.0, kHighestPressure, first_trial, vapour_at,
                        [&](double P) { own(tc + 273.15, P); });
+}
+
+// The bubble temperature of water with 0.001025 mol of n-hexane at 0.18821 atm is 294.2409 K,
+// beside 9.4e-4 mol of second liquid. From a start 3.4 K or more above it the estimate, made
+// where the plain point holds the n-hexane in the vapour, had no second liquid; the solve then
+// sought the bubble point of the water with all the n-hexane dissolved, ran the temperature
+// down by 62 K and failed. From a start below the bubble point, where the second liquid stands,
+// the solve finds it: the plain points downwards from the caller's start give such a start.
+bool Equil::bubble_temperature_from_below(double tc) {
+  const double P = p_start_;
+  double t = tc;
+  for (double step = 5.0;; step *= 2.0) {
+    t -= step;
+    if (t + 273.15 < kLowestTemperature) return false;
+    double vap = 0.0, liq = 0.0, liq2 = 0.0;
+    const bool judged = plain_phases(t, P, vap, liq, liq2);
+    if (status() == 54) return false;
+    if (!judged || vap > 0.0) continue;
+    p_ = P;
+    c_.IFLASH = flash_;
+    s_.VAPOR = vapour_set_;
+    c_.NINIT = 0;
+    retry_solve(t);
+    return solved() && specification_met();
+  }
 }
 
 // The bubble and the dew point at the temperature give the enthalpies of the saturated liquid

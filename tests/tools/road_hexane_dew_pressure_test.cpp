@@ -1,0 +1,60 @@
+// The dew pressure (function 4) of n-hexane nearly alone on the shipped water + n-hexane model
+// (1e-6 mol of water beside 0.7751185 mol of n-hexane at 72.967636 C), solved as a caller solves
+// it. The liquid that forms is the n-hexane-rich second liquid: the plain points hold all vapour
+// at 1.1314 atm and all liquid at 1.1336 atm, and the bubble pressure is 1.1325150155 atm (the
+// fluid is all but one species, so its dew and bubble pressures meet). The dew pressure failed
+// with IERR 3 from every start: its solve held the water liquid as the one that forms.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tools/answer_state.hpp"
+#include "tools/scratch_load.hpp"
+
+namespace tools_road_hexane_dew_pressure_test {
+
+using answer::State;
+using answer::state_of;
+using answer::text;
+
+constexpr double kTc = 72.967636;
+
+class RoadHexaneDewPressure : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    model_ = dir_.load_shipped("h2o-hexane");
+    ASSERT_GT(model_.nu, 0);
+  }
+  State solve(int func, double p) {
+    const auto fin = model_.feed({{"H2OIN", 1e-6}, {"C6H14IN", 0.7751185}});
+    return state_of(scratch::eqcalc(fin, {.func = func, .tc = kTc, .p = p}));
+  }
+  scratch::Dir dir_;
+  scratch::Model model_;
+};
+
+// The dew pressure from starts below and above it: a trace of the n-hexane liquid (the liquid
+// target of the function) beside the vapour, at the pressure of the plain points' change.
+TEST_F(RoadHexaneDewPressure, NHexaneLiquidFormsAtThePlainPointsPressure) {
+  for (const double start : {1.0, 0.5, 2.0}) {
+    SCOPED_TRACE("start " + std::to_string(start) + " atm");
+    const State dew = solve(4, start);
+    ASSERT_EQ(dew.ierr, 0) << text(dew);
+    EXPECT_NEAR(dew.P, 1.1325150155, 1e-8);
+    EXPECT_NEAR(dew.T, 346.117636, 1e-9);
+    EXPECT_NEAR(dew.liq2, 7.751195e-7, 1e-11);
+    EXPECT_EQ(dew.liq, 0.0);
+    EXPECT_NEAR(dew.vap, 0.775118725, 1e-8);
+  }
+  const State bubble = solve(2, 1.0);
+  ASSERT_EQ(bubble.ierr, 0) << text(bubble);
+  EXPECT_NEAR(bubble.P, 1.1325150155, 1e-8);
+  const State below = solve(1, 1.1314);
+  ASSERT_EQ(below.ierr, 0) << text(below);
+  EXPECT_EQ(below.liq2, 0.0) << text(below);
+  const State above = solve(1, 1.1336);
+  ASSERT_EQ(above.ierr, 0) << text(above);
+  EXPECT_EQ(above.vap, 0.0) << text(above);
+}
+
+}  // namespace tools_road_hexane_dew_pressure_test
