@@ -267,6 +267,10 @@ class Equil {
   // temperature below the start (5, 10, 20 K lower and so on) whose plain point holds no
   // vapour. True when that solve succeeds.
   bool bubble_temperature_from_below(double tc);
+  // Function 5 where the refinement on the vapour amount fails: the temperature whose dew
+  // pressure (a trace of liquid, the pressure computed) is the pressure given, by a secant from
+  // TC. True with that point in place.
+  bool dew_temperature_along_dew_pressure(double tc);
   template <class FirstTrial, class ValueAt, class Own>
   bool target_search(double target, double tol, bool rising, double x0, double xmax, FirstTrial first_trial,
                      ValueAt value_at, Own own);
@@ -1058,6 +1062,14 @@ void Equil::generic() {
     break;
   }
   if (f_ == 4 || f_ == 5) dew_refinement();
+  if (f_ == 5 && !solved() && status() != 54 && !dew_temperature_along_dew_pressure(tc)) {
+    if (status() == 54) {
+      ierr_ = 1;
+      return;
+    }
+    failure_path();
+    return;
+  }
   if (f_ == 3 && !(solved() && specification_met())) {
     bubble_temperature_from_below(tc);
     if (status() == 54) {
@@ -1723,6 +1735,53 @@ bool Equil::vapour_along_plain_points(double tc) {
   };
   return target_search(target, tol, false, p_ > 0.0 ? p_ : 1.0, kHighestPressure, first_trial, vapour_at,
                        [&](double P) { own(tc + 273.15, P); });
+}
+
+// The dew temperature of n-hexane nearly alone (1e-6 mol of water beside 0.7751185 mol) at
+// 1.1325150155 atm is 346.117636 K, where function 4 places the dew pressure. With the
+// temperature computed, the solves of the refinement fail once the liquid falls below some 7e-5
+// mol (the fluid boils as one species, and its temperature hardly moves with the vapour
+// amount), even from the last state solved; with the pressure computed they converge. The
+// dew pressure, a trace of liquid held and the pressure computed, rises with the temperature;
+// its logarithm is nearly linear in it, and a secant finds the temperature whose dew pressure
+// is the one given, to 1e-10 of it. The point is that solve: its pressure is the one given
+// within that tolerance.
+bool Equil::dew_temperature_along_dew_pressure(double tc) {
+  const double P = p_start_, target = e_.LIQTGT;
+  if (!(P > 0.0) || !(target > 0.0)) return false;
+  const double vap = total_ - 0.5 * target;
+  const int noor = e_.NOOR;
+  // The logarithm of the dew pressure at T (K) over the one given.
+  auto miss = [&](double T, double& g) {
+    p_ = P;
+    c_.IFLASH = 1;
+    s_.VAPOR = vap;
+    c_.NINIT = 0;
+    fresh_search_pass(noor);
+    solve(T - 273.15);
+    if (status() == 54 || !solved() || !state_finite()) return false;
+    const double liquid = model_value("LIQMOL") + (s_.NTOPT > 0 ? model_value("TOTO") : 0.0);
+    const double pd = y_(S_ + 2);
+    if (!(pd > 0.0) || !(0.1 * target <= liquid && liquid <= 1.001 * target)) return false;
+    g = std::log(pd / P);
+    return std::isfinite(g);
+  };
+  double t0 = tc + 273.15, g0 = 0.0;
+  if (t0 < kLowestTemperature || t0 > kHighestTemperature || !miss(t0, g0)) return false;
+  // The first step by the slope of a vapour pressure of some 4500 K over T squared (n-hexane's
+  // is 3800 K, water's 4900 K).
+  double t1 = t0 - g0 * t0 * t0 / 4500.0, g1 = g0;
+  for (int k = 0; k < 30; ++k) {
+    t1 = clamp(t1, std::max(t0 - 25.0, kLowestTemperature), std::min(t0 + 25.0, kHighestTemperature));
+    if (!miss(t1, g1)) return false;
+    if (std::abs(g1) <= 1e-10) return true;
+    if (g1 == g0) return false;
+    const double next = t1 - g1 * (t1 - t0) / (g1 - g0);
+    t0 = t1;
+    g0 = g1;
+    t1 = next;
+  }
+  return false;
 }
 
 // The bubble temperature of water with 0.001025 mol of n-hexane at 0.18821 atm is 294.2409 K,

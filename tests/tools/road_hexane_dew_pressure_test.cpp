@@ -3,7 +3,9 @@
 // it. The liquid that forms is the n-hexane-rich second liquid: the plain points hold all vapour
 // at 1.1314 atm and all liquid at 1.1336 atm, and the bubble pressure is 1.1325150155 atm (the
 // fluid is all but one species, so its dew and bubble pressures meet). The dew pressure failed
-// with IERR 3 from every start: its solve held the water liquid as the one that forms.
+// with IERR 3 from every start: its solve held the water liquid as the one that forms. The dew
+// temperature at that pressure failed from a start at 25 C, and at 1.13251499 atm from every
+// start: with the temperature computed, its solves fail once the liquid is a trace.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,9 +27,9 @@ class RoadHexaneDewPressure : public ::testing::Test {
     model_ = dir_.load_shipped("h2o-hexane");
     ASSERT_GT(model_.nu, 0);
   }
-  State solve(int func, double p) {
+  State solve(int func, double p, double tc = kTc) {
     const auto fin = model_.feed({{"H2OIN", 1e-6}, {"C6H14IN", 0.7751185}});
-    return state_of(scratch::eqcalc(fin, {.func = func, .tc = kTc, .p = p}));
+    return state_of(scratch::eqcalc(fin, {.func = func, .tc = tc, .p = p}));
   }
   scratch::Dir dir_;
   scratch::Model model_;
@@ -55,6 +57,24 @@ TEST_F(RoadHexaneDewPressure, NHexaneLiquidFormsAtThePlainPointsPressure) {
   const State above = solve(1, 1.1336);
   ASSERT_EQ(above.ierr, 0) << text(above);
   EXPECT_EQ(above.vap, 0.0) << text(above);
+}
+
+// The dew temperature at the dew pressure is the temperature of that pressure, from starts below
+// and above it.
+TEST_F(RoadHexaneDewPressure, DewTemperatureAtTheDewPressure) {
+  for (const double start : {25.0, 100.0}) {
+    SCOPED_TRACE("start " + std::to_string(start) + " C");
+    const State dew = solve(5, 1.1325150155, start);
+    ASSERT_EQ(dew.ierr, 0) << text(dew);
+    EXPECT_NEAR(dew.T, 346.117636, 1e-6);
+    EXPECT_NEAR(dew.P, 1.1325150155, 1e-8);
+    EXPECT_NEAR(dew.liq2, 7.751195e-7, 1e-11);
+    EXPECT_EQ(dew.liq, 0.0);
+  }
+  // 1.13251499 atm, 2.2e-8 below: a few microkelvin lower.
+  const State lower = solve(5, 1.13251499, 72.967636);
+  ASSERT_EQ(lower.ierr, 0) << text(lower);
+  EXPECT_NEAR(lower.T, 346.1176353, 1e-6);
 }
 
 }  // namespace tools_road_hexane_dew_pressure_test
