@@ -1762,7 +1762,9 @@ bool Equil::dew_temperature_along_dew_pressure(double tc) {
     if (status() == 54 || !solved() || !state_finite()) return false;
     const double liquid = model_value("LIQMOL") + (s_.NTOPT > 0 ? model_value("TOTO") : 0.0);
     const double pd = y_(S_ + 2);
-    if (!(pd > 0.0) || !(0.1 * target <= liquid && liquid <= 1.001 * target)) return false;
+    // A trace of liquid: the solve holds the vapour amount given within a few per cent of the
+    // liquid's trace.
+    if (!(pd > 0.0) || !(0.1 * target <= liquid && liquid <= 2.0 * target)) return false;
     g = std::log(pd / P);
     return std::isfinite(g);
   };

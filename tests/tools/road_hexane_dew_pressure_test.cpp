@@ -27,8 +27,8 @@ class RoadHexaneDewPressure : public ::testing::Test {
     model_ = dir_.load_shipped("h2o-hexane");
     ASSERT_GT(model_.nu, 0);
   }
-  State solve(int func, double p, double tc = kTc) {
-    const auto fin = model_.feed({{"H2OIN", 1e-6}, {"C6H14IN", 0.7751185}});
+  State solve(int func, double p, double tc = kTc, double water = 1e-6, double hexane = 0.7751185) {
+    const auto fin = model_.feed({{"H2OIN", water}, {"C6H14IN", hexane}});
     return state_of(scratch::eqcalc(fin, {.func = func, .tc = tc, .p = p}));
   }
   scratch::Dir dir_;
@@ -75,6 +75,29 @@ TEST_F(RoadHexaneDewPressure, DewTemperatureAtTheDewPressure) {
   const State lower = solve(5, 1.13251499, 72.967636);
   ASSERT_EQ(lower.ierr, 0) << text(lower);
   EXPECT_NEAR(lower.T, 346.1176353, 1e-6);
+}
+
+// 3.44209e-5 mol of water with 0.790497 mol of n-hexane at 0.63564284 atm: the dew temperature
+// is 328.4901244 K (function 4 at 55.34012 C gives that pressure; function 1 0.06 K below holds
+// the n-hexane liquid, 0.06 K above none). Its solves with the temperature computed failed, and
+// the dew pressures along the temperature held 0.5 % more liquid than the function's trace: the
+// call failed from either start.
+TEST_F(RoadHexaneDewPressure, DewTemperatureWithALittleWater) {
+  for (const double start : {45.3401, 65.3401}) {
+    SCOPED_TRACE("start " + std::to_string(start) + " C");
+    const State dew = solve(5, 0.63564284, start, 3.44209e-5, 0.790497);
+    ASSERT_EQ(dew.ierr, 0) << text(dew);
+    EXPECT_NEAR(dew.T, 328.4901244, 1e-6);
+    EXPECT_NEAR(dew.P, 0.63564284, 1e-8);
+    EXPECT_NEAR(dew.liq2, 7.92e-7, 1e-8);
+    EXPECT_EQ(dew.liq, 0.0);
+  }
+  const State below = solve(1, 0.63564284, 55.28, 3.44209e-5, 0.790497);
+  ASSERT_EQ(below.ierr, 0) << text(below);
+  EXPECT_GT(below.liq2, 0.7) << text(below);
+  const State above = solve(1, 0.63564284, 55.40, 3.44209e-5, 0.790497);
+  ASSERT_EQ(above.ierr, 0) << text(above);
+  EXPECT_EQ(above.liq2, 0.0) << text(above);
 }
 
 }  // namespace tools_road_hexane_dew_pressure_test
