@@ -568,6 +568,9 @@ class Solver {
   // liquid cannot stand beside its vapour and the start from the estimate, is taken (once per
   // solve).
   bool dilute_start_taken_ = false;
+  // The pass with the vapour switched off after a vapour that is the second liquid
+  // (liquid2_from_vapour_start) is taken (once per solve).
+  bool liquid2_from_vapour_taken_ = false;
   // The start from a brine that holds the dissolved solids beside the vapour, after a state of
   // vapour and solids whose solids the vapour's water would dissolve, is taken (once per solve).
   bool brine_start_taken_ = false;
@@ -678,6 +681,8 @@ class Solver {
   bool liquid_unstable_beside_vapour() const;
   bool vapour_is_liquid2() const;
   bool vapour_below_liquid2() const;
+  bool vapour_on_liquid2_root() const;
+  End liquid2_from_vapour_start();
   End vapour_only();
   End liquid_start();
   End cold_start();
@@ -2003,6 +2008,27 @@ End Solver::finish_checks(bool& restarted) {
     e_.NERR = 1;
     return End::Failed;
   }
+  // A vapour beside the aqueous liquid, without the second liquid, that is the denser of two
+  // fluids on the cubic's one root (vapour_on_liquid2_root): the second liquid counted under the
+  // vapour's name. Water with 0.4978 mol of n-hexane at 212.80 C has its bubble point at 44.759
+  // atm, a trace of vapour (water 0.335) beside both liquids (the second one water 0.195); from
+  // 0.2 % above that pressure up, the answer came back with status 0 as 0.607 mol of "vapour"
+  // of the second liquid's composition and no second liquid, a vapour where the bubble point
+  // holds none. The point is solved once more with the vapour switched off
+  // (liquid2_from_vapour_start); where it ends on such a vapour again the try fails.
+  if (s_.NTOPT > 0 && !(value(s_.NTOPT) > 0.0) && vapour_on_liquid2_root()) {
+    if (!liquid2_from_vapour_taken_) return liquid2_from_vapour_start();
+    elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
+    e_.NERR = 1;
+    return End::Failed;
+  }
+  // That pass answers with the second liquid only: with the vapour switched off no vapour check
+  // judges a state without it, so such a state is no answer and the try fails.
+  if (liquid2_from_vapour_taken_ && nova_entry_ == 0 && !(s_.NTOPT > 0 && value(s_.NTOPT) > 0.0)) {
+    elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
+    e_.NERR = 1;
+    return End::Failed;
+  }
   // A vapour beside a liquid at a given temperature and pressure whose water would condense
   // even as pure water: the liquid holds its water at that activity above 1, which only an
   // activity model taken far beyond its range gives (a Pitzer brine of some 37 mol/kg). Started
@@ -2143,7 +2169,10 @@ bool Solver::vapour_is_liquid2() const {
 // vapour.
 bool Solver::vapour_below_liquid2() const {
   const int np = data::CSOL2A.NP;
-  if (e_.TWOLIQ == 0 || data::CSOL127.MSESW == 1 || e_.NOVA > 0 || np < 2 || s_.NTOPT <= 0) return false;
+  // The pass that switched the vapour off itself (liquid2_from_vapour_start) is checked too.
+  if (e_.TWOLIQ == 0 || data::CSOL127.MSESW == 1 || (e_.NOVA > 0 && !liquid2_from_vapour_taken_) || np < 2 ||
+      s_.NTOPT <= 0)
+    return false;
   if (!(value(s_.NTOPT) > 0.0) || (s_.NVPTR > 0 && value(s_.NVPTR) > 0.0)) return false;
   if (s_.NTPTR <= 0 || s_.NPTPTR <= 0) return false;
   const double T = value(s_.NTPTR), P = value(s_.NPTPTR);
@@ -2272,6 +2301,52 @@ End Solver::liquid_start() {
   ys(m + 3) = 0.0;
   ys(m + 4) = total;
   return start_from(y);
+}
+
+// Whether the finished state's vapour, beside the aqueous liquid, with its amount not given, is
+// the second liquid: the cubic equation at the vapour's composition has the one root that the
+// liquid's search reaches too (their compressibility factors within 1e-6), and a lighter fluid
+// stands apart from it on that root (lighter_fluid_beside: its Gibbs energy not convex between
+// them), so the fluid is the denser of two phases, the one that the three-phase point beside
+// the aqueous liquid counts as the second liquid. A vapour on a root of its own, where the
+// cubic has a liquid and a vapour root, or a fluid with no other phase beside it (whose name
+// is only a label, going on smoothly where it changes) is none.
+bool Solver::vapour_on_liquid2_root() const {
+  const int np = data::CSOL2A.NP;
+  if (e_.TWOLIQ == 0 || e_.NOOR != 0 || data::CSOL127.MSESW == 1 || np < 2 || s_.NTOPT <= 0) return false;
+  if (s_.NVPTR <= 0 || !(value(s_.NVPTR) > 0.0) || var_fixed_named(s_.NVPTR)) return false;
+  if (e_.NOAQ != 0 || s_.NLIQPT <= 0 || !(value(s_.NLIQPT) > 0.0)) return false;
+  if (s_.NTPTR <= 0 || s_.NPTPTR <= 0) return false;
+  const double T = value(s_.NTPTR), P = value(s_.NPTPTR);
+  if (!(T > 0.0) || !(P > 0.0)) return false;
+  std::vector<double> y(static_cast<std::size_t>(np)), phi(y);
+  for (int j = 1; j <= np; ++j) {
+    const int yv = elec::phases::y_var(j);
+    if (yv <= 0) return false;
+    y[static_cast<std::size_t>(j - 1)] = std::max(value(yv), 0.0);
+  }
+  double zv = 0.0, zl = 0.0, h = 0.0, sd = 0.0;
+  int vapour_code = 0, liquid_code = 0;
+  elec::SRKF(T, P, y.data(), 1, 1, phi.data(), zl, h, sd, liquid_code);
+  elec::SRKF(T, P, y.data(), 2, 2, phi.data(), zv, h, sd, vapour_code);
+  if (vapour_code != 0 || !(zv > 0.0) || !(zl > 0.0) || !(std::fabs(zv - zl) <= 1e-6 * std::max(zv, zl))) return false;
+  // On one root the name is the fluid's own choice, unless a lighter fluid stands apart from it.
+  std::vector<double> d(y.size(), -300.0);
+  for (std::size_t u = 0; u < y.size(); ++u)
+    if (y[u] > 0.0 && phi[u] > 0.0 && std::isfinite(phi[u])) d[u] = std::log(y[u]) + std::log(phi[u]);
+  return elec::lighter_fluid_beside(T, P, y, d, zv);
+}
+
+// The pass without the vapour after a vapour on the second liquid's root
+// (vapour_on_liquid2_root): the estimate's flash of the n-hexane-rich fluid counts a fluid of
+// one root as vapour, so the point is solved once more with the vapour switched off, the
+// fluid then filled as the second liquid; the checks at its answer decide on it again, and a
+// vapour below the second liquid's tangent plane fails it (vapour_below_liquid2).
+End Solver::liquid2_from_vapour_start() {
+  liquid2_from_vapour_taken_ = true;
+  e_.NOVA = 1;
+  e_.SELIM = e_.LQ2STA = 0.0;
+  return End::NewPass;
 }
 
 // The start from a brine beside the vapour. A state of vapour and solids that the vapour's water
@@ -2446,12 +2521,8 @@ void Solver::shorten_step(double f) {
 // Only models whose vapour coefficients are the cubic equation's; a start off the real root is
 // left to the iterations.
 bool Solver::cubic_vapour_present() const {
-  const int np = data::CSOL2A.NP;
-  if (static_cast<int>(std::lround(e_.VAPMOD)) != 4 || np < 1 || s_.NVPTR <= 0) return false;
-  if (!(value(s_.NVPTR) > 0.0)) return false;
-  const auto own = std::make_unique<bool[]>(static_cast<std::size_t>(np));
-  std::vector<double> lnphis(static_cast<std::size_t>(np), 0.0);
-  return !elec::phases::model_vapour_coefficients(np, own.get(), lnphis.data());
+  if (s_.NVPTR <= 0 || !(value(s_.NVPTR) > 0.0)) return false;
+  return elec::phases::cubic_equation_vapour();
 }
 
 // A step that meets the step test while the residuals after it are still far from 0, taken with
