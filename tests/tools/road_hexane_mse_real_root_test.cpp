@@ -53,6 +53,11 @@ RealRoots real_roots(double tk, double p, const Fugacities& f) {
   return r;
 }
 
+// A pressure (atm) and the n-hexane fraction y_h at which the real vapour root ends there.
+struct RootEnd {
+  double p, end;
+};
+
 class RoadHexaneMseRealRoot : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -62,6 +67,16 @@ class RoadHexaneMseRealRoot : public ::testing::Test {
   scratch::Solved solve(double water, double hexane, int func, double tc, double p) const {
     return scratch::eqcalc(model_.feed({{"H2OIN", water}, {"C6H14IN", hexane}}),
                            {.func = func, .init = 0, .tc = tc, .p = p, .solids = 1});
+  }
+  // The two liquids' fugacities F from function 1's answer for 55.508 mol of water and 0.5 mol
+  // of n-hexane at TC (C) and P (atm), where the liquids stand without vapour; WATER and HEXANE
+  // are their expected values.
+  void two_liquids(double tc, double p, double water, double hexane, Fugacities& f) const {
+    ASSERT_EQ(solve(55.508, 0.5, 1, tc, p).ierr, 0);
+    EXPECT_EQ(scratch::value("V"), 0.0);
+    f = liquid_fugacities();
+    EXPECT_NEAR(f.water, water, 1e-6);
+    EXPECT_NEAR(f.hexane, hexane, 1e-6);
   }
   // At TC (C) and pressure P (atm), the feed of WATER and HEXANE (mol): the real vapour root
   // ends at y_h END, every vapour with a real root has g_h below -0.05 and some such vapour a
@@ -89,15 +104,9 @@ class RoadHexaneMseRealRoot : public ::testing::Test {
 // up to about 30.7 atm. Between, the model has no state with a real vapour root: the point
 // fails, as does function 2, the two liquids' bubble point.
 TEST_F(RoadHexaneMseRealRoot, At190CBetweenTheVapourRootEndAndTheStableLiquidsNoStateExists) {
-  ASSERT_EQ(solve(55.508, 0.5, 1, 190.126, 32.0).ierr, 0);
-  EXPECT_EQ(scratch::value("V"), 0.0);
-  const Fugacities f = liquid_fugacities();
-  EXPECT_NEAR(f.water, 2.4488087, 1e-6);
-  EXPECT_NEAR(f.hexane, 2.3211028, 1e-6);
-  struct Case {
-    double p, end;
-  };
-  for (const Case c : {Case{28.6769, 0.57774}, Case{28.734, 0.57561}, Case{29.5, 0.54735}})
+  Fugacities f{};
+  ASSERT_NO_FATAL_FAILURE(two_liquids(190.126, 32.0, 2.4488087, 2.3211028, f));
+  for (const RootEnd c : {RootEnd{28.6769, 0.57774}, RootEnd{28.734, 0.57561}, RootEnd{29.5, 0.54735}})
     EXPECT_GT(expect_no_state(55.508, 0.5, 190.126, c.p, c.end, -0.03, f).gw_end, 8e-4) << c.p;
   EXPECT_EQ(solve(55.508, 0.5, 2, 190.126, 1.0).ierr, 3);
 }
@@ -109,15 +118,9 @@ TEST_F(RoadHexaneMseRealRoot, At190CBetweenTheVapourRootEndAndTheStableLiquidsNo
 // below 0.45) would carry more water than the feed holds. The two liquids are unstable against
 // a vapour with a real root. So no state has its vapour on a real root, and the call fails.
 TEST_F(RoadHexaneMseRealRoot, HexaneRichFeedAt220CWithoutARealVapourRootFails) {
-  ASSERT_EQ(solve(55.508, 0.5, 1, 220.0, 55.0).ierr, 0);
-  EXPECT_EQ(scratch::value("V"), 0.0);
-  const Fugacities f = liquid_fugacities();
-  EXPECT_NEAR(f.water, 3.0250665, 1e-6);
-  EXPECT_NEAR(f.hexane, 2.7566760, 1e-6);
-  struct Case {
-    double p, end;
-  };
-  for (const Case c : {Case{32.0, 0.75499}, Case{38.0, 0.57046}, Case{48.0, 0.30967}})
+  Fugacities f{};
+  ASSERT_NO_FATAL_FAILURE(two_liquids(220.0, 55.0, 3.0250665, 2.7566760, f));
+  for (const RootEnd c : {RootEnd{32.0, 0.75499}, RootEnd{38.0, 0.57046}, RootEnd{48.0, 0.30967}})
     expect_no_state(0.1, 1.0, 220.0, c.p, c.end, -0.02, f);
 }
 

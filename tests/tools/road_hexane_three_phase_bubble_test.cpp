@@ -12,16 +12,17 @@
 // iteration limit.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tools/answer_state.hpp"
 #include "tools/scratch_load.hpp"
 
 namespace tools_road_hexane_three_phase_bubble_test {
 
 TEST(RoadHexaneThreePhaseBubble, TraceOfVapourBesideBothLiquidsIsTheAnswer) {
-  scratch::Dir dir{"h2o-hexane"};
-  const scratch::Model m = scratch::Dir::load("h2o-hexane");
-  ASSERT_GT(m.nu, 0);
-  const auto feed = m.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.49776577775926384}});
+  scratch::ShippedFeed shipped;
+  ASSERT_NO_FATAL_FAILURE(shipped.load("h2o-hexane", {{"H2OIN", 55.508}, {"C6H14IN", 0.49776577775926384}}));
+  const std::vector<double>& feed = shipped.feed;
   constexpr double kTc = 212.80209341584623;
   // Twice: the second call finds the model's state that the first one left.
   for (int call = 1; call <= 2; ++call) {
