@@ -2446,12 +2446,8 @@ void Solver::shorten_step(double f) {
 // Only models whose vapour coefficients are the cubic equation's; a start off the real root is
 // left to the iterations.
 bool Solver::cubic_vapour_present() const {
-  const int np = data::CSOL2A.NP;
-  if (static_cast<int>(std::lround(e_.VAPMOD)) != 4 || np < 1 || s_.NVPTR <= 0) return false;
-  if (!(value(s_.NVPTR) > 0.0)) return false;
-  const auto own = std::make_unique<bool[]>(static_cast<std::size_t>(np));
-  std::vector<double> lnphis(static_cast<std::size_t>(np), 0.0);
-  return !elec::phases::model_vapour_coefficients(np, own.get(), lnphis.data());
+  if (s_.NVPTR <= 0 || !(value(s_.NVPTR) > 0.0)) return false;
+  return elec::phases::cubic_equation_vapour();
 }
 
 // A step that meets the step test while the residuals after it are still far from 0, taken with
