@@ -100,5 +100,31 @@ TEST_F(RoadHexaneThreePhaseBubble, AboveTheBubblePressureTheDenseFluidIsTheSecon
   }
 }
 
+// Just above the three-phase bubble pressure, at 212.0 to 213.0 C, the flash failed every try
+// (IERR 3) where the aqueous liquid stands beside the n-hexane-rich second liquid: the estimate
+// takes that fluid of one root for vapour and the steps from there ended with their status set.
+// The pressures are 0.1 to 0.5 % above the bubble pressures (44.759 atm at 212.80 C, 44.110 atm
+// at 212.0 C; 213.0 C has its own between 44.92 and 44.96 atm); the second liquid's amount and
+// water fall smoothly with the pressure towards those of the rows above.
+TEST_F(RoadHexaneThreePhaseBubble, FlashJustAboveTheBubblePressureFindsTheSecondLiquid) {
+  struct Row {
+    double tc, hexane, p, liquid2, water;
+  };
+  for (const Row& r : {Row{kTc, 0.49776577775926384, 44.80393, 0.60744046, 0.19449929},
+                       Row{213.0, 0.49776577775926384, 45.04, 0.60780270, 0.19501974},
+                       Row{212.0, 0.49776577775926384, 44.331051, 0.60231740, 0.18754101},
+                       Row{212.8, 0.3, 44.846982, 0.36167942, 0.19398903},
+                       Row{212.0, 0.49776577775926384, 44.19872, 0.60321270, 0.18873133}}) {
+    SCOPED_TRACE(r.tc);
+    SCOPED_TRACE(r.p);
+    const auto other = m.feed({{"H2OIN", 55.508}, {"C6H14IN", r.hexane}});
+    const answer::State s = answer::state_of(scratch::eqcalc(other, {.func = 1, .tc = r.tc, .p = r.p}));
+    ASSERT_EQ(s.ierr, 0) << answer::text(s);
+    EXPECT_EQ(s.vap, 0.0);
+    EXPECT_NEAR(s.liq2, r.liquid2, 1e-7);
+    EXPECT_NEAR(scratch::value("XH2OO"), r.water, 1e-7);
+  }
+}
+
 }  // namespace tools_road_hexane_three_phase_bubble_test
 
