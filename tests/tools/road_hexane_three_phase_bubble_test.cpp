@@ -126,5 +126,27 @@ TEST_F(RoadHexaneThreePhaseBubble, FlashJustAboveTheBubblePressureFindsTheSecond
   }
 }
 
+// At 213.5 C the bubble point from 1 atm ended as the n-hexane-rich fluid counted twice (IERR 3)
+// at 45.606 atm, where a trace of vapour stands beside both liquids at 45.330 atm: 0.1 % below
+// it the flash holds the vapour (water 0.334) beside the aqueous liquid alone, 0.1 % above it
+// the second liquid (water 0.199) and no vapour.
+TEST_F(RoadHexaneThreePhaseBubble, BubblePointBesideBothLiquidsHalfAKelvinHotter) {
+  const answer::State b = answer::state_of(scratch::eqcalc(feed, {.func = 2, .tc = 213.5, .p = 1.0}));
+  ASSERT_EQ(b.ierr, 0) << answer::text(b);
+  EXPECT_NEAR(b.P, 45.330082, 1e-5);
+  EXPECT_LE(b.vap, 1e-8);
+  EXPECT_NEAR(b.liq2, 0.6115819, 1e-6);
+  EXPECT_NEAR(scratch::value("YH2O"), 0.3319997, 1e-6);
+  EXPECT_NEAR(scratch::value("XH2OO"), 0.2000582, 1e-6);
+  const answer::State below = answer::state_of(scratch::eqcalc(feed, {.func = 1, .tc = 213.5, .p = 45.285}));
+  ASSERT_EQ(below.ierr, 0) << answer::text(below);
+  EXPECT_NEAR(below.vap, 0.734592, 1e-6);
+  EXPECT_EQ(below.liq2, 0.0);
+  const answer::State above = answer::state_of(scratch::eqcalc(feed, {.func = 1, .tc = 213.5, .p = 45.3754}));
+  ASSERT_EQ(above.ierr, 0) << answer::text(above);
+  EXPECT_EQ(above.vap, 0.0);
+  EXPECT_NEAR(above.liq2, 0.611112, 1e-6);
+}
+
 }  // namespace tools_road_hexane_three_phase_bubble_test
 
