@@ -29,6 +29,17 @@ class RoadHexaneThreePhaseBubble : public ::testing::Test {
     ASSERT_GT(m.nu, 0);
     feed = m.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.49776577775926384}});
   }
+  // The bubble point of the feed at TC (C) from 1 atm: a trace of vapour (water Y) at P beside
+  // both liquids, the second one LIQUID2 mol of water X.
+  void expect_bubble_point(double tc, double p, double liquid2, double y, double x) const {
+    const answer::State b = answer::state_of(scratch::eqcalc(feed, {.func = 2, .tc = tc, .p = 1.0}));
+    ASSERT_EQ(b.ierr, 0) << answer::text(b);
+    EXPECT_NEAR(b.P, p, 1e-5);
+    EXPECT_LE(b.vap, 1e-8);
+    EXPECT_NEAR(b.liq2, liquid2, 1e-6);
+    EXPECT_NEAR(scratch::value("YH2O"), y, 1e-6);
+    EXPECT_NEAR(scratch::value("XH2OO"), x, 1e-6);
+  }
   scratch::Dir dir{"h2o-hexane"};
   scratch::Model m;
   std::vector<double> feed;
@@ -38,13 +49,7 @@ TEST_F(RoadHexaneThreePhaseBubble, TraceOfVapourBesideBothLiquidsIsTheAnswer) {
   // Twice: the second call finds the model's state that the first one left.
   for (int call = 1; call <= 2; ++call) {
     SCOPED_TRACE(call);
-    const answer::State b = answer::state_of(scratch::eqcalc(feed, {.func = 2, .tc = kTc, .p = 1.0}));
-    ASSERT_EQ(b.ierr, 0) << answer::text(b);
-    EXPECT_NEAR(b.P, 44.75917, 1e-5);
-    EXPECT_LE(b.vap, 1e-8);
-    EXPECT_NEAR(b.liq2, 0.607831, 1e-6);
-    EXPECT_NEAR(scratch::value("YH2O"), 0.3350334, 1e-6);
-    EXPECT_NEAR(scratch::value("XH2OO"), 0.1950117, 1e-6);
+    ASSERT_NO_FATAL_FAILURE(expect_bubble_point(kTc, 44.75917, 0.607831, 0.3350334, 0.1950117));
   }
   // The vapour amount given beside both liquids: the same pressure and compositions.
   const answer::State three = answer::state_of(scratch::eqcalc(feed, {.func = 6, .tc = kTc, .p = 44.0, .spec1 = 0.3}));
@@ -131,13 +136,7 @@ TEST_F(RoadHexaneThreePhaseBubble, FlashJustAboveTheBubblePressureFindsTheSecond
 // it the flash holds the vapour (water 0.334) beside the aqueous liquid alone, 0.1 % above it
 // the second liquid (water 0.199) and no vapour.
 TEST_F(RoadHexaneThreePhaseBubble, BubblePointBesideBothLiquidsHalfAKelvinHotter) {
-  const answer::State b = answer::state_of(scratch::eqcalc(feed, {.func = 2, .tc = 213.5, .p = 1.0}));
-  ASSERT_EQ(b.ierr, 0) << answer::text(b);
-  EXPECT_NEAR(b.P, 45.330082, 1e-5);
-  EXPECT_LE(b.vap, 1e-8);
-  EXPECT_NEAR(b.liq2, 0.6115819, 1e-6);
-  EXPECT_NEAR(scratch::value("YH2O"), 0.3319997, 1e-6);
-  EXPECT_NEAR(scratch::value("XH2OO"), 0.2000582, 1e-6);
+  ASSERT_NO_FATAL_FAILURE(expect_bubble_point(213.5, 45.330082, 0.6115819, 0.3319997, 0.2000582));
   const answer::State below = answer::state_of(scratch::eqcalc(feed, {.func = 1, .tc = 213.5, .p = 45.285}));
   ASSERT_EQ(below.ierr, 0) << answer::text(below);
   EXPECT_NEAR(below.vap, 0.734592, 1e-6);
