@@ -12,6 +12,7 @@
 #include "eos/eos.hpp"
 #include "modelfile/readdb.hpp"
 #include "phases/phase_vars.hpp"
+#include "phases/phases.hpp"
 #include "services/host.hpp"
 #include "services/messages.hpp"
 #include "services/names.hpp"
@@ -249,6 +250,9 @@ class Equil {
   // Function 2: whether the answer, a bubble point beside the second liquid, has vapour in the
   // plain point below its pressure. The answer is in place again when it stands.
   bool bubble_answer_holds();
+  // Function 2: whether the answer's vapour, on the cubic equation, is the lowest vapour against
+  // the liquids beside it (no other vapour on a real root lies below their tangent plane).
+  bool bubble_vapour_lowest() const;
   // Whether the vapour of the plain points 0.1 % either side of the answer's temperature (where
   // the function computes it) or pressure brackets TARGET (within TOL): no less on the side of
   // more vapour, no more on the other (MORE_SIDE_ONLY: that side only). The answer is in place
@@ -1176,6 +1180,13 @@ void Equil::generic() {
       return;
     }
   }
+  // A bubble point whose vapour, though in equilibrium with the liquids, is not the vapour of
+  // lowest Gibbs energy against them: no state of the model holds it (the liquids split off
+  // another vapour there), and the call fails rather than report it found.
+  if (f_ == 2 && !bubble_vapour_lowest()) {
+    failure_path("NO BUBBLE POINT: THE LIQUIDS ARE UNSTABLE AGAINST ANOTHER VAPOR THERE.");
+    return;
+  }
   // An all-vapour answer to function 12 where the plain point at its temperature and pressure
   // has a liquid: the enthalpy's own solve balanced the vapour's enthalpy far below the dew
   // point (0.1 mol of water with 1 mol of n-hexane at 41.959 atm, the vapour of the model's
@@ -1352,6 +1363,36 @@ bool Equil::plain_points_bracket_once(double target, double tol, bool more_side_
 bool Equil::bubble_answer_holds() {
   if (s_.NTOPT <= 0 || !(y_(2 * S_ + 6) > 0.0)) return true;
   return plain_points_bracket(1e-9 * total_, 0.0, true);
+}
+
+// On the mixed-solvent water and n-hexane model at 185.451 C the bubble point of water with 0.1
+// mol of n-hexane came back at 27.0008 atm with IERR 0: a trace of vapour (n-hexane 0.5964, on
+// the real root of the cubic equation, in equilibrium with both liquids) near the end of that
+// root, while a vapour of another composition on a real root lies some 0.02 below the liquids'
+// tangent plane there. The two liquids are unstable at that pressure: function 1 holds 0.16 mol
+// of vapour beside the water liquid alone just below it, and no state up to about 27.9 atm,
+// where the two liquids stand without vapour; the same from 183 C up.
+// The liquids' fugacities are those of the answer's vapour (ln y + ln phi, equal at the
+// equilibrium), so the check needs no liquid model. Only models whose vapour coefficients are
+// the cubic equation's.
+bool Equil::bubble_vapour_lowest() const {
+  const int np = data::CSOL2A.NP;
+  if (np < 2 || !(y_(S_ + 3) > 0.0) || !phases::cubic_equation_vapour()) return true;
+  const std::size_t n = static_cast<std::size_t>(np);
+  const double T = y_(S_ + 1), P = y_(S_ + 2);
+  std::vector<double> y(n, 0.0), phi(n, 0.0), d(n, -300.0), found(n, 0.0), lnphi(n, 0.0);
+  for (int i = 1; i <= np; ++i) {
+    const int iy = phases::y_var(i);
+    y[static_cast<std::size_t>(i - 1)] = iy > 0 ? std::max(vars::value(iy), 0.0) : 0.0;
+  }
+  double z = 0.0, hdep = 0.0, sdep = 0.0;
+  int code = 0;
+  SRKF(T, P, y.data(), 2, 2, phi.data(), z, hdep, sdep, code);
+  // A vapour off the real root is judged by the other checks.
+  if (code != 0) return true;
+  for (std::size_t u = 0; u < n; ++u)
+    if (y[u] > 0.0 && phi[u] > 0.0 && std::isfinite(phi[u])) d[u] = std::log(y[u]) + std::log(phi[u]);
+  return !vapour_below_plane(T, P, y, d, 1.000001, found, lnphi);
 }
 
 // The bubble temperature of water with 0.00112 mol of n-hexane at 3.3246 atm, the vapour from

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include "data/records.hpp"
@@ -131,6 +132,14 @@ bool model_vapour_coefficients(int NP, bool* OWN, double* LNPHI) {
   for (int i = 1; i <= NP; ++i) ay[static_cast<std::size_t>(i - 1)] = fugacity_var(vapour_base(i + 1));
   constant_definitions(ay.data(), NP, OWN, LNPHI);
   return std::all_of(OWN, OWN + NP, [](bool b) { return b; });
+}
+
+bool cubic_equation_vapour() {
+  const int np = data::CSOL2A.NP;
+  if (static_cast<int>(std::lround(data::CENGIN.VAPMOD)) != 4 || np < 1) return false;
+  const auto own = std::make_unique<bool[]>(static_cast<std::size_t>(np));
+  std::vector<double> lnphis(static_cast<std::size_t>(np), 0.0);
+  return !model_vapour_coefficients(np, own.get(), lnphis.data());
 }
 
 int y_var(int I) {

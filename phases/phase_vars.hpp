@@ -58,6 +58,9 @@ double vapour_ln_k(const std::string& B, bool* HAS = nullptr);
 // 0, an ideal vapour): OWN[i-1] true and LNPHI[i-1] the value; false and 0 for the others (no
 // such variable, or one the model gives otherwise). True when every species has its own.
 bool model_vapour_coefficients(int NP, bool* OWN, double* LNPHI);
+// Whether the vapour's fugacity coefficients are the cubic equation's (vapour model 4, not every
+// one of them defined by constants in the model's own equations).
+bool cubic_equation_vapour();
 // The vapour mole-fraction variable of vapour-phase species I (model species I + 1); the
 // variable after it holds its logarithm.
 int y_var(int I);

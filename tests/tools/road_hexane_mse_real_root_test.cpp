@@ -64,14 +64,14 @@ class RoadHexaneMseRealRoot : public ::testing::Test {
                            {.func = func, .init = 0, .tc = tc, .p = p, .solids = 1});
   }
   // At TC (C) and pressure P (atm), the feed of WATER and HEXANE (mol): the real vapour root
-  // ends at y_h END, every vapour with a real root has g_h below -0.05 and some such vapour a
-  // tangent-plane distance below TPD, and function 1 fails.
+  // ends at y_h END, every vapour with a real root has g_h below GH (-0.05 unless given) and
+  // some such vapour a tangent-plane distance below TPD, and function 1 fails.
   RealRoots expect_no_state(double water, double hexane, double tc, double p, double end, double tpd,
-                            const Fugacities& f) const {
+                            const Fugacities& f, double gh = -0.05) const {
     SCOPED_TRACE("at " + std::to_string(p) + " atm");
     const RealRoots r = real_roots(tc + 273.15, p, f);
     EXPECT_NEAR(r.end, end, 3e-5);
-    EXPECT_LT(r.gh_max, -0.05);
+    EXPECT_LT(r.gh_max, gh);
     EXPECT_LT(r.tpd_min, tpd);
     EXPECT_EQ(solve(water, hexane, 1, tc, p).ierr, 3);
     return r;
@@ -100,6 +100,67 @@ TEST_F(RoadHexaneMseRealRoot, At190CBetweenTheVapourRootEndAndTheStableLiquidsNo
   for (const Case c : {Case{28.6769, 0.57774}, Case{28.734, 0.57561}, Case{29.5, 0.54735}})
     EXPECT_GT(expect_no_state(55.508, 0.5, 190.126, c.p, c.end, -0.03, f).gw_end, 8e-4) << c.p;
   EXPECT_EQ(solve(55.508, 0.5, 2, 190.126, 1.0).ierr, 3);
+}
+
+// Water (55.508 mol) with 0.0095 to 0.19 mol of n-hexane at 186.6 to 188.8 C, more n-hexane
+// than the water dissolves: from below, function 1 holds a vapour beside the water liquid alone
+// up to the pressure where g_w no longer reaches 0 on the real root (27.4 to 28.2 atm); the two
+// liquids stand without vapour only from 28.5 to 30 atm up, where no vapour with a real root
+// lies below their tangent plane. Between, at the pressure given, no vapour on a real root stands
+// beside the water (g_w above 0 where the root ends), none beside the hexane liquid (g_h below
+// -0.02) and the two liquids alone are unstable: no state exists. Their bubble point, a trace of
+// vapour beside both liquids, needs g_w = g_h = 0 on a real root, which no pressure gives: along
+// the vapour beside the water liquid g_h stays below 0 up to that branch's end (-0.01 to -0.04
+// there). Function 2 fails (IERR 3), as does function 1 in that range.
+TEST_F(RoadHexaneMseRealRoot, BubblePointsNear187CWithoutARealVapourRootFail) {
+  struct Case {
+    double hexane, tc, water_f, hexane_f, p, end;
+  };
+  for (const Case c : {Case{0.1215992435, 186.597, 2.37447722, 2.26602085, 27.7, 0.58118},
+                       Case{0.1901500952, 187.407, 2.39166432, 2.27873630, 28.0, 0.57734},
+                       Case{0.1135557585, 188.759, 2.42018411, 2.29986338, 28.6, 0.56750},
+                       Case{0.0094852974, 188.633, 2.41753502, 2.29789953, 28.45, 0.57194}}) {
+    SCOPED_TRACE("n-hexane " + std::to_string(c.hexane) + " mol at " + std::to_string(c.tc) + " C");
+    ASSERT_EQ(solve(55.508, c.hexane, 1, c.tc, 31.0).ierr, 0);
+    EXPECT_EQ(scratch::value("V"), 0.0);
+    EXPECT_GT(scratch::value("TOTO"), 0.0);
+    const Fugacities f = liquid_fugacities();
+    EXPECT_NEAR(f.water, c.water_f, 1e-6);
+    EXPECT_NEAR(f.hexane, c.hexane_f, 1e-6);
+    EXPECT_GT(expect_no_state(55.508, c.hexane, c.tc, c.p, c.end, -0.02, f, -0.02).gw_end, 0.03);
+    EXPECT_EQ(solve(55.508, c.hexane, 2, c.tc, 1.0).ierr, 3);
+  }
+}
+
+// Water (55.508 mol) with 0.1 mol of n-hexane at 185.451 C and 184.969 C. The bubble point of
+// the two liquids came back with IERR 0 at 27.000848 and 26.827877 atm: a trace of vapour
+// beside both liquids (n-hexane 0.5964 at 185.451 C), on the real root near its end and in
+// equilibrium with them, while a vapour of another composition on a real root lies 0.019 to
+// 0.022 below the liquids' tangent plane there: the liquids split that vapour off, and the answer was no
+// state of the model. Just below that pressure function 1 holds 0.16 mol of vapour beside the
+// water liquid alone, and 2 % above it (where the agreement of the functions looked for the
+// liquids without vapour) no state exists up to 27.9 atm. The bubble point fails (IERR 3).
+TEST_F(RoadHexaneMseRealRoot, At185CTheTraceOfVapourBesideTheTwoLiquidsIsNoState) {
+  struct Case {
+    double tc, water_f, hexane_f, pb, below_v, above, above_end;
+  };
+  for (const Case c : {Case{185.451, 2.35003094, 2.24795613, 27.000848, 0.1604762, 27.540971, 0.57642},
+                       Case{184.969, 2.33970333, 2.24033194, 26.827877, 0.1603034, 27.36441, 0.57874}}) {
+    SCOPED_TRACE("at " + std::to_string(c.tc) + " C");
+    ASSERT_EQ(solve(55.508, 0.1, 1, c.tc, 31.0).ierr, 0);
+    EXPECT_EQ(scratch::value("V"), 0.0);
+    const Fugacities f = liquid_fugacities();
+    EXPECT_NEAR(f.water, c.water_f, 1e-6);
+    EXPECT_NEAR(f.hexane, c.hexane_f, 1e-6);
+    const RealRoots at_pb = real_roots(c.tc + 273.15, c.pb, f);
+    EXPECT_LT(at_pb.tpd_min, -0.018);
+    EXPECT_EQ(solve(55.508, 0.1, 2, c.tc, 1.0).ierr, 3);
+    ASSERT_EQ(solve(55.508, 0.1, 1, c.tc, 0.999 * c.pb).ierr, 0);
+    EXPECT_NEAR(scratch::value("V"), c.below_v, 1e-6);
+    EXPECT_EQ(scratch::value("TOTO"), 0.0);
+    const RealRoots r = expect_no_state(55.508, 0.1, c.tc, c.above, c.above_end, -0.005, f, -0.015);
+    EXPECT_GT(r.gw_end, 0.03);
+  }
 }
 
 // 0.1 mol of water and 1 mol of n-hexane at 220 C from 32 to 48 atm. The water that the
