@@ -100,4 +100,43 @@ TEST_F(RoadHexaneDewPressure, DewTemperatureWithALittleWater) {
   EXPECT_EQ(above.liq2, 0.0) << text(above);
 }
 
+// n-hexane nearly alone at 80-150 C: 1e-6 to 5e-6 mol of water beside 0.8-3 mol of n-hexane.
+// The fluid boils as one species, and its dew pressure is its bubble pressure (function 2 gives
+// the same pressure to 1e-13). Function 4 failed with IERR 3 from 1 atm on every row: its solves
+// with the pressure computed ended all liquid once the liquid was a trace, though they held
+// 2e-4 mol of liquid at that pressure (beside 3 mol the trace's own solve holds 3e-6 mol of
+// liquid for the 5e-7 mol given, and was not taken). Function 1 0.1 % below the pressure is
+// all vapour, 0.1 % above all liquid.
+struct NearlyPureRow {
+  double water, hexane, tc, p;
+};
+
+TEST_F(RoadHexaneDewPressure, NearlyPureNHexaneAtItsBubblePressure) {
+  const NearlyPureRow rows[] = {
+      {2.87157e-06, 1.66131, 145.481, 6.8769158291143},  {1.16427e-06, 1.13833, 80.9607, 1.4397850908476},
+      {1.44447e-06, 1.34662, 136.98, 5.7726470701016},   {1.52763e-06, 0.788813, 127.864, 4.7420131853046},
+      {4.17418e-06, 1.9582, 124.291, 4.3783884844544},   {4.69608e-06, 1.89862, 149.929, 7.5138273962789},
+      {3e-06, 3.0, 120.0, 3.9699518055247},
+  };
+  for (const NearlyPureRow& r : rows) {
+    SCOPED_TRACE("water " + std::to_string(r.water) + " n-hexane " + std::to_string(r.hexane) + " at " +
+                 std::to_string(r.tc) + " C");
+    const State dew = solve(4, 1.0, r.tc, r.water, r.hexane);
+    ASSERT_EQ(dew.ierr, 0) << text(dew);
+    EXPECT_NEAR(dew.P, r.p, 1e-9);
+    EXPECT_EQ(dew.liq, 0.0);
+    EXPECT_GT(dew.liq2, 0.0) << text(dew);
+    EXPECT_LE(dew.liq2, 1.001e-6 * r.hexane) << text(dew);
+    const State bubble = solve(2, 1.0, r.tc, r.water, r.hexane);
+    ASSERT_EQ(bubble.ierr, 0) << text(bubble);
+    EXPECT_NEAR(bubble.P, r.p, 1e-9);
+    const State below = solve(1, 0.999 * r.p, r.tc, r.water, r.hexane);
+    ASSERT_EQ(below.ierr, 0) << text(below);
+    EXPECT_EQ(below.liq + below.liq2, 0.0) << text(below);
+    const State above = solve(1, 1.001 * r.p, r.tc, r.water, r.hexane);
+    ASSERT_EQ(above.ierr, 0) << text(above);
+    EXPECT_EQ(above.vap, 0.0) << text(above);
+  }
+}
+
 }  // namespace tools_road_hexane_dew_pressure_test
