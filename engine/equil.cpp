@@ -250,6 +250,10 @@ class Equil {
   // Function 2: whether the answer, a bubble point beside the second liquid, has vapour in the
   // plain point below its pressure. The answer is in place again when it stands.
   bool bubble_answer_holds();
+  // Function 3 on a model with an organic liquid: whether the answer, a bubble point without the
+  // second liquid, has no vapour in the plain point below its temperature. The answer is in place
+  // again when it stands.
+  bool bubble_temperature_answer_holds();
   // Function 2: whether the answer's vapour, on the cubic equation, is the lowest vapour against
   // the liquids beside it (no other vapour on a real root lies below their tangent plane).
   bool bubble_vapour_lowest() const;
@@ -1226,6 +1230,16 @@ void Equil::generic() {
     failure_path("NO BUBBLE POINT: THE LIQUIDS ARE UNSTABLE AGAINST ANOTHER VAPOR THERE.");
     return;
   }
+  // A bubble temperature below which the plain point holds vapour is no bubble point: the call
+  // fails.
+  if (f_ == 3 && !bubble_temperature_answer_holds()) {
+    if (status() == 54) {
+      ierr_ = 1;
+      return;
+    }
+    failure_path("NO BUBBLE POINT: VAPOR FORMS BELOW THE TEMPERATURE FOUND.");
+    return;
+  }
   // An all-vapour answer to function 12 where the plain point at its temperature and pressure
   // has a liquid: the enthalpy's own solve balanced the vapour's enthalpy far below the dew
   // point (0.1 mol of water with 1 mol of n-hexane at 41.959 atm, the vapour of the model's
@@ -1454,6 +1468,31 @@ bool Equil::second_liquid_answer_holds() {
     if (!solve_again(keep_answer(), true)) return false;
   }
   return s_.NTOPT <= 0 || y_(2 * S_ + 6) > 0.0;
+}
+
+// The bubble temperature of water with 0.008011 mol of n-hexane at 40.11693 atm, computed from
+// 201.83 C or 211.83 C, ended at 482.0939 K with all the n-hexane dissolved in the one liquid and
+// a trace of vapour, where the plain point at that temperature and pressure holds 3.4e-4 mol of
+// vapour, as do the plain points down to 480.15 K; the call reported that bubble point found.
+// The n-hexane-rich liquid boils off at 479.982 K (the bubble pressure of the two liquids there
+// is 40.11693 atm), and the function's own solve from the two liquids below still drops the
+// second liquid and comes back to 482.0939 K. Below a bubble temperature no vapour stands: the
+// plain point 0.1 % below the answer (1 % where that one does not solve) judges. An answer
+// beside the second liquid is not judged: near the n-hexane's critical temperature the plain
+// points name the n-hexane-rich fluid vapour on either side of it.
+bool Equil::bubble_temperature_answer_holds() {
+  if (s_.NTOPT <= 0 || e_.NOOR > 0 || y_(2 * S_ + 6) > 0.0) return true;
+  const std::vector<double> answer = keep_answer();
+  const double T = y_(S_ + 1), P = y_(S_ + 2);
+  for (const double step : {0.001, 0.01}) {
+    double vap = 0.0, liq = 0.0, liq2 = 0.0;
+    const bool judged = plain_phases((1.0 - step) * T - 273.15, P, vap, liq, liq2);
+    if (status() == 54) return false;
+    if (!judged) continue;
+    if (vap > 1e-9 * total_) return false;
+    break;
+  }
+  return solve_again(answer, true);
 }
 
 bool Equil::liquid_forms(double tc) {
