@@ -1073,13 +1073,21 @@ void Equil::generic() {
     break;
   }
   if (f_ == 4 || f_ == 5) dew_refinement();
-  if (f_ == 4 && !solved() && status() != 54 && !dew_pressure_of_trace(tc, p_start_)) {
-    if (status() == 54) {
-      ierr_ = 1;
+  if (f_ == 4 && !solved() && status() != 54) {
+    // A search that finds nothing leaves the call as the refinement left it: the failed state of
+    // its last solve hung on the start that earlier calls left (water with 6.9e-6 mol of NaCl at
+    // 90.7 C ended 2e-8 apart in pressure after other calls than alone).
+    const std::vector<double> kept_y(y_.begin(), y_.end()), kept_stream(stream_.begin(), stream_.end());
+    if (!dew_pressure_of_trace(tc, p_start_)) {
+      if (status() == 54) {
+        ierr_ = 1;
+        return;
+      }
+      std::copy(kept_y.begin(), kept_y.end(), y_.begin());
+      std::copy(kept_stream.begin(), kept_stream.end(), stream_.begin());
+      failure_path();
       return;
     }
-    failure_path();
-    return;
   }
   if (f_ == 5 && !solved() && status() != 54 && !dew_temperature_along_dew_pressure(tc)) {
     if (status() == 54) {
