@@ -250,6 +250,9 @@ class Equil {
   // Function 2: whether the answer, a bubble point beside the second liquid, has vapour in the
   // plain point below its pressure. The answer is in place again when it stands.
   bool bubble_answer_holds();
+  // Functions 2 and 3: whether the answer holds its incipient vapour; an answer without it is
+  // solved again from itself with a larger trace of vapour. The answer is in place when it does.
+  bool bubble_vapour_present(double tc);
   // Function 3 on a model with an organic liquid: whether the answer, a bubble point without the
   // second liquid, has no vapour in the plain point below its temperature. The answer is in place
   // again when it stands.
@@ -1223,6 +1226,17 @@ void Equil::generic() {
     failure_path("NO BUBBLE POINT FOUND BESIDE THE SECOND LIQUID THAT FORMS THERE.");
     return;
   }
+  // A bubble point whose trace of vapour the solve dropped (V = 0, no vapour composition) is no
+  // bubble point: n-hexane 0.05 mol with 1e-6 mol of water at 0 C came back from function 2 with
+  // IERR 0 at the right pressure but without the vapour that forms there.
+  if ((f_ == 2 || f_ == 3) && !bubble_vapour_present(tc)) {
+    if (status() == 54) {
+      ierr_ = 1;
+      return;
+    }
+    failure_path("NO BUBBLE POINT: THE VAPOR THAT FORMS THERE WAS NOT FOUND.");
+    return;
+  }
   // A bubble point below which the plain point holds no vapour: the solve from a fresh start at
   // the caller's pressure (the call may have started from a guess), or the call fails.
   if (f_ == 2 && !bubble_answer_holds()) {
@@ -1293,6 +1307,30 @@ void Equil::generic() {
     return;
   }
   ierr_ = 0;
+}
+
+bool Equil::bubble_vapour_present(double tc) {
+  const auto holds_vapour = [&] { return y_(S_ + 3) > 0.0; };
+  if (holds_vapour()) return true;
+  // The solve's trace (1e-10 of the feed) may fall below what the solve keeps of a phase; the
+  // same point with 1e-7 of the feed as vapour holds it, within what the function accepts.
+  // From the answer first, else from a fresh start at the caller's state.
+  const std::vector<double> answer = keep_answer();
+  const int init = c_.NINIT;
+  for (const bool fresh : {false, true}) {
+    for (int i = 1; i <= y_.size(); ++i) y_(i) = answer[static_cast<std::size_t>(i - 1)];
+    STRINI(y_);
+    p_ = fresh ? p_start_ : y_(S_ + 2);
+    if (fresh) c_.NINIT = 0;
+    c_.IFLASH = flash_;
+    s_.VAPOR = 1e-7 * total_;
+    retry_solve(fresh ? tc_ : f_ == 3 ? y_(S_ + 1) - 273.15 : tc);
+    s_.VAPOR = vapour_set_;
+    c_.NINIT = init;
+    if (status() == 54) return false;
+    if (solved() && specification_met() && holds_vapour()) return true;
+  }
+  return false;
 }
 
 bool Equil::condenses_at_answer() {

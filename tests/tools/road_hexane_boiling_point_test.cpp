@@ -70,4 +70,35 @@ TEST_F(RoadHexaneBoilingPoint, BubblePointHoldsTheWaterAndBoundsTheLiquid) {
   }
 }
 
+// Near 0 C the bubble point's trace of vapour (1e-10 of the feed) fell below what the solve keeps
+// of a phase: function 2 came back with IERR 0 at the bubble pressure but with V = 0 and the
+// vapour's mole fractions 0. The answer holds the vapour that forms there, water-rich against the
+// liquid, and function 1 holds vapour 0.1 % below its pressure and the liquid alone 0.1 % above.
+TEST_F(RoadHexaneBoilingPoint, BubblePointNearFreezingKeepsItsVapour) {
+  struct Case {
+    double hexane, tc, bubble_p, water_vapour;
+  };
+  const Case cases[] = {
+      {0.05, 0.0, 0.05879056905, 1.652509483e-02},
+      {0.05, 10.0, 0.09793203911, 1.129880869e-02},
+      {0.03, 0.0, 0.05944032024, 2.724055713e-02},
+      {0.03, 2.0, 0.06599301173, 2.521063354e-02},
+      {0.07, 0.0, 0.05851208699, 1.185985370e-02},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.hexane) + " mol at " + std::to_string(c.tc) + " C");
+    const Row r{c.hexane, c.tc, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    ASSERT_EQ(solve(r, 2, 1.0).ierr, 0);
+    EXPECT_NEAR(scratch::value("PT"), c.bubble_p, 1e-9);
+    EXPECT_GT(scratch::value("V"), 0.0);
+    EXPECT_LT(scratch::value("V"), 1e-6 * c.hexane);
+    EXPECT_NEAR(scratch::value("YH2O"), c.water_vapour, 1e-7);
+    EXPECT_NEAR(scratch::value("YH2O") + scratch::value("YC6H14"), 1.0, 1e-9);
+    ASSERT_EQ(solve(r, 1, 0.999 * c.bubble_p).ierr, 0);
+    EXPECT_GT(scratch::value("V"), 0.0);
+    ASSERT_EQ(solve(r, 1, 1.001 * c.bubble_p).ierr, 0);
+    EXPECT_EQ(scratch::value("V"), 0.0);
+  }
+}
+
 }  // namespace tools_road_hexane_boiling_point_test
