@@ -117,6 +117,13 @@ TEST_F(RoadHexaneBubbleTemperatureBelow, BesideSecondLiquidNearCriticalFromEvery
     EXPECT_GT(t3.vap, 0.0);
     EXPECT_LT(t3.vap, 1e-8);
   }
+  // Less n-hexane (0.043480262 mol at 47.30914505 atm): from 220.86341 C the call failed; the
+  // bubble point of function 2 stands at 489.0134145 K beside 0.0445022 mol of second liquid.
+  const answer::State less = solve(0.043480262, 3, 220.86341, 47.30914505);
+  ASSERT_EQ(less.ierr, 0) << answer::text(less);
+  EXPECT_NEAR(less.T, 489.0134145, 3e-4);
+  EXPECT_NEAR(less.liq2, 0.0445022, 1e-6);
+  EXPECT_GT(less.vap, 0.0);
 }
 
 } // namespace tools_road_hexane_bubble_temperature_below_test
