@@ -294,6 +294,9 @@ class Equil {
   // (C), true where g falls within 1e-10, that point in place.
   template <class Miss>
   bool temperature_along_pressure(double tc, Miss miss);
+  // The dew pressure at TC with a trace of liquid held, from a start at P: directly, or
+  // stepping down from a larger liquid. True with that point in place.
+  bool dew_pressure_of_trace(double tc, double P);
   template <class FirstTrial, class ValueAt, class Own>
   bool target_search(double target, double tol, bool rising, double x0, double xmax, FirstTrial first_trial,
                      ValueAt value_at, Own own);
@@ -1085,6 +1088,22 @@ void Equil::generic() {
     break;
   }
   if (f_ == 4 || f_ == 5) dew_refinement();
+  if (f_ == 4 && !solved() && status() != 54) {
+    // A search that finds nothing leaves the call as the refinement left it: the failed state of
+    // its last solve hung on the start that earlier calls left (water with 6.9e-6 mol of NaCl at
+    // 90.7 C ended 2e-8 apart in pressure after other calls than alone).
+    const std::vector<double> kept_y(y_.begin(), y_.end()), kept_stream(stream_.begin(), stream_.end());
+    if (!dew_pressure_of_trace(tc, p_start_)) {
+      if (status() == 54) {
+        ierr_ = 1;
+        return;
+      }
+      std::copy(kept_y.begin(), kept_y.end(), y_.begin());
+      std::copy(kept_stream.begin(), kept_stream.end(), stream_.begin());
+      failure_path();
+      return;
+    }
+  }
   if (f_ == 5 && !solved() && status() != 54 && !dew_temperature_along_dew_pressure(tc)) {
     if (status() == 54) {
       ierr_ = 1;
@@ -1976,23 +1995,10 @@ bool Equil::vapour_along_plain_points(double tc) {
 bool Equil::dew_temperature_along_dew_pressure(double tc) {
   const double P = p_start_, target = e_.LIQTGT;
   if (!(P > 0.0) || !(target > 0.0)) return false;
-  const double vap = total_ - 0.5 * target;
-  const int noor = e_.NOOR;
   // The logarithm of the dew pressure at T (K) over the one given.
   return temperature_along_pressure(tc, [&](double T, double& g) {
-    p_ = P;
-    c_.IFLASH = 1;
-    s_.VAPOR = vap;
-    c_.NINIT = 0;
-    fresh_search_pass(noor);
-    solve(T - 273.15);
-    if (status() == 54 || !solved() || !state_finite()) return false;
-    const double liquid = model_value("LIQMOL") + (s_.NTOPT > 0 ? model_value("TOTO") : 0.0);
-    const double pd = y_(S_ + 2);
-    // A trace of liquid: the solve holds the vapour amount given within a few per cent of the
-    // liquid's trace.
-    if (!(pd > 0.0) || !(0.1 * target <= liquid && liquid <= 2.0 * target)) return false;
-    g = std::log(pd / P);
+    if (!dew_pressure_of_trace(T - 273.15, P)) return false;
+    g = std::log(y_(S_ + 2) / P);
     return std::isfinite(g);
   });
 }
@@ -2042,6 +2048,43 @@ bool Equil::bubble_temperature_along_bubble_pressure(double tc) {
   c_.IFLASH = flash_;
   p_ = P;
   return found;
+}
+
+// The dew pressure at TC (C): the pressure computed with a trace of liquid held (half the
+// liquid target), from a start at the pressure P (atm). True with that point in place, its
+// liquid within a tenth and twice the target.
+// The fluid of n-hexane nearly alone (4.17418e-6 mol of water beside 1.9582 mol at 124.291 C)
+// boils as one species: its dew and bubble pressures meet (4.3783885 atm), and the solve of a
+// trace of liquid below some 1.5e-6 mol ends all liquid above them, while the same solve holds
+// 2e-4 mol of liquid at that pressure. The trace is then reached from such a larger liquid,
+// each solve starting from the point of the one before with a tenth of its liquid.
+bool Equil::dew_pressure_of_trace(double tc, double P) {
+  const double target = e_.LIQTGT;
+  const int noor = e_.NOOR;
+  auto trace = [&](double liquid, bool from_last) {
+    if (from_last) STRINI(y_);
+    else c_.NINIT = 0;
+    p_ = P;
+    c_.IFLASH = 1;
+    s_.VAPOR = total_ - liquid;
+    fresh_search_pass(noor);
+    solve(tc);
+    if (status() == 54 || !solved() || !state_finite()) return false;
+    const double held = model_value("LIQMOL") + (s_.NTOPT > 0 ? model_value("TOTO") : 0.0);
+    // The solve holds the vapour amount given within a few per cent of the liquid, and keeps at
+    // least a millionth of the feed in the liquid (3e-6 mol of liquid where 5e-7 mol is given
+    // beside 3 mol of n-hexane).
+    return y_(S_ + 2) > 0.0 && 0.2 * liquid <= held && held <= 4.0 * std::max(liquid, 1e-6 * total_);
+  };
+  if (trace(0.5 * target, false)) return true;
+  if (status() == 54) return false;
+  double liquid = std::min(200.0 * target, 0.01 * total_);
+  if (!(liquid > 0.5 * target) || !trace(liquid, false)) return false;
+  while (liquid > 0.5 * target) {
+    liquid = std::max(0.1 * liquid, 0.5 * target);
+    if (!trace(liquid, true)) return false;
+  }
+  return true;
 }
 
 // The bubble temperature of water with 0.001025 mol of n-hexane at 0.18821 atm is 294.2409 K,

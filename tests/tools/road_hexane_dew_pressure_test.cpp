@@ -1,10 +1,11 @@
 // The dew pressure (function 4) of n-hexane nearly alone on the shipped water + n-hexane model
 // (1e-6 mol of water beside 0.7751185 mol of n-hexane at 72.967636 C), solved as a caller solves
 // it. The liquid that forms is the n-hexane-rich second liquid: the plain points hold all vapour
-// at 1.1314 atm and all liquid at 1.1336 atm, and the bubble pressure is 1.1325150155 atm (the
-// fluid is all but one species, so its dew and bubble pressures meet). The dew pressure failed
+// at 1.1314 atm and all liquid at 1.1336 atm, the dew pressure is 1.132516536 atm and the bubble
+// pressure 1.132644051 atm (the trace of water, far more volatile than n-hexane, goes into the
+// first vapour and raises the bubble pressure 1.1e-4 above the dew pressure). The dew pressure failed
 // with IERR 3 from every start: its solve held the water liquid as the one that forms. The dew
-// temperature at that pressure failed from a start at 25 C, and at 1.13251499 atm from every
+// temperature at that pressure failed from a start at 25 C, and 2.2e-8 below it from every
 // start: with the temperature computed, its solves fail once the liquid is a trace.
 #include <gtest/gtest.h>
 
@@ -42,15 +43,15 @@ TEST_F(RoadHexaneDewPressure, NHexaneLiquidFormsAtThePlainPointsPressure) {
     SCOPED_TRACE("start " + std::to_string(start) + " atm");
     const State dew = solve(4, start);
     ASSERT_EQ(dew.ierr, 0) << text(dew);
-    EXPECT_NEAR(dew.P, 1.1325150155, 1e-8);
+    EXPECT_NEAR(dew.P, 1.1325165360, 1e-8);
     EXPECT_NEAR(dew.T, 346.117636, 1e-9);
-    EXPECT_NEAR(dew.liq2, 7.751195e-7, 1e-11);
+    EXPECT_NEAR(dew.liq2, 3.792902e-7, 1e-11);
     EXPECT_EQ(dew.liq, 0.0);
-    EXPECT_NEAR(dew.vap, 0.775118725, 1e-8);
+    EXPECT_NEAR(dew.vap, 0.7751191207, 1e-8);
   }
   const State bubble = solve(2, 1.0);
   ASSERT_EQ(bubble.ierr, 0) << text(bubble);
-  EXPECT_NEAR(bubble.P, 1.1325150155, 1e-8);
+  EXPECT_NEAR(bubble.P, 1.1326440513, 1e-8);
   const State below = solve(1, 1.1314);
   ASSERT_EQ(below.ierr, 0) << text(below);
   EXPECT_EQ(below.liq2, 0.0) << text(below);
@@ -64,17 +65,17 @@ TEST_F(RoadHexaneDewPressure, NHexaneLiquidFormsAtThePlainPointsPressure) {
 TEST_F(RoadHexaneDewPressure, DewTemperatureAtTheDewPressure) {
   for (const double start : {25.0, 100.0}) {
     SCOPED_TRACE("start " + std::to_string(start) + " C");
-    const State dew = solve(5, 1.1325150155, start);
+    const State dew = solve(5, 1.1325165360, start);
     ASSERT_EQ(dew.ierr, 0) << text(dew);
     EXPECT_NEAR(dew.T, 346.117636, 1e-6);
-    EXPECT_NEAR(dew.P, 1.1325150155, 1e-8);
-    EXPECT_NEAR(dew.liq2, 7.751195e-7, 1e-11);
+    EXPECT_NEAR(dew.P, 1.1325165360, 1e-8);
+    EXPECT_NEAR(dew.liq2, 7.095958e-7, 1e-11);
     EXPECT_EQ(dew.liq, 0.0);
   }
-  // 1.13251499 atm, 2.2e-8 below: a few microkelvin lower.
-  const State lower = solve(5, 1.13251499, 72.967636);
+  // 1.13251649 atm, 4.6e-8 below: a few microkelvin lower.
+  const State lower = solve(5, 1.13251649, 72.967636);
   ASSERT_EQ(lower.ierr, 0) << text(lower);
-  EXPECT_NEAR(lower.T, 346.1176353, 1e-6);
+  EXPECT_NEAR(lower.T, 346.1176347, 1e-6);
 }
 
 // 3.44209e-5 mol of water with 0.790497 mol of n-hexane at 0.63564284 atm: the dew temperature
@@ -98,6 +99,47 @@ TEST_F(RoadHexaneDewPressure, DewTemperatureWithALittleWater) {
   const State above = solve(1, 0.63564284, 55.40, 3.44209e-5, 0.790497);
   ASSERT_EQ(above.ierr, 0) << text(above);
   EXPECT_EQ(above.liq2, 0.0) << text(above);
+}
+
+// n-hexane nearly alone at 80-150 C: 1e-6 to 5e-6 mol of water beside 0.8-3 mol of n-hexane.
+// The fluid boils as one species, and its dew pressure is its bubble pressure (function 2 gives
+// the same pressure to 1e-13). Function 4 failed with IERR 3 from 1 atm on every row: its solves
+// with the pressure computed ended all liquid once the liquid was a trace, though they held
+// 2e-4 mol of liquid at that pressure (beside 3 mol the trace's own solve holds 3e-6 mol of
+// liquid for the 5e-7 mol given, and was not taken). Function 1 0.1 % below the pressure is
+// all vapour, 0.1 % above all liquid.
+struct NearlyPureRow {
+  double water, hexane, tc, p;
+};
+
+TEST_F(RoadHexaneDewPressure, NearlyPureNHexaneAtItsBubblePressure) {
+  const NearlyPureRow rows[] = {
+      {2.8715701539901385e-06, 1.6613088736130432, 145.48103458968973, 6.8769206198685},
+      {1.1642674412433616e-06, 1.1383296965334238, 80.960693355165745, 1.4397848109854},
+      {1.4444675639260315e-06, 1.3466215488252329, 136.98035569720918, 5.7726902969892},
+      {1.52763043694434e-06, 0.78881332906373458, 127.86441120685284, 4.7420562996318},
+      {4.1741787576910854e-06, 1.9581987173101858, 124.2911572634667, 4.3784040113091},
+      {4.6960765113760969e-06, 1.8986219246865352, 149.92900977373543, 7.513828842239},
+      {3e-06, 3.0, 120.0, 3.9699518055247},
+  };
+  for (const NearlyPureRow& r : rows) {
+    SCOPED_TRACE(::testing::Message() << "water " << r.water << " n-hexane " << r.hexane << " at " << r.tc << " C");
+    const State dew = solve(4, 1.0, r.tc, r.water, r.hexane);
+    ASSERT_EQ(dew.ierr, 0) << text(dew);
+    EXPECT_NEAR(dew.P, r.p, 1e-9);
+    EXPECT_EQ(dew.liq, 0.0);
+    EXPECT_GT(dew.liq2, 0.0) << text(dew);
+    EXPECT_LE(dew.liq2, 1.001e-6 * r.hexane) << text(dew);
+    const State bubble = solve(2, 1.0, r.tc, r.water, r.hexane);
+    ASSERT_EQ(bubble.ierr, 0) << text(bubble);
+    EXPECT_NEAR(bubble.P, r.p, 1e-9);
+    const State below = solve(1, 0.999 * r.p, r.tc, r.water, r.hexane);
+    ASSERT_EQ(below.ierr, 0) << text(below);
+    EXPECT_EQ(below.liq + below.liq2, 0.0) << text(below);
+    const State above = solve(1, 1.001 * r.p, r.tc, r.water, r.hexane);
+    ASSERT_EQ(above.ierr, 0) << text(above);
+    EXPECT_EQ(above.vap, 0.0) << text(above);
+  }
 }
 
 }  // namespace tools_road_hexane_dew_pressure_test
