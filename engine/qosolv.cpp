@@ -678,6 +678,7 @@ class Solver {
   bool liquid_unstable_beside_vapour() const;
   bool vapour_is_liquid2() const;
   bool vapour_below_liquid2() const;
+  bool vapour_below_both_liquids() const;
   End vapour_only();
   End liquid_start();
   End cold_start();
@@ -2003,6 +2004,17 @@ End Solver::finish_checks(bool& restarted) {
     e_.NERR = 1;
     return End::Failed;
   }
+  // Two liquids of the mixed-solvent frame that a vapour on the real root of the cubic equation
+  // splits: their answer is no equilibrium. Water with 0.1 mol of n-hexane at 183 C came back
+  // from 26.12 to 26.33 atm as the two liquids with status 0, while a vapour of n-hexane 0.588
+  // lies up to 0.0045 below their tangent plane; no state there has its vapour on a real root
+  // (beside the water liquid alone the vapour would hold n-hexane above the hexane liquid's
+  // fugacity, or no such vapour has a root). The try fails; a try with the vapour may find it.
+  if (vapour_below_both_liquids()) {
+    elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
+    e_.NERR = 1;
+    return End::Failed;
+  }
   // A vapour beside a liquid at a given temperature and pressure whose water would condense
   // even as pure water: the liquid holds its water at that activity above 1, which only an
   // activity model taken far beyond its range gives (a Pitzer brine of some 37 mol/kg). Started
@@ -2168,6 +2180,16 @@ bool Solver::vapour_below_liquid2() const {
     d[u] = std::log(x[u]) + std::log(phi[u]);
   }
   return elec::vapour_below_plane(T, P, x, d, 1.000001, y, lnphi);
+}
+
+// Whether a finished state of the mixed-solvent frame with both liquids and no vapour has a
+// vapour on a real root of the cubic equation below the liquids' tangent plane (distance below
+// -1e-6). Only models whose vapour coefficients are the cubic equation's.
+bool Solver::vapour_below_both_liquids() const {
+  if (data::CSOL127.MSEFRAME == 0 || e_.NOVA > 0 || e_.NOAQ != 0 || data::CSOL2A.NP < 2) return false;
+  if (s_.NTOPT <= 0 || !(value(s_.NTOPT) > 0.0) || s_.NVPTR <= 0 || value(s_.NVPTR) > 0.0) return false;
+  if (s_.NTPTR <= 0 || s_.NPTPTR <= 0 || !elec::phases::cubic_equation_vapour()) return false;
+  return elec::vapour_below_liquids(value(s_.NTPTR), value(s_.NPTPTR), 1.000001);
 }
 
 // The fills leave the vapour amount of their last flash in VAPOR, the module value from which
