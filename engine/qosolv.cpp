@@ -34,6 +34,7 @@
 #include "services/system.hpp"
 #include "services/unitconv.hpp"
 #include "setup/case_steps.hpp"
+#include "setup/materials.hpp"
 #include "setup/setup.hpp"
 #include "solver/solver.hpp"
 #include "thermo/kvalues.hpp"
@@ -440,6 +441,25 @@ std::vector<Dissolution> dissolve(const std::vector<double>& solids, std::vector
   return out;
 }
 
+// The amounts of the solids in the species vector YS (entry s for species s; 0 for the others).
+std::vector<double> solid_amounts(const base::ArrayRef<double, 1>& ys) {
+  const auto& cls = data::CSOL2E;
+  const int nu = data::CSOL2A.NU;
+  std::vector<double> solids(static_cast<std::size_t>(nu) + 1, 0.0);
+  for (int s = 2; s <= nu; ++s)
+    if (cls.IPPT(s) + cls.IDOT(s) > 0 && ys(s) > 0.0) solids[static_cast<std::size_t>(s)] = ys(s);
+  return solids;
+}
+
+// The species number of water's vapour species; 0 where the vapour holds no water.
+int vapour_water_species() {
+  const auto& ivap = data::CSOL2E.IVAP;
+  int found = 0;
+  for (int i = 2; i <= data::CSOL2A.NP + 1; ++i)
+    if (ivap.allocated() && i <= ivap.size() && ivap(i) > 0 && elec::phases::vapour_base(i) == "H2O") found = i;
+  return found;
+}
+
 bool var_fixed_named(int v) {
   const auto& kv = data::CSOL3L.KV;
   return v > 0 && v <= kv.extent(2) && kv(5, v) == 2;
@@ -568,9 +588,15 @@ class Solver {
   // liquid cannot stand beside its vapour and the start from the estimate, is taken (once per
   // solve).
   bool dilute_start_taken_ = false;
+  // The pass with the vapour switched off after a vapour that is the second liquid
+  // (liquid2_from_vapour_start) is taken (once per solve).
+  bool liquid2_from_vapour_taken_ = false;
   // The start from a brine that holds the dissolved solids beside the vapour, after a state of
   // vapour and solids whose solids the vapour's water would dissolve, is taken (once per solve).
   bool brine_start_taken_ = false;
+  // The start from the vapour over the solids, after a liquid beside solids that boils, is taken
+  // (once per solve).
+  bool steam_start_taken_ = false;
   // The liquid amount after each step of the try, and whether the pass from the last iterate of
   // a try that ended on the bounding limit of its still shrinking liquid is taken (once per
   // solve).
@@ -670,6 +696,8 @@ class Solver {
   bool solid_present() const;
   double deliquescence_molality() const;
   End brine_start(double b);
+  bool steam_start(End& r);
+  bool steam_from_inflows(End& r);
   bool liquid_still_shrinking() const;
   End start_from_iterate();
   bool condensation_test();
@@ -679,6 +707,8 @@ class Solver {
   bool vapour_is_liquid2() const;
   bool vapour_below_liquid2() const;
   bool vapour_below_both_liquids() const;
+  bool vapour_on_liquid2_root() const;
+  End liquid2_from_vapour_start();
   End vapour_only();
   End liquid_start();
   End cold_start();
@@ -866,6 +896,7 @@ End Solver::try_loop() {
     if (r == End::NewPass || r == End::Stop) return r;
     if (failed_bubble_holds_liquid2()) return End::NewPass;
     const engine::RetryLadder::Result lr = ladder_.on_failure(run_marker_);
+    if (End sr = End::Failed; lr == engine::RetryLadder::Result::Exhausted && steam_from_inflows(sr)) return sr;
     if (lr == engine::RetryLadder::Result::Exhausted) {
       abort_listing();
       return End::Checks;
@@ -1978,9 +2009,19 @@ End Solver::finish_checks(bool& restarted) {
     // Only the decision is asked for: a vapour found fails the try, so no start values are
     // written into the vapour's variables (they keep what the solve left in them).
     int ncall = elec::converged_vapour_check_count();
+    // A liquid beside solids is judged without the margin that a removal of the vapour earns:
+    // the vapour, the liquid and the solids stand together at one pressure of the temperature
+    // only, so that the solve with all three in fails elsewhere whatever the state, and its
+    // removal of the vapour says nothing of the liquid. With the margin, halite's model with 8
+    // mol of NaCl in 55.508 mol of water came back at 120 C as the saturated brine over halite
+    // with status 0 from 0.955 to 0.995 times the brine's vapour pressure of 1.4513 atm, where
+    // the brine boils off and leaves steam over halite.
+    const bool beside_solids = data::CSOL127.MSESW == 0 && e_.NOAQ == 0 && solid_present();
+    if (beside_solids) ncall = std::min(ncall, 1);
     elec::VAPCHK(0, ncall, found);
     ++e_.NVCHK;
     if (found >= 1 && second_alone && !vapour_start_taken_) return vapour_start();
+    if (End r = End::Failed; found >= 1 && beside_solids && steam_start(r)) return r;
     if (found >= 1) {
       elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
       e_.NERR = 1;
@@ -2011,6 +2052,27 @@ End Solver::finish_checks(bool& restarted) {
   // (beside the water liquid alone the vapour would hold n-hexane above the hexane liquid's
   // fugacity, or no such vapour has a root). The try fails; a try with the vapour may find it.
   if (vapour_below_both_liquids()) {
+    elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
+    e_.NERR = 1;
+    return End::Failed;
+  }
+  // A vapour beside the aqueous liquid, without the second liquid, that is the denser of two
+  // fluids on the cubic's one root (vapour_on_liquid2_root): the second liquid counted under the
+  // vapour's name. Water with 0.4978 mol of n-hexane at 212.80 C has its bubble point at 44.759
+  // atm, a trace of vapour (water 0.335) beside both liquids (the second one water 0.195); from
+  // 0.2 % above that pressure up, the answer came back with status 0 as 0.607 mol of "vapour"
+  // of the second liquid's composition and no second liquid, a vapour where the bubble point
+  // holds none. The point is solved once more with the vapour switched off
+  // (liquid2_from_vapour_start); where it ends on such a vapour again the try fails.
+  if (s_.NTOPT > 0 && !(value(s_.NTOPT) > 0.0) && vapour_on_liquid2_root()) {
+    if (!liquid2_from_vapour_taken_) return liquid2_from_vapour_start();
+    elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
+    e_.NERR = 1;
+    return End::Failed;
+  }
+  // That pass answers with the second liquid only: with the vapour switched off no vapour check
+  // judges a state without it, so such a state is no answer and the try fails.
+  if (liquid2_from_vapour_taken_ && nova_entry_ == 0 && !(s_.NTOPT > 0 && value(s_.NTOPT) > 0.0)) {
     elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
     e_.NERR = 1;
     return End::Failed;
@@ -2155,7 +2217,10 @@ bool Solver::vapour_is_liquid2() const {
 // vapour.
 bool Solver::vapour_below_liquid2() const {
   const int np = data::CSOL2A.NP;
-  if (e_.TWOLIQ == 0 || data::CSOL127.MSESW == 1 || e_.NOVA > 0 || np < 2 || s_.NTOPT <= 0) return false;
+  // The pass that switched the vapour off itself (liquid2_from_vapour_start) is checked too.
+  if (e_.TWOLIQ == 0 || data::CSOL127.MSESW == 1 || (e_.NOVA > 0 && !liquid2_from_vapour_taken_) || np < 2 ||
+      s_.NTOPT <= 0)
+    return false;
   if (!(value(s_.NTOPT) > 0.0) || (s_.NVPTR > 0 && value(s_.NVPTR) > 0.0)) return false;
   if (s_.NTPTR <= 0 || s_.NPTPTR <= 0) return false;
   const double T = value(s_.NTPTR), P = value(s_.NPTPTR);
@@ -2296,6 +2361,52 @@ End Solver::liquid_start() {
   return start_from(y);
 }
 
+// Whether the finished state's vapour, beside the aqueous liquid, with its amount not given, is
+// the second liquid: the cubic equation at the vapour's composition has the one root that the
+// liquid's search reaches too (their compressibility factors within 1e-6), and a lighter fluid
+// stands apart from it on that root (lighter_fluid_beside: its Gibbs energy not convex between
+// them), so the fluid is the denser of two phases, the one that the three-phase point beside
+// the aqueous liquid counts as the second liquid. A vapour on a root of its own, where the
+// cubic has a liquid and a vapour root, or a fluid with no other phase beside it (whose name
+// is only a label, going on smoothly where it changes) is none.
+bool Solver::vapour_on_liquid2_root() const {
+  const int np = data::CSOL2A.NP;
+  if (e_.TWOLIQ == 0 || e_.NOOR != 0 || data::CSOL127.MSESW == 1 || np < 2 || s_.NTOPT <= 0) return false;
+  if (s_.NVPTR <= 0 || !(value(s_.NVPTR) > 0.0) || var_fixed_named(s_.NVPTR)) return false;
+  if (e_.NOAQ != 0 || s_.NLIQPT <= 0 || !(value(s_.NLIQPT) > 0.0)) return false;
+  if (s_.NTPTR <= 0 || s_.NPTPTR <= 0) return false;
+  const double T = value(s_.NTPTR), P = value(s_.NPTPTR);
+  if (!(T > 0.0) || !(P > 0.0)) return false;
+  std::vector<double> y(static_cast<std::size_t>(np)), phi(y);
+  for (int j = 1; j <= np; ++j) {
+    const int yv = elec::phases::y_var(j);
+    if (yv <= 0) return false;
+    y[static_cast<std::size_t>(j - 1)] = std::max(value(yv), 0.0);
+  }
+  double zv = 0.0, zl = 0.0, h = 0.0, sd = 0.0;
+  int vapour_code = 0, liquid_code = 0;
+  elec::SRKF(T, P, y.data(), 1, 1, phi.data(), zl, h, sd, liquid_code);
+  elec::SRKF(T, P, y.data(), 2, 2, phi.data(), zv, h, sd, vapour_code);
+  if (vapour_code != 0 || !(zv > 0.0) || !(zl > 0.0) || !(std::fabs(zv - zl) <= 1e-6 * std::max(zv, zl))) return false;
+  // On one root the name is the fluid's own choice, unless a lighter fluid stands apart from it.
+  std::vector<double> d(y.size(), -300.0);
+  for (std::size_t u = 0; u < y.size(); ++u)
+    if (y[u] > 0.0 && phi[u] > 0.0 && std::isfinite(phi[u])) d[u] = std::log(y[u]) + std::log(phi[u]);
+  return elec::lighter_fluid_beside(T, P, y, d, zv);
+}
+
+// The pass without the vapour after a vapour on the second liquid's root
+// (vapour_on_liquid2_root): the estimate's flash of the n-hexane-rich fluid counts a fluid of
+// one root as vapour, so the point is solved once more with the vapour switched off, the
+// fluid then filled as the second liquid; the checks at its answer decide on it again, and a
+// vapour below the second liquid's tangent plane fails it (vapour_below_liquid2).
+End Solver::liquid2_from_vapour_start() {
+  liquid2_from_vapour_taken_ = true;
+  e_.NOVA = 1;
+  e_.SELIM = e_.LQ2STA = 0.0;
+  return End::NewPass;
+}
+
 // The start from a brine beside the vapour. A state of vapour and solids that the vapour's water
 // would dissolve (deliquescence_molality) is solved again in a new pass from that state with the
 // solids dissolved into a brine of B mol of solids per kg of water, whose water activity is the
@@ -2308,10 +2419,8 @@ End Solver::brine_start(double b) {
   const base::ArrayRef<double, 1> ys(y.data(), static_cast<base::idx>(y.size()));
   const auto& cls = data::CSOL2E;
   const int nu = data::CSOL2A.NU;
-  std::vector<double> solids(static_cast<std::size_t>(nu) + 1, 0.0), brine(static_cast<std::size_t>(nu) + 1, 0.0);
+  std::vector<double> solids = solid_amounts(ys), brine(static_cast<std::size_t>(nu) + 1, 0.0);
   double total = 0.0;
-  for (int s = 2; s <= nu; ++s)
-    if (cls.IPPT(s) + cls.IDOT(s) > 0 && ys(s) > 0.0) solids[static_cast<std::size_t>(s)] = ys(s);
   for (const Dissolution& d : dissolve(solids, brine)) {
     total += ys(d.solid);
     ys(d.solid) = 0.0;
@@ -2322,10 +2431,7 @@ End Solver::brine_start(double b) {
     ys(s) = std::max(0.0, ys(s) + add);
     liquid += add;
   }
-  int vap_water = 0;
-  const auto& ivap = cls.IVAP;
-  for (int i = 2; i <= data::CSOL2A.NP + 1; ++i)
-    if (ivap.allocated() && i <= ivap.size() && ivap(i) > 0 && elec::phases::vapour_base(i) == "H2O") vap_water = i;
+  const int vap_water = vapour_water_species();
   if (vap_water > 0 && b > 0.0) {
     const double water = std::min(total / b * std::exp(elec::phases::scaling::kScale), 0.5 * ys(vap_water));
     ys(1) += water;
@@ -2335,6 +2441,136 @@ End Solver::brine_start(double b) {
   }
   ys(m + 4) += liquid;
   return start_from(y);
+}
+
+// The start from the vapour over the solids. A liquid beside solids that boils at the
+// temperature and pressure leaves its solutes to the solids and its water to the vapour where
+// the solids take up all its solutes (within 1e-6 of the liquid: the ions of water's own
+// dissociation go back to water as far as they pair); the solve is then made again in a new
+// pass from that vapour and those solids, the liquid already solved (no start from the liquid
+// follows), and the checks at the answer decide on it again. False (no start) where the solids
+// leave solutes in the liquid or the start was taken in this solve.
+bool Solver::steam_start(End& r) {
+  if (steam_start_taken_) return false;
+  const int m = data::PROBQO.MAXSPE;
+  std::vector<double> y = answer_species_vector();
+  const base::ArrayRef<double, 1> ys(y.data(), static_cast<base::idx>(y.size()));
+  const auto& cls = data::CSOL2E;
+  const int nu = data::CSOL2A.NU;
+  std::vector<double> solids = solid_amounts(ys), unit(static_cast<std::size_t>(nu) + 1, 0.0);
+  // Each solid takes what its dissolution gives of the liquid's species, as far as the scarcest
+  // of them allows.
+  for (const Dissolution& d : dissolve(solids, unit)) {
+    double k = HUGE_VAL;
+    for (const auto& [sp, c] : d.terms)
+      if (const double per = c / -d.solid_coef; per > 0.0) k = std::min(k, ys(sp) / per);
+    if (!(k > 0.0 && k < HUGE_VAL)) continue;
+    ys(d.solid) += k;
+    for (const auto& [sp, c] : d.terms) ys(sp) = std::max(0.0, ys(sp) - k * c / -d.solid_coef);
+  }
+  // What the solids leave of the solutes: water's own ions, paired by their charges, go back to
+  // water; anything else keeps the liquid.
+  double plus = 0.0, minus = 0.0, liquid = ys(m + 4);
+  const auto& z = data::CSOL2F.ZERM;
+  for (int s = 2; s <= nu; ++s)
+    if ((cls.IION(s) != 0 || cls.IAQ(s) != 0) && ys(s) > 0.0) {
+      if (z(s) > 0.0) plus += z(s) * ys(s);
+      else if (z(s) < 0.0) minus -= z(s) * ys(s);
+      else return false;
+    }
+  if (!(liquid > 0.0) || std::max(plus, minus) > 1e-6 * liquid) return false;
+  const int vap_water = vapour_water_species();
+  if (vap_water == 0) return false;
+  const double water = ys(1) + std::min(plus, minus);
+  for (int s = 1; s <= nu; ++s)
+    if (s == 1 || cls.IION(s) != 0 || cls.IAQ(s) != 0) ys(s) = 0.0;
+  ys(vap_water) += water;
+  ys(m + 3) += water;
+  ys(m + 4) = 0.0;
+  steam_start_taken_ = true;
+  liquid_start_taken_ = true;
+  r = start_from(y);
+  return true;
+}
+
+// The start from the vapour over the solids that the inflows make, after every try failed with
+// a solid and the vapour in its last iterate: the water's vapour species and those solids take
+// amounts that hold every material of the inflows (each total within 1e-12 of the inflows'; no
+// amount negative), the liquid none. Beside a solid the liquid's iterations can run into a trace
+// of brine that they neither shrink away nor hold: water with 1e-4 to 0.1 mol of NaCl on
+// halite's model ended with IERR 3 at 0.98 to 0.999 times the saturated brine's vapour pressure
+// (1.4513429 atm at 120 C, 4.495857 atm at 160 C), where steam stands over halite. The new pass
+// starts dry, and the checks of a vapour over solids decide on it (the brine the vapour's water
+// would dissolve them into, else the point fails); the liquid is not tried again. False where no
+// such amounts hold the inflows, or the start was taken in this solve.
+bool Solver::steam_from_inflows(End& r) {
+  if (steam_start_taken_ || data::CSOL127.MSESW != 0 || s_.NVPTR <= 0 || !(value(s_.NVPTR) > 0.0)) return false;
+  if (!solid_present()) return false;
+  const int vap_water = vapour_water_species();
+  if (vap_water == 0) return false;
+  const auto& a = data::CSOL2A;
+  const int nmat = ::setup::material_count();
+  if (nmat < 1) return false;
+  const int m = data::PROBQO.MAXSPE;
+  std::vector<double> y = answer_species_vector();
+  const base::ArrayRef<double, 1> ys(y.data(), static_cast<base::idx>(y.size()));
+  std::vector<int> take{vap_water};
+  const std::vector<double> solids = solid_amounts(ys);
+  for (int s = 2; s <= a.NU; ++s)
+    if (solids[static_cast<std::size_t>(s)] > 0.0) take.push_back(s);
+  // The materials of the inflows and of one mol of each species taken.
+  const std::size_t n = take.size(), nm = static_cast<std::size_t>(nmat);
+  std::vector<double> want(nm, 0.0);
+  std::vector<std::vector<double>> per(n, std::vector<double>(nm, 0.0));
+  auto add = [&](std::vector<double>& to, int code, double c) {
+    const int p = ::setup::material_position(code);
+    if (p >= 1 && p <= nmat) to[static_cast<std::size_t>(p - 1)] += c;
+  };
+  for (int j = 1; j <= a.NI; ++j) {
+    const double f = value(elec::vars::of(e_.INFVAR, j));
+    for (int k = 1; k <= 10 && a.NICOMP(k, j) >= 1; ++k) add(want, a.NICOMP(k, j), f * a.CIROMP(k, j));
+  }
+  for (std::size_t t = 0; t < n; ++t)
+    for (int k = 1; k <= 10 && a.NCOMP(k, take[t]) >= 1; ++k) add(per[t], a.NCOMP(k, take[t]), a.CROMP(k, take[t]));
+  // Least squares through the normal equations (a few unknowns), by Gaussian elimination.
+  std::vector<std::vector<double>> g(n, std::vector<double>(n + 1, 0.0));
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 0; j < n; ++j)
+      for (std::size_t k = 0; k < nm; ++k) g[i][j] += per[i][k] * per[j][k];
+    for (std::size_t k = 0; k < nm; ++k) g[i][n] += per[i][k] * want[k];
+  }
+  for (std::size_t c = 0; c < n; ++c) {
+    std::size_t piv = c;
+    for (std::size_t i = c + 1; i < n; ++i)
+      if (std::abs(g[i][c]) > std::abs(g[piv][c])) piv = i;
+    if (!(std::abs(g[piv][c]) > 0.0)) return false;
+    std::swap(g[c], g[piv]);
+    for (std::size_t i = 0; i < n; ++i)
+      if (i != c)
+        for (std::size_t j = n + 1; j-- > c;) g[i][j] -= g[i][c] / g[c][c] * g[c][j];
+  }
+  std::vector<double> amount(n, 0.0);
+  for (std::size_t i = 0; i < n; ++i) {
+    amount[i] = g[i][n] / g[i][i];
+    if (!(amount[i] >= 0.0)) return false;
+  }
+  for (std::size_t k = 0; k < nm; ++k) {
+    double got = 0.0;
+    for (std::size_t t = 0; t < n; ++t) got += amount[t] * per[t][k];
+    if (std::abs(got - want[k]) > 1e-12 * std::max(std::abs(want[k]), 1.0)) return false;
+  }
+  std::fill(y.begin(), y.end(), 0.0);
+  for (std::size_t t = 0; t < n; ++t) ys(take[t]) = amount[t];
+  // A trace of liquid water (1e-12 of the vapour's, taken from it) marks the liquid as a trace
+  // to the no-liquid shortcut; a start of no liquid at all has its liquid made by the estimate.
+  ys(1) = 1e-12 * amount[0];
+  ys(vap_water) -= ys(1);
+  ys(m + 3) = ys(vap_water);
+  ys(m + 4) = ys(1);
+  steam_start_taken_ = true;
+  liquid_start_taken_ = true;
+  r = start_from(y);
+  return true;
 }
 
 // Whether a failed try holds the vapour beside a liquid that its steps still shrink: after at

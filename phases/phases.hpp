@@ -70,6 +70,13 @@ int converged_vapour_check_count();
 // fugacity coefficients to LNPHI (FROM may be Y itself).
 bool vapour_below_plane(double T, double P, const std::vector<double>& from, const std::vector<double>& d,
                         double threshold, std::vector<double>& y, std::vector<double>& lnphi, int steps = 100);
+// Whether the fluid FROM (compressibility factor Z_FROM, its species at ln(fugacity / P) = D_i)
+// has a lighter fluid beside it on the same root: along the compositions from FROM to some
+// vapour species alone (as vapour_below_plane walks them) the tangent-plane distance rises from
+// FROM and then falls to a minimum of its own, at a larger compressibility factor. The fluid's
+// Gibbs energy is then not convex between the two: they are two phases, FROM the denser one.
+bool lighter_fluid_beside(double T, double P, const std::vector<double>& from, const std::vector<double>& d,
+                          double z_from);
 // Whether a vapour on a root of the cubic equation lies below the tangent plane of the aqueous
 // liquid at T (K) and P (atm), by its activities and the vapour reactions' K (vapour_below_plane,
 // starting from the vapour the liquid implies with coefficients 1).

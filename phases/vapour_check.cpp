@@ -149,37 +149,71 @@ bool vapour_below_liquids(double T, double P, double threshold) {
   return vapour_below_plane(T, P, from, d, threshold, y, lnphi, 1000);
 }
 
-bool vapour_below_plane(double T, double P, const std::vector<double>& from, const std::vector<double>& d,
-                        double threshold, std::vector<double>& y_out, std::vector<double>& lnphi, int steps) {
-  const int np = static_cast<int>(from.size());
+namespace {
+
+// The compositions from FROM (normalised) to vapour species K alone, in STEPS steps, each on the
+// vapour root of the cubic equation: VISIT(y, phi, z, tm) for each step whose root search meets
+// the pressure and whose distance tm = sum y_i (ln y_i + ln phi_i - D_i) can be taken (NaN when
+// it cannot), until VISIT returns true (then true).
+template <class Visit>
+bool scan_towards(double T, double P, const std::vector<double>& from, const std::vector<double>& d, std::size_t k,
+                  int steps, Visit&& visit) {
   double S = 0.0;
   for (const double v : from) S += v;
-  if (!(S > 0.0)) return false;
+  if (!(S > 0.0) || !(d[k] > kLogZero)) return false;
   std::vector<double> y(from.size()), phi(from.size());
-  for (int k = 0; k < np; ++k) {
-    const std::size_t uk = static_cast<std::size_t>(k);
-    if (!(d[uk] > kLogZero)) continue;
-    for (int s = 1; s <= steps; ++s) {
-      const double t = static_cast<double>(s) / steps;
-      for (std::size_t u = 0; u < y.size(); ++u) y[u] = (1.0 - t) * from[u] / S + (u == uk ? t : 0.0);
-      double z = 0.0, h = 0.0, sd = 0.0;
-      int ierr = 0;
-      SRKF(T, P, y.data(), 2, 2, phi.data(), z, h, sd, ierr);
-      if (ierr != 0) continue;
-      double tm = 0.0;
-      bool usable = true;
-      for (std::size_t u = 0; u < y.size() && usable; ++u) {
-        if (!(y[u] > 0.0)) continue;
-        usable = phi[u] > 0.0 && std::isfinite(phi[u]) && d[u] > kLogZero;
-        if (usable) tm += y[u] * (std::log(y[u]) + std::log(phi[u]) - d[u]);
-      }
-      if (!usable || !(tm < -std::log(threshold))) continue;
+  for (int s = 1; s <= steps; ++s) {
+    const double t = static_cast<double>(s) / steps;
+    for (std::size_t u = 0; u < y.size(); ++u) y[u] = (1.0 - t) * from[u] / S + (u == k ? t : 0.0);
+    double z = 0.0, h = 0.0, sd = 0.0;
+    int ierr = 0;
+    SRKF(T, P, y.data(), 2, 2, phi.data(), z, h, sd, ierr);
+    if (ierr != 0) continue;
+    double tm = 0.0;
+    bool usable = true;
+    for (std::size_t u = 0; u < y.size() && usable; ++u) {
+      if (!(y[u] > 0.0)) continue;
+      usable = phi[u] > 0.0 && std::isfinite(phi[u]) && d[u] > kLogZero;
+      if (usable) tm += y[u] * (std::log(y[u]) + std::log(phi[u]) - d[u]);
+    }
+    if (visit(y, phi, z, usable ? tm : std::nan(""))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool vapour_below_plane(double T, double P, const std::vector<double>& from, const std::vector<double>& d,
+                        double threshold, std::vector<double>& y_out, std::vector<double>& lnphi, int steps) {
+  for (std::size_t k = 0; k < from.size(); ++k) {
+    const bool found = scan_towards(T, P, from, d, k, steps, [&](const auto& y, const auto& phi, double, double tm) {
+      if (!(tm < -std::log(threshold))) return false;
       for (std::size_t u = 0; u < y.size(); ++u) {
         y_out[u] = y[u];
         lnphi[u] = phi[u] > 0.0 && std::isfinite(phi[u]) ? std::log(phi[u]) : 0.0;
       }
       return true;
-    }
+    });
+    if (found) return true;
+  }
+  return false;
+}
+
+bool lighter_fluid_beside(double T, double P, const std::vector<double>& from, const std::vector<double>& d,
+                          double z_from) {
+  for (std::size_t k = 0; k < from.size(); ++k) {
+    // The distance rises from 0 at FROM; a fall after its rise ends in a minimum of its own.
+    double last = 0.0, last_z = 0.0;
+    bool falling = false;
+    const bool found = scan_towards(T, P, from, d, k, 100, [&](const auto&, const auto&, double z, double tm) {
+      if (!std::isfinite(tm)) return false;
+      const bool minimum = falling && tm > last && last_z > z_from;
+      falling = tm < last;
+      last = tm;
+      last_z = z;
+      return minimum;
+    });
+    if (found) return true;
   }
   return false;
 }

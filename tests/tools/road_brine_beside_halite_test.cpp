@@ -128,4 +128,64 @@ TEST_F(RoadDiluteBrineBesideHalite, TraceOfSaltDissolvesAboveTheSaturatedBrinesP
   EXPECT_NEAR(scratch::value("LIQMOL"), 0.83922455, 1e-7);
 }
 
+// A salt-rich feed: 8 mol of NaCl in 55.508 mol of water, more than the brine saturated with
+// halite holds. Function 4 places that brine beside the vapour and halite at 1.4513429 atm at
+// 120 C and 4.495857 atm at 160 C; above that pressure the saturated brine stands over the
+// rest of the halite, below it the brine boils off and leaves steam over all the halite. From
+// 0.955 to 0.995 times that pressure at 120 C (0.975 to 0.995 at 160 C) function 1 had returned
+// the saturated brine over halite with IERR 0, the vapour check letting the brine stand after
+// the solve had dropped the vapour.
+TEST_F(RoadBrineBesideHalite, SaltRichBrineBoilsOffBelowTheSaturatedBrinesPressure) {
+  fin_ = scratch::Dir::load("h2o-nacl-halite").feed({{"H2OIN", 55.508}, {"NACLIN", 8.0}});
+  struct Row {
+    double tc, dew, p, vapour, liquid, ppt;
+  };
+  const Row rows[] = {
+      {120.0, 1.4513429, 1.3860324, 55.508, 0.0, 8.0},  // 0.955 times the brine's pressure
+      {120.0, 1.4513429, 1.4368295, 55.508, 0.0, 8.0},  // 0.99
+      {120.0, 1.4513429, 1.4658563, 0.0, 69.237187, 1.1354070},  // 1.01: the brine stands
+      {160.0, 4.495857, 4.3834606, 55.508, 0.0, 8.0},   // 0.975
+      {160.0, 4.495857, 4.4508985, 55.508, 0.0, 8.0},   // 0.99
+      {160.0, 4.495857, 4.5408156, 0.0, 70.240253, 0.63387421},  // 1.01
+  };
+  for (const Row& r : rows) {
+    const scratch::Solved dew = solve({.func = 4, .tc = r.tc, .p = 1.0});
+    ASSERT_EQ(dew.ierr, 0) << r.tc;
+    EXPECT_NEAR(answer::state_of(dew).P, r.dew, 1e-6) << r.tc;
+    // The other side of the saturated brine's pressure gives the warm start.
+    const scratch::Solved other = solve({.func = 1, .tc = r.tc, .p = r.vapour > 0.0 ? 1.02 * r.dew : 0.98 * r.dew});
+    ASSERT_EQ(other.ierr, 0) << r.tc;
+    for (const std::vector<double>* guess : {static_cast<const std::vector<double>*>(nullptr), &other.y}) {
+      const char* start = guess == nullptr ? "no start" : "warm start";
+      const scratch::Solved s = solve({.func = 1, .init = guess == nullptr ? 0 : 1, .tc = r.tc, .p = r.p, .guess = guess});
+      ASSERT_EQ(s.ierr, 0) << r.tc << " C, " << r.p << " atm, " << start;
+      EXPECT_NEAR(scratch::value("V"), r.vapour, 1e-8) << r.tc << " C, " << r.p << " atm, " << start;
+      EXPECT_NEAR(scratch::value("LIQMOL"), r.liquid, 1e-6) << r.tc << " C, " << r.p << " atm, " << start;
+      EXPECT_NEAR(scratch::value("NACLPPT"), r.ppt, 1e-7) << r.tc << " C, " << r.p << " atm, " << start;
+    }
+  }
+}
+
+// Little salt below the saturated brine's pressure: 1e-4 to 0.1 mol of NaCl in 55.508 mol of
+// water at 0.981 and 0.99 times the 1.4513429 atm of 120 C and the 4.495857 atm of 160 C is
+// steam over all the salt as halite. Function 1 had ended there with IERR 3: every try ran into
+// a trace of brine beside the vapour that its iterations neither shrank away nor held.
+TEST_F(RoadDiluteBrineBesideHalite, LittleSaltBelowTheSaturatedBrinesPressureIsSteamOverHalite) {
+  struct Row {
+    double tc, p, nacl;
+  };
+  const Row rows[] = {
+      {120.0, 1.4237674, 0.01}, {120.0, 1.4368295, 1e-4}, {120.0, 1.4368295, 0.1},
+      {160.0, 4.4104357, 0.001}, {160.0, 4.4508984, 0.01}, {160.0, 4.4508984, 0.1},
+  };
+  for (const Row& r : rows) {
+    fin_ = scratch::Dir::load("h2o-nacl-halite").feed({{"H2OIN", 55.508}, {"NACLIN", r.nacl}});
+    const scratch::Solved s = solve({.func = 1, .tc = r.tc, .p = r.p});
+    ASSERT_EQ(s.ierr, 0) << r.tc << " C, " << r.p << " atm, " << r.nacl << " mol";
+    EXPECT_NEAR(scratch::value("V"), 55.508, 1e-8) << r.tc << " C, " << r.p << " atm, " << r.nacl << " mol";
+    EXPECT_NEAR(scratch::value("LIQMOL"), 0.0, 1e-12) << r.tc << " C, " << r.p << " atm, " << r.nacl << " mol";
+    EXPECT_NEAR(scratch::value("NACLPPT"), r.nacl, 1e-8 * r.nacl) << r.tc << " C, " << r.p << " atm, " << r.nacl << " mol";
+  }
+}
+
 }  // namespace tools_road_brine_beside_halite_test

@@ -19,6 +19,7 @@
 // its tangent plane, so no second liquid splits off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -31,6 +32,24 @@ namespace tools_road_hexane_near_critical_vapour_test {
 
 constexpr double kTc = 221.85298;
 constexpr double kHexane = 0.28726;
+
+// The lowest distance of the model's cubic equation's fluids at T (K) and P (atm), over every
+// composition on either root (steps of 0.001 in the water's mole fraction), from the tangent
+// plane of the fluid Z whose fugacity coefficients are PHI: below 0 another fluid splits off.
+double lowest_tangent_plane_distance(double T, double P, const double z[2], const double phi_z[2]) {
+  const double d0 = std::log(z[0] * phi_z[0]), d1 = std::log(z[1] * phi_z[1]);
+  double lowest = 1.0, phi[2], h = 0.0, sd = 0.0;
+  for (int k = 1; k < 1000; ++k) {
+    double x[2] = {k / 1000.0, 1.0 - k / 1000.0};
+    for (const int root : {1, 2}) {
+      int code = 0;
+      double zx = 0.0;
+      elec::SRKF(T, P, x, root, 2, phi, zx, h, sd, code);
+      lowest = std::min(lowest, x[0] * (std::log(x[0] * phi[0]) - d0) + x[1] * (std::log(x[1] * phi[1]) - d1));
+    }
+  }
+  return lowest;
+}
 
 class RoadHexaneNearCriticalVapour : public ::testing::Test {
  protected:
@@ -100,18 +119,7 @@ TEST_F(RoadHexaneNearCriticalVapour, AboveTheBubbleEndTheFluidIsOnePhaseOnOneRoo
   EXPECT_NEAR(zv, 0.48373464, 1e-8);
   EXPECT_NEAR(zl, 0.48373464, 1e-8);
   // The tangent plane of the fluid lies below every composition on either root.
-  const double d0 = std::log(z[0] * phi[0]), d1 = std::log(z[1] * phi[1]);
-  double lowest = 1.0;
-  for (int k = 1; k < 1000; ++k) {
-    double x[2] = {k / 1000.0, 1.0 - k / 1000.0};
-    for (const int root : {1, 2}) {
-      int code = 0;
-      double zx = 0.0;
-      elec::SRKF(T, P, x, root, 2, phi, zx, h, sd, code);
-      lowest = std::min(lowest, x[0] * (std::log(x[0] * phi[0]) - d0) + x[1] * (std::log(x[1] * phi[1]) - d1));
-    }
-  }
-  EXPECT_GT(lowest, -1e-7);
+  EXPECT_GT(lowest_tangent_plane_distance(T, P, z, phi), -1e-7);
   struct Row {
     double p, vapour, liquid2, water, hexane_aq;
   };
@@ -130,6 +138,52 @@ TEST_F(RoadHexaneNearCriticalVapour, AboveTheBubbleEndTheFluidIsOnePhaseOnOneRoo
       from = s.y;
     }
   }
+}
+
+// From 221 to 230 C, water with 0.1 to 0.6 mol of n-hexane has no bubble point on the model:
+// the n-hexane-rich fluid beside the aqueous liquid is one stable fluid at every pressure, its
+// composition fixed by the temperature and pressure alone (two species, two phases) and going on
+// smoothly as the solve's name for it changes from vapour to second liquid. No vapour of another
+// composition forms where the one called vapour vanishes, so function 2 rightly ends with IERR 3
+// (its stream vector zeroed), from any starting pressure; an answer there would be a bubble
+// point of the fluid counted twice. At 226 C the name changes between 66.2 and 66.3 atm: the
+// fluid's amount, its water and the aqueous n-hexane move by a step's worth only, and no fluid of
+// the cubic equation lies below the fluid's tangent plane on either side.
+TEST_F(RoadHexaneNearCriticalVapour, NoBubblePointWhereTheFluidOnlyChangesItsName) {
+  struct Call {
+    double tc, hexane, p;
+  };
+  for (const Call& c : {Call{221.0, 0.1, 50.0}, Call{224.0, 0.6, 50.0}, Call{226.0, 0.3, 1.0}, Call{226.0, 0.3, 50.0},
+                        Call{226.0, 0.3, 100.0}, Call{230.0, 0.6, 50.0}}) {
+    SCOPED_TRACE(std::to_string(c.tc) + " C, " + std::to_string(c.hexane) + " mol, from " + std::to_string(c.p) + " atm");
+    const scratch::Solved s = scratch::eqcalc(model_.feed({{"H2OIN", 55.508}, {"C6H14IN", c.hexane}}),
+                                              {.func = 2, .tc = c.tc, .p = c.p, .solids = 1});
+    EXPECT_EQ(s.ierr, 3);
+    EXPECT_TRUE(std::all_of(s.stream.begin(), s.stream.end(), [](double v) { return v == 0.0; }));
+  }
+  struct Row {
+    double p, vapour, liquid2, water, hexane_aq;
+  };
+  const Row vapour{66.2, 0.36423887, 0.0, 0.20565124, 1.9239869e-4};
+  const Row liquid{66.3, 0.0, 0.36407536, 0.20531656, 1.9254304e-4};
+  for (const Row& r : {vapour, liquid}) {
+    SCOPED_TRACE(std::to_string(r.p) + " atm");
+    ASSERT_EQ(scratch::eqcalc(model_.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.3}}), {.func = 1, .tc = 226.0, .p = r.p, .solids = 1}).ierr, 0);
+    EXPECT_NEAR(scratch::value("V"), r.vapour, 1e-7);
+    EXPECT_NEAR(scratch::value("TOTO"), r.liquid2, 1e-7);
+    const double w = scratch::value(r.vapour > 0.0 ? "YH2O" : "XH2OO");
+    EXPECT_NEAR(w, r.water, 1e-7);
+    EXPECT_NEAR(scratch::value("C6H14AQ"), r.hexane_aq, 1e-11);
+    double z[2] = {w, 1.0 - w}, phi[2], zf = 0.0, h = 0.0, sd = 0.0;
+    int code = 0;
+    elec::SRKF(scratch::value("T"), scratch::value("PT"), z, r.vapour > 0.0 ? 2 : 1, 2, phi, zf, h, sd, code);
+    EXPECT_GT(lowest_tangent_plane_distance(scratch::value("T"), scratch::value("PT"), z, phi), -1e-7);
+  }
+  // Twice the n-hexane: the aqueous liquid dissolves as much as before, the rest makes a fluid of
+  // the same composition.
+  ASSERT_EQ(scratch::eqcalc(model_.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.6}}), {.func = 1, .tc = 226.0, .p = 66.2, .solids = 1}).ierr, 0);
+  EXPECT_NEAR(scratch::value("V"), 0.74192555, 1e-7);
+  EXPECT_NEAR(scratch::value("YH2O"), vapour.water, 1e-7);
 }
 
 }  // namespace tools_road_hexane_near_critical_vapour_test

@@ -12,17 +12,29 @@
 // iteration limit.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tools/answer_state.hpp"
 #include "tools/scratch_load.hpp"
 
 namespace tools_road_hexane_three_phase_bubble_test {
 
-TEST(RoadHexaneThreePhaseBubble, TraceOfVapourBesideBothLiquidsIsTheAnswer) {
+constexpr double kTc = 212.80209341584623;
+
+// The shipped model in a scratch directory, and the feed of 0.4978 mol of n-hexane.
+class RoadHexaneThreePhaseBubble : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m = scratch::Dir::load("h2o-hexane");
+    ASSERT_GT(m.nu, 0);
+    feed = m.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.49776577775926384}});
+  }
   scratch::Dir dir{"h2o-hexane"};
-  const scratch::Model m = scratch::Dir::load("h2o-hexane");
-  ASSERT_GT(m.nu, 0);
-  const auto feed = m.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.49776577775926384}});
-  constexpr double kTc = 212.80209341584623;
+  scratch::Model m;
+  std::vector<double> feed;
+};
+
+TEST_F(RoadHexaneThreePhaseBubble, TraceOfVapourBesideBothLiquidsIsTheAnswer) {
   // Twice: the second call finds the model's state that the first one left.
   for (int call = 1; call <= 2; ++call) {
     SCOPED_TRACE(call);
@@ -48,4 +60,45 @@ TEST(RoadHexaneThreePhaseBubble, TraceOfVapourBesideBothLiquidsIsTheAnswer) {
   EXPECT_EQ(below.liq2, 0.0);
 }
 
+// Just above that pressure the n-hexane-rich fluid is the second liquid beside the aqueous one,
+// with no vapour: the cubic equation has one root at its composition (compressibility about
+// 0.336), and a lighter fluid of the vapour's composition stands apart from it on that root, the
+// vapour of the three-phase point. From 0.2 % above the bubble pressure up, the point came back
+// with IERR 0 as the aqueous liquid beside 0.607 mol of "vapour" of the second liquid's
+// composition (water 0.194), a vapour above the pressure where function 2 has the vapour's
+// first trace. The amounts and compositions are those of that vapour, now as the second liquid.
+TEST_F(RoadHexaneThreePhaseBubble, AboveTheBubblePressureTheDenseFluidIsTheSecondLiquid) {
+  struct Row {
+    double p, liquid2, water;
+  };
+  for (const Row& r : {Row{44.848689, 0.607063, 0.1940032}, Row{44.982966, 0.605997, 0.1926016},
+                       Row{45.206762, 0.604404, 0.1905015}}) {
+    SCOPED_TRACE(r.p);
+    const answer::State s = answer::state_of(scratch::eqcalc(feed, {.func = 1, .tc = kTc, .p = r.p}));
+    ASSERT_EQ(s.ierr, 0) << answer::text(s);
+    EXPECT_EQ(s.vap, 0.0);
+    EXPECT_NEAR(s.liq2, r.liquid2, 1e-6);
+    EXPECT_NEAR(scratch::value("XH2OO"), r.water, 1e-7);
+  }
+  // The temperature from that state's enthalpy, from 15 K above: the same second liquid.
+  const answer::State t12 =
+      answer::state_of(scratch::eqcalc(feed, {.func = 12, .tc = kTc + 15.0, .p = 44.982966, .spec1 = -3616255.061}));
+  ASSERT_EQ(t12.ierr, 0) << answer::text(t12);
+  EXPECT_NEAR(t12.T, 485.95209, 1e-4);
+  EXPECT_EQ(t12.vap, 0.0);
+  EXPECT_NEAR(t12.liq2, 0.605997, 1e-6);
+  // Feeds of 0.3 and 0.6 mol at 212.8 C have their bubble point at 44.757467 atm: 1 % above
+  // it, the same second liquid in proportion to the feed.
+  for (const auto& [hexane, liquid2] : {std::pair{0.3, 0.360084}, std::pair{0.6, 0.730691}}) {
+    SCOPED_TRACE(hexane);
+    const auto other = m.feed({{"H2OIN", 55.508}, {"C6H14IN", hexane}});
+    const answer::State s = answer::state_of(scratch::eqcalc(other, {.func = 1, .tc = 212.8, .p = 45.205042}));
+    ASSERT_EQ(s.ierr, 0) << answer::text(s);
+    EXPECT_EQ(s.vap, 0.0);
+    EXPECT_NEAR(s.liq2, liquid2, 1e-6);
+    EXPECT_NEAR(scratch::value("XH2OO"), 0.1904887, 1e-7);
+  }
+}
+
 }  // namespace tools_road_hexane_three_phase_bubble_test
+
