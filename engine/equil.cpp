@@ -250,6 +250,10 @@ class Equil {
   // Function 2: whether the answer, a bubble point beside the second liquid, has vapour in the
   // plain point below its pressure. The answer is in place again when it stands.
   bool bubble_answer_holds();
+  // Function 3 on a model with an organic liquid: whether the answer, a bubble point without the
+  // second liquid, has no vapour in the plain point below its temperature. The answer is in place
+  // again when it stands.
+  bool bubble_temperature_answer_holds();
   // Function 2: whether the answer's vapour, on the cubic equation, is the lowest vapour against
   // the liquids beside it (no other vapour on a real root lies below their tangent plane).
   bool bubble_vapour_lowest() const;
@@ -267,6 +271,14 @@ class Equil {
   // Functions 6 to 9 where the solve from the caller's start fails: the temperature (7, 9) or
   // the pressure (6, 8) for the vapour amount along the plain points.
   bool vapour_along_plain_points(double tc);
+  // Function 3 where the solve from the caller's start fails: the solve again from the first
+  // temperature below the start (5, 10, 20 K lower and so on) whose plain point holds no
+  // vapour. True when that solve succeeds.
+  bool bubble_temperature_from_below(double tc);
+  // Function 5 where the refinement on the vapour amount fails: the temperature whose dew
+  // pressure (a trace of liquid, the pressure computed) is the pressure given, by a secant from
+  // TC. True with that point in place.
+  bool dew_temperature_along_dew_pressure(double tc);
   template <class FirstTrial, class ValueAt, class Own>
   bool target_search(double target, double tol, bool rising, double x0, double xmax, FirstTrial first_trial,
                      ValueAt value_at, Own own);
@@ -876,14 +888,19 @@ void Equil::dew_refinement() {
   // the pressure where the water liquid appears beside an organic liquid of 0.046 mol (1.0124
   // atm), and returned it as the dew point that function 5 places at 1 atm. Such an answer is
   // refined as function 5's is, on the pressure; a point that met its target stands.
+  // A solve that failed is refined as well, from the caller's pressure: with n-hexane nearly
+  // alone (1e-6 mol of water beside 0.7751185 mol at 72.967636 C) the solve held the water
+  // liquid as the one that forms and failed, while the n-hexane liquid forms at 1.132515 atm,
+  // where the plain points and the bubble pressure place it.
   const bool on_pressure = f_ == 4;
-  if (on_pressure && !(status() == 0 && liquid > target)) return;
+  if (on_pressure && status() == 0 && liquid <= target) return;
 
   const int iprout = sv.IPROUE, iprcon = sv.IPRTRM;
   sv.IPROUE = 0;
   sv.IPRTRM = 0;
   double tc = tc_;
   double vap = 0.5 * total_;
+  if (on_pressure) p_ = p_start_;
   if (status() == 0) {
     if (on_pressure) p_ = y_(S_ + 2);
     else tc = y_(S_ + 1) - 273.15;
@@ -1053,6 +1070,21 @@ void Equil::generic() {
     break;
   }
   if (f_ == 4 || f_ == 5) dew_refinement();
+  if (f_ == 5 && !solved() && status() != 54 && !dew_temperature_along_dew_pressure(tc)) {
+    if (status() == 54) {
+      ierr_ = 1;
+      return;
+    }
+    failure_path();
+    return;
+  }
+  if (f_ == 3 && !(solved() && specification_met())) {
+    bubble_temperature_from_below(tc);
+    if (status() == 54) {
+      ierr_ = 1;
+      return;
+    }
+  }
   if (ierr_ == 1 && status() == 54) return;
   if (f_ == 24 && (solved() ? s_.NTOPT > 0 : data::CSOL2A.NP == 0) && liquid_forms(tc)) return;
   // The inflow for a volume that the solve from the caller's start missed: from the points of
@@ -1185,6 +1217,16 @@ void Equil::generic() {
   // another vapour there), and the call fails rather than report it found.
   if (f_ == 2 && !bubble_vapour_lowest()) {
     failure_path("NO BUBBLE POINT: THE LIQUIDS ARE UNSTABLE AGAINST ANOTHER VAPOR THERE.");
+    return;
+  }
+  // A bubble temperature below which the plain point holds vapour is no bubble point: the call
+  // fails.
+  if (f_ == 3 && !bubble_temperature_answer_holds()) {
+    if (status() == 54) {
+      ierr_ = 1;
+      return;
+    }
+    failure_path("NO BUBBLE POINT: VAPOR FORMS BELOW THE TEMPERATURE FOUND.");
     return;
   }
   // An all-vapour answer to function 12 where the plain point at its temperature and pressure
@@ -1415,6 +1457,31 @@ bool Equil::second_liquid_answer_holds() {
     if (!solve_again(keep_answer(), true)) return false;
   }
   return s_.NTOPT <= 0 || y_(2 * S_ + 6) > 0.0;
+}
+
+// The bubble temperature of water with 0.008011 mol of n-hexane at 40.11693 atm, computed from
+// 201.83 C or 211.83 C, ended at 482.0939 K with all the n-hexane dissolved in the one liquid and
+// a trace of vapour, where the plain point at that temperature and pressure holds 3.4e-4 mol of
+// vapour, as do the plain points down to 480.15 K; the call reported that bubble point found.
+// The n-hexane-rich liquid boils off at 479.982 K (the bubble pressure of the two liquids there
+// is 40.11693 atm), and the function's own solve from the two liquids below still drops the
+// second liquid and comes back to 482.0939 K. Below a bubble temperature no vapour stands: the
+// plain point 0.1 % below the answer (1 % where that one does not solve) judges. An answer
+// beside the second liquid is not judged: near the n-hexane's critical temperature the plain
+// points name the n-hexane-rich fluid vapour on either side of it.
+bool Equil::bubble_temperature_answer_holds() {
+  if (s_.NTOPT <= 0 || e_.NOOR > 0 || y_(2 * S_ + 6) > 0.0) return true;
+  const std::vector<double> answer = keep_answer();
+  const double T = y_(S_ + 1), P = y_(S_ + 2);
+  for (const double step : {0.001, 0.01}) {
+    double vap = 0.0, liq = 0.0, liq2 = 0.0;
+    const bool judged = plain_phases((1.0 - step) * T - 273.15, P, vap, liq, liq2);
+    if (status() == 54) return false;
+    if (!judged) continue;
+    if (vap > 1e-9 * total_) return false;
+    break;
+  }
+  return solve_again(answer, true);
 }
 
 bool Equil::liquid_forms(double tc) {
@@ -1748,6 +1815,80 @@ bool Equil::vapour_along_plain_points(double tc) {
   };
   return target_search(target, tol, false, p_ > 0.0 ? p_ : 1.0, kHighestPressure, first_trial, vapour_at,
                        [&](double P) { own(tc + 273.15, P); });
+}
+
+// The dew temperature of n-hexane nearly alone (1e-6 mol of water beside 0.7751185 mol) at
+// 1.1325150155 atm is 346.117636 K, where function 4 places the dew pressure. With the
+// temperature computed, the solves of the refinement fail once the liquid falls below some 7e-5
+// mol (the fluid boils as one species, and its temperature hardly moves with the vapour
+// amount), even from the last state solved; with the pressure computed they converge. The
+// dew pressure, a trace of liquid held and the pressure computed, rises with the temperature;
+// its logarithm is nearly linear in it, and a secant finds the temperature whose dew pressure
+// is the one given, to 1e-10 of it. The point is that solve: its pressure is the one given
+// within that tolerance.
+bool Equil::dew_temperature_along_dew_pressure(double tc) {
+  const double P = p_start_, target = e_.LIQTGT;
+  if (!(P > 0.0) || !(target > 0.0)) return false;
+  const double vap = total_ - 0.5 * target;
+  const int noor = e_.NOOR;
+  // The logarithm of the dew pressure at T (K) over the one given.
+  auto miss = [&](double T, double& g) {
+    p_ = P;
+    c_.IFLASH = 1;
+    s_.VAPOR = vap;
+    c_.NINIT = 0;
+    fresh_search_pass(noor);
+    solve(T - 273.15);
+    if (status() == 54 || !solved() || !state_finite()) return false;
+    const double liquid = model_value("LIQMOL") + (s_.NTOPT > 0 ? model_value("TOTO") : 0.0);
+    const double pd = y_(S_ + 2);
+    // A trace of liquid: the solve holds the vapour amount given within a few per cent of the
+    // liquid's trace.
+    if (!(pd > 0.0) || !(0.1 * target <= liquid && liquid <= 2.0 * target)) return false;
+    g = std::log(pd / P);
+    return std::isfinite(g);
+  };
+  double t0 = tc + 273.15, g0 = 0.0;
+  if (t0 < kLowestTemperature || t0 > kHighestTemperature || !miss(t0, g0)) return false;
+  // The first step by the slope of a vapour pressure of some 4500 K over T squared (n-hexane's
+  // is 3800 K, water's 4900 K).
+  double t1 = t0 - g0 * t0 * t0 / 4500.0, g1 = g0;
+  for (int k = 0; k < 30; ++k) {
+    t1 = clamp(t1, std::max(t0 - 25.0, kLowestTemperature), std::min(t0 + 25.0, kHighestTemperature));
+    if (!miss(t1, g1)) return false;
+    if (std::abs(g1) <= 1e-10) return true;
+    if (g1 == g0) return false;
+    const double next = t1 - g1 * (t1 - t0) / (g1 - g0);
+    t0 = t1;
+    g0 = g1;
+    t1 = next;
+  }
+  return false;
+}
+
+// The bubble temperature of water with 0.001025 mol of n-hexane at 0.18821 atm is 294.2409 K,
+// beside 9.4e-4 mol of second liquid. From a start 3.4 K or more above it the estimate, made
+// where the plain point holds the n-hexane in the vapour, had no second liquid; the solve then
+// sought the bubble point of the water with all the n-hexane dissolved, ran the temperature
+// down by 62 K and failed. From a start below the bubble point, where the second liquid stands,
+// the solve finds it: the plain points downwards from the caller's start give such a start.
+bool Equil::bubble_temperature_from_below(double tc) {
+  const double P = p_start_;
+  double t = tc;
+  for (double step = 5.0;; step *= 2.0) {
+    t -= step;
+    if (t + 273.15 < kLowestTemperature) return false;
+    double vap = 0.0, liq = 0.0, liq2 = 0.0;
+    const bool judged = plain_phases(t, P, vap, liq, liq2);
+    if (status() == 54) return false;
+    if (!judged || vap > 0.0) continue;
+    p_ = P;
+    c_.IFLASH = flash_;
+    s_.VAPOR = vapour_set_;
+    c_.NINIT = 0;
+    retry_solve(t);
+    return solved() && specification_met();
+  }
 }
 
 // The bubble and the dew point at the temperature give the enthalpies of the saturated liquid

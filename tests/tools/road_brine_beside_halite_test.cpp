@@ -34,16 +34,21 @@ class RoadBrineBesideHalite : public ::testing::Test {
     EXPECT_NEAR(scratch::value("LIQMOL"), p.liquid, 1e-3) << p.p << " atm, " << start;
     EXPECT_NEAR(scratch::value("NACLPPT"), p.ppt, 1e-6) << p.p << " atm, " << start;
   }
+  // Function 4 at TC (C): the saturated brine beside the vapour and halite at P (atm), with PPT
+  // (mol) of halite, within PPT_TOL.
+  void expect_dew(double tc, double p, double ppt, double ppt_tol) {
+    const scratch::Solved dew = solve({.func = 4, .tc = tc, .p = 1.0});
+    ASSERT_EQ(dew.ierr, 0);
+    EXPECT_NEAR(answer::state_of(dew).P, p, 1e-5);
+    EXPECT_NEAR(scratch::value("NACLPPT"), ppt, ppt_tol);
+  }
   scratch::Dir dir_{"h2o-nacl-halite"};
   std::vector<double> fin_;
 };
 
 TEST_F(RoadBrineBesideHalite, BrineAboveTheDewPressureSteamOverHaliteBelow) {
-  const scratch::Solved dew = solve({.func = 4, .tc = kTc, .p = 1.0});
-  ASSERT_EQ(dew.ierr, 0);
-  EXPECT_NEAR(answer::state_of(dew).P, 12.633549, 1e-5);
+  ASSERT_NO_FATAL_FAILURE(expect_dew(kTc, 12.633549, 3.765675, 1e-6));
   EXPECT_NEAR(scratch::value("LIQMOL"), 1e-6, 1e-12);
-  EXPECT_NEAR(scratch::value("NACLPPT"), 3.765675, 1e-6);
   const Point points[] = {
       {12.64, 29.9414, 33.0980, 0.0},  // just above the dew pressure
       {12.7, 29.5566, 33.4828, 0.0},
@@ -72,10 +77,7 @@ class RoadDiluteBrineBesideHalite : public RoadBrineBesideHalite {
 };
 
 TEST_F(RoadDiluteBrineBesideHalite, BrineAboveTheDewPressureSteamOverHaliteBelow) {
-  const scratch::Solved dew = solve({.func = 4, .tc = kTd, .p = 1.0});
-  ASSERT_EQ(dew.ierr, 0);
-  EXPECT_NEAR(answer::state_of(dew).P, 10.861695, 1e-5);
-  EXPECT_NEAR(scratch::value("NACLPPT"), 0.013412823, 1e-8);
+  ASSERT_NO_FATAL_FAILURE(expect_dew(kTd, 10.861695, 0.013412823, 1e-8));
   const Point points[] = {
       {10.8726, 55.415014, 0.119812, 0.0},  // just above the dew pressure
       {10.9, 55.414286, 0.120540, 0.0},

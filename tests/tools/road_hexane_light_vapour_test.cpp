@@ -18,10 +18,9 @@
 namespace tools_road_hexane_light_vapour_test {
 
 TEST(RoadHexaneLightVapour, LightFluidStandsBelowTheThreePhasePressure) {
-  scratch::Dir dir{"h2o-hexane"};
-  const scratch::Model m = scratch::Dir::load("h2o-hexane");
-  ASSERT_GT(m.nu, 0);
-  const auto feed = m.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.064511241138453843}});
+  scratch::ShippedFeed shipped;
+  ASSERT_NO_FATAL_FAILURE(shipped.load("h2o-hexane", {{"H2OIN", 55.508}, {"C6H14IN", 0.064511241138453843}}));
+  const std::vector<double>& feed = shipped.feed;
   constexpr double kTc = 213.81864407996636;
   struct Row {
     double p, vapour, water;

@@ -55,6 +55,11 @@ RealRoots real_roots(double tk, double p, const Fugacities& f) {
   return r;
 }
 
+// A pressure (atm) and the n-hexane fraction y_h at which the real vapour root ends there.
+struct RootEnd {
+  double p, end;
+};
+
 class RoadHexaneMseRealRoot : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -64,6 +69,16 @@ class RoadHexaneMseRealRoot : public ::testing::Test {
   scratch::Solved solve(double water, double hexane, int func, double tc, double p) const {
     return scratch::eqcalc(model_.feed({{"H2OIN", water}, {"C6H14IN", hexane}}),
                            {.func = func, .init = 0, .tc = tc, .p = p, .solids = 1});
+  }
+  // The two liquids' fugacities F from function 1's answer for 55.508 mol of water and HEXANE
+  // mol of n-hexane at TC (C) and P (atm), where the liquids stand without vapour; WATER_F and
+  // HEXANE_F are their expected values.
+  void two_liquids(double hexane, double tc, double p, double water_f, double hexane_f, Fugacities& f) const {
+    ASSERT_EQ(solve(55.508, hexane, 1, tc, p).ierr, 0);
+    EXPECT_EQ(scratch::value("V"), 0.0);
+    f = liquid_fugacities();
+    EXPECT_NEAR(f.water, water_f, 1e-6);
+    EXPECT_NEAR(f.hexane, hexane_f, 1e-6);
   }
   // At TC (C) and pressure P (atm), the feed of WATER and HEXANE (mol): the real vapour root
   // ends at y_h END, every vapour with a real root has g_h below GH (-0.05 unless given) and
@@ -78,17 +93,6 @@ class RoadHexaneMseRealRoot : public ::testing::Test {
     EXPECT_EQ(solve(water, hexane, 1, tc, p).ierr, 3);
     return r;
   }
-  // The two liquids of 55.508 mol of water and HEXANE mol of n-hexane at TC (C) and 31 atm,
-  // without vapour; their fugacities, checked against WATER_F and HEXANE_F.
-  Fugacities two_liquids(double hexane, double tc, double water_f, double hexane_f) const {
-    EXPECT_EQ(solve(55.508, hexane, 1, tc, 31.0).ierr, 0);
-    EXPECT_EQ(scratch::value("V"), 0.0);
-    EXPECT_GT(scratch::value("TOTO"), 0.0);
-    const Fugacities f = liquid_fugacities();
-    EXPECT_NEAR(f.water, water_f, 1e-6);
-    EXPECT_NEAR(f.hexane, hexane_f, 1e-6);
-    return f;
-  }
   scratch::Dir dir_;
   scratch::Model model_;
 };
@@ -102,15 +106,9 @@ class RoadHexaneMseRealRoot : public ::testing::Test {
 // up to about 30.7 atm. Between, the model has no state with a real vapour root: the point
 // fails, as does function 2, the two liquids' bubble point.
 TEST_F(RoadHexaneMseRealRoot, At190CBetweenTheVapourRootEndAndTheStableLiquidsNoStateExists) {
-  ASSERT_EQ(solve(55.508, 0.5, 1, 190.126, 32.0).ierr, 0);
-  EXPECT_EQ(scratch::value("V"), 0.0);
-  const Fugacities f = liquid_fugacities();
-  EXPECT_NEAR(f.water, 2.4488087, 1e-6);
-  EXPECT_NEAR(f.hexane, 2.3211028, 1e-6);
-  struct Case {
-    double p, end;
-  };
-  for (const Case c : {Case{28.6769, 0.57774}, Case{28.734, 0.57561}, Case{29.5, 0.54735}})
+  Fugacities f{};
+  ASSERT_NO_FATAL_FAILURE(two_liquids(0.5, 190.126, 32.0, 2.4488087, 2.3211028, f));
+  for (const RootEnd c : {RootEnd{28.6769, 0.57774}, RootEnd{28.734, 0.57561}, RootEnd{29.5, 0.54735}})
     EXPECT_GT(expect_no_state(55.508, 0.5, 190.126, c.p, c.end, -0.03, f).gw_end, 8e-4) << c.p;
   EXPECT_EQ(solve(55.508, 0.5, 2, 190.126, 1.0).ierr, 3);
 }
@@ -134,7 +132,9 @@ TEST_F(RoadHexaneMseRealRoot, BubblePointsNear187CWithoutARealVapourRootFail) {
                        Case{0.1135557585, 188.759, 2.42018411, 2.29986338, 28.6, 0.56750},
                        Case{0.0094852974, 188.633, 2.41753502, 2.29789953, 28.45, 0.57194}}) {
     SCOPED_TRACE("n-hexane " + std::to_string(c.hexane) + " mol at " + std::to_string(c.tc) + " C");
-    const Fugacities f = two_liquids(c.hexane, c.tc, c.water_f, c.hexane_f);
+    Fugacities f{};
+    ASSERT_NO_FATAL_FAILURE(two_liquids(c.hexane, c.tc, 31.0, c.water_f, c.hexane_f, f));
+    EXPECT_GT(scratch::value("TOTO"), 0.0);
     EXPECT_GT(expect_no_state(55.508, c.hexane, c.tc, c.p, c.end, -0.02, f, -0.02).gw_end, 0.03);
     EXPECT_EQ(solve(55.508, c.hexane, 2, c.tc, 1.0).ierr, 3);
   }
@@ -155,7 +155,8 @@ TEST_F(RoadHexaneMseRealRoot, At185CTheTraceOfVapourBesideTheTwoLiquidsIsNoState
   for (const Case c : {Case{185.451, 2.35003094, 2.24795613, 27.000848, 0.1604762, 27.540971, 0.57642},
                        Case{184.969, 2.33970333, 2.24033194, 26.827877, 0.1603034, 27.36441, 0.57874}}) {
     SCOPED_TRACE("at " + std::to_string(c.tc) + " C");
-    const Fugacities f = two_liquids(0.1, c.tc, c.water_f, c.hexane_f);
+    Fugacities f{};
+    ASSERT_NO_FATAL_FAILURE(two_liquids(0.1, c.tc, 31.0, c.water_f, c.hexane_f, f));
     const RealRoots at_pb = real_roots(c.tc + 273.15, c.pb, f);
     EXPECT_LT(at_pb.tpd_min, -0.018);
     EXPECT_EQ(solve(55.508, 0.1, 2, c.tc, 1.0).ierr, 3);
@@ -193,7 +194,9 @@ TEST_F(RoadHexaneMseRealRoot, TwoLiquidsThatARealRootVapourSplitsAreNoAnswer) {
                        Case{183.0, 2.29723108, 2.20902359, 26.3, -0.0007, 1e30},
                        Case{185.0, 2.34036837, 2.24082276, 27.65, -2e-5, 1e30}}) {
     SCOPED_TRACE("at " + std::to_string(c.tc) + " C and " + std::to_string(c.p) + " atm");
-    const Fugacities f = two_liquids(0.1, c.tc, c.water_f, c.hexane_f);
+    Fugacities f{};
+    ASSERT_NO_FATAL_FAILURE(two_liquids(0.1, c.tc, 31.0, c.water_f, c.hexane_f, f));
+    EXPECT_GT(scratch::value("TOTO"), 0.0);
     const RealRoots r = real_roots(c.tc + 273.15, c.p, f);
     EXPECT_LT(r.tpd_min, c.tpd);
     if (c.gh_at_gw0 < 1e30)
@@ -218,15 +221,9 @@ TEST_F(RoadHexaneMseRealRoot, TwoLiquidsThatARealRootVapourSplitsAreNoAnswer) {
 // below 0.45) would carry more water than the feed holds. The two liquids are unstable against
 // a vapour with a real root. So no state has its vapour on a real root, and the call fails.
 TEST_F(RoadHexaneMseRealRoot, HexaneRichFeedAt220CWithoutARealVapourRootFails) {
-  ASSERT_EQ(solve(55.508, 0.5, 1, 220.0, 55.0).ierr, 0);
-  EXPECT_EQ(scratch::value("V"), 0.0);
-  const Fugacities f = liquid_fugacities();
-  EXPECT_NEAR(f.water, 3.0250665, 1e-6);
-  EXPECT_NEAR(f.hexane, 2.7566760, 1e-6);
-  struct Case {
-    double p, end;
-  };
-  for (const Case c : {Case{32.0, 0.75499}, Case{38.0, 0.57046}, Case{48.0, 0.30967}})
+  Fugacities f{};
+  ASSERT_NO_FATAL_FAILURE(two_liquids(0.5, 220.0, 55.0, 3.0250665, 2.7566760, f));
+  for (const RootEnd c : {RootEnd{32.0, 0.75499}, RootEnd{38.0, 0.57046}, RootEnd{48.0, 0.30967}})
     expect_no_state(0.1, 1.0, 220.0, c.p, c.end, -0.02, f);
 }
 

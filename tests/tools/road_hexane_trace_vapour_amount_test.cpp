@@ -17,16 +17,11 @@ constexpr double kVapour = 1.092064697e-05;
 
 class RoadHexaneTraceVapourAmount : public ::testing::Test {
  protected:
-  void SetUp() override {
-    model_ = dir_.load_shipped("h2o-hexane");
-    ASSERT_GT(model_.nu, 0);
-  }
+  void SetUp() override { shipped_.load("h2o-hexane", {{"H2OIN", 55.508}, {"C6H14IN", 0.01019632509}}); }
   scratch::Solved solve(int func, double tc, double spec1 = 0.0) const {
-    return scratch::eqcalc(model_.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.01019632509}}),
-                           {.func = func, .tc = tc, .p = kP, .spec1 = spec1});
+    return scratch::eqcalc(shipped_.feed, {.func = func, .tc = tc, .p = kP, .spec1 = spec1});
   }
-  scratch::Dir dir_;
-  scratch::Model model_;
+  scratch::ShippedFeed shipped_;
 };
 
 // The two states function 1 gives at that pressure.

@@ -20,16 +20,11 @@ constexpr double kVapour = 2.6695e-5;
 
 class RoadHexaneVapourMinimum : public ::testing::Test {
  protected:
-  void SetUp() override {
-    model_ = dir_.load_shipped("h2o-hexane");
-    ASSERT_GT(model_.nu, 0);
-  }
+  void SetUp() override { shipped_.load("h2o-hexane", {{"H2OIN", 55.508}, {"C6H14IN", 0.01975}}); }
   answer::State solve(int func, double tc, double spec1 = 0.0) const {
-    return answer::state_of(scratch::eqcalc(model_.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.01975}}),
-                                            {.func = func, .tc = tc, .p = kP, .spec1 = spec1}));
+    return answer::state_of(scratch::eqcalc(shipped_.feed, {.func = func, .tc = tc, .p = kP, .spec1 = spec1}));
   }
-  scratch::Dir dir_;
-  scratch::Model model_;
+  scratch::ShippedFeed shipped_;
 };
 
 // The fluid beside the aqueous liquid falls and rises again with the temperature.

@@ -109,9 +109,40 @@ TEST_P(RoadVapourReactionCoefficient, ButaneSolutionJustBelowItsBubblePressureHo
   EXPECT_NEAR(value("C4H10AQ"), 8.8029992960737e-05, 1e-15);
 }
 
+// 1 mol of water with 10 mol of n-butane just above its dew pressure (function 4: 11.013668 atm
+// at 100 C, 51.637820 atm at 150 C): function 1 at 1.001 times that pressure condenses 1.1e-3
+// mol of liquid, from no start as from the all-vapour answer 30 K hotter. The check that a
+// vapour beside a liquid would not condense water even as pure water takes K per mole of
+// vapour: taking the reaction's K whole, with nu 0.5 it judged this answer's vapour as one that
+// condenses and the call ended with IERR 3 at both temperatures.
+TEST_P(RoadVapourReactionCoefficient, ButaneRichVapourJustAboveItsDewPressureCondensesALittle) {
+  struct Case {
+    double tc, dew, v, liquid, y;
+  };
+  const std::vector<double> feed = model_.feed({{"H2OIN", 1.0}, {"C4H10IN", 10.0}});
+  for (const Case c : {Case{100.0, 11.01366807997, 10.99889994749, 0.001100052514739, 0.09081819009407},
+                       Case{150.0, 51.63782048701, 10.99889897959, 0.001101020414016, 0.09081819016663}}) {
+    SCOPED_TRACE("at " + std::to_string(c.tc) + " C");
+    ASSERT_EQ(scratch::eqcalc(feed, {.func = 4, .tc = c.tc, .p = 1.0}).ierr, 0);
+    EXPECT_NEAR(value("PT"), c.dew, 1e-10 * c.dew);
+    const double p = 1.001 * c.dew;
+    const scratch::Solved hot = scratch::eqcalc(feed, {.func = 1, .tc = c.tc + 30.0, .p = p});
+    ASSERT_EQ(hot.ierr, 0);
+    EXPECT_NEAR(value("V"), 11.0, 1e-9);
+    for (const std::vector<double>* start : {static_cast<const std::vector<double>*>(nullptr), &hot.y}) {
+      SCOPED_TRACE(start == nullptr ? "no start" : "from the all-vapour answer");
+      ASSERT_EQ(scratch::eqcalc(feed, {.func = 1, .init = start == nullptr ? 0 : 1, .tc = c.tc, .p = p, .guess = start}).ierr, 0);
+      EXPECT_NEAR(value("V"), c.v, 1e-9);
+      EXPECT_NEAR(value("LIQMOL"), c.liquid, 1e-12);
+      EXPECT_NEAR(value("YH2O"), c.y, 1e-10);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Written, RoadVapourReactionCoefficient, ::testing::Values(1.0, 2.0, 0.5),
                          [](const ::testing::TestParamInfo<double>& p) {
                            return p.param == 1.0 ? std::string("Once") : p.param == 2.0 ? std::string("Twice") : std::string("Half");
                          });
 
 }  // namespace tools_road_vapour_reaction_coefficient_test
+

@@ -199,6 +199,20 @@ class Dir {
   std::filesystem::path dir_, old_;
 };
 
+// A shipped model loaded through EQINIT in a scratch directory of its own, and a feed of it.
+struct ShippedFeed {
+  Dir dir;
+  Model model;
+  std::vector<double> feed;
+  // Copies MODEL from examples/, loads it and makes the feed of AMOUNTS (mol per input species);
+  // a fatal failure where the model does not load.
+  void load(const std::string& name, const std::map<std::string, double>& amounts) {
+    model = dir.load_shipped(name);
+    ASSERT_GT(model.nu, 0) << name;
+    feed = model.feed(amounts);
+  }
+};
+
 // The model of a table's row: a scratch directory with the model loaded, made afresh (the one
 // before removed) when the row names another model than the row before.
 class RowModel {
