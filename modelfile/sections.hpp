@@ -26,8 +26,8 @@ struct ReadContext {
   int reaction_coefficients_line = 0;
 };
 
-// Refuses, naming the file and the reaction's line, an equilibrium reaction whose two sides do
-// not hold the same amount of every material. Runs once the compositions, the reactions and
+// Refuses, naming the file and the reaction's line, a reaction between a vapour species and one
+// other species whose two sides do not hold the same amount of every material. Runs once the compositions, the reactions and
 // their left-side counts are known and the molar-mass check has passed.
 void check_reaction_balance(ReadContext& cx);
 

@@ -499,6 +499,23 @@ std::vector<std::pair<int, double>> composition(int S) {
   return out;
 }
 
+// Whether reaction K takes a vapour species (species 2 .. NP + 1) to one other species, two
+// participants in all: the phase change whose K the phase checks judge a vapour by. Only these
+// are judged for balance; a redox reaction joins material codes of different oxidation states
+// (joined by the merge lists) and an exchange reaction sites, neither balancing code by code.
+bool vapour_pair(int K, long long TERMS) {
+  const auto& c = data::CSOL2C;
+  int count = 0;
+  bool vapour = false;
+  for (long long j = 1; j <= TERMS; ++j) {
+    const int s = c.NREACT(j, K);
+    if (s == 0) continue;
+    ++count;
+    vapour = vapour || (s >= 2 && s <= data::CSOL2A.NP + 1);
+  }
+  return count == 2 && vapour;
+}
+
 std::string amount_text(double v) {
   std::string t = std::to_string(v);
   t.erase(t.find_last_not_of('0') + 1);
@@ -539,7 +556,7 @@ void check_reaction_balance(ReadContext& cx) {
         scale += std::abs(nu * part.second);
       }
     }
-    if (!judged) continue;
+    if (!judged || !vapour_pair(k, terms)) continue;
     const double tol = 1e-6 * std::max(1.0, scale);
     const auto off = [tol](std::size_t i) { return [i, tol](const auto& e) { return std::abs(e[i]) > tol; }; };
     const auto split = std::find_if(net.begin(), net.end(), off(1));
