@@ -257,6 +257,10 @@ class Equil {
   // Function 2: whether the answer's vapour, on the cubic equation, is the lowest vapour against
   // the liquids beside it (no other vapour on a real root lies below their tangent plane).
   bool bubble_vapour_lowest() const;
+  // Function 2 on a model with the second liquid and the cubic equation's vapour, where the solve
+  // missed: the bubble point beside both liquids from the plain points along the pressure (see
+  // the definition). True with an answer in place that meets the target.
+  bool three_phase_bubble_along_pressure(double tc);
   // Whether the vapour of the plain points 0.1 % either side of the answer's temperature (where
   // the function computes it) or pressure brackets TARGET (within TOL): no less on the side of
   // more vapour, no more on the other (MORE_SIDE_ONLY: that side only). The answer is in place
@@ -1141,6 +1145,19 @@ void Equil::generic() {
     e_.VAPSTA = retry_vapour;
     std::copy(retry_y.begin(), retry_y.end(), data::CSOL6.YVAPFX.begin());
   }
+  // The bubble pressure beside both liquids that the solve from the caller's start missed: from
+  // the plain points along the pressure. The answer found goes through the checks below.
+  // A search that finds nothing leaves the answer as the solve's own tries left it.
+  if (f_ == 2 && !(solved() && specification_met())) {
+    const std::vector<double> missed = keep_answer();
+    const bool found = three_phase_bubble_along_pressure(tc);
+    if (status() == 54) {
+      ierr_ = 1;
+      return;
+    }
+    if (!found)
+      for (int i = 1; i <= y_.size(); ++i) y_(i) = missed[static_cast<std::size_t>(i - 1)];
+  }
   if (!solved()) {
     failure_path(engine::vapour_only_request.liquid_forms ? "NO ALL-VAPOR STATE EXISTS: A LIQUID FORMS."
                                                           : "THE EQUILIBRIUM COMPUTATION DID NOT CONVERGE.");
@@ -1457,6 +1474,81 @@ bool Equil::second_liquid_answer_holds() {
     if (!solve_again(keep_answer(), true)) return false;
   }
   return s_.NTOPT <= 0 || y_(2 * S_ + 6) > 0.0;
+}
+
+// Near n-hexane's critical temperature the bubble point of water with n-hexane beside both
+// liquids failed from the caller's start: the one-liquid bubble point and the pass from the
+// estimate with both liquids ended as the n-hexane-rich fluid counted twice. Water with 0.4978
+// mol of n-hexane at 213.5 C so ended at 45.606 atm with IERR 3, where a trace of vapour (water
+// 0.332) stands beside both liquids (the second one water 0.200) at 45.330 atm: 0.1 % below it
+// the plain point holds the vapour beside the aqueous liquid alone, 0.1 % above it the aqueous
+// liquid beside the second liquid. The pressure where the plain points change so is bracketed:
+// down from the pressure the solve ended at, in steps of 1 %, to two points with the vapour in a
+// row (above the bubble point the fluid of one root may be named vapour over a stretch of the
+// pressure), then up to the first point with the second liquid, the bracket halved to 1e-4 of
+// the pressure. The function's own solve from the estimate at either end of it must end inside
+// it. TC in C.
+bool Equil::three_phase_bubble_along_pressure(double tc) {
+  if (e_.TWOLIQ == 0 || e_.NOOR != 0 || data::CSOL127.MSESW == 1 || s_.NTOPT <= 0 || data::CSOL2A.NP < 2 ||
+      !phases::cubic_equation_vapour())
+    return false;
+  // +1: the aqueous liquid beside the second liquid alone; -1: the vapour beside the aqueous
+  // liquid alone; 0: another state, or no solve.
+  auto side = [&](double P) {
+    double vap = 0.0, liq = 0.0, liq2 = 0.0;
+    if (!plain_phases(tc, P, vap, liq, liq2) || !(liq > 0.0)) return 0;
+    if (liq2 > 0.0 && !(vap > 0.0)) return 1;
+    if (vap > 0.0 && !(liq2 > 0.0)) return -1;
+    return 0;
+  };
+  double P = y_(S_ + 2);
+  if (!(P > 0.0) || !std::isfinite(P)) P = p_start_;
+  if (!(P > 0.0) || !std::isfinite(P)) return false;
+  // Down to two points with the vapour in a row: a little above the bubble point the fluid of
+  // one root may be named vapour over a narrow stretch of the pressure.
+  int vapour_points = 0;
+  for (int k = 0; vapour_points < 2; ++k) {
+    if (k == 24) return false;
+    const int s0 = side(P);
+    if (status() == 54 || s0 == 0) return false;
+    vapour_points = s0 < 0 ? vapour_points + 1 : 0;
+    if (vapour_points < 2) P /= 1.01;
+  }
+  // Then up to the first point with the second liquid.
+  double lo = P, hi = P;
+  for (int k = 0;; ++k) {
+    if (k == 24) return false;
+    hi = lo * 1.01;
+    const int s1 = side(hi);
+    if (status() == 54 || s1 == 0) return false;
+    if (s1 > 0) break;
+    lo = hi;
+  }
+  while (hi - lo > 1e-4 * hi) {
+    const double mid = 0.5 * (lo + hi);
+    const int sm = side(mid);
+    if (status() == 54 || sm == 0) return false;
+    (sm > 0 ? hi : lo) = mid;
+  }
+  // The function's own solve from the estimate at the bracket's ends, the upper first. Solved
+  // again from itself the answer need not solve; the checks below judge it from their own
+  // starts, the fresh one at the pressure this solve started from.
+  for (const double start : {hi, lo}) {
+    p_ = start;
+    c_.NINIT = 0;
+    c_.IFLASH = flash_;
+    s_.VAPOR = vapour_set_;
+    retry_solve(tc);
+    if (status() == 54) return false;
+    const double found = y_(S_ + 2);
+    if (solved() && specification_met() && y_(2 * S_ + 6) > 0.0 && found >= lo * (1.0 - 1e-9) &&
+        found <= hi * (1.0 + 1e-9)) {
+      // The checks' fresh solve starts where this one did.
+      p_start_ = start;
+      return true;
+    }
+  }
+  return false;
 }
 
 // The bubble temperature of water with 0.008011 mol of n-hexane at 40.11693 atm, computed from

@@ -591,6 +591,8 @@ class Solver {
   // The pass with the vapour switched off after a vapour that is the second liquid
   // (liquid2_from_vapour_start) is taken (once per solve).
   bool liquid2_from_vapour_taken_ = false;
+  // That pass was taken after every try had failed (liquid2_after_failures_open).
+  bool liquid2_after_failures_ = false;
   // The start from a brine that holds the dissolved solids beside the vapour, after a state of
   // vapour and solids whose solids the vapour's water would dissolve, is taken (once per solve).
   bool brine_start_taken_ = false;
@@ -707,6 +709,8 @@ class Solver {
   bool vapour_is_liquid2() const;
   bool vapour_below_liquid2() const;
   bool vapour_on_liquid2_root() const;
+  bool liquid2_after_failures_open() const;
+  bool liquid2_is_liquid() const;
   End liquid2_from_vapour_start();
   End vapour_only();
   End liquid_start();
@@ -896,6 +900,19 @@ End Solver::try_loop() {
     if (failed_bubble_holds_liquid2()) return End::NewPass;
     const engine::RetryLadder::Result lr = ladder_.on_failure(run_marker_);
     if (End sr = End::Failed; lr == engine::RetryLadder::Result::Exhausted && steam_from_inflows(sr)) return sr;
+    // Near n-hexane's critical temperature the tries of a flash may all fail where the aqueous
+    // liquid stands beside the n-hexane-rich fluid as the second liquid: the estimate flashes
+    // that fluid of one root as vapour, and the steps from there end with their status set.
+    // Water with 0.4978 mol of n-hexane at 212.80 C, 0.1 % above its three-phase bubble pressure
+    // of 44.759 atm, so failed every try, one of them at 0.607 mol of that "vapour", where the
+    // aqueous liquid stands beside 0.607 mol of the second liquid. Once the tries are spent the
+    // point is solved so with the vapour switched off; the checks at its answer judge it (a
+    // vapour below the second liquid's tangent plane, or a second liquid that is no liquid by
+    // its roots, fails it).
+    if (lr == engine::RetryLadder::Result::Exhausted && liquid2_after_failures_open()) {
+      liquid2_after_failures_ = true;
+      return liquid2_from_vapour_start();
+    }
     if (lr == engine::RetryLadder::Result::Exhausted) {
       abort_listing();
       return End::Checks;
@@ -2065,6 +2082,14 @@ End Solver::finish_checks(bool& restarted) {
     e_.NERR = 1;
     return End::Failed;
   }
+  // After failed tries that pass's second liquid must be a liquid by its roots: a fluid of one
+  // root alone is the vapour by the solve's own naming (vapour_on_liquid2_root), and the state
+  // so named no answer of the flash.
+  if (liquid2_after_failures_ && nova_entry_ == 0 && !liquid2_is_liquid()) {
+    elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
+    e_.NERR = 1;
+    return End::Failed;
+  }
   // A vapour beside a liquid at a given temperature and pressure whose water would condense
   // even as pure water: the liquid holds its water at that activity above 1, which only an
   // activity model taken far beyond its range gives (a Pitzer brine of some 37 mol/kg). Started
@@ -2339,6 +2364,27 @@ End Solver::liquid_start() {
   return start_from(y);
 }
 
+// The roots of the cubic equation at composition Y (T in K, P in atm): Unknown where the
+// vapour root search fails, Two where the liquid and vapour roots differ, else one root
+// (compressibility factors within 1e-6): DenserOfTwo where a lighter fluid stands apart from
+// it on that root (lighter_fluid_beside), Alone where none does.
+namespace {
+enum class FluidRoots { Unknown, Two, Alone, DenserOfTwo };
+FluidRoots fluid_roots(double T, double P, std::vector<double> y) {
+  std::vector<double> phi(y.size());
+  double zv = 0.0, zl = 0.0, h = 0.0, sd = 0.0;
+  int vapour_code = 0, liquid_code = 0;
+  elec::SRKF(T, P, y.data(), 1, 1, phi.data(), zl, h, sd, liquid_code);
+  elec::SRKF(T, P, y.data(), 2, 2, phi.data(), zv, h, sd, vapour_code);
+  if (vapour_code != 0 || !(zv > 0.0) || !(zl > 0.0)) return FluidRoots::Unknown;
+  if (!(std::fabs(zv - zl) <= 1e-6 * std::max(zv, zl))) return FluidRoots::Two;
+  std::vector<double> d(y.size(), -300.0);
+  for (std::size_t u = 0; u < y.size(); ++u)
+    if (y[u] > 0.0 && phi[u] > 0.0 && std::isfinite(phi[u])) d[u] = std::log(y[u]) + std::log(phi[u]);
+  return elec::lighter_fluid_beside(T, P, y, d, zv) ? FluidRoots::DenserOfTwo : FluidRoots::Alone;
+}
+}  // namespace
+
 // Whether the finished state's vapour, beside the aqueous liquid, with its amount not given, is
 // the second liquid: the cubic equation at the vapour's composition has the one root that the
 // liquid's search reaches too (their compressibility factors within 1e-6), and a lighter fluid
@@ -2355,22 +2401,44 @@ bool Solver::vapour_on_liquid2_root() const {
   if (s_.NTPTR <= 0 || s_.NPTPTR <= 0) return false;
   const double T = value(s_.NTPTR), P = value(s_.NPTPTR);
   if (!(T > 0.0) || !(P > 0.0)) return false;
-  std::vector<double> y(static_cast<std::size_t>(np)), phi(y);
+  std::vector<double> y(static_cast<std::size_t>(np));
   for (int j = 1; j <= np; ++j) {
     const int yv = elec::phases::y_var(j);
     if (yv <= 0) return false;
     y[static_cast<std::size_t>(j - 1)] = std::max(value(yv), 0.0);
   }
-  double zv = 0.0, zl = 0.0, h = 0.0, sd = 0.0;
-  int vapour_code = 0, liquid_code = 0;
-  elec::SRKF(T, P, y.data(), 1, 1, phi.data(), zl, h, sd, liquid_code);
-  elec::SRKF(T, P, y.data(), 2, 2, phi.data(), zv, h, sd, vapour_code);
-  if (vapour_code != 0 || !(zv > 0.0) || !(zl > 0.0) || !(std::fabs(zv - zl) <= 1e-6 * std::max(zv, zl))) return false;
-  // On one root the name is the fluid's own choice, unless a lighter fluid stands apart from it.
-  std::vector<double> d(y.size(), -300.0);
-  for (std::size_t u = 0; u < y.size(); ++u)
-    if (y[u] > 0.0 && phi[u] > 0.0 && std::isfinite(phi[u])) d[u] = std::log(y[u]) + std::log(phi[u]);
-  return elec::lighter_fluid_beside(T, P, y, d, zv);
+  return fluid_roots(T, P, y) == FluidRoots::DenserOfTwo;
+}
+
+// Whether the answer's second liquid, of the pass after failed tries (liquid2_after_failures_),
+// is a liquid by the cubic equation at its composition: its liquid root apart from the vapour
+// root, or, on one root, the denser of two fluids (as vapour_on_liquid2_root names it). A fluid
+// of one root with no other phase beside it is the vapour by the solve's own naming, so that
+// pass's answer with it as the second liquid is no answer.
+bool Solver::liquid2_is_liquid() const {
+  const int np = data::CSOL2A.NP;
+  if (s_.NTPTR <= 0 || s_.NPTPTR <= 0) return false;
+  const double T = value(s_.NTPTR), P = value(s_.NPTPTR);
+  if (!(T > 0.0) || !(P > 0.0)) return false;
+  std::vector<double> x(static_cast<std::size_t>(np));
+  for (int j = 1; j <= np; ++j) {
+    const int xv = elec::phases::organic_var(elec::phases::vapour_base(j + 1));
+    if (xv <= 0) return false;
+    x[static_cast<std::size_t>(j - 1)] = std::max(value(xv), 0.0);
+  }
+  const FluidRoots r = fluid_roots(T, P, x);
+  return r == FluidRoots::Two || r == FluidRoots::DenserOfTwo;
+}
+
+// Whether the pass with the vapour switched off may follow failed tries: a flash at a given
+// temperature and pressure, its vapour amount not given, of a model whose second liquid and
+// vapour are the cubic equation's (not the mixed-solvent frame), not yet taken in this solve.
+bool Solver::liquid2_after_failures_open() const {
+  if (liquid2_from_vapour_taken_ || nova_entry_ != 0 || e_.TWOLIQ == 0 || e_.NOOR != 0 ||
+      data::CSOL127.MSESW == 1 || data::CSOL2A.NP < 2)
+    return false;
+  if (s_.NTOPT <= 0 || s_.NVPTR <= 0 || var_fixed_named(s_.NVPTR) || s_.NTPTR <= 0 || s_.NPTPTR <= 0) return false;
+  return !elec::phases::is_unknown(s_.NTPTR) && !elec::phases::is_unknown(s_.NPTPTR);
 }
 
 // The pass without the vapour after a vapour on the second liquid's root

@@ -149,6 +149,9 @@ void PHASE1(int MODE, int N, double TC, double PATM, base::ArrayRef<double, 1> V
     INOLIQ = INOORG = 1;
     return;
   }
+  // The species the caller feeds: the placeholders below stand for species absent from it.
+  const auto fed = static_cast<int>(std::count_if(w.f.begin(), w.f.begin() + static_cast<std::ptrdiff_t>(n),
+                                                  [](double v) { return v > 0.0; }));
   if (KEEPW <= 0) {
     const auto& ispon = data::CSOL5H.ISPON;
     for (std::size_t i = 0; i < n; ++i)
@@ -164,10 +167,17 @@ void PHASE1(int MODE, int N, double TC, double PATM, base::ArrayRef<double, 1> V
     keep_coefficients(w.phiv, w.phil, N);
   };
 
-  // One component: the ratio of its fugacity coefficients decides the phase.
+  // One component: the ratio of its fugacity coefficients decides the phase. Only a feed of
+  // that species alone (the others absent, or at their placeholders) is one component: a trace
+  // of another species fed beside it takes the flash below. Counted as absent whenever it was
+  // below 1e-5 of the feed, a trace of water in n-hexane (water's coefficient ratio some 680 at
+  // 5 C) left the liquid and its vapour of one composition: the vapour that the trace makes
+  // form up to 0.7 % above n-hexane's vapour pressure was missed, bubble points came back at
+  // that vapour pressure with the vapour of the liquid's composition, and function 1 failed
+  // between the two pressures, where the liquid alone is not the state.
   int single = -1;
   for (std::size_t i = 0; i < n; ++i)
-    if (w.f[i] / F > 0.99999) single = static_cast<int>(i);
+    if (w.f[i] / F > 0.99999 && fed <= 1) single = static_cast<int>(i);
   if (single >= 0) {
     for (std::size_t i = 0; i < n; ++i) w.y[i] = w.x[i] = w.f[i] / F;
     srk_pair(w.y, w.x);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,19 @@ bool lighter_fluid_beside(double T, double P, const std::vector<double>& from, c
   }
   return false;
 }
+
+namespace {
+
+// Whether the fluid Y on the cubic equation (fugacity coefficients PHI, compressibility factor
+// Z) is the denser of two fluids on one root (lighter_fluid_beside).
+bool denser_of_two(double T, double P, const std::vector<double>& y, const std::vector<double>& phi, double z) {
+  std::vector<double> d(y.size(), kLogZero);
+  for (std::size_t u = 0; u < y.size() && u < phi.size(); ++u)
+    if (y[u] > 0.0 && phi[u] > 0.0 && std::isfinite(phi[u])) d[u] = std::log(y[u]) + std::log(phi[u]);
+  return lighter_fluid_beside(T, P, y, d, z);
+}
+
+}  // namespace
 
 void WATSAT(double P, double T, int& ISTAT, int IMODE) {
   ISTAT = 0;
@@ -481,9 +495,10 @@ void VAPCHK(int INIT, int& NCALL, int& INCL) {
     double S = 0.0;
     for (int j = 0; j < np; ++j) S += feed[static_cast<std::size_t>(j)];
     if (S > 0.0 && vap / S > 1e-8) {
+      double zf = 0.0;
       if (model == 4) {
-        double z = 0.0, h = 0.0, sd = 0.0;
-        SRKF(T, P, yf.data(), 2, 2, w.phi.data(), z, h, sd, ierr);
+        double h = 0.0, sd = 0.0;
+        SRKF(T, P, yf.data(), 2, 2, w.phi.data(), zf, h, sd, ierr);
       }
       if (ierr >= 0) {
         INCL = 1;
@@ -492,6 +507,20 @@ void VAPCHK(int INIT, int& NCALL, int& INCL) {
         if (org / S < 1e-8) {
           org = 0.0;
           SSBND();
+          // The whole second liquid flashes to vapour and the flash gives it no composition:
+          // the fluid is one phase, now under the vapour's name, and the second liquid goes out
+          // of the solve (the second-liquid check of the finished point tests it again). Kept in
+          // at no amount with no composition, its fractions' sum row and its amount's column
+          // were empty, every try's first Newton matrix singular: water with 0.1 mol of
+          // n-hexane at 226 C failed from 64 to 66 atm, between pressures that hold the same
+          // fluid as vapour and as second liquid. A fluid that is the denser of two on its root
+          // is no vapour: there the second liquid stays in, and the try's failure leads to the
+          // lighter fluid (water with 0.4978 mol of n-hexane at 212.80 C just below its
+          // three-phase pressure of 44.759 atm, where the vapour holds 0.738 mol).
+          if (!(std::accumulate(xf.begin(), xf.end(), 0.0) > 0.0) && !(model == 4 && denser_of_two(T, P, yf, w.phi, zf))) {
+            data::CENGIN.SELIM = 1.0;
+            data::CENGIN.LQ2STA = -1.0;
+          }
         }
         vars::set(s.NTOPT, org);
         for (int j = 1; j <= np; ++j) phases::set_fraction(list[static_cast<std::size_t>(j - 1)], xf[static_cast<std::size_t>(j - 1)]);

@@ -1,10 +1,11 @@
 // The dew pressure (function 4) of n-hexane nearly alone on the shipped water + n-hexane model
 // (1e-6 mol of water beside 0.7751185 mol of n-hexane at 72.967636 C), solved as a caller solves
 // it. The liquid that forms is the n-hexane-rich second liquid: the plain points hold all vapour
-// at 1.1314 atm and all liquid at 1.1336 atm, and the bubble pressure is 1.1325150155 atm (the
-// fluid is all but one species, so its dew and bubble pressures meet). The dew pressure failed
+// at 1.1314 atm and all liquid at 1.1336 atm, the dew pressure is 1.132516536 atm and the bubble
+// pressure 1.132644051 atm (the trace of water, far more volatile than n-hexane, goes into the
+// first vapour and raises the bubble pressure 1.1e-4 above the dew pressure). The dew pressure failed
 // with IERR 3 from every start: its solve held the water liquid as the one that forms. The dew
-// temperature at that pressure failed from a start at 25 C, and at 1.13251499 atm from every
+// temperature at that pressure failed from a start at 25 C, and 2.2e-8 below it from every
 // start: with the temperature computed, its solves fail once the liquid is a trace.
 #include <gtest/gtest.h>
 
@@ -42,15 +43,15 @@ TEST_F(RoadHexaneDewPressure, NHexaneLiquidFormsAtThePlainPointsPressure) {
     SCOPED_TRACE("start " + std::to_string(start) + " atm");
     const State dew = solve(4, start);
     ASSERT_EQ(dew.ierr, 0) << text(dew);
-    EXPECT_NEAR(dew.P, 1.1325150155, 1e-8);
+    EXPECT_NEAR(dew.P, 1.1325165360, 1e-8);
     EXPECT_NEAR(dew.T, 346.117636, 1e-9);
-    EXPECT_NEAR(dew.liq2, 7.751195e-7, 1e-11);
+    EXPECT_NEAR(dew.liq2, 3.792902e-7, 1e-11);
     EXPECT_EQ(dew.liq, 0.0);
-    EXPECT_NEAR(dew.vap, 0.775118725, 1e-8);
+    EXPECT_NEAR(dew.vap, 0.7751191207, 1e-8);
   }
   const State bubble = solve(2, 1.0);
   ASSERT_EQ(bubble.ierr, 0) << text(bubble);
-  EXPECT_NEAR(bubble.P, 1.1325150155, 1e-8);
+  EXPECT_NEAR(bubble.P, 1.1326440513, 1e-8);
   const State below = solve(1, 1.1314);
   ASSERT_EQ(below.ierr, 0) << text(below);
   EXPECT_EQ(below.liq2, 0.0) << text(below);
@@ -64,17 +65,17 @@ TEST_F(RoadHexaneDewPressure, NHexaneLiquidFormsAtThePlainPointsPressure) {
 TEST_F(RoadHexaneDewPressure, DewTemperatureAtTheDewPressure) {
   for (const double start : {25.0, 100.0}) {
     SCOPED_TRACE("start " + std::to_string(start) + " C");
-    const State dew = solve(5, 1.1325150155, start);
+    const State dew = solve(5, 1.1325165360, start);
     ASSERT_EQ(dew.ierr, 0) << text(dew);
     EXPECT_NEAR(dew.T, 346.117636, 1e-6);
-    EXPECT_NEAR(dew.P, 1.1325150155, 1e-8);
-    EXPECT_NEAR(dew.liq2, 7.751195e-7, 1e-11);
+    EXPECT_NEAR(dew.P, 1.1325165360, 1e-8);
+    EXPECT_NEAR(dew.liq2, 7.095958e-7, 1e-11);
     EXPECT_EQ(dew.liq, 0.0);
   }
-  // 1.13251499 atm, 2.2e-8 below: a few microkelvin lower.
-  const State lower = solve(5, 1.13251499, 72.967636);
+  // 1.13251649 atm, 4.6e-8 below: a few microkelvin lower.
+  const State lower = solve(5, 1.13251649, 72.967636);
   ASSERT_EQ(lower.ierr, 0) << text(lower);
-  EXPECT_NEAR(lower.T, 346.1176353, 1e-6);
+  EXPECT_NEAR(lower.T, 346.1176347, 1e-6);
 }
 
 // 3.44209e-5 mol of water with 0.790497 mol of n-hexane at 0.63564284 atm: the dew temperature

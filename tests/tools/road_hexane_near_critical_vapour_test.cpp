@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/engine_api.hpp"
@@ -184,6 +185,68 @@ TEST_F(RoadHexaneNearCriticalVapour, NoBubblePointWhereTheFluidOnlyChangesItsNam
   ASSERT_EQ(scratch::eqcalc(model_.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.6}}), {.func = 1, .tc = 226.0, .p = 66.2, .solids = 1}).ierr, 0);
   EXPECT_NEAR(scratch::value("V"), 0.74192555, 1e-7);
   EXPECT_NEAR(scratch::value("YH2O"), vapour.water, 1e-7);
+}
+
+// Where the estimate starts the n-hexane-rich fluid as the second liquid and the vapour check's
+// flash of it turns the whole of it into vapour, the point goes on with the fluid as vapour.
+// The empty second liquid stayed in the solve, its amount moving nothing and its fractions' sum
+// moved by nothing, and every try's first Newton step was singular: IERR 3 from 64 to 66 atm at
+// 226 C with 0.1 mol of n-hexane, and over most of 40 to 75 atm with 0.05 mol at 228 C and
+// 0.1 mol at 232 C, between pressures that solve. The fluid's water and the aqueous n-hexane
+// are fixed by the temperature and pressure alone (two species, two phases): 0.3 mol of
+// n-hexane, which solved before, gives the same values at 226 C and 65 atm (water 0.20992232,
+// aqueous n-hexane 1.90656106e-4) and at 228 C and 55 atm (0.39306021, 1.71802140e-4). The
+// fluid's amount and water lie between those of the neighbouring pressures, whichever name it
+// carries there.
+TEST_F(RoadHexaneNearCriticalVapour, FluidFlashedToVapourFromTheSecondLiquidSolves) {
+  struct Point {
+    double p, fluid, water, hexane_aq;
+  };
+  struct Row {
+    double tc, hexane;
+    Point below, above;  // the neighbouring pressures, which solved before
+    std::vector<Point> between;
+  };
+  const std::vector<Row> rows = {
+      {226.0, 0.1, {63.5, 0.11422318, 0.21607495, 1.88446159e-4}, {66.5, 0.11227681, 0.20465604, 1.92831400e-4},
+       {{64.0, 0.11385557, 0.21390572, 1.89187286e-4},
+        {64.5, 0.11350803, 0.21185952, 1.89923796e-4},
+        {65.0, 0.11317820, 0.20992232, 1.90656106e-4},
+        {65.5, 0.11286412, 0.20808238, 1.91384593e-4},
+        {66.0, 0.11256412, 0.20632977, 1.92109594e-4}}},
+      {228.0, 0.05, {39.0, 0.13938190, 0.67902764, 9.49547944e-5}, {70.0, 0.04910251, 0.20746302, 1.99687653e-4},
+       {{40.0, 0.13034734, 0.65945085, 1.01218870e-4},
+        {55.0, 0.06667296, 0.39306021, 1.71802140e-4},
+        {69.0, 0.04940423, 0.21063911, 1.98207688e-4}}},
+      {232.0, 0.1, {39.0, 0.36262870, 0.73668797, 8.17353996e-5}, {75.0, 0.11316234, 0.21966128, 2.10741164e-4},
+       {{39.5, 0.34856156, 0.72659816, 8.51008797e-5}, {74.5, 0.11345002, 0.22125558, 2.09956299e-4}}},
+  };
+  // The fluid's amount and water mole fraction, under whichever name it carries.
+  const auto fluid = [] {
+    const double v = scratch::value("V");
+    return v > 0.0 ? std::pair{v, scratch::value("YH2O")} : std::pair{scratch::value("TOTO"), scratch::value("XH2OO")};
+  };
+  for (const Row& r : rows) {
+    const auto feed = model_.feed({{"H2OIN", 55.508}, {"C6H14IN", r.hexane}});
+    std::vector<Point> all = {r.below};
+    all.insert(all.end(), r.between.begin(), r.between.end());
+    all.push_back(r.above);
+    for (std::size_t k = 0; k < all.size(); ++k) {
+      const Point& pt = all[k];
+      SCOPED_TRACE(std::to_string(r.tc) + " C, " + std::to_string(r.hexane) + " mol, " + std::to_string(pt.p) + " atm");
+      ASSERT_EQ(scratch::eqcalc(feed, {.func = 1, .tc = r.tc, .p = pt.p, .solids = 1}).ierr, 0);
+      const auto [amount, water] = fluid();
+      EXPECT_NEAR(amount, pt.fluid, 1e-6 * pt.fluid);
+      EXPECT_NEAR(water, pt.water, 1e-6);
+      EXPECT_NEAR(scratch::value("C6H14AQ"), pt.hexane_aq, 1e-6 * pt.hexane_aq);
+      EXPECT_EQ(scratch::value("V") > 0.0 && scratch::value("TOTO") > 0.0, false);
+      if (k == 0 || k + 1 == all.size()) continue;
+      EXPECT_LT(amount, r.below.fluid);
+      EXPECT_GT(amount, r.above.fluid);
+      EXPECT_LT(water, r.below.water);
+      EXPECT_GT(water, r.above.water);
+    }
+  }
 }
 
 }  // namespace tools_road_hexane_near_critical_vapour_test

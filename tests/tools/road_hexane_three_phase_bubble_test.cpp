@@ -29,6 +29,17 @@ class RoadHexaneThreePhaseBubble : public ::testing::Test {
     ASSERT_GT(m.nu, 0);
     feed = m.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.49776577775926384}});
   }
+  // The bubble point of the feed at TC (C) from 1 atm: a trace of vapour (water Y) at P beside
+  // both liquids, the second one LIQUID2 mol of water X.
+  void expect_bubble_point(double tc, double p, double liquid2, double y, double x) const {
+    const answer::State b = answer::state_of(scratch::eqcalc(feed, {.func = 2, .tc = tc, .p = 1.0}));
+    ASSERT_EQ(b.ierr, 0) << answer::text(b);
+    EXPECT_NEAR(b.P, p, 1e-5);
+    EXPECT_LE(b.vap, 1e-8);
+    EXPECT_NEAR(b.liq2, liquid2, 1e-6);
+    EXPECT_NEAR(scratch::value("YH2O"), y, 1e-6);
+    EXPECT_NEAR(scratch::value("XH2OO"), x, 1e-6);
+  }
   scratch::Dir dir{"h2o-hexane"};
   scratch::Model m;
   std::vector<double> feed;
@@ -38,13 +49,7 @@ TEST_F(RoadHexaneThreePhaseBubble, TraceOfVapourBesideBothLiquidsIsTheAnswer) {
   // Twice: the second call finds the model's state that the first one left.
   for (int call = 1; call <= 2; ++call) {
     SCOPED_TRACE(call);
-    const answer::State b = answer::state_of(scratch::eqcalc(feed, {.func = 2, .tc = kTc, .p = 1.0}));
-    ASSERT_EQ(b.ierr, 0) << answer::text(b);
-    EXPECT_NEAR(b.P, 44.75917, 1e-5);
-    EXPECT_LE(b.vap, 1e-8);
-    EXPECT_NEAR(b.liq2, 0.607831, 1e-6);
-    EXPECT_NEAR(scratch::value("YH2O"), 0.3350334, 1e-6);
-    EXPECT_NEAR(scratch::value("XH2OO"), 0.1950117, 1e-6);
+    ASSERT_NO_FATAL_FAILURE(expect_bubble_point(kTc, 44.75917, 0.607831, 0.3350334, 0.1950117));
   }
   // The vapour amount given beside both liquids: the same pressure and compositions.
   const answer::State three = answer::state_of(scratch::eqcalc(feed, {.func = 6, .tc = kTc, .p = 44.0, .spec1 = 0.3}));
@@ -98,6 +103,48 @@ TEST_F(RoadHexaneThreePhaseBubble, AboveTheBubblePressureTheDenseFluidIsTheSecon
     EXPECT_NEAR(s.liq2, liquid2, 1e-6);
     EXPECT_NEAR(scratch::value("XH2OO"), 0.1904887, 1e-7);
   }
+}
+
+// Just above the three-phase bubble pressure, at 212.0 to 213.0 C, the flash failed every try
+// (IERR 3) where the aqueous liquid stands beside the n-hexane-rich second liquid: the estimate
+// takes that fluid of one root for vapour and the steps from there ended with their status set.
+// The pressures are 0.1 to 0.5 % above the bubble pressures (44.759 atm at 212.80 C, 44.110 atm
+// at 212.0 C; 213.0 C has its own between 44.92 and 44.96 atm); the second liquid's amount and
+// water fall smoothly with the pressure towards those of the rows above.
+TEST_F(RoadHexaneThreePhaseBubble, FlashJustAboveTheBubblePressureFindsTheSecondLiquid) {
+  struct Row {
+    double tc, hexane, p, liquid2, water;
+  };
+  for (const Row& r : {Row{kTc, 0.49776577775926384, 44.80393, 0.60744046, 0.19449929},
+                       Row{213.0, 0.49776577775926384, 45.04, 0.60780270, 0.19501974},
+                       Row{212.0, 0.49776577775926384, 44.331051, 0.60231740, 0.18754101},
+                       Row{212.8, 0.3, 44.846982, 0.36167942, 0.19398903},
+                       Row{212.0, 0.49776577775926384, 44.19872, 0.60321270, 0.18873133}}) {
+    SCOPED_TRACE(r.tc);
+    SCOPED_TRACE(r.p);
+    const auto other = m.feed({{"H2OIN", 55.508}, {"C6H14IN", r.hexane}});
+    const answer::State s = answer::state_of(scratch::eqcalc(other, {.func = 1, .tc = r.tc, .p = r.p}));
+    ASSERT_EQ(s.ierr, 0) << answer::text(s);
+    EXPECT_EQ(s.vap, 0.0);
+    EXPECT_NEAR(s.liq2, r.liquid2, 1e-7);
+    EXPECT_NEAR(scratch::value("XH2OO"), r.water, 1e-7);
+  }
+}
+
+// At 213.5 C the bubble point from 1 atm ended as the n-hexane-rich fluid counted twice (IERR 3)
+// at 45.606 atm, where a trace of vapour stands beside both liquids at 45.330 atm: 0.1 % below
+// it the flash holds the vapour (water 0.334) beside the aqueous liquid alone, 0.1 % above it
+// the second liquid (water 0.199) and no vapour.
+TEST_F(RoadHexaneThreePhaseBubble, BubblePointBesideBothLiquidsHalfAKelvinHotter) {
+  ASSERT_NO_FATAL_FAILURE(expect_bubble_point(213.5, 45.330082, 0.6115819, 0.3319997, 0.2000582));
+  const answer::State below = answer::state_of(scratch::eqcalc(feed, {.func = 1, .tc = 213.5, .p = 45.285}));
+  ASSERT_EQ(below.ierr, 0) << answer::text(below);
+  EXPECT_NEAR(below.vap, 0.734592, 1e-6);
+  EXPECT_EQ(below.liq2, 0.0);
+  const answer::State above = answer::state_of(scratch::eqcalc(feed, {.func = 1, .tc = 213.5, .p = 45.3754}));
+  ASSERT_EQ(above.ierr, 0) << answer::text(above);
+  EXPECT_EQ(above.vap, 0.0);
+  EXPECT_NEAR(above.liq2, 0.611112, 1e-6);
 }
 
 }  // namespace tools_road_hexane_three_phase_bubble_test

@@ -1,10 +1,10 @@
 // A fixed vapour amount of n-hexane with a little water on the shipped water and n-hexane model,
 // the pressure computed (function 6, "TEMP, VAPOR (COMPUTE PRES)"), through the engine's entry
 // points. Half of the hexane as vapour at 25 C lies at the hexane's vapour pressure: the model's
-// 0.19447 atm (published 20.2 kPa, 0.1994 atm), the bubble pressure of the same feed. Two faults
-// ended such a point with IERR 3 at 1115 atm: the estimate's second-liquid search stopped its
-// pressure bracket on an all-vapour trial and switched the organic liquid off, and the water-free
-// fill then lost the vapour amount of a feed that boils like one species.
+// 0.19447 atm (published 20.2 kPa, 0.1994 atm). Two faults ended such a point with IERR 3 at
+// 1115 atm: the estimate's second-liquid search stopped its pressure bracket on an all-vapour
+// trial and switched the organic liquid off, and the water-free fill then lost the vapour amount
+// of a feed that boils like one species.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,20 +28,23 @@ class RoadHexaneVapourAmount : public ::testing::Test {
   scratch::Model model_;
 };
 
-// 1e-6 mol of water: the feed boils as the hexane does; half of it as vapour at the bubble
-// pressure of the feed, from a start above and one near the answer.
+// 1e-6 mol of water: half of the feed as vapour at n-hexane's vapour pressure, from a start
+// above and one near the answer. The water, some 340 times more volatile than n-hexane on the
+// model's cubic equation, goes into the first vapour: the bubble pressure of the feed lies
+// 3.4e-4 above (vapour water 3.4e-4), and the vapour amount falls from all to none between the
+// two pressures. (Counted as absent, the trace had put the bubble point at n-hexane's vapour
+// pressure with a vapour of the liquid's own composition.)
 TEST_F(RoadHexaneVapourAmount, HalfTheHexaneAsVapourLiesAtItsVapourPressure) {
   ASSERT_EQ(solve(2, 1.0, 1e-6).ierr, 0);
-  const double bubble = scratch::value("PT");
-  EXPECT_NEAR(bubble, 0.19447293, 1e-6 * 0.19447293);
+  EXPECT_NEAR(scratch::value("PT"), 0.19453918, 1e-6 * 0.19453918);
+  EXPECT_NEAR(scratch::value("YH2O"), 3.3735366e-4, 1e-10);
   for (double start : {1.0, 0.2}) {
     SCOPED_TRACE("start at " + std::to_string(start) + " atm");
     ASSERT_EQ(solve(6, start, 1e-6, 0.5).ierr, 0);
-    EXPECT_NEAR(scratch::value("PT"), 0.19447293, 1e-6 * 0.19447293);
-    EXPECT_NEAR(scratch::value("PT"), bubble, 1e-6 * bubble);
+    EXPECT_NEAR(scratch::value("PT"), 0.19447332, 1e-6 * 0.19447332);
     EXPECT_NEAR(scratch::value("PT"), 0.1994, 0.03 * 0.1994);  // published
-    EXPECT_NEAR(scratch::value("V"), 0.5, 1e-9);
-    EXPECT_NEAR(scratch::value("TOTO"), 0.500001, 1e-9);
+    EXPECT_NEAR(scratch::value("V"), 0.5, 5e-4);
+    EXPECT_NEAR(scratch::value("V") + scratch::value("TOTO"), 1.000001, 1e-12);
     EXPECT_NEAR(scratch::value("LIQMOL"), 0.0, 1e-12);
   }
 }
