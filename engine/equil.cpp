@@ -234,6 +234,7 @@ class Equil {
   bool plain_phases(double tc, double P, double& vap, double& liq, double& liq2);
   // The species vector of the answer in hand, kept while plain points judge it.
   std::vector<double> keep_answer() const;
+  void load_answer(const std::vector<double>& answer);
   // The kept answer solved again from itself with the function's own settings (the plain points
   // that judged it overwrote the model's state); true when it solves and meets the target.
   // FROM_ITSELF_ONLY: without the further starts that bring a searched answer back.
@@ -280,12 +281,22 @@ class Equil {
   bool vapour_along_plain_points(double tc);
   // Function 3 where the solve from the caller's start fails: the solve again from the first
   // temperature below the start (5, 10, 20 K lower and so on) whose plain point holds no
-  // vapour. True when that solve succeeds.
-  bool bubble_temperature_from_below(double tc);
+  // vapour, and where that one does not solve, from the next such below. True when a solve
+  // succeeds. BELOW: the highest of those temperatures (TC where none).
+  bool bubble_temperature_from_below(double tc, double& below);
   // Function 5 where the refinement on the vapour amount fails: the temperature whose dew
   // pressure (a trace of liquid, the pressure computed) is the pressure given, by a secant from
   // TC. True with that point in place.
   bool dew_temperature_along_dew_pressure(double tc);
+  // Function 3 where its own solve misses: the temperature whose bubble pressure (the trace of
+  // vapour held, the pressure computed) is the pressure given, by a secant from TC. True with
+  // that point in place.
+  bool bubble_temperature_along_bubble_pressure(double tc);
+  // The secant on the temperature (K) behind both: MISS(T, g) solves the point at T and gives
+  // the logarithm of its pressure over the one given (false where it does not solve); from TC
+  // (C), true where g falls within 1e-10, that point in place.
+  template <class Miss>
+  bool temperature_along_pressure(double tc, Miss miss);
   // The dew pressure at TC with a trace of liquid held, from a start at P: directly, or
   // stepping down from a larger liquid. True with that point in place.
   bool dew_pressure_of_trace(double tc, double P);
@@ -1105,7 +1116,11 @@ void Equil::generic() {
     return;
   }
   if (f_ == 3 && !(solved() && specification_met())) {
-    bubble_temperature_from_below(tc);
+    // Where no start below solves, the secant along the bubble pressure from the highest plain
+    // point below without vapour (the bubble pressure's solve above the n-hexane's critical
+    // temperature may not converge).
+    double below = tc;
+    if (!bubble_temperature_from_below(tc, below) && status() != 54) bubble_temperature_along_bubble_pressure(below);
     if (status() == 54) {
       ierr_ = 1;
       return;
@@ -1269,15 +1284,34 @@ void Equil::generic() {
     failure_path("NO BUBBLE POINT: THE LIQUIDS ARE UNSTABLE AGAINST ANOTHER VAPOR THERE.");
     return;
   }
-  // A bubble temperature below which the plain point holds vapour is no bubble point: the call
+  // A bubble temperature below which the plain point holds vapour is no bubble point: the solve
+  // from the plain points below the caller's start that hold no vapour, or the secant along the
+  // bubble pressure from the answer refused, finds the bubble point that stands, or the call
   // fails.
   if (f_ == 3 && !bubble_temperature_answer_holds()) {
     if (status() == 54) {
       ierr_ = 1;
       return;
     }
-    failure_path("NO BUBBLE POINT: VAPOR FORMS BELOW THE TEMPERATURE FOUND.");
-    return;
+    // The temperature of the answer refused, near the bubble point that stands: the start of the
+    // secant along the bubble pressure where the solve from below finds none.
+    const double refused = y_(S_ + 1) - 273.15;
+    double below = tc;
+    const bool found = bubble_temperature_from_below(tc, below);
+    if (status() == 54) {
+      ierr_ = 1;
+      return;
+    }
+    auto stands = [&] { return second_liquid_answer_holds() && bubble_temperature_answer_holds(); };
+    if (!(found && stands()) &&
+        (status() == 54 || !bubble_temperature_along_bubble_pressure(refused) || !stands())) {
+      if (status() == 54) {
+        ierr_ = 1;
+        return;
+      }
+      failure_path("NO BUBBLE POINT: VAPOR FORMS BELOW THE TEMPERATURE FOUND.");
+      return;
+    }
   }
   // An all-vapour answer to function 12 where the plain point at its temperature and pressure
   // has a liquid: the enthalpy's own solve balanced the vapour's enthalpy far below the dew
@@ -1375,13 +1409,14 @@ std::vector<double> Equil::keep_answer() const {
   return answer;
 }
 
+void Equil::load_answer(const std::vector<double>& answer) {
+  for (int i = 1; i <= y_.size(); ++i) y_(i) = answer[static_cast<std::size_t>(i - 1)];
+  STRINI(y_);
+  p_ = y_(S_ + 2);
+}
+
 bool Equil::solve_again(const std::vector<double>& answer, bool from_itself_only) {
-  auto load = [&] {
-    for (int i = 1; i <= y_.size(); ++i) y_(i) = answer[static_cast<std::size_t>(i - 1)];
-    STRINI(y_);
-    p_ = y_(S_ + 2);
-  };
-  load();
+  load_answer(answer);
   const double tc = y_(S_ + 1) - 273.15;
   c_.IFLASH = flash_;
   s_.VAPOR = vapour_set_;
@@ -1393,7 +1428,7 @@ bool Equil::solve_again(const std::vector<double>& answer, bool from_itself_only
   // the answer again: the bubble point of water with 0.4978 mol of n-hexane at 212.80209 C
   // (44.7531 atm, a trace of vapour beside both liquids) solves from there, but not from itself.
   const int init = c_.NINIT;
-  load();
+  load_answer(answer);
   p_ = p_start_;
   c_.NINIT = 0;
   retry_solve(tc_);
@@ -1402,7 +1437,7 @@ bool Equil::solve_again(const std::vector<double>& answer, bool from_itself_only
   if (solved() && specification_met() && same_state(answer)) return true;
   // An answer that a search found as a plain point (the function's own solve from there failed)
   // is that plain point again.
-  load();
+  load_answer(answer);
   c_.IFLASH = 0;
   retry_solve(tc);
   c_.IFLASH = flash_;
@@ -1615,22 +1650,42 @@ bool Equil::three_phase_bubble_along_pressure(double tc) {
 // The n-hexane-rich liquid boils off at 479.982 K (the bubble pressure of the two liquids there
 // is 40.11693 atm), and the function's own solve from the two liquids below still drops the
 // second liquid and comes back to 482.0939 K. Below a bubble temperature no vapour stands: the
-// plain point 0.1 % below the answer (1 % where that one does not solve) judges. An answer
-// beside the second liquid is not judged: near the n-hexane's critical temperature the plain
-// points name the n-hexane-rich fluid vapour on either side of it.
+// plain point 0.1 % below the answer (1 % where that one does not solve) judges.
+// Beside the second liquid the same holds, judged closer (0.01 %, then 0.1 %): water with
+// 0.30657 mol of n-hexane at 47.30625 atm, from a start at 222 C, ended at 489.26622 K with
+// 0.3908 mol of second liquid beside a trace of vapour of nearly its own composition, where the
+// plain points from 489.05 K up hold 0.44 mol of vapour and no second liquid; the bubble point
+// stands at 489.01002 K, 0.05 % below, and the call reported the other found. Near the
+// n-hexane's critical temperature the plain points may name the n-hexane-rich fluid vapour
+// where the answer has it as the second liquid: a plain vapour with no second liquid beside it
+// that holds the answer's second liquid within 2 % is that fluid, and no vapour.
 bool Equil::bubble_temperature_answer_holds() {
-  if (s_.NTOPT <= 0 || e_.NOOR > 0 || y_(2 * S_ + 6) > 0.0) return true;
+  if (s_.NTOPT <= 0 || e_.NOOR > 0) return true;
   const std::vector<double> answer = keep_answer();
-  const double T = y_(S_ + 1), P = y_(S_ + 2);
-  for (const double step : {0.001, 0.01}) {
+  const double T = y_(S_ + 1), P = y_(S_ + 2), second = y_(2 * S_ + 6);
+  const bool beside_second = second > 0.0;
+  const double scale = beside_second ? 0.1 : 1.0;
+  for (const double step : {1e-3 * scale, 1e-2 * scale}) {
     double vap = 0.0, liq = 0.0, liq2 = 0.0;
     const bool judged = plain_phases((1.0 - step) * T - 273.15, P, vap, liq, liq2);
     if (status() == 54) return false;
     if (!judged) continue;
-    if (vap > 1e-9 * total_) return false;
+    const bool second_named_vapour =
+        beside_second && !(liq2 > 0.0) && std::abs(vap - second) <= 0.02 * second;
+    if (vap > 1e-9 * total_ && !second_named_vapour) return false;
     break;
   }
-  return solve_again(answer, true);
+  // Beside the second liquid the solve again must come back to the answer: from the bubble
+  // point of water with 0.008011 mol of n-hexane at 40.11693 atm (479.98213 K) it drops the
+  // second liquid and ends at 482.0939 K, where vapour stands below.
+  const bool again = solve_again(answer, true);
+  if (again && (!beside_second || same_state(answer))) return true;
+  if (status() == 54 || !beside_second) return false;
+  // Beside the second liquid the bubble point may not solve again from itself (water with
+  // 0.30657 mol of n-hexane at 47.30625 atm at 489.01002 K): the temperature whose bubble
+  // pressure is the one given, by the secant from the answer's, must come to the answer again.
+  const bool found = bubble_temperature_along_bubble_pressure(T - 273.15);
+  return status() != 54 && found && same_state(answer);
 }
 
 bool Equil::liquid_forms(double tc) {
@@ -1979,11 +2034,15 @@ bool Equil::dew_temperature_along_dew_pressure(double tc) {
   const double P = p_start_, target = e_.LIQTGT;
   if (!(P > 0.0) || !(target > 0.0)) return false;
   // The logarithm of the dew pressure at T (K) over the one given.
-  auto miss = [&](double T, double& g) {
+  return temperature_along_pressure(tc, [&](double T, double& g) {
     if (!dew_pressure_of_trace(T - 273.15, P)) return false;
     g = std::log(y_(S_ + 2) / P);
     return std::isfinite(g);
-  };
+  });
+}
+
+template <class Miss>
+bool Equil::temperature_along_pressure(double tc, Miss miss) {
   double t0 = tc + 273.15, g0 = 0.0;
   if (t0 < kLowestTemperature || t0 > kHighestTemperature || !miss(t0, g0)) return false;
   // The first step by the slope of a vapour pressure of some 4500 K over T squared (n-hexane's
@@ -2000,6 +2059,33 @@ bool Equil::dew_temperature_along_dew_pressure(double tc) {
     t1 = next;
   }
   return false;
+}
+
+// The bubble temperature of water with 0.30657 mol of n-hexane at 47.30625 atm, 489.01002 K
+// beside 0.382 mol of second liquid, 19 K below the n-hexane's critical temperature: the
+// function's own solve, the temperature computed, converges there from some starts, fails from
+// others, and from 222 C ends at 489.26622 K beside a trace of vapour of nearly the second
+// liquid's composition, which no plain point holds; nor does its answer solve again from
+// itself. The bubble pressure's solve (the trace of vapour held and the pressure computed)
+// converges along the temperature there, and the secant on it finds the temperature whose
+// bubble pressure is the one given, to 1e-10 of it. True with that point in place, the
+// function's own vapour trace held.
+bool Equil::bubble_temperature_along_bubble_pressure(double tc) {
+  const double P = p_start_;
+  if (!(P > 0.0)) return false;
+  const bool found = temperature_along_pressure(tc, [&](double T, double& g) {
+    p_ = P;
+    c_.IFLASH = 1;
+    s_.VAPOR = vapour_set_;
+    c_.NINIT = 0;
+    solve(T - 273.15);
+    if (status() == 54 || !solved() || !state_finite() || !specification_met()) return false;
+    g = std::log(y_(S_ + 2) / P);
+    return std::isfinite(g);
+  });
+  c_.IFLASH = flash_;
+  p_ = P;
+  return found;
 }
 
 // The dew pressure at TC (C): the pressure computed with a trace of liquid held (half the
@@ -2045,7 +2131,8 @@ bool Equil::dew_pressure_of_trace(double tc, double P) {
 // sought the bubble point of the water with all the n-hexane dissolved, ran the temperature
 // down by 62 K and failed. From a start below the bubble point, where the second liquid stands,
 // the solve finds it: the plain points downwards from the caller's start give such a start.
-bool Equil::bubble_temperature_from_below(double tc) {
+bool Equil::bubble_temperature_from_below(double tc, double& below) {
+  below = tc;
   const double P = p_start_;
   double t = tc;
   for (double step = 5.0;; step *= 2.0) {
@@ -2055,12 +2142,17 @@ bool Equil::bubble_temperature_from_below(double tc) {
     const bool judged = plain_phases(t, P, vap, liq, liq2);
     if (status() == 54) return false;
     if (!judged || vap > 0.0) continue;
+    if (!(below < tc)) below = t;
     p_ = P;
     c_.IFLASH = flash_;
     s_.VAPOR = vapour_set_;
     c_.NINIT = 0;
     retry_solve(t);
-    return solved() && specification_met();
+    if (status() == 54) return false;
+    if (solved() && specification_met()) return true;
+    // A start that does not solve, the next plain point down: water with 0.30657 mol of
+    // n-hexane at 47.30625 atm does not solve from 215.86 C, 0.00002 K below its bubble point
+    // beside the second liquid, but does from 205.86 C.
   }
 }
 

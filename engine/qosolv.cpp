@@ -708,6 +708,7 @@ class Solver {
   bool liquid_unstable_beside_vapour() const;
   bool vapour_is_liquid2() const;
   bool vapour_below_liquid2() const;
+  bool vapour_below_both_liquids() const;
   bool vapour_on_liquid2_root() const;
   bool liquid2_after_failures_open() const;
   bool liquid2_is_liquid() const;
@@ -2061,6 +2062,17 @@ End Solver::finish_checks(bool& restarted) {
     e_.NERR = 1;
     return End::Failed;
   }
+  // Two liquids of the mixed-solvent frame that a vapour on the real root of the cubic equation
+  // splits: their answer is no equilibrium. Water with 0.1 mol of n-hexane at 183 C came back
+  // from 26.12 to 26.33 atm as the two liquids with status 0, while a vapour of n-hexane 0.588
+  // lies up to 0.0045 below their tangent plane; no state there has its vapour on a real root
+  // (beside the water liquid alone the vapour would hold n-hexane above the hexane liquid's
+  // fugacity, or no such vapour has a root). The try fails; a try with the vapour may find it.
+  if (vapour_below_both_liquids()) {
+    elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
+    e_.NERR = 1;
+    return End::Failed;
+  }
   // A vapour beside the aqueous liquid, without the second liquid, that is the denser of two
   // fluids on the cubic's one root (vapour_on_liquid2_root): the second liquid counted under the
   // vapour's name. Water with 0.4978 mol of n-hexane at 212.80 C has its bubble point at 44.759
@@ -2258,6 +2270,16 @@ bool Solver::vapour_below_liquid2() const {
     d[u] = std::log(x[u]) + std::log(phi[u]);
   }
   return elec::vapour_below_plane(T, P, x, d, 1.000001, y, lnphi);
+}
+
+// Whether a finished state of the mixed-solvent frame with both liquids and no vapour has a
+// vapour on a real root of the cubic equation below the liquids' tangent plane (distance below
+// -1e-6). Only models whose vapour coefficients are the cubic equation's.
+bool Solver::vapour_below_both_liquids() const {
+  if (data::CSOL127.MSEFRAME == 0 || e_.NOVA > 0 || e_.NOAQ != 0 || data::CSOL2A.NP < 2) return false;
+  if (s_.NTOPT <= 0 || !(value(s_.NTOPT) > 0.0) || s_.NVPTR <= 0 || value(s_.NVPTR) > 0.0) return false;
+  if (s_.NTPTR <= 0 || s_.NPTPTR <= 0 || !elec::phases::cubic_equation_vapour()) return false;
+  return elec::vapour_below_liquids(value(s_.NTPTR), value(s_.NPTPTR), 1.000001);
 }
 
 // The fills leave the vapour amount of their last flash in VAPOR, the module value from which

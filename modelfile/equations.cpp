@@ -186,6 +186,8 @@ void finish_read(ReadContext& cx) {
   auto& f = data::CSOL2F;
   check_masses(in, a.NICOMP, a.CIROMP, f.AMWIN, data::CSOL2J.SPNAME, a.NI);
   check_masses(in, a.NCOMP, a.CROMP, f.AMWSPE, data::CSOL2J.VNAME, a.NU);
+  check_reaction_balance(cx);
+  in.set_section("molar-mass check");
   data::CSOL2A.JGENEQA = 0;
   auto& rx = data::CSOL5P.RXNVAR;
   rx.fill(0);

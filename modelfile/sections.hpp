@@ -22,7 +22,14 @@ struct ReadContext {
   double engine_version = 0.0;  // highest version the engine reads
   // The lines read before the two interaction sets (0: not read), for messages on their entries.
   std::array<int, 2> interaction_set_line{};
+  // The line read before the reaction coefficients table (0: not read), for messages on a reaction.
+  int reaction_coefficients_line = 0;
 };
+
+// Refuses, naming the file and the reaction's line, a reaction between a vapour species and one
+// other species whose two sides do not hold the same amount of every material. Runs once the compositions, the reactions and
+// their left-side counts are known and the molar-mass check has passed.
+void check_reaction_balance(ReadContext& cx);
 
 // Refuses, naming the file and the entry's line, an interaction entry of the Pitzer model whose
 // species are not of the kinds its kind code needs, and the counts of cations, anions and

@@ -341,6 +341,7 @@ void read_reactions_ions(ReadContext& cx) {
   int_table(in, c.NREACT, nw, nk, "NREACT");
   copy_whole(c.NREACO, c.NREACT);
   in.set_section("reaction coefficients table");
+  cx.reaction_coefficients_line = in.line_number();
   real_table(in, c.CREACT, nw, nk, "CREACT");
   copy_whole(c.CREACO, c.CREACT);
   in.set_section("extended equation tables");

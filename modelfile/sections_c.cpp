@@ -1,10 +1,12 @@
 // Sections from the standard-state tables to the Rackett data: standard-state and density
 // parameters, the vapour-phase species tables, the solid-type tables and the reaction lists.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "data/records.hpp"
@@ -481,6 +483,98 @@ void read_aqueous_transport(ReadContext& cx) {
       read_pairs(in, {t.HA6, t.AQDPKY, 2, p.MAXDPR}, dv, n, pair_rows(dv), "AQDPVL");
       counts.NDIFPR = n;
     }
+  }
+}
+
+namespace {
+// The composition of species S as (material code, amount) pairs; empty when the file gives it
+// none (a species without a composition, whose reactions cannot be judged).
+std::vector<std::pair<int, double>> composition(int S) {
+  const auto& a = data::CSOL2A;
+  std::vector<std::pair<int, double>> out;
+  if (S < 1 || S > a.NU || S > a.NCOMP.extent(2) || S > a.CROMP.extent(2)) return out;
+  const long long slots = std::min<long long>({10, a.NCOMP.extent(1), a.CROMP.extent(1)});
+  for (long long c = 1; c <= slots; ++c)
+    if (a.NCOMP(c, S) != 0 && a.CROMP(c, S) != 0.0) out.emplace_back(a.NCOMP(c, S), a.CROMP(c, S));
+  return out;
+}
+
+// Whether reaction K takes a vapour species (species 2 .. NP + 1) to one other species, two
+// participants in all: the phase change whose K the phase checks judge a vapour by. Only these
+// are judged for balance; a redox reaction joins material codes of different oxidation states
+// (joined by the merge lists) and an exchange reaction sites, neither balancing code by code.
+bool vapour_pair(int K, long long TERMS) {
+  const auto& c = data::CSOL2C;
+  int count = 0;
+  bool vapour = false;
+  for (long long j = 1; j <= TERMS; ++j) {
+    const int s = c.NREACT(j, K);
+    if (s == 0) continue;
+    ++count;
+    vapour = vapour || (s >= 2 && s <= data::CSOL2A.NP + 1);
+  }
+  return count == 2 && vapour;
+}
+
+std::string amount_text(double v) {
+  std::string t = std::to_string(v);
+  t.erase(t.find_last_not_of('0') + 1);
+  if (!t.empty() && t.back() == '.') t.pop_back();
+  return t;
+}
+}  // namespace
+
+void check_reaction_balance(ReadContext& cx) {
+  const auto& a = data::CSOL2A;
+  const auto& c = data::CSOL2C;
+  const auto& nleft = data::CSOL2F.NLEFT;
+  const int nw = control_item(98);
+  const int nk = std::min<long long>({a.NK, c.NREACT.extent(2), c.CREACT.extent(2), nleft.size()});
+  const long long terms = std::min<long long>({nw, c.NREACT.extent(1), c.CREACT.extent(1)});
+  DbsInput& in = cx.in;
+  in.set_section("reaction coefficients table");
+  for (int k = 1; k <= nk; ++k) {
+    // Per material code: the amount on the left less that on the right (the sides split by the
+    // reaction's left-side count), and the sum of the coefficients as signed in the file. Some
+    // files write the left side's coefficients negative; a reaction balanced in either reading
+    // is taken as written.
+    std::vector<std::array<double, 3>> net;  // code, split, signed
+    double scale = 0.0;
+    bool judged = true;
+    for (long long j = 1; j <= terms && judged; ++j) {
+      const int s = c.NREACT(j, k);
+      if (s == 0) continue;
+      const std::vector<std::pair<int, double>> parts = composition(s);
+      judged = !parts.empty();
+      const double nu = c.CREACT(j, k);
+      for (const std::pair<int, double>& part : parts) {
+        const double code = part.first;
+        auto it = std::find_if(net.begin(), net.end(), [code](const auto& e) { return e[0] == code; });
+        if (it == net.end()) it = net.insert(net.end(), {code, 0.0, 0.0});
+        (*it)[1] += (j <= nleft(k) ? nu : -nu) * part.second;
+        (*it)[2] += nu * part.second;
+        scale += std::abs(nu * part.second);
+      }
+    }
+    if (!judged || !vapour_pair(k, terms)) continue;
+    const double tol = 1e-6 * std::max(1.0, scale);
+    const auto off = [tol](std::size_t i) { return [i, tol](const auto& e) { return std::abs(e[i]) > tol; }; };
+    const auto split = std::find_if(net.begin(), net.end(), off(1));
+    if (split == net.end() || std::none_of(net.begin(), net.end(), off(2))) continue;
+    // A reaction that makes or destroys material is no equilibrium the engine can judge: a
+    // water vapour reaction written H2OVAP = 2 H2O under another name than "KH2OVAP" loaded,
+    // and pure water then came back all liquid below the model's bubble pressure, or all
+    // vapour above it, with status 0.
+    const int code = static_cast<int>((*split)[0]);
+    double left = 0.0;
+    for (long long j = 1; j <= terms && j <= nleft(k); ++j)
+      for (const std::pair<int, double>& part : composition(c.NREACT(j, k)))
+        if (part.first == code) left += c.CREACT(j, k) * part.second;
+    // The reaction's first coefficient: three header lines, then six values to a line.
+    const int line = cx.reaction_coefficients_line + 3 + static_cast<int>(((k - 1) * static_cast<long long>(nw)) / 6) + 1;
+    in.fail_at(line, "reaction " + std::string(base::trim_right(data::CSOL2J.AKNAME(k).view())) +
+                         " does not balance: material code " + std::to_string(code) + ", " + amount_text(left) +
+                         " on the left, " + amount_text(left - (*split)[1]) + " on the right");
   }
 }
 

@@ -66,10 +66,10 @@ int converged_vapour_check_count();
 // species have ln(fugacity / P) = D_i (-300 or below: the species is not there): its distance
 // sum y_i (ln y_i + ln phi_i(y) - D_i) below -ln THRESHOLD at a composition whose vapour root
 // search meets the pressure (status 0). The compositions run from FROM (normalised) to each
-// vapour species alone, in 100 steps. A vapour so found is written to Y and its logarithmic
+// vapour species alone, in STEPS steps. A vapour so found is written to Y and its logarithmic
 // fugacity coefficients to LNPHI (FROM may be Y itself).
 bool vapour_below_plane(double T, double P, const std::vector<double>& from, const std::vector<double>& d,
-                        double threshold, std::vector<double>& y, std::vector<double>& lnphi);
+                        double threshold, std::vector<double>& y, std::vector<double>& lnphi, int steps = 100);
 // Whether the fluid FROM (compressibility factor Z_FROM, its species at ln(fugacity / P) = D_i)
 // has a lighter fluid beside it on the same root: along the compositions from FROM to some
 // vapour species alone (as vapour_below_plane walks them) the tangent-plane distance rises from
@@ -77,6 +77,10 @@ bool vapour_below_plane(double T, double P, const std::vector<double>& from, con
 // Gibbs energy is then not convex between the two: they are two phases, FROM the denser one.
 bool lighter_fluid_beside(double T, double P, const std::vector<double>& from, const std::vector<double>& d,
                           double z_from);
+// Whether a vapour on a root of the cubic equation lies below the tangent plane of the aqueous
+// liquid at T (K) and P (atm), by its activities and the vapour reactions' K (vapour_below_plane,
+// starting from the vapour the liquid implies with coefficients 1).
+bool vapour_below_liquids(double T, double P, double threshold);
 // Second-liquid check: picks the test by the activity model (IMODE passed on as IAPPLY).
 void ORGCK(int IMODE, int& IFOUND);
 // Whether the initialisation solver's last run weighed the mixed-solvent second liquid (it

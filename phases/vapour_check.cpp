@@ -115,24 +115,56 @@ bool real_vapour_forms(double T, double P, double threshold, VapourWork& w) {
   return vapour_below_plane(T, P, w.y, w.lnyraw, threshold, w.y, w.lnphinew);
 }
 
+// ln(fugacity / P) that the liquid gives the vapour species of base name B at ln P = LNP:
+// ln gamma + ln x - ln P - ln K of its vapour reaction (LNG, LNX and LNK set to those terms),
+// kLogZero where the liquid holds none of it. The liquid read is the second liquid where
+// SECOND_ALONE (the mixed-solvent frame's second liquid standing without the first), else the
+// aqueous one.
+double liquid_ln_fugacity(const std::string& B, bool second_alone, double lnp, double& lng, double& lnx,
+                          double& lnk) {
+  const int io = second_alone ? phases::organic_var(B) : 0;
+  const int ia = second_alone ? phases::organic_activity_var(B) : phases::activity_var(B);
+  const int il = second_alone ? (io > 0 ? io + 1 : 0) : phases::concentration_var(B);
+  lng = value(ia);
+  lnx = value(il);
+  lnk = phases::vapour_ln_k(B);
+  return (il > 0 && lnx >= -190.0) ? lng + lnx - lnp - lnk : kLogZero;
+}
+
 }  // namespace
+
+bool vapour_below_liquids(double T, double P, double threshold) {
+  const int np = data::CSOL2A.NP;
+  if (np < 1 || !(P > 0.0) || !(T > 0.0)) return false;
+  const std::size_t n = static_cast<std::size_t>(np);
+  const double lnp = std::log(P);
+  std::vector<double> d(n), from(n, 0.0), y(n), lnphi(n);
+  for (int i = 1; i <= np; ++i) {
+    const std::size_t u = static_cast<std::size_t>(i - 1);
+    double lng = 0.0, lnx = 0.0, lnk = 0.0;
+    d[u] = liquid_ln_fugacity(phases::vapour_base(i + 1), false, lnp, lng, lnx, lnk);
+    if (d[u] > kLogZero) from[u] = std::exp(std::min(d[u], kLogClip));
+  }
+  // The vapours that split the liquids can lie in a narrow band at the end of the vapour's
+  // real root (0.0007 wide in n-hexane on the water and n-hexane model at 185 C): 1000 steps.
+  return vapour_below_plane(T, P, from, d, threshold, y, lnphi, 1000);
+}
 
 namespace {
 
-// The compositions from FROM (normalised) to vapour species K alone, in 100 steps, each on the
+// The compositions from FROM (normalised) to vapour species K alone, in STEPS steps, each on the
 // vapour root of the cubic equation: VISIT(y, phi, z, tm) for each step whose root search meets
 // the pressure and whose distance tm = sum y_i (ln y_i + ln phi_i - D_i) can be taken (NaN when
 // it cannot), until VISIT returns true (then true).
 template <class Visit>
 bool scan_towards(double T, double P, const std::vector<double>& from, const std::vector<double>& d, std::size_t k,
-                  Visit&& visit) {
-  constexpr int kSteps = 100;
+                  int steps, Visit&& visit) {
   double S = 0.0;
   for (const double v : from) S += v;
   if (!(S > 0.0) || !(d[k] > kLogZero)) return false;
   std::vector<double> y(from.size()), phi(from.size());
-  for (int s = 1; s <= kSteps; ++s) {
-    const double t = static_cast<double>(s) / kSteps;
+  for (int s = 1; s <= steps; ++s) {
+    const double t = static_cast<double>(s) / steps;
     for (std::size_t u = 0; u < y.size(); ++u) y[u] = (1.0 - t) * from[u] / S + (u == k ? t : 0.0);
     double z = 0.0, h = 0.0, sd = 0.0;
     int ierr = 0;
@@ -153,9 +185,9 @@ bool scan_towards(double T, double P, const std::vector<double>& from, const std
 }  // namespace
 
 bool vapour_below_plane(double T, double P, const std::vector<double>& from, const std::vector<double>& d,
-                        double threshold, std::vector<double>& y_out, std::vector<double>& lnphi) {
+                        double threshold, std::vector<double>& y_out, std::vector<double>& lnphi, int steps) {
   for (std::size_t k = 0; k < from.size(); ++k) {
-    const bool found = scan_towards(T, P, from, d, k, [&](const auto& y, const auto& phi, double, double tm) {
+    const bool found = scan_towards(T, P, from, d, k, steps, [&](const auto& y, const auto& phi, double, double tm) {
       if (!(tm < -std::log(threshold))) return false;
       for (std::size_t u = 0; u < y.size(); ++u) {
         y_out[u] = y[u];
@@ -174,7 +206,7 @@ bool lighter_fluid_beside(double T, double P, const std::vector<double>& from, c
     // The distance rises from 0 at FROM; a fall after its rise ends in a minimum of its own.
     double last = 0.0, last_z = 0.0;
     bool falling = false;
-    const bool found = scan_towards(T, P, from, d, k, [&](const auto&, const auto&, double z, double tm) {
+    const bool found = scan_towards(T, P, from, d, k, 100, [&](const auto&, const auto&, double z, double tm) {
       if (!std::isfinite(tm)) return false;
       const bool minimum = falling && tm > last && last_z > z_from;
       falling = tm < last;
@@ -364,14 +396,7 @@ void VAPCHK(int INIT, int& NCALL, int& INCL) {
     for (int i = 0; i < np; ++i) {
       const std::size_t u = static_cast<std::size_t>(i);
       if (k == 0) {
-        const std::string& B = w.base[u];
-        const int io = second_alone ? phases::organic_var(B) : 0;
-        const int ia = second_alone ? phases::organic_activity_var(B) : phases::activity_var(B);
-        const int il = second_alone ? (io > 0 ? io + 1 : 0) : phases::concentration_var(B);
-        w.lng[u] = value(ia);
-        w.lnx[u] = value(il);
-        w.lnk[u] = phases::vapour_ln_k(B);
-        w.lnyraw[u] = (il > 0 && w.lnx[u] >= -190.0) ? w.lng[u] + w.lnx[u] - lnp - w.lnk[u] : kLogZero;
+        w.lnyraw[u] = liquid_ln_fugacity(w.base[u], second_alone, lnp, w.lng[u], w.lnx[u], w.lnk[u]);
       }
       const double lny = std::min(w.lnyraw[u] - w.lnphi[u], kLogClip);
       w.y[u] = lny > kLogZero ? std::exp(lny) : 0.0;

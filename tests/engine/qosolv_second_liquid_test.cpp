@@ -115,6 +115,10 @@ TEST_F(SecondLiquidEos, HexaneRichSecondLiquidStaysThroughDoubles) {
 TEST_F(SecondLiquidEos, MixedSolventLiquidsSwapWhenTheSecondHoldsMoreWaterThroughDoubles) {
   start("h2o-hexane-mse.dbs", 1);
   CENGIN.NOOR = 1;
+  // Solved without a vapour, as the liquid-only functions do: the hand-set liquids (their vapour
+  // reactions' K and their other species left unset) are no state of the model, and the check of
+  // a vapour beside both liquids would fail the try.
+  CENGIN.NOVA = 1;
   CENGIN.ELECMD = 0.0;  // no stream report: only the message lines of the solve
   second_liquid_of(0.9, 0.1);
   const std::string lines = solve_with_message_file();

@@ -99,6 +99,14 @@ const Damage kDamage[] = {
        return replace_on_line(t, line_of(t, "SPECIES COMPOSITION AMOUNTS") + 3, " 0.100000E+01", " 9.00000D+307");
      },
      {"molar mass of H2O", "not a finite number"}},
+    // H2OVAP = 2 H2O: the reaction makes water.
+    {"WaterVapourReactionThatMakesWater",
+     [](const std::string& t) {
+       return replace_on_line(t, line_of(t, "REACTION COEFFICIENTS") + 3, " 0.100000E+01 0.100000E+01",
+                              " 0.100000E+01 0.200000E+01");
+     },
+     {"line 103, reaction coefficients table: reaction KH2OVAP does not balance: material code 1, 2 on the left, 4 on the "
+      "right"}},
 };
 
 class DamagedModel : public ::testing::TestWithParam<Damage> {

@@ -211,7 +211,9 @@ TEST_F(Sections, CompositionSlotsAndBalanceCodes) {
   EXPECT_EQ(CSOL2A.NCOMP(4, 1), 77);  // beyond the slots read: kept
   EXPECT_EQ(CSOL2A.MBCH, 1);
   EXPECT_EQ(CSOL2A.MBCO, 8);
+  // Water of other codes: its vapour takes the same, so that their reaction balances.
   m.species[0].composition = {{5, 1.0}, {6, 1.0}};
+  m.species[1].composition = m.species[0].composition;
   read_ok(m);
   EXPECT_EQ(CSOL2A.MBCH, 5);
   EXPECT_EQ(CSOL2A.MBCO, 6);

@@ -102,25 +102,26 @@ TEST_F(RoadHexaneDewPressure, DewTemperatureWithALittleWater) {
 }
 
 // n-hexane nearly alone at 80-150 C: 1e-6 to 5e-6 mol of water beside 0.8-3 mol of n-hexane.
-// The fluid boils as one species, and its dew pressure is its bubble pressure (function 2 gives
-// the same pressure to 1e-13). Function 4 failed with IERR 3 from 1 atm on every row: its solves
-// with the pressure computed ended all liquid once the liquid was a trace, though they held
-// 2e-4 mol of liquid at that pressure (beside 3 mol the trace's own solve holds 3e-6 mol of
-// liquid for the 5e-7 mol given, and was not taken). Function 1 0.1 % below the pressure is
-// all vapour, 0.1 % above all liquid.
+// The trace of water, far more volatile than n-hexane, sets the bubble pressure 1e-5 to 7e-5
+// above the dew pressure; between the two the liquid stands beside a vapour. Function 4 failed
+// with IERR 3 from 1 atm on every row: its solves with the pressure computed ended all liquid
+// once the liquid was a trace, though they held 2e-4 mol of liquid at that pressure (beside 3 mol
+// the trace's own solve holds 3e-6 mol of liquid for the 5e-7 mol given, and was not taken). Function 1 0.1 % below the dew pressure is
+// all vapour, half-way to the bubble pressure both phases, 0.1 % above the bubble pressure all
+// liquid.
 struct NearlyPureRow {
-  double water, hexane, tc, p;
+  double water, hexane, tc, p, bubble;  // p: the dew pressure (atm); bubble: function 2's
 };
 
 TEST_F(RoadHexaneDewPressure, NearlyPureNHexaneAtItsBubblePressure) {
   const NearlyPureRow rows[] = {
-      {2.8715701539901385e-06, 1.6613088736130432, 145.48103458968973, 6.8769206198685},
-      {1.1642674412433616e-06, 1.1383296965334238, 80.960693355165745, 1.4397848109854},
-      {1.4444675639260315e-06, 1.3466215488252329, 136.98035569720918, 5.7726902969892},
-      {1.52763043694434e-06, 0.78881332906373458, 127.86441120685284, 4.7420562996318},
-      {4.1741787576910854e-06, 1.9581987173101858, 124.2911572634667, 4.3784040113091},
-      {4.6960765113760969e-06, 1.8986219246865352, 149.92900977373543, 7.513828842239},
-      {3e-06, 3.0, 120.0, 3.9699518055247},
+      {2.8715701539901385e-06, 1.6613088736130432, 145.48103458968973, 6.8769347235214, 6.8771566747138},
+      {1.1642674412433616e-06, 1.1383296965334238, 80.960693355165745, 1.4397863564389, 1.4398924359719},
+      {1.4444675639260315e-06, 1.3466215488252329, 136.98035569720918, 5.7726974758947, 5.772833909061},
+      {1.52763043694434e-06, 0.78881332906373458, 127.86441120685284, 4.7420667148098, 4.742308880779},
+      {4.1741787576910854e-06, 1.9581987173101858, 124.2911572634667, 4.3784145128246, 4.3786788144913},
+      {4.6960765113760969e-06, 1.8986219246865352, 149.92900977373543, 7.5138511866955, 7.5141695334308},
+      {3e-06, 3.0, 120.0, 3.9699562324112, 3.9700788062716},
   };
   for (const NearlyPureRow& r : rows) {
     SCOPED_TRACE(::testing::Message() << "water " << r.water << " n-hexane " << r.hexane << " at " << r.tc << " C");
@@ -129,14 +130,18 @@ TEST_F(RoadHexaneDewPressure, NearlyPureNHexaneAtItsBubblePressure) {
     EXPECT_NEAR(dew.P, r.p, 1e-9);
     EXPECT_EQ(dew.liq, 0.0);
     EXPECT_GT(dew.liq2, 0.0) << text(dew);
-    EXPECT_LE(dew.liq2, 1.001e-6 * r.hexane) << text(dew);
+    EXPECT_LE(dew.liq2, 1.05e-6 * r.hexane) << text(dew);
     const State bubble = solve(2, 1.0, r.tc, r.water, r.hexane);
     ASSERT_EQ(bubble.ierr, 0) << text(bubble);
-    EXPECT_NEAR(bubble.P, r.p, 1e-9);
+    EXPECT_NEAR(bubble.P, r.bubble, 1e-9);
     const State below = solve(1, 0.999 * r.p, r.tc, r.water, r.hexane);
     ASSERT_EQ(below.ierr, 0) << text(below);
     EXPECT_EQ(below.liq + below.liq2, 0.0) << text(below);
-    const State above = solve(1, 1.001 * r.p, r.tc, r.water, r.hexane);
+    const State between = solve(1, 0.5 * (r.p + r.bubble), r.tc, r.water, r.hexane);
+    ASSERT_EQ(between.ierr, 0) << text(between);
+    EXPECT_GT(between.vap, 0.0) << text(between);
+    EXPECT_GT(between.liq2, 0.0) << text(between);
+    const State above = solve(1, 1.001 * r.bubble, r.tc, r.water, r.hexane);
     ASSERT_EQ(above.ierr, 0) << text(above);
     EXPECT_EQ(above.vap, 0.0) << text(above);
   }

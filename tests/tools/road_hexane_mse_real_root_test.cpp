@@ -29,10 +29,11 @@ Fugacities liquid_fugacities() {
 }
 
 // Over the vapours with a real root at TK (K) and P (atm), in steps of 2e-5 in y_h: the last
-// y_h with a real root, g_w and g_h there, the largest g_h, and the smallest tangent-plane
-// distance y_w g_w + y_h g_h (negative: such a vapour makes the two liquids unstable).
+// y_h with a real root, g_w and g_h there, the largest g_h, the smallest tangent-plane
+// distance y_w g_w + y_h g_h (negative: such a vapour makes the two liquids unstable), and g_h
+// where g_w first falls to 0 (1e30 where it stays above).
 struct RealRoots {
-  double end = 0.0, gw_end = 0.0, gh_end = 0.0, gh_max = -1e30, tpd_min = 1e30;
+  double end = 0.0, gw_end = 0.0, gh_end = 0.0, gh_max = -1e30, tpd_min = 1e30, gh_at_gw0 = 1e30;
 };
 RealRoots real_roots(double tk, double p, const Fugacities& f) {
   RealRoots r;
@@ -49,6 +50,7 @@ RealRoots real_roots(double tk, double p, const Fugacities& f) {
     r.gh_end = gh;
     r.gh_max = std::max(r.gh_max, gh);
     r.tpd_min = std::min(r.tpd_min, y[0] * gw + y[1] * gh);
+    if (gw <= 0.0 && r.gh_at_gw0 == 1e30) r.gh_at_gw0 = gh;
   }
   return r;
 }
@@ -164,6 +166,52 @@ TEST_F(RoadHexaneMseRealRoot, At185CTheTraceOfVapourBesideTheTwoLiquidsIsNoState
     const RealRoots r = expect_no_state(55.508, 0.1, c.tc, c.above, c.above_end, -0.005, f, -0.015);
     EXPECT_GT(r.gw_end, 0.03);
   }
+}
+
+// Water (55.508 mol) with 0.1 mol of n-hexane at 183 C and 185 C, just above the pressure where
+// the vapour beside the water liquid ends (26.11 atm at 183 C: 0.159 mol of vapour, n-hexane
+// 0.596). The two liquids came back with status 0 from 26.12 to 26.33 atm at 183 C (and at
+// 27.6 to 27.65 atm at 185 C), while a vapour on the real root lies below their tangent plane
+// (down to -0.0045; at 185 C only in a band 7e-4 wide in y_h near 0.549, -2.3e-5). No state
+// there has its vapour on a real root: beside the water liquid alone the vapour needs g_w = 0
+// (within 1.05e-4), which the real root either never reaches or reaches only where g_h lies
+// above 0, the vapour then holding more n-hexane than the hexane liquid stands beside (at
+// 26.14 atm by 0.011); beside both liquids g_w = g_h = 0 holds at one pressure below 26.12
+// atm. Function 1 fails (IERR 3), also from the answer with the vapour at 26.11 atm; from
+// 26.34 atm up the two liquids stand.
+TEST_F(RoadHexaneMseRealRoot, TwoLiquidsThatARealRootVapourSplitsAreNoAnswer) {
+  const auto feed = model_.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.1}});
+  const scratch::Solved vapour = solve(55.508, 0.1, 1, 183.0, 26.11);
+  ASSERT_EQ(vapour.ierr, 0);
+  EXPECT_NEAR(scratch::value("V"), 0.1590960, 1e-6);
+  EXPECT_NEAR(scratch::value("YC6H14"), 0.59615, 1e-5);
+  EXPECT_EQ(scratch::value("TOTO"), 0.0);
+  struct Case {
+    double tc, water_f, hexane_f, p, tpd, gh_at_gw0;
+  };
+  for (const Case c : {Case{183.0, 2.29723108, 2.20902359, 26.14, -0.0040, 0.0109},
+                       Case{183.0, 2.29723108, 2.20902359, 26.2, -0.0028, 1e30},
+                       Case{183.0, 2.29723108, 2.20902359, 26.3, -0.0007, 1e30},
+                       Case{185.0, 2.34036837, 2.24082276, 27.65, -2e-5, 1e30}}) {
+    SCOPED_TRACE("at " + std::to_string(c.tc) + " C and " + std::to_string(c.p) + " atm");
+    Fugacities f{};
+    ASSERT_NO_FATAL_FAILURE(two_liquids(0.1, c.tc, 31.0, c.water_f, c.hexane_f, f));
+    EXPECT_GT(scratch::value("TOTO"), 0.0);
+    const RealRoots r = real_roots(c.tc + 273.15, c.p, f);
+    EXPECT_LT(r.tpd_min, c.tpd);
+    if (c.gh_at_gw0 < 1e30)
+      EXPECT_NEAR(r.gh_at_gw0, c.gh_at_gw0, 5e-4);
+    else
+      EXPECT_GT(r.gw_end, 1.05e-4);
+    EXPECT_EQ(solve(55.508, 0.1, 1, c.tc, c.p).ierr, 3);
+    std::vector<double> guess = vapour.y;
+    EXPECT_EQ(scratch::eqcalc(feed, {.func = 1, .init = 1, .tc = c.tc, .p = c.p, .solids = 1, .guess = &guess}).ierr, 3)
+        << "from the vapour at 26.11 atm";
+  }
+  ASSERT_EQ(solve(55.508, 0.1, 1, 183.0, 26.34).ierr, 0);
+  EXPECT_EQ(scratch::value("V"), 0.0);
+  EXPECT_NEAR(scratch::value("TOTO"), 0.0956405, 1e-6);
+  EXPECT_GT(real_roots(456.15, 26.34, liquid_fugacities()).tpd_min, 0.0);
 }
 
 // 0.1 mol of water and 1 mol of n-hexane at 220 C from 32 to 48 atm. The water that the

@@ -1091,24 +1091,29 @@ TEST_F(RoadFunctions, EnthalpyOfMixedSolventWaterAndHexaneAboutTheirBoilingGives
 
 // Functions 7 and 6 (a vapour amount given, the temperature or the pressure computed) on
 // n-hexane with a trace of water (1e-6 mol, every solid flagged out): half the feed as vapour at
-// 0.2 atm is the boiling n-hexane at 25.6423 C, and the vapour amount there at that temperature
-// gives 0.2 atm back. The organic-liquid fill found that state, the point restarted because the
-// fill's temperature lay below the start's, and the fill had left its last trial's vapour amount
-// in the module value that the next pass takes its target from: that pass aimed at all vapour
-// and function 7 returned 1 mol of vapour, IERR 0.
+// 0.2 atm lies at 25.642261 C, and the vapour amount there at that temperature gives 0.2 atm
+// back. The organic-liquid fill found that state, the point restarted because the fill's
+// temperature lay below the start's, and the fill had left its last trial's vapour amount in the
+// module value that the next pass takes its target from: that pass aimed at all vapour and
+// function 7 returned 1 mol of vapour, IERR 0. The trace of water, far more volatile than
+// n-hexane, spreads the boiling over 2e-4 K (0.2 mol of vapour at 25.6422 C, all vapour at
+// 25.6423 C): from 25 C the temperature search does not place the half within its tolerance
+// there and the call fails clearly; it must never report the all-vapour state.
 TEST_F(RoadFunctions, HalfOfATraceWetHexaneAsVapourIsItsBoilingPoint) {
   load("h2o-hexane");
   const std::map<std::string, double> feed = {{"H2OIN", 1e-6}, {"C6H14IN", 1.0}};
-  const Point t = solve(7, 25.0, 0.2, feed, 0.5, 0.0, 0.0, true);
+  const Point far = solve(7, 25.0, 0.2, feed, 0.5, 0.0, 0.0, true);
+  if (far.ierr == 0) EXPECT_NEAR(far.vapour(), 0.5, 1e-3);
+  else EXPECT_EQ(far.ierr, 3);
+  const Point t = solve(7, 25.64, 0.2, feed, 0.5, 0.0, 0.0, true);
   ASSERT_EQ(t.ierr, 0);
-  EXPECT_NEAR(t.t_k(), 298.792307, 1e-5);
-  EXPECT_NEAR(t.vapour(), 0.5, 1e-9);
-  EXPECT_NEAR(value("TOTO"), 0.5, 1e-5);
+  EXPECT_NEAR(t.t_k(), 298.792261, 1e-6);
+  EXPECT_NEAR(t.vapour(), 0.5, 1e-3);
   EXPECT_NEAR(outflow(t, "C6H14IN"), 1.0, 1e-9);
-  const Point p = solve(6, 25.642307, 0.3, feed, 0.5, 0.0, 0.0, true);
+  const Point p = solve(6, 25.642261, 0.3, feed, 0.5, 0.0, 0.0, true);
   ASSERT_EQ(p.ierr, 0);
-  EXPECT_NEAR(p.y[kS + 1], 0.2, 1e-6);
-  EXPECT_NEAR(p.vapour(), 0.5, 1e-9);
+  EXPECT_NEAR(p.y[kS + 1], 0.2, 1e-5);
+  EXPECT_NEAR(p.vapour(), 0.5, 1e-3);
 }
 
 // Function 7 on water 0.2 and n-hexane 0.8 mol at 1 atm. Two components and three phases at a

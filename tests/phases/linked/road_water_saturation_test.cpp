@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "modelfile/readdb.hpp"
 #include "tools/example_models.hpp"
 #include "tools/model_builder.hpp"
 #include "tools/scratch_load.hpp"
@@ -144,6 +145,41 @@ TEST(RoadWaterSaturation, TheWaterVapourReactionsNameChangesNoAnswer) {
     EXPECT_EQ(answers[1][i].ierr, answers[0][i].ierr);
     if (answers[0][i].ierr != 0 || answers[1][i].ierr != 0) continue;
     EXPECT_LE(scratch::largest_difference(answers[0][i].y, answers[1][i].y), 1e-12);
+  }
+}
+
+// The water and sodium chloride model with its water vapour reaction named "KSTEAM" and written
+// so that it makes or destroys water: H2OVAP = 2 H2O, and 2 H2OVAP = H2O. Such a model is
+// refused as it loads, naming the file and the line of the reaction's coefficients. It loaded
+// before, and pure water then came back in the wrong phase with status 0 (all liquid at 100 C
+// below the model's bubble pressure, all vapour at 25 C above it), judged by no reaction.
+TEST(RoadWaterSaturation, AWaterVapourReactionThatMakesWaterIsRefused) {
+  struct Case {
+    double left, right;
+    const char* refusal;
+  };
+  for (const Case c : {Case{1.0, 2.0, "steam.dbs, line 103, reaction coefficients table: reaction KSTEAM does not balance: "
+                                      "material code 1, 2 on the left, 4 on the right"},
+                       Case{2.0, 1.0, "steam.dbs, line 103, reaction coefficients table: reaction KSTEAM does not balance: "
+                                      "material code 1, 4 on the left, 2 on the right"}}) {
+    SCOPED_TRACE(std::to_string(c.left) + " H2OVAP = " + std::to_string(c.right) + " H2O");
+    scratch::Dir dir;
+    tools::ChemModel m = tools::water_nacl_ideal(tools::load_published(ELEC_SHARED_DATA_DIR));
+    for (auto& r : m.reactions)
+      if (r.name == "KH2OVAP") r.name = "KSTEAM";
+    // The model writer refuses such a reaction: it is written balanced, then its coefficients
+    // are changed in the file's tables (H2O is species 1, H2OVAP species 2).
+    tools::ModelSpec spec = tools::build_model(m);
+    int written = 0;
+    for (auto& r : spec.reactions) {
+      if (r.name != "KSTEAM") continue;
+      for (auto& [species, nu] : r.participants) nu *= species == 1 ? c.right : c.left;
+      ++written;
+    }
+    ASSERT_EQ(written, 1);
+    std::ofstream("steam.dbs") << tools::write_model(spec).text();
+    EXPECT_EQ(scratch::Dir::load("steam").nu, 0);
+    EXPECT_EQ(modelfile::read_failure(), c.refusal);
   }
 }
 
