@@ -1477,7 +1477,14 @@ bool Equil::plain_points_bracket(double target, double tol, bool more_side_only)
 bool Equil::same_state(const std::vector<double>& answer) const {
   auto close = [](double a, double b, double tol) { return std::abs(a - b) <= tol; };
   const auto at = [&](int k) { return answer[static_cast<std::size_t>(k - 1)]; };
-  const double T = at(S_ + 1), P = at(S_ + 2), amounts = 1e-6 * total_;
+  const double T = at(S_ + 1), P = at(S_ + 2);
+  // With a vapour amount given, the answer solved again may land anywhere within the target's
+  // slack, and the phase amounts move with it: n-hexane with 1e-6 mol of water boils over 2e-4 K,
+  // so half the feed as vapour at 0.2 atm, solved again from itself, came back with another
+  // vapour amount within that slack at the same temperature, and function 7 from 25 C rejected
+  // the right answer (IERR 3).
+  double amounts = 1e-6 * total_;
+  if (f_ >= 6 && f_ <= 9) amounts = std::max(amounts, 2.0 * vapour_tolerance(vapour_));
   return close(y_(S_ + 1), T, 1e-6 * T) && close(y_(S_ + 2), P, 1e-6 * P) && close(y_(S_ + 3), at(S_ + 3), amounts) &&
          close(y_(S_ + 4), at(S_ + 4), amounts) && close(y_(2 * S_ + 6), at(2 * S_ + 6), amounts);
 }

@@ -1097,19 +1097,24 @@ TEST_F(RoadFunctions, EnthalpyOfMixedSolventWaterAndHexaneAboutTheirBoilingGives
 // module value that the next pass takes its target from: that pass aimed at all vapour and
 // function 7 returned 1 mol of vapour, IERR 0. The trace of water, far more volatile than
 // n-hexane, spreads the boiling over 2e-4 K (0.2 mol of vapour at 25.6422 C, all vapour at
-// 25.6423 C): from 25 C the temperature search does not place the half within its tolerance
-// there and the call fails clearly; it must never report the all-vapour state.
+// 25.6423 C): from a start 15 K below or above, the answer solved again lands elsewhere within
+// the target's slack and must still count as the same state; the all-vapour state never returns.
 TEST_F(RoadFunctions, HalfOfATraceWetHexaneAsVapourIsItsBoilingPoint) {
   load("h2o-hexane");
   const std::map<std::string, double> feed = {{"H2OIN", 1e-6}, {"C6H14IN", 1.0}};
-  const Point far = solve(7, 25.0, 0.2, feed, 0.5, 0.0, 0.0, true);
-  if (far.ierr == 0) EXPECT_NEAR(far.vapour(), 0.5, 1e-3);
-  else EXPECT_EQ(far.ierr, 3);
-  const Point t = solve(7, 25.64, 0.2, feed, 0.5, 0.0, 0.0, true);
-  ASSERT_EQ(t.ierr, 0);
-  EXPECT_NEAR(t.t_k(), 298.792261, 1e-6);
-  EXPECT_NEAR(t.vapour(), 0.5, 1e-3);
-  EXPECT_NEAR(outflow(t, "C6H14IN"), 1.0, 1e-9);
+  for (const double start : {25.64, 25.0, 10.0, 20.0, 40.0}) {
+    SCOPED_TRACE("function 7 from " + std::to_string(start) + " C");
+    const Point t = solve(7, start, 0.2, feed, 0.5, 0.0, 0.0, true);
+    ASSERT_EQ(t.ierr, 0);
+    EXPECT_NEAR(t.t_k(), 298.792261, 1e-6);
+    EXPECT_NEAR(t.vapour(), 0.5, 1e-3);
+    EXPECT_NEAR(outflow(t, "C6H14IN"), 1.0, 1e-9);
+    // The same half as a vapour fraction (function 9).
+    const Point f = solve(9, start, 0.2, feed, 0.5, 0.0, 0.0, true);
+    ASSERT_EQ(f.ierr, 0);
+    EXPECT_NEAR(f.t_k(), 298.792261, 1e-6);
+    EXPECT_NEAR(f.vapour(), 0.5, 1e-3);
+  }
   const Point p = solve(6, 25.642261, 0.3, feed, 0.5, 0.0, 0.0, true);
   ASSERT_EQ(p.ierr, 0);
   EXPECT_NEAR(p.y[kS + 1], 0.2, 1e-5);
