@@ -274,7 +274,7 @@ class Equil {
   // overwritten.
   bool plain_points_bracket_once(double target, double tol, bool more_side_only);
   // Whether the state in hand is the kept answer (temperature and pressure to 1e-6 of theirs,
-  // phase amounts to 1e-6 of the feed).
+  // phase amounts to 1e-6 of the feed, or to twice the tolerance of a vapour amount given).
   bool same_state(const std::vector<double>& answer) const;
   // Functions 6 to 9 where the solve from the caller's start fails: the temperature (7, 9) or
   // the pressure (6, 8) for the vapour amount along the plain points.
@@ -1477,7 +1477,14 @@ bool Equil::plain_points_bracket(double target, double tol, bool more_side_only)
 bool Equil::same_state(const std::vector<double>& answer) const {
   auto close = [](double a, double b, double tol) { return std::abs(a - b) <= tol; };
   const auto at = [&](int k) { return answer[static_cast<std::size_t>(k - 1)]; };
-  const double T = at(S_ + 1), P = at(S_ + 2), amounts = 1e-6 * total_;
+  // A vapour amount given (functions 6 to 9) is met within vapour_tolerance, and two solves of
+  // one state each meet it so: their phase amounts may lie twice that apart. n-hexane 2 mol with
+  // 1e-6 mol of water, 1.9581 mol of vapour at 4.378391 atm (the temperature computed from 120 or
+  // 124 C): every solve again of the answer came to 397.441000017 K, its vapour between 1.95806
+  // and 1.95814 mol (the amounts of a fluid that boils like one species move by some 5e4 mol per
+  // K), and the call failed at that state though function 6 there from 1 atm gives it.
+  const double given = f_ >= 6 && f_ <= 9 ? 2.0 * vapour_tolerance(vapour_) : 0.0;
+  const double T = at(S_ + 1), P = at(S_ + 2), amounts = std::max(1e-6 * total_, given);
   return close(y_(S_ + 1), T, 1e-6 * T) && close(y_(S_ + 2), P, 1e-6 * P) && close(y_(S_ + 3), at(S_ + 3), amounts) &&
          close(y_(S_ + 4), at(S_ + 4), amounts) && close(y_(2 * S_ + 6), at(2 * S_ + 6), amounts);
 }
