@@ -274,7 +274,7 @@ class Equil {
   // overwritten.
   bool plain_points_bracket_once(double target, double tol, bool more_side_only);
   // Whether the state in hand is the kept answer (temperature and pressure to 1e-6 of theirs,
-  // phase amounts to 1e-6 of the feed).
+  // phase amounts to 1e-6 of the feed, or to twice the tolerance of a vapour amount given).
   bool same_state(const std::vector<double>& answer) const;
   // Functions 6 to 9 where the solve from the caller's start fails: the temperature (7, 9) or
   // the pressure (6, 8) for the vapour amount along the plain points.
@@ -1477,14 +1477,14 @@ bool Equil::plain_points_bracket(double target, double tol, bool more_side_only)
 bool Equil::same_state(const std::vector<double>& answer) const {
   auto close = [](double a, double b, double tol) { return std::abs(a - b) <= tol; };
   const auto at = [&](int k) { return answer[static_cast<std::size_t>(k - 1)]; };
-  const double T = at(S_ + 1), P = at(S_ + 2);
-  // With a vapour amount given, the answer solved again may land anywhere within the target's
-  // slack, and the phase amounts move with it: n-hexane with 1e-6 mol of water boils over 2e-4 K,
-  // so half the feed as vapour at 0.2 atm, solved again from itself, came back with another
-  // vapour amount within that slack at the same temperature, and function 7 from 25 C rejected
-  // the right answer (IERR 3).
-  double amounts = 1e-6 * total_;
-  if (f_ >= 6 && f_ <= 9) amounts = std::max(amounts, 2.0 * vapour_tolerance(vapour_));
+  // A vapour amount given (functions 6 to 9) is met within vapour_tolerance, and two solves of
+  // one state each meet it so: their phase amounts may lie twice that apart. n-hexane 2 mol with
+  // 1e-6 mol of water, 1.9581 mol of vapour at 4.378391 atm (the temperature computed from 120 or
+  // 124 C): every solve again of the answer came to 397.441000017 K, its vapour between 1.95806
+  // and 1.95814 mol (the amounts of a fluid that boils like one species move by some 5e4 mol per
+  // K), and the call failed at that state though function 6 there from 1 atm gives it.
+  const double given = f_ >= 6 && f_ <= 9 ? 2.0 * vapour_tolerance(vapour_) : 0.0;
+  const double T = at(S_ + 1), P = at(S_ + 2), amounts = std::max(1e-6 * total_, given);
   return close(y_(S_ + 1), T, 1e-6 * T) && close(y_(S_ + 2), P, 1e-6 * P) && close(y_(S_ + 3), at(S_ + 3), amounts) &&
          close(y_(S_ + 4), at(S_ + 4), amounts) && close(y_(2 * S_ + 6), at(2 * S_ + 6), amounts);
 }
@@ -1592,10 +1592,12 @@ bool Equil::three_phase_bubble_along_pressure(double tc) {
       !phases::cubic_equation_vapour())
     return false;
   // +1: the aqueous liquid beside the second liquid alone; -1: the vapour beside the aqueous
-  // liquid alone; 0: another state, or no solve.
+  // liquid alone; 0: another state, or no solve. FLUID: the amount of that other phase.
+  double fluid = 0.0;
   auto side = [&](double P) {
     double vap = 0.0, liq = 0.0, liq2 = 0.0;
     if (!plain_phases(tc, P, vap, liq, liq2) || !(liq > 0.0)) return 0;
+    fluid = vap + liq2;
     if (liq2 > 0.0 && !(vap > 0.0)) return 1;
     if (vap > 0.0 && !(liq2 > 0.0)) return -1;
     return 0;
@@ -1603,49 +1605,72 @@ bool Equil::three_phase_bubble_along_pressure(double tc) {
   double P = y_(S_ + 2);
   if (!(P > 0.0) || !std::isfinite(P)) P = p_start_;
   if (!(P > 0.0) || !std::isfinite(P)) return false;
-  // Down to two points with the vapour in a row: a little above the bubble point the fluid of
-  // one root may be named vapour over a narrow stretch of the pressure.
-  int vapour_points = 0;
-  for (int k = 0; vapour_points < 2; ++k) {
-    if (k == 24) return false;
-    const int s0 = side(P);
-    if (status() == 54 || s0 == 0) return false;
-    vapour_points = s0 < 0 ? vapour_points + 1 : 0;
-    if (vapour_points < 2) P /= 1.01;
-  }
-  // Then up to the first point with the second liquid.
-  double lo = P, hi = P;
-  for (int k = 0;; ++k) {
-    if (k == 24) return false;
-    hi = lo * 1.01;
-    const int s1 = side(hi);
-    if (status() == 54 || s1 == 0) return false;
-    if (s1 > 0) break;
-    lo = hi;
-  }
-  while (hi - lo > 1e-4 * hi) {
-    const double mid = 0.5 * (lo + hi);
-    const int sm = side(mid);
-    if (status() == 54 || sm == 0) return false;
-    (sm > 0 ? hi : lo) = mid;
-  }
-  // The function's own solve from the estimate at the bracket's ends, the upper first. Solved
-  // again from itself the answer need not solve; the checks below judge it from their own
-  // starts, the fresh one at the pressure this solve started from.
-  for (const double start : {hi, lo}) {
-    p_ = start;
-    c_.NINIT = 0;
-    c_.IFLASH = flash_;
-    s_.VAPOR = vapour_set_;
-    retry_solve(tc);
-    if (status() == 54) return false;
-    const double found = y_(S_ + 2);
-    if (solved() && specification_met() && y_(2 * S_ + 6) > 0.0 && found >= lo * (1.0 - 1e-9) &&
-        found <= hi * (1.0 + 1e-9)) {
-      // The checks' fresh solve starts where this one did.
-      p_start_ = start;
-      return true;
+  // Above the bubble point the n-hexane-rich fluid may be named vapour over stretches of the
+  // pressure and the second liquid between them (water with 0.4 mol of n-hexane at 212.8 C: the
+  // second liquid from 44.7575 atm, vapour from 45.66 to 47.5 atm, the second liquid again at
+  // 47.9 atm), and a bracket found there is that change of name: the fluid's amount is the same
+  // on both sides (0.47434 and 0.47430 mol at 47.831 and 47.835 atm), where at the bubble point
+  // it jumps (0.5888 mol of vapour, 0.4864 mol of second liquid). Where the solves below land
+  // in no bracket found, one that is such a change of name is passed: the search goes on below
+  // it, down to a point with the second liquid and from there as before.
+  for (int round = 0; round < 3; ++round) {
+    // Down to two points with the vapour in a row (after a change of name, below a point with
+    // the second liquid first): a little above the bubble point the fluid of one root may be
+    // named vapour over a narrow stretch of the pressure.
+    bool second_seen = round == 0;
+    int vapour_points = 0;
+    for (int k = 0; vapour_points < 2; ++k) {
+      if (k == 24) return false;
+      const int s0 = side(P);
+      if (status() == 54 || s0 == 0) return false;
+      second_seen = second_seen || s0 > 0;
+      vapour_points = s0 < 0 && second_seen ? vapour_points + 1 : 0;
+      if (vapour_points < 2) P /= 1.01;
     }
+    // Then up to the first point with the second liquid.
+    double lo = P, hi = P, vapour_lo = fluid, second_hi = 0.0;
+    for (int k = 0;; ++k) {
+      if (k == 24) return false;
+      hi = lo * 1.01;
+      const int s1 = side(hi);
+      if (status() == 54 || s1 == 0) return false;
+      if (s1 > 0) {
+        second_hi = fluid;
+        break;
+      }
+      lo = hi;
+      vapour_lo = fluid;
+    }
+    while (hi - lo > 1e-4 * hi) {
+      const double mid = 0.5 * (lo + hi);
+      const int sm = side(mid);
+      if (status() == 54 || sm == 0) return false;
+      (sm > 0 ? hi : lo) = mid;
+      (sm > 0 ? second_hi : vapour_lo) = fluid;
+    }
+    // The function's own solve from the estimate at the bracket's ends, the upper first, then
+    // from above it: water with 0.4978 mol of n-hexane at 213 C solves to its bubble point at
+    // 44.92045 atm from 45 atm, but not from the bracket's ends at 44.9204 and 44.9239 atm. Solved
+    // again from itself the answer need not solve; the checks below judge it from their own
+    // starts, the fresh one at the pressure this solve started from.
+    for (const double start : {hi, lo, 1.001 * hi, 1.002 * hi, 1.005 * hi, 1.01 * hi}) {
+      p_ = start;
+      c_.NINIT = 0;
+      c_.IFLASH = flash_;
+      s_.VAPOR = vapour_set_;
+      retry_solve(tc);
+      if (status() == 54) return false;
+      const double found = y_(S_ + 2);
+      if (solved() && specification_met() && y_(2 * S_ + 6) > 0.0 && found >= lo * (1.0 - 1e-9) &&
+          found <= hi * (1.0 + 1e-9)) {
+        // The checks' fresh solve starts where this one did.
+        p_start_ = start;
+        return true;
+      }
+    }
+    // A bracket across which the fluid keeps its amount is a change of its name.
+    if (!(vapour_lo > 0.0 && second_hi > 0.0) || std::abs(vapour_lo - second_hi) > 1e-3 * second_hi) return false;
+    P = lo / 1.01;
   }
   return false;
 }

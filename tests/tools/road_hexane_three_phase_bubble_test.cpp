@@ -147,5 +147,53 @@ TEST_F(RoadHexaneThreePhaseBubble, BubblePointBesideBothLiquidsHalfAKelvinHotter
   EXPECT_NEAR(above.liq2, 0.611112, 1e-6);
 }
 
+// Bubble points beside both liquids that the call missed (IERR 3): with 0.4978 mol at 213 C the
+// search along the pressure bracketed the bubble pressure (44.9204 to 44.9239 atm) but the
+// function's own solve from the bracket's ends did not converge, while from 45 atm it does; with
+// 0.4 mol at 212.8 C the search, from 47.56 atm, bracketed where the n-hexane-rich fluid only
+// changes its name (vapour at 47.831 atm, second liquid at 47.835 atm, 0.4743 mol either way)
+// and refused the bubble point that its solve found below. At one temperature the three phases
+// stand at one pressure whatever the feed: 0.4 and 0.7 mol at 212.8 C share it and the
+// compositions. Function 1 0.1 % below the pressure holds the vapour beside the aqueous liquid
+// alone, 0.1 % above it the second liquid and no vapour; from the answer as a warm start the
+// call comes back to it.
+TEST_F(RoadHexaneThreePhaseBubble, BubblePointBesideBothLiquidsWhereTheSearchMissedIt) {
+  struct Row {
+    double tc, hexane, p, liquid2, y, x;
+    double below, vapour_below, above, liquid2_above;
+  };
+  for (const Row& r : {Row{213.0, 0.4978, 44.920448, 0.6089081, 0.3342038, 0.1964104, 44.8756,
+                           0.7370229, 44.9654, 0.6084968},
+                       Row{212.8, 0.4, 44.757467, 0.4863682, 0.3350420, 0.1949971, 44.7127, 0.5904464, 44.8022,
+                           0.4860550},
+                       Row{212.8, 0.7, 44.757467, 0.8590514, 0.3350420, 0.1949971, 44.7127, 1.0428721, 44.8022,
+                           0.8585014}}) {
+    SCOPED_TRACE(r.tc);
+    SCOPED_TRACE(r.hexane);
+    const auto other = m.feed({{"H2OIN", 55.508}, {"C6H14IN", r.hexane}});
+    const scratch::Solved cold = scratch::eqcalc(other, {.func = 2, .tc = r.tc, .p = 1.0});
+    for (int init = 0; init <= 1; ++init) {
+      SCOPED_TRACE(init);
+      const answer::State b = answer::state_of(
+          init == 0 ? cold : scratch::eqcalc(other, {.func = 2, .init = 1, .tc = r.tc, .p = 1.0, .guess = &cold.y}));
+      ASSERT_EQ(b.ierr, 0) << answer::text(b);
+      EXPECT_NEAR(b.P, r.p, 1e-6);
+      EXPECT_GT(b.vap, 0.0);
+      EXPECT_LE(b.vap, 1e-8);
+      EXPECT_NEAR(b.liq2, r.liquid2, 1e-6);
+      EXPECT_NEAR(scratch::value("YH2O"), r.y, 1e-6);
+      EXPECT_NEAR(scratch::value("XH2OO"), r.x, 1e-6);
+    }
+    const answer::State below = answer::state_of(scratch::eqcalc(other, {.func = 1, .tc = r.tc, .p = r.below}));
+    ASSERT_EQ(below.ierr, 0) << answer::text(below);
+    EXPECT_NEAR(below.vap, r.vapour_below, 1e-6);
+    EXPECT_EQ(below.liq2, 0.0);
+    const answer::State above = answer::state_of(scratch::eqcalc(other, {.func = 1, .tc = r.tc, .p = r.above}));
+    ASSERT_EQ(above.ierr, 0) << answer::text(above);
+    EXPECT_EQ(above.vap, 0.0);
+    EXPECT_NEAR(above.liq2, r.liquid2_above, 1e-6);
+  }
+}
+
 }  // namespace tools_road_hexane_three_phase_bubble_test
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "driver/engine_api.hpp"
 #include "tools/scratch_load.hpp"
@@ -57,6 +58,39 @@ TEST_F(RoadHexaneVapourAmount, WaterOfTheHexaneRaisesThePressureAtHalfVapour) {
   EXPECT_NEAR(scratch::value("V"), 0.5, 1e-8);
   EXPECT_NEAR(scratch::value("TOTO"), 0.501, 1e-8);
   EXPECT_NEAR(scratch::value("LIQMOL"), 0.0, 1e-12);
+}
+
+// n-hexane 2 mol with 1e-6 mol of water at 124.291 C: 1.9581 mol of vapour lies at 4.378391 atm
+// (function 6), between the dew pressure and the bubble pressure 6e-5 above it, where the vapour
+// amount moves by some 5e4 mol per K. Function 7 at that pressure from 120 C and 124 C came to
+// 397.441000017 K and failed with IERR 3: each solve again of the answer held the vapour amount
+// within what the function accepts, but some 4e-5 mol away from the answer's, and the answer
+// was taken for another state. Function 1 0.1 % either side of the pressure at that temperature
+// is all vapour below and all liquid above.
+TEST_F(RoadHexaneVapourAmount, TemperatureOfTheVapourAmountAtThePressureFunctionSixGives) {
+  const std::vector<double> feed = model_.feed({{"H2OIN", 1e-6}, {"C6H14IN", 2.0}});
+  ASSERT_EQ(scratch::eqcalc(feed, {.func = 6, .tc = 124.291, .p = 1.0, .spec1 = 1.9581, .solids = 1}).ierr, 0);
+  EXPECT_NEAR(scratch::value("PT"), 4.378391, 1e-8);
+  EXPECT_NEAR(scratch::value("V"), 1.9581, 5e-5);
+  for (const double start : {25.0, 120.0, 124.0}) {
+    SCOPED_TRACE("start at " + std::to_string(start) + " C");
+    const scratch::Solved r =
+        scratch::eqcalc(feed, {.func = 7, .tc = start, .p = 4.378391, .spec1 = 1.9581, .solids = 1});
+    ASSERT_EQ(r.ierr, 0);
+    EXPECT_NEAR(scratch::value("T"), 397.441000017, 2e-8);
+    EXPECT_NEAR(scratch::value("PT"), 4.378391, 1e-12);
+    EXPECT_NEAR(scratch::value("V"), 1.9581, 5e-5);
+    EXPECT_NEAR(scratch::value("V") + scratch::value("TOTO"), 2.000001, 1e-12);
+  }
+  const struct {
+    double p, vapour;
+  } sides[] = {{4.3739, 2.000001}, {4.3827, 0.0}};
+  for (const auto& side : sides) {
+    SCOPED_TRACE("at " + std::to_string(side.p) + " atm");
+    ASSERT_EQ(scratch::eqcalc(feed, {.func = 1, .tc = 124.29100002, .p = side.p, .solids = 1}).ierr, 0);
+    EXPECT_NEAR(scratch::value("V"), side.vapour, 1e-12);
+    EXPECT_NEAR(scratch::value("V") + scratch::value("TOTO"), 2.000001, 1e-12);
+  }
 }
 
 }  // namespace tools_road_hexane_vapour_amount_test
