@@ -1277,6 +1277,19 @@ void Equil::generic() {
       return;
     }
   }
+  // That check solves the answer again from itself with the function's own trace of vapour,
+  // which the solve may drop once more: n-hexane 0.0124430 mol with 1e-6 mol of water at
+  // 77.6484 C came back from function 2 with IERR 0 at 1.3137340 atm without vapour (and
+  // without its composition), after the vapour had been found at 1.3137333 atm with 1e-7 of
+  // the feed. The state returned must hold the vapour as well.
+  if (f_ == 2 && !bubble_vapour_present(tc)) {
+    if (status() == 54) {
+      ierr_ = 1;
+      return;
+    }
+    failure_path("NO BUBBLE POINT: THE VAPOR THAT FORMS THERE WAS NOT FOUND.");
+    return;
+  }
   // A bubble point whose vapour, though in equilibrium with the liquids, is not the vapour of
   // lowest Gibbs energy against them: no state of the model holds it (the liquids split off
   // another vapour there), and the call fails rather than report it found.
