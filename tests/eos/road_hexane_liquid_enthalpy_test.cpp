@@ -16,16 +16,12 @@ namespace eos_road_hexane_liquid_enthalpy_test {
 
 constexpr int kS = 300;  // species maximum: the layout of the species vector
 
-class HexaneLiquidEnthalpy : public ::testing::Test {
+class HexaneLiquidEnthalpy : public scratch::ShippedTest<"h2o-hexane-mse"> {
  protected:
-  void SetUp() override {
-    model_ = dir_.load_shipped("h2o-hexane-mse");
-    ASSERT_GT(model_.nu, 0);
-  }
   // Function 1 on 1 mol of n-hexane at TC (C) and P (atm): the point's enthalpy (cal), after
   // checking that the point is all liquid (LIQUID) or all vapour.
   double enthalpy(double tc, double p, bool liquid) {
-    const scratch::Solved r = scratch::eqcalc(model_.feed({{"C6H14IN", 1.0}}), {.func = 1, .tc = tc, .p = p});
+    const scratch::Solved r = calc({{"C6H14IN", 1.0}}, {.func = 1, .tc = tc, .p = p});
     EXPECT_EQ(r.ierr, 0) << tc << " C, " << p << " atm";
     EXPECT_NEAR(r.y[kS + 2], liquid ? 0.0 : 1.0, 1e-9) << "vapour at " << tc << " C, " << p << " atm";
     return scratch::value("ENTHALPY");
@@ -36,13 +32,10 @@ class HexaneLiquidEnthalpy : public ::testing::Test {
     double p, phi;
   };
   Bubble bubble(double tc) {
-    const scratch::Solved r = scratch::eqcalc(model_.feed({{"C6H14IN", 1.0}}), {.func = 2, .tc = tc, .p = 1.0});
+    const scratch::Solved r = calc({{"C6H14IN", 1.0}}, {.func = 2, .tc = tc, .p = 1.0});
     EXPECT_EQ(r.ierr, 0) << tc << " C";
     return {r.y[kS + 1], std::exp(scratch::value("AYC6H14"))};
   }
-
-  scratch::Dir dir_;
-  scratch::Model model_;
 };
 
 // At 40 C: the liquid at 1 atm, the vapour at 0.05 atm (the ideal gas of the model's vapour has

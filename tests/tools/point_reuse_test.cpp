@@ -30,20 +30,12 @@ constexpr double kWaterPerKg = 55.508250191225926;
 // What one point hands back: the pressure, the activities and the stream vector.
 using Result = scratch::Solved;
 
-class PointReuse : public ::testing::Test {
+class PointReuse : public scratch::ShippedTest<"h2o-nacl-pitzer"> {
  protected:
-  void SetUp() override {
-    model_ = dir_.load_shipped("h2o-nacl-pitzer");
-    ASSERT_GT(model_.nu, 0);
-  }
   // Function 2 at TC (C), start pressure 1 atm, 1 kg of water with SALT mol of NaCl.
   Result bubble(double tc, double salt) {
-    return scratch::eqcalc(model_.feed({{"H2OIN", kWaterPerKg}, {"NACLIN", salt}}), {.func = 2, .tc = tc});
+    return calc({{"H2OIN", kWaterPerKg}, {"NACLIN", salt}}, {.func = 2, .tc = tc});
   }
-  scratch::Model model_;
-
- private:
-  scratch::Dir dir_;
 };
 
 // Relative closeness to 1e-12 (absolute below 1e-300).

@@ -15,12 +15,11 @@ namespace tools_road_cold_pressure_term_test {
 
 constexpr double kWaterPerKg = 55.508250191225926;
 
-class RoadColdPressureTerm : public ::testing::Test {
+class RoadColdPressureTerm : public scratch::ShippedTest<"h2o-nacl"> {
  protected:
   // The Gibbs energy EQCALC hands back for species NAME at TC (C) and P (atm).
   double gibbs(const std::string& name, double tc, double p) const {
-    const scratch::Solved r =
-        scratch::eqcalc(model_.feed({{"H2OIN", kWaterPerKg}, {"NACLIN", 0.1}}), {.func = 1, .tc = tc, .p = p});
+    const scratch::Solved r = calc({{"H2OIN", kWaterPerKg}, {"NACLIN", 0.1}}, {.func = 1, .tc = tc, .p = p});
     const int s = model_.species(name);
     EXPECT_GT(s, 0) << name;
     return s > 0 ? r.g[static_cast<std::size_t>(s - 1)] : std::nan("");
@@ -29,8 +28,6 @@ class RoadColdPressureTerm : public ::testing::Test {
   double slope(const std::string& name, double tc) const {
     return (gibbs(name, tc, 3.0) - gibbs(name, tc, 1.0)) / 2.0;
   }
-  scratch::Dir dir_;
-  scratch::Model model_;
 };
 
 // 0.001 K below and above 273.15 K, between 1 and 3 atm: the volume of the chloride ion (about
@@ -39,8 +36,6 @@ class RoadColdPressureTerm : public ::testing::Test {
 // below is 1.3 % larger. (The sodium ion's volume is near 0 here, so its slope is too small to
 // show the conversion against the other pressure terms of its energy.)
 TEST_F(RoadColdPressureTerm, IonSlopeRunsOnAcrossTheFreezingPoint) {
-  model_ = dir_.load_shipped("h2o-nacl");
-  ASSERT_GT(model_.nu, 0);
   for (const char* ion : {"CLION"}) {
     SCOPED_TRACE(ion);
     const double below = slope(ion, -0.001), above = slope(ion, 0.001);

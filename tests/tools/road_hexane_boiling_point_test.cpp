@@ -21,17 +21,11 @@ struct Row {
   double bubble_p, bubble_water;  // function 2 at the temperature: pressure (atm), water in the vapour
 };
 
-class RoadHexaneBoilingPoint : public ::testing::Test {
+class RoadHexaneBoilingPoint : public scratch::ShippedTest<"h2o-hexane"> {
  protected:
-  void SetUp() override {
-    model_ = dir_.load_shipped("h2o-hexane");
-    ASSERT_GT(model_.nu, 0);
-  }
   scratch::Solved solve(const Row& r, int func, double p) const {
-    return scratch::eqcalc(model_.feed({{"H2OIN", 1e-6}, {"C6H14IN", r.hexane}}), {.func = func, .tc = r.tc, .p = p});
+    return calc({{"H2OIN", 1e-6}, {"C6H14IN", r.hexane}}, {.func = func, .tc = r.tc, .p = p});
   }
-  scratch::Dir dir_;
-  scratch::Model model_;
 };
 
 const Row kRows[] = {

@@ -23,19 +23,12 @@ namespace tools_road_hexane_bubble_temperature_below_test {
 
 constexpr double kP = 40.1169294886;
 
-class RoadHexaneBubbleTemperatureBelow : public ::testing::Test {
+class RoadHexaneBubbleTemperatureBelow : public scratch::ShippedTest<"h2o-hexane"> {
 protected:
-  void SetUp() override {
-    model_ = dir_.load_shipped("h2o-hexane");
-    ASSERT_GT(model_.nu, 0);
-  }
   answer::State solve(double hexane, int func, double tc, double p) const {
-    return answer::state_of(
-        scratch::eqcalc(model_.feed({{"H2OIN", 55.508}, {"C6H14IN", hexane}}),
-                        {.func = func, .tc = tc, .p = p}));
+    return answer::state_of(calc({{"H2OIN", 55.508}, {"C6H14IN", hexane}},
+                                 {.func = func, .tc = tc, .p = p}));
   }
-  scratch::Dir dir_;
-  scratch::Model model_;
 };
 
 // The bubble pressure of the two liquids and the plain points on both sides of

@@ -18,18 +18,11 @@ using answer::text;
 
 constexpr double kP = 0.18821006;
 
-class RoadHexaneBubbleTemperatureStart : public ::testing::Test {
+class RoadHexaneBubbleTemperatureStart : public scratch::ShippedTest<"h2o-hexane"> {
  protected:
-  void SetUp() override {
-    model_ = dir_.load_shipped("h2o-hexane");
-    ASSERT_GT(model_.nu, 0);
-  }
   State solve(int func, double tc, double p) {
-    const auto fin = model_.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.001025420748}});
-    return state_of(scratch::eqcalc(fin, {.func = func, .tc = tc, .p = p}));
+    return state_of(calc({{"H2OIN", 55.508}, {"C6H14IN", 0.001025420748}}, {.func = func, .tc = tc, .p = p}));
   }
-  scratch::Dir dir_;
-  scratch::Model model_;
 };
 
 // The same bubble point whichever side of it the start lies on.

@@ -16,18 +16,12 @@
 
 namespace tools_road_hexane_bubble_test {
 
-class RoadHexaneBubble : public ::testing::Test {
+class RoadHexaneBubble : public scratch::ShippedTest<"h2o-hexane"> {
  protected:
-  void SetUp() override {
-    model_ = dir_.load_shipped("h2o-hexane");
-    ASSERT_GT(model_.nu, 0);
-  }
   scratch::Solved solve(int func, double p, double hexane = 0.499767) const {
-    return scratch::eqcalc(model_.feed({{"H2OIN", 55.508}, {"C6H14IN", hexane}}),
-                           {.func = func, .init = 0, .tc = 190.126, .p = p, .solids = 1});
+    return calc({{"H2OIN", 55.508}, {"C6H14IN", hexane}},
+                {.func = func, .init = 0, .tc = 190.126, .p = p, .solids = 1});
   }
-  scratch::Dir dir_;
-  scratch::Model model_;
 };
 
 TEST_F(RoadHexaneBubble, BubblePointFromOneAtmosphereIsThatOfTheTwoLiquids) {

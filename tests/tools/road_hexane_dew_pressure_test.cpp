@@ -22,18 +22,11 @@ using answer::text;
 
 constexpr double kTc = 72.967636;
 
-class RoadHexaneDewPressure : public ::testing::Test {
+class RoadHexaneDewPressure : public scratch::ShippedTest<"h2o-hexane"> {
  protected:
-  void SetUp() override {
-    model_ = dir_.load_shipped("h2o-hexane");
-    ASSERT_GT(model_.nu, 0);
-  }
   State solve(int func, double p, double tc = kTc, double water = 1e-6, double hexane = 0.7751185) {
-    const auto fin = model_.feed({{"H2OIN", water}, {"C6H14IN", hexane}});
-    return state_of(scratch::eqcalc(fin, {.func = func, .tc = tc, .p = p}));
+    return state_of(calc({{"H2OIN", water}, {"C6H14IN", hexane}}, {.func = func, .tc = tc, .p = p}));
   }
-  scratch::Dir dir_;
-  scratch::Model model_;
 };
 
 // The dew pressure from starts below and above it: a trace of the n-hexane liquid (the liquid

@@ -19,18 +19,12 @@ using answer::State;
 using answer::state_of;
 using answer::text;
 
-class RoadHexaneMseBubblePressure : public ::testing::Test {
+class RoadHexaneMseBubblePressure : public scratch::ShippedTest<"h2o-hexane-mse"> {
  protected:
-  void SetUp() override {
-    model_ = dir_.load_shipped("h2o-hexane-mse");
-    ASSERT_GT(model_.nu, 0);
-  }
   State solve(int func, double p) {
-    const auto fin = model_.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.0020676089}});
-    return state_of(scratch::eqcalc(fin, {.func = func, .tc = 23.156184, .p = p, .solids = 1}));
+    return state_of(
+        calc({{"H2OIN", 55.508}, {"C6H14IN", 0.0020676089}}, {.func = func, .tc = 23.156184, .p = p, .solids = 1}));
   }
-  scratch::Dir dir_;
-  scratch::Model model_;
 };
 
 TEST_F(RoadHexaneMseBubblePressure, VapourVanishesAtTheBubblePressureOfTheTwoLiquids) {

@@ -19,18 +19,11 @@ using answer::State;
 using answer::state_of;
 using answer::text;
 
-class RoadHexaneMseBubbleTemperature : public ::testing::Test {
+class RoadHexaneMseBubbleTemperature : public scratch::ShippedTest<"h2o-hexane-mse"> {
  protected:
-  void SetUp() override {
-    model_ = dir_.load_shipped("h2o-hexane-mse");
-    ASSERT_GT(model_.nu, 0);
-  }
   State solve(int func, double tc, double p, double hexane = 0.001395078099) {
-    const auto fin = model_.feed({{"H2OIN", 55.508}, {"C6H14IN", hexane}});
-    return state_of(scratch::eqcalc(fin, {.func = func, .tc = tc, .p = p, .solids = 1}));
+    return state_of(calc({{"H2OIN", 55.508}, {"C6H14IN", hexane}}, {.func = func, .tc = tc, .p = p, .solids = 1}));
   }
-  scratch::Dir dir_;
-  scratch::Model model_;
 };
 
 // The bubble temperature of the two liquids, whatever the start temperature, and the bubble

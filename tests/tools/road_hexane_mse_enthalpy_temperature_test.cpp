@@ -19,18 +19,12 @@ using answer::State;
 using answer::state_of;
 using answer::text;
 
-class RoadHexaneMseEnthalpyTemperature : public ::testing::Test {
+class RoadHexaneMseEnthalpyTemperature : public scratch::ShippedTest<"h2o-hexane-mse"> {
  protected:
-  void SetUp() override {
-    model_ = dir_.load_shipped("h2o-hexane-mse");
-    ASSERT_GT(model_.nu, 0);
-  }
   State solve(double water, double hexane, scratch::Call call) const {
     call.solids = 1;
-    return state_of(scratch::eqcalc(model_.feed({{"H2OIN", water}, {"C6H14IN", hexane}}), call));
+    return state_of(calc({{"H2OIN", water}, {"C6H14IN", hexane}}, call));
   }
-  scratch::Dir dir_;
-  scratch::Model model_;
 };
 
 // A feed, the temperature (C) and pressure (atm) of function 1's point, and that point's two

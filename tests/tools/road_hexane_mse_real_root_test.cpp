@@ -60,15 +60,10 @@ struct RootEnd {
   double p, end;
 };
 
-class RoadHexaneMseRealRoot : public ::testing::Test {
+class RoadHexaneMseRealRoot : public scratch::ShippedTest<"h2o-hexane-mse"> {
  protected:
-  void SetUp() override {
-    model_ = dir_.load_shipped("h2o-hexane-mse");
-    ASSERT_GT(model_.nu, 0);
-  }
   scratch::Solved solve(double water, double hexane, int func, double tc, double p) const {
-    return scratch::eqcalc(model_.feed({{"H2OIN", water}, {"C6H14IN", hexane}}),
-                           {.func = func, .init = 0, .tc = tc, .p = p, .solids = 1});
+    return calc({{"H2OIN", water}, {"C6H14IN", hexane}}, {.func = func, .init = 0, .tc = tc, .p = p, .solids = 1});
   }
   // The two liquids' fugacities F from function 1's answer for 55.508 mol of water and HEXANE
   // mol of n-hexane at TC (C) and P (atm), where the liquids stand without vapour; WATER_F and
@@ -93,8 +88,6 @@ class RoadHexaneMseRealRoot : public ::testing::Test {
     EXPECT_EQ(solve(water, hexane, 1, tc, p).ierr, 3);
     return r;
   }
-  scratch::Dir dir_;
-  scratch::Model model_;
 };
 
 // 55.508 mol of water and 0.5 mol of n-hexane at 190.126 C. The vapour beside the water liquid

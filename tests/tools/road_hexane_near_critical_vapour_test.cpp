@@ -52,19 +52,12 @@ double lowest_tangent_plane_distance(double T, double P, const double z[2], cons
   return lowest;
 }
 
-class RoadHexaneNearCriticalVapour : public ::testing::Test {
+class RoadHexaneNearCriticalVapour : public scratch::ShippedTest<"h2o-hexane"> {
  protected:
-  void SetUp() override {
-    model_ = dir_.load_shipped("h2o-hexane");
-    ASSERT_GT(model_.nu, 0);
-  }
   scratch::Solved solve(int func, double p, const std::vector<double>* guess = nullptr) const {
-    return scratch::eqcalc(model_.feed({{"H2OIN", 55.508}, {"C6H14IN", kHexane}}),
-                           {.func = func, .init = guess != nullptr ? 1 : 0, .tc = kTc, .p = p, .solids = 1,
-                            .guess = guess});
+    return calc({{"H2OIN", 55.508}, {"C6H14IN", kHexane}},
+                {.func = func, .init = guess != nullptr ? 1 : 0, .tc = kTc, .p = p, .solids = 1, .guess = guess});
   }
-  scratch::Dir dir_;
-  scratch::Model model_;
 };
 
 // Below 52.35 atm: a vapour, and the aqueous n-hexane below its value where the fluid changes

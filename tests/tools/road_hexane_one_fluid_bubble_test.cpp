@@ -13,6 +13,8 @@
 // liquid's inexact root): the same fluid counted twice, no bubble point either.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include "tools/scratch_load.hpp"
@@ -23,34 +25,27 @@ using scratch::korval;
 
 constexpr double kT = 215.57458;
 
-class RoadHexaneOneFluidBubble : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_ = scratch::Dir::load("h2o-hexane");
-    ASSERT_GT(m_.nu, 0);
-    feed_ = m_.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.0600018}});
-  }
-  scratch::Dir dir_{"h2o-hexane"};
-  scratch::Model m_;
-  std::vector<double> feed_;
-};
+// The feed: water with 0.0600018 mol of n-hexane.
+const std::map<std::string, double> kFeed = {{"H2OIN", 55.508}, {"C6H14IN", 0.0600018}};
+
+class RoadHexaneOneFluidBubble : public scratch::ShippedTest<"h2o-hexane"> {};
 
 TEST_F(RoadHexaneOneFluidBubble, FluidCountedTwiceIsNoBubblePointFresh) {
-  EXPECT_EQ(scratch::eqcalc(feed_, {.func = 2, .tc = kT, .p = 1.0}).ierr, 3);
+  EXPECT_EQ(calc(kFeed, {.func = 2, .tc = kT, .p = 1.0}).ierr, 3);
 }
 
 TEST_F(RoadHexaneOneFluidBubble, FluidCountedTwiceIsNoBubblePointAfterAnotherCall) {
-  ASSERT_EQ(scratch::eqcalc(feed_, {.func = 1, .tc = kT, .p = 20.0}).ierr, 0);
+  ASSERT_EQ(calc(kFeed, {.func = 1, .tc = kT, .p = 20.0}).ierr, 0);
   EXPECT_GT(korval("V"), 55.0);
-  EXPECT_EQ(scratch::eqcalc(feed_, {.func = 2, .tc = kT, .p = 1.0}).ierr, 3);
+  EXPECT_EQ(calc(kFeed, {.func = 2, .tc = kT, .p = 1.0}).ierr, 3);
 }
 
 // Either side of 47.32432 atm the fluid changes its name, not its amount.
 TEST_F(RoadHexaneOneFluidBubble, FluidIsLiquidBelowAndVapourAbove) {
-  ASSERT_EQ(scratch::eqcalc(feed_, {.func = 1, .tc = kT, .p = 47.32432 * 0.999}).ierr, 0);
+  ASSERT_EQ(calc(kFeed, {.func = 1, .tc = kT, .p = 47.32432 * 0.999}).ierr, 0);
   EXPECT_EQ(korval("V"), 0.0);
   EXPECT_NEAR(korval("TOTO"), 0.06508, 1e-4);
-  ASSERT_EQ(scratch::eqcalc(feed_, {.func = 1, .tc = kT, .p = 47.32432 * 1.001}).ierr, 0);
+  ASSERT_EQ(calc(kFeed, {.func = 1, .tc = kT, .p = 47.32432 * 1.001}).ierr, 0);
   EXPECT_EQ(korval("TOTO"), 0.0);
   EXPECT_NEAR(korval("V"), 0.06493, 1e-4);
   EXPECT_NEAR(korval("YH2O"), 0.2112, 1e-3);
@@ -59,7 +54,7 @@ TEST_F(RoadHexaneOneFluidBubble, FluidIsLiquidBelowAndVapourAbove) {
 // A bubble point of the same feed at 200 C has a vapour of its own (water 0.363 against 0.132
 // in the second liquid) and stands.
 TEST_F(RoadHexaneOneFluidBubble, BubblePointWithItsOwnVapourStands) {
-  ASSERT_EQ(scratch::eqcalc(feed_, {.func = 2, .tc = 200.0, .p = 1.0}).ierr, 0);
+  ASSERT_EQ(calc(kFeed, {.func = 2, .tc = 200.0, .p = 1.0}).ierr, 0);
   EXPECT_NEAR(korval("PT"), 35.303548, 1e-4);
   EXPECT_NEAR(korval("YH2O"), 0.363314, 1e-5);
   EXPECT_NEAR(korval("XH2OO"), 0.132478, 1e-5);
@@ -73,10 +68,9 @@ TEST_F(RoadHexaneOneFluidBubble, BubblePointWithItsOwnVapourStands) {
 // 0.5100573246 mol of n-hexane at 240.280607 C, above n-hexane's critical temperature: function 2
 // ended at 68.486868 atm, while function 1 holds 0.80 mol of vapour and no second liquid from
 // 0.2 % below that pressure to 1 % above it. Each call fails.
-TEST(RoadHexaneOneFluidOneRoot, FluidOnOneRootCountedTwiceFails) {
-  scratch::Dir dir{"h2o-hexane"};
-  const scratch::Model m = scratch::Dir::load("h2o-hexane");
-  ASSERT_GT(m.nu, 0);
+class RoadHexaneOneFluidOneRoot : public scratch::ShippedTest<"h2o-hexane"> {};
+
+TEST_F(RoadHexaneOneFluidOneRoot, FluidOnOneRootCountedTwiceFails) {
   struct Row {
     double hexane;
     scratch::Call call;
@@ -88,13 +82,13 @@ TEST(RoadHexaneOneFluidOneRoot, FluidOnOneRootCountedTwiceFails) {
       {0.5100573246, {.func = 3, .tc = 260.28, .p = 68.48666231}},
   };
   for (const Row& r : rows) {
-    const auto feed = m.feed({{"H2OIN", 55.508}, {"C6H14IN", r.hexane}});
+    const auto feed = model_.feed({{"H2OIN", 55.508}, {"C6H14IN", r.hexane}});
     EXPECT_EQ(scratch::eqcalc(feed, r.call).ierr, 3) << "n-hexane " << r.hexane << ", function " << r.call.func;
   }
   // A dense second liquid, its liquid root refused only as too compressible, beside a vapour of
   // its own (water 0.1746 against 0.3461, compressibility 0.2776 against 0.5910): the bubble
   // temperature of water with 0.5475314685 mol of n-hexane at 42.15572412 atm stands.
-  const auto dense = m.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.5475314685}});
+  const auto dense = model_.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.5475314685}});
   ASSERT_EQ(scratch::eqcalc(dense, {.func = 3, .tc = 229.5275953, .p = 42.15572412}).ierr, 0);
   EXPECT_NEAR(korval("T"), 482.67160, 2e-5);
   EXPECT_NEAR(korval("TOTO"), 0.6535, 1e-4);
@@ -104,7 +98,7 @@ TEST(RoadHexaneOneFluidOneRoot, FluidOnOneRootCountedTwiceFails) {
   ASSERT_EQ(scratch::eqcalc(dense, {.func = 2, .tc = 482.67160 - 273.15, .p = 1.0}).ierr, 0);
   EXPECT_NEAR(korval("PT"), 42.155724, 2e-5);
   // Function 1 at 240.280607 C and 68.55535522 atm: the n-hexane-rich fluid as the vapour.
-  const auto feed = m.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.5100573246}});
+  const auto feed = model_.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.5100573246}});
   ASSERT_EQ(scratch::eqcalc(feed, {.func = 1, .tc = 240.280607, .p = 68.55535522}).ierr, 0);
   EXPECT_NEAR(korval("V"), 0.79969, 1e-5);
   EXPECT_EQ(korval("TOTO"), 0.0);

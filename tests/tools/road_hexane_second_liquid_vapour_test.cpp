@@ -17,15 +17,10 @@
 
 namespace tools_road_hexane_second_liquid_vapour_test {
 
-class RoadHexaneSecondLiquidVapour : public ::testing::Test {
+class RoadHexaneSecondLiquidVapour : public scratch::ShippedTest<"h2o-hexane"> {
  protected:
-  void SetUp() override {
-    model_ = dir_.load_shipped("h2o-hexane");
-    ASSERT_GT(model_.nu, 0);
-  }
   scratch::Solved solve(int func, double tc, double hexane, double p) const {
-    return scratch::eqcalc(model_.feed({{"H2OIN", 55.508}, {"C6H14IN", hexane}}),
-                           {.func = func, .init = 0, .tc = tc, .p = p, .solids = 1});
+    return calc({{"H2OIN", 55.508}, {"C6H14IN", hexane}}, {.func = func, .init = 0, .tc = tc, .p = p, .solids = 1});
   }
   // Function 2 at TC from START (atm) gives BUBBLE (atm) with the second liquid TOTO (mol).
   // Function 1 1e-3 above the bubble pressure gives the two liquids and no vapour, the second
@@ -55,8 +50,6 @@ class RoadHexaneSecondLiquidVapour : public ::testing::Test {
     EXPECT_GT(scratch::value("V"), 0.0);
     EXPECT_EQ(scratch::value("TOTO"), 0.0);
   }
-  scratch::Dir dir_;
-  scratch::Model model_;
 };
 
 // 0.499767 mol of n-hexane at 190.126 C: function 2 gives 29.198680 atm (before, with the ideal
@@ -92,18 +85,11 @@ namespace tools_road_hexane_second_liquid_vapour_test {
 // stable against every vapour with a root, the point fails; above that the two liquids stand.
 // Before the cubic vapour came in, the vapour and one liquid came back there with IERR 0, the
 // liquid supersaturated in n-hexane.
-class RoadHexaneMseSecondLiquidVapour : public ::testing::Test {
+class RoadHexaneMseSecondLiquidVapour : public scratch::ShippedTest<"h2o-hexane-mse"> {
  protected:
-  void SetUp() override {
-    model_ = dir_.load_shipped("h2o-hexane-mse");
-    ASSERT_GT(model_.nu, 0);
-  }
   scratch::Solved solve(int func, double p, double tc = 190.126) const {
-    return scratch::eqcalc(model_.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.5}}),
-                           {.func = func, .init = 0, .tc = tc, .p = p, .solids = 1});
+    return calc({{"H2OIN", 55.508}, {"C6H14IN", 0.5}}, {.func = func, .init = 0, .tc = tc, .p = p, .solids = 1});
   }
-  scratch::Dir dir_;
-  scratch::Model model_;
 };
 
 TEST_F(RoadHexaneMseSecondLiquidVapour, AboveTheBubblePressureTheTwoLiquidsStand) {
@@ -220,18 +206,11 @@ TEST_F(RoadHexaneMseSecondLiquidVapour, At220CWithoutARealVapourRootThePointFail
 // n-hexane at 94.39 C at 2.4198 atm while function 1 kept a vapour and the water liquid, with
 // IERR 0, up to 2.57 atm, where the estimate (by the cubic vapour) first let the hexane liquid
 // form; likewise 0.00123827 mol at 87.7359 C (2.0339 atm, 1.02 times function 2's 1.9940).
-class RoadHexaneMixedSolventBubble : public ::testing::Test {
+class RoadHexaneMixedSolventBubble : public scratch::ShippedTest<"h2o-hexane-mse"> {
  protected:
-  void SetUp() override {
-    model_ = dir_.load_shipped("h2o-hexane-mse");
-    ASSERT_GT(model_.nu, 0);
-  }
   scratch::Solved solve(int func, double tc, double hexane, double p) const {
-    return scratch::eqcalc(model_.feed({{"H2OIN", 55.508}, {"C6H14IN", hexane}}),
-                           {.func = func, .init = 0, .tc = tc, .p = p, .solids = 1});
+    return calc({{"H2OIN", 55.508}, {"C6H14IN", hexane}}, {.func = func, .init = 0, .tc = tc, .p = p, .solids = 1});
   }
-  scratch::Dir dir_;
-  scratch::Model model_;
 };
 
 TEST_F(RoadHexaneMixedSolventBubble, FunctionOneAgreesWithFunctionTwosBubblePressure) {

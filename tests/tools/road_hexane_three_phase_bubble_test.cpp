@@ -12,7 +12,8 @@
 // iteration limit.
 #include <gtest/gtest.h>
 
-#include <vector>
+#include <map>
+#include <string>
 
 #include "tools/answer_state.hpp"
 #include "tools/scratch_load.hpp"
@@ -21,18 +22,16 @@ namespace tools_road_hexane_three_phase_bubble_test {
 
 constexpr double kTc = 212.80209341584623;
 
-// The shipped model in a scratch directory, and the feed of 0.4978 mol of n-hexane.
-class RoadHexaneThreePhaseBubble : public ::testing::Test {
+// The feed: water with 0.4978 mol of n-hexane.
+const std::map<std::string, double> kFeed = {{"H2OIN", 55.508}, {"C6H14IN", 0.49776577775926384}};
+
+// The shipped model in a scratch directory.
+class RoadHexaneThreePhaseBubble : public scratch::ShippedTest<"h2o-hexane"> {
  protected:
-  void SetUp() override {
-    m = scratch::Dir::load("h2o-hexane");
-    ASSERT_GT(m.nu, 0);
-    feed = m.feed({{"H2OIN", 55.508}, {"C6H14IN", 0.49776577775926384}});
-  }
   // The bubble point of the feed at TC (C) from 1 atm: a trace of vapour (water Y) at P beside
   // both liquids, the second one LIQUID2 mol of water X.
   void expect_bubble_point(double tc, double p, double liquid2, double y, double x) const {
-    const answer::State b = answer::state_of(scratch::eqcalc(feed, {.func = 2, .tc = tc, .p = 1.0}));
+    const answer::State b = answer::state_of(calc(kFeed, {.func = 2, .tc = tc, .p = 1.0}));
     ASSERT_EQ(b.ierr, 0) << answer::text(b);
     EXPECT_NEAR(b.P, p, 1e-5);
     EXPECT_LE(b.vap, 1e-8);
@@ -40,9 +39,6 @@ class RoadHexaneThreePhaseBubble : public ::testing::Test {
     EXPECT_NEAR(scratch::value("YH2O"), y, 1e-6);
     EXPECT_NEAR(scratch::value("XH2OO"), x, 1e-6);
   }
-  scratch::Dir dir{"h2o-hexane"};
-  scratch::Model m;
-  std::vector<double> feed;
 };
 
 TEST_F(RoadHexaneThreePhaseBubble, TraceOfVapourBesideBothLiquidsIsTheAnswer) {
@@ -52,14 +48,14 @@ TEST_F(RoadHexaneThreePhaseBubble, TraceOfVapourBesideBothLiquidsIsTheAnswer) {
     ASSERT_NO_FATAL_FAILURE(expect_bubble_point(kTc, 44.75917, 0.607831, 0.3350334, 0.1950117));
   }
   // The vapour amount given beside both liquids: the same pressure and compositions.
-  const answer::State three = answer::state_of(scratch::eqcalc(feed, {.func = 6, .tc = kTc, .p = 44.0, .spec1 = 0.3}));
+  const answer::State three = answer::state_of(calc(kFeed, {.func = 6, .tc = kTc, .p = 44.0, .spec1 = 0.3}));
   ASSERT_EQ(three.ierr, 0) << answer::text(three);
   EXPECT_NEAR(three.P, 44.75917, 1e-5);
   EXPECT_NEAR(three.liq2, 0.360024, 1e-6);
   EXPECT_NEAR(scratch::value("YH2O"), 0.3350334, 1e-6);
   EXPECT_NEAR(scratch::value("XH2OO"), 0.1950117, 1e-6);
   // Below the pressure the fluid is vapour.
-  const answer::State below = answer::state_of(scratch::eqcalc(feed, {.func = 1, .tc = kTc, .p = 44.71441}));
+  const answer::State below = answer::state_of(calc(kFeed, {.func = 1, .tc = kTc, .p = 44.71441}));
   ASSERT_EQ(below.ierr, 0);
   EXPECT_NEAR(below.vap, 0.7378758, 1e-6);
   EXPECT_EQ(below.liq2, 0.0);
@@ -79,7 +75,7 @@ TEST_F(RoadHexaneThreePhaseBubble, AboveTheBubblePressureTheDenseFluidIsTheSecon
   for (const Row& r : {Row{44.848689, 0.607063, 0.1940032}, Row{44.982966, 0.605997, 0.1926016},
                        Row{45.206762, 0.604404, 0.1905015}}) {
     SCOPED_TRACE(r.p);
-    const answer::State s = answer::state_of(scratch::eqcalc(feed, {.func = 1, .tc = kTc, .p = r.p}));
+    const answer::State s = answer::state_of(calc(kFeed, {.func = 1, .tc = kTc, .p = r.p}));
     ASSERT_EQ(s.ierr, 0) << answer::text(s);
     EXPECT_EQ(s.vap, 0.0);
     EXPECT_NEAR(s.liq2, r.liquid2, 1e-6);
@@ -87,7 +83,7 @@ TEST_F(RoadHexaneThreePhaseBubble, AboveTheBubblePressureTheDenseFluidIsTheSecon
   }
   // The temperature from that state's enthalpy, from 15 K above: the same second liquid.
   const answer::State t12 =
-      answer::state_of(scratch::eqcalc(feed, {.func = 12, .tc = kTc + 15.0, .p = 44.982966, .spec1 = -3616255.061}));
+      answer::state_of(calc(kFeed, {.func = 12, .tc = kTc + 15.0, .p = 44.982966, .spec1 = -3616255.061}));
   ASSERT_EQ(t12.ierr, 0) << answer::text(t12);
   EXPECT_NEAR(t12.T, 485.95209, 1e-4);
   EXPECT_EQ(t12.vap, 0.0);
@@ -96,7 +92,7 @@ TEST_F(RoadHexaneThreePhaseBubble, AboveTheBubblePressureTheDenseFluidIsTheSecon
   // it, the same second liquid in proportion to the feed.
   for (const auto& [hexane, liquid2] : {std::pair{0.3, 0.360084}, std::pair{0.6, 0.730691}}) {
     SCOPED_TRACE(hexane);
-    const auto other = m.feed({{"H2OIN", 55.508}, {"C6H14IN", hexane}});
+    const auto other = model_.feed({{"H2OIN", 55.508}, {"C6H14IN", hexane}});
     const answer::State s = answer::state_of(scratch::eqcalc(other, {.func = 1, .tc = 212.8, .p = 45.205042}));
     ASSERT_EQ(s.ierr, 0) << answer::text(s);
     EXPECT_EQ(s.vap, 0.0);
@@ -122,7 +118,7 @@ TEST_F(RoadHexaneThreePhaseBubble, FlashJustAboveTheBubblePressureFindsTheSecond
                        Row{212.0, 0.49776577775926384, 44.19872, 0.60321270, 0.18873133}}) {
     SCOPED_TRACE(r.tc);
     SCOPED_TRACE(r.p);
-    const auto other = m.feed({{"H2OIN", 55.508}, {"C6H14IN", r.hexane}});
+    const auto other = model_.feed({{"H2OIN", 55.508}, {"C6H14IN", r.hexane}});
     const answer::State s = answer::state_of(scratch::eqcalc(other, {.func = 1, .tc = r.tc, .p = r.p}));
     ASSERT_EQ(s.ierr, 0) << answer::text(s);
     EXPECT_EQ(s.vap, 0.0);
@@ -137,11 +133,11 @@ TEST_F(RoadHexaneThreePhaseBubble, FlashJustAboveTheBubblePressureFindsTheSecond
 // the second liquid (water 0.199) and no vapour.
 TEST_F(RoadHexaneThreePhaseBubble, BubblePointBesideBothLiquidsHalfAKelvinHotter) {
   ASSERT_NO_FATAL_FAILURE(expect_bubble_point(213.5, 45.330082, 0.6115819, 0.3319997, 0.2000582));
-  const answer::State below = answer::state_of(scratch::eqcalc(feed, {.func = 1, .tc = 213.5, .p = 45.285}));
+  const answer::State below = answer::state_of(calc(kFeed, {.func = 1, .tc = 213.5, .p = 45.285}));
   ASSERT_EQ(below.ierr, 0) << answer::text(below);
   EXPECT_NEAR(below.vap, 0.734592, 1e-6);
   EXPECT_EQ(below.liq2, 0.0);
-  const answer::State above = answer::state_of(scratch::eqcalc(feed, {.func = 1, .tc = 213.5, .p = 45.3754}));
+  const answer::State above = answer::state_of(calc(kFeed, {.func = 1, .tc = 213.5, .p = 45.3754}));
   ASSERT_EQ(above.ierr, 0) << answer::text(above);
   EXPECT_EQ(above.vap, 0.0);
   EXPECT_NEAR(above.liq2, 0.611112, 1e-6);

@@ -19,19 +19,13 @@ using answer::State;
 using answer::state_of;
 using answer::text;
 
-class RoadHexaneThreePhase : public ::testing::Test {
+class RoadHexaneThreePhase : public scratch::ShippedTest<"h2o-hexane"> {
  protected:
-  void SetUp() override {
-    model_ = dir_.load_shipped("h2o-hexane");
-    ASSERT_GT(model_.nu, 0);
-  }
   State solve(double water, double hexane, scratch::Call call) {
     call.solids = 1;
-    last_ = scratch::eqcalc(model_.feed({{"H2OIN", water}, {"C6H14IN", hexane}}), call);
+    last_ = calc({{"H2OIN", water}, {"C6H14IN", hexane}}, call);
     return state_of(last_);
   }
-  scratch::Dir dir_;
-  scratch::Model model_;
   scratch::Solved last_;
 };
 

@@ -15,18 +15,12 @@
 
 namespace tools_road_hexane_vapour_amount_test {
 
-class RoadHexaneVapourAmount : public ::testing::Test {
+class RoadHexaneVapourAmount : public scratch::ShippedTest<"h2o-hexane"> {
  protected:
-  void SetUp() override {
-    model_ = dir_.load_shipped("h2o-hexane");
-    ASSERT_GT(model_.nu, 0);
-  }
   scratch::Solved solve(int func, double p, double water, double spec1 = 0.0) const {
-    return scratch::eqcalc(model_.feed({{"H2OIN", water}, {"C6H14IN", 1.0}}),
-                           {.func = func, .init = 0, .tc = 25.0, .p = p, .spec1 = spec1, .solids = 0});
+    return calc({{"H2OIN", water}, {"C6H14IN", 1.0}},
+                {.func = func, .init = 0, .tc = 25.0, .p = p, .spec1 = spec1, .solids = 0});
   }
-  scratch::Dir dir_;
-  scratch::Model model_;
 };
 
 // 1e-6 mol of water: half of the feed as vapour at n-hexane's vapour pressure, from a start

@@ -23,15 +23,7 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.p << " atm from " << c.start << " C"; }
 
-class RoadLiquidEnthalpyFromVapourStart : public ::testing::TestWithParam<Case> {
- protected:
-  void SetUp() override {
-    model_ = dir_.load_shipped("h2o-hexane");
-    ASSERT_GT(model_.nu, 0);
-  }
-  scratch::Dir dir_;
-  scratch::Model model_;
-};
+class RoadLiquidEnthalpyFromVapourStart : public scratch::ShippedTest<"h2o-hexane", ::testing::TestWithParam<Case>> {};
 
 TEST_P(RoadLiquidEnthalpyFromVapourStart, TemperatureOfTheLiquidComesBack) {
   const Case& c = GetParam();

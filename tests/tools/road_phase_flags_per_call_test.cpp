@@ -15,21 +15,17 @@ namespace tools_road_phase_flags_per_call_test {
 
 constexpr double kWaterPerKg = 55.508250191225926;
 
-class RoadPhaseFlagsPerCall : public ::testing::Test {
+class RoadPhaseFlagsPerCall : public scratch::ShippedTest<"h2o-nacl-pitzer"> {
  protected:
   scratch::Solved calc(int func, double tc, double p, double salt) const {
     return scratch::eqcalc(model_.feed({{"H2OIN", kWaterPerKg}, {"NACLIN", salt}}), {.func = func, .tc = tc, .p = p});
   }
-  scratch::Dir dir_;
-  scratch::Model model_;
 };
 
 // Pure water at 150 C and 1 atm: the solve's liquid water is above its saturation pressure, and
 // the vapour test sets the limit flag. A salt point at 25 C after it ends with the flag as that
 // point leaves it in a fresh process (clear), and with the same answer.
 TEST_F(RoadPhaseFlagsPerCall, LimitFlagOfASuperheatedPointDoesNotReachTheNextCall) {
-  model_ = dir_.load_shipped("h2o-nacl-pitzer");
-  ASSERT_GT(model_.nu, 0);
   const scratch::Solved fresh = calc(1, 25.0, 1.0, 1.0);
   ASSERT_EQ(fresh.ierr, 0);
   const int flag_fresh = data::CENGIN.ILIMFL;

@@ -19,18 +19,12 @@ namespace tools_road_second_liquid_totals_test {
 
 constexpr double kHexaneMolarMass = 86.1754;  // g/mol
 
-class RoadSecondLiquidTotals : public ::testing::Test {
+class RoadSecondLiquidTotals : public scratch::ShippedTest<"h2o-hexane"> {
  protected:
-  void SetUp() override {
-    model_ = dir_.load_shipped("h2o-hexane");
-    ASSERT_GT(model_.nu, 0);
-  }
   scratch::Solved solve(int func, double tc, double p, double water, double spec1 = 0.0) const {
-    return scratch::eqcalc(model_.feed({{"H2OIN", water}, {"C6H14IN", 1.0}}),
-                           {.func = func, .init = 0, .tc = tc, .p = p, .spec1 = spec1, .solids = 0});
+    return calc({{"H2OIN", water}, {"C6H14IN", 1.0}},
+                {.func = func, .init = 0, .tc = tc, .p = p, .spec1 = spec1, .solids = 0});
   }
-  scratch::Dir dir_;
-  scratch::Model model_;
 };
 
 TEST_F(RoadSecondLiquidTotals, HexaneLiquidCountsInTheVolumeAndTheEnthalpy) {

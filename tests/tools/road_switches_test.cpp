@@ -21,16 +21,12 @@ namespace tools_road_switches_test {
 
 constexpr double kWaterPerKg = 55.508250191225926;
 
-class RoadSwitches : public ::testing::Test {
+class RoadSwitches : public scratch::ShippedTest<"h2o-nacl-pitzer"> {
  protected:
-  void SetUp() override {
-    model_ = dir_.load_shipped("h2o-nacl-pitzer");
-    ASSERT_GT(model_.nu, 0);
-  }
   // One point of function FUNC at TC (C) and P (atm) with WATER mol of water and SALT mol of
   // NaCl, every solid flagged out; IERR of the call.
   int point(int func, double tc, double p, double water, double salt) {
-    scratch::Solved r = scratch::eqcalc(model_.feed({{"H2OIN", water}, {"NACLIN", salt}}), {.func = func, .tc = tc, .p = p});
+    scratch::Solved r = calc({{"H2OIN", water}, {"NACLIN", salt}}, {.func = func, .tc = tc, .p = p});
     stream_ = std::move(r.stream);
     y_ = std::move(r.y);
     return r.ierr;
@@ -45,11 +41,7 @@ class RoadSwitches : public ::testing::Test {
     return v;
   }
 
-  scratch::Model model_;
   std::vector<double> stream_, y_;
-
- private:
-  scratch::Dir dir_;
 };
 
 // At 25, 100 and 150 C, with 1 and 4 mol of NaCl in 1 kg of water, and at 70 %, 90 % and

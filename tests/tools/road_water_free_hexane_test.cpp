@@ -21,17 +21,11 @@ namespace tools_road_water_free_hexane_test {
 
 using scratch::korval;
 
-class RoadWaterFreeHexane : public ::testing::Test {
+class RoadWaterFreeHexane : public scratch::ShippedTest<"h2o-hexane"> {
  protected:
-  void SetUp() override {
-    m_ = scratch::Dir::load("h2o-hexane");
-    ASSERT_GT(m_.nu, 0);
-  }
   scratch::Solved hexane(int func, double tc, double p) {
-    return scratch::eqcalc(m_.feed({{"C6H14IN", 1.0}}), {.func = func, .tc = tc, .p = p});
+    return calc({{"C6H14IN", 1.0}}, {.func = func, .tc = tc, .p = p});
   }
-  scratch::Dir dir_{"h2o-hexane"};
-  scratch::Model m_;
 };
 
 // Bubble point of n-hexane: the pressure within 3 % of the published vapour pressure (the SRK
@@ -62,7 +56,7 @@ TEST_F(RoadWaterFreeHexane, BubblePointHasOneFugacityInBothPhases) {
 // second-liquid activity variables marked absent, the liquid's fraction variables keep the
 // values they had.
 TEST_F(RoadWaterFreeHexane, AllLiquidThenAllVapourMarkTheAbsentPhases) {
-  ASSERT_EQ(scratch::eqcalc(m_.feed({{"H2OIN", 55.5}, {"C6H14IN", 1.0}}), {.func = 1, .tc = 25.0, .p = 1.0}).ierr, 0);
+  ASSERT_EQ(calc({{"H2OIN", 55.5}, {"C6H14IN", 1.0}}, {.func = 1, .tc = 25.0, .p = 1.0}).ierr, 0);
   EXPECT_GT(korval("AH2O"), -1.0);
   ASSERT_EQ(hexane(2, 25.0, 1.0).ierr, 0);
   const double pb = korval("PT"), lnphi_b = korval("AYC6H14");
@@ -92,12 +86,12 @@ TEST_F(RoadWaterFreeHexane, AllLiquidThenAllVapourMarkTheAbsentPhases) {
 // at 1 atm.
 TEST_F(RoadWaterFreeHexane, WaterTraceJoinsTheWaterVapourFeed) {
   const double w = 5e-6;
-  const std::vector<double> feed = m_.feed({{"H2OIN", w}, {"C6H14IN", 1.0}});
+  const std::vector<double> feed = model_.feed({{"H2OIN", w}, {"C6H14IN", 1.0}});
   const scratch::Solved s = scratch::eqcalc(feed, {.func = 1, .tc = 25.0, .p = 0.1});
   ASSERT_EQ(s.ierr, 0);
   EXPECT_NEAR(korval("V"), 1.0 + w, 1e-12);
   EXPECT_NEAR(korval("YH2O"), w / (1.0 + w), 1e-15);
-  const int h2o_in = m_.input("H2OIN");
+  const int h2o_in = model_.input("H2OIN");
   ASSERT_GT(h2o_in, 0);
   EXPECT_NEAR(s.stream[static_cast<std::size_t>(data::CTRA2A.IGC(5) + h2o_in - 1)], w, 1e-15);  // vapour amount
   ASSERT_EQ(scratch::eqcalc(feed, {.func = 1, .tc = 25.0, .p = 1.0}).ierr, 0);
@@ -110,11 +104,11 @@ TEST_F(RoadWaterFreeHexane, WaterTraceJoinsTheWaterVapourFeed) {
 // the organic liquid are those of the aqueous liquid (the ideal model: 1), not the organic
 // liquid's.
 TEST_F(RoadWaterFreeHexane, AqueousActivityCoefficientsBesideTheOrganicLiquid) {
-  const scratch::Solved s = scratch::eqcalc(m_.feed({{"H2OIN", 55.5}, {"C6H14IN", 1.0}}), {.func = 1, .tc = 25.0, .p = 1.0});
+  const scratch::Solved s = calc({{"H2OIN", 55.5}, {"C6H14IN", 1.0}}, {.func = 1, .tc = 25.0, .p = 1.0});
   ASSERT_EQ(s.ierr, 0);
   ASSERT_GT(korval("TOTO"), 0.5);
   for (const char* sp : {"H2O", "C6H14AQ"}) {
-    const int i = m_.species(sp);
+    const int i = model_.species(sp);
     ASSERT_GT(i, 0) << sp;
     EXPECT_NEAR(s.act[static_cast<std::size_t>(i - 1)], 1.0, 1e-5) << sp;
   }
@@ -129,9 +123,9 @@ TEST_F(RoadWaterFreeHexane, HandSetGibbsSwitchGivesEqualPhaseGibbsEnergiesAtTheB
   modelfile::control_block().item[23] = 1;
   const int S = data::PROBQO.MAXSPE;
   std::vector<double> x(static_cast<std::size_t>(2 * S + 10), 0.0), prop(x.size(), 0.0);
-  x[static_cast<std::size_t>(m_.species("C6H14VAP") - 1)] = 1.0;
+  x[static_cast<std::size_t>(model_.species("C6H14VAP") - 1)] = 1.0;
   x[static_cast<std::size_t>(S + 2)] = 1.0;  // vapour amount
-  x[static_cast<std::size_t>(S + 5 + m_.species("C6H14AQ") - 1)] = 1.0;
+  x[static_cast<std::size_t>(S + 5 + model_.species("C6H14AQ") - 1)] = 1.0;
   x[static_cast<std::size_t>(2 * S + 5)] = 1.0;  // organic-liquid amount
   int n = 0, ierr = -1;
   elec::EQPROP(20, 25.0, pb, x.data(), n, prop.data(), ierr);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstddef>
 #include <filesystem>
 #include <initializer_list>
 #include <map>
@@ -211,6 +212,32 @@ struct ShippedFeed {
     ASSERT_GT(model.nu, 0) << name;
     feed = model.feed(amounts);
   }
+};
+
+// The name of a shipped model of examples/ as a template argument: ShippedTest<"h2o-hexane">.
+template <std::size_t N>
+struct ModelName {
+  constexpr ModelName(const char (&name)[N]) { std::copy_n(name, N, text); }
+  char text[N] = {};
+};
+
+// A test fixture whose every test starts with the shipped model kModel loaded through EQINIT in a
+// scratch directory of its own; a fatal failure where it does not load, so that no test body
+// runs on an empty model. Base is the gtest fixture it extends (a TestWithParam for a table).
+template <ModelName kModel, class Base = ::testing::Test>
+class ShippedTest : public Base {
+ protected:
+  void SetUp() override {
+    model_ = dir_.load_shipped(kModel.text);
+    ASSERT_GT(model_.nu, 0) << kModel.text;
+  }
+  // EQCALC of the feed of AMOUNTS (mol per input species, as Model::feed takes them).
+  Solved calc(const std::map<std::string, double>& amounts, const Call& call) const {
+    return eqcalc(model_.feed(amounts), call);
+  }
+
+  Dir dir_;
+  Model model_;
 };
 
 // The model of a table's row: a scratch directory with the model loaded, made afresh (the one

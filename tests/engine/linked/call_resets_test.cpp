@@ -22,21 +22,18 @@ using namespace data;
 constexpr double kWater = 55.508;  // mol of water in the feed (1 kg)
 constexpr int kS = 300;            // species maximum: the layout of the species vector
 
-class CallResets : public ::testing::Test {
+class CallResets : public scratch::ShippedTest<"h2o-nacl-pitzer"> {
  protected:
   void SetUp() override {
-    model_ = dir_.load_shipped("h2o-nacl-pitzer");
-    ASSERT_GT(model_.nu, 0);
+    ASSERT_NO_FATAL_FAILURE(ShippedTest::SetUp());
     // The first call after a load starts from the loaded state, not from a solved one: its
     // answer agrees with later ones only to the convergence tolerance.
     ASSERT_EQ(liquid_point().ierr, 0);
   }
   // 1 kg of water with 1 mol NaCl at 25 C and 1 atm, temperature and pressure given.
   scratch::Solved liquid_point() const {
-    return scratch::eqcalc(model_.feed({{"H2OIN", kWater}, {"NACLIN", 1.0}}), {.func = 1, .tc = 25.0, .p = 1.0});
+    return calc({{"H2OIN", kWater}, {"NACLIN", 1.0}}, {.func = 1, .tc = 25.0, .p = 1.0});
   }
-  scratch::Dir dir_;
-  scratch::Model model_;
 };
 
 // An earlier call whose initialisation found the system all vapour leaves that finding set; the

@@ -31,21 +31,14 @@ using namespace data;
 
 constexpr double kWater = 55.508;  // mol of water in the feed (1 kg)
 
-class SolveResets : public ::testing::Test {
+class SolveResets : public scratch::ShippedTest<"h2o-nacl-halite"> {
  protected:
-  void SetUp() override {
-    model_ = dir_.load_shipped("h2o-nacl-halite");
-    ASSERT_GT(model_.nu, 0);
-  }
   // Function FUNC at TC (C) and 1 atm with 1 kg of water and SALT mol NaCl, solids allowed;
   // a warm start from the species vector GUESS when one is given.
   scratch::Solved solve(int func, double tc, double salt, const std::vector<double>* guess = nullptr) const {
-    return scratch::eqcalc(model_.feed({{"H2OIN", kWater}, {"NACLIN", salt}}),
-                           {.func = func, .init = guess != nullptr ? 1 : 0, .tc = tc, .p = 1.0, .solids = 0,
-                            .guess = guess});
+    return calc({{"H2OIN", kWater}, {"NACLIN", salt}},
+                {.func = func, .init = guess != nullptr ? 1 : 0, .tc = tc, .p = 1.0, .solids = 0, .guess = guess});
   }
-  scratch::Dir dir_;
-  scratch::Model model_;
 };
 
 // The points solved after each predecessor: with halite (8 mol at 25 C), without (1 mol), and
