@@ -166,7 +166,7 @@ TEST_F(RoadHexaneThreePhaseBubble, BubblePointBesideBothLiquidsWhereTheSearchMis
                            0.8585014}}) {
     SCOPED_TRACE(r.tc);
     SCOPED_TRACE(r.hexane);
-    const auto other = m.feed({{"H2OIN", 55.508}, {"C6H14IN", r.hexane}});
+    const auto other = model_.feed({{"H2OIN", 55.508}, {"C6H14IN", r.hexane}});
     const scratch::Solved cold = scratch::eqcalc(other, {.func = 2, .tc = r.tc, .p = 1.0});
     for (int init = 0; init <= 1; ++init) {
       SCOPED_TRACE(init);
