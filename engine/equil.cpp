@@ -1385,6 +1385,20 @@ bool Equil::condenses_at_answer() {
   STRINI(y_);
   enthalpy_ = spec1_;
   solve(tc);
+  // Where that solve fails, the plain point at the answer's temperature and pressure, solved
+  // again as above, is the state: water with 0.1073901426 mol of NaCl at 13.9989068 atm, the
+  // enthalpy of function 1's vapour beside halite at 210.7654002 C (-3133271.61 J) given, came
+  // to that state from 240.8 C and from 180.8 C, but its solve again from itself ended with the
+  // NaCl counted in the vapour (55.6154 mol, -3139333 J) and the call failed. The plain point
+  // is the vapour beside halite with the enthalpy given; the checks after this one judge it.
+  if (status() != 54 && !(solved() && specification_met())) {
+    load_answer(answer);
+    c_.IFLASH = 0;
+    c_.NINIT = 0;
+    retry_solve(tc);
+    c_.IFLASH = flash;
+    enthalpy_ = spec1_;
+  }
   return false;
 }
 
