@@ -258,8 +258,8 @@ class Equil {
   // second liquid, has no vapour in the plain point below its temperature. The answer is in place
   // again when it stands.
   bool bubble_temperature_answer_holds();
-  // Function 2: whether the answer's vapour, on the cubic equation, is the lowest vapour against
-  // the liquids beside it (no other vapour on a real root lies below their tangent plane).
+  // Functions 2 and 3: whether the answer's vapour, on the cubic equation, is the lowest vapour
+  // against the liquids beside it (no other vapour on a real root lies below their tangent plane).
   bool bubble_vapour_lowest() const;
   // Function 2 on a model with the second liquid and the cubic equation's vapour, where the solve
   // missed: the bubble point beside both liquids from the plain points along the pressure (see
@@ -1312,6 +1312,15 @@ void Equil::generic() {
       failure_path("NO BUBBLE POINT: VAPOR FORMS BELOW THE TEMPERATURE FOUND.");
       return;
     }
+  }
+  // The bubble temperature is judged as the bubble pressure is: water with 0.1 mol of n-hexane
+  // at 26.838996 atm (the mixed-solvent model), from a start at 190 C, ended at 458.15 K with a
+  // trace of vapour beside both liquids, the bubble point that function 2 at 185 C refuses (a
+  // vapour of another composition lies below the liquids' tangent plane there, and function 1
+  // has no state from 26.85 atm up), and the call reported it found; so with 0.01 and 0.5 mol.
+  if (f_ == 3 && !bubble_vapour_lowest()) {
+    failure_path("NO BUBBLE POINT: THE LIQUIDS ARE UNSTABLE AGAINST ANOTHER VAPOR THERE.");
+    return;
   }
   // An all-vapour answer to function 12 where the plain point at its temperature and pressure
   // has a liquid: the enthalpy's own solve balanced the vapour's enthalpy far below the dew
