@@ -2140,10 +2140,31 @@ bool Equil::dew_pressure_of_trace(double tc, double P) {
   if (trace(0.5 * target, false)) return true;
   if (status() == 54) return false;
   double liquid = std::min(200.0 * target, 0.01 * total_);
-  if (!(liquid > 0.5 * target) || !trace(liquid, false)) return false;
+  if (!(liquid > 0.5 * target)) return false;
+  if (!trace(liquid, false)) {
+    // A liquid that must hold a salt (which has no vapour) needs more than the trace: water with
+    // 1e-3 mol of NaCl at 100 C does not solve with 2e-4 mol of liquid; from 0.555 mol it steps
+    // down to 5.9e-3 mol.
+    if (status() == 54 || !(0.01 * total_ > liquid)) return false;
+    liquid = 0.01 * total_;
+    if (!trace(liquid, false)) return false;
+  }
   while (liquid > 0.5 * target) {
-    liquid = std::max(0.1 * liquid, 0.5 * target);
-    if (!trace(liquid, true)) return false;
+    const std::vector<double> held = keep_answer();
+    const double next = std::max(0.1 * liquid, 0.5 * target);
+    if (trace(next, true)) {
+      liquid = next;
+      continue;
+    }
+    // Where the next smaller liquid does not solve, the last one that did is the dew point if
+    // it is a thousandth of the vapour or less, the refinement's own limit: the liquid of water
+    // with 1e-4 mol of NaCl at 100 C holds the salt and cannot fall to the trace (2e-5 mol of
+    // liquid does not solve); at 1.0010801 atm, the water's vapour pressure of the model, 2.2e-4
+    // mol of liquid stands beside the vapour, while the refinement ran its vapour up to the whole
+    // water and the call failed. Below that pressure no state solves, above it the feed is liquid.
+    if (status() == 54 || liquid > 1e-3 * (total_ - liquid)) return false;
+    load_answer(held);
+    return trace(liquid, true);
   }
   return true;
 }
