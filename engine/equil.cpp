@@ -258,8 +258,8 @@ class Equil {
   // second liquid, has no vapour in the plain point below its temperature. The answer is in place
   // again when it stands.
   bool bubble_temperature_answer_holds();
-  // Function 2: whether the answer's vapour, on the cubic equation, is the lowest vapour against
-  // the liquids beside it (no other vapour on a real root lies below their tangent plane).
+  // Functions 2 and 3: whether the answer's vapour, on the cubic equation, is the lowest vapour
+  // against the liquids beside it (no other vapour on a real root lies below their tangent plane).
   bool bubble_vapour_lowest() const;
   // Function 2 on a model with the second liquid and the cubic equation's vapour, where the solve
   // missed: the bubble point beside both liquids from the plain points along the pressure (see
@@ -1326,6 +1326,15 @@ void Equil::generic() {
       return;
     }
   }
+  // The bubble temperature is judged as the bubble pressure is: water with 0.1 mol of n-hexane
+  // at 26.838996 atm (the mixed-solvent model), from a start at 190 C, ended at 458.15 K with a
+  // trace of vapour beside both liquids, the bubble point that function 2 at 185 C refuses (a
+  // vapour of another composition lies below the liquids' tangent plane there, and function 1
+  // has no state from 26.85 atm up), and the call reported it found; so with 0.01 and 0.5 mol.
+  if (f_ == 3 && !bubble_vapour_lowest()) {
+    failure_path("NO BUBBLE POINT: THE LIQUIDS ARE UNSTABLE AGAINST ANOTHER VAPOR THERE.");
+    return;
+  }
   // An all-vapour answer to function 12 where the plain point at its temperature and pressure
   // has a liquid: the enthalpy's own solve balanced the vapour's enthalpy far below the dew
   // point (0.1 mol of water with 1 mol of n-hexane at 41.959 atm, the vapour of the model's
@@ -1398,6 +1407,20 @@ bool Equil::condenses_at_answer() {
   STRINI(y_);
   enthalpy_ = spec1_;
   solve(tc);
+  // Where that solve fails, the plain point at the answer's temperature and pressure, solved
+  // again as above, is the state: water with 0.1073901426 mol of NaCl at 13.9989068 atm, the
+  // enthalpy of function 1's vapour beside halite at 210.7654002 C (-3133271.61 J) given, came
+  // to that state from 240.8 C and from 180.8 C, but its solve again from itself ended with the
+  // NaCl counted in the vapour (55.6154 mol, -3139333 J) and the call failed. The plain point
+  // is the vapour beside halite with the enthalpy given; the checks after this one judge it.
+  if (status() != 54 && !(solved() && specification_met())) {
+    load_answer(answer);
+    c_.IFLASH = 0;
+    c_.NINIT = 0;
+    retry_solve(tc);
+    c_.IFLASH = flash;
+    enthalpy_ = spec1_;
+  }
   return false;
 }
 
@@ -2162,10 +2185,31 @@ bool Equil::dew_pressure_of_trace(double tc, double P) {
   if (trace(0.5 * target, false)) return true;
   if (status() == 54) return false;
   double liquid = std::min(200.0 * target, 0.01 * total_);
-  if (!(liquid > 0.5 * target) || !trace(liquid, false)) return false;
+  if (!(liquid > 0.5 * target)) return false;
+  if (!trace(liquid, false)) {
+    // A liquid that must hold a salt (which has no vapour) needs more than the trace: water with
+    // 1e-3 mol of NaCl at 100 C does not solve with 2e-4 mol of liquid; from 0.555 mol it steps
+    // down to 5.9e-3 mol.
+    if (status() == 54 || !(0.01 * total_ > liquid)) return false;
+    liquid = 0.01 * total_;
+    if (!trace(liquid, false)) return false;
+  }
   while (liquid > 0.5 * target) {
-    liquid = std::max(0.1 * liquid, 0.5 * target);
-    if (!trace(liquid, true)) return false;
+    const std::vector<double> held = keep_answer();
+    const double next = std::max(0.1 * liquid, 0.5 * target);
+    if (trace(next, true)) {
+      liquid = next;
+      continue;
+    }
+    // Where the next smaller liquid does not solve, the last one that did is the dew point if
+    // it is a thousandth of the vapour or less, the refinement's own limit: the liquid of water
+    // with 1e-4 mol of NaCl at 100 C holds the salt and cannot fall to the trace (2e-5 mol of
+    // liquid does not solve); at 1.0010801 atm, the water's vapour pressure of the model, 2.2e-4
+    // mol of liquid stands beside the vapour, while the refinement ran its vapour up to the whole
+    // water and the call failed. Below that pressure no state solves, above it the feed is liquid.
+    if (status() == 54 || liquid > 1e-3 * (total_ - liquid)) return false;
+    load_answer(held);
+    return trace(liquid, true);
   }
   return true;
 }

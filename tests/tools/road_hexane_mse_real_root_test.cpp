@@ -161,6 +161,21 @@ TEST_F(RoadHexaneMseRealRoot, At185CTheTraceOfVapourBesideTheTwoLiquidsIsNoState
   }
 }
 
+// The bubble temperature at 26.838996 atm, the pressure of that trace of vapour beside both
+// liquids at 185 C, from a start at 190 C: water with 0.01, 0.1 or 0.5 mol of n-hexane came
+// back with IERR 0 at 458.15 K, the state function 2 refuses at 185 C (a vapour on a real root
+// lies below the liquids' tangent plane there). It fails as function 2 does (IERR 3).
+TEST_F(RoadHexaneMseRealRoot, BubbleTemperatureAtThatPressureIsNoStateEither) {
+  Fugacities f{};
+  ASSERT_NO_FATAL_FAILURE(two_liquids(0.1, 185.0, 31.0, 2.34036837, 2.24082276, f));
+  EXPECT_LT(real_roots(458.15, 26.838996, f).tpd_min, -0.018);
+  for (const double hexane : {0.01, 0.1, 0.5}) {
+    SCOPED_TRACE("n-hexane " + std::to_string(hexane) + " mol");
+    EXPECT_EQ(solve(55.508, hexane, 2, 185.0, 1.0).ierr, 3);
+    EXPECT_EQ(solve(55.508, hexane, 3, 190.0, 26.838996).ierr, 3);
+  }
+}
+
 // Water (55.508 mol) with 0.1 mol of n-hexane at 183 C and 185 C, just above the pressure where
 // the vapour beside the water liquid ends (26.11 atm at 183 C: 0.159 mol of vapour, n-hexane
 // 0.596). The two liquids came back with status 0 from 26.12 to 26.33 atm at 183 C (and at
