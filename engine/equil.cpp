@@ -1340,6 +1340,15 @@ void Equil::generic() {
     failure_path("THE EQUILIBRIUM COMPUTATION DID NOT MEET ITS SPECIFICATION.");
     return;
   }
+  // A function that takes the caller's pressure answers at that pressure. The secant of the
+  // bubble temperature along the bubble pressure ends, where no bubble point lies at the pressure
+  // given, on its last bubble pressure at the lowest temperature: water with 1 mol of butane at
+  // 5 atm came back from function 3 with IERR 0 at 200 K and 831.77 atm (the butane dissolved
+  // holds the bubble pressure above 800 atm at every temperature).
+  if (takes_pressure(f_) && !(std::abs(y_(S_ + 2) - p_start_) <= 1e-6 * p_start_)) {
+    failure_path("THE EQUILIBRIUM COMPUTATION DID NOT MEET ITS SPECIFICATION.");
+    return;
+  }
   ierr_ = 0;
 }
 
