@@ -1464,9 +1464,15 @@ bool Equil::solve_again(const std::vector<double>& answer, bool from_itself_only
 // and where neither does, that side judges nothing. Compared there rather than at the answer's
 // own state, a fluid that boils as one species (the amounts of its two phases free at its vapour
 // pressure) and three phases (free at their temperature and pressure) stand.
+// A model without the second liquid is judged the same way: the Pitzer brine of water 55.508
+// and NaCl 2.14679 mol at 91.1083 C, 52.621 mol of vapour given, came back from function 6 with
+// IERR 0 at 1.16031 atm, far above the feed's bubble pressure of 0.66881 atm, where the plain
+// points hold no vapour (the brine left, 41 mol/kg, has a water activity above 1 in the
+// model's terms: a stationary state of higher Gibbs energy than the liquid alone).
 bool Equil::vapour_answer_holds() {
   const double vap = y_(S_ + 3), liq = y_(S_ + 4), liq2 = y_(2 * S_ + 6);
-  if (s_.NTOPT <= 0 || !(vap > 0.0) || (liq > 0.0) == (liq2 > 0.0)) return true;
+  if (!(vap > 0.0)) return true;
+  if (s_.NTOPT <= 0 ? !(liq > 0.0) : (liq > 0.0) == (liq2 > 0.0)) return true;
   return plain_points_bracket(vapour_, 1e-3 * std::min(vapour_, total_ - vapour_) + 2e-6 * total_);
 }
 
