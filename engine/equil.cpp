@@ -1500,6 +1500,7 @@ bool Equil::same_state(const std::vector<double>& answer) const {
 bool Equil::plain_points_bracket_once(double target, double tol, bool more_side_only) {
   const bool on_temperature = computes_temperature(f_);
   const double T = y_(S_ + 1), P = y_(S_ + 2);
+  bool more_judged = false;
   for (const double side : {-1.0, 1.0}) {
     // The side of more vapour: above the temperature, below the pressure.
     const bool more = (side > 0.0) == on_temperature;
@@ -1512,8 +1513,20 @@ bool Equil::plain_points_bracket_once(double target, double tol, bool more_side_
       if (status() == 54) return false;
       if (!judged) continue;
       if (more ? v < target - tol : v > target + tol) return false;
+      if (more) more_judged = true;
       break;
     }
+  }
+  // Where no plain point of more vapour solves, on a model without the second liquid, the plain
+  // point at the answer's own temperature and pressure must: the Pitzer brine of water 55.508,
+  // NaCl 1.63831 and KCl 1.82324 mol at 0.25163738 atm, 55.441632 mol of vapour given, came back
+  // from function 7 (from 85.4641 C) with IERR 0 at 639.06559 K with 0.066 mol of water left
+  // beside 3.46 mol of salt and an enthalpy of -1.16e9 J, where no plain point at or above that
+  // temperature solves and the one 0.1 % below holds 52.02 mol of vapour.
+  if (!more_side_only && s_.NTOPT <= 0 && !more_judged) {
+    double v = 0.0, l = 0.0, o = 0.0;
+    const bool judged = plain_phases(T - 273.15, P, v, l, o);
+    if (status() == 54 || !judged) return false;
   }
   return true;
 }
