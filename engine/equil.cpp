@@ -1362,6 +1362,15 @@ void Equil::generic() {
     failure_path("THE EQUILIBRIUM COMPUTATION DID NOT MEET ITS SPECIFICATION.");
     return;
   }
+  // A function that takes the caller's pressure answers at that pressure. The secant of the
+  // bubble temperature along the bubble pressure ends, where no bubble point lies at the pressure
+  // given, on its last bubble pressure at the lowest temperature: water with 1 mol of butane at
+  // 5 atm came back from function 3 with IERR 0 at 200 K and 831.77 atm (the butane dissolved
+  // holds the bubble pressure above 800 atm at every temperature).
+  if (takes_pressure(f_) && !(std::abs(y_(S_ + 2) - p_start_) <= 1e-6 * p_start_)) {
+    failure_path("THE EQUILIBRIUM COMPUTATION DID NOT MEET ITS SPECIFICATION.");
+    return;
+  }
   ierr_ = 0;
 }
 
@@ -1491,9 +1500,15 @@ bool Equil::solve_again(const std::vector<double>& answer, bool from_itself_only
 // and where neither does, that side judges nothing. Compared there rather than at the answer's
 // own state, a fluid that boils as one species (the amounts of its two phases free at its vapour
 // pressure) and three phases (free at their temperature and pressure) stand.
+// A model without the second liquid is judged the same way: the Pitzer brine of water 55.508
+// and NaCl 2.14679 mol at 91.1083 C, 52.621 mol of vapour given, came back from function 6 with
+// IERR 0 at 1.16031 atm, far above the feed's bubble pressure of 0.66881 atm, where the plain
+// points hold no vapour (the brine left, 41 mol/kg, has a water activity above 1 in the
+// model's terms: a stationary state of higher Gibbs energy than the liquid alone).
 bool Equil::vapour_answer_holds() {
   const double vap = y_(S_ + 3), liq = y_(S_ + 4), liq2 = y_(2 * S_ + 6);
-  if (s_.NTOPT <= 0 || !(vap > 0.0) || (liq > 0.0) == (liq2 > 0.0)) return true;
+  if (!(vap > 0.0)) return true;
+  if (s_.NTOPT <= 0 ? !(liq > 0.0) : (liq > 0.0) == (liq2 > 0.0)) return true;
   return plain_points_bracket(vapour_, 1e-3 * std::min(vapour_, total_ - vapour_) + 2e-6 * total_);
 }
 
@@ -1528,6 +1543,7 @@ bool Equil::same_state(const std::vector<double>& answer) const {
 bool Equil::plain_points_bracket_once(double target, double tol, bool more_side_only) {
   const bool on_temperature = computes_temperature(f_);
   const double T = y_(S_ + 1), P = y_(S_ + 2);
+  bool more_judged = false;
   for (const double side : {-1.0, 1.0}) {
     // The side of more vapour: above the temperature, below the pressure.
     const bool more = (side > 0.0) == on_temperature;
@@ -1540,8 +1556,20 @@ bool Equil::plain_points_bracket_once(double target, double tol, bool more_side_
       if (status() == 54) return false;
       if (!judged) continue;
       if (more ? v < target - tol : v > target + tol) return false;
+      if (more) more_judged = true;
       break;
     }
+  }
+  // Where no plain point of more vapour solves, on a model without the second liquid, the plain
+  // point at the answer's own temperature and pressure must: the Pitzer brine of water 55.508,
+  // NaCl 1.63831 and KCl 1.82324 mol at 0.25163738 atm, 55.441632 mol of vapour given, came back
+  // from function 7 (from 85.4641 C) with IERR 0 at 639.06559 K with 0.066 mol of water left
+  // beside 3.46 mol of salt and an enthalpy of -1.16e9 J, where no plain point at or above that
+  // temperature solves and the one 0.1 % below holds 52.02 mol of vapour.
+  if (!more_side_only && s_.NTOPT <= 0 && !more_judged) {
+    double v = 0.0, l = 0.0, o = 0.0;
+    const bool judged = plain_phases(T - 273.15, P, v, l, o);
+    if (status() == 54 || !judged) return false;
   }
   return true;
 }
