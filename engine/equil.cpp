@@ -1509,7 +1509,19 @@ bool Equil::vapour_answer_holds() {
   const double vap = y_(S_ + 3), liq = y_(S_ + 4), liq2 = y_(2 * S_ + 6);
   if (!(vap > 0.0)) return true;
   if (s_.NTOPT <= 0 ? !(liq > 0.0) : (liq > 0.0) == (liq2 > 0.0)) return true;
-  return plain_points_bracket(vapour_, 1e-3 * std::min(vapour_, total_ - vapour_) + 2e-6 * total_);
+  if (s_.NTOPT > 0) return plain_points_bracket(vapour_, 1e-3 * std::min(vapour_, total_ - vapour_) + 2e-6 * total_);
+  // An answer that holds is the call's own solve's: the start vector it leaves for the next call
+  // stays that solve's estimate, not the answer the judging solves started from, as it was
+  // before brines were judged.
+  auto& c = data::CTRA2A;
+  const int ninit = c.NINIT;
+  const std::vector<double> start(c.BSTSAV.begin(), c.BSTSAV.end());
+  const bool holds = plain_points_bracket(vapour_, 1e-3 * std::min(vapour_, total_ - vapour_) + 2e-6 * total_);
+  if (holds && c.BSTSAV.size() == static_cast<std::ptrdiff_t>(start.size())) {
+    c.NINIT = ninit;
+    std::copy(start.begin(), start.end(), c.BSTSAV.begin());
+  }
+  return holds;
 }
 
 bool Equil::plain_points_bracket(double target, double tol, bool more_side_only) {

@@ -34,7 +34,7 @@ struct Script {
 };
 Script g_script;
 
-void point_double(double TC, double, base::ArrayRef<double, 1>, base::ArrayRef<double, 1>, base::ArrayRef<double, 1>,
+void point_double(double TC, double P, base::ArrayRef<double, 1>, base::ArrayRef<double, 1>, base::ArrayRef<double, 1>,
                   double, double, double, double, double& FRAC, double&, double& FRACUS,
                   base::ArrayRef<double, 1> STREAM, base::ArrayRef<double, 1> SPVEC, int, int,
                   base::ArrayRef<double, 1>, int LSTRM, base::ArrayRef<double, 1>) {
@@ -44,6 +44,8 @@ void point_double(double TC, double, base::ArrayRef<double, 1>, base::ArrayRef<d
   CENGIN.NERR = st.empty() ? 0 : st[std::min<std::size_t>(static_cast<std::size_t>(call), st.size() - 1)];
   FRACUS = FRAC;
   for (int k = 1; k <= LSTRM; ++k) STREAM(k) = 7.0;
+  // The point routine answers at the pressure it was given, as the solve of a fixed pressure does.
+  SPVEC(PROBQO.MAXSPE + 2) = P;
   if (g_script.fill) g_script.fill(call, SPVEC, FRACUS);
 }
 
@@ -150,15 +152,20 @@ TEST_F(EquilThroughDouble, DewPointCountsTheOrganicLiquidOfItsFirstPoint) {
 }
 
 TEST_F(EquilThroughDouble, GuessArgumentClearsKeepsOrLoadsTheSpeciesVector) {
-  // The double leaves the species vector alone: what is left is what the entry point did.
+  // The double leaves the species vector alone but for the pressure it answers at (1 atm): what
+  // is left is what the entry point did.
+  const std::size_t pressure = static_cast<std::size_t>(PROBQO.MAXSPE + 1);
+  auto expect_all = [&](double v) {
+    for (std::size_t k = 0; k < y_.size(); ++k) EXPECT_EQ(y_[k], k == pressure ? 1.0 : v) << k;
+  };
   y_.assign(610, 2.0);
   CTRA2A.NINIT = 1;
   EXPECT_EQ(call(1, 0, 0, 0, -1), 0);
   EXPECT_EQ(CTRA2A.NINIT, 1);
-  for (double v : y_) EXPECT_EQ(v, 2.0);
+  expect_all(2.0);
   EXPECT_EQ(call(1, 0, 0, 0, 0), 0);
   EXPECT_EQ(CTRA2A.NINIT, 0);
-  for (double v : y_) EXPECT_EQ(v, 0.0);
+  expect_all(0.0);
   y_.assign(610, 3.0);
   EXPECT_EQ(call(1, 0, 0, 0, 1), 0);
   EXPECT_EQ(CTRA2A.NINIT, 1);
