@@ -189,6 +189,16 @@ class Equil {
     solve(tc);
   }
   void failure_path(std::string_view text = "THE EQUILIBRIUM COMPUTATION DID NOT CONVERGE.");
+  // The caller asked the computation to stop (status 54): the call ends with IERR 1.
+  bool halted() {
+    if (status() != 54) return false;
+    ierr_ = 1;
+    return true;
+  }
+  // The failure path, unless the caller stopped the computation.
+  void fail_unless_halted(std::string_view text = "THE EQUILIBRIUM COMPUTATION DID NOT CONVERGE.") {
+    if (!halted()) failure_path(text);
+  }
   // Whether the solved point meets what the function specifies: a finite state inside the
   // models' range, the volume target of functions 18 and 21, the enthalpy target of functions
   // 12, 19 and 21, the vapour amount of functions 2, 3 and 6 to 9, an aqueous liquid for the pH of
@@ -714,10 +724,7 @@ void Equil::salt_point() {
     const int iflash = c_.IFLASH;
     c_.IFLASH = 0;
     solve(tc_);
-    if (status() == 54) {
-      ierr_ = 1;
-      return;
-    }
+    if (halted()) return;
     c_.IFLASH = iflash;
     settle_stream();
     // The result vectors keep this point whatever the search finds.
@@ -750,20 +757,14 @@ void Equil::water_saturation() {
   c_.IFLASH = 0;
   if (aqueous && A_(1) < 0.1 * tot) A_(1) = 0.1 * tot;
   solve(tc_);
-  if (status() == 54) {
-    ierr_ = 1;
-    return;
-  }
+  if (halted()) return;
   if (aqueous) {
     const double shares[2] = {0.6, 0.9};
     for (int t = 0; t < 2 && status() != 0 && status() != 14; ++t) {
       A_(1) = shares[t] * tot;
       fresh_search_pass(noor);
       solve(tc_);
-      if (status() == 54) {
-        ierr_ = 1;
-        return;
-      }
+      if (halted()) return;
     }
     if (status() != 0 && status() != 14) {
       ++e_.NERR;
@@ -795,10 +796,7 @@ void Equil::water_saturation() {
     e_.XCHSTV(1) = A_(1);
     fresh_search_pass(noor);
     solve(tc_);
-    if (status() == 54) {
-      ierr_ = 1;
-      return;
-    }
+    if (halted()) return;
     if (status() == 14) {
       ierr_ = 0;
     } else {
@@ -846,10 +844,7 @@ void Equil::water_saturation() {
     A_(1) = x;
     fresh_search_pass(noor);
     solve(tc_);
-    if (status() == 54) {
-      ierr_ = 1;
-      return;
-    }
+    if (halted()) return;
     ierr_ = status() == 14 ? 0 : status();
     water_left(w, W);
     const bool narrow = have_lo && have_hi && std::abs(hi - lo) < 0.001 * std::max(std::abs(hi), 1e-300);
@@ -1030,10 +1025,7 @@ void Equil::generic() {
         c_.IVOLUM = 1;
         solve(tc);
         c_.IVOLUM = 6;
-        if (status() == 54) {
-          ierr_ = 1;
-          return;
-        }
+        if (halted()) return;
         if (status() == 0 || status() == 14 || status() == 15) {
           c_.NINIT = 1;
           continue;
@@ -1072,10 +1064,7 @@ void Equil::generic() {
       isothermal_tried = true;
       c_.IFLASH = 0;
       solve(tc);
-      if (status() == 54) {
-        ierr_ = 1;
-        return;
-      }
+      if (halted()) return;
       const bool ok = status() == 0 || status() == 14 || status() == 15;
       STRINI(y_);
       if (f_ == 12) {
@@ -1097,10 +1086,7 @@ void Equil::generic() {
     // 90.7 C ended 2e-8 apart in pressure after other calls than alone).
     const std::vector<double> kept_y(y_.begin(), y_.end()), kept_stream(stream_.begin(), stream_.end());
     if (!dew_pressure_of_trace(tc, p_start_)) {
-      if (status() == 54) {
-        ierr_ = 1;
-        return;
-      }
+      if (halted()) return;
       std::copy(kept_y.begin(), kept_y.end(), y_.begin());
       std::copy(kept_stream.begin(), kept_stream.end(), stream_.begin());
       failure_path();
@@ -1108,11 +1094,7 @@ void Equil::generic() {
     }
   }
   if (f_ == 5 && !solved() && status() != 54 && !dew_temperature_along_dew_pressure(tc)) {
-    if (status() == 54) {
-      ierr_ = 1;
-      return;
-    }
-    failure_path();
+    fail_unless_halted();
     return;
   }
   if (f_ == 3 && !(solved() && specification_met())) {
@@ -1121,10 +1103,7 @@ void Equil::generic() {
     // temperature may not converge).
     double below = tc;
     if (!bubble_temperature_from_below(tc, below) && status() != 54) bubble_temperature_along_bubble_pressure(below);
-    if (status() == 54) {
-      ierr_ = 1;
-      return;
-    }
+    if (halted()) return;
   }
   if (ierr_ == 1 && status() == 54) return;
   if (f_ == 24 && (solved() ? s_.NTOPT > 0 : data::CSOL2A.NP == 0) && liquid_forms(tc)) return;
@@ -1169,10 +1148,7 @@ void Equil::generic() {
     const std::vector<double> retry_y(data::CSOL6.YVAPFX.begin(), data::CSOL6.YVAPFX.end());
     if (vapour_along_plain_points(tc)) {
       if (!phases_agree() || !vapour_answer_holds()) {
-        if (status() == 54) {
-          ierr_ = 1;
-          return;
-        }
+        if (halted()) return;
         failure_path("NO STATE OF THE PHASES FOUND HOLDS THE VAPOR AMOUNT GIVEN.");
       }
       return;
@@ -1188,10 +1164,7 @@ void Equil::generic() {
   if (f_ == 2 && !(solved() && specification_met())) {
     const std::vector<double> missed = keep_answer();
     const bool found = three_phase_bubble_along_pressure(tc);
-    if (status() == 54) {
-      ierr_ = 1;
-      return;
-    }
+    if (halted()) return;
     if (!found)
       for (int i = 1; i <= y_.size(); ++i) y_(i) = missed[static_cast<std::size_t>(i - 1)];
   }
@@ -1215,18 +1188,11 @@ void Equil::generic() {
   // A vapour amount that the plain points beside the answer do not bracket: the search along the
   // plain points gives the state of the amount, or the call fails.
   if (f_ >= 6 && f_ <= 9 && !vapour_answer_holds()) {
-    if (status() == 54) {
-      ierr_ = 1;
-      return;
-    }
+    if (halted()) return;
     const bool found = vapour_along_plain_points(tc);
     if (ierr_ == 1 && status() == 54) return;
     if (!found || !phases_agree() || !vapour_answer_holds()) {
-      if (status() == 54) {
-        ierr_ = 1;
-        return;
-      }
-      failure_path("NO STATE OF THE PHASES FOUND HOLDS THE VAPOR AMOUNT GIVEN.");
+      fail_unless_halted("NO STATE OF THE PHASES FOUND HOLDS THE VAPOR AMOUNT GIVEN.");
       return;
     }
   }
@@ -1234,46 +1200,28 @@ void Equil::generic() {
   // pressure splits one off: the bubble point of the two liquids from that point, or the call
   // fails.
   if ((f_ == 2 || f_ == 3) && !second_liquid_answer_holds()) {
-    if (status() == 54) {
-      ierr_ = 1;
-      return;
-    }
-    failure_path("NO BUBBLE POINT FOUND BESIDE THE SECOND LIQUID THAT FORMS THERE.");
+    fail_unless_halted("NO BUBBLE POINT FOUND BESIDE THE SECOND LIQUID THAT FORMS THERE.");
     return;
   }
   // A bubble point whose trace of vapour the solve dropped (V = 0, no vapour composition) is no
   // bubble point: n-hexane 0.05 mol with 1e-6 mol of water at 0 C came back from function 2 with
   // IERR 0 at the right pressure but without the vapour that forms there.
   if ((f_ == 2 || f_ == 3) && !bubble_vapour_present(tc)) {
-    if (status() == 54) {
-      ierr_ = 1;
-      return;
-    }
-    failure_path("NO BUBBLE POINT: THE VAPOR THAT FORMS THERE WAS NOT FOUND.");
+    fail_unless_halted("NO BUBBLE POINT: THE VAPOR THAT FORMS THERE WAS NOT FOUND.");
     return;
   }
   // A bubble point below which the plain point holds no vapour: the solve from a fresh start at
   // the caller's pressure (the call may have started from a guess), or the call fails.
   if (f_ == 2 && !bubble_answer_holds()) {
-    if (status() == 54) {
-      ierr_ = 1;
-      return;
-    }
+    if (halted()) return;
     p_ = p_start_;
     c_.IFLASH = flash_;
     s_.VAPOR = vapour_set_;
     c_.NINIT = 0;
     retry_solve(tc);
-    if (status() == 54) {
-      ierr_ = 1;
-      return;
-    }
+    if (halted()) return;
     if (!(solved() && specification_met()) || !bubble_answer_holds()) {
-      if (status() == 54) {
-        ierr_ = 1;
-        return;
-      }
-      failure_path("NO BUBBLE POINT: NO VAPOR FORMS BELOW THE PRESSURE FOUND.");
+      fail_unless_halted("NO BUBBLE POINT: NO VAPOR FORMS BELOW THE PRESSURE FOUND.");
       return;
     }
   }
@@ -1283,11 +1231,7 @@ void Equil::generic() {
   // without its composition), after the vapour had been found at 1.3137333 atm with 1e-7 of
   // the feed. The state returned must hold the vapour as well.
   if (f_ == 2 && !bubble_vapour_present(tc)) {
-    if (status() == 54) {
-      ierr_ = 1;
-      return;
-    }
-    failure_path("NO BUBBLE POINT: THE VAPOR THAT FORMS THERE WAS NOT FOUND.");
+    fail_unless_halted("NO BUBBLE POINT: THE VAPOR THAT FORMS THERE WAS NOT FOUND.");
     return;
   }
   // A bubble point whose vapour, though in equilibrium with the liquids, is not the vapour of
@@ -1302,27 +1246,17 @@ void Equil::generic() {
   // bubble pressure from the answer refused, finds the bubble point that stands, or the call
   // fails.
   if (f_ == 3 && !bubble_temperature_answer_holds()) {
-    if (status() == 54) {
-      ierr_ = 1;
-      return;
-    }
+    if (halted()) return;
     // The temperature of the answer refused, near the bubble point that stands: the start of the
     // secant along the bubble pressure where the solve from below finds none.
     const double refused = y_(S_ + 1) - 273.15;
     double below = tc;
     const bool found = bubble_temperature_from_below(tc, below);
-    if (status() == 54) {
-      ierr_ = 1;
-      return;
-    }
+    if (halted()) return;
     auto stands = [&] { return second_liquid_answer_holds() && bubble_temperature_answer_holds(); };
     if (!(found && stands()) &&
         (status() == 54 || !bubble_temperature_along_bubble_pressure(refused) || !stands())) {
-      if (status() == 54) {
-        ierr_ = 1;
-        return;
-      }
-      failure_path("NO BUBBLE POINT: VAPOR FORMS BELOW THE TEMPERATURE FOUND.");
+      fail_unless_halted("NO BUBBLE POINT: VAPOR FORMS BELOW THE TEMPERATURE FOUND.");
       return;
     }
   }
@@ -1341,18 +1275,11 @@ void Equil::generic() {
   // cubic equation, ended all vapour at 80 C where two liquids stand). The plain points along
   // the temperature give the state of the enthalpy; where they do not, the call fails.
   if (f_ == 12 && condenses_at_answer()) {
-    if (status() == 54) {
-      ierr_ = 1;
-      return;
-    }
+    if (halted()) return;
     const bool found = enthalpy_along_temperature(tc);
     if (ierr_ == 1 && status() == 54) return;
     if (!found || condenses_at_answer()) {
-      if (status() == 54) {
-        ierr_ = 1;
-        return;
-      }
-      failure_path("THE EQUILIBRIUM COMPUTATION DID NOT MEET ITS SPECIFICATION.");
+      fail_unless_halted("THE EQUILIBRIUM COMPUTATION DID NOT MEET ITS SPECIFICATION.");
       return;
     }
   }
