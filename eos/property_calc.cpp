@@ -626,14 +626,16 @@ bool run(Call& c) {
   if (code == 16) {
     c.IERR = 0;
     const double nl2 = c.nL2();
-    // The mixed-solvent model's liquid-density branch of RACDEN maps the packed solution list
-    // (water, then the aqueous and ionic species) by the mixed-solvent positions. With the
-    // cubic-equation organic liquid (control item 123 = 1) RACDEN hands its list to the cubic
-    // equation, which reads the composition of the equation's own species in their order, as
-    // the other models get it: the packed solution list there would give each equation species
-    // the fraction of whichever solution species stands at its position.
-    const bool cubic = ms && modelfile::control_item(123) == 1;
-    std::vector<double> y = ms && !cubic ? packed_solution(c) : counterpart_composition(c);
+    // The composition takes the form RACDEN reads, on the same switch: the packed solution
+    // list (water, then the aqueous and ionic species, which its mixed-solvent density branch
+    // maps by the mixed-solvent positions) only where that branch runs (the mixed-solvent
+    // model with control item 123 = 0); every other route (the cubic equation with volume
+    // shifts for item 123 = 1, the Rackett equation otherwise, a mixed-solvent model
+    // included) reads the composition of the cubic equation's own species in their order.
+    // Handing the packed list to a mixed-solvent model whose item 123 is neither 0 nor 1 gave
+    // the Rackett route water's fraction at the n-hexane position: 1 mol of n-hexane beside
+    // water at 25 C had a second-liquid volume of 0 (0.13108 L by the model's own "VOLLIQ2").
+    std::vector<double> y = organic_density_packed() ? packed_solution(c) : counterpart_composition(c);
     EQPSET3(c.IERR);
     double rho = 0.0;
     RACDEN(TK, P, y.data(), rho);
