@@ -1,6 +1,6 @@
 // The property blocks of the stream vector for the phases the property calculator serves: the
-// second liquid's density and volume of water and n-hexane whatever the model's organic-liquid
-// switch (control item 123).
+// solids' density and volume where halite is present, and the second liquid's density and
+// volume of water and n-hexane whatever the model's organic-liquid switch (control item 123).
 // Each is checked against the property calculator (EQPROP) at the species vector handed back
 // and against the model's own variables.
 #include <gtest/gtest.h>
@@ -18,10 +18,10 @@
 
 namespace tools_road_phase_blocks_test {
 
-// 0-based positions in the stream vector (300 input species): the property block of the
-// second liquid and the totals block; row r of a block at block + r - 1.
+// 0-based positions in the stream vector (300 input species): the property blocks of the
+// solids and of the second liquid, and the totals block; row r of a block at block + r - 1.
 // The stream vector's volumes are in m3, the property calculator's and the model's in L.
-constexpr std::size_t kLiquid2 = 1260, kTotals = 1280;
+constexpr std::size_t kSolids = 620, kLiquid2 = 1260, kTotals = 1280;
 constexpr std::size_t kDensity = 4, kVolume = 7;  // rows 5 and 8
 
 std::vector<double> eqprop(int code, const std::vector<double>& y, double tc, double p) {
@@ -30,6 +30,29 @@ std::vector<double> eqprop(int code, const std::vector<double>& y, double tc, do
   elec::EQPROP(code, tc, p, y.data(), n, prop.data(), ierr);
   EXPECT_EQ(ierr, 0) << "EQPROP " << code;
   return prop;
+}
+
+// Halite beside its brine at 124.31 C: the solids' block holds the property calculator's molar
+// density and volume of the halite present (EQPROP 3), not 0; the total volume counts it.
+TEST(RoadPhaseBlocks, HaliteDensityAndVolume) {
+  scratch::Dir dir;
+  const scratch::Model m = dir.load_shipped("h2o-nacl-halite");
+  ASSERT_GT(m.nu, 0);
+  const double tc = 124.31;
+  const scratch::Solved s = scratch::eqcalc(m.feed({{"H2OIN", 55.508}, {"NACLIN", 10.0}}),
+                                            {.func = 1, .tc = tc, .p = 1.0, .solids = 0});
+  ASSERT_EQ(s.ierr, 0);
+  const double halite = s.y[static_cast<std::size_t>(m.species("NACLPPT") - 1)];
+  ASSERT_GT(halite, 1.0);
+  const std::vector<double> p3 = eqprop(3, s.y, tc, 1.0);
+  EXPECT_NEAR(p3[0], halite, 1e-12 * halite);
+  const double density = s.stream[kSolids + kDensity], volume = s.stream[kSolids + kVolume];
+  EXPECT_NEAR(density / p3[3], 1.0, 1e-12) << density;
+  EXPECT_NEAR(volume * 1000.0 / p3[5], 1.0, 1e-12) << volume;
+  // Halite's molar volume, 27.02 cm3/mol, a little larger at 124 C: 37.0 mol/L.
+  EXPECT_NEAR(density, 37.0165, 1e-4);
+  EXPECT_NEAR(volume * 1000.0 / halite, 1.0 / 37.0165, 1e-6);
+  EXPECT_NEAR(s.stream[kTotals + 2], s.stream[300 + kVolume] + volume + s.stream[940 + kVolume], 1e-12);
 }
 
 // A copy of a shipped water and n-hexane model whose control item 123 (the last of the
