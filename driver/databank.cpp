@@ -347,6 +347,12 @@ int lim_entry_line(std::string_view S, std::string_view V) {
   return e ? static_cast<int>(e->name_line) + 1 : 0;
 }
 
+std::string lim_name_record(std::string_view S, std::string_view V) {
+  LimFile& lf = limcon();
+  const LimEntry* e = lim_search(lf, base::C16(S).str(), base::C16(V).str());
+  return e ? lf.file.line(e->name_line) : std::string();
+}
+
 std::vector<std::string> lim_file_warnings() {
   std::vector<std::string> out;
   if (g_lim) out.swap(g_lim->warnings);
@@ -741,15 +747,31 @@ void RDDIFP() {
     }
 }
 
+namespace {
+// The name record RDPARF takes for the pair (A, B) and the solvents (S1, S2); npos when none.
+std::size_t parf_find(PairFile& pf, int code, std::string_view A, std::string_view B,
+                      std::string_view S1, std::string_view S2) {
+  const std::string a = base::C16(A).str(), b = base::C16(B).str();
+  const std::string s1 = base::C16(S1).str(), s2 = base::C16(S2).str();
+  std::size_t at = pair_find(pf, code, a, b, s1, s2);
+  if (code == 2) at = std::min(at, pair_find(pf, 2, b, a, s1, s2));
+  return at;
+}
+}  // namespace
+
+int pair_entry_line(int code, std::string_view A, std::string_view B, std::string_view S1,
+                    std::string_view S2) {
+  if (code < 1 || code > 3) return 0;
+  const std::size_t at = parf_find(pair_file(code), code, A, B, S1, S2);
+  return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
+}
+
 void RDPARF(int IPROP, std::string_view A, std::string_view B, std::string_view S1,
             std::string_view S2, base::ArrayRef<double, 1> P, int& NOTFND) {
   if (IPROP < 1 || IPROP > 3) return;
   PairFile& pf = pair_file(IPROP);
   NOTFND = 1;
-  const std::string a = base::C16(A).str(), b = base::C16(B).str();
-  const std::string s1 = base::C16(S1).str(), s2 = base::C16(S2).str();
-  std::size_t at = pair_find(pf, IPROP, a, b, s1, s2);
-  if (IPROP == 2) at = std::min(at, pair_find(pf, 2, b, a, s1, s2));
+  const std::size_t at = parf_find(pf, IPROP, A, B, S1, S2);
   if (at == std::string::npos) return;
   const std::string rec = param_record(pf, at);
   const int n = field_int(pf.file, rec, 1, 3, "number of parameters");
