@@ -73,16 +73,24 @@ void molar_mass_notes(const std::string& file, std::vector<std::string>& out) {
                 "2) is converted with them");
 }
 
+// Two numbers of the data file that stand for the same value.
+bool same(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b)); }
+
+// Whether points p and q have the same composition.
+bool same_composition(int p, int q) {
+  const DriverWork& w = dw();
+  bool equal = w.ICUPT(p) == w.ICUPT(q);
+  for (int k = 1; k <= w.NCMP && equal; ++k) equal = same(w.CPT(p, k), w.CPT(q, k));
+  return equal;
+}
+
 // Two points at the same temperature and composition: both are fitted and averaged as they
 // stand, a copied line counting twice and two differing measurements pulling apart.
 void repeated_point_notes(int block, const std::string& file, std::vector<std::string>& out) {
   const DriverWork& w = dw();
-  auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b)); };
   for (int p = 2; p <= w.NPT; ++p)
     for (int q = 1; q < p; ++q) {
-      bool equal = same(w.TPT(p), w.TPT(q)) && w.ICUPT(p) == w.ICUPT(q);
-      for (int k = 1; k <= w.NCMP && equal; ++k) equal = same(w.CPT(p, k), w.CPT(q, k));
-      if (!equal) continue;
+      if (!same(w.TPT(p), w.TPT(q)) || !same_composition(p, q)) continue;
       std::string value;
       if (w.IPROP != 3 && w.YEXP(p) > 0.0 && w.YEXP(q) > 0.0) {
         if (same(w.YEXP(p), w.YEXP(q)) && w.IFLGPT(p) == w.IFLGPT(q)) {
@@ -229,6 +237,40 @@ void plausibility_notes(int block, const std::string& file, std::vector<std::str
                 "with code 2 a mass)");
 }
 
+// The temperature trend of the measured viscosities of one composition tells their kind apart
+// without the model's parameters (which a fit may bend towards values of the wrong kind): a
+// relative viscosity changes little with temperature, an absolute one as the solvent's
+// viscosity does (by a factor of 2.8 for water from 20 to 80 C). Two points of the same
+// composition and flag whose solvent viscosities differ by more than 20 % are compared.
+void viscosity_trend_notes(int block, const std::string& file, std::vector<std::string>& out) {
+  const DriverWork& w = dw();
+  auto solvent = [&](int p) { return w.YCAL2(p) / w.YCAL(p); };
+  auto usable = [&](int p) {
+    return w.YEXP(p) > 1e-35 && w.YCAL(p) > 0.0 && w.YCAL2(p) > 0.0 && std::isfinite(solvent(p)) &&
+           (w.IFLGPT(p) == 0 || w.IFLGPT(p) == 1);
+  };
+  for (int p = 1; p <= w.NPT; ++p)
+    for (int q = p + 1; q <= w.NPT; ++q) {
+      if (!usable(p) || !usable(q) || w.IFLGPT(p) != w.IFLGPT(q) || !same_composition(p, q)) continue;
+      const double water = std::log(solvent(p) / solvent(q)), measured = std::log(w.YEXP(p) / w.YEXP(q));
+      if (std::fabs(water) < std::log(1.2)) continue;
+      const int flag = w.IFLGPT(p);
+      const bool other = flag == 0 ? std::fabs(measured - water) < 0.3 * std::fabs(water)
+                                   : std::fabs(measured) < 0.3 * std::fabs(water);
+      if (!other) continue;
+      out.push_back(point_text(block, file, p) + " and point " + std::to_string(q) + " (line " +
+                    std::to_string(w.LINEPT(q)) + "), of the same composition at " + celsius(w.TPT(p)) + " and " +
+                    celsius(w.TPT(q)) + ": their measured values " + shown_number(w.YEXP(p)) + " and " +
+                    shown_number(w.YEXP(q)) + " stand in the ratio " + shown_number(std::exp(measured)) +
+                    ", the solvent's viscosities in the ratio " + shown_number(std::exp(water)) +
+                    (flag == 0 ? ": they follow the solvent's viscosity as absolute viscosities do, while they are read "
+                                 "as relative ones (point flag 0): are they absolute viscosities in mPa s (point flag 1)?"
+                               : ": they change little with temperature as relative viscosities do, while they are read "
+                                 "as absolute ones in mPa s (point flag 1): are they relative viscosities (point flag 0)?"));
+      return;
+    }
+}
+
 // A viscosity read as the other kind than its point flag says: a relative viscosity given
 // with the flag of an absolute one (mPa s), or the reverse. Near 20 C, where water's viscosity
 // is about 1 mPa s, the two read alike; away from it the value is compared with the calculated
@@ -247,7 +289,10 @@ void viscosity_kind_notes(int block, const std::string& file, std::vector<std::s
     const double other = std::fabs((flag == 0 ? abs : rel) / y - 1.0);
     if (given > 0.2 && other < 0.5 * given) h.add(p);
   }
-  if (h.count == 0) return;
+  if (h.count == 0) {
+    viscosity_trend_notes(block, file, out);
+    return;
+  }
   const int p = h.first, flag = w.IFLGPT(p);
   const double y = w.YEXP(p), rel = w.YCAL(p), abs = w.YCAL2(p);
   const double given = (flag == 0 ? rel : abs) / y - 1.0, other = (flag == 0 ? abs : rel) / y - 1.0;

@@ -149,6 +149,13 @@ TEST(ViscosityFit, SilentMistakesAreWarned) {
         "1.0539 is read as an absolute viscosity in mPa s (point flag 1), and the calculated absolute viscosity "
         "0.688869 mPa s lies 34.6 % below it, but the calculated relative viscosity 1.05395 within 0.0 % of it: "
         "is it a relative viscosity (point flag 0)? (the solvent's viscosity at 40.00 C is 0.653609 mPa s)"}},
+      // A fit bends its parameters towards values of the wrong kind; their temperature trend
+      // still tells the kind.
+      {"relative viscosities with the flag of absolute ones, fitted", "flag 1", naion, kFit,
+       {"point 1 of block 1 (line 9 of \"h2o-nacl-pitzer\") and point 7 (line 15), of the same composition at "
+        "20.00 C and 40.00 C: their measured values 1.0429 and 1.0539 stand in the ratio 0.989563, the solvent's "
+        "viscosities in the ratio 1.53305: they change little with temperature as relative viscosities do, while "
+        "they are read as absolute ones in mPa s (point flag 1): are they relative viscosities (point flag 0)?"}},
       {"absolute viscosities with the flag of relative ones", "80.0  3.0000 55.5084  0.4832  1 1 0\n", naion,
        kPredict,
        {"point 1 of block 1 (line 3 of \"h2o-nacl-pitzer\"): the measured 0.4832 is read as a relative "
