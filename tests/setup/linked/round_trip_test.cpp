@@ -614,6 +614,21 @@ TEST_F(RunInputSetUpTraces, NegativeDerivativeSettingLengthensTheRefreshPeriodBy
   EXPECT_FALSE(has_line_with(o.file, "NFREQ= 4)"));
 }
 
+// The negative derivative setting acts on the first solve only: its first Newton step clears
+// it, and a later case of the run refreshes with the default period 4 (it kept 6).
+TEST_F(RunInputSetUpTraces, NegativeDerivativeSettingLeavesTheLaterCasesAtTheDefaultPeriod) {
+  const Out o = solve("TEMP 25\nPRES 1\nH2OIN 55.508\nNACLIN 6\nDEBUG 4\nEND\nNACLIN 5\nEND\n", "ELEC NOVA NDER -1");
+  const auto at = [&](const std::string& head) {
+    return std::find_if(o.file.begin(), o.file.end(), [&](const std::string& s) { return s.rfind(head, 0) == 0; });
+  };
+  const auto first = at("    INUMER =    0(ITER=  1, NFREQ= 6)");
+  const auto later = at("    INUMER =    0(ITER=  1, NFREQ= 4)");
+  ASSERT_NE(first, o.file.end());
+  ASSERT_NE(later, o.file.end());
+  EXPECT_LT(first, later);
+  EXPECT_EQ(CENGIN.NDER, 0);
+}
+
 }  // namespace setup_round_trip_test
 
 namespace setup_round_trip_test {
@@ -695,6 +710,34 @@ TEST_F(StandAloneRuns, LaterCasesEndWhereTheSameCasesRunAloneEnd) {
     const auto later = solve(water + "NACLIN 1.0\nEND\nTEMP 50\nNACLIN 2.0\nEND\nTEMP 80\nH2OIN 50\nEND\n");
     EXPECT_DOUBLE_EQ(later.at("T"), 353.15);
     same(later, solve("TEMP 80\nPRES 1\nH2OIN 50\nNACLIN 2.0\nEND\n"));
+  }
+}
+
+// Later cases on the halite model end where the same cases run alone end, the solid's amount
+// included: a later case that dissolves the solid of the case before it ends without solid
+// (10 then 1 mol of salt once ended with -5.157 mol of halite and status 0), one without
+// solid after one without solid stays without (2.0 then 1.5 mol: -4.657 mol of halite), and
+// one that precipitates after one without solid ends with its solid.
+TEST_F(StandAloneRuns, LaterCasesOnTheHaliteModelEndWhereTheSameCasesRunAloneEnd) {
+  load("h2o-nacl-halite");
+  const std::string water = "TEMP 25\nPRES 1\nH2OIN 55.508\n";
+  const struct {
+    const char *first, *later;
+    double solid;
+  } rows[] = {
+      {"10.0", "1.0", 0.0},
+      {"2.0", "1.5", 0.0},
+      {"1.0", "8.0", 1.84},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.first) + " then " + r.later + " mol");
+    const auto later = solve(water + "NACLIN " + r.first + "\nEND\nNACLIN " + r.later + "\nEND\n");
+    const double solid = elec::vars::by_name("NACLPPT"), ionic = elec::vars::by_name("I");
+    const auto alone = solve(water + "NACLIN " + r.later + "\nEND\n");
+    same(later, alone);
+    EXPECT_NEAR(solid, elec::vars::by_name("NACLPPT"), 1e-8);
+    EXPECT_NEAR(solid, r.solid, 0.01);
+    EXPECT_NEAR(ionic, elec::vars::by_name("I"), 1e-8 * elec::vars::by_name("I"));
   }
 }
 
