@@ -507,7 +507,12 @@ void Lappl::species_records() {
     const std::string name = trimmed(std::string_view(buf.data(), 16));
     const int v = elec::LOOKUPNAMEV(name);
     if (v > 0 && is_fixed(v)) {
-      record(name, fixed_value(v), false);
+      // A fixed solid amount is marked " I", as a later case's fixed records are: the layout
+      // makes the solid's amount an unknown, and the reader leaves an unmarked record at that
+      // status, so a case that fixes it and frees an inflow counted one unknown more than its
+      // equations and stopped.
+      if (solid) write_record(kUnit7, value_record(name, fixed_value(v)) + " I");
+      else record(name, fixed_value(v), false);
       continue;
     }
     const int w = elec::LOOKUPNAMEV(name.substr(1));

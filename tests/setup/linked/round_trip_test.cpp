@@ -741,6 +741,33 @@ TEST_F(StandAloneRuns, LaterCasesOnTheHaliteModelEndWhereTheSameCasesRunAloneEnd
   }
 }
 
+// A case that fixes the halite amount and frees the salt inflow solves for the salt that leaves
+// 0.5 mol of halite beside the saturated brine (6.1574 mol/kg + 0.5 mol), under moles and under
+// grams (the solid's amount in moles of the input unit), as a first case and as a later one.
+// The first case once stopped at its count of unknowns (14) against its equations (13).
+TEST_F(StandAloneRuns, FixedSolidAmountSolvesForTheSaltInflow) {
+  load("h2o-nacl-halite");
+  const struct {
+    const char *what, *head, *water, *salt;
+  } rows[] = {
+      {"moles", "", "55.508", "7.0"},
+      {"grams", "UNITIN GMS\n", "1000.0", "409.08"},
+  };
+  const std::string fixed = " FREE\nNACLPPT 0.5 FIX\nEND\n";
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    const std::string start = std::string(r.head) + "TEMP 25\nPRES 1\nH2OIN " + r.water + "\nNACLIN " + r.salt;
+    const auto alone = solve(start + fixed);
+    EXPECT_NEAR(elec::vars::by_name("FNACLY"), 6.6574, 2e-4);
+    EXPECT_NEAR(elec::vars::by_name("NACLPPT"), 0.5, 1e-10);
+    SCOPED_TRACE("later case");
+    const auto later = solve(start + "\nEND\nNACLIN " + r.salt + fixed);
+    same(later, alone);
+    EXPECT_NEAR(elec::vars::by_name("FNACLY"), 6.6574, 2e-4);
+    EXPECT_NEAR(elec::vars::by_name("NACLPPT"), 0.5, 1e-10);
+  }
+}
+
 // A later case that frees the temperature and fixes the pH in its place ends where the same
 // case run alone ends (37.84 C): the reading of its records exchanges the two variables' value
 // positions, as a later point of the run does.
