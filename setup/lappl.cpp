@@ -157,6 +157,7 @@ bool another_section() {
 int Lappl::read_case_section(bool first) {
   for (;;) {
     int iend = 0;
+    const int increments_before = e_.NINCR;
     elec::LAPRD(txt_.ref(), iend);
     if (e_.IRDNAN != 0)
       elec::caseio::run_input_stop(
@@ -168,6 +169,9 @@ int Lappl::read_case_section(bool first) {
       e_.NERR = 0;
       return iend;
     }
+    // The refused section's increment cases go with it: kept, they were solved after the
+    // section read in its place (NACLIN 1.0 INCR 0.5 REPE 1 gave a second result at 1.5 mol).
+    elec::drop_increments(increments_before);
     message_lines({"", " **  WARNING: THE CASE HAS NO TEMPERATURE; IT IS NOT SOLVED.",
                    "            (" + elec::caseio::run_input_at() + ")"});
     elec::caseio::console_text("\r\n**  WARNING: The case has no temperature; it is not solved. (" +

@@ -792,6 +792,14 @@ TEST_F(StandAloneRuns, WarnedCaseSectionsGoOn) {
   same(next, given);
   const std::string t = capture::text();
   EXPECT_NE(t.find(" **  WARNING: THE CASE HAS NO TEMPERATURE; IT IS NOT SOLVED."), std::string::npos) << t;
+  {
+    SCOPED_TRACE("the refused section's increments are not solved");
+    const std::string salt3 = "TEMP 25\nPRES 1\nH2OIN 55.508\nNACLIN 3.0\nEND\n";
+    const auto after = solve("PRES 1\nH2OIN 55.508\nNACLIN 1.0 INCR 0.5 REPE 1\nEND\n" + salt3);
+    EXPECT_DOUBLE_EQ(elec::vars::by_name("FNACLY"), 3.0);
+    EXPECT_EQ(CENGIN.NINCR, 0);
+    same(after, solve(salt3));
+  }
 }
 
 // A solid's amount given in the case section (kind 1) or fixed is an amount in moles of the
@@ -817,6 +825,25 @@ TEST_F(StandAloneRuns, SolidAmountsUnderMassUnitsAreMolesOfTheInputUnit) {
     elec::SPEXC1(iflag);
     EXPECT_NEAR(written("NACLPPT"), r.expected, 1e-5 * r.expected);
   }
+}
+
+// The increment cases of a solid's amount under grams are amounts in moles of the input unit,
+// as the first case's amount is: 0.5, 1.0 and 1.5 (the increments were divided by the solid's
+// molar mass: 0.0171 and 0.0257).
+TEST_F(StandAloneRuns, SolidIncrementsUnderGramsAreMolesOfTheInputUnit) {
+  load("h2o-nacl-halite");
+  for (int u : {5, 7, 8}) base::units().close(u);
+  stand_alone("UNITIN GMS\nTEMP 25\nPRES 1\nH2OIN 1000\nNACLIN 409.08\nNACLPPT 0.5 INCR 0.5 REPE 2\nEND\n");
+  elec::UNTINE();
+  int iflag = -100;
+  elec::SPEXC1(iflag);
+  std::vector<double> amounts;
+  for (const auto& r : unit_records::read(7))
+    if (r.rfind("*NACLPPT ", 0) == 0) amounts.push_back(std::stod(r.substr(r.find('=') + 1, 12)));
+  ASSERT_EQ(amounts.size(), 3u);
+  EXPECT_NEAR(amounts[0], 0.5, 1e-9);
+  EXPECT_NEAR(amounts[1], 1.0, 1e-9);
+  EXPECT_NEAR(amounts[2], 1.5, 1e-9);
 }
 
 }  // namespace setup_round_trip_test
