@@ -85,6 +85,9 @@ class ReportText : public ServicesTest {
     ServicesTest::TearDown();
     data::fresh_state();
   }
+  // The stream table of water and a solid position whose lists give it no name (a precipitate
+  // name of 3 characters or fewer, 0.25 mol), under the report's amount unit CODE.
+  Records unnamed_solid_table(int code);
   fixture::TempDir dir_;
 };
 
@@ -623,9 +626,7 @@ TEST_F(ReportText, SixteenCharacterRowNameIsItsOwnStem) {
   }
 }
 
-// A solid position whose lists give it no name (a precipitate name of 3 characters or fewer)
-// is a row with a blank name: not written, its amount counted in the solid total.
-TEST_F(ReportText, UnnamedSolidRowCountsInTheTotalsWithoutStoppingTheReport) {
+Records ReportText::unnamed_solid_table(int code) {
   auto& e = CENGIN;
   put(e.LSTINN, e.LSTINL, e.LSTINV, 1, "H2OIN", kWater);
   put(e.LSTAQN, e.LSTAQL, e.LSTAQV, 1, "H2O", kWater);
@@ -638,9 +639,17 @@ TEST_F(ReportText, UnnamedSolidRowCountsInTheTotalsWithoutStoppingTheReport) {
   e.NSLDROW = 1;
   e.NSLDEND = 2;
   CSERVS.IPRTRM = 0;
+  CSOL4A.IUNITO(3) = code;
   watch(16);
   elec::ECOUT1(0);
-  const Records r = records(16);
+  CSOL4A.IUNITO(3) = 1;
+  return records(16);
+}
+
+// A solid position whose lists give it no name is a row with a blank name: not written, its
+// amount counted in the solid total.
+TEST_F(ReportText, UnnamedSolidRowCountsInTheTotalsWithoutStoppingTheReport) {
+  const Records r = unnamed_solid_table(1);
   EXPECT_NE(std::find(r.begin(), r.end(), " GMOLES/HR       5.5508E+01 0.0000E+00 5.5508E+01            2.5000E-01"), r.end());
   for (const std::string& l : r) EXPECT_FALSE(l.starts_with(" ABC")) << l;
 }
@@ -651,23 +660,7 @@ TEST_F(ReportText, UnnamedSolidRowCountsInTheTotalsWithoutStoppingTheReport) {
 TEST_F(ReportText, UnnamedSolidRowUnderMassUnitsLeavesTheSolidTotalAtZero) {
   for (int code : {3, 4}) {
     SCOPED_TRACE(code);
-    auto& e = CENGIN;
-    put(e.LSTINN, e.LSTINL, e.LSTINV, 1, "H2OIN", kWater);
-    put(e.LSTAQN, e.LSTAQL, e.LSTAQV, 1, "H2O", kWater);
-    put(e.LSTPPTN, e.LSTPPTL, e.LSTPPTV, 1, "", 0.0);
-    put(e.LSTPPTN, e.LSTPPTL, e.LSTPPTV, 2, "ABC", 0.25);
-    e.NLSIN = e.NLSAQ = 1;
-    e.NLSPPT = 2;
-    e.NINF1 = 1;
-    e.NINF2 = 2;
-    e.NSLDROW = 1;
-    e.NSLDEND = 2;
-    CSERVS.IPRTRM = 0;
-    CSOL4A.IUNITO(3) = code;
-    watch(16);
-    elec::ECOUT1(0);
-    CSOL4A.IUNITO(3) = 1;
-    const Records r = records(16);
+    const Records r = unnamed_solid_table(code);
     const auto head = std::find_if(r.begin(), r.end(), [](const std::string& l) { return l.starts_with("   TOTALS"); });
     ASSERT_NE(head, r.end());
     ASSERT_NE(head + 1, r.end());
