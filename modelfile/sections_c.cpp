@@ -446,29 +446,29 @@ void read_aqueous_transport(ReadContext& cx) {
   long long points = 0, parts = 0;
   if (const int n = control_item(46); n >= 1) {
     int_table(in, t.AQSXSP, n, "AQSXSP");
-    in.require_fit(n, t.AQSXIC.size(), "AQSXIC", "AQSXIC");
-    in.read_ints(n, 3, [&](long long k, int v) {
-      if (v < 0)
-        in.fail("limiting-data entry " + std::to_string(k) + " (AQSXIC) has " + std::to_string(v) +
-                " table points; a count below 0 is not allowed");
-      t.AQSXIC(k) = v;
-      points += v;
-    });
+    // A per-entry count: refused at its line when negative or above `most` (0: no limit); the
+    // sum of the entries' counts is returned.
+    auto read_counts = [&](base::Array<int, 1>& a, std::string_view list, std::string_view unit, int most) {
+      in.require_fit(n, a.size(), list, list);
+      long long sum = 0;
+      in.read_ints(n, 3, [&](long long k, int v) {
+        auto head = [&] {
+          return "limiting-data entry " + std::to_string(k) + " (" + std::string(list) + ") has " +
+                 std::to_string(v) + " " + std::string(unit);
+        };
+        if (most > 0 && v > most) in.fail(head() + "; at most " + std::to_string(most) + " are allowed");
+        if (v < 0) in.fail(head() + "; a count below 0 is not allowed");
+        a(k) = v;
+        sum += v;
+      });
+      return sum;
+    };
+    points = read_counts(t.AQSXIC, "AQSXIC", "table points", 0);
     require_sum(points, values, "table points", "AQSXIC", 47);
     // An entry is composed of at most 4 constituents, all the limiting-data models hold: a
     // larger count is refused at its line, where it would otherwise load and then stop the
     // first conductivity or viscosity of a solved point (and be cut to 4 by the diffusivity).
-    in.require_fit(n, t.AQSXNC.size(), "AQSXNC", "AQSXNC");
-    in.read_ints(n, 3, [&](long long k, int v) {
-      if (v > 4)
-        in.fail("limiting-data entry " + std::to_string(k) + " (AQSXNC) has " + std::to_string(v) +
-                " constituents; at most 4 are allowed");
-      if (v < 0)
-        in.fail("limiting-data entry " + std::to_string(k) + " (AQSXNC) has " + std::to_string(v) +
-                " constituents; a count below 0 is not allowed");
-      t.AQSXNC(k) = v;
-      parts += v;
-    });
+    parts = read_counts(t.AQSXNC, "AQSXNC", "constituents", 4);
     require_sum(parts, constituents, "constituents", "AQSXNC", 48);
     real_table(in, t.AQSXV1, n, "AQSXV1");
     real_table(in, t.AQSXV2, n, "AQSXV2");
