@@ -110,6 +110,15 @@ WindowValues& window_values() {
   static WindowValues w;
   return w;
 }
+// The name of the window that stands (kvalue_window_id), and the last name given.
+struct WindowId {
+  unsigned current = 0, last = 0;
+};
+WindowId& window_id() {
+  static WindowId w;
+  return w;
+}
+
 bool window_values_usable() {
   const auto& g = data::CENGIN;
   return data::CUNTHM.IREGPS <= 0 && g.IREGPV == 0 && g.NREFC <= 0 && data::CSOL2A.JGENEQA <= 0;
@@ -439,6 +448,7 @@ void QOKCALC(int N, double T, double P) {
       c(2, i) = c2;
       c(3, i) = c3;
     }
+    window_id().current = ++window_id().last;
     if (N >= 1) {
       u.TKHIGH = T + 2.5;
       u.TKLOW = T - 2.5;
@@ -451,6 +461,8 @@ void QOKCALC(int N, double T, double P) {
     dlp(i) = c(3, i);
   }
 }
+
+unsigned kvalue_window_id() { return window_id().current; }
 
 void forget_window_values() {
   WindowValues& w = window_values();
@@ -490,6 +502,7 @@ void KValueState::keep() {
   pkfit_ = u.PKFIT;
   itkfit_ = u.ITKFIT;
   krefresh_ = u.KREFRESH;
+  window_id_ = window_id().current;
 }
 
 void KValueState::put_back() const {
@@ -510,6 +523,7 @@ void KValueState::put_back() const {
   u.PKFIT = pkfit_;
   u.ITKFIT = itkfit_;
   u.KREFRESH = krefresh_;
+  window_id().current = window_id_;
 }
 
 void VIRFIL(double T, double P) {

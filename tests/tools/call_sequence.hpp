@@ -195,9 +195,10 @@ inline std::string difference(const std::vector<VariableValue>& a, const std::ve
 
 // Runs STEPS in this process, in a scratch directory holding every shipped model; the answer
 // of each call in order. With VARIABLES, what KORVAL gives for every named variable after the
-// last call goes there.
+// last call goes there; with EACH, what it gives after every call, one list a call.
 inline std::vector<scratch::Solved> run(const std::vector<Step>& steps,
-                                        std::vector<VariableValue>* variables = nullptr) {
+                                        std::vector<VariableValue>* variables = nullptr,
+                                        std::vector<std::vector<VariableValue>>* each = nullptr) {
   std::vector<scratch::Solved> out;
   scratch::Dir dir;
   for (const auto& m : kModels) dir.copy_shipped(m);
@@ -208,6 +209,7 @@ inline std::vector<scratch::Solved> run(const std::vector<Step>& steps,
     } else {
       out.push_back(call(st.call));
       if (variables != nullptr) *variables = variable_values();
+      if (each != nullptr) each->push_back(variable_values());
     }
   }
   return out;

@@ -3,7 +3,8 @@
 // dilute to supersaturated feeds, solids allowed or flagged out, cold and warm starts, and
 // calls that fail or are refused mixed in. Each call's answer must not depend on how the
 // library got there: the sequence run with the library's default reuses gives the answers of
-// the same sequence run with all of them off, and calls of a sample give the answers of the
+// the same sequence run with all of them off (and, after every call, the same value of every
+// model variable a caller reads through KORVAL), and calls of a sample give the answers of the
 // same call made first in a fresh process.
 //
 // The sequence is made in consecutive ranges, each a test of its own (a process of its own, so
@@ -124,6 +125,7 @@ struct Made {
   std::vector<Call> calls;                // the calls alone
   std::vector<std::string> model_of;      // the model of each call
   std::vector<scratch::Solved> answers;   // the answer of each call
+  std::vector<std::vector<call_sequence::VariableValue>> variables;  // KORVAL of every variable after each call
 };
 
 // The draws of the sequence to call LAST - 1: the index of each call that comes with a model
@@ -167,6 +169,7 @@ Plan walk(std::uint64_t seed, int first, int last, Made* made, Models& models) {
     made->calls.push_back(st.call);
     made->model_of.push_back(name);
     made->answers.push_back(call_sequence::call(st.call));
+    made->variables.push_back(call_sequence::variable_values());
     const scratch::Solved& a = made->answers.back();
     if (a.ierr == 0) {
       loaded.last_y = a.y;
@@ -218,9 +221,7 @@ const Known* known(const Made& m, std::size_t k) {
   return nullptr;
 }
 
-void expect_same(const Made& m, std::size_t k, const scratch::Solved& got, const scratch::Solved& want,
-                 const std::string& what) {
-  const std::string d = call_sequence::difference(got, want);
+void report(const Made& m, std::size_t k, const std::string& d, const std::string& what) {
   if (d.empty()) return;
   const std::string text =
       "call " + std::to_string(m.first + static_cast<int>(k) + 1) + " " + what + ": " + d + "\n" + describe(m, k);
@@ -230,20 +231,29 @@ void expect_same(const Made& m, std::size_t k, const scratch::Solved& got, const
     ADD_FAILURE() << text;
 }
 
+void expect_same(const Made& m, std::size_t k, const scratch::Solved& got, const scratch::Solved& want,
+                 const std::string& what) {
+  report(m, k, call_sequence::difference(got, want), what);
+}
+
 class RandomSequence : public ::testing::TestWithParam<int> {};
 
 TEST_P(RandomSequence, EveryCallGivesTheAnswerOfARunWithoutReusesAndOfAFreshProcess) {
   if (call_sequence::in_child()) return call_sequence::answer_in_child();
   const Made made = make_range(kSeed, GetParam());
   elec::default_reuses::set_enabled(false);
-  const auto off = call_sequence::run(made.steps);
+  std::vector<std::vector<call_sequence::VariableValue>> off_variables;
+  const auto off = call_sequence::run(made.steps, nullptr, &off_variables);
   elec::default_reuses::set_enabled(true);
   ASSERT_EQ(off.size(), made.answers.size());
+  ASSERT_EQ(off_variables.size(), made.variables.size());
   int solved = 0, failed = 0;
   for (std::size_t k = 0; k < off.size(); ++k) {
     solved += off[k].ierr == 0;
     failed += off[k].ierr != 0;
     expect_same(made, k, made.answers[k], off[k], "with the reuses against without");
+    report(made, k, call_sequence::difference(made.variables[k], off_variables[k]),
+           "KORVAL with the reuses against without");
   }
   // The comparison means something only with solved and failed calls both in it.
   const int n = static_cast<int>(off.size());
