@@ -110,14 +110,8 @@ WindowValues& window_values() {
   static WindowValues w;
   return w;
 }
-// The name of the window that stands (kvalue_window_id), and the last name given.
-struct WindowId {
-  unsigned current = 0, last = 0;
-};
-WindowId& window_id() {
-  static WindowId w;
-  return w;
-}
+// The last name given to a window (kvalue_window_id).
+unsigned last_window_id = 0;
 
 bool window_values_usable() {
   const auto& g = data::CENGIN;
@@ -448,7 +442,7 @@ void QOKCALC(int N, double T, double P) {
       c(2, i) = c2;
       c(3, i) = c3;
     }
-    window_id().current = ++window_id().last;
+    kvalue_window_current = ++last_window_id;
     if (N >= 1) {
       u.TKHIGH = T + 2.5;
       u.TKLOW = T - 2.5;
@@ -461,8 +455,6 @@ void QOKCALC(int N, double T, double P) {
     dlp(i) = c(3, i);
   }
 }
-
-unsigned kvalue_window_id() { return window_id().current; }
 
 void forget_window_values() {
   WindowValues& w = window_values();
@@ -502,7 +494,7 @@ void KValueState::keep() {
   pkfit_ = u.PKFIT;
   itkfit_ = u.ITKFIT;
   krefresh_ = u.KREFRESH;
-  window_id_ = window_id().current;
+  window_id_ = kvalue_window_current;
 }
 
 void KValueState::put_back() const {
@@ -523,7 +515,7 @@ void KValueState::put_back() const {
   u.PKFIT = pkfit_;
   u.ITKFIT = itkfit_;
   u.KREFRESH = krefresh_;
-  window_id().current = window_id_;
+  kvalue_window_current = window_id_;
 }
 
 void VIRFIL(double T, double P) {

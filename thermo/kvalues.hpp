@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "solver/solver_util.hpp"
+#include "thermo/kvalue_window.hpp"
 
 namespace elec {
 
@@ -32,10 +33,6 @@ double steam_molar_volume(double T);
 void KCONVERT(int IMODE, std::string_view KNAME, double XLNK, double& YLNK);
 // Evaluates the quadratic parameter sets and then all K values at T (K), P (atm).
 void VIRFIL(double T, double P);
-// Names the contents of QOKCALC's linearisation window: a new name at every refresh of it
-// (KValueState::put_back brings the name of the window it puts back), so that ln K read from
-// the window at a state can be told apart from what the window that stands gives there.
-unsigned kvalue_window_id();
 // Forgets the ln K values QOKCALC kept from its last refresh (with the K cache); inside a
 // solve they are kept until its end.
 void forget_window_values();

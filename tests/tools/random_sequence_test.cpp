@@ -39,9 +39,8 @@ constexpr int kCalls = 3000;
 // reuses, and every tenth call again in a fresh process) takes some 17 minutes of one core.
 // A range starts at a model load, and the calls on one loaded model cost very unequally (a
 // mixed-solvent hexane stretch takes several times a salt one), so the sequence is cut finer
-// than the cores need: nineteen shares fall on nineteen different loads (18 and 20 to 25 would
-// put two shares on one load and leave a range empty), and the longest range is one hexane
-// stretch of some 170 calls.
+// than the cores need: nineteen shares fall on nineteen different loads, the ranges from 35
+// to 230 calls.
 constexpr int kRanges = 19;
 
 
@@ -49,6 +48,7 @@ constexpr int kRanges = 19;
 struct Loaded {
   std::vector<double> last_y;  // the species vector of the last solved call: a warm start's guess
   double last_h = 0.0, last_v = 0.0;
+  double last_tc = -1000.0;  // the temperature drawn for the last call (a draw, not an answer)
 };
 
 // A feed: water at 1 kg mostly, the other inputs from traces to supersaturated amounts.
@@ -77,6 +77,12 @@ Call random_call(Random& r, const scratch::Model& m, const Loaded& l) {
   double total = 0.0;
   for (double f : c.fin) total += f;
   c.tc = r.chance(0.02) ? r.uniform(-50.0, 1000.0) : r.uniform(0.0, 300.0);
+  // A third of the calls after another on the model come within half a kelvin of its
+  // temperature, as a caller steps through a table: the computed temperatures and pressures
+  // of functions 12, 25 and 26 then fall among fixed ones in one K-value window.
+  const bool near = r.chance(1.0 / 3.0);
+  const double step = r.uniform(-0.5, 0.5);
+  if (near && l.last_tc > -1000.0) c.tc = l.last_tc + step;
   c.p = r.chance(0.5) ? 1.0 : r.log_uniform(0.2, 150.0);
   c.solids = r.chance(0.5) ? 1 : 0;
   // Every draw is made whatever the earlier answers: the draws of a call depend on the seed and
@@ -164,6 +170,7 @@ Plan walk(std::uint64_t seed, int first, int last, Made* made, Models& models) {
     }
     Step st;
     st.call = random_call(r, models[name], loaded);
+    loaded.last_tc = st.call.tc;
     if (!make) continue;
     made->steps.push_back(st);
     made->calls.push_back(st.call);
@@ -252,7 +259,10 @@ TEST_P(RandomSequence, EveryCallGivesTheAnswerOfARunWithoutReusesAndOfAFreshProc
     solved += off[k].ierr == 0;
     failed += off[k].ierr != 0;
     expect_same(made, k, made.answers[k], off[k], "with the reuses against without");
-    report(made, k, call_sequence::difference(made.variables[k], off_variables[k]),
+    // ln y of the water vapour, 4.7929553e-18 against 4.7929501e-18 after a warm-started
+    // function 5 call on h2o-kcl-nacl-pitzer, is zero but for the iterations' last bits: values
+    // 1e-16 apart or less count as equal.
+    report(made, k, call_sequence::difference(made.variables[k], off_variables[k], 1e-10, 1e-16),
            "KORVAL with the reuses against without");
   }
   // The comparison means something only with solved and failed calls both in it.

@@ -127,7 +127,9 @@ inline void expect_same_with_and_without(const std::string& model, const std::fu
     expect_same(on[p].act, off[p].act, at + " activities");
     expect_same(on[p].scale, off[p].scale, at + " scale");
     expect_same(on[p].g, off[p].g, at + " Gibbs energies");
-    EXPECT_EQ(call_sequence::difference(on_variables[p], off_variables[p]), "") << at << " KORVAL";
+    // A variable near zero but for the iterations' last bits (ln y of water in a vapour of
+    // nearly pure steam, 6.5e-26) is compared to 1e-16 absolute.
+    EXPECT_EQ(call_sequence::difference(on_variables[p], off_variables[p], 1e-10, 1e-16), "") << at << " KORVAL";
   }
   // The comparison means something only where points were solved.
   EXPECT_GT(solved, 0) << model;
