@@ -204,6 +204,13 @@ class Equil {
   // 12, 19 and 21, the vapour amount of functions 2, 3 and 6 to 9, an aqueous liquid for the pH of
   // functions 13 and 14, no liquid for function 24.
   bool specification_met() const;
+  // Function 18: whether the solved point holds every inflow but the adjusted one as the caller
+  // gave it (the inflow variables of the model, where it has them).
+  bool fixed_inflows_kept() const;
+  // Functions 10 and 11: the largest liquid amount the feed can give, the liquid of its bubble
+  // point where that holds more moles than the inflows (a liquid of ions); the sum of the inflows
+  // otherwise (where the bubble point does not solve, the caller's target). TC in C.
+  double liquid_capacity(double tc);
   // The distance from a vapour amount GIVEN (the target of functions 2, 3 and 6 to 9) within
   // which a point meets it (see specification_met).
   double vapour_tolerance(double given) const;
@@ -334,7 +341,7 @@ class Equil {
   void water_saturation();
   void salt_point();
   void dew_refinement();
-  double model_value(std::string_view name) { return vars::by_name(name); }
+  double model_value(std::string_view name) const { return vars::by_name(name); }
   void added_amount() {
     const double given = (f_ >= 15 && f_ <= 17 && k_ >= 1) ? fin_(k_) : 0.0;
     e_.ADDAMT = found_ - given - (f_ == 16 ? c_.FIXVAR : 0.0);
@@ -421,7 +428,17 @@ bool Equil::specification_met() const {
     const double v = stream_at(c_.IGC(10) + 3);
     if (!(std::abs(v - volume_) <= 1e-6 * std::abs(volume_))) return false;
   }
+  // The inflows that function 18 does not adjust are the caller's: with halite allowed, water
+  // 55.508 and NaCl 10 mol at 25 C and 1 atm, 1.1056e-3 m3 given, the solve of the water inflow
+  // ended with IERR 0 at 61.19 mol of pure water, the NaCl inflow gone (its variable 0, Na+
+  // 7.8e-14), where the plain point with 55.50 mol of water holds that volume beside halite.
+  if (f_ == 18 && !fixed_inflows_kept()) return false;
   switch (f_) {
+    case 10: case 11: {
+      // The liquid amount given, beside vapour. The clamp of the target keeps a trace of vapour.
+      const double l = model_value("LIQMOL");
+      return y_(S_ + 3) > 0.0 && std::abs(l - e_.LIQTGT) <= 1e-6 * e_.LIQTGT;
+    }
     case 12: case 19: case 21: {
       // The enthalpy balance closes to the solver's tolerance; the all-vapour and no-liquid
       // finishes may leave it open by far more, which this catches.
@@ -542,6 +559,9 @@ bool Equil::setup_function() {
       s_.VAPOR = vapour_ = clamp(spec1_ * tot, 1e-10 * tot, 0.99999999 * tot);
       break;
     case 10: case 11:
+      // The upper end of the clamp is the sum of the inflows here; a brine's liquid, its salt
+      // dissociated, holds more moles than that, and generic() raises the end to the liquid of
+      // the bubble point where the target lies above it.
       c_.IFLASH = f_ == 10 ? 7 : 8;
       e_.LIQTGT = clamp(spec1_, 1e-10 * tot, 0.99999999 * tot);
       break;
@@ -987,6 +1007,39 @@ void Equil::dew_refinement() {
   e_.NOOR = 0;
 }
 
+bool Equil::fixed_inflows_kept() const {
+  for (int i = 1; i <= ni_; ++i) {
+    if (i == k_) continue;
+    int iv = 0;
+    const double v = vars::by_name(data::CSOL2J.SPNAME(i).trimmed(), iv);
+    if (iv > 0 && !(std::abs(v - F_(i)) <= 1e-6 * F_(i))) return false;
+  }
+  return true;
+}
+
+double Equil::liquid_capacity(double tc) {
+  // The bubble point's solve with the function's own start; the caller's start vector is kept for
+  // the solve of the target.
+  const int ninit = c_.NINIT;
+  const std::vector<double> start(c_.BSTSAV.begin(), c_.BSTSAV.end());
+  const double target = e_.LIQTGT;
+  c_.IFLASH = f_ == 10 ? 1 : 2;
+  s_.VAPOR = std::min(1e-10 * total_, 1e-8);
+  solve(tc);
+  // Where the bubble point does not solve, the target stays as given: the solve meets it or the
+  // call fails.
+  double capacity = std::max(total_, spec1_ / 0.99999999);
+  if (solved() && std::isfinite(y_(S_ + 4)) && std::isfinite(y_(2 * S_ + 6)))
+    capacity = std::max(total_, y_(S_ + 4) + y_(2 * S_ + 6));
+  c_.IFLASH = flash_;
+  s_.VAPOR = vapour_set_;
+  e_.LIQTGT = target;
+  c_.NINIT = ninit;
+  if (c_.BSTSAV.size() == static_cast<std::ptrdiff_t>(start.size()))
+    std::copy(start.begin(), start.end(), c_.BSTSAV.begin());
+  return capacity;
+}
+
 void Equil::generic() {
   auto& sv = data::CSERVS;
   double tc = tc_;
@@ -1001,6 +1054,19 @@ void Equil::generic() {
       if (!(ierr == 0 && cover > 0.7)) t = std::max(tc_, t);
     }
     tc = t;
+  }
+  // A liquid amount above the inflows' sum: the clamp's upper end is the liquid the feed can
+  // hold. Clamped to the sum, a brine's target was met with a vapour as large as the salt's
+  // amount: water 55.508 with 6.16486 mol of NaCl at 157.404 C, 64.2568 mol of liquid given
+  // (function 1 holds it at 4.35885 atm beside 3.58097 mol of vapour), came back with IERR 0 at
+  // 4.28769 atm with 61.6729 mol of liquid and 6.16486 of vapour.
+  if ((f_ == 10 || f_ == 11) && spec1_ > 0.99999999 * total_) {
+    const double capacity = liquid_capacity(tc);
+    if (status() == 54) {
+      ierr_ = 1;
+      return;
+    }
+    e_.LIQTGT = clamp(spec1_, 1e-10 * total_, 0.99999999 * capacity);
   }
   int retries15 = 0, refine16 = 0;
   bool isothermal_tried = false;
@@ -1874,13 +1940,25 @@ bool Equil::target_search(double target, double tol, bool rising, double x0, dou
 // and pressure (function 1 with that inflow given) have a volume that grows with it.
 bool Equil::volume_along_inflow(double tc) {
   if (!(volume_ > 0.0) || k_ < 1) return false;
+  // Each plain point takes the whole feed as one stream, as function 1 does: a model whose inflow
+  // variables read the adjusted stream only lost the fixed stream's inflows where a solid is
+  // allowed (water 55.508 with 10 mol of NaCl, halite allowed, at 25 C: pure water at every
+  // water inflow tried).
   auto volume_at = [&](double A, double& v) {
-    a_ = A;
+    const std::vector<double> fixed(F_.begin(), F_.end()), adjusted(A_.begin(), A_.end());
+    for (int i = 1; i <= ni_; ++i) {
+      A_(i) = F_(i) + A * A_(i);
+      F_(i) = 0.0;
+    }
+    a_ = 1.0;
     c_.IVOLUM = 1;
     c_.IFLASH = 0;
     c_.NINIT = 0;
     solve(tc);
     c_.IVOLUM = 0;
+    std::copy(fixed.begin(), fixed.end(), F_.begin());
+    std::copy(adjusted.begin(), adjusted.end(), A_.begin());
+    a_ = found_ = A;
     if (status() == 54 || !solved()) return false;
     v = stream_at(c_.IGC(10) + 3);
     return std::isfinite(v) && v > 0.0;
