@@ -237,6 +237,9 @@ class Equil {
   // pressure, the adjusted inflow, or the pressure for the target along a simpler solve's points.
   bool volume_along_pressure(double tc);
   bool volume_along_inflow(double tc);
+  // Function 13 where the solve from the caller's start fails: the pressure for the pH along the
+  // plain points at the temperature.
+  bool ph_along_pressure(double tc);
   bool enthalpy_along_pressure(double tc);
   // Function 12 where the solve from the caller's start fails: the temperature for the target
   // along the plain points at the pressure.
@@ -1179,6 +1182,12 @@ void Equil::generic() {
     if (volume_along_inflow(tc)) return;
     if (ierr_ == 1 && status() == 54) return;
   }
+  // The pressure for a pH that the solve from the caller's start missed: from the plain points
+  // along the pressure.
+  if (f_ == 13 && !(solved() && specification_met())) {
+    if (ph_along_pressure(tc)) return;
+    if (ierr_ == 1 && status() == 54) return;
+  }
   // The temperature and pressure for a volume and an enthalpy that the solve from the caller's
   // start missed: from the enthalpy's points along the pressure.
   if (f_ == 21 && !(solved() && specification_met())) {
@@ -1975,6 +1984,43 @@ bool Equil::volume_along_inflow(double tc) {
   return found;
 }
 
+// Function 13: a liquid's pH hardly depends on the pressure, and beside halite (the salt's
+// activity fixed by the solid) the solve of the pressure does not converge: water 55.508 with
+// 8.61292 mol of NaCl at 103.761 C, the pH of function 1 at 2.27147 atm given, ran down to
+// 0.052 atm and failed from 1.81718 atm, where the plain point has that pH within 1e-6. Along the
+// pressure, the plain points at the temperature have a pH that moves one way; the direction is
+// taken from the start and the point 5 % above it.
+bool Equil::ph_along_pressure(double tc) {
+  const double target = spec1_;
+  if (!std::isfinite(target)) return false;
+  const double tol = 1e-9 * std::max(std::abs(target), 1.0);
+  auto ph_at = [&](double P, double& ph) {
+    p_ = P;
+    c_.IFLASH = 0;
+    c_.NINIT = 0;
+    retry_solve(tc);
+    c_.IFLASH = flash_;
+    if (status() == 54 || !solved() || !(y_(S_ + 4) > 0.0)) return false;
+    ph = model_value("PH");
+    return std::isfinite(ph);
+  };
+  const double p0 = p_start_ > 0.0 ? p_start_ : 1.0;
+  double ph0 = 0.0, ph1 = 0.0;
+  if (!ph_at(p0, ph0)) return false;
+  // The start holds the pH: that point is the answer.
+  if (std::abs(ph0 - target) <= tol) {
+    ierr_ = 0;
+    return specification_met();
+  }
+  if (!ph_at(1.05 * p0, ph1) || ph1 == ph0) return false;
+  const bool rising = ph1 > ph0;
+  auto first_trial = [&](double p, double v) { return ((v > target) != rising ? 1.1 : 1.0 / 1.1) * p; };
+  return target_search(target, tol, rising, p0, kHighestPressure, first_trial, ph_at, [&](double P) {
+    p_ = P;
+    retry_solve(tc);
+  });
+}
+
 // Function 21: a liquid's volume hardly depends on the pressure, so the Newton step of the
 // function's solve, which finds the temperature and the pressure together, throws the pressure
 // far off (below the vapour pressure, where the state it iterates on is no longer the liquid)
@@ -1998,9 +2044,29 @@ bool Equil::volume_along_pressure(double tc) {
     t_found = y_(S_ + 1) - 273.15;
     return std::isfinite(v) && v > 0.0 && std::isfinite(t_found);
   };
-  // The first trial: 10 % up where the volume is too large, down where it is too small.
-  auto first_trial = [&](double p0, double v0) { return (v0 > volume_ ? 1.1 : 1.0 / 1.1) * p0; };
-  return target_search(volume_, 1e-9 * volume_, false, p_ > 0.0 ? p_ : 1.0, kHighestPressure, first_trial, volume_at,
+  // Beside halite the enthalpy of the brine falls as the temperature rises (the salt dissolving as
+  // it warms), and along the enthalpy's points the temperature then rises with the pressure, and
+  // the liquid's volume with it: water 55.508 with 7.8212877 mol of NaCl, the liquid of function
+  // 1 at 1.0154353 atm and 11.765159 C given (1.71 mol of halite), moved down from 0.812 atm into
+  // the vapour and failed with IERR 3. The direction is taken from the points at the start and
+  // 5 % above it (below it, where that one does not solve) where both are liquid without vapour.
+  const double p0 = p_ > 0.0 ? p_ : 1.0;
+  bool rising = false;
+  double v0 = 0.0;
+  if (volume_at(p0, v0) && !(y_(S_ + 3) > 0.0)) {
+    for (const double f : {1.05, 0.95}) {
+      double v1 = 0.0;
+      if (volume_at(f * p0, v1)) {
+        if (!(y_(S_ + 3) > 0.0)) rising = (v1 > v0) == (f > 1.0);
+        break;
+      }
+      if (status() == 54) return false;
+    }
+  }
+  if (status() == 54) return false;
+  // The first trial: 10 % towards the target from the start.
+  auto first_trial = [&](double p, double v) { return ((v > volume_) != rising ? 1.1 : 1.0 / 1.1) * p; };
+  return target_search(volume_, 1e-9 * volume_, rising, p0, kHighestPressure, first_trial, volume_at,
                        [&](double P) {
     p_ = P;
     solve(t_found);

@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 
+#include "data/records.hpp"
 #include "tools/answer_state.hpp"
 #include "tools/scratch_load.hpp"
 
@@ -105,6 +106,62 @@ TEST_F(RoadBrineVolumeBesideHalite, WaterInflowKeepsTheSalt) {
     EXPECT_NEAR(plain.liq, f18.liq, 1e-6 * plain.liq);
     EXPECT_NEAR(scratch::value("NACLPPT"), halite, 1e-6);
   }
+}
+
+}  // namespace tools_road_brine_liquid_amount_test
+
+namespace tools_road_brine_liquid_amount_test {
+
+// Functions 13 (the pressure of a pH) and 21 (the temperature and pressure of a volume and an
+// enthalpy) beside halite, the solid allowed: the liquid of function 1 above the bubble pressure
+// gives its values, and each function, from a start away from it, comes back to it. Beside
+// halite the salt's activity is fixed by the solid, and the pH's solve of the pressure did not
+// converge (it ran down to some 0.05 atm); the brine's enthalpy falls as the temperature rises
+// (the salt dissolving as it warms), so that along the enthalpy the liquid's volume rises with
+// the pressure, and the search of function 21 went down into the boiling brine. Both failed with
+// IERR 3.
+class RoadBrineBesideHaliteInverse : public scratch::ShippedTest<"h2o-nacl-halite"> {
+ protected:
+  scratch::Solved solve(double nacl, scratch::Call call) const {
+    call.solids = 0;
+    return calc({{"H2OIN", kWater}, {"NACLIN", nacl}}, call);
+  }
+};
+
+TEST_F(RoadBrineBesideHaliteInverse, PhGivesThePressureOfTheLiquid) {
+  struct Row {
+    double nacl, tc, p;
+  };
+  for (const Row& r : {Row{8.61292, 103.761, 2.2714745}, Row{10.8666, 89.219, 1.7493489}}) {
+    SCOPED_TRACE(std::to_string(r.nacl) + " mol of NaCl at " + std::to_string(r.tc) + " C");
+    const State plain = answer::state_of(solve(r.nacl, {.func = 1, .tc = r.tc, .p = r.p}));
+    ASSERT_EQ(plain.ierr, 0);
+    const double ph = scratch::value("PH");
+    EXPECT_GT(scratch::value("NACLPPT"), 1.0);
+    const State f13 = answer::state_of(solve(r.nacl, {.func = 13, .tc = r.tc, .p = 0.8 * r.p, .spec1 = ph}));
+    ASSERT_EQ(f13.ierr, 0) << answer::text(f13);
+    EXPECT_NEAR(scratch::value("PH"), ph, 1e-6 * ph);
+    EXPECT_NEAR(f13.T, plain.T, 1e-9 * plain.T);
+    EXPECT_NEAR(f13.liq, plain.liq, 1e-4 * plain.liq);
+    EXPECT_EQ(f13.vap, 0.0);
+  }
+}
+
+TEST_F(RoadBrineBesideHaliteInverse, VolumeAndEnthalpyGiveTheLiquid) {
+  const double nacl = 7.8212877, tc = 11.765159, p = 1.0154353;
+  const scratch::Solved plain = solve(nacl, {.func = 1, .tc = tc, .p = p});
+  ASSERT_EQ(plain.ierr, 0);
+  EXPECT_GT(scratch::value("NACLPPT"), 1.0);
+  const State want = answer::state_of(plain);
+  const double volume = plain.stream[static_cast<std::size_t>(data::CTRA2A.IGC(10) + 2)];
+  const State f21 = answer::state_of(solve(nacl, {.func = 21, .tc = tc + 12.0, .p = 0.8 * p, .spec1 = volume,
+                                                  .spec2 = want.h}));
+  ASSERT_EQ(f21.ierr, 0) << answer::text(f21);
+  EXPECT_NEAR(f21.T, want.T, 1e-6 * want.T);
+  // The liquid's volume moves by some 7e-11 m3 per atm: the pressure to 1e-4.
+  EXPECT_NEAR(f21.P, p, 1e-4 * p);
+  EXPECT_NEAR(f21.liq, want.liq, 1e-6 * want.liq);
+  EXPECT_EQ(f21.vap, 0.0);
 }
 
 }  // namespace tools_road_brine_liquid_amount_test
