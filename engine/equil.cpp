@@ -1184,9 +1184,14 @@ void Equil::generic() {
   }
   // The pressure for a pH that the solve from the caller's start missed: from the plain points
   // along the pressure.
+  // A search that finds nothing ends the call as the solve's own try would have: the plain point
+  // it leaves in hand has another pH.
   if (f_ == 13 && !(solved() && specification_met())) {
-    if (ph_along_pressure(tc)) return;
-    if (ierr_ == 1 && status() == 54) return;
+    const bool own_solved = solved();
+    if (!ph_along_pressure(tc))
+      fail_unless_halted(own_solved ? "THE EQUILIBRIUM COMPUTATION DID NOT MEET ITS SPECIFICATION."
+                                    : "THE EQUILIBRIUM COMPUTATION DID NOT CONVERGE.");
+    return;
   }
   // The temperature and pressure for a volume and an enthalpy that the solve from the caller's
   // start missed: from the enthalpy's points along the pressure.
