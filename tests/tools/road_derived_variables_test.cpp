@@ -202,17 +202,19 @@ TEST(RoadDerivedVariables, AnswersOfTheVapourAndSecondLiquidFills) {
     int func;
     double tc, p, spec1;
     std::map<std::string, double> feed;
-    double vapour;   // the answer's vapour amount (negative: not compared)
-    int solids = 1;  // 1: every solid flagged out; 0: solids allowed
+    double vapour;                       // the answer's vapour amount (negative: not compared)
+    std::map<std::string, double> read;  // values the answer's variables hold
+    int solids = 1;                      // 1: every solid flagged out; 0: solids allowed
   };
   const Row rows[] = {
-      {"h2o-hexane", 7, 25.0, 0.2, 0.5, {{"C6H14IN", 1.0}, {"H2OIN", 1e-6}}, 0.5},
-      {"h2o-hexane", 7, 25.0, 0.2, 0.9, {{"C6H14IN", 1.0}, {"H2OIN", 1e-6}}, 0.9},
-      {"h2o-hexane", 1, 138.4698, 8.60014, 0.0, {{"C6H14IN", 0.39079}, {"H2OIN", 0.122967}}, -1.0},
-      {"h2o-hexane", 1, 250.0, 1.0, 0.0, {{"C6H14IN", 1.0}, {"H2OIN", 0.5}}, 1.5},
-      {"h2o-butane", 1, 223.5, 1.0, 0.0, {{"C4H10IN", 1.0}, {"H2OIN", 0.5}}, 1.5},
-      {"h2o-nacl-halite", 1, 200.0, 1.0, 0.0, {{"H2OIN", 1.0}, {"NACLIN", 1.0}}, 1.0, 0},
-      {"h2o-nacl-halite", 1, 25.0, 1.0, 0.0, {{"H2OIN", 55.508}, {"NACLIN", 8.0}}, 0.0, 0},
+      {"h2o-hexane", 7, 25.0, 0.2, 0.5, {{"C6H14IN", 1.0}, {"H2OIN", 1e-6}}, 0.5, {{"VOL", 60.677396}}},
+      {"h2o-hexane", 7, 25.0, 0.2, 0.9, {{"C6H14IN", 1.0}, {"H2OIN", 1e-6}}, 0.9, {{"VOL", 109.101015}}},
+      {"h2o-hexane", 1, 138.4698, 8.60014, 0.0, {{"C6H14IN", 0.39079}, {"H2OIN", 0.122967}}, -1.0,
+       {{"ZCOMP", 0.86456609}}},
+      {"h2o-hexane", 1, 250.0, 1.0, 0.0, {{"C6H14IN", 1.0}, {"H2OIN", 0.5}}, 1.5, {{"FENTHY", -57990.501}}},
+      {"h2o-butane", 1, 223.5, 1.0, 0.0, {{"C4H10IN", 1.0}, {"H2OIN", 0.5}}, 1.5, {{"FENTHY", -52419.885}}},
+      {"h2o-nacl-halite", 1, 200.0, 1.0, 0.0, {{"H2OIN", 1.0}, {"NACLIN", 1.0}}, 1.0, {{"FENTHY", -56379.895}}, 0},
+      {"h2o-nacl-halite", 1, 25.0, 1.0, 0.0, {{"H2OIN", 55.508}, {"NACLIN", 8.0}}, 0.0, {}, 0},
   };
   std::string loaded;
   scratch::Dir dir;
@@ -228,6 +230,7 @@ TEST(RoadDerivedVariables, AnswersOfTheVapourAndSecondLiquidFills) {
     const scratch::Solved r = scratch::eqcalc(fin, {.func = q.func, .tc = q.tc, .p = q.p, .spec1 = q.spec1, .solids = q.solids});
     ASSERT_EQ(r.ierr, 0) << at;
     if (q.vapour >= 0.0) EXPECT_NEAR(scratch::korval("V"), q.vapour, 1e-3 * q.vapour) << at;
+    for (const auto& [name, value] : q.read) EXPECT_NEAR(scratch::korval(name), value, 1e-7 * std::fabs(value)) << at;
     for (const std::string& line : check(m, r, at)) ADD_FAILURE() << line;
   }
 }
