@@ -1,9 +1,10 @@
 // Every derived variable a caller reads agrees, at the answer handed back, with what it is
 // derived from: the model's own equations (the enthalpy and volume sums over the phases, the
 // flow enthalpy "ENTHALPY" = "FENTHX" + "FENTHZ" + "FRAC" "FENTHY" + "QTFR"), the property routine
-// of its phase at the answer's state (EQPROP: the vapour's enthalpy 10 and volume 14 and its
-// compressibility from that volume, the second liquid's enthalpy 12 and volume 16, the solids'
-// amount, mass and enthalpy 3 and 11; the second liquid's density from its amount and volume),
+// of its phase at the answer's state (EQPROP: the liquid's enthalpy 9, the vapour's enthalpy 10
+// and volume 14 and its compressibility from that volume, the second liquid's enthalpy 12 and
+// volume 16, the solids' amount, mass and enthalpy 3 and 11; the second liquid's density from
+// its amount and volume),
 // and the stream vector's rows (each phase's amount, enthalpy, density and volume, the totals'
 // volume and enthalpy). An absent phase holds no enthalpy and no volume.
 //
@@ -116,7 +117,15 @@ std::vector<std::string> check(const scratch::Model& m, const scratch::Solved& r
     for (const char* n : {"VOLVAP", "ENTHAV"})
       if (v[n].has) f.same(std::string(n) + " without vapour", val(n), 0.0, 0.0);
   }
-  if (!(L > 0.0)) {
+  if (L > 0.0) {
+    // The liquid's enthalpy takes the activity coefficients' temperature derivative from the
+    // solve's own step, EQPROP 9 from a step of 1 K: on the Pitzer brines they are up to 2e-5
+    // apart (88.7 of 4394433.9 cal, 8 mol of NaCl per kg of water at 25 C), on the mixed-solvent
+    // liquids up to 1e-3 (as their second liquid's, below).
+    if (v["ENTHAL"].has)
+      f.same("ENTHAL against EQPROP 9", val("ENTHAL"), property(9, y, T, P), 0.0,
+             data::CSOL127.MSEFRAME == 1 ? 1e-3 : 1e-4);
+  } else {
     for (const char* n : {"VOLLIQ", "ENTHAL"})
       if (v[n].has) f.same(std::string(n) + " without liquid", val(n), 0.0, 0.0);
   }
