@@ -256,15 +256,19 @@ bool classify(int i, std::string_view name, const std::string& b17, int& code) {
       code = 0;
       return true;
     }
-    // A vapour species' fugacity-coefficient variable keeps its kind even where the stem ends
-    // in a digit (most organic formulas do, as C6H14): the digit rule below is for the other
-    // "A" names ending in a digit, which name no species. Cancelling kind 24 there left
-    // "AYC6H14" without its species link: the Newton matrix carried no derivative of n-hexane's
-    // vapour coefficient (water's, "AYH2O", it did), and the answers stopped with n-hexane's
-    // vapour equation up to 2e-5 off.
+    // Every vapour species' fugacity-coefficient variable takes kind 24, whatever the class of
+    // its stem. This departs from the naming rule, which goes on to the stem's class: a stem
+    // ending in a digit (most organic formulas do, as C6H14) or of no class ("AYH2S", "AYHCL",
+    // "AYCH3OH") got kind 0 with no species link, so that the Newton matrix carried no
+    // derivative of that vapour's coefficient (n-hexane's vapour equation stopped up to 2e-5
+    // off); the kind table itself gives 24 to the coefficient of every vapour species. The digit
+    // rule below is for the other "A" names ending in a digit, which name no species.
     const bool vapour_coefficient = name.substr(0, 2) == "AY" && elec::LOOKUPVNAME(t.substr(2) + "VAP") > 0;
-    if (vapour_coefficient) code = 24;
-    if (s == kDigit && !vapour_coefficient) {
+    if (vapour_coefficient) {
+      code = 24;
+      return true;
+    }
+    if (s == kDigit) {
       code = 0;
       return true;
     }

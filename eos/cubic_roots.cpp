@@ -40,10 +40,20 @@ void QOECBC(double C3, double C2, double C1, double C0, int& NROOT, double& X1, 
   }
   // The square of q/2 in plain arithmetic: through the overflow-safe form, which gives 0 below
   // 1e-30, a tiny q/2 near coinciding roots made the discriminant exactly 0 and the cubic two
-  // roots (the triple root 1/3 of the critical point among them). The safe form stays where the
-  // square would overflow.
-  const double hq2 = std::fabs(hq) < 1e150 ? hq * hq : mul(2, hq, hq);
-  const double disc = hq2 + p27;
+  // roots (the triple root 1/3 of the critical point among them).
+  if (std::fabs(hq) >= 1e150) {
+    // The square of q/2 would overflow, and capping it at 1e30 gave a root 1.587 times the true
+    // one (x^3 + 1e300 came out at -1.587e100). Beside (q/2)^2, at least 1e300, p^3/27 (below
+    // 1e30 here) cannot make the discriminant negative: one real root, from the larger cube root
+    // u = -cbrt(q/2 + sign(q/2) sqrt(disc)) and its partner -p/(3u), with sqrt(disc) taken as
+    // |q/2| sqrt(1 + p^3/27/(q/2)^2) without forming the square.
+    const double r = std::fabs(hq) * std::sqrt(1.0 + p27 / hq / hq);
+    const double u = -std::copysign(std::cbrt(std::fabs(hq) + r), hq);
+    X1 = u - p / (3.0 * u) - s;
+    NROOT = 1;
+    return;
+  }
+  const double disc = hq * hq + p27;
   if (disc > 0.0) {
     const double r = std::sqrt(disc);
     X1 = std::cbrt(-hq + r) + std::cbrt(-hq - r) - s;

@@ -468,7 +468,12 @@ bool solid_member_list() { return member_list_in_place() || build_members(false)
 
 void EQPSET4(int MODE, const double* W) {
   if (!member_list_in_place()) {
-    if (!build_members(true)) return;
+    // Where a layout is in place (a solve's, or the one the property set-up gave the species'
+    // variables), the list is rebuilt without giving value slots: slots 100 + species over a
+    // solve's layout moved its values (after a solve on a model without an exchanger, the
+    // derived variables of water and the ions read 0). Without a layout the members get the
+    // property set-up's slots.
+    if (!build_members(!property_layout_in_place())) return;
     if (MODE < 1) return;
   }
   const auto& c = data::CENGIN;

@@ -19,7 +19,7 @@ void LPSUBS(int M, int N, base::ArrayRef<double, 1> COST, base::ArrayRef<double,
   base::Array<double, 1> cost(N + M + 1);
   for (int j = 1; j <= N; ++j) cost(j) = COST(j);
   lp::simplex(M, N, A, ICODE, data::CSOL2A.MBCH, data::CSOL2A.MBCO, cost.ref(), X, RHS, 1e-4,
-              false, IERR, LP_MAX_PASSES, true);
+              false, IERR, LP_MAX_PASSES, true, true);
 }
 
 void SLDEQUIL(double TC, double P, base::ArrayRef<double, 1> VALI, base::ArrayRef<double, 1> X) {

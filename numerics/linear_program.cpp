@@ -25,7 +25,7 @@ namespace lp {
 void simplex(int M, int N, base::ArrayRef<double, 2> AMAT, base::ArrayRef<int, 1> MATYP, int MBCH,
              int MBCO, base::ArrayRef<double, 1> COST, base::ArrayRef<double, 1> X,
              base::ArrayRef<double, 1> B, double TOL, bool clip, int& IERR, int max_passes,
-             bool hand_out_basis) {
+             bool hand_out_basis, bool empty_tie_pass_goes_on) {
   IERR = 0;
   if (M < 1) return;
   double bmax = B(1);
@@ -100,8 +100,10 @@ void simplex(int M, int N, base::ArrayRef<double, 2> AMAT, base::ArrayRef<int, 1
       break;
     }
     // Near-ties are separated by the columns N+1, N+2, ... in turn. Only a pass that found a
-    // row checks the ties again: one that found none leaves the tied rows as they are and the
-    // next column is tried (its minimum, 1.1e6, would knock every tied row out). Rows tie only
+    // row checks the ties again. After a pass that found none, LPSUBS's rule
+    // (empty_tie_pass_goes_on) leaves the tied rows as they are and tries the next column (the
+    // pass's minimum, 1.1e6, would knock every tied row out); LPSUB's and LPSUBC's rule ends the
+    // search there and the last leaving row found leaves. Rows tie only
     // where a later row undercuts an earlier one by less than the tolerance (an exact repeat of
     // the minimum does not improve on it and is knocked out), so the choice among them moves the
     // step by no more than that tolerance; it decides which of them stays basic.
@@ -119,6 +121,7 @@ void simplex(int M, int N, base::ArrayRef<double, 2> AMAT, base::ArrayRef<int, 1
       const int r2 = ratio_test(q, num);
       found = r2 > 0;
       if (found) r = r2;
+      else if (!empty_tie_pass_goes_on) break;
     }
     // Pivot at (r, q).
     const double p = t(r, q);

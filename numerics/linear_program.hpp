@@ -43,11 +43,13 @@ namespace lp {
 // COST(1..N) set by the caller; clip: negative amounts become 0 on success. max_passes is the
 // iteration limit (LP_MAX_PASSES in the engine). hand_out_basis: a row whose scaled total is
 // negative is negated (else it counts as 0), and the basis reached is added to X also after
-// status -1.
+// status -1. empty_tie_pass_goes_on: a tie-break pass that finds no row leaves the tied rows
+// to the next column (LPSUBS); otherwise the last leaving row found leaves (LPSUB, LPSUBC).
 void simplex(int M, int N, base::ArrayRef<double, 2> AMAT, base::ArrayRef<int, 1> MATYP, int MBCH,
              int MBCO, base::ArrayRef<double, 1> COST, base::ArrayRef<double, 1> X,
              base::ArrayRef<double, 1> B, double TOL, bool clip, int& IERR,
-             int max_passes = LP_MAX_PASSES, bool hand_out_basis = false);
+             int max_passes = LP_MAX_PASSES, bool hand_out_basis = false,
+             bool empty_tie_pass_goes_on = false);
 }  // namespace lp
 
 }  // namespace elec

@@ -148,6 +148,26 @@ TEST_F(Layout, KindCodesAndPointersOfTheShippedVariables) {
   EXPECT_EQ(CSOL5L.NSOL, 0);
 }
 
+// The fugacity coefficient of every vapour species takes kind 24 and the link to that species,
+// whatever the class of the stem: the shipped vapour H2OVAP and its coefficient renamed to each
+// stem in turn. Stems ending in a digit and stems of no class (H2S, HCL, CH3OH) had kind 0.
+TEST_F(Layout, EveryVapourCoefficientTakesKind24WhateverItsStem) {
+  const int ay = var("AYH2O"), vapour = elec::LOOKUPVNAME("H2OVAP");
+  ASSERT_EQ(vapour, 2);
+  for (const char* stem : {"C6H14", "H2O", "H2S", "HCL", "CH3OH"}) {
+    SCOPED_TRACE(stem);
+    CSOL2J.VNAME(vapour) = std::string(stem) + "VAP";
+    CSOL3B.NAMEV(ay) = std::string("AY") + stem;
+    CSOL5C.NWHA(ay) = 0;
+    CSOL5C.NIRUP(ay) = 0;
+    CSETUP.ISETU = 0;
+    elec::QOSETU();
+    EXPECT_EQ(CSOL5C.NWHA(ay), 24);
+    EXPECT_EQ(CSOL5C.NIRUP(ay), vapour);
+    EXPECT_EQ(CSOL5D.NACLOC(vapour), ay);
+  }
+}
+
 TEST_F(Layout, ModelWithoutReactionsOrBalancesKeepsTheFixedBlocks) {
   CSOL2A.NU = 1;
   CSOL2A.NK = 0;

@@ -28,6 +28,11 @@ TEST(Qoecbc, RootTable) {
       // (x - 1/3)^3, the reduced cubic of the critical point: q/2 is -1.4e-17 after rounding and
       // p 0, so one real root (its cube roots leave 3e-6).
       {"triple root 1/3", 1.0, -1.0, 1.0 / 3.0, -1.0 / 27.0, 1, 1.0 / 3.0, 0.0, 0.0, 1e-5},
+      // q/2 beyond 1e150, whose square overflows: the true cube roots (a capped square gave
+      // -1.587e100 and 1.587e101).
+      {"x^3 + 1e300", 1.0, 0.0, 0.0, 1e300, 1, -1e100, 0.0, 0.0, 1e88},
+      {"2 x^3 - 2e303", 2.0, 0.0, 0.0, -2e303, 1, 1e101, 0.0, 0.0, 1e89},
+      {"x^3 + 3e9 x + 1e300", 1.0, 0.0, 3e9, 1e300, 1, -1e100, 0.0, 0.0, 1e88},
   };
   for (const Case& c : cases) {
     int n = -1;

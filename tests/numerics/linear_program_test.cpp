@@ -100,6 +100,29 @@ TEST(Simplex, NearTiesAreSeparatedByTheNextColumns) {
   }
 }
 
+// Two near-tied rows (3 and 4, row 3's ratio larger by 5e-14 relative, so row 4 wins the first
+// pass) that column 4, the first tie-break column, cannot separate: there both ratios are 1e7,
+// past every ratio a pass takes, and the pass finds no row. LPSUB's and LPSUBC's kernel ends the
+// tie-break there and row 4, the last leaving row found, leaves: species 2 takes row 4's step,
+// 1e-3 (1 + 1) / 1e-7 = 20000. LPSUBS's goes on to column 5, where row 3 is taken:
+// (1e-3 (1 + 5e-14) + 1e-3) / 1e-7 = 20000.0000000005.
+TEST(Simplex, TiePassWithoutARowKeepsTheLastLeavingRowUnlessToldToGoOn) {
+  struct Case {
+    bool goes_on;
+    double x2;
+  } cases[] = {{false, 20000.0}, {true, 20000.0000000005}};
+  for (const Case& c : cases) {
+    Program p(4, 3, {1, 0, 0, 5, 0, 1, -1, 1e-7, 0, -1, 1e-7, 0}, {1, 100, 0.5}, {1e-3, 10, 1e-3 * (1 + 5e-14), 1e-3});
+    p.matyp.fill(1);  // hydrogen rows
+    int ierr = 99;
+    lp::simplex(p.m, p.n, p.amat.ref(), p.matyp.ref(), 1, 8, p.cost.ref(), p.x.ref(), p.b.ref(), 1e-4, false, ierr,
+                LP_MAX_PASSES, false, c.goes_on);
+    EXPECT_EQ(ierr, 0) << c.goes_on;
+    EXPECT_NEAR(p.x(1), 1e-3, 1e-15) << c.goes_on;
+    EXPECT_NEAR(p.x(2), c.x2, 1e-10) << c.goes_on;
+  }
+}
+
 // The iteration limit ends the search as if optimal: the feasibility and solution steps run on
 // the basis reached. The textbook program with its rows swapped needs two passes; after one,
 // x2 = 2 holds row 1 (its ratio 6/3 is the smaller) and row 2 keeps its artificial variable
