@@ -1,10 +1,10 @@
 // Every derived variable a caller reads agrees, at the answer handed back, with what it is
 // derived from: the model's own equations (the enthalpy and volume sums over the phases, the
 // flow enthalpy "ENTHALPY" = "FENTHX" + "FENTHZ" + "FRAC" "FENTHY" + "QTFR"), the property routine
-// of its phase at the answer's state (EQPROP: the liquid's enthalpy 9, the vapour's enthalpy 10
-// and volume 14 and its compressibility from that volume, the second liquid's enthalpy 12 and
-// volume 16, the solids' amount, mass and enthalpy 3 and 11; the second liquid's density from
-// its amount and volume),
+// of its phase at the answer's state (EQPROP: the liquid's density 6, enthalpy 9 and volume 13,
+// the vapour's enthalpy 10 and volume 14 and its compressibility from that volume, the second
+// liquid's enthalpy 12 and volume 16, the solids' amount, mass, density 3, enthalpy 11 and volume
+// 15; the second liquid's density from its amount and volume),
 // and the stream vector's rows (each phase's amount, enthalpy, density and volume, the totals'
 // volume and enthalpy). An absent phase holds no enthalpy and no volume.
 //
@@ -125,6 +125,8 @@ std::vector<std::string> check(const scratch::Model& m, const scratch::Solved& r
     if (v["ENTHAL"].has)
       f.same("ENTHAL against EQPROP 9", val("ENTHAL"), property(9, y, T, P), 0.0,
              data::CSOL127.MSEFRAME == 1 ? 1e-3 : 1e-4);
+    if (v["VOLLIQ"].has) f.same("VOLLIQ against EQPROP 13", val("VOLLIQ"), property(13, y, T, P), 0.0);
+    if (v["DENLIQ"].has) f.same("DENLIQ against EQPROP 6", val("DENLIQ"), property(6, y, T, P), 0.0);
   } else {
     for (const char* n : {"VOLLIQ", "ENTHAL"})
       if (v[n].has) f.same(std::string(n) + " without liquid", val(n), 0.0, 0.0);
@@ -173,6 +175,8 @@ std::vector<std::string> check(const scratch::Model& m, const scratch::Solved& r
     elec::EQPROP(3, T - 273.15, P, y.data(), n, out.data(), ierr);
     f.same("solids row 1 against EQPROP 3", row(r, 4, 1), out[0], 0.0);
     f.same("solids row 4 against EQPROP 11", row(r, 4, 4), property(11, y, T, P), 0.0);
+    f.same("solids row 5 against EQPROP 3", row(r, 4, 5), out[3], 0.0);
+    f.same("solids row 8 against EQPROP 15 / 1000", row(r, 4, 8), property(15, y, T, P) / 1000.0, 0.0);
     f.same("solids row 10 against EQPROP 3", row(r, 4, 10), out[1], 0.0);
   }
   if (v["SOLMOL"].has) f.same("SOLMOL against the solid species' amounts", val("SOLMOL"), solids, 0.0);
