@@ -185,7 +185,10 @@ std::vector<std::string> check(const scratch::Model& m, const scratch::Solved& r
     rows8 += row(r, k, 8), scale8 = std::max(scale8, std::fabs(row(r, k, 8)));
     rows4 += row(r, k, 4), scale4 = std::max(scale4, std::fabs(row(r, k, 4)));
   }
-  if (v["VOL"].has) f.same("totals row 3 against VOL / 1000", row(r, 10, 3), val("VOL") / 1000.0, scale8);
+  // The model's VOL sums the fluid phases; the totals' volume holds the solids' too.
+  if (v["VOL"].has)
+    f.same("totals row 3 against VOL / 1000 and the solids' row 8", row(r, 10, 3), val("VOL") / 1000.0 + row(r, 4, 8),
+           scale8);
   f.same("totals row 3 against the phases' rows 8", row(r, 10, 3), rows8, scale8);
   if (v["ENTHALPY"].has) f.same("totals row 6 against ENTHALPY", row(r, 10, 6), val("ENTHALPY"), scale4);
   return f.lines();
