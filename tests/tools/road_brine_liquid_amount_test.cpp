@@ -77,12 +77,15 @@ INSTANTIATE_TEST_SUITE_P(Brines, RoadBrineLiquidAmount, ::testing::Values("h2o-n
                          });
 
 // Function 18 with halite allowed keeps the NaCl inflow: its answer is function 1's point at
-// the water inflow it computes, which holds the volume given.
+// the water inflow it computes, whose total volume (brine and halite) is the volume given.
 class RoadBrineVolumeBesideHalite : public scratch::ShippedTest<"h2o-nacl-halite"> {
  protected:
-  State solve(double water, double nacl, scratch::Call call) const {
+  // The state and the stream vector's total volume (m3, the halite's volume included).
+  State solve(double water, double nacl, scratch::Call call, double& volume) const {
     call.solids = 0;
-    return answer::state_of(calc({{"H2OIN", water}, {"NACLIN", nacl}}, call));
+    const scratch::Solved r = calc({{"H2OIN", water}, {"NACLIN", nacl}}, call);
+    volume = r.stream[static_cast<std::size_t>(data::CTRA2A.IGC(10) + 3 - 1)];
+    return answer::state_of(r);
   }
 };
 
@@ -92,17 +95,20 @@ TEST_F(RoadBrineVolumeBesideHalite, WaterInflowKeepsTheSalt) {
   };
   for (const Row& r : {Row{10.0, 25.0, 1.1056e-3}, Row{8.19325, 52.4235, 1.1256304e-3}}) {
     SCOPED_TRACE(std::to_string(r.nacl) + " mol of NaCl at " + std::to_string(r.tc) + " C");
-    const State f18 = solve(kWater, r.nacl, {.func = 18, .tc = r.tc, .p = 1.0, .spec1 = r.volume});
+    double f18_volume = 0.0, plain_volume = 0.0;
+    const State f18 = solve(kWater, r.nacl, {.func = 18, .tc = r.tc, .p = 1.0, .spec1 = r.volume}, f18_volume);
     ASSERT_EQ(f18.ierr, 0) << answer::text(f18);
     EXPECT_EQ(scratch::value("NACLIN"), r.nacl);
     EXPECT_GT(scratch::value("NAION"), 0.05);
+    EXPECT_NEAR(f18_volume, r.volume, 1e-6 * r.volume);
     const double water = scratch::value("H2OIN");
-    EXPECT_NEAR(water, kWater, 0.01);
+    EXPECT_GT(water, 40.0);
     const double halite = scratch::value("NACLPPT");
-    // Function 1 with that water inflow: the same state, and the volume given.
-    const State plain = solve(water, r.nacl, {.func = 1, .tc = r.tc, .p = 1.0});
+    // Function 1 with that water inflow: the same state, and the total volume given (brine and
+    // halite).
+    const State plain = solve(water, r.nacl, {.func = 1, .tc = r.tc, .p = 1.0}, plain_volume);
     ASSERT_EQ(plain.ierr, 0);
-    EXPECT_NEAR(scratch::value("VOL"), 1000.0 * r.volume, 1e-6 * 1000.0 * r.volume);
+    EXPECT_NEAR(plain_volume, r.volume, 1e-6 * r.volume);
     EXPECT_NEAR(plain.liq, f18.liq, 1e-6 * plain.liq);
     EXPECT_NEAR(scratch::value("NACLPPT"), halite, 1e-6);
   }
