@@ -19,6 +19,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "data/records.hpp"
 #include "thermo/vars.hpp"
@@ -94,6 +95,46 @@ TEST(RoadWaterSaturationVapourFunction, TheRunsVapourModelDecidesWhereTheModelTa
     EXPECT_EQ(data::CENGIN.VAPMOD, std::string(c.header) == "ELEC NOTH" ? 2.0 : 1.0);
     EXPECT_NEAR(value("V"), c.vapour ? 55.508 : 0.0, 1e-9);
     // The liquid holds water's own ions besides (7.4e-7 mol at 100 C).
+    EXPECT_NEAR(value("LIQMOL"), c.vapour ? 0.0 : 55.508, 1e-5);
+    EXPECT_NEAR(value("AYH2O"), c.ay, 2e-7);
+  }
+}
+
+// The model whose water coefficient is the second-virial model's whatever the run's vapour model
+// (the code 2 given as a constant). Its bubble pressure of pure water (function 2) is the
+// hand-worked 1.0152413 atm with ln phi = -0.0140468. At 1.014 atm the water boils by the
+// model's equations, through EQCALC (function 1, the cubic-equation switch of the engine's
+// defaults) and in stand-alone runs under the cubic-equation, ideal and second-virial switches
+// alike; at 1.0165 atm it stays liquid. Judged by the switch's own vapour model instead (the
+// cubic equation puts the boiling pressure at 1.0096 atm, the ideal vapour at 1.00108 atm),
+// the water at 1.014 atm came back all liquid with status 0.
+TEST(RoadWaterSaturationVapourFunction, TheModelsOwnVapourModelDecidesWhateverTheRunsSwitch) {
+  {
+    scratch::Dir dir;
+    write_virial_model(2.0);
+    const scratch::Model model = scratch::Dir::load("virial");
+    ASSERT_GT(model.nu, 0);
+    const std::vector<double> feed = model.feed({{"H2OIN", kWater}});
+    ASSERT_EQ(scratch::eqcalc(feed, {.func = 2, .tc = 100.0, .p = 1.0}).ierr, 0);
+    EXPECT_NEAR(value("PT"), 1.0152413, 1e-7);
+    EXPECT_NEAR(value("AYH2O"), -0.0140468, 1e-7);
+    for (const double p : {1.0140, 1.0165}) {
+      SCOPED_TRACE("EQCALC at " + std::to_string(p) + " atm");
+      ASSERT_EQ(scratch::eqcalc(feed, {.func = 1, .tc = 100.0, .p = p}).ierr, 0);
+      EXPECT_NEAR(value("V"), p < 1.015 ? kWater : 0.0, 1e-9);
+      EXPECT_NEAR(value("LIQMOL"), p < 1.015 ? 0.0 : kWater, 1e-5);
+    }
+  }
+  for (const Case& c : {Case{"ELEC", 1.0140, true, -0.0140295}, Case{"ELEC", 1.0165, false, 0.0},
+                        Case{"ELEC IDEA", 1.0140, true, -0.0140295}, Case{"ELEC NOTH", 1.0140, true, -0.0140295}}) {
+    SCOPED_TRACE(std::string(c.header) + " at " + std::to_string(c.p) + " atm");
+    scratch::Dir dir;
+    write_virial_model(2.0);
+    ASSERT_GT(scratch::Dir::load("virial").nu, 0);
+    const std::string run = "TEMP 100\nPRES " + std::to_string(c.p) + "\nH2OIN 55.508\nEND\n";
+    EXPECT_EQ(scratch::stand_alone(run, c.header), "");
+    EXPECT_EQ(data::CENGIN.NERR, 0);
+    EXPECT_NEAR(value("V"), c.vapour ? 55.508 : 0.0, 1e-9);
     EXPECT_NEAR(value("LIQMOL"), c.vapour ? 0.0 : 55.508, 1e-5);
     EXPECT_NEAR(value("AYH2O"), c.ay, 2e-7);
   }
