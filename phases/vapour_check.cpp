@@ -117,9 +117,12 @@ std::optional<double> definition_vapour_code(int ay) {
     if (first < 1 || first > x.EXTRM1.size() || x.EXTRM1(first) != 2 || std::lround(x.EXTRMC(first)) != ay) continue;
     code.reset();  // a later definition of AY replaces an earlier one
     const int t = first + 1;
-    if (x.EXEQPT(e + 1) != t + 1 || x.EXTRM1(t) != 1 || x.EXTRM2(t) != 1 || usval_forms::function_of(t) != 3) continue;
+    if (x.EXEQPT(e + 1) != t + 1 || t > x.EXTRM1.size() || t > x.EXTRM2.size() || t > x.EXTRM3.size()) continue;
+    if (x.EXTRM1(t) != 1 || x.EXTRM2(t) != 1 || usval_forms::function_of(t) != 3) continue;
     const int j = x.EXTRM3(t) + 2;
-    if (j < 3 || j > x.EXARGI.size() || j > x.EXARGV.size() || j > data::CSOLRD.NEXARG) continue;
+    if (j < 3 || j > x.EXARGI.size() || j > x.EXARGV.size() || j > data::CSOL100.A2.size() ||
+        j > data::CSOLRD.NEXARG)
+      continue;
     if (x.EXARGI(j) == 1) code = x.EXARGV(j);
     else if (x.EXARGI(j) == 2) code = value(data::CSOL100.A2(j));
   }

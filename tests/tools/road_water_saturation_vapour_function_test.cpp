@@ -71,33 +71,40 @@ double value(const char* name) { return elec::vars::by_name(name); }
 
 struct Case {
   const char* header;
-  double p;      // atm
-  bool vapour;   // all vapour; else all liquid
-  double ay;     // "AYH2O" of the all-vapour answer
+  double vapmod;  // the run's vapour model that the header gives
+  double p;       // atm
+  bool vapour;    // all vapour; else all liquid
+  double ay;      // "AYH2O" of the all-vapour answer
 };
 
-// A stand-alone run of one kilogram of water at 100 C and each case's pressure, on the model
-// whose water coefficient takes the run's vapour model ("NFUGA"). Under "NOTH" (the second-virial
+// A stand-alone run of one kilogram of water at 100 C and the case's pressure on the model
+// written with CODE: solved without a stop or an error, all the water in the phase the case
+// names.
+void expect_stand_alone(double code, const Case& c) {
+  SCOPED_TRACE(std::string(c.header) + " at " + std::to_string(c.p) + " atm");
+  scratch::Dir dir;
+  write_virial_model(code);
+  ASSERT_GT(scratch::Dir::load("virial").nu, 0);
+  const std::string run = "TEMP 100\nPRES " + std::to_string(c.p) + "\nH2OIN 55.508\nEND\n";
+  EXPECT_EQ(scratch::stand_alone(run, c.header), "");
+  EXPECT_EQ(data::CENGIN.NERR, 0);
+  EXPECT_EQ(data::CENGIN.VAPMOD, c.vapmod);
+  EXPECT_NEAR(value("V"), c.vapour ? 55.508 : 0.0, 1e-9);
+  // The liquid holds water's own ions besides (7.4e-7 mol at 100 C).
+  EXPECT_NEAR(value("LIQMOL"), c.vapour ? 0.0 : 55.508, 1e-5);
+  EXPECT_NEAR(value("AYH2O"), c.ay, 2e-7);
+}
+
+// The model whose water coefficient takes the run's vapour model ("NFUGA"), run stand-alone under
+// the header options of the vapour model. Under "NOTH" (the second-virial
 // model, the vapour switch 2) the saturation test judges the water by that model's coefficient
 // for water alone, as the model's own equations do: the water boils below 1.0152413 atm, not
 // below the ideal vapour's 1.00108 atm nor the cubic equation's. Under "IDEA" the coefficient
 // is 1 and the water boils below 1.00108 atm.
 TEST(RoadWaterSaturationVapourFunction, TheRunsVapourModelDecidesWhereTheModelTakesIt) {
-  for (const Case& c : {Case{"ELEC NOTH", 1.0140, true, -0.0140295}, Case{"ELEC NOTH", 1.0165, false, 0.0},
-                        Case{"ELEC IDEA", 1.0005, true, 0.0}, Case{"ELEC IDEA", 1.0020, false, 0.0}}) {
-    SCOPED_TRACE(std::string(c.header) + " at " + std::to_string(c.p) + " atm");
-    scratch::Dir dir;
-    write_virial_model(0.0);
-    ASSERT_GT(scratch::Dir::load("virial").nu, 0);
-    const std::string run = "TEMP 100\nPRES " + std::to_string(c.p) + "\nH2OIN 55.508\nEND\n";
-    EXPECT_EQ(scratch::stand_alone(run, c.header), "");
-    EXPECT_EQ(data::CENGIN.NERR, 0);
-    EXPECT_EQ(data::CENGIN.VAPMOD, std::string(c.header) == "ELEC NOTH" ? 2.0 : 1.0);
-    EXPECT_NEAR(value("V"), c.vapour ? 55.508 : 0.0, 1e-9);
-    // The liquid holds water's own ions besides (7.4e-7 mol at 100 C).
-    EXPECT_NEAR(value("LIQMOL"), c.vapour ? 0.0 : 55.508, 1e-5);
-    EXPECT_NEAR(value("AYH2O"), c.ay, 2e-7);
-  }
+  for (const Case& c : {Case{"ELEC NOTH", 2.0, 1.0140, true, -0.0140295}, Case{"ELEC NOTH", 2.0, 1.0165, false, 0.0},
+                        Case{"ELEC IDEA", 1.0, 1.0005, true, 0.0}, Case{"ELEC IDEA", 1.0, 1.0020, false, 0.0}})
+    expect_stand_alone(0.0, c);
 }
 
 // The model whose water coefficient is the second-virial model's whatever the run's vapour model
@@ -125,19 +132,9 @@ TEST(RoadWaterSaturationVapourFunction, TheModelsOwnVapourModelDecidesWhateverTh
       EXPECT_NEAR(value("LIQMOL"), p < 1.015 ? 0.0 : kWater, 1e-5);
     }
   }
-  for (const Case& c : {Case{"ELEC", 1.0140, true, -0.0140295}, Case{"ELEC", 1.0165, false, 0.0},
-                        Case{"ELEC IDEA", 1.0140, true, -0.0140295}, Case{"ELEC NOTH", 1.0140, true, -0.0140295}}) {
-    SCOPED_TRACE(std::string(c.header) + " at " + std::to_string(c.p) + " atm");
-    scratch::Dir dir;
-    write_virial_model(2.0);
-    ASSERT_GT(scratch::Dir::load("virial").nu, 0);
-    const std::string run = "TEMP 100\nPRES " + std::to_string(c.p) + "\nH2OIN 55.508\nEND\n";
-    EXPECT_EQ(scratch::stand_alone(run, c.header), "");
-    EXPECT_EQ(data::CENGIN.NERR, 0);
-    EXPECT_NEAR(value("V"), c.vapour ? 55.508 : 0.0, 1e-9);
-    EXPECT_NEAR(value("LIQMOL"), c.vapour ? 0.0 : 55.508, 1e-5);
-    EXPECT_NEAR(value("AYH2O"), c.ay, 2e-7);
-  }
+  for (const Case& c : {Case{"ELEC", 4.0, 1.0140, true, -0.0140295}, Case{"ELEC", 4.0, 1.0165, false, 0.0},
+                        Case{"ELEC IDEA", 1.0, 1.0140, true, -0.0140295}, Case{"ELEC NOTH", 2.0, 1.0140, true, -0.0140295}})
+    expect_stand_alone(2.0, c);
 }
 
 }  // namespace tools_road_water_saturation_vapour_function_test
