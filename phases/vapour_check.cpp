@@ -129,6 +129,30 @@ std::optional<double> definition_vapour_code(int ay) {
   return code;
 }
 
+// The vapour model (1 ideal, 2 the vapour function's second-virial model, 3 the NAKA model, 4
+// the cubic equation) and the code to call the vapour function with, for the coefficients of
+// the variables AYS (ln of vapour species' fugacity coefficients the model computes): the code
+// that the model's own definitions of them all pass to the vapour function, where they pass one
+// (codes other than 1, 3 and 4 are the function's second-virial model), else the run's switch
+// VAPMOD as the vapour check takes it.
+struct VapourModel {
+  int model;
+  double code;
+};
+VapourModel vapour_model_of(const std::vector<int>& ays) {
+  const double vapmod = data::CENGIN.VAPMOD;
+  const VapourModel by_switch{static_cast<int>(std::lround(vapmod)), vapmod};
+  std::optional<double> code;
+  for (const int ay : ays) {
+    const std::optional<double> c = definition_vapour_code(ay);
+    if (!c || (code && std::trunc(*c) != std::trunc(*code))) return by_switch;
+    code = c;
+  }
+  if (!code) return by_switch;
+  const int model = static_cast<int>(std::trunc(*code));
+  return {model == 1 || model == 3 || model == 4 ? model : 2, *code};
+}
+
 // The activity of liquid water that pure water vapour at T (K) and P (atm) holds by the model's
 // own equations: phi P K (K of water's vapour reaction, phi pure water vapour's fugacity
 // coefficient as the model's equations give it for a vapour of water alone). Above 1 the vapour
@@ -157,13 +181,7 @@ double pure_water_vapour_activity(int iw, double T, double P) {
   // (code 2, a boiling pressure of 1.01524 atm) came back all liquid with status 0 at 1.014 atm
   // under the cubic-equation switch, which puts its boiling pressure at 1.0096 atm.
   double lnphi = 0.0;
-  double code = data::CENGIN.VAPMOD;
-  int model = static_cast<int>(std::lround(code));
-  if (const std::optional<double> own_code = definition_vapour_code(phases::fugacity_var("H2O"))) {
-    code = *own_code;
-    model = static_cast<int>(std::trunc(code));
-    if (model != 1 && model != 3 && model != 4) model = 2;
-  }
+  const auto [model, code] = vapour_model_of({phases::fugacity_var("H2O")});
   if (model < 3) {
     if (model != 1) lnphi = vapour_function_of_water_alone(iw, T, P, code);
   } else {
@@ -456,7 +474,16 @@ void VAPCHK(int INIT, int& NCALL, int& INCL) {
   // vapour function, an expression) depend on a vapour the solve holds out, and come from the
   // engine's vapour model as before.
   const bool all_own = phases::model_vapour_coefficients(np, w.own.get(), w.own_lnphi.data());
-  const int model = static_cast<int>(std::lround(e.VAPMOD));
+  // The coefficients the model computes are taken by the vapour model its own definitions name
+  // where they all name one (the vapour function with a code of its own), as the model's
+  // equations take them, else by the run's switch. Judged by the switch's model instead, a
+  // trace of salt in water at 100 C on a model whose water coefficient is the second-virial
+  // model's (a boiling pressure of 1.01524 atm) came back all liquid with status 0 at 1.014 atm
+  // under the cubic-equation switch, which lets the liquid stand down to 1.0096 atm.
+  std::vector<int> computed;
+  for (int i = 0; i < np; ++i)
+    if (!w.own[static_cast<std::size_t>(i)]) computed.push_back(w.ay[static_cast<std::size_t>(i)]);
+  const auto [model, code] = vapour_model_of(computed);
   double sumy = 0.0;
   int ierr = 0;
   bool missed = false;  // the last pass's vapour root search missed the pressure
@@ -523,7 +550,7 @@ void VAPCHK(int INIT, int& NCALL, int& INCL) {
         for (int i = 1; i <= np; ++i) {
           auto& opt = data::CSOL3N.IOPTN;
           if (opt.allocated() && opt.size() >= 90) opt(90) = 0;
-          const double r = USER3(T, P, e.VAPMOD, i);
+          const double r = USER3(T, P, code, i);
           const std::size_t u = static_cast<std::size_t>(i - 1);
           w.lnphinew[u] = r;
           w.lnphi[u] = (1.0 - weight) * w.lnphiold[u] + weight * r;

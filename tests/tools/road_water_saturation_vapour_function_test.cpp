@@ -114,7 +114,7 @@ TEST(RoadWaterSaturationVapourFunction, TheRunsVapourModelDecidesWhereTheModelTa
 // defaults) and in stand-alone runs under the cubic-equation, ideal and second-virial switches
 // alike; at 1.0165 atm it stays liquid. Judged by the switch's own vapour model instead (the
 // cubic equation puts the boiling pressure at 1.0096 atm, the ideal vapour at 1.00108 atm),
-// the water at 1.014 atm came back all liquid with status 0.
+// the water at 1.014 atm came back all liquid with status 0, with or without a trace of salt.
 TEST(RoadWaterSaturationVapourFunction, TheModelsOwnVapourModelDecidesWhateverTheRunsSwitch) {
   {
     scratch::Dir dir;
@@ -131,6 +131,16 @@ TEST(RoadWaterSaturationVapourFunction, TheModelsOwnVapourModelDecidesWhateverTh
       EXPECT_NEAR(value("V"), p < 1.015 ? kWater : 0.0, 1e-9);
       EXPECT_NEAR(value("LIQMOL"), p < 1.015 ? 0.0 : kWater, 1e-5);
     }
+    // A trace of salt (1e-6 mol; the ideal solution leaves water's activity at 1): the vapour
+    // check of the liquid judges it by the same coefficient. At 1.014 atm the liquid boils and
+    // no all-liquid answer comes back with status 0 (no liquid holding water can stand beside
+    // the vapour there: the call fails); at 1.0165 atm it stands.
+    const std::vector<double> trace = model.feed({{"H2OIN", kWater}, {"NACLIN", 1e-6}});
+    const scratch::Solved boiling = scratch::eqcalc(trace, {.func = 1, .tc = 100.0, .p = 1.0140});
+    EXPECT_FALSE(boiling.ierr == 0 && value("V") <= 0.0) << "an all-liquid answer reported as success";
+    ASSERT_EQ(scratch::eqcalc(trace, {.func = 1, .tc = 100.0, .p = 1.0165}).ierr, 0);
+    EXPECT_EQ(value("V"), 0.0);
+    EXPECT_NEAR(value("LIQMOL"), kWater, 1e-5);
   }
   for (const Case& c : {Case{"ELEC", 4.0, 1.0140, true, -0.0140295}, Case{"ELEC", 4.0, 1.0165, false, 0.0},
                         Case{"ELEC IDEA", 1.0, 1.0140, true, -0.0140295}, Case{"ELEC NOTH", 2.0, 1.0140, true, -0.0140295}})
