@@ -672,12 +672,18 @@ bool run(Call& c) {
     c.clear_liquid_vars();
   }
 
-  // Second-liquid fugacity (equation of state) or activity (mixed-solvent model).
+  // Second-liquid fugacity (equation of state) or activity (mixed-solvent model). The mixed-
+  // solvent model's second liquid takes its activity coefficients whatever its organic-liquid
+  // switch (control item 123), as the solver's distribution rows do: the switch picks the
+  // liquid's density and enthalpy only. Taking the cubic equation's fugacity for the switch at 1
+  // or 2 gave chemical potentials that disagree with the solved two-liquid state: at 25 C, 1 mol
+  // of n-hexane beside 55.508 mol of water, water's was -19092.6 cal/mol in the aqueous liquid
+  // and -23421.6 in the hexane liquid, n-hexane's -960.4 and +5845.0.
   if (code == 18 || code == 27) {
     c.IERR = 0;
     const double nl2 = c.nL2();
     const auto& vn = data::CSOL2J.VNAME;
-    if (!(ms && modelfile::control_item(123) == 0)) {
+    if (!ms) {
       std::vector<double> y(static_cast<std::size_t>(std::max(NP, 1)), 0.0);
       if (NP >= 1) y[0] = c.x(S + 6);
       for (int i = 2; i <= NU; ++i) {
