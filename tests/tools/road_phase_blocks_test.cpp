@@ -154,4 +154,42 @@ INSTANTIATE_TEST_SUITE_P(Models, RoadSecondLiquidBlock,
                                   (p.param.tc != 25.0 ? "_at_" + std::to_string(static_cast<int>(p.param.tc)) + "C" : "");
                          });
 
+struct AbsentLiquid2Row {
+  const char* model;
+  int item123;
+};
+
+class RoadAbsentSecondLiquidBlock : public ::testing::TestWithParam<AbsentLiquid2Row> {};
+
+// 1 mol of n-hexane beside 55.508 mol of water at 90 C and 1 atm: the n-hexane goes to the
+// vapour (3.25 to 3.28 mol of it) and no second liquid forms. Its block holds no density and no
+// volume; on the Rackett route it held 45.62 mol/L, the density of an equal mixture of water
+// and n-hexane, the liquid's fractions being exp(-300) each.
+TEST_P(RoadAbsentSecondLiquidBlock, NoDensityWithoutTheLiquid) {
+  const AbsentLiquid2Row& r = GetParam();
+  scratch::Dir dir;
+  write_with_item_123(dir, r.model, r.item123);
+  const scratch::Model m = scratch::Dir::load(r.model);
+  ASSERT_GT(m.nu, 0);
+  const scratch::Solved s =
+      scratch::eqcalc(m.feed({{"H2OIN", 55.508}, {"C6H14IN", 1.0}}), {.func = 1, .tc = 90.0, .p = 1.0});
+  ASSERT_EQ(s.ierr, 0);
+  EXPECT_NEAR(scratch::value("V"), 3.26, 0.03);
+  EXPECT_EQ(scratch::value("TOTO"), 0.0);
+  EXPECT_EQ(s.stream[kLiquid2 + kDensity], 0.0);
+  EXPECT_EQ(s.stream[kLiquid2 + kVolume], 0.0);
+  EXPECT_EQ(scratch::value("DENLIQ2"), 0.0);
+  EXPECT_NEAR(s.stream[kTotals + 2], s.stream[300 + kVolume] + s.stream[940 + kVolume], 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, RoadAbsentSecondLiquidBlock,
+                         ::testing::Values(AbsentLiquid2Row{"h2o-hexane", 0}, AbsentLiquid2Row{"h2o-hexane-mse", 0},
+                                           AbsentLiquid2Row{"h2o-hexane-mse", 1},
+                                           AbsentLiquid2Row{"h2o-hexane-mse", 2}),
+                         [](const ::testing::TestParamInfo<AbsentLiquid2Row>& p) {
+                           std::string n = p.param.model;
+                           std::replace(n.begin(), n.end(), '-', '_');
+                           return n + "_item123_" + std::to_string(p.param.item123);
+                         });
+
 }  // namespace tools_road_phase_blocks_test
