@@ -73,6 +73,23 @@ void write_with_item_123(const scratch::Dir& dir, const std::string& model, int 
   std::ofstream(file, std::ios::binary) << text;
 }
 
+// 1 mol of n-hexane and WATER mol of water solved (function 1) at TC and P on a copy of the
+// shipped MODEL with control item 123 set to ITEM, loaded into M.
+scratch::Solved hexane_on_copy(const scratch::Dir& dir, const char* model, int item, double water, double tc,
+                               double p, scratch::Model& m) {
+  write_with_item_123(dir, model, item);
+  m = scratch::Dir::load(model);
+  EXPECT_GT(m.nu, 0);
+  return scratch::eqcalc(m.feed({{"H2OIN", water}, {"C6H14IN", 1.0}}), {.func = 1, .tc = tc, .p = p});
+}
+
+// A row's name: the model's, "-" made "_", and the item.
+std::string row_name(const char* model, int item) {
+  std::string n = model;
+  std::replace(n.begin(), n.end(), '-', '_');
+  return n + "_item123_" + std::to_string(item);
+}
+
 struct Liquid2Row {
   const char* model;
   int item123;
@@ -87,7 +104,8 @@ struct Liquid2Row {
 
 class RoadSecondLiquidBlock : public ::testing::TestWithParam<Liquid2Row> {};
 
-// 1 mol of n-hexane, alone or beside water, at 25 C and 1 atm: the second liquid's block holds
+// 1 mol of n-hexane, alone or beside water, at 25 C and 1 atm (and at 90 C and 5 atm beside
+// water): the second liquid's block holds
 // the model's "VOLLIQ2" and the property calculator's volume (EQPROP 16) with the density that
 // goes with it, and the total volume counts it. The Rackett volume is n-hexane's liquid volume
 // (131.6 cm3/mol); the mixed-solvent density model (item 123 = 0) and the cubic equation with
@@ -104,11 +122,8 @@ class RoadSecondLiquidBlock : public ::testing::TestWithParam<Liquid2Row> {};
 TEST_P(RoadSecondLiquidBlock, DensityAndVolumeOfTheHexaneLiquid) {
   const Liquid2Row& r = GetParam();
   scratch::Dir dir;
-  write_with_item_123(dir, r.model, r.item123);
-  const scratch::Model m = scratch::Dir::load(r.model);
-  ASSERT_GT(m.nu, 0);
-  const scratch::Solved s =
-      scratch::eqcalc(m.feed({{"H2OIN", r.water}, {"C6H14IN", 1.0}}), {.func = 1, .tc = r.tc, .p = r.p});
+  scratch::Model m;
+  const scratch::Solved s = hexane_on_copy(dir, r.model, r.item123, r.water, r.tc, r.p, m);
   ASSERT_EQ(s.ierr, 0);
   const int S = elec::kSpecVecLen / 2 - 5;
   const double amount = s.y[static_cast<std::size_t>(2 * S + 5)];
@@ -117,7 +132,9 @@ TEST_P(RoadSecondLiquidBlock, DensityAndVolumeOfTheHexaneLiquid) {
   const double at_state = eqprop(16, s.y, r.tc, r.p)[0];
   EXPECT_NEAR(volume * 1000.0 / at_state, 1.0, 1e-6) << volume << " against " << at_state;
   EXPECT_NEAR(volume * 1000.0 / scratch::value("VOLLIQ2"), 1.0, 1e-9);
-  if (r.molar_volume > 0.0) EXPECT_NEAR(volume * 1000.0 / amount / r.molar_volume, 1.0, r.tolerance) << volume;
+  if (r.molar_volume > 0.0) {
+    EXPECT_NEAR(volume * 1000.0 / amount / r.molar_volume, 1.0, r.tolerance) << volume;
+  }
   if (r.water_in_hexane > 0.0) {
     EXPECT_NEAR(scratch::value("XH2OO") / r.water_in_hexane, 1.0, 1e-3);
     EXPECT_NEAR(scratch::value("C6H14AQ") / r.hexane_in_water, 1.0, 1e-3);
@@ -147,10 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Models, RoadSecondLiquidBlock,
                                            Liquid2Row{"h2o-hexane-mse", 1, 55.508, 0.16292, 3e-3, 90.0, 5.0, 2.008e-3, 1.4388e-5},
                                            Liquid2Row{"h2o-hexane-mse", 2, 55.508, 0.14546, 3e-3, 90.0, 5.0, 2.008e-3, 1.4388e-5}),
                          [](const ::testing::TestParamInfo<Liquid2Row>& p) {
-                           std::string n = p.param.model;
-                           std::replace(n.begin(), n.end(), '-', '_');
-                           return n + "_item123_" + std::to_string(p.param.item123) +
-                                  (p.param.water > 0.0 ? "_with_water" : "") +
+                           return row_name(p.param.model, p.param.item123) + (p.param.water > 0.0 ? "_with_water" : "") +
                                   (p.param.tc != 25.0 ? "_at_" + std::to_string(static_cast<int>(p.param.tc)) + "C" : "");
                          });
 
@@ -168,11 +182,8 @@ class RoadAbsentSecondLiquidBlock : public ::testing::TestWithParam<AbsentLiquid
 TEST_P(RoadAbsentSecondLiquidBlock, NoDensityWithoutTheLiquid) {
   const AbsentLiquid2Row& r = GetParam();
   scratch::Dir dir;
-  write_with_item_123(dir, r.model, r.item123);
-  const scratch::Model m = scratch::Dir::load(r.model);
-  ASSERT_GT(m.nu, 0);
-  const scratch::Solved s =
-      scratch::eqcalc(m.feed({{"H2OIN", 55.508}, {"C6H14IN", 1.0}}), {.func = 1, .tc = 90.0, .p = 1.0});
+  scratch::Model m;
+  const scratch::Solved s = hexane_on_copy(dir, r.model, r.item123, 55.508, 90.0, 1.0, m);
   ASSERT_EQ(s.ierr, 0);
   EXPECT_NEAR(scratch::value("V"), 3.26, 0.03);
   EXPECT_EQ(scratch::value("TOTO"), 0.0);
@@ -187,9 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Models, RoadAbsentSecondLiquidBlock,
                                            AbsentLiquid2Row{"h2o-hexane-mse", 1},
                                            AbsentLiquid2Row{"h2o-hexane-mse", 2}),
                          [](const ::testing::TestParamInfo<AbsentLiquid2Row>& p) {
-                           std::string n = p.param.model;
-                           std::replace(n.begin(), n.end(), '-', '_');
-                           return n + "_item123_" + std::to_string(p.param.item123);
+                           return row_name(p.param.model, p.param.item123);
                          });
 
 }  // namespace tools_road_phase_blocks_test
