@@ -559,12 +559,18 @@ bool run(Call& c) {
       EQPSET1(TK, P, nl2, c.W.data() + 1);
       ACTADD(TK, 1);
       for (int i = 1; i <= NU; ++i) c.G[static_cast<std::size_t>(i)] = c.lngam(i);
-      EQPSET2(TK + 1.0, P);
-      ACTADD(TK + 1.0, 1);
+      // The activity coefficients' temperature derivative is taken over 0.1 K, the step of the
+      // solve's own excess enthalpy of this liquid: over 1 K the two enthalpies of one state
+      // stayed 4.2e-4 apart (1 mol of n-hexane beside 55.508 mol of water at 25 C, -46503.0 cal
+      // here against the solve's "ENTHAL2" -46522.6), the 1 K quotient being the farther from the
+      // derivative.
+      constexpr double kStep = 0.1;
+      EQPSET2(TK + kStep, P);
+      ACTADD(TK + kStep, 1);
       double sum = 0.0;
       for (int i = 1; i <= NU; ++i) sum += c.x(S + 5 + i) * nl2 * (c.lngam(i) - c.G[static_cast<std::size_t>(i)]);
       EQPSET2(TK, P);
-      h_phase -= kR * TK * TK * sum;
+      h_phase -= kR * TK * TK * sum / kStep;
       c.prop(1) = h_phase;
       c.N = 1;
     } else if (type <= 0 || ms) {

@@ -7,12 +7,10 @@
 // the plain point's "ENTHALPY" comes back to that point and its "ENTHAL2" from a start below and
 // above.
 //
-// Against the property routine (EQPROP 12) at the answer's state: the equation-of-state liquid
-// of the plain water and n-hexane model agrees within 1e-6. The mixed-solvent liquid's two
-// enthalpies take the activity coefficients' temperature derivative over different steps, the
-// solve's over 0.1 K (0.0369885 per K), EQPROP's over 1 K (0.0368901 per K): they stay 19.6 cal
-// (4.2e-4) apart, the solve's being the nearer to the derivative itself (about 0.036999 per K,
-// from the two steps).
+// Against the property routine (EQPROP 12) at the answer's state: both liquids agree within
+// 1e-6. The mixed-solvent liquid's EQPROP 12 took the activity coefficients' temperature
+// derivative over 1 K (0.0368901 per K against the solve's 0.0369885 over 0.1 K) and stood
+// 19.6 cal (4.2e-4) above "ENTHAL2".
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -72,6 +70,7 @@ TEST_P(RoadSecondLiquidEnthalpy, PlainPointAndEnthalpyFunctionHoldTheSecondLiqui
   EXPECT_NEAR(plain.h, c.h, 1e-6 * std::fabs(c.h));
   EXPECT_NEAR(plain.h2, c.h2, 1e-6 * std::fabs(c.h2));
   EXPECT_NEAR(plain.eqprop12, c.eqprop12, 1e-6 * std::fabs(c.eqprop12));
+  EXPECT_NEAR(plain.eqprop12, plain.h2, 1e-6 * std::fabs(plain.h2)) << "EQPROP 12 against ENTHAL2";
   for (const double start : {15.0, 35.0}) {
     SCOPED_TRACE(std::string(c.model) + " function 12 from " + std::to_string(start) + " C");
     const Answer r = solve(m, {.func = 12, .tc = start, .p = 1.0, .spec1 = plain.h});
@@ -86,8 +85,8 @@ TEST_P(RoadSecondLiquidEnthalpy, PlainPointAndEnthalpyFunctionHoldTheSecondLiqui
 INSTANTIATE_TEST_SUITE_P(
     Shipped, RoadSecondLiquidEnthalpy,
     ::testing::Values(
-        // The mixed-solvent liquid: "ENTHAL2" with its excess enthalpy; EQPROP 12 19.6 cal above.
-        Case{"h2o-hexane-mse", -3838525.301198, -46522.566576, 1.000339, -46502.972468},
+        // The mixed-solvent liquid: "ENTHAL2" with its excess enthalpy, EQPROP 12 the same.
+        Case{"h2o-hexane-mse", -3838525.301198, -46522.566576, 1.000339, -46522.566576},
         // The equation-of-state liquid: "ENTHAL2" and EQPROP 12 the same.
         Case{"h2o-hexane", -3839632.248084, -47631.288525, 1.000366, -47631.288525}),
     [](const ::testing::TestParamInfo<Case>& i) {
