@@ -10,6 +10,7 @@
 #include "data/records.hpp"
 #include "engine/engine.hpp"
 #include "eos/eos.hpp"
+#include "functions/species.hpp"
 #include "modelfile/readdb.hpp"
 #include "phases/phase_vars.hpp"
 #include "phases/phases.hpp"
@@ -469,6 +470,13 @@ bool Equil::specification_met() const {
       // from function 2 with IERR 0 as 0.736 mol of vapour at 44.753 atm, the plain point there.
       const double v = y_(S_ + 3);
       return std::isfinite(v) && std::abs(v - vapour_set_) <= vapour_tolerance(vapour_set_);
+    }
+    case 17: {
+      // The species value given. With halite allowed, water 50 and NaCl 12 mol at 90 C and 1 atm,
+      // the chloride ion's value of the saturated brine (0.0957744) given and the water inflow
+      // computed, came back with IERR 0 at 1176 mol of water, the chloride ion at 0.01.
+      const double x = species::x(c_.NFIXVA);
+      return std::isfinite(x) && std::abs(x - c_.FIXVAR) <= 1e-6 * std::abs(c_.FIXVAR);
     }
     case 13: case 14:
       // A pH needs the aqueous liquid.
@@ -1954,25 +1962,16 @@ bool Equil::target_search(double target, double tol, bool rising, double x0, dou
 // and pressure (function 1 with that inflow given) have a volume that grows with it.
 bool Equil::volume_along_inflow(double tc) {
   if (!(volume_ > 0.0) || k_ < 1) return false;
-  // Each plain point takes the whole feed as one stream, as function 1 does: a model whose inflow
-  // variables read the adjusted stream only lost the fixed stream's inflows where a solid is
-  // allowed (water 55.508 with 10 mol of NaCl, halite allowed, at 25 C: pure water at every
-  // water inflow tried).
+  // Each plain point holds the adjusted amount A (the point of the two streams at the fraction
+  // A, function 1 at those inflows).
   auto volume_at = [&](double A, double& v) {
-    const std::vector<double> fixed(F_.begin(), F_.end()), adjusted(A_.begin(), A_.end());
-    for (int i = 1; i <= ni_; ++i) {
-      A_(i) = F_(i) + A * A_(i);
-      F_(i) = 0.0;
-    }
-    a_ = 1.0;
+    a_ = A;
     c_.IVOLUM = 1;
     c_.IFLASH = 0;
     c_.NINIT = 0;
     solve(tc);
     c_.IVOLUM = 0;
-    std::copy(fixed.begin(), fixed.end(), F_.begin());
-    std::copy(adjusted.begin(), adjusted.end(), A_.begin());
-    a_ = found_ = A;
+    found_ = A;
     if (status() == 54 || !solved()) return false;
     v = stream_at(c_.IGC(10) + 3);
     return std::isfinite(v) && v > 0.0;
