@@ -1987,13 +1987,17 @@ bool Equil::target_search(double target, double tol, bool rising, double x0, dou
 bool Equil::volume_along_inflow(double tc) {
   if (!(volume_ > 0.0) || k_ < 1) return false;
   // Each plain point holds the adjusted amount A (the point of the two streams at the fraction
-  // A, function 1 at those inflows).
+  // A, function 1 at those inflows). Each solve starts with the call's phase switches: steam over
+  // halite (water 55.508 with 0.5 mol of NaCl at 110 C and 1 atm, its own volume given) met the
+  // volume at the first point, and after the function's own solve from there ended all vapour,
+  // the same point solved again kept that solve's vapour-only switches, failed, and the call
+  // failed with IERR 3.
   auto volume_at = [&](double A, double& v) {
     a_ = A;
     c_.IVOLUM = 1;
     c_.IFLASH = 0;
     c_.NINIT = 0;
-    solve(tc);
+    retry_solve(tc);
     c_.IVOLUM = 0;
     found_ = A;
     if (status() == 54 || !solved()) return false;
@@ -2006,7 +2010,7 @@ bool Equil::volume_along_inflow(double tc) {
   const bool found = target_search(volume_, 1e-9 * volume_, true, a_ > 0.0 ? a_ : 1.0, HUGE_VAL, first_trial, volume_at,
                                    [&](double A) {
     a_ = A;
-    solve(tc);
+    retry_solve(tc);
   });
   if (found) added_amount();
   return found;
