@@ -10,6 +10,7 @@
 #include "data/records.hpp"
 #include "engine/engine.hpp"
 #include "eos/eos.hpp"
+#include "functions/species.hpp"
 #include "modelfile/readdb.hpp"
 #include "phases/phase_vars.hpp"
 #include "phases/phases.hpp"
@@ -235,7 +236,14 @@ class Equil {
   bool liquid_forms(double tc);
   // Functions 21, 18 and 19 where the solve from the caller's start fails: the temperature and
   // pressure, the adjusted inflow, or the pressure for the target along a simpler solve's points.
-  bool volume_along_pressure(double tc);
+  bool volume_along_pressure(double tc, double p0);
+  // Function 21: the search along the pressure from the function's own answer (where it has one:
+  // a liquid's pressure is left open by the solve's tolerance on the volume) or from the
+  // caller's start, the liquid preferred to three phases beside a solid with the same volume
+  // and enthalpy. True where the call has ended (IERR 0 with the answer in place, or aborted).
+  bool volume_and_enthalpy(double tc);
+  // Whether a solid species of the point holds an amount.
+  bool solid_present() const;
   bool volume_along_inflow(double tc);
   // Function 13 where the solve from the caller's start fails: the pressure for the pH along the
   // plain points at the temperature.
@@ -377,6 +385,8 @@ class Equil {
   // Whether a search takes the point it found where the function's own solve from there comes
   // to another state.
   bool keep_found_state_ = false;
+  // The relative width of a bracket within which a search takes its better end (0: none).
+  double search_width_ = 0.0;
   // The inflow vectors F, A, Z (an entry per input species) and the profile entry of the call,
   // views of one block of zeros made at the call's set-up.
   base::Array<double, 1> vectors_;
@@ -469,6 +479,13 @@ bool Equil::specification_met() const {
       // from function 2 with IERR 0 as 0.736 mol of vapour at 44.753 atm, the plain point there.
       const double v = y_(S_ + 3);
       return std::isfinite(v) && std::abs(v - vapour_set_) <= vapour_tolerance(vapour_set_);
+    }
+    case 17: {
+      // The species value given. With halite allowed, water 50 and NaCl 12 mol at 90 C and 1 atm,
+      // the chloride ion's value of the saturated brine (0.0957744) given and the water inflow
+      // computed, came back with IERR 0 at 1176 mol of water, the chloride ion at 0.01.
+      const double x = species::x(c_.NFIXVA);
+      return std::isfinite(x) && std::abs(x - c_.FIXVAR) <= 1e-6 * std::abs(c_.FIXVAR);
     }
     case 13: case 14:
       // A pH needs the aqueous liquid.
@@ -1193,11 +1210,14 @@ void Equil::generic() {
                                     : "THE EQUILIBRIUM COMPUTATION DID NOT CONVERGE.");
     return;
   }
-  // The temperature and pressure for a volume and an enthalpy that the solve from the caller's
-  // start missed: from the enthalpy's points along the pressure.
-  if (f_ == 21 && !(solved() && specification_met())) {
-    if (volume_along_pressure(tc)) return;
-    if (ierr_ == 1 && status() == 54) return;
+  // The temperature and pressure for a volume and an enthalpy: from the enthalpy's points along
+  // the pressure, starting at the function's own answer where it has one.
+  // Where nothing found holds both, the call fails: the state last solved is no answer.
+  if (f_ == 21 && !(ierr_ == 1 && status() == 54)) {
+    const bool ended = volume_and_enthalpy(tc);
+    if (halted() || (ended && ierr_ == 0)) return;
+    failure_path();
+    return;
   }
   // The pressure for an enthalpy that the solve from the caller's start missed: from the phase
   // boundaries at the temperature.
@@ -1925,6 +1945,18 @@ bool Equil::target_search(double target, double tol, bool rising, double x0, dou
     }
     place(x1, v1);
     met = std::abs(v1 - target) <= tol;
+    // A bracket narrower than the search's width (where it sets one) holds the answer as closely
+    // as the points can place it: its better end stands, to be judged by the function's checks.
+    if (!met && search_width_ > 0.0 && have_lo && have_hi && hi - lo <= search_width_ * hi) {
+      if (std::abs(v1 - target) > std::abs(v0 - target)) {
+        x1 = x0;
+        if (!value_at(x1, v1)) {
+          if (status() == 54) ierr_ = 1;
+          return false;
+        }
+      }
+      met = true;
+    }
     const double miss = std::abs(v1 - target);
     slow = miss > 0.5 * best ? slow + 1 : 0;
     best = std::min(best, miss);
@@ -1954,25 +1986,20 @@ bool Equil::target_search(double target, double tol, bool rising, double x0, dou
 // and pressure (function 1 with that inflow given) have a volume that grows with it.
 bool Equil::volume_along_inflow(double tc) {
   if (!(volume_ > 0.0) || k_ < 1) return false;
-  // Each plain point takes the whole feed as one stream, as function 1 does: a model whose inflow
-  // variables read the adjusted stream only lost the fixed stream's inflows where a solid is
-  // allowed (water 55.508 with 10 mol of NaCl, halite allowed, at 25 C: pure water at every
-  // water inflow tried).
+  // Each plain point holds the adjusted amount A (the point of the two streams at the fraction
+  // A, function 1 at those inflows). Each solve starts with the call's phase switches: steam over
+  // halite (water 55.508 with 0.5 mol of NaCl at 110 C and 1 atm, its own volume given) met the
+  // volume at the first point, and after the function's own solve from there ended all vapour,
+  // the same point solved again kept that solve's vapour-only switches, failed, and the call
+  // failed with IERR 3.
   auto volume_at = [&](double A, double& v) {
-    const std::vector<double> fixed(F_.begin(), F_.end()), adjusted(A_.begin(), A_.end());
-    for (int i = 1; i <= ni_; ++i) {
-      A_(i) = F_(i) + A * A_(i);
-      F_(i) = 0.0;
-    }
-    a_ = 1.0;
+    a_ = A;
     c_.IVOLUM = 1;
     c_.IFLASH = 0;
     c_.NINIT = 0;
-    solve(tc);
+    retry_solve(tc);
     c_.IVOLUM = 0;
-    std::copy(fixed.begin(), fixed.end(), F_.begin());
-    std::copy(adjusted.begin(), adjusted.end(), A_.begin());
-    a_ = found_ = A;
+    found_ = A;
     if (status() == 54 || !solved()) return false;
     v = stream_at(c_.IGC(10) + 3);
     return std::isfinite(v) && v > 0.0;
@@ -1983,7 +2010,7 @@ bool Equil::volume_along_inflow(double tc) {
   const bool found = target_search(volume_, 1e-9 * volume_, true, a_ > 0.0 ? a_ : 1.0, HUGE_VAL, first_trial, volume_at,
                                    [&](double A) {
     a_ = A;
-    solve(tc);
+    retry_solve(tc);
   });
   if (found) added_amount();
   return found;
@@ -2033,21 +2060,40 @@ bool Equil::ph_along_pressure(double tc) {
 // (function 12's solve at each pressure) have a volume that falls as the pressure rises, liquid
 // or not. Where the function's own solve still cannot place the pressure (pure water's liquid),
 // the point found meets both targets.
-bool Equil::volume_along_pressure(double tc) {
+// The search starts at the pressure P0 and the temperature TC (C). A liquid's volume moves by
+// some 5e-5 of itself per atm: a volume met to 1e-9 of itself leaves its pressure some 2e-5
+// atm open, a third of the pressure of a brine at 10 C (0.012 atm), so the search closes to
+// 1e-13 of the volume. Each point is the enthalpy's solve from the temperature of the point
+// before, and where that does not converge, from the plain point at that temperature and the
+// pressure (the isothermal start of function 12): from a fresh start at the caller's
+// temperature the enthalpy's solve failed below the bubble pressure of a brine beside halite,
+// and the search ended at its start.
+bool Equil::volume_along_pressure(double tc, double p0) {
   if (!(volume_ > 0.0)) return false;
   const double h = spec2_;
   double t_found = tc;
   auto volume_at = [&](double P, double& v) {
     p_ = P;
+    enthalpy_ = h;
     c_.IFLASH = 6;
     c_.NINIT = 0;
-    enthalpy_ = h;
-    solve(tc);
+    retry_solve(t_found);
+    if (status() != 54 && !solved()) {
+      c_.IFLASH = 0;
+      retry_solve(t_found);
+      if (status() != 54 && solved()) {
+        STRINI(y_);
+        c_.IFLASH = 6;
+        retry_solve(t_found);
+      }
+    }
     c_.IFLASH = 9;
     if (status() == 54 || !solved()) return false;
     v = stream_at(c_.IGC(10) + 3);
-    t_found = y_(S_ + 1) - 273.15;
-    return std::isfinite(v) && v > 0.0 && std::isfinite(t_found);
+    const double t = y_(S_ + 1) - 273.15;
+    if (!std::isfinite(v) || !(v > 0.0) || !std::isfinite(t)) return false;
+    t_found = t;
+    return true;
   };
   // Beside halite the enthalpy of the brine falls as the temperature rises (the salt dissolving as
   // it warms), and along the enthalpy's points the temperature then rises with the pressure, and
@@ -2055,10 +2101,11 @@ bool Equil::volume_along_pressure(double tc) {
   // 1 at 1.0154353 atm and 11.765159 C given (1.71 mol of halite), moved down from 0.812 atm into
   // the vapour and failed with IERR 3. The direction is taken from the points at the start and
   // 5 % above it (below it, where that one does not solve) where both are liquid without vapour.
-  const double p0 = p_ > 0.0 ? p_ : 1.0;
+  if (!(p0 > 0.0)) p0 = 1.0;
   bool rising = false;
   double v0 = 0.0;
   if (volume_at(p0, v0) && !(y_(S_ + 3) > 0.0)) {
+    const double t0 = t_found;
     for (const double f : {1.05, 0.95}) {
       double v1 = 0.0;
       if (volume_at(f * p0, v1)) {
@@ -2067,15 +2114,85 @@ bool Equil::volume_along_pressure(double tc) {
       }
       if (status() == 54) return false;
     }
+    t_found = t0;
   }
   if (status() == 54) return false;
   // The first trial: 10 % towards the target from the start.
   auto first_trial = [&](double p, double v) { return ((v > volume_) != rising ? 1.1 : 1.0 / 1.1) * p; };
-  return target_search(volume_, 1e-9 * volume_, rising, p0, kHighestPressure, first_trial, volume_at,
-                       [&](double P) {
+  // The point found stands where the function's own solve from it comes to another state (its
+  // pressure left as open as the solve's tolerance on the volume leaves it).
+  keep_found_state_ = true;
+  search_width_ = 1e-12;
+  const bool found = target_search(volume_, 1e-13 * volume_, rising, p0, kHighestPressure, first_trial, volume_at,
+                                   [&](double P) {
     p_ = P;
-    solve(t_found);
+    retry_solve(t_found);
   });
+  keep_found_state_ = false;
+  search_width_ = 0.0;
+  return found;
+}
+
+bool Equil::solid_present() const {
+  const int nu = data::CSOL2A.NU;
+  const auto& ippt = data::CSOL2E.IPPT;
+  for (int i = 1; i <= nu && i <= ippt.size(); ++i)
+    if (ippt(i) > 0 && species::x(i) > 0.0) return true;
+  return false;
+}
+
+bool Equil::volume_and_enthalpy(double tc) {
+  const bool own = solved() && specification_met();
+  const std::vector<double> own_answer = keep_answer();
+  // An answer is the plain point at its temperature and pressure (function 1 there), where that
+  // point meets both targets; that point is then in place. The enthalpy's solve may hold a
+  // liquid without vapour a little below its bubble pressure, where the plain point boils:
+  // water 55.508 with 3.0573477 mol of NaCl, the brine of function 1 at 60.196772 C and
+  // 0.18027451 atm given, came to the liquid at 0.17673964 atm, where function 1 holds 1.8e-4 mol
+  // of vapour and a volume 2.5 times larger.
+  auto plain_point_holds = [&] {
+    const double t = y_(S_ + 1) - 273.15, P = y_(S_ + 2);
+    p_ = P;
+    c_.IFLASH = 0;
+    c_.NINIT = 0;
+    retry_solve(t);
+    c_.IFLASH = flash_;
+    return status() != 54 && solved() && specification_met();
+  };
+  auto ends = [&](bool held) {
+    if (status() == 54) return true;
+    if (!held) return false;
+    ierr_ = 0;
+    return true;
+  };
+  // From the function's own answer where it has one: the search places its pressure.
+  const double t0 = own ? y_(S_ + 1) - 273.15 : tc, p0 = own ? y_(S_ + 2) : p_;
+  const bool found = volume_along_pressure(t0, p0);
+  if (status() == 54) return true;
+  // Beside a solid, the liquid, the vapour and the solid of a binary feed stand at one pressure
+  // for each temperature, and their amounts are free there: a trace of vapour beside the
+  // saturated brine and halite has the volume and the enthalpy of the brine alone a little
+  // above that pressure (water 55.508 with 9.8710786 mol of NaCl, the brine of function 1 at
+  // 112.28587 C and 1.1541724 atm given, 1.0e-6 mol of vapour at 112.24417 C and 1.1298833
+  // atm). Two states share the volume and the enthalpy there; the call returns the liquid, and
+  // the three phases only where no liquid above their pressure holds both.
+  const bool three = found && y_(S_ + 3) > 0.0 && y_(S_ + 4) > 0.0 && solid_present();
+  const std::vector<double> kept = keep_answer();
+  if (found && !three && ends(plain_point_holds())) return true;
+  // Where the search from a start with vapour finds nothing, or no answer that holds (the
+  // enthalpy's points beside the trace of vapour hold it at some pressures and not at others,
+  // and the volume jumps between them), it starts again above the pressure reached, at 1.02,
+  // twice and four times it, where the points are the liquid.
+  const double t1 = found ? kept[static_cast<std::size_t>(S_)] - 273.15 : t0;
+  const double p1 = found ? kept[static_cast<std::size_t>(S_ + 1)] : p0;
+  for (const double f : {1.02, 2.0, 4.0}) {
+    if (volume_along_pressure(t1, f * p1) && !(y_(S_ + 3) > 0.0) && ends(plain_point_holds())) return true;
+    if (status() == 54) return true;
+  }
+  if (three && ends(solve_again(kept, true) && plain_point_holds())) return true;
+  // The search found nothing that holds: the function's own answer, where function 1 holds it.
+  if (own && ends(solve_again(own_answer, true) && plain_point_holds())) return true;
+  return status() == 54;
 }
 
 // Function 19 where neither the solve from the caller's start nor the phase boundaries give the

@@ -31,12 +31,15 @@ double feed_fraction();
 
 // The inflow of each input species as the model's balances read it, from its feed variables:
 // the "F" + stem + "Y" part times "FRAC" (1 when the model has no "FRAC") plus the "F" + stem +
-// "X" part, a missing feed variable counting 0. Each amount is written into the input species'
-// inflow variable and, for the first X.size() input species, into X. An input species with
-// neither feed variable keeps the amount of its inflow variable.
+// "X" and "Z" parts, where the model has no variable for one of those the point's own stream
+// (FINXVL, FINZVL). Each amount is written into the input species' inflow variable and, for the
+// first X.size() input species, into X. An input species with neither a "Y" nor an "X" feed
+// variable, and an inflow that is an unknown of the solve, keep the amount of their inflow
+// variable.
 void inflows_from_feed_variables(base::ArrayRef<double, 1> X);
 // The inflow of each input species whose feed variable is an unknown of the solve, formed
-// again from that feed at the current "FRAC" (the balances read the inflow variable).
+// again from that feed at the current "FRAC" and the unscaled parts as above (the balances read
+// the inflow variable).
 void inflows_from_unknown_feeds();
 
 // |PHASEV(i)|, the value of element i of the vector variables "Y" and "Z": 0 past the values

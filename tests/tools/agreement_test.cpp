@@ -11,7 +11,10 @@
 //     solid flagged out;
 //   - on the brines, function 10 with the liquid amount of function 1 at 0.999 Pb comes back to
 //     its pressure, and function 18 with the volume of function 1 at 1.02 Pb, the water inflow
-//     computed from 20 % off, to its state.
+//     computed from 20 % off, to its state;
+//   - beside the solid, at every fourth point, function 21 with the volume and the enthalpy of
+//     function 1 at 1.02 Pb comes back to its state, or to another state that function 1 gives
+//     at its own temperature and pressure with that volume.
 // The halite model runs a second time with the solid allowed (function 20 still compared with
 // function 1 with the solid flagged out), its feeds from 0.5 up to 12 mol of NaCl, beyond the
 // salt's solubility at every temperature drawn.
@@ -234,6 +237,28 @@ TEST_P(Agreement, FunctionsAgreeAtRandomPoints) {
                     above, volume);
       }
       compare("volume of function 1", 18, tc, above, hi, f18, true, true);
+    }
+    // Temperature and pressure from the volume and the enthalpy beside the solid, from a start
+    // 15 K above and 20 % below. Below the vapour pressure of pure water at its temperature the
+    // brine's volume and enthalpy do not move with the pressure in the model's terms (the water's
+    // properties are taken at that vapour pressure), so that a range of pressures shares them: an
+    // answer that function 1 gives again at its own temperature and pressure is such a state,
+    // printed and counted apart. Each of these calls runs searches of some hundred solves: every
+    // fourth point of the sample is called.
+    if (c.brine && c.solids == 0 && hi.ierr == 0 && k % 4 == 0) {
+      const double volume = last_volume(hi_solved);
+      const State f21 = solve({.func = 21, .tc = tc + 15.0, .p = 0.8 * above, .spec1 = volume, .spec2 = hi.h});
+      if (f21.ierr == 0 && !cmp().same(hi, f21)) {
+        const State again = solve({.func = 1, .tc = f21.T - 273.15, .p = f21.P});
+        if (cmp().same(again, f21) && std::fabs(last_volume(last) - volume) <= 1e-6 * volume) {
+          ++other_;
+          std::printf("ANOTHER STATE %s: function 21 (volume and enthalpy of function 1), T %.6g C, P %.8g atm\n"
+                      "    %s\n    %s\n",
+                      c.label, tc, above, text(hi).c_str(), text(f21).c_str());
+        } else {
+          disagree("volume and enthalpy of function 1", 21, tc, above, hi, f21);
+        }
+      }
     }
     // Pressure and temperature from the vapour amount.
     if (vapour_model && lo.ierr == 0 && present(lo.vap) && present(lo.liq + lo.liq2)) {

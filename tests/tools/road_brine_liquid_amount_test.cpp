@@ -114,6 +114,30 @@ TEST_F(RoadBrineVolumeBesideHalite, WaterInflowKeepsTheSalt) {
   }
 }
 
+// The total volume (solids included) of function 1's point at 55.508 mol of water, given with
+// that water: the water inflow found is 55.508 mol. Steam over halite at 110 C and 1 atm failed
+// with IERR 3: the search met the volume at its first point, and that point, solved again after
+// the function's own solve had ended all vapour, failed.
+TEST_F(RoadBrineVolumeBesideHalite, OwnVolumeGivesBackTheWater) {
+  struct Row {
+    double nacl, tc, vapour;  // function 1's vapour
+  };
+  for (const Row& r : {Row{0.5, 110.0, 55.508}, Row{12.0, 110.0, 55.508}, Row{10.0, 25.0, 0.0}}) {
+    SCOPED_TRACE(std::to_string(r.nacl) + " mol of NaCl at " + std::to_string(r.tc) + " C");
+    double volume = 0.0, f18_volume = 0.0;
+    const State plain = solve(kWater, r.nacl, {.func = 1, .tc = r.tc, .p = 1.0}, volume);
+    ASSERT_EQ(plain.ierr, 0);
+    EXPECT_NEAR(plain.vap, r.vapour, 1e-6);
+    EXPECT_GT(scratch::value("NACLPPT"), 0.4);
+    const State f18 = solve(kWater, r.nacl, {.func = 18, .tc = r.tc, .p = 1.0, .spec1 = volume}, f18_volume);
+    ASSERT_EQ(f18.ierr, 0) << answer::text(f18);
+    EXPECT_NEAR(scratch::value("H2OIN"), kWater, 1e-6 * kWater);
+    EXPECT_EQ(scratch::value("NACLIN"), r.nacl);
+    EXPECT_NEAR(f18_volume, volume, 1e-6 * volume);
+    EXPECT_NEAR(f18.vap, plain.vap, 1e-6 * kWater);
+  }
+}
+
 }  // namespace tools_road_brine_liquid_amount_test
 
 namespace tools_road_brine_liquid_amount_test {
