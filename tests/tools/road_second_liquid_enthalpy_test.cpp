@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "driver/engine_api.hpp"
+#include "eos/eos.hpp"
 #include "tools/scratch_load.hpp"
 
 namespace tools_road_second_liquid_enthalpy_test {
