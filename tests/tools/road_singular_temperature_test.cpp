@@ -7,9 +7,12 @@
 // NaCl (and 0.5 mol of KCl on the two-salt model).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "data/records.hpp"
+#include "eos/eos.hpp"
 #include "tools/answer_state.hpp"
 #include "tools/scratch_load.hpp"
 
@@ -62,6 +65,22 @@ TEST_P(RoadSingularTemperature, BubbleTemperatureFromAStartAtThePole) {
   const answer::State from100 = answer::state_of(solve(3, 100.0, 1.0));
   ASSERT_EQ(from100.ierr, 0) << answer::text(from100);
   EXPECT_NEAR(from100.T, GetParam().bubble_T, 1e-5);
+}
+
+// The property routine at the pole: status 3 and no value, not a stop; beside it the same state
+// gives its activity coefficients.
+TEST_P(RoadSingularTemperature, PropertiesAtThePoleReturnAStatus) {
+  scratch::Solved at100 = solve(1, 100.0, 1.0);
+  ASSERT_EQ(at100.ierr, 0);
+  std::vector<double> prop(610, 1.0);
+  int n = 1, ierr = -1;
+  elec::EQPROP(2, 406.85, 100.0, at100.y.data(), n, prop.data(), ierr);
+  EXPECT_EQ(ierr, 3);
+  EXPECT_EQ(prop[0], 0.0);
+  ierr = -1;
+  elec::EQPROP(2, 100.0, 1.0, at100.y.data(), n, prop.data(), ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_TRUE(std::isfinite(prop[0]));
 }
 
 INSTANTIATE_TEST_SUITE_P(PitzerModels, RoadSingularTemperature,
