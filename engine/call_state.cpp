@@ -196,6 +196,15 @@ void reset_call_start() {
   // next try would start from them.
   // Its one writer (UP2) clears it and fills the columns of the model's reactions.
   if (auto& rx = data::CSOL3F.IACTRX; rx.allocated()) kept::clear_used(rx, rx.extent(1) * data::CSOL2A.NK, gen);
+  // The list of the vapour's rows that the vapour's removal pairs out of the system is built by
+  // a solve's set-up for its layout (SPPPT); a solve that removes the vapour before its own
+  // set-up built the list (the no-liquid shortcut) read an earlier call's list and took the
+  // vapour's equilibrium rows out, where the same call made first after the model load keeps
+  // them in. Function 99 on water with 5.94 mol of n-hexane at 138.63 C and 1 atm ended its
+  // tries at 55.48 mol of liquid after any earlier call, at 29.87 mol of vapour beside 50.96 mol
+  // of liquid first after the load. Written per variable (SPPPT), up to the model's count.
+  if (const auto& n = data::CSOL3L.N; n.allocated() && n.size() >= 1 && data::CSOL3G.NVEPTS.allocated())
+    kept::clear_used(data::CSOL3G.NVEPTS, n(1), gen);
   // A sensitivity request belongs to the stand-alone case that read it: an engine call never
   // carries one (the request list, its standard deviations and its print switch; the request
   // mark of the solver's control array is cleared with that array below).

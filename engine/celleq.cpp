@@ -23,9 +23,14 @@
 #include "services/streams.hpp"
 #include "setup/materials.hpp"
 #include "setup/setup.hpp"
+#include "thermo/params.hpp"
 #include "thermo/vars.hpp"
 
 namespace vars = elec::vars;
+
+namespace engine {
+double singular_temperature = 0.0;
+}  // namespace engine
 
 namespace {
 
@@ -301,10 +306,13 @@ void VOLFRACUPD() {
   c.NERR = 66;
 }
 
-void CELLEQ(double TC, double P, base::ArrayRef<double, 1> X, base::ArrayRef<double, 1> Y,
-            base::ArrayRef<double, 1> Z, double SX, double SY, double SZ, double VOL, double& FRAC,
-            double& VOLOUT, double& FRACOUT, base::ArrayRef<double, 1> STREAM, base::ArrayRef<double, 1> SPVEC,
-            int IPROF, int /*IUNUSED*/, base::ArrayRef<double, 1> PROF, int NSTREAM, base::ArrayRef<double, 1> SCALE) {
+namespace {
+
+void solve_point(double TC, double P, base::ArrayRef<double, 1> X, base::ArrayRef<double, 1> Y,
+                 base::ArrayRef<double, 1> Z, double SX, double SY, double SZ, double VOL, double& FRAC,
+                 double& VOLOUT, double& FRACOUT, base::ArrayRef<double, 1> STREAM,
+                 base::ArrayRef<double, 1> SPVEC, int IPROF, base::ArrayRef<double, 1> PROF, int NSTREAM,
+                 base::ArrayRef<double, 1> SCALE) {
   auto& c = data::CENGIN;
   auto& t = data::CTRA2A;
   auto& st = data::CSETUP;
@@ -532,6 +540,28 @@ saved_message:
   if (sv.MSGSAV_CODE != 0 && mode == 8 && c.IMECHO > 0) {
     const std::string t1(sv.MSGSAV_TEXT1.view()), t2(sv.MSGSAV_TEXT2.view());
     ERRPRS(sv.MSGSAV_CODE, sv.MSGSAV_I1, sv.MSGSAV_I2, sv.MSGSAV_R1, sv.MSGSAV_R2, t1, t2);
+  }
+}
+
+}  // namespace
+
+void CELLEQ(double TC, double P, base::ArrayRef<double, 1> X, base::ArrayRef<double, 1> Y,
+            base::ArrayRef<double, 1> Z, double SX, double SY, double SZ, double VOL, double& FRAC,
+            double& VOLOUT, double& FRACOUT, base::ArrayRef<double, 1> STREAM, base::ArrayRef<double, 1> SPVEC,
+            int IPROF, int /*IUNUSED*/, base::ArrayRef<double, 1> PROF, int NSTREAM, base::ArrayRef<double, 1> SCALE) {
+  try {
+    solve_point(TC, P, X, Y, Z, SX, SY, SZ, VOL, FRAC, VOLOUT, FRACOUT, STREAM, SPVEC, IPROF, PROF, NSTREAM, SCALE);
+  } catch (const SingularTemperature& stop) {
+    // The model has no value at a temperature the solve reached (the caller's, or one a search
+    // or an iteration stepped onto): the point fails as a point that does not converge, and the
+    // search that asked for it goes on from its other points. The call notes the temperature for
+    // its error message.
+    if (data::CSERVS.ICMODE == 8) data::CSERVS.IMSAVE = 0;
+    data::CENGIN.NERR = 1;
+    data::CENGIN.ISOLMK = -1;
+    engine::singular_temperature = stop.temperature();
+    const int n = std::min<int>(NSTREAM, static_cast<int>(STREAM.size()));
+    for (int k = 1; k <= n; ++k) STREAM(k) = 0.0;
   }
 }
 

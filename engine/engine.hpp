@@ -171,6 +171,12 @@ bool result_step(double FRAC, base::ArrayRef<double, 1> STREAM, base::ArrayRef<d
 // (solve_memory). Whatever writes the species vector in a call sets it back to null first.
 extern const double* zeroed_species_vector;
 
+// The temperature (K) at which a point of the current call failed because the model's
+// temperature functions have no value there (a pole of a Pitzer temperature function); 0 when
+// none did. EQCALC clears it at the start of a call and names it in the error list of a call
+// that fails.
+extern double singular_temperature;
+
 // The lumped inflows of a point's stream Y (control item 71): the amount of each input species
 // named after a lumped inflow (its name + "IN") goes to the lumped inflow's members, each
 // amount times its coefficient, and the lumped entry becomes 0; a member outside 1..NI is

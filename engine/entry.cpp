@@ -2,6 +2,7 @@
 // file defines nothing else, so that a test program can replace both at once.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "base/fstring.hpp"
@@ -19,6 +20,7 @@
 #include "services/streams.hpp"
 #include "services/strings.hpp"
 #include "setup/setup.hpp"
+#include "thermo/params.hpp"
 #include "thermo/stdstate_reuse.hpp"
 #include "thermo/temperature_reuse.hpp"
 
@@ -256,7 +258,25 @@ void EQCALC(int IFUNC, int INIT, double TC, double P, base::ArrayRef<double, 1> 
   }
   STRSOL(ISOL, SPVEC);
   if (INIT > 0) STRINI(SPVEC);
-  EQUIL(IFUNC, TC, P, FIN, S1, S2, S3, STREAM, SPVEC, SCALE, IERR);
+  engine::singular_temperature = 0.0;
+  try {
+    EQUIL(IFUNC, TC, P, FIN, S1, S2, S3, STREAM, SPVEC, SCALE, IERR);
+  } catch (const SingularTemperature& stop) {
+    // Met outside a point's solve (which fails the point itself): the call fails.
+    IERR = 3;
+    engine::singular_temperature = stop.temperature();
+    const long long n = std::min<long long>(STREAM.size(), 4LL * data::PROBQO.MAXINP + 130);
+    for (long long k = 1; k <= n; ++k) STREAM(k) = 0.0;
+  }
+  // A call that failed where the model's temperature functions have no value says so: at the
+  // caller's own temperature no other state can be found.
+  if (IERR == 3 && engine::singular_temperature > 0.0) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "THE MODEL HAS NO VALUE AT %.6g K: A SINGULAR POINT OF THE PITZER TEMPERATURE FUNCTIONS.",
+                  engine::singular_temperature);
+    engine::error_list_entry(text, IFUNC);
+  }
   // A refused call solves nothing: its activities are zero, as its stream is.
   if (IERR >= 101 && IERR <= 107) {
     for (int i = 1; i <= nu; ++i) ACT(i) = 0.0;

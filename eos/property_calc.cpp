@@ -22,6 +22,7 @@
 #include "thermo/activity.hpp"
 #include "thermo/hkf.hpp"
 #include "thermo/kvalues.hpp"
+#include "thermo/params.hpp"
 #include "thermo/vars.hpp"
 #include "thermo/water.hpp"
 #include "transport/conductivity.hpp"
@@ -1127,7 +1128,15 @@ void EQPROP(int ICODE, double T, double P, const double* X, int& N, double* PROP
   if (!property_layout_in_place()) build_species_classes();
   if (data::CSOL18.WHKF(9) != 2600.0) QOHKFX(TK, P * 1.01325, 1, 1);
   Call c(ICODE, T, P, X, N, PROP, IERR);
-  run(c);
+  try {
+    run(c);
+  } catch (const SingularTemperature&) {
+    // The model's temperature functions have no value at T (a pole of the Pitzer temperature
+    // functions): no property is computed there, and the caller learns it from the status.
+    PROP[0] = 0.0;
+    N = 0;
+    IERR = 3;
+  }
 }
 
 }  // namespace elec

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "data/records.hpp"
-#include "services/fatal.hpp"
 #include "services/names_generation.hpp"
 #include "thermo/regression_passes.hpp"
 #include "thermo/temperature_reuse.hpp"
@@ -46,7 +45,8 @@ double seven_term(double t, const double* a) {
 }
 
 // c / (T - pole): a zero coefficient contributes nothing even at the pole; a nonzero one at
-// the pole has no value, and the run cannot go on with one.
+// the pole has no value: the evaluation stops with SingularTemperature, which fails the point
+// being solved rather than the run.
 double pole_term(double c, double T, double pole, double sign) {
   if (c == 0.0) return 0.0;
   const double d = sign * (T - pole);
@@ -56,7 +56,7 @@ double pole_term(double c, double T, double pole, double sign) {
                   "inter1:  temperature %.6g K is a singular point of the Pitzer temperature "
                   "functions (1/(T - %.0f))",
                   T, pole);
-    FTNSTOP(buf);
+    throw SingularTemperature(T, buf);
   }
   return c / d;
 }
@@ -509,6 +509,19 @@ void end_point() {
 
 void INTER1(double T) {
   auto& k = kept();
+  auto& e = data::CENGIN;
+  // An evaluation stopped at a singular temperature leaves the tables partly written: they are
+  // no longer those of the temperature of the last complete run.
+  struct Incomplete {
+    KeptRuns& k;
+    data::CENGIN_t& e;
+    bool done = false;
+    ~Incomplete() {
+      if (done) return;
+      e.I1VALD = 0;
+      k.standing.clear();
+    }
+  } incomplete{k, e};
   if (!k.enabled || !passes_idle()) {
     // A pass may write the input tables: nothing kept from before holds after it.
     if (k.enabled) k.drop();
@@ -538,7 +551,7 @@ void INTER1(double T) {
     if (k.depth > 0) k.standing = found->runs;
     else k.standing.clear();
   }
-  auto& e = data::CENGIN;
+  incomplete.done = true;
   e.I1VALD = passes_idle() ? 1 : 0;
   e.I1TEMP = T;
   e.I1LAYS = e.LAYSTP;

@@ -3,7 +3,26 @@
 // Debye-Hueckel slope A_phi and the Pitzer interaction tables.
 #pragma once
 
+#include <string>
+#include <utility>
+
+#include "base/runtime.hpp"
+
 namespace elec {
+
+// The stop of a temperature at which a temperature function of the model has no value (a pole
+// of the Pitzer temperature functions, 1/(T - 680) and the like). It is a fatal stop where
+// nothing handles it; a point solved at such a temperature fails instead (CELLEQ), and the call
+// that asked for it ends with its error code and this message.
+class SingularTemperature : public base::FatalStop {
+ public:
+  SingularTemperature(double T, std::string text) : base::FatalStop(std::move(text)), T_(T) {}
+  // The temperature (K).
+  double temperature() const { return T_; }
+
+ private:
+  double T_;
+};
 
 // Evaluates every temperature-dependent parameter at T (K).
 void INTER1(double T);

@@ -33,7 +33,7 @@ using seeded::Random;
 
 constexpr double kWater = 55.508;
 constexpr int kTotals = 4 * 300 + 80;  // 0-based offset of the stream vector's totals block
-constexpr std::uint64_t kSeed = 20261214;
+constexpr std::uint64_t kSeed = 20261217;
 constexpr int kCalls = 3000;
 // The ranges: in the checking build the whole sequence (each call made with and without the
 // reuses, and every tenth call again in a fresh process) takes some 17 minutes of one core.
