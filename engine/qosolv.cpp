@@ -765,7 +765,16 @@ void Solver::run() {
   for (;;) {
     pass_start();
     const End r = try_loop();
-    if (r == End::NewPass) continue;
+    if (r == End::NewPass) {
+      // A new pass sets the case up afresh from the run input: the stand-alone modes read the
+      // case they solve again, as a retry does. Left where the set-up had read it, the new pass
+      // of the run's first case read past its "END" and stopped the run as a case without a
+      // temperature (3 mol of NaCl in 55.508 mol of water at 100 C, 0.3 % below its bubble
+      // pressure of 1.00108 atm, whose vapour-only answer leaves the salt without water).
+      if (const int m = data::CSERVS.ICMODE; e_.ISETUP == 1 && (m == 0 || m == 1 || m == 3))
+        elec::case_steps::rewind_run_input();
+      continue;
+    }
     if (r == End::Stop) {
       data::CSOL3L.ITER = iterations_;
       restore_caller_start();

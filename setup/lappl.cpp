@@ -665,6 +665,16 @@ void Lappl::run() {
     if (e_.XINIT == 0.0) return;
     if (e_.IVAPSV == 0)
       for (int k = 1; k <= txt_.size(); ++k) txt_(k).clear();
+    // The set-up of a try or pass writes its own estimate: the records an earlier try or pass
+    // of the case wrote are dropped, the scratch unit starts afresh. Kept, the new records
+    // followed the earlier "END", and the case reader (positioned after it) read the earlier
+    // ones: every retry solved from the first try's estimate with the phases the retry ladder
+    // had just switched off. 1 mol of NaCl in 55.508 mol of water at 100 C and 1.005 atm (its
+    // bubble pressure 1.00108 atm) ended four tries from the same start with 32.99 mol of
+    // vapour and an error, where the retry that holds the vapour out solves the liquid. The
+    // unit starts afresh before the case section is read, so that what the section reader
+    // copies to it in this pass (print lines, gain lists) still stands in front of the records.
+    base::units().close(kUnit7);
   }
   // 4.-6.
   const int iend = read_case_section(first);

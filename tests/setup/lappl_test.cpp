@@ -405,7 +405,9 @@ TEST_F(CaseSetUpThroughEstimatorDouble, RewindBeforeARetryStandsAtTheStartOfTheC
 
 // The stand-alone set-up pass of the header card "ELEC" and a case; the driver consumed the
 // header card and the first case line (which the header step puts back). A retry's set-up pass
-// after the rewind writes the same generated input again.
+// after the rewind writes the same generated input again, in place of the first pass's: left
+// in front of it, the first pass's records were the ones the case reader read, and a retry
+// solved from the first try's estimate whatever phases the retry had switched off.
 TEST_F(CaseSetUpThroughEstimatorDouble, RetryAfterTheRewindReadsTheSameCase) {
   CSOL3B.HDCARD(1) = "ELEC";
   CSOL3B.HDCARD(2) = "TITLE sodium chloride";
@@ -426,10 +428,7 @@ TEST_F(CaseSetUpThroughEstimatorDouble, RetryAfterTheRewindReadsTheSameCase) {
   elec::case_steps::rewind_run_input();
   CENGIN.ISETUP = 1;
   elec::SPEXC1(iflag);
-  // The retry's set-up pass writes its records after those of the first pass.
-  std::vector<std::string> twice = first;
-  twice.insert(twice.end(), first.begin(), first.end());
-  EXPECT_EQ(unit7(), twice);
+  EXPECT_EQ(unit7(), first);
 }
 
 // The halite model (species H2O, H2OVAP, HION, OHION, NAION, CLION, NACLPPT; no ion pair).

@@ -148,15 +148,22 @@ inline Solved eqcalc(const std::vector<double>& fin, const Call& c) {
 
 // One stand-alone run of the model loaded last: the stand-alone call mode with the header card
 // HEADER and the run input TEXT on the run-input unit, solved by the solver loop of one point.
-// Returns the text of an engine stop ("" when the run ends without one); the run's error count
-// is NERR.
+// The run input holds the header card and the blank card that ends it ahead of TEXT, read as a
+// stand-alone driver reads them (the set-up counts them, and a retry or a new pass reads them
+// again before the case). Returns the text of an engine stop ("" when the run ends without
+// one); the run's error count is NERR.
 inline std::string stand_alone(const std::string& text, const char* header) {
-  std::stringstream input(text);
+  std::stringstream input(std::string(header) + "\n\n" + text);
   data::CSERVS.ICMODE = 1;
   data::CSOL3B.HDCARD(1) = header;
   base::units().close(5);
   base::units().attach(5, &input);
   elec::REWIND(5);
+  for (int k = 1; k <= 2; ++k) {
+    std::string card(80, ' ');
+    int eof = 0;
+    elec::IOSBUF(1, 5, 80, card, eof);
+  }
   data::CENGIN.IRUNUN = 5;
   data::CENGIN.ISETUP = 1;
   data::CENGIN.NERR = 0;
