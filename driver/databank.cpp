@@ -193,9 +193,11 @@ std::vector<std::string> line_words(const std::string& line) {
 
 // The lines of a tabulated entry hold exactly their values: the count record n, a, c, then n
 // temperatures and n values. The free-form read takes the first values of a line and drops the
-// rest without a word, so a decimal comma (read as two values), a value too many or a second
-// value beside a count of 1 would change the entry unseen; they stop the run. Text after the
-// values (a remark) is passed over with a warning.
+// rest without a word, so a value too many or a second value beside a count of 1 would change
+// the entry unseen; they stop the run. Commas separate values as blanks do ("25,50" holds two
+// temperatures): a comma between digits is named as a possible decimal comma only where the
+// line then holds more values than are read ("50,1" beside a count of 1). Text after the values
+// (a remark) is passed over with a warning.
 void check_entry_lines(LimFile& lf, const LimEntry& e, std::size_t index) {
   if (e.n < 1) return;
   if (std::find(lf.checked.begin(), lf.checked.end(), index) != lf.checked.end()) return;
@@ -217,9 +219,6 @@ void check_entry_lines(LimFile& lf, const LimEntry& e, std::size_t index) {
     if (l.at >= lf.file.line_count()) continue;
     const std::string& text = lf.file.line(l.at);
     lf.file.seek(l.at + 1);
-    if (decimal_comma(text))
-      lf.file.fail(entry + ": " + l.what + " reads " + quoted(text) +
-                   ", with a decimal comma: numbers take a decimal point, and a comma separates two values");
     const std::vector<std::string> words = line_words(text);
     if (words.size() <= l.count) continue;
     bool numbers = true;
@@ -227,7 +226,10 @@ void check_entry_lines(LimFile& lf, const LimEntry& e, std::size_t index) {
     if (numbers)
       lf.file.fail(entry + ": " + l.what + " reads " + quoted(text) + ", which holds " +
                    std::to_string(words.size()) + " values where " + std::to_string(l.count) +
-                   (l.count == 1 ? " is" : " are") + " read: the others would be dropped");
+                   (l.count == 1 ? " is" : " are") + " read: the others would be dropped" +
+                   (decimal_comma(text) ? "; is a comma there a decimal comma? Numbers take a decimal point, "
+                                          "and a comma separates two values"
+                                        : ""));
     lf.warnings.push_back("\"LIMCON.DAT\", line " + std::to_string(l.at + 1) + ": " + entry + ": " +
                           l.what + " reads " + quoted(text) + "; the text after its " +
                           std::to_string(l.count) + (l.count == 1 ? " value" : " values") + " is not read");
@@ -343,6 +345,12 @@ int lim_entry_line(std::string_view S, std::string_view V) {
   LimFile& lf = limcon();
   const LimEntry* e = lim_search(lf, base::C16(S).str(), base::C16(V).str());
   return e ? static_cast<int>(e->name_line) + 1 : 0;
+}
+
+std::string lim_name_record(std::string_view S, std::string_view V) {
+  LimFile& lf = limcon();
+  const LimEntry* e = lim_search(lf, base::C16(S).str(), base::C16(V).str());
+  return e ? lf.file.line(e->name_line) : std::string();
 }
 
 std::vector<std::string> lim_file_warnings() {
@@ -563,9 +571,23 @@ std::vector<std::string> pair_file_warnings(int code) {
   for (std::size_t i = 0; i < n; ++i) {
     const std::string& l = pf.file.line(i);
     if (comment(l) || base::is_blank(l)) continue;
+    // The reader passes over the comment lines after a name record and takes the next line as
+    // the parameter record, a blank one too (n = 0: no parameters). The record the user meant
+    // is then the one below it, which is checked as well.
     std::size_t r = i + 1;
-    while (r < pf.file.line_count() && (comment(pf.file.line(r)) || base::is_blank(pf.file.line(r)))) ++r;
+    while (r < pf.file.line_count() && comment(pf.file.line(r))) ++r;
     const std::string where = file + ", line " + std::to_string(i + 1) + ": ";
+    const bool blank_record = r < pf.file.line_count() && base::is_blank(pf.file.line(r));
+    if (blank_record) {
+      const std::size_t blank = r;
+      while (r < pf.file.line_count() && (comment(pf.file.line(r)) || base::is_blank(pf.file.line(r)))) ++r;
+      out.push_back(file + ", line " + std::to_string(blank + 1) + ": the line after the name record (line " +
+                    std::to_string(i + 1) + ") is blank and is read as n = 0: the entry sets no parameters" +
+                    (r < pf.file.line_count() ? ", and line " + std::to_string(r + 1) +
+                                                    " below it is not read as its parameter record"
+                                              : std::string()) +
+                    "; remove the blank line");
+    }
     std::vector<std::string> names = {name16(l, 1), name16(l, 17)};
     if (code != 3) {
       for (int first : {33, 49})
@@ -579,7 +601,7 @@ std::vector<std::string> pair_file_warnings(int code) {
         break;
       }
     if (r >= pf.file.line_count()) {
-      out.push_back(where + "the entry has no parameter record after it: it is not used");
+      if (!blank_record) out.push_back(where + "the entry has no parameter record after it: it is not used");
     } else if (!record_reads(code, pf.file.line(r))) {
       out.push_back(file + ", line " + std::to_string(r + 1) + ": the parameter record " +
                     quoted(pf.file.line(r)) + " cannot be read in its fixed columns (the count in columns "
@@ -725,15 +747,31 @@ void RDDIFP() {
     }
 }
 
+namespace {
+// The name record RDPARF takes for the pair (A, B) and the solvents (S1, S2); npos when none.
+std::size_t parf_find(PairFile& pf, int code, std::string_view A, std::string_view B,
+                      std::string_view S1, std::string_view S2) {
+  const std::string a = base::C16(A).str(), b = base::C16(B).str();
+  const std::string s1 = base::C16(S1).str(), s2 = base::C16(S2).str();
+  std::size_t at = pair_find(pf, code, a, b, s1, s2);
+  if (code == 2) at = std::min(at, pair_find(pf, 2, b, a, s1, s2));
+  return at;
+}
+}  // namespace
+
+int pair_entry_line(int code, std::string_view A, std::string_view B, std::string_view S1,
+                    std::string_view S2) {
+  if (code < 1 || code > 3) return 0;
+  const std::size_t at = parf_find(pair_file(code), code, A, B, S1, S2);
+  return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
+}
+
 void RDPARF(int IPROP, std::string_view A, std::string_view B, std::string_view S1,
             std::string_view S2, base::ArrayRef<double, 1> P, int& NOTFND) {
   if (IPROP < 1 || IPROP > 3) return;
   PairFile& pf = pair_file(IPROP);
   NOTFND = 1;
-  const std::string a = base::C16(A).str(), b = base::C16(B).str();
-  const std::string s1 = base::C16(S1).str(), s2 = base::C16(S2).str();
-  std::size_t at = pair_find(pf, IPROP, a, b, s1, s2);
-  if (IPROP == 2) at = std::min(at, pair_find(pf, 2, b, a, s1, s2));
+  const std::size_t at = parf_find(pf, IPROP, A, B, S1, S2);
   if (at == std::string::npos) return;
   const std::string rec = param_record(pf, at);
   const int n = field_int(pf.file, rec, 1, 3, "number of parameters");

@@ -27,6 +27,9 @@ void RDLIMB();  // B-coefficient parameters BVLIM and constituents
 // S in solvent V; 0 when the file has none.
 int lim_entry_line(std::string_view S, std::string_view V);
 
+// The text of that name record; empty when the file has none.
+std::string lim_name_record(std::string_view S, std::string_view V);
+
 // What the readers of the file passed over (text after the values of a record), as warning
 // texts; each is returned once.
 std::vector<std::string> lim_file_warnings();
@@ -53,6 +56,10 @@ std::vector<std::string> pair_file_warnings(int code);
 // True when the file of CODE holds entries but none for the species pair (A, B) in any pair of
 // the run's solvents (a file without entries gives no pair parameters on purpose).
 bool pair_entry_missing(int code, std::string_view A, std::string_view B);
+// The line (1-based) of the name record that RDPARF takes for the pair (A, B) and the
+// solvents (S1, S2) in the file of CODE; 0 when none.
+int pair_entry_line(int code, std::string_view A, std::string_view B, std::string_view S1,
+                    std::string_view S2);
 // The stored parameters of one pair for property code 1, 2 or 3 into P (from P(1)); NOTFND is
 // 1 when no set matched (P then keeps what the caller put there).
 void RDPARF(int IPROP, std::string_view A, std::string_view B, std::string_view S1,

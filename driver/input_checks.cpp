@@ -73,16 +73,24 @@ void molar_mass_notes(const std::string& file, std::vector<std::string>& out) {
                 "2) is converted with them");
 }
 
+// Two numbers of the data file that stand for the same value.
+bool same(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b)); }
+
+// Whether points p and q have the same composition.
+bool same_composition(int p, int q) {
+  const DriverWork& w = dw();
+  bool equal = w.ICUPT(p) == w.ICUPT(q);
+  for (int k = 1; k <= w.NCMP && equal; ++k) equal = same(w.CPT(p, k), w.CPT(q, k));
+  return equal;
+}
+
 // Two points at the same temperature and composition: both are fitted and averaged as they
 // stand, a copied line counting twice and two differing measurements pulling apart.
 void repeated_point_notes(int block, const std::string& file, std::vector<std::string>& out) {
   const DriverWork& w = dw();
-  auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b)); };
   for (int p = 2; p <= w.NPT; ++p)
     for (int q = 1; q < p; ++q) {
-      bool equal = same(w.TPT(p), w.TPT(q)) && w.ICUPT(p) == w.ICUPT(q);
-      for (int k = 1; k <= w.NCMP && equal; ++k) equal = same(w.CPT(p, k), w.CPT(q, k));
-      if (!equal) continue;
+      if (!same(w.TPT(p), w.TPT(q)) || !same_composition(p, q)) continue;
       std::string value;
       if (w.IPROP != 3 && w.YEXP(p) > 0.0 && w.YEXP(q) > 0.0) {
         if (same(w.YEXP(p), w.YEXP(q)) && w.IFLGPT(p) == w.IFLGPT(q)) {
@@ -229,7 +237,163 @@ void plausibility_notes(int block, const std::string& file, std::vector<std::str
                 "with code 2 a mass)");
 }
 
+// The temperature trend of the measured viscosities of one composition tells their kind apart
+// without the model's parameters (which a fit may bend towards values of the wrong kind): a
+// relative viscosity changes little with temperature, an absolute one as the solvent's
+// viscosity does (by a factor of 2.8 for water from 20 to 80 C). Two points of the same
+// composition and flag whose solvent viscosities differ by more than 20 % are compared.
+void viscosity_trend_notes(int block, const std::string& file, std::vector<std::string>& out) {
+  const DriverWork& w = dw();
+  auto solvent = [&](int p) { return w.YCAL2(p) / w.YCAL(p); };
+  auto usable = [&](int p) {
+    return w.YEXP(p) > 1e-35 && w.YCAL(p) > 0.0 && w.YCAL2(p) > 0.0 && std::isfinite(solvent(p)) &&
+           (w.IFLGPT(p) == 0 || w.IFLGPT(p) == 1);
+  };
+  for (int p = 1; p <= w.NPT; ++p)
+    for (int q = p + 1; q <= w.NPT; ++q) {
+      if (!usable(p) || !usable(q) || w.IFLGPT(p) != w.IFLGPT(q) || !same_composition(p, q)) continue;
+      const double water = std::log(solvent(p) / solvent(q)), measured = std::log(w.YEXP(p) / w.YEXP(q));
+      if (std::fabs(water) < std::log(1.2)) continue;
+      const int flag = w.IFLGPT(p);
+      const bool other = flag == 0 ? std::fabs(measured - water) < 0.3 * std::fabs(water)
+                                   : std::fabs(measured) < 0.3 * std::fabs(water);
+      if (!other) continue;
+      out.push_back(point_text(block, file, p) + " and point " + std::to_string(q) + " (line " +
+                    std::to_string(w.LINEPT(q)) + "), of the same composition at " + celsius(w.TPT(p)) + " and " +
+                    celsius(w.TPT(q)) + ": their measured values " + shown_number(w.YEXP(p)) + " and " +
+                    shown_number(w.YEXP(q)) + " stand in the ratio " + shown_number(std::exp(measured)) +
+                    ", the solvent's viscosities in the ratio " + shown_number(std::exp(water)) +
+                    (flag == 0 ? ": they follow the solvent's viscosity as absolute viscosities do, while they are read "
+                                 "as relative ones (point flag 0): are they absolute viscosities in mPa s (point flag 1)?"
+                               : ": they change little with temperature as relative viscosities do, while they are read "
+                                 "as absolute ones in mPa s (point flag 1): are they relative viscosities (point flag 0)?"));
+      return;
+    }
+}
+
+// A viscosity read as the other kind than its point flag says: a relative viscosity given
+// with the flag of an absolute one (mPa s), or the reverse. Near 20 C, where water's viscosity
+// is about 1 mPa s, the two read alike; away from it the value is compared with the calculated
+// relative and absolute viscosities of the point, whose ratio is the solvent's viscosity
+// there. A point far from the kind its flag says and close to the other is named.
+void viscosity_kind_notes(int block, const std::string& file, std::vector<std::string>& out) {
+  const DriverWork& w = dw();
+  if (w.IPROP != 2) return;
+  Hits h;
+  for (int p = 1; p <= w.NPT; ++p) {
+    const double y = w.YEXP(p), rel = w.YCAL(p), abs = w.YCAL2(p);
+    const int flag = w.IFLGPT(p);
+    if (!(y > 1e-35) || !(rel > 0.0) || !(abs > 0.0) || !std::isfinite(rel) || !std::isfinite(abs)) continue;
+    if (flag != 0 && flag != 1) continue;
+    const double given = std::fabs((flag == 0 ? rel : abs) / y - 1.0);
+    const double other = std::fabs((flag == 0 ? abs : rel) / y - 1.0);
+    if (given > 0.2 && other < 0.5 * given) h.add(p);
+  }
+  if (h.count == 0) {
+    viscosity_trend_notes(block, file, out);
+    return;
+  }
+  const int p = h.first, flag = w.IFLGPT(p);
+  const double y = w.YEXP(p), rel = w.YCAL(p), abs = w.YCAL2(p);
+  const double given = (flag == 0 ? rel : abs) / y - 1.0, other = (flag == 0 ? abs : rel) / y - 1.0;
+  auto percent = [](double d) { return std::string(base::trim(base::fmt_F(100.0 * std::fabs(d), 10, 1))) + " %"; };
+  const std::string as_given = flag == 0 ? "relative viscosity " + shown_number(rel)
+                                         : "absolute viscosity " + shown_number(abs) + " mPa s";
+  const std::string as_other = flag == 0 ? "absolute viscosity " + shown_number(abs) + " mPa s"
+                                         : "relative viscosity " + shown_number(rel);
+  out.push_back(point_text(block, file, p) + more(h.count) + ": the measured " + shown_number(y) +
+                (flag == 0 ? " is read as a relative viscosity (point flag 0)" : " is read as an absolute viscosity in mPa s (point flag 1)") +
+                ", and the calculated " + as_given + " lies " + percent(given) + (given > 0.0 ? " above" : " below") +
+                " it, but the calculated " + as_other + " within " + percent(other) + " of it: is it " +
+                (flag == 0 ? "an absolute viscosity (point flag 1)?" : "a relative viscosity (point flag 0)?") +
+                " (the solvent's viscosity at " + celsius(w.TPT(p)) + " is " + shown_number(abs / rel) + " mPa s)");
+}
+
+// The B coefficient b1 + b2 exp(b3 (T - 273.15 K)) of an ion that the block's points take from
+// "LIMCON.DAT", far outside the size of ion B coefficients (about -0.1 to 1 L/mol) at a
+// temperature of the block: most often b3 written with the wrong sign, whose exponential then
+// grows with temperature.
+void b_size_notes(int block, const std::string& file, std::vector<std::string>& out) {
+  const DriverWork& w = dw();
+  if (w.IPROP != 2) return;
+  constexpr double kLow = -0.5, kHigh = 2.0;  // L/mol
+  struct Worst {
+    int j = 0, l = 0, p = 0, count = 0;
+    double B = 0.0;
+  };
+  std::vector<Worst> found;
+  for (int p = 1; p <= w.NPT; ++p)
+    for (int i = 1; i <= w.NIONPT(p); ++i) {
+      if (std::fabs(w.IONZPT(i, p)) < 0.01 || !significant(i, p)) continue;
+      const int j = model_species_index(w.IONNMS(i, p));
+      if (j == 0) continue;
+      for (int l = 1; l <= w.NSOLV; ++l) {
+        const double B = w.VBCPT(i, p, l);
+        if (!std::isfinite(B) || (B >= kLow && B <= kHigh)) continue;
+        auto it = std::find_if(found.begin(), found.end(), [&](const Worst& f) { return f.j == j && f.l == l; });
+        if (it == found.end()) {
+          found.push_back({j, l, p, 0, B});
+          it = found.end() - 1;
+        }
+        ++it->count;
+        if (std::fabs(B) > std::fabs(it->B)) it->p = p, it->B = B;
+      }
+    }
+  for (const Worst& f : found) {
+    const std::string name(base::trim(w.SPNAMS(f.j).view())), solvent(base::trim(w.SOLNMS(f.l).view()));
+    const double b1 = w.BVLIM(1, f.j, f.l), b2 = w.BVLIM(2, f.j, f.l), b3 = w.BVLIM(3, f.j, f.l);
+    const int line = lim_entry_line(w.SPNAMS(f.j).view(), w.SOLNMS(f.l).view());
+    out.push_back("\"LIMCON.DAT\", line " + std::to_string(line) + ": the B coefficient of \"" + name + "\" in " +
+                  solvent + ", b1 + b2 exp(b3 (T - 273.15 K)) with b1 = " + shown_number(b1) + ", b2 = " +
+                  shown_number(b2) + " and b3 = " + shown_number(b3) + ", reaches " + shown_number(f.B) +
+                  " L/mol at " + celsius(w.TPT(f.p)) + " (" + point_text(block, file, f.p) +
+                  (f.count > 1 ? ", one of " + std::to_string(f.count) + " points of the block beyond it" : std::string()) +
+                  "), far outside the B coefficients of ions (about -0.1 to 1 L/mol)" +
+                  (b3 > 0.0 && b2 != 0.0 ? ": b3 is positive, so that b2 exp(b3 (T - 273.15 K)) grows with temperature; "
+                                           "B coefficients change slowly with it, and the fit's form takes b3 = -0.023"
+                                         : std::string()));
+  }
+}
+
+// A calculated relative viscosity far below 1: aqueous salt solutions lie above about 0.8 (a
+// few salts lower water's viscosity a little). Such a value comes from a negative B term or
+// pair term; the ion with the most negative B coefficient at the point is named.
+void low_viscosity_notes(int block, const std::string& file, std::vector<std::string>& out) {
+  const DriverWork& w = dw();
+  if (w.IPROP != 2) return;
+  Hits h;
+  for (int p = 1; p <= w.NPT; ++p)
+    if (std::isfinite(w.YCAL(p)) && w.YCAL(p) < 0.7) h.add(p);
+  if (h.count == 0) return;
+  const int p = h.first;
+  int ion = 0, solvent = 0;
+  double lowest = 0.0;
+  for (int i = 1; i <= w.NIONPT(p); ++i) {
+    if (std::fabs(w.IONZPT(i, p)) < 0.01 || !(w.IONCPT(i, p) > 0.0)) continue;
+    for (int l = 1; l <= w.NSOLV; ++l)
+      if (w.VBCPT(i, p, l) < lowest) lowest = w.VBCPT(i, p, l), ion = i, solvent = l;
+  }
+  std::string cause;
+  if (ion > 0) {
+    const int line = lim_entry_line(w.IONNMS(ion, p).view(), w.SOLNMS(solvent).view());
+    cause = ": the B coefficient of \"" + std::string(base::trim(w.IONNMS(ion, p).view())) + "\" in " +
+            std::string(base::trim(w.SOLNMS(solvent).view())) + " there is " + shown_number(lowest) +
+            " L/mol (\"LIMCON.DAT\", line " + std::to_string(line) + ")";
+  } else {
+    cause = ": no ion has a negative B coefficient there; the pair terms of \"VISPAR.DAT\" lower it";
+  }
+  out.push_back(point_text(block, file, p) + more(h.count) + ": the calculated relative viscosity " +
+                shown_number(w.YCAL(p)) + " lies far below 1, where no aqueous salt solution lies" + cause);
+}
+
 }  // namespace
+
+int model_species_index(const base::C16& name) {
+  const DriverWork& w = dw();
+  for (int j = 1; j <= w.NSPEC; ++j)
+    if (w.SPNAMS(j) == name) return j;
+  return 0;
+}
 
 std::string point_text(int block, const std::string& file, int p) {
   return "point " + std::to_string(p) + " of block " + std::to_string(block) + " (line " +
@@ -260,6 +424,9 @@ std::vector<std::string> block_input_notes(int block, const std::string& file) {
   pair_range_notes(block, file, out);
   b_coefficient_notes(block, out);
   plausibility_notes(block, file, out);
+  viscosity_kind_notes(block, file, out);
+  b_size_notes(block, file, out);
+  low_viscosity_notes(block, file, out);
   return out;
 }
 

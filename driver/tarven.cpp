@@ -78,6 +78,7 @@ struct BlockNotes {
   std::string file;  // the data file's name, as typed
   std::vector<std::string> warnings;
   std::vector<int> entity_fallback;  // points whose entity fractions were not computed
+  std::vector<int> pairs_without_entry;  // fitted viscosity pairs without a "VISPAR.DAT" entry
 };
 
 std::string quote(std::string_view s) { return "\"" + visible(base::trim(s)) + "\""; }
@@ -418,14 +419,6 @@ void precompute(int p, BlockNotes& notes) {
   }
 }
 
-// The model species index of a liquid species name (0 when none).
-int model_species(const base::C16& name) {
-  const DriverWork& w = dw();
-  for (int j = 1; j <= w.NSPEC; ++j)
-    if (w.SPNAMS(j) == name) return j;
-  return 0;
-}
-
 // Limiting data the block's points rely on: an ion present at a point without an entry in
 // "LIMCON.DAT" for a solvent of the run, and points outside the temperatures of an entry.
 void limiting_data_notes(BlockNotes& notes) {
@@ -439,7 +432,7 @@ void limiting_data_notes(BlockNotes& notes) {
   for (int p = 1; p <= w.NPT; ++p)
     for (int i = 1; i <= w.NIONPT(p); ++i) {
       if (!(w.IONCPT(i, p) > 0.0) || std::fabs(w.IONZPT(i, p)) < 0.01) continue;
-      const int j = model_species(w.IONNMS(i, p));
+      const int j = model_species_index(w.IONNMS(i, p));
       if (j == 0) continue;
       for (int l = 1; l <= w.NSOLV; ++l) {
         if (lim_entry_line(w.SPNAMS(j).view(), w.SOLNMS(l).view()) == 0) {
@@ -700,13 +693,19 @@ void fit_notes(const std::vector<double>& X0, const std::vector<double>& X, Bloc
   }
   for (int i = 1; i <= N; ++i) {
     if (said[static_cast<std::size_t>(i - 1)] || enters(i)) continue;
+    const bool no_entry =
+        i <= w.NXBASE && pairs > 0 &&
+        std::find(notes.pairs_without_entry.begin(), notes.pairs_without_entry.end(), (i - 1) % pairs + 1) !=
+            notes.pairs_without_entry.end();
     notes.warnings.push_back(parameter_name(i) +
                              " does not enter the model (the calculated values do not change "
                              "with it): it is reported at its start value" +
                              (w.IPROP == 2 && i <= w.NXBASE
-                                  ? std::string("; the form code of the pair's entry in "
-                                                "\"VISPAR.DAT\" decides which parameters the "
-                                                "model uses")
+                                  ? (no_entry ? std::string("; the pair has no entry in \"VISPAR.DAT\", and "
+                                                            "without one the model uses parameter 1 alone")
+                                              : std::string("; the form code of the pair's entry in "
+                                                            "\"VISPAR.DAT\" decides which parameters the "
+                                                            "model uses"))
                                   : std::string()));
   }
   // A parameter that changes the values at its start but ends where they no longer depend on
@@ -790,6 +789,129 @@ void fit_stop_note(int infer, int ier, double digits, BlockNotes& notes) {
                            std::to_string(infer) + ", IER " + std::to_string(ier) + "): " + why);
 }
 
+// The number of a species in the list of the pair dialogue (cations, anions, neutral species).
+int dialogue_number(const SpeciesChoice& S, const base::C16& name) {
+  for (int k = 1; k <= S.NCAT; ++k)
+    if (S.CATNMS(k) == name) return k;
+  for (int k = 1; k <= S.NANI; ++k)
+    if (S.ANINMS(k) == name) return S.NCAT + k;
+  for (int k = 1; k <= S.NNEU; ++k)
+    if (S.NEUNMS(k) == name) return S.NCAT + S.NANI + k;
+  return 0;
+}
+
+std::string trimmed(std::string_view s) { return std::string(base::trim(s)); }
+
+// A fitted viscosity pair without a "VISPAR.DAT" entry for the run's solvent pair: the model
+// then takes its form code as 0 and uses its first parameter alone, so that the others do not
+// enter; a species paired with itself seldom has an entry. Said when the fit has more than one
+// parameter per pair or the two species are the same.
+void pair_without_entry_note(const SpeciesChoice& S, int k, int npp, BlockNotes& notes) {
+  const DriverWork& w = dw();
+  const bool same = w.PAIRA(k) == w.PAIRB(k);
+  if (npp <= 1 && !same) return;
+  notes.pairs_without_entry.push_back(k);
+  notes.warnings.push_back(
+      "the pair (" + trimmed(w.PAIRA(k).view()) + ", " + trimmed(w.PAIRB(k).view()) + ") of the pair dialogue (pair " +
+      std::to_string(k) + ": species " + std::to_string(dialogue_number(S, w.PAIRA(k))) + " and " +
+      std::to_string(dialogue_number(S, w.PAIRB(k))) + " of the list)" +
+      (same ? ", a species paired with itself," : "") + " has no entry in \"VISPAR.DAT\" for the solvents " +
+      trimmed(w.SLVNM1.view()) + " and " + trimmed(w.SLVNM2.view()) +
+      ": the model takes its form code as 0 and uses its parameter 1 alone" +
+      (npp > 1 ? ", and its other " + std::to_string(npp - 1) + " parameters do not enter it" : std::string()));
+}
+
+// "text", the record as it stands in its file (trailing blanks dropped).
+std::string record_text(const std::string& rec) { return "\"" + std::string(base::trim_right(rec)) + "\""; }
+
+// What a viscosity fit leaves for a prediction (mode 2) with its results. The report's record
+// of a pair begins with the answer n and holds the n fitted parameters; the model evaluated
+// the form code of the pair's "VISPAR.DAT" entry with the numbers of the entry beyond the n
+// fitted ones (the ionic-strength cap last) held at their values. The entry that predicts as
+// the fit did is therefore the one of the pair table at the fit's parameters: form code and
+// every number, given whole where it differs from the report's record. Likewise the fitted B
+// parameters b1 (and b2) of an ion are printed without the fixed exponent b3 = -0.023 of the
+// form b1 + b2 exp(b3 (T - 273.15 K)), which the "LIMCON.DAT" name record must hold as well.
+void viscosity_fit_records(const std::vector<double>& X, BlockNotes& notes) {
+  const DriverWork& w = dw();
+  if (w.IPROP != 2) return;
+  const int N = static_cast<int>(X.size());
+  const int pairs = std::abs(w.NPAIRS);
+  const int npp = w.NBIP == 33 ? 3 : std::abs(w.NBIP);
+  for (int k = 1; k <= pairs && npp > 0 && k * npp <= N; ++k) {
+    int i = 0, j = 0;
+    for (int a = 1; a <= std::min(w.NSPEC, kMaxLiq) && i == 0; ++a)
+      for (int b = a; b <= std::min(w.NSPEC, kMaxLiq) && i == 0; ++b) {
+        if ((w.SPTYPE(a) != 2 && w.SPTYPE(a) != 3) || (w.SPTYPE(b) != 2 && w.SPTYPE(b) != 3)) continue;
+        if ((w.SPNAMS(a) == w.PAIRA(k) && w.SPNAMS(b) == w.PAIRB(k)) ||
+            (w.SPNAMS(a) == w.PAIRB(k) && w.SPNAMS(b) == w.PAIRA(k)))
+          i = a, j = b;
+      }
+    if (i == 0) continue;
+    const int code = static_cast<int>(w.VISTAB(w.ISOLV1, w.ISOLV2, i, j, 1));
+    // Without an entry the form code is 0, which uses parameter 1 alone as form 1 does.
+    const int form = code == 0 ? 1 : code;
+    const int count = std::min(std::abs(form) + 1, 8);
+    std::vector<double> v;
+    for (int m = 1; m <= count; ++m) v.push_back(w.VISTAB(w.ISOLV1, w.ISOLV2, i, j, m + 1));
+    bool same = form == w.NBIP;
+    for (int m = 1; m <= std::max(count, npp) && same; ++m) {
+      const double printed = m <= npp ? X[static_cast<std::size_t>(k + pairs * (m - 1) - 1)] : 0.0;
+      const double used = m <= count ? v[static_cast<std::size_t>(m - 1)] : 0.0;
+      same = printed == used;
+    }
+    if (same) continue;
+    std::string held;
+    for (int m = npp + 1; m <= count; ++m)
+      held += (held.empty() ? "" : m == count ? " and " : ", ") +
+              (m == count ? "the ionic-strength cap p" + std::to_string(m) : "p" + std::to_string(m));
+    const int line = pair_entry_line(2, w.PAIRA(k).view(), w.PAIRB(k).view(), w.SLVNM1.view(), w.SLVNM2.view());
+    std::string name_rec = base::C16(w.PAIRA(k)).str() + base::C16(w.PAIRB(k)).str() + w.SLVNM1.str() + w.SLVNM2.str();
+    std::string param_rec = base::fmt_I(form, 3);
+    for (double x : v) param_rec += base::fmt_G(x, 13, 6);
+    notes.warnings.push_back(
+        "the parameter record of the pair (" + trimmed(w.PAIRA(k).view()) + ", " + trimmed(w.PAIRB(k).view()) +
+        ") above begins with the answer n = " + std::to_string(w.NBIP) + " and holds the " + std::to_string(npp) +
+        " fitted parameters alone; the fit evaluated " +
+        (line > 0 ? "the form code " + std::to_string(code) + " of the pair's \"VISPAR.DAT\" entry (line " +
+                        std::to_string(line) + ")"
+                  : std::string("the pair without a \"VISPAR.DAT\" entry (form code 0: parameter 1 alone)")) +
+        (held.empty() ? std::string() : ", with " + held + " held at " + (line > 0 ? "their values there" : "0")) +
+        ". To predict with the fit (mode 2), the pair's complete entry in \"VISPAR.DAT\" is the name record " +
+        record_text(name_rec) + " with the parameter record " + record_text(param_rec) +
+        " (the form code in columns 1-3, then " + std::to_string(count) + " numbers in fields of 13 columns)");
+  }
+  // The B parameters follow the pair parameters, per B species and model species of its name,
+  // in the order of their appending.
+  if (!(N > w.NXBASE && w.NBPAR > 0 && w.NBSP > 0)) return;
+  int pos = w.NXBASE;
+  for (int e = 1; e <= w.NBSP; ++e)
+    for (int j = 1; j <= w.NSPEC; ++j) {
+      if (w.SPNAMS(j) != w.BSPNAM(e) || pos >= N) continue;
+      const double b1 = X[static_cast<std::size_t>(pos++)];
+      const double b2 = w.IBOPT == 2 && pos < N ? X[static_cast<std::size_t>(pos++)] : 0.0;
+      const std::string name = trimmed(w.BSPNAM(e).view());
+      const std::string solvent = trimmed(w.SOLNMS(w.ISOLVB).view());
+      const int line = lim_entry_line(w.BSPNAM(e).view(), w.SOLNMS(w.ISOLVB).view());
+      std::string rec = lim_name_record(w.BSPNAM(e).view(), w.SOLNMS(w.ISOLVB).view());
+      if (rec.empty()) {
+        rec = base::C16(w.BSPNAM(e)).str();
+        rec.resize(53, ' ');
+        rec += solvent;
+      }
+      if (rec.size() < 50) rec.resize(50, ' ');
+      rec.replace(20, 30, base::fmt_F(b1, 10, 5) + base::fmt_F(b2, 10, 5) + base::fmt_F(-0.023, 10, 5));
+      notes.warnings.push_back(
+          "the B coefficient of \"" + name + "\" in " + solvent + " fitted here is B = b1 + b2 exp(b3 (T - 273.15 K)) (L/mol) with b1 = " +
+          trimmed(base::fmt_F(b1, 10, 5)) + (w.IBOPT == 2 ? " and b2 = " + trimmed(base::fmt_F(b2, 10, 5)) + " (the line \" B for " + name + "\" above)"
+                                                        : " (the line \" B for " + name + "\" above) and b2 = 0") +
+          " and the fixed b3 = -0.023. To predict with it (mode 2), b1, b2 and b3 go into columns 21-30, 31-40 and "
+          "41-50 of the ion's \"LIMCON.DAT\" name record" +
+          (line > 0 ? " (line " + std::to_string(line) + ")" : std::string(" (the file has no entry of it in " + solvent + ")")) +
+          ", b3 included: " + record_text(rec));
+    }
+}
+
 // Parameter vector, fit or evaluation of the block.
 std::vector<double> evaluate_block(const SpeciesChoice& S, BlockNotes& notes) {
   DriverWork& w = dw();
@@ -818,6 +940,7 @@ std::vector<double> evaluate_block(const SpeciesChoice& S, BlockNotes& notes) {
       int nf = 0;
       RDPARF(w.IPROP, w.PAIRA(k).view(), w.PAIRB(k).view(), w.SLVNM1.view(), w.SLVNM2.view(),
              {P.data(), kMaxPar}, nf);
+      if (w.IPROP == 2 && nf == 1) pair_without_entry_note(S, k, npp, notes);
       for (int j = 1; j <= npp; ++j)
         X[static_cast<std::size_t>(k + w.NPAIRS * (j - 1) - 1)] = P[static_cast<std::size_t>(j - 1)];
     }
@@ -917,6 +1040,7 @@ std::vector<double> evaluate_block(const SpeciesChoice& S, BlockNotes& notes) {
     // The report shows the values at the returned parameters.
     regfun(X);
     w.NPAIRS = std::abs(w.NPAIRS);
+    viscosity_fit_records(X, notes);
   } else if (w.MODE == 0) {
     std::vector<double> P(kMaxPar, 0.0);
     P[0] = 1.0;

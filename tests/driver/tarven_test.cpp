@@ -927,13 +927,20 @@ TEST(TarvenWarnsEngineDouble, WellFormedMistakesAreWarnedOrStopped) {
        limname("NAION", "", ""), viscosity, 0,
        "\"LIMCON.DAT\", line 2: the ion \"NAION\" has no B coefficient (columns 21-50, b1, b2 and b3, are blank): "
        "at the points of block 1 its B coefficient in H2O is taken as 0"},
+      // A comma separates two values; where the line then holds more values than are read, it
+      // may be a decimal comma, and the message says so.
       {"a decimal comma in a conductance", "LIMCON.DAT", "25\n50.1\n", "25\n50,1\n", predict, 1,
        " *** THE RUN FAILED: file \"LIMCON.DAT\", line 5: the entry \"NAION\" (solvent H2O, line 2): the 1 table "
-       "values (n = 1) reads \"50,1\", with a decimal comma: numbers take a decimal point, and a comma separates "
-       "two values"},
+       "values (n = 1) reads \"50,1\", which holds 2 values where 1 is read: the others would be dropped; is a "
+       "comma there a decimal comma? Numbers take a decimal point, and a comma separates two values"},
       {"a decimal comma in a size", "LIMCON.DAT", "\n1 0 1.8\n25\n50.1", "\n1 0 1,8\n25\n50.1", predict, 1,
        " *** THE RUN FAILED: file \"LIMCON.DAT\", line 3: the entry \"NAION\" (solvent H2O, line 2): the count "
-       "record (n, a, c) reads \"1 0 1,8\", with a decimal comma"},
+       "record (n, a, c) reads \"1 0 1,8\", which holds 4 values where 3 are read: the others would be dropped; "
+       "is a comma there a decimal comma?"},
+      {"a blank line after a name record of VISPAR.DAT", "VISPAR.DAT", n16("CLION") + "\n", n16("CLION") + "\n\n",
+       viscosity, 0,
+       "\"VISPAR.DAT\", line 2: the line after the name record (line 1) is blank and is read as n = 0: the entry "
+       "sets no parameters, and line 3 below it is not read as its parameter record; remove the blank line"},
       {"a value too many after the size", "LIMCON.DAT", "\n1 0 1.8\n25\n50.1", "\n1 0 1.8 7.5\n25\n50.1", predict, 1,
        " *** THE RUN FAILED: file \"LIMCON.DAT\", line 3: the entry \"NAION\" (solvent H2O, line 2): the count "
        "record (n, a, c) reads \"1 0 1.8 7.5\", which holds 4 values where 3 are read: the others would be "
@@ -987,6 +994,25 @@ TEST(TarvenWarnsEngineDouble, WellFormedMistakesAreWarnedOrStopped) {
         EXPECT_FALSE(std::filesystem::exists(s.dir.path("TARVEN.OUT"))) << c.name;
       }
     }
+  }
+}
+
+// Values of "LIMCON.DAT" separated by commas read as separated by blanks: a table of two
+// temperatures written "25,50" and a count record "2,0,1.8" run, and the entry's temperatures
+// are 25 and 50 C (the point at 75 C lies outside them).
+TEST(TarvenWarnsEngineDouble, CommasSeparateTheValuesOfLimcon) {
+  for (const std::string& entry : {std::string("2,0,1.8\n25,50\n50.1,61.5\n"), std::string("2 0 1.8\n25, 50\n50.1 , 61.5\n")}) {
+    Session s;
+    std::string limcon = s.dir.read("LIMCON.DAT");
+    const std::string from = "1 0 1.8\n25\n50.1\n";
+    ASSERT_NE(limcon.find(from), std::string::npos);
+    limcon.replace(limcon.find(from), from.size(), entry);
+    s.dir.write("LIMCON.DAT", limcon);
+    EXPECT_EQ(s.run("1\nNACL\n2\n"), 0) << entry << s.err.str();
+    EXPECT_NE(s.report().find("\nWarning: point 3 of block 1 (line 6 of \"NACL\") at 75.00 C lies outside the "
+                              "temperatures of the \"LIMCON.DAT\" entry of \"NAION\" in H2O (line 2, 25 to 50 C)"),
+              std::string::npos)
+        << entry << s.report();
   }
 }
 

@@ -20,15 +20,15 @@
 #include "driver/console.hpp"
 #include "driver/tarven.hpp"
 #include "driver/transport_link.hpp"
+#include "run_folder.hpp"
 
 namespace driver_readme_example_test {
 
 namespace fs = std::filesystem;
+using linked_fx::has_line;
+using linked_fx::read;
+using linked_fx::RunFolder;
 
-std::string read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The indented block that follows the line ending in `intro` in the README section "Running
 // your own data", without its indentation.
@@ -49,52 +49,6 @@ std::string readme_block(const std::string& intro) {
   }
   return block;
 }
-
-// A scratch folder holding the shipped example's files, made the working directory.
-class RunFolder {
- public:
-  RunFolder()
-      : RunFolder({"h2o-nacl-pitzer", "h2o-nacl-pitzer.dbs", "LIMCON.DAT", "VPURE.DAT", "VISSOL.DAT",
-                   "CONPAR.DAT", "BINPAR.DAT"}) {}
-  // The given files, relative to the top of the checkout, copied in order (a later file
-  // replaces an earlier one of the same name).
-  explicit RunFolder(const std::vector<std::string>& files) {
-    char tmpl[] = "/tmp/tarven_readme_XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    old_ = fs::current_path();
-    for (const std::string& f : files) {
-      const fs::path from = f.find('/') == std::string::npos ? fs::path(ELEC_SOURCE_DIR) / "examples" / f
-                                                             : fs::path(ELEC_SOURCE_DIR) / f;
-      fs::copy_file(from, dir_ / from.filename(), fs::copy_options::overwrite_existing);
-    }
-    fs::current_path(dir_);
-  }
-  ~RunFolder() {
-    std::error_code ec;
-    fs::current_path(old_, ec);
-    fs::remove_all(dir_, ec);
-  }
-  const fs::path& dir() const { return dir_; }
-
-  // Runs the program with the answers on its console input; returns the exit status.
-  int run(const std::string& answers) {
-    in_.str(answers);
-    base::units().attach(base::kConsoleIn, &in_);
-    base::units().attach(base::kConsoleOut, &out_);
-    elec::set_error_stream(&err_);
-    const int status = elec::TARVEN(".");
-    elec::set_error_stream(nullptr);
-    base::units().close(base::kConsoleIn);
-    base::units().close(base::kConsoleOut);
-    return status;
-  }
-  std::string errors() const { return err_.str(); }
-  std::string console() const { return out_.str(); }
-
- private:
-  fs::path dir_, old_;
-  std::stringstream in_, out_, err_;
-};
 
 // The measured and calculated conductivities of the report's point lines.
 std::vector<std::pair<double, double>> point_values(const std::string& report) {
@@ -206,10 +160,6 @@ TEST(ReadmeExample, ARefusedModelFileIsExplainedOnTheConsole) {
   EXPECT_EQ(read(f.dir() / "TARVEN.OUT"), "the report of an earlier run\n");
 }
 
-// Whether a line of TEXT starts with START.
-bool has_line(const std::string& start, const std::string& text) {
-  return text.rfind(start, 0) == 0 || text.find("\n" + start) != std::string::npos;
-}
 
 // The shipped example with what a new user's own data often hold, which the run used to pass
 // over in silence with a normal report: each case ends normally (status 0) with a "Warning:"
