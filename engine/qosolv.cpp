@@ -1015,8 +1015,11 @@ End Solver::prepare_and_iterate() {
     elec::ERRPRS(6, 0, 0, 0.0, 0.0, " ", " ");
     return End::Stop;
   }
-  // 15.
-  if (run_marker_ != 0.0 && e_.ISETUP == 1) elec::SPPPT();
+  // 15. The solid pointers on the first case, and on a later case whenever the layout was
+  // renewed (the condition of the bounds below): every try clears the pairing list NEPTS, so a
+  // later case without them left its solids unpaired. 10 mol of salt on the halite model, then
+  // 1 mol, ended with -5.157 mol of halite and status 0 where the case alone has no solid.
+  if (run_marker_ != 0.0 && (e_.ISETUP == 1 || s_.ISETU == 1)) elec::SPPPT();
   // 16. A later case of a multiple-case run starts from the solution of the case before it; the
   // vapour takes part when that solution has some (or the model no "V").
   if (e_.ISETUP == 0 && data::CSERVS.ICMODE != 8) {
@@ -1500,9 +1503,11 @@ End Solver::newton() {
     }
     // 4. Residuals, Jacobian and step.
     int idone = 0;
-    int iflag = 0;
     e_.RNORM0 = e_.RNORM1;
-    elec::SPEXC2(idone, e_.RNORM1, e_.NREAC, e_.NFREQ, iflag);
+    // The derivative setting goes in as the step's flag, which it clears: a negative setting
+    // lengthens the refresh period of the first solve only (kept, it lengthened every later
+    // case's as well).
+    elec::SPEXC2(idone, e_.RNORM1, e_.NREAC, e_.NFREQ, e_.NDER);
     if (iterations_ == 1) block_tables();
     // 5. Aqueous phase vanished. A point that SUBNOAQ settles without the aqueous phase is
     // finished here: the loop, not the phase routines it calls, owns the order of its steps,

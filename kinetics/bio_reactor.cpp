@@ -220,8 +220,14 @@ bool OxygenLoop::next(int pass, double& DO, double oxtot, bool trace) {
     const double dd = prev_do_ - DO;
     const double SLOPE = dd != 0.0 ? (prev_docal_ - DOCAL) / dd : 0.0;
     const double BFAC = DOCAL - DO * SLOPE;
-    // A secant without a step or parallel to the diagonal takes the middle of the bracket.
-    DONEW = dd != 0.0 && SLOPE != 1.0 ? BFAC / (1.0 - SLOPE) : 0.5 * (min_ + max_);
+    // A secant parallel to the diagonal (slope 1) has its fixed point at infinity on the side
+    // of BFAC's sign: the bracket end on that side stands for it, and the safeguard below then
+    // lands one third inside the bracket from that end, as for any secant beyond the bracket
+    // (dividing by 1 - SLOPE would give an infinity). BFAC is -DIF, never 0 here. A secant
+    // without a step takes the middle of the bracket.
+    if (dd == 0.0) DONEW = 0.5 * (min_ + max_);
+    else if (SLOPE == 1.0) DONEW = BFAC > 0.0 ? max_ : min_;
+    else DONEW = BFAC / (1.0 - SLOPE);
     line("(A,1PE12.4,A,E12.4,A,E12.4)", {"       SLOPE=", SLOPE, "  BFAC=", BFAC, "  DONEW=", DONEW});
   }
   prev_docal_ = DOCAL;

@@ -408,6 +408,13 @@ void stream_table(const Routes& out, const Words& w) {
     if (named && (nonzero(r.v[1]) || nonzero(r.v[2]) || nonzero(r.v[4]) || second) &&
         (m = model_species(n16, p)) == 0)
       terminal(out, n16, false, "ecout1:  ECOUT1 STOP 2  ");
+    // Nor has it a molar mass to turn its amounts into masses: under grams and pounds (amount
+    // codes 3, 4) they stay out of the printed totals, which hold masses only (converted with
+    // no species the report stopped); under the other units they count as any row's do.
+    if (!named && (amount == 3 || amount == 4)) {
+      for (double& v : r.v) v = 0.0;
+      continue;
+    }
     tot = raw[0];
     if (nonzero(r.v[0])) r.v[0] = elec::UNTCNV(r.v[0], 2, 3, j, 1);
     for (int c = 1; c <= 4; ++c) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,9 +46,13 @@ void keep(base::Array<int, 1>& a, const std::vector<int>& list) {
   for (std::size_t k = 0; k < list.size(); ++k) a(static_cast<int>(k) + 1) = list[k];
 }
 
+// A value as a single-precision real (7 significant digits). A value beyond the single-precision
+// range is written from its double: cast to float it would be undefined (read back as "INF"),
+// and the scaling records carry such values unlimited (1e40 is written as 1E+40).
 std::string real(double v) {
   char b[32];
-  std::snprintf(b, sizeof b, "%.7G", static_cast<double>(static_cast<float>(v)));
+  const bool single = !(std::abs(v) > static_cast<double>(std::numeric_limits<float>::max()));
+  std::snprintf(b, sizeof b, "%.7G", single ? static_cast<double>(static_cast<float>(v)) : v);
   return b;
 }
 

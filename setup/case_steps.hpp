@@ -35,6 +35,9 @@ double feed_fraction();
 // inflow variable and, for the first X.size() input species, into X. An input species with
 // neither feed variable keeps the amount of its inflow variable.
 void inflows_from_feed_variables(base::ArrayRef<double, 1> X);
+// The inflow of each input species whose feed variable is an unknown of the solve, formed
+// again from that feed at the current "FRAC" (the balances read the inflow variable).
+void inflows_from_unknown_feeds();
 
 // |PHASEV(i)|, the value of element i of the vector variables "Y" and "Z": 0 past the values
 // held (the table keeps one per species, the vectors run over the NS interaction entries).

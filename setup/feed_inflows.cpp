@@ -22,4 +22,15 @@ void inflows_from_feed_variables(base::ArrayRef<double, 1> X) {
   }
 }
 
+void inflows_from_unknown_feeds() {
+  const auto& b = data::CSOL5B;
+  const auto& kv = data::CSOL3L.KV;
+  const int nv = kv.allocated() ? kv.extent(2) : 0;
+  for (int i = 1; i <= data::CSOL2A.NI; ++i) {
+    const int y = vars::of(b.NFYPTR, i), in = vars::of(b.NINPTR, i);
+    if (y < 1 || y > nv || in < 1 || kv(5, y) != 1) continue;
+    vars::set(in, vars::value(y) * feed_fraction() + vars::value(vars::of(b.NFXPTR, i)));
+  }
+}
+
 }  // namespace elec::case_steps

@@ -182,27 +182,32 @@ void LAP15() {
       } else if (name.rfind("ENTH", 0) == 0) {
         v = UNTCNV(v, 1, 4, 0, 0);
         if (name == "ENTHALPY") out = "FENTHY";
-      } else if (name == "H2O" || name == "V") {
-        // Water and solid amounts below are converted with the molar mass of their species
-        // (water is species 1), so a mass given under mass units becomes moles of that species.
-        v = UNTCNV(v, 1, 3, name == "H2O" ? 1 : 0, 2);
       } else if (const int p = INDEL(n16, 16, "IN ", 3, 1); p > 0) {
         v = UNTCNV(v, 1, 3, LOOKUPSPNAME(n16), 1);
         out = "F" + std::string(n16.substr(0, static_cast<std::size_t>(p - 1))) + "Y";
-      } else if (INDEL(n16, 16, "PPT ", 4, 1) > 0 || INDEL(n16, 16, ".", 1, 1) > 0) {
-        v = UNTCNV(v, 1, 3, LOOKUPVNAME(n16), 2);
+      } else if (name == "H2O" || name == "V" || INDEL(n16, 16, "PPT ", 4, 1) > 0 || INDEL(n16, 16, ".", 1, 1) > 0) {
+        // Water, vapour and solid amounts are amounts in moles of the input unit, as in the
+        // first case and the later cases: no molar mass divides them (under grams a solid's 1.0
+        // was written as 0.0171).
+        v = UNTCNV(v, 1, 3, 0, 0);
       }
       caseio::write_record(unit, base::format("(A,A16,A,1P,E12.5)", {"*", base::C16(out).str(), "=", v}));
     }
     caseio::write_record(unit, "END");
   }
-  for (int k = 1; k <= e.NINCR; ++k) {
-    names(k).clear();
+  drop_increments(0);
+}
+
+void drop_increments(int KEEP) {
+  auto& e = data::CENGIN;
+  auto& c46 = data::CSOL46;
+  for (int k = std::max(KEEP, 0) + 1; k <= e.NINCR; ++k) {
+    data::CSOL47.VARINC(k).clear();
     c46.VSTART(k) = 0.0;
     c46.VINCR(k) = 0.0;
     c46.NREPE(k) = 0;
   }
-  e.NINCR = 0;
+  e.NINCR = std::min(e.NINCR, std::max(KEEP, 0));
 }
 
 }  // namespace elec

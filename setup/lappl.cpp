@@ -157,6 +157,7 @@ bool another_section() {
 int Lappl::read_case_section(bool first) {
   for (;;) {
     int iend = 0;
+    const int increments_before = e_.NINCR;
     elec::LAPRD(txt_.ref(), iend);
     if (e_.IRDNAN != 0)
       elec::caseio::run_input_stop(
@@ -168,6 +169,9 @@ int Lappl::read_case_section(bool first) {
       e_.NERR = 0;
       return iend;
     }
+    // The refused section's increment cases go with it: kept, they were solved after the
+    // section read in its place (NACLIN 1.0 INCR 0.5 REPE 1 gave a second result at 1.5 mol).
+    elec::drop_increments(increments_before);
     message_lines({"", " **  WARNING: THE CASE HAS NO TEMPERATURE; IT IS NOT SOLVED.",
                    "            (" + elec::caseio::run_input_at() + ")"});
     elec::caseio::console_text("\r\n**  WARNING: The case has no temperature; it is not solved. (" +
@@ -507,7 +511,12 @@ void Lappl::species_records() {
     const std::string name = trimmed(std::string_view(buf.data(), 16));
     const int v = elec::LOOKUPNAMEV(name);
     if (v > 0 && is_fixed(v)) {
-      record(name, fixed_value(v), false);
+      // A fixed solid amount is marked " I", as a later case's fixed records are: the layout
+      // makes the solid's amount an unknown, and the reader leaves an unmarked record at that
+      // status, so a case that fixes it and frees an inflow counted one unknown more than its
+      // equations and stopped.
+      if (solid) write_record(kUnit7, value_record(name, fixed_value(v)) + " I");
+      else record(name, fixed_value(v), false);
       continue;
     }
     const int w = elec::LOOKUPNAMEV(name.substr(1));

@@ -140,6 +140,9 @@ void LAP14(std::span<char> LINE, int LENGTH, int& IERR);
 // Writes the later cases of the increment list to unit 7 (value records, "END" after each
 // step) and empties the list; nothing while no entry has a repeat count.
 void LAP15();
+// Empties the increment list from entry KEEP + 1 on (names blank, values and counts 0) and
+// leaves KEEP entries.
+void drop_increments(int KEEP);
 // Equation-model section of the run input (unit 7 when ELECMD is set, else unit 5) up to its
 // "END" card: control cards, variable and array-element cards (NZTAB counts the element-table
 // rows; 0 at the first point), print lists and gain requests. ICTRL(81) -1 at the end of the

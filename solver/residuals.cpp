@@ -28,6 +28,7 @@
 #include "functions/functions.hpp"
 #include "functions/text_reuse.hpp"
 #include "services/streams.hpp"
+#include "setup/case_steps.hpp"
 #include "solver/pass_reads.hpp"
 #include "solver/solver.hpp"
 #include "solver/solver_util.hpp"
@@ -508,6 +509,10 @@ void SPFNEV() {
   auto& s = data::CSETUP;
   auto& en = data::CENGIN;
   en.KCOMP = 1;
+  // A feed variable that is an unknown (a stand-alone case that frees an inflow) carries its
+  // inflow: the balances read the inflow variable, which kept its set-up value while the feed
+  // moved, so their residuals disagreed with their Jacobian's feed column.
+  case_steps::inflows_from_unknown_feeds();
   // With no temperature variable the property refresh has no temperature to work at.
   if (s.NTPTR > 0) USER5(solver::variable_value(s.NTPTR), 1, 1);
   const auto& order = data::CSOL3N.A3;

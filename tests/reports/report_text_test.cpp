@@ -85,6 +85,9 @@ class ReportText : public ServicesTest {
     ServicesTest::TearDown();
     data::fresh_state();
   }
+  // The stream table of water and a solid position whose lists give it no name (a precipitate
+  // name of 3 characters or fewer, 0.25 mol), under the report's amount unit CODE.
+  Records unnamed_solid_table(int code);
   fixture::TempDir dir_;
 };
 
@@ -471,6 +474,28 @@ TEST_F(ReportText, PlotRecordsHeaderOnceThenCountedValues) {
   elec::ECSPLT_RESET();
 }
 
+// The scaling variant writes the selected values unlimited: 1e40 is written as 1E+40 (it was
+// written as INF) and stays 1e40 in the variable.
+TEST_F(ReportText, ScalingPlotRecordsWriteValuesBeyondSinglePrecisionAsGiven) {
+  std::stringstream& plot = watch(14);
+  elec::ECSPLT_RESET();
+  CENGIN.SCAL = 1;
+  int it = 0;
+  elec::vars::by_name("VOLLIQ", it);
+  elec::vars::set(it, 1e40);
+  elec::ECSPLT();
+  CENGIN.SCAL = 0;
+  elec::ECSPLT_RESET();
+  std::vector<std::string> lines;
+  std::istringstream in(plot.str());
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_TRUE(lines[0].ends_with(" SCAL")) << lines[0];
+  EXPECT_NE((lines[2] + " ").find(" 1E+40 "), std::string::npos) << lines[2];
+  EXPECT_EQ(lines[2].find("INF"), std::string::npos) << lines[2];
+  EXPECT_EQ(elec::vars::value(it), 1e40);
+}
+
 // The diffusivity tables after the activity tables, from hand-set diffusivity lists (the
 // shipped models have no "D_" variables and no second-liquid diffusivities): the two-column
 // table without second-liquid entries, the three-column table with water first (each liquid
@@ -601,9 +626,7 @@ TEST_F(ReportText, SixteenCharacterRowNameIsItsOwnStem) {
   }
 }
 
-// A solid position whose lists give it no name (a precipitate name of 3 characters or fewer)
-// is a row with a blank name: not written, its amount counted in the solid total.
-TEST_F(ReportText, UnnamedSolidRowCountsInTheTotalsWithoutStoppingTheReport) {
+Records ReportText::unnamed_solid_table(int code) {
   auto& e = CENGIN;
   put(e.LSTINN, e.LSTINL, e.LSTINV, 1, "H2OIN", kWater);
   put(e.LSTAQN, e.LSTAQL, e.LSTAQV, 1, "H2O", kWater);
@@ -616,11 +639,34 @@ TEST_F(ReportText, UnnamedSolidRowCountsInTheTotalsWithoutStoppingTheReport) {
   e.NSLDROW = 1;
   e.NSLDEND = 2;
   CSERVS.IPRTRM = 0;
+  CSOL4A.IUNITO(3) = code;
   watch(16);
   elec::ECOUT1(0);
-  const Records r = records(16);
+  CSOL4A.IUNITO(3) = 1;
+  return records(16);
+}
+
+// A solid position whose lists give it no name is a row with a blank name: not written, its
+// amount counted in the solid total.
+TEST_F(ReportText, UnnamedSolidRowCountsInTheTotalsWithoutStoppingTheReport) {
+  const Records r = unnamed_solid_table(1);
   EXPECT_NE(std::find(r.begin(), r.end(), " GMOLES/HR       5.5508E+01 0.0000E+00 5.5508E+01            2.5000E-01"), r.end());
   for (const std::string& l : r) EXPECT_FALSE(l.starts_with(" ABC")) << l;
+}
+
+// Under grams and pounds the unnamed solid row has no molar mass for its amount: the report
+// goes on (it stopped, "untcnv"), the row is not written and the solid total, a mass, leaves
+// its amount out.
+TEST_F(ReportText, UnnamedSolidRowUnderMassUnitsLeavesTheSolidTotalAtZero) {
+  for (int code : {3, 4}) {
+    SCOPED_TRACE(code);
+    const Records r = unnamed_solid_table(code);
+    const auto head = std::find_if(r.begin(), r.end(), [](const std::string& l) { return l.starts_with("   TOTALS"); });
+    ASSERT_NE(head, r.end());
+    ASSERT_NE(head + 1, r.end());
+    EXPECT_TRUE(head[1].ends_with("            0.0000E+00")) << head[1];
+    for (const std::string& l : r) EXPECT_FALSE(l.starts_with(" ABC")) << l;
+  }
 }
 
 // More than 600 rows: every row is written and counted in the totals.

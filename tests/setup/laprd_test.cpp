@@ -438,6 +438,16 @@ TEST_F(CaseSection, LaterCasesAreConvertedFromTheInputUnits) {
   EXPECT_EQ(unit7(), want);
 }
 
+// An amount of water in an increment case is an amount in moles of the input unit, as the
+// water amount of the first case and of a later case is: under grams 1100 stays 1100 (it was
+// divided by water's molar mass, 61.06).
+TEST_F(CaseSection, WaterIncrementsUnderGramsAreMolesOfTheInputUnit) {
+  read("UNITIN GMS\nTEMP 25\nPRES 1\nH2O 1000 INCR 100 REPE 1\nEND\n");
+  elec::LAP15();
+  const std::vector<std::string> want = {"*H2O             = 1.10000E+03", "END"};
+  EXPECT_EQ(unit7(), want);
+}
+
 TEST_F(CaseSection, IncrementsWithoutRepeatCountWriteNothingAndStay) {
   read("TEMP 25 INCR 5\nPRES 1\nEND\n");
   elec::LAP15();

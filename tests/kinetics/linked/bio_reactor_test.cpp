@@ -282,6 +282,29 @@ TEST(OxygenLoop, SecantOutsideTheBracketLandsOneThirdInside) {
   EXPECT_NEAR(DO, 2.0 / 3.0 * before + 1.0 / 3.0 * 4.0, 1e-12);
 }
 
+// A secant of slope exactly 1 never meets the diagonal: its fixed point lies beyond the bracket
+// on the side the oxygen deficit points to, and the next value lands one third inside the
+// bracket from that end (it went to the middle of the bracket).
+TEST(OxygenLoop, SecantOfSlopeOneLandsOneThirdInsideFromTheEndItPointsTo) {
+  const struct {
+    const char* what;
+    double do1, demand1, demand2, next;
+  } rows[] = {
+      // DOCAL 1.5 then 2.0 at DO 1.0 then 1.5: bracket [1.5, 2], the line above the diagonal.
+      {"upwards", 1.0, 0.5, 0.0, 2.0 / 3.0 * 2.0 + 1.0 / 3.0 * 1.5},
+      // DOCAL 0.5 then 0.0 at DO 1.0 then 0.5: bracket [0, 0.5], the line below the diagonal.
+      {"downwards", 1.0, 1.5, 2.0, 1.0 / 3.0 * 0.5},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    elec::kinetics::OxygenLoop loop(2.0, 1.0, 1.0);
+    double DO = r.do1;
+    ASSERT_TRUE(loop.next(1, DO, r.demand1, false));
+    ASSERT_TRUE(loop.next(2, DO, r.demand2, false));
+    EXPECT_NEAR(DO, r.next, 1e-12);
+  }
+}
+
 TEST(OxygenLoop, NoOxygenEndsTheLoopAtOnce) {
   elec::kinetics::OxygenLoop loop(0.0, 100.0, 1.0);
   double DO = 0.0;

@@ -614,6 +614,21 @@ TEST_F(RunInputSetUpTraces, NegativeDerivativeSettingLengthensTheRefreshPeriodBy
   EXPECT_FALSE(has_line_with(o.file, "NFREQ= 4)"));
 }
 
+// The negative derivative setting acts on the first solve only: its first Newton step clears
+// it, and a later case of the run refreshes with the default period 4 (it kept 6).
+TEST_F(RunInputSetUpTraces, NegativeDerivativeSettingLeavesTheLaterCasesAtTheDefaultPeriod) {
+  const Out o = solve("TEMP 25\nPRES 1\nH2OIN 55.508\nNACLIN 6\nDEBUG 4\nEND\nNACLIN 5\nEND\n", "ELEC NOVA NDER -1");
+  const auto at = [&](const std::string& head) {
+    return std::find_if(o.file.begin(), o.file.end(), [&](const std::string& s) { return s.rfind(head, 0) == 0; });
+  };
+  const auto first = at("    INUMER =    0(ITER=  1, NFREQ= 6)");
+  const auto later = at("    INUMER =    0(ITER=  1, NFREQ= 4)");
+  ASSERT_NE(first, o.file.end());
+  ASSERT_NE(later, o.file.end());
+  EXPECT_LT(first, later);
+  EXPECT_EQ(CENGIN.NDER, 0);
+}
+
 }  // namespace setup_round_trip_test
 
 namespace setup_round_trip_test {
@@ -698,6 +713,61 @@ TEST_F(StandAloneRuns, LaterCasesEndWhereTheSameCasesRunAloneEnd) {
   }
 }
 
+// Later cases on the halite model end where the same cases run alone end, the solid's amount
+// included: a later case that dissolves the solid of the case before it ends without solid
+// (10 then 1 mol of salt once ended with -5.157 mol of halite and status 0), one without
+// solid after one without solid stays without (2.0 then 1.5 mol: -4.657 mol of halite), and
+// one that precipitates after one without solid ends with its solid.
+TEST_F(StandAloneRuns, LaterCasesOnTheHaliteModelEndWhereTheSameCasesRunAloneEnd) {
+  load("h2o-nacl-halite");
+  const std::string water = "TEMP 25\nPRES 1\nH2OIN 55.508\n";
+  const struct {
+    const char *first, *later;
+    double solid;
+  } rows[] = {
+      {"10.0", "1.0", 0.0},
+      {"2.0", "1.5", 0.0},
+      {"1.0", "8.0", 1.84},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.first) + " then " + r.later + " mol");
+    const auto later = solve(water + "NACLIN " + r.first + "\nEND\nNACLIN " + r.later + "\nEND\n");
+    const double solid = elec::vars::by_name("NACLPPT"), ionic = elec::vars::by_name("I");
+    const auto alone = solve(water + "NACLIN " + r.later + "\nEND\n");
+    same(later, alone);
+    EXPECT_NEAR(solid, elec::vars::by_name("NACLPPT"), 1e-8);
+    EXPECT_NEAR(solid, r.solid, 0.01);
+    EXPECT_NEAR(ionic, elec::vars::by_name("I"), 1e-8 * elec::vars::by_name("I"));
+  }
+}
+
+// A case that fixes the halite amount and frees the salt inflow solves for the salt that leaves
+// 0.5 mol of halite beside the saturated brine (6.1574 mol/kg + 0.5 mol), under moles and under
+// grams (the solid's amount in moles of the input unit), as a first case and as a later one.
+// The first case once stopped at its count of unknowns (14) against its equations (13).
+TEST_F(StandAloneRuns, FixedSolidAmountSolvesForTheSaltInflow) {
+  load("h2o-nacl-halite");
+  const struct {
+    const char *what, *head, *water, *salt;
+  } rows[] = {
+      {"moles", "", "55.508", "7.0"},
+      {"grams", "UNITIN GMS\n", "1000.0", "409.08"},
+  };
+  const std::string fixed = " FREE\nNACLPPT 0.5 FIX\nEND\n";
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    const std::string start = std::string(r.head) + "TEMP 25\nPRES 1\nH2OIN " + r.water + "\nNACLIN " + r.salt;
+    const auto alone = solve(start + fixed);
+    EXPECT_NEAR(elec::vars::by_name("FNACLY"), 6.6574, 2e-4);
+    EXPECT_NEAR(elec::vars::by_name("NACLPPT"), 0.5, 1e-10);
+    SCOPED_TRACE("later case");
+    const auto later = solve(start + "\nEND\nNACLIN " + r.salt + fixed);
+    same(later, alone);
+    EXPECT_NEAR(elec::vars::by_name("FNACLY"), 6.6574, 2e-4);
+    EXPECT_NEAR(elec::vars::by_name("NACLPPT"), 0.5, 1e-10);
+  }
+}
+
 // A later case that frees the temperature and fixes the pH in its place ends where the same
 // case run alone ends (37.84 C): the reading of its records exchanges the two variables' value
 // positions, as a later point of the run does.
@@ -722,6 +792,14 @@ TEST_F(StandAloneRuns, WarnedCaseSectionsGoOn) {
   same(next, given);
   const std::string t = capture::text();
   EXPECT_NE(t.find(" **  WARNING: THE CASE HAS NO TEMPERATURE; IT IS NOT SOLVED."), std::string::npos) << t;
+  {
+    SCOPED_TRACE("the refused section's increments are not solved");
+    const std::string salt3 = "TEMP 25\nPRES 1\nH2OIN 55.508\nNACLIN 3.0\nEND\n";
+    const auto after = solve("PRES 1\nH2OIN 55.508\nNACLIN 1.0 INCR 0.5 REPE 1\nEND\n" + salt3);
+    EXPECT_DOUBLE_EQ(elec::vars::by_name("FNACLY"), 3.0);
+    EXPECT_EQ(CENGIN.NINCR, 0);
+    same(after, solve(salt3));
+  }
 }
 
 // A solid's amount given in the case section (kind 1) or fixed is an amount in moles of the
@@ -747,6 +825,25 @@ TEST_F(StandAloneRuns, SolidAmountsUnderMassUnitsAreMolesOfTheInputUnit) {
     elec::SPEXC1(iflag);
     EXPECT_NEAR(written("NACLPPT"), r.expected, 1e-5 * r.expected);
   }
+}
+
+// The increment cases of a solid's amount under grams are amounts in moles of the input unit,
+// as the first case's amount is: 0.5, 1.0 and 1.5 (the increments were divided by the solid's
+// molar mass: 0.0171 and 0.0257).
+TEST_F(StandAloneRuns, SolidIncrementsUnderGramsAreMolesOfTheInputUnit) {
+  load("h2o-nacl-halite");
+  for (int u : {5, 7, 8}) base::units().close(u);
+  stand_alone("UNITIN GMS\nTEMP 25\nPRES 1\nH2OIN 1000\nNACLIN 409.08\nNACLPPT 0.5 INCR 0.5 REPE 2\nEND\n");
+  elec::UNTINE();
+  int iflag = -100;
+  elec::SPEXC1(iflag);
+  std::vector<double> amounts;
+  for (const auto& r : unit_records::read(7))
+    if (r.rfind("*NACLPPT ", 0) == 0) amounts.push_back(std::stod(r.substr(r.find('=') + 1, 12)));
+  ASSERT_EQ(amounts.size(), 3u);
+  EXPECT_NEAR(amounts[0], 0.5, 1e-9);
+  EXPECT_NEAR(amounts[1], 1.0, 1e-9);
+  EXPECT_NEAR(amounts[2], 1.5, 1e-9);
 }
 
 }  // namespace setup_round_trip_test
