@@ -52,6 +52,7 @@ tools::ModelSpec large_model(int pairs) {
   m.aqsxsp.clear();
   m.aqsxv1.clear();
   m.aqsxnc.clear();
+  m.aqslv1.clear();  // no entries take limiting values
   m.conductivity_pairs.assign(static_cast<std::size_t>(pairs), tools::TransportPair{3, 4, {1, 2, 3, 4, 5, 6, 7, 8, 9}});
   m.equations = {};
   m.equations.exeqpt = {1};

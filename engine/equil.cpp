@@ -204,6 +204,13 @@ class Equil {
   // 12, 19 and 21, the vapour amount of functions 2, 3 and 6 to 9, an aqueous liquid for the pH of
   // functions 13 and 14, no liquid for function 24.
   bool specification_met() const;
+  // Function 18: whether the solved point holds every inflow but the adjusted one as the caller
+  // gave it (the inflow variables of the model, where it has them).
+  bool fixed_inflows_kept() const;
+  // Functions 10 and 11: the largest liquid amount the feed can give, the liquid of its bubble
+  // point where that holds more moles than the inflows (a liquid of ions); the sum of the inflows
+  // otherwise (where the bubble point does not solve, the caller's target). TC in C.
+  double liquid_capacity(double tc);
   // The distance from a vapour amount GIVEN (the target of functions 2, 3 and 6 to 9) within
   // which a point meets it (see specification_met).
   double vapour_tolerance(double given) const;
@@ -230,6 +237,9 @@ class Equil {
   // pressure, the adjusted inflow, or the pressure for the target along a simpler solve's points.
   bool volume_along_pressure(double tc);
   bool volume_along_inflow(double tc);
+  // Function 13 where the solve from the caller's start fails: the pressure for the pH along the
+  // plain points at the temperature.
+  bool ph_along_pressure(double tc);
   bool enthalpy_along_pressure(double tc);
   // Function 12 where the solve from the caller's start fails: the temperature for the target
   // along the plain points at the pressure.
@@ -334,7 +344,7 @@ class Equil {
   void water_saturation();
   void salt_point();
   void dew_refinement();
-  double model_value(std::string_view name) { return vars::by_name(name); }
+  double model_value(std::string_view name) const { return vars::by_name(name); }
   void added_amount() {
     const double given = (f_ >= 15 && f_ <= 17 && k_ >= 1) ? fin_(k_) : 0.0;
     e_.ADDAMT = found_ - given - (f_ == 16 ? c_.FIXVAR : 0.0);
@@ -421,7 +431,17 @@ bool Equil::specification_met() const {
     const double v = stream_at(c_.IGC(10) + 3);
     if (!(std::abs(v - volume_) <= 1e-6 * std::abs(volume_))) return false;
   }
+  // The inflows that function 18 does not adjust are the caller's: with halite allowed, water
+  // 55.508 and NaCl 10 mol at 25 C and 1 atm, 1.1056e-3 m3 given, the solve of the water inflow
+  // ended with IERR 0 at 61.19 mol of pure water, the NaCl inflow gone (its variable 0, Na+
+  // 7.8e-14), where the plain point with 55.50 mol of water holds that volume beside halite.
+  if (f_ == 18 && !fixed_inflows_kept()) return false;
   switch (f_) {
+    case 10: case 11: {
+      // The liquid amount given, beside vapour. The clamp of the target keeps a trace of vapour.
+      const double l = model_value("LIQMOL");
+      return y_(S_ + 3) > 0.0 && std::abs(l - e_.LIQTGT) <= 1e-6 * e_.LIQTGT;
+    }
     case 12: case 19: case 21: {
       // The enthalpy balance closes to the solver's tolerance; the all-vapour and no-liquid
       // finishes may leave it open by far more, which this catches.
@@ -542,6 +562,9 @@ bool Equil::setup_function() {
       s_.VAPOR = vapour_ = clamp(spec1_ * tot, 1e-10 * tot, 0.99999999 * tot);
       break;
     case 10: case 11:
+      // The upper end of the clamp is the sum of the inflows here; a brine's liquid, its salt
+      // dissociated, holds more moles than that, and generic() raises the end to the liquid of
+      // the bubble point where the target lies above it.
       c_.IFLASH = f_ == 10 ? 7 : 8;
       e_.LIQTGT = clamp(spec1_, 1e-10 * tot, 0.99999999 * tot);
       break;
@@ -987,6 +1010,39 @@ void Equil::dew_refinement() {
   e_.NOOR = 0;
 }
 
+bool Equil::fixed_inflows_kept() const {
+  for (int i = 1; i <= ni_; ++i) {
+    if (i == k_) continue;
+    int iv = 0;
+    const double v = vars::by_name(data::CSOL2J.SPNAME(i).trimmed(), iv);
+    if (iv > 0 && !(std::abs(v - F_(i)) <= 1e-6 * F_(i))) return false;
+  }
+  return true;
+}
+
+double Equil::liquid_capacity(double tc) {
+  // The bubble point's solve with the function's own start; the caller's start vector is kept for
+  // the solve of the target.
+  const int ninit = c_.NINIT;
+  const std::vector<double> start(c_.BSTSAV.begin(), c_.BSTSAV.end());
+  const double target = e_.LIQTGT;
+  c_.IFLASH = f_ == 10 ? 1 : 2;
+  s_.VAPOR = std::min(1e-10 * total_, 1e-8);
+  solve(tc);
+  // Where the bubble point does not solve, the target stays as given: the solve meets it or the
+  // call fails.
+  double capacity = std::max(total_, spec1_ / 0.99999999);
+  if (solved() && std::isfinite(y_(S_ + 4)) && std::isfinite(y_(2 * S_ + 6)))
+    capacity = std::max(total_, y_(S_ + 4) + y_(2 * S_ + 6));
+  c_.IFLASH = flash_;
+  s_.VAPOR = vapour_set_;
+  e_.LIQTGT = target;
+  c_.NINIT = ninit;
+  if (c_.BSTSAV.size() == static_cast<std::ptrdiff_t>(start.size()))
+    std::copy(start.begin(), start.end(), c_.BSTSAV.begin());
+  return capacity;
+}
+
 void Equil::generic() {
   auto& sv = data::CSERVS;
   double tc = tc_;
@@ -1001,6 +1057,19 @@ void Equil::generic() {
       if (!(ierr == 0 && cover > 0.7)) t = std::max(tc_, t);
     }
     tc = t;
+  }
+  // A liquid amount above the inflows' sum: the clamp's upper end is the liquid the feed can
+  // hold. Clamped to the sum, a brine's target was met with a vapour as large as the salt's
+  // amount: water 55.508 with 6.16486 mol of NaCl at 157.404 C, 64.2568 mol of liquid given
+  // (function 1 holds it at 4.35885 atm beside 3.58097 mol of vapour), came back with IERR 0 at
+  // 4.28769 atm with 61.6729 mol of liquid and 6.16486 of vapour.
+  if ((f_ == 10 || f_ == 11) && spec1_ > 0.99999999 * total_) {
+    const double capacity = liquid_capacity(tc);
+    if (status() == 54) {
+      ierr_ = 1;
+      return;
+    }
+    e_.LIQTGT = clamp(spec1_, 1e-10 * total_, 0.99999999 * capacity);
   }
   int retries15 = 0, refine16 = 0;
   bool isothermal_tried = false;
@@ -1112,6 +1181,17 @@ void Equil::generic() {
   if (f_ == 18 && !(solved() && specification_met())) {
     if (volume_along_inflow(tc)) return;
     if (ierr_ == 1 && status() == 54) return;
+  }
+  // The pressure for a pH that the solve from the caller's start missed: from the plain points
+  // along the pressure.
+  // A search that finds nothing ends the call as the solve's own try would have: the plain point
+  // it leaves in hand has another pH.
+  if (f_ == 13 && !(solved() && specification_met())) {
+    const bool own_solved = solved();
+    if (!ph_along_pressure(tc))
+      fail_unless_halted(own_solved ? "THE EQUILIBRIUM COMPUTATION DID NOT MEET ITS SPECIFICATION."
+                                    : "THE EQUILIBRIUM COMPUTATION DID NOT CONVERGE.");
+    return;
   }
   // The temperature and pressure for a volume and an enthalpy that the solve from the caller's
   // start missed: from the enthalpy's points along the pressure.
@@ -1874,13 +1954,25 @@ bool Equil::target_search(double target, double tol, bool rising, double x0, dou
 // and pressure (function 1 with that inflow given) have a volume that grows with it.
 bool Equil::volume_along_inflow(double tc) {
   if (!(volume_ > 0.0) || k_ < 1) return false;
+  // Each plain point takes the whole feed as one stream, as function 1 does: a model whose inflow
+  // variables read the adjusted stream only lost the fixed stream's inflows where a solid is
+  // allowed (water 55.508 with 10 mol of NaCl, halite allowed, at 25 C: pure water at every
+  // water inflow tried).
   auto volume_at = [&](double A, double& v) {
-    a_ = A;
+    const std::vector<double> fixed(F_.begin(), F_.end()), adjusted(A_.begin(), A_.end());
+    for (int i = 1; i <= ni_; ++i) {
+      A_(i) = F_(i) + A * A_(i);
+      F_(i) = 0.0;
+    }
+    a_ = 1.0;
     c_.IVOLUM = 1;
     c_.IFLASH = 0;
     c_.NINIT = 0;
     solve(tc);
     c_.IVOLUM = 0;
+    std::copy(fixed.begin(), fixed.end(), F_.begin());
+    std::copy(adjusted.begin(), adjusted.end(), A_.begin());
+    a_ = found_ = A;
     if (status() == 54 || !solved()) return false;
     v = stream_at(c_.IGC(10) + 3);
     return std::isfinite(v) && v > 0.0;
@@ -1895,6 +1987,43 @@ bool Equil::volume_along_inflow(double tc) {
   });
   if (found) added_amount();
   return found;
+}
+
+// Function 13: a liquid's pH hardly depends on the pressure, and beside halite (the salt's
+// activity fixed by the solid) the solve of the pressure does not converge: water 55.508 with
+// 8.61292 mol of NaCl at 103.761 C, the pH of function 1 at 2.27147 atm given, ran down to
+// 0.052 atm and failed from 1.81718 atm, where the plain point has that pH within 1e-6. Along the
+// pressure, the plain points at the temperature have a pH that moves one way; the direction is
+// taken from the start and the point 5 % above it.
+bool Equil::ph_along_pressure(double tc) {
+  const double target = spec1_;
+  if (!std::isfinite(target)) return false;
+  const double tol = 1e-9 * std::max(std::abs(target), 1.0);
+  auto ph_at = [&](double P, double& ph) {
+    p_ = P;
+    c_.IFLASH = 0;
+    c_.NINIT = 0;
+    retry_solve(tc);
+    c_.IFLASH = flash_;
+    if (status() == 54 || !solved() || !(y_(S_ + 4) > 0.0)) return false;
+    ph = model_value("PH");
+    return std::isfinite(ph);
+  };
+  const double p0 = p_start_ > 0.0 ? p_start_ : 1.0;
+  double ph0 = 0.0, ph1 = 0.0;
+  if (!ph_at(p0, ph0)) return false;
+  // The start holds the pH: that point is the answer.
+  if (std::abs(ph0 - target) <= tol) {
+    ierr_ = 0;
+    return specification_met();
+  }
+  if (!ph_at(1.05 * p0, ph1) || ph1 == ph0) return false;
+  const bool rising = ph1 > ph0;
+  auto first_trial = [&](double p, double v) { return ((v > target) != rising ? 1.1 : 1.0 / 1.1) * p; };
+  return target_search(target, tol, rising, p0, kHighestPressure, first_trial, ph_at, [&](double P) {
+    p_ = P;
+    retry_solve(tc);
+  });
 }
 
 // Function 21: a liquid's volume hardly depends on the pressure, so the Newton step of the
@@ -1920,9 +2049,29 @@ bool Equil::volume_along_pressure(double tc) {
     t_found = y_(S_ + 1) - 273.15;
     return std::isfinite(v) && v > 0.0 && std::isfinite(t_found);
   };
-  // The first trial: 10 % up where the volume is too large, down where it is too small.
-  auto first_trial = [&](double p0, double v0) { return (v0 > volume_ ? 1.1 : 1.0 / 1.1) * p0; };
-  return target_search(volume_, 1e-9 * volume_, false, p_ > 0.0 ? p_ : 1.0, kHighestPressure, first_trial, volume_at,
+  // Beside halite the enthalpy of the brine falls as the temperature rises (the salt dissolving as
+  // it warms), and along the enthalpy's points the temperature then rises with the pressure, and
+  // the liquid's volume with it: water 55.508 with 7.8212877 mol of NaCl, the liquid of function
+  // 1 at 1.0154353 atm and 11.765159 C given (1.71 mol of halite), moved down from 0.812 atm into
+  // the vapour and failed with IERR 3. The direction is taken from the points at the start and
+  // 5 % above it (below it, where that one does not solve) where both are liquid without vapour.
+  const double p0 = p_ > 0.0 ? p_ : 1.0;
+  bool rising = false;
+  double v0 = 0.0;
+  if (volume_at(p0, v0) && !(y_(S_ + 3) > 0.0)) {
+    for (const double f : {1.05, 0.95}) {
+      double v1 = 0.0;
+      if (volume_at(f * p0, v1)) {
+        if (!(y_(S_ + 3) > 0.0)) rising = (v1 > v0) == (f > 1.0);
+        break;
+      }
+      if (status() == 54) return false;
+    }
+  }
+  if (status() == 54) return false;
+  // The first trial: 10 % towards the target from the start.
+  auto first_trial = [&](double p, double v) { return ((v > volume_) != rising ? 1.1 : 1.0 / 1.1) * p; };
+  return target_search(volume_, 1e-9 * volume_, rising, p0, kHighestPressure, first_trial, volume_at,
                        [&](double P) {
     p_ = P;
     solve(t_found);

@@ -3,11 +3,13 @@
 // that the flow map names.
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "base/array.hpp"
 #include "data/records.hpp"
 #include "engine/engine.hpp"
 #include "engine/solve_memory.hpp"
+#include "eos/eos.hpp"
 #include "reports/reports.hpp"
 #include "services/names_generation.hpp"
 #include "thermo/solids.hpp"
@@ -165,10 +167,24 @@ void MFLOWS() {
     f(off + 5, 1) = den != 0.0 ? (vars::value(s.NLIQPT) - a) / den : 0.0;
     if (b != 0.0) f(off + 5, 4) = a / b;
   }
+  // The solids' totals by the property calculator's route (the amounts of the solid species,
+  // their molar volumes at the point's temperature): the density, and the volume when the
+  // model names no solids-volume variable. SOLDEN's totals count the solids through amount
+  // tables that no model fills, so they were 0 beside 2.767 mol of halite at 124.31 C, where
+  // the property calculator gives 37.0165 mol/L and 0.074745 L.
+  static std::vector<double> solid_amounts;
+  solid_amounts.assign(static_cast<std::size_t>(std::max(nu, 1)), 0.0);
+  for (int k = 1; k <= nu; ++k) {
+    const int v = vars::of(data::CSOL5D.NVLOC, k);
+    if (v > 0) solid_amounts[static_cast<std::size_t>(k - 1)] = vars::value(v);
+  }
+  const SolidTotals solids = solid_totals(tk, solid_amounts.data());
   if (data::CSERVS.ICMODE != 4 && data::CSERVS.ICMODE != 5) {
+    // SOLDEN still runs for the molar densities it tables per solid (the Newton step's volume
+    // row reads them).
     double rho = 0.0, vol = 0.0;
     SOLDEN(0, tk, rho, vol);
-    f(off + 5, 4) = rho;
+    f(off + 5, 4) = solids.density;
   }
 
   for (int r : {6, 7, 9, 10, 11, 12, 13, 14}) f(off + r, 1) = mapped(off + r, 1);
@@ -178,6 +194,8 @@ void MFLOWS() {
 
   // Volume, with the scale solids' share moved to the solids.
   for (int col = 1; col <= 4; ++col) copy_if_mapped(off + 8, col);
+  // Without a solids-volume variable the volume of the solids present is still theirs, not 0.
+  if (map(off + 8, 4) <= 0) f(off + 8, 4) = solids.volume;
   if (scale_solids) {
     const double v = vars::value(s.NVSCPT);
     f(off + 8, 1) -= v;

@@ -1269,6 +1269,9 @@ bool Solver::no_liquid_shortcut(End& r) {
   evaluate_with_heat_capacities();
   elec::vars::set(s_.NENPTR, elec::USER20(31));
   elec::vars::set(s_.NVOLPT, elec::USER20(41));
+  // The feed enthalpy from that enthalpy: left alone, it broke the flow-enthalpy equation (steam
+  // beside halite at 200 C: "ENTHALPY" -56379.9 against a flow enthalpy of 0).
+  elec::phases::feed_enthalpy_from_total();
   // 5. All vapour, or a balanced state.
   if (msesw == 1) {
     std::vector<double> x(static_cast<std::size_t>(std::max(a.NI, 1)), 0.0);

@@ -12,6 +12,7 @@
 #include "eos/state_memo.hpp"
 #include "modelfile/readdb.hpp"
 #include "numerics/kernels.hpp"
+#include "thermo/activity.hpp"
 #include "thermo/hkf.hpp"
 #include "thermo/mse_density.hpp"
 #include "thermo/stdstate.hpp"
@@ -50,6 +51,17 @@ struct WaterTerms {
           1.555084e-10 * p[4] + 7.64241e-13 * p[5]) * 0.25;
   }
 };
+
+// The ionic strength the density reads: the model's "I", or, where that is not positive, the
+// strength of the composition (0 without ions). The definition pass clears every defined
+// variable and evaluates the definitions in list order, so a model file that defines the
+// density before "I" has every density of its solve formed while "I" is still 0: with ions
+// present that was the density at zero strength (0.10 % above the converged state's at 1 mol/kg
+// of NaCl at 25 C, 1.75 % at 5 mol/kg at 90 C).
+double ionic_strength() {
+  const double I = special(data::CSETUP.NIPTR);
+  return I > 0.0 ? I : ionic_strength_of_composition();
+}
 
 // Ionic-strength functions; at I = 0 their limits (g = 1, no ion term).
 struct StrengthTerms {
@@ -144,7 +156,7 @@ double builtin_density(double T) {
     }
     v0[static_cast<std::size_t>(i)] = v;
   }
-  const StrengthTerms st(special(data::CSETUP.NIPTR));
+  const StrengthTerms st(ionic_strength());
   for (int j = 1; j <= nu; ++j) w[static_cast<std::size_t>(j)] = j == 1 ? N * x1 : cw * x_of(j);
   const auto& pr = data::CSOL2B.IPITPR;
   for (int k = 1; k <= data::CSOL2A.NS; ++k) {
@@ -250,7 +262,9 @@ void LIQDH(double T, double& RHO, double* X) {
     RHO = v != 0.0 ? 1000.0 / v : 0.0;
     return;
   }
-  // Without ions the density is the limit at zero ionic strength; it needs water.
+  // Without ions (pure water, or a liquid of neutral solutes) the density is the limit at zero
+  // ionic strength, not 0: a density of 0 there would give a liquid without volume. It needs
+  // water.
   const double x1 = x_of(1);
   if (x1 <= 0.0) return;
   const double cw = kCw / x1;
@@ -272,7 +286,7 @@ void LIQDH(double T, double& RHO, double* X) {
       v0[static_cast<std::size_t>(i)] = v;
     }
   }
-  const StrengthTerms st(special(data::CSETUP.NIPTR));
+  const StrengthTerms st(ionic_strength());
   // The species' mole fractions, read once (the sums below read each several times).
   xs.resize(n1);
   for (int j = 1; j <= nu; ++j) xs[static_cast<std::size_t>(j)] = x_of(j);
@@ -353,7 +367,8 @@ void LIQDEN(double T, double& RHO) {
     LIQDH(T, RHO, X.data());
     if (RHO * mass / 1000.0 < 0.2) RHO = 200.0 / mass;
   } else {
-    // Pure water has no ions: the density is then the limit at zero ionic strength.
+    // Pure water has no ions: the density is then the limit at zero ionic strength (not 0, which
+    // would give the liquid no volume).
     if (special(data::CSETUP.NH2PTR) <= 0.0 || x_of(1) <= 0.0) return;
     data::CENGIN.DVWDT = 0.0;
     data::CENGIN.DVODT = 0.0;

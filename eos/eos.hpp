@@ -67,6 +67,16 @@ void ENTHSC(double T, const double* X, double* HI, double& H);
 // Fills the tables of the amine enthalpy model.
 void AMINE();
 
+// --- Solids
+
+// Totals of the solids (the species of the solid classes) at TK (K), X(i - 1) the amount (mol)
+// of model species i: amount (mol), mass (g), heat content (cal), molar density (mol/L), mass
+// density (g/L) and volume (L); the densities are 0 without a solid volume.
+struct SolidTotals {
+  double amount = 0.0, mass = 0.0, heat = 0.0, density = 0.0, mass_density = 0.0, volume = 0.0;
+};
+SolidTotals solid_totals(double TK, const double* X);
+
 // --- Liquid densities
 
 // Molar density RHO (mol/L) of the aqueous liquid of the current state at T (K); 0 when it

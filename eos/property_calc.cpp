@@ -108,6 +108,32 @@ double solid_volume(int k, double TK) {
   return (b(1, k) + b(2, k) * (TK - 298.15)) / 1000.0;
 }
 
+}  // namespace
+
+SolidTotals solid_totals(double TK, const double* X) {
+  const auto& amw = data::CSOL2F.AMWIN;
+  const auto& map = data::CSOL5H.ISPINF;
+  SolidTotals t;
+  int k = 0;
+  for (int i = 1; i <= data::CSOL2A.NU; ++i) {
+    if (!solid_class(i)) continue;
+    ++k;
+    const double xi = X[i - 1];
+    const int j = vars::of(map, i);
+    t.amount += xi;
+    if (j >= 1 && j <= amw.size()) t.mass += xi * amw(j);
+    t.heat += xi * solid_heat(k, TK);
+    t.volume += xi * solid_volume(k, TK);
+  }
+  // No solid volume (no solid, or solids without volume data): the amount and mass per volume
+  // are 0, not a division by zero; the totals stand.
+  t.density = t.volume != 0.0 ? t.amount / t.volume : 0.0;
+  t.mass_density = t.volume != 0.0 ? t.mass / t.volume : 0.0;
+  return t;
+}
+
+namespace {
+
 // The state vectors gathered by the calls, kept from call to call (one per nesting depth of
 // the calculator) so that a call allocates nothing once they have their size. Each remembers
 // the end of the stretch written into it: past it the vector holds +0.
@@ -311,28 +337,13 @@ bool run(Call& c) {
   // Solids: totals, enthalpy, volumes.
   if (code == 3) {
     c.IERR = 0;
-    const auto& amw = data::CSOL2F.AMWIN;
-    const auto& map = data::CSOL5H.ISPINF;
-    double s1 = 0.0, s2 = 0.0, h = 0.0, v = 0.0;
-    int k = 0;
-    for (int i = 1; i <= NU; ++i) {
-      if (!solid_class(i)) continue;
-      ++k;
-      const double xi = c.x(i);
-      const int j = vars::of(map, i);
-      s1 += xi;
-      if (j >= 1 && j <= amw.size()) s2 += xi * amw(j);
-      h += xi * solid_heat(k, TK);
-      v += xi * solid_volume(k, TK);
-    }
-    c.prop(1) = s1;
-    c.prop(2) = s2;
-    c.prop(3) = h;
-    // No solid volume (no solid, or solids without volume data): the amount and mass per
-    // volume are 0, not a division by zero; the totals stand, so the status stays 0.
-    c.prop(4) = v != 0.0 ? s1 / v : 0.0;
-    c.prop(5) = v != 0.0 ? s2 / v : 0.0;
-    c.prop(6) = v;
+    const SolidTotals s = solid_totals(TK, c.X);
+    c.prop(1) = s.amount;
+    c.prop(2) = s.mass;
+    c.prop(3) = s.heat;
+    c.prop(4) = s.density;
+    c.prop(5) = s.mass_density;
+    c.prop(6) = s.volume;
     c.N = 6;
   }
 
@@ -626,14 +637,16 @@ bool run(Call& c) {
   if (code == 16) {
     c.IERR = 0;
     const double nl2 = c.nL2();
-    // The mixed-solvent model's liquid-density branch of RACDEN maps the packed solution list
-    // (water, then the aqueous and ionic species) by the mixed-solvent positions. With the
-    // cubic-equation organic liquid (control item 123 = 1) RACDEN hands its list to the cubic
-    // equation, which reads the composition of the equation's own species in their order, as
-    // the other models get it: the packed solution list there would give each equation species
-    // the fraction of whichever solution species stands at its position.
-    const bool cubic = ms && modelfile::control_item(123) == 1;
-    std::vector<double> y = ms && !cubic ? packed_solution(c) : counterpart_composition(c);
+    // The composition takes the form RACDEN reads, on the same switch: the packed solution
+    // list (water, then the aqueous and ionic species, which its mixed-solvent density branch
+    // maps by the mixed-solvent positions) only where that branch runs (the mixed-solvent
+    // model with control item 123 = 0); every other route (the cubic equation with volume
+    // shifts for item 123 = 1, the Rackett equation otherwise, a mixed-solvent model
+    // included) reads the composition of the cubic equation's own species in their order.
+    // Handing the packed list to a mixed-solvent model whose item 123 is neither 0 nor 1 gave
+    // the Rackett route water's fraction at the n-hexane position: 1 mol of n-hexane beside
+    // water at 25 C had a second-liquid volume of 0 (0.13108 L by the model's own "VOLLIQ2").
+    std::vector<double> y = organic_density_packed() ? packed_solution(c) : counterpart_composition(c);
     EQPSET3(c.IERR);
     double rho = 0.0;
     RACDEN(TK, P, y.data(), rho);

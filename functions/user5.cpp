@@ -95,6 +95,27 @@ double ionic_born_term(double T, double pbar) {
   return sum;
 }
 
+// The K-value window (kvalue_window_id) the constants of the last refresh were read from.
+unsigned refreshed_window = 0;
+
+// The number of reactions the property function refreshes: a later case of the engine's
+// regression mode also counts the reaction that a parameter declaration added past the model's
+// last (IRXADD).
+int refreshed_reactions() {
+  const bool added = data::CENGIN.ICASE != 0 && data::CSERVS.ICMODE == 3;
+  return data::CSOL2A.NK + (added ? data::CENGIN.IRXADD : 0);
+}
+
+// The equilibrium constants of reactions 1..N at T, P, and their copy that every call takes.
+inline void refresh_kvalues(int n, double T, double P) {
+  QOKCALC(n, T, P);
+  refreshed_window = kvalue_window_id();
+  auto& saved = data::CSOL31.A1;
+  const auto& akv = data::CSOL2B.AKV;
+  if (saved.allocated() && akv.allocated())
+    for (int i = 1; i <= n && i <= saved.size() && i <= akv.size(); ++i) saved(i) = akv(i);
+}
+
 // Refresh of the temperature- and pressure-dependent data (interaction parameters, pressure
 // corrections, equilibrium constants) unless the cache holds this state.
 void refresh(double T, double P) {
@@ -102,8 +123,18 @@ void refresh(double T, double P) {
   c.U5TOTS.fill(0.0);
   const bool pressure_keyed = data::CSOL2F.NHELG == 1 || data::CSOL2F.NHELG == 3;
   if (c.U5VALD != 0 && std::fabs(T - c.U5TEMP) < 1e-8 * T &&
-      (!pressure_keyed || std::fabs(P - c.U5PRES) <= 1e-8 * P))
+      (!pressure_keyed || std::fabs(P - c.U5PRES) <= 1e-8 * P)) {
+    // The constants kept are those of the K-value window they were read from. Where that
+    // window has been formed anew since (a solve refreshes it at its answer's state before it
+    // evaluates the definitions a last time), they are read again from the window that stands:
+    // kept, the K variables of the answer held the values of the window of an earlier
+    // iteration (ln K of water's vapour reaction of the mixed-solvent water and n-hexane model
+    // at 219.5 C off by 1.0e-10 relative), or those of its own state, depending on whether the
+    // temperature derivative had last moved this cache.
+    if (refreshed_window != kvalue_window_id()) [[unlikely]]
+      refresh_kvalues(refreshed_reactions(), T, P);
     return;
+  }
   const bool was_valid = c.U5VALD != 0;
   c.U5TEMP = T;
   c.U5PRES = P;
@@ -114,18 +145,10 @@ void refresh(double T, double P) {
   // INTER1 last ran there (the temperature derivative runs it before the moved evaluation).
   if (was_valid) inter1_at(T);
   else INTER1(T);
-  // A later case of the engine's regression mode also counts the reaction that a parameter
-  // declaration added past the model's last (IRXADD).
-  const bool added = data::CENGIN.ICASE != 0 && data::CSERVS.ICMODE == 3;
-  const int n = data::CSOL2A.NK + (added ? data::CENGIN.IRXADD : 0);
+  const int n = refreshed_reactions();
   auto& dv = c.U5DV;  // PRCORR writes the volume changes
   PRCORR(T, base::ArrayRef<double, 1>(dv.data(), dv.size()));
-  if (kvalue_refresh_hold::held()) return;
-  QOKCALC(n, T, P);
-  auto& saved = data::CSOL31.A1;
-  const auto& akv = data::CSOL2B.AKV;
-  if (saved.allocated() && akv.allocated())
-    for (int i = 1; i <= n && i <= saved.size() && i <= akv.size(); ++i) saved(i) = akv(i);
+  refresh_kvalues(n, T, P);
 }
 
 // Vapour mole fractions of the NP vapour-phase species (species 2..NP+1) as XYFRAC left them,

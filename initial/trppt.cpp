@@ -207,9 +207,10 @@ void TRPPT2() {
       if ((lo > 0.0 || hi > 0.0) && (t < lo || t > hi)) continue;
     }
     const int r = kvec(1, k);
-    const double lnk = initk::molal_lnk(r);
-    const double K = lnk > 80.0 ? 5.54062238439351e+34 : lnk < -80.0 ? 1.8048513878454153e-35 : std::exp(lnk);
     double G = fiwat(k) * actlog(1);
+    // Whether a try of this point saved activity terms for the trial's species (cleared to 0
+    // at the start of each point).
+    bool saved = fiwat(k) != 0.0 && actlog(1) != 0.0;
     int np = 0, nr = 0;
     bool skip = false, overflow = false;
     for (int i = 1; i <= kMaxDissolved && !skip; ++i) {
@@ -222,6 +223,7 @@ void TRPPT2() {
         break;
       }
       G += nu_i * actlog(sp);
+      saved = saved || actlog(sp) != 0.0;
       for (int t = 0; t < std::abs(n); ++t) {
         auto& list = n > 0 ? prod : reac;
         int& cnt = n > 0 ? np : nr;
@@ -233,6 +235,8 @@ void TRPPT2() {
       }
     }
     if (skip || overflow) continue;
+    const double lnk = initk::quotient_lnk(r, saved);
+    const double K = lnk > 80.0 ? 5.54062238439351e+34 : lnk < -80.0 ? 1.8048513878454153e-35 : std::exp(lnk);
     const double kp = K / std::exp(G);
     if (kp == 0.0) {
       si[static_cast<std::size_t>(k)] = 0.0;

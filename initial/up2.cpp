@@ -930,10 +930,14 @@ void UP2(double& PATM, double& TK, double& BRES) {
   // 5. Inactive species are neither permuted nor derived.
   for (int s = 1; s <= nu; ++s)
     if (data::CSOL3G.ISPACT(s) != 1) vm(s) = 0.0, w.NVALM(s) = 1, c2.MVAL(5, s) = 0;
-  // Molality-scale ln K of every reaction (the norm and the derivations combine molalities).
+  // ln K of every reaction for the norm and the derivations, which combine molalities with the
+  // reaction's retry activity: the molality scale while the retry activity is the neutral 1 (none
+  // saved in this point), the table's own scale once a try saved one (it carries the scale factor).
   std::vector<double> lnk(static_cast<std::size_t>(nk) + 1, 0.0);
   auto refresh_k = [&]() {
-    for (int r = 1; r <= nk; ++r) lnk[static_cast<std::size_t>(r)] = initk::molal_lnk(r);
+    const auto& acv = data::CSOL3F.ACV;
+    for (int r = 1; r <= nk; ++r)
+      lnk[static_cast<std::size_t>(r)] = initk::quotient_lnk(r, r <= acv.size() && acv(r) != 1.0);
   };
   refresh_k();
   // 6. Counting.
@@ -973,7 +977,8 @@ void UP2(double& PATM, double& TK, double& BRES) {
     // Charge pre-balance. Each ion that exists leaves the permuted set (status -2); a value
     // that needs the water reaction is set only when the model has it, and an absent ion gets
     // neither value nor status.
-    const double kw = g.KH2O > 0 ? std::exp(lnk[static_cast<std::size_t>(g.KH2O)]) : 0.0;
+    // The pre-balance sets bare molalities (no activity terms): the molality-scale Kw.
+    const double kw = g.KH2O > 0 ? std::exp(initk::molal_lnk(g.KH2O)) : 0.0;
     const bool water_reaction = g.KH2O > 0;
     bool again = false;
     auto pre_balanced = [&](int s) {

@@ -820,8 +820,9 @@ void PHASE4(int N, double TC, double PATM, base::ArrayRef<double, 1> Z, double F
   // The water activity figure needs water's vapour-pressure reaction "KH2OVAP". A model
   // without it has no such figure (a log K of 0 would compare the water fugacity in atm with
   // a vapour pressure of 1 atm): no aqueous phase is tried, and the solve's own phase checks
-  // decide on a liquid. (The split that sends a feed here takes water's K from the same
-  // reaction and, without it, gives a liquid: the estimator does not reach this case.)
+  // decide on a liquid. The estimator reaches this case: the split that sends a feed here has
+  // no K of water's either, and a feed of little water (water + n-butane with water at most
+  // 0.05 of it) still comes out all vapour.
   const int r = data::CSETUP.IRKH2O;
   const bool has_k = r >= 1 && data::CSOL2B.AKV.allocated() && r <= data::CSOL2B.AKV.size();
   const double lnk = has_k ? data::CSOL2B.AKV(r) : 0.0;

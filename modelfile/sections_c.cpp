@@ -429,30 +429,70 @@ void read_aqueous_transport(ReadContext& cx) {
   auto& t = data::CSOL112;
   const auto& p = data::PROBQO;
   if (!t.AQSLV1.allocated()) create_aqueous_transport_tables();
+  // The transport models walk the concatenated lists by these counts: the table points of the
+  // entries (`AQSXIC`) are the item-47 values in file order, their constituents (`AQSXNC`) the
+  // item-48 entries. Counts that do not sum to those items are refused at the line that gives
+  // them: such a file loaded and then gave a conductivity of 0 as a success, or read past the
+  // lists.
+  const int values = std::max(0, control_item(47));
+  const int constituents = std::max(0, control_item(48));
+  auto require_sum = [&](long long sum, int items, std::string_view held, std::string_view list,
+                         int item) {
+    if (sum != items)
+      in.fail("the limiting-data entries hold " + std::to_string(sum) + " " + std::string(held) + " (" +
+              std::string(list) + "), but control item " + std::to_string(item) + " counts " +
+              std::to_string(items));
+  };
+  long long points = 0, parts = 0;
   if (const int n = control_item(46); n >= 1) {
     int_table(in, t.AQSXSP, n, "AQSXSP");
-    int_table(in, t.AQSXIC, n, "AQSXIC");
+    // A per-entry count: refused at its line when negative or above `most` (0: no limit); the
+    // sum of the entries' counts is returned.
+    auto read_counts = [&](base::Array<int, 1>& a, std::string_view list, std::string_view unit, int most) {
+      in.require_fit(n, a.size(), list, list);
+      long long sum = 0;
+      in.read_ints(n, 3, [&](long long k, int v) {
+        auto head = [&] {
+          return "limiting-data entry " + std::to_string(k) + " (" + std::string(list) + ") has " +
+                 std::to_string(v) + " " + std::string(unit);
+        };
+        if (most > 0 && v > most) in.fail(head() + "; at most " + std::to_string(most) + " are allowed");
+        if (v < 0) in.fail(head() + "; a count below 0 is not allowed");
+        a(k) = v;
+        sum += v;
+      });
+      return sum;
+    };
+    points = read_counts(t.AQSXIC, "AQSXIC", "table points", 0);
+    require_sum(points, values, "table points", "AQSXIC", 47);
     // An entry is composed of at most 4 constituents, all the limiting-data models hold: a
     // larger count is refused at its line, where it would otherwise load and then stop the
     // first conductivity or viscosity of a solved point (and be cut to 4 by the diffusivity).
-    in.require_fit(n, t.AQSXNC.size(), "AQSXNC", "AQSXNC");
-    in.read_ints(n, 3, [&](long long k, int v) {
-      if (v > 4)
-        in.fail("limiting-data entry " + std::to_string(k) + " (AQSXNC) has " + std::to_string(v) +
-                " constituents; at most 4 are allowed");
-      t.AQSXNC(k) = v;
-    });
+    parts = read_counts(t.AQSXNC, "AQSXNC", "constituents", 4);
+    require_sum(parts, constituents, "constituents", "AQSXNC", 48);
     real_table(in, t.AQSXV1, n, "AQSXV1");
     real_table(in, t.AQSXV2, n, "AQSXV2");
     counts.NALENT = n;
   }
-  if (const int n = control_item(47); n >= 1) {
-    real_table(in, t.AQSLV1, n, "AQSLV1");
-    real_table(in, t.AQSLV2, n, "AQSLV2");
+  if (values >= 1) {
+    real_table(in, t.AQSLV1, values, "AQSLV1");
+    // Values that no entry takes (a file without entries) are refused here.
+    require_sum(points, values, "table points", "AQSXIC", 47);
+    real_table(in, t.AQSLV2, values, "AQSLV2");
   }
-  if (const int n = control_item(48); n >= 1) {
-    int_table(in, t.AQSCSP, n, "AQSCSP");
-    int_table(in, t.AQSCMU, n, "AQSCMU");
+  if (constituents >= 1) {
+    // A constituent names a model species (0: none); the models read that species' charge
+    // and its own limiting data.
+    const int species = data::CSOL2A.NU;
+    in.require_fit(constituents, t.AQSCSP.size(), "AQSCSP", "AQSCSP");
+    in.read_ints(constituents, 3, [&](long long k, int v) {
+      if (v < 0 || v > species)
+        in.fail("constituent entry " + std::to_string(k) + " (AQSCSP) names species " + std::to_string(v) +
+                "; 0 (none) to " + std::to_string(species) + " are allowed");
+      t.AQSCSP(k) = v;
+    });
+    require_sum(parts, constituents, "constituents", "AQSXNC", 48);
+    int_table(in, t.AQSCMU, constituents, "AQSCMU");
   }
   PairMatrix<int> ck{t.HA4, t.AQCPKY, 2, p.MAXCPR};
   PairMatrix<double> cv{t.HA1, t.AQCPVL, p.MAXCPP, p.MAXCPR};

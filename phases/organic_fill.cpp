@@ -411,8 +411,7 @@ void ORGFIL(int IMODE) {
     P = (1.0 - w_relax) * P + w_relax * pn;
   }
 
-  // 10. Results.
-  if (has("VOL") && has("VOLLIQ2") && has("VOLVAP")) put("VOL", get("VOLLIQ2") + get("VOLVAP"));
+  // 10. Results. "VOL" is formed below, once the liquid and vapour volumes are final.
   const auto& c = data::CSOL2E;
   for (int i = 1; i <= a.NU; ++i) {
     const bool liquid = i == 1 || vars::of(c.IAQ, i) > 0 || vars::of(c.IION, i) > 0;
@@ -463,7 +462,22 @@ void ORGFIL(int IMODE) {
     int ie = 0;
     SRKF(TK, P, w.y.data(), 2, 1, w.phiv.data(), z, hd, sd, ie);
     put("VOLVAP", P > 0.0 ? z * V * kRgas * TK / P : 0.0);
+    // The vapour's compressibility with its volume: left alone, "ZCOMP" kept an earlier trial's
+    // value (0.860519 beside a vapour of Z 0.864566 on water and n-hexane at 138.47 C).
+    put("ZCOMP", z);
   }
+  // The total volume as the model's volume equation sums the phases, from the volumes just
+  // formed. Summed before them, as the fill's order had it, "VOL" held an earlier trial's
+  // volumes (0.0657 L beside phases of 60.66 L with half the n-hexane vapour at 0.2 atm); the
+  // first liquid is absent and its volume 0.
+  if (has("VOL")) {
+    double vol = 0.0;
+    for (const char* n : {"VOLLIQ", "VOLVAP", "VOLLIQ2", "VOLSOL"})
+      if (has(n)) vol += get(n);
+    put("VOL", vol);
+  }
+  // The feed enthalpy from the enthalpy the phases hold.
+  phases::feed_enthalpy_from_total();
   trace("(/,'  ** LEAVING ORGFIL')", {});
   if (has("STDVAPVOL")) put("STDVAPVOL", USER20(71));
   if (has("STDLIQ1VOL")) put("STDLIQ1VOL", USER20(69));

@@ -9,6 +9,7 @@
 #include "functions/functions.hpp"
 #include "services/names.hpp"
 #include "services/streams.hpp"
+#include "setup/case_steps.hpp"
 #include "solver/solver.hpp"
 #include "thermo/vars.hpp"
 
@@ -256,6 +257,15 @@ void set_var(std::string_view NAME, double V) { vars::set(IVQT(NAME), V); }
 
 void clear_first_liquid_properties() {
   for (const char* n : {"PH", "I", "DENLIQ", "VOLLIQ", "DENMAS"}) set_var(n, 0.0);
+}
+
+void feed_enthalpy_from_total() {
+  const auto& st = data::CSETUP;
+  if (st.NFEPTR <= 0 || st.NENPTR <= 0 || is_fixed(st.NFEPTR)) return;
+  const double f = case_steps::feed_fraction();
+  if (f == 0.0) return;
+  const double others = USER20(32) - f * vars::value(st.NFEPTR);
+  vars::set(st.NFEPTR, (vars::value(st.NENPTR) - others) / f);
 }
 
 void clear_vapour_variables(int NP) {

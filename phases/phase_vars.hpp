@@ -107,6 +107,12 @@ void set_var(std::string_view NAME, double V);
 // The property variables of an absent first liquid, "PH", "I", "DENLIQ", "VOLLIQ" and
 // "DENMAS", set to 0 (those the model has).
 void clear_first_liquid_properties();
+// After a phase fill has formed "ENTHALPY" from the phases it leaves: the feed enthalpy
+// "FENTHY" that the flow-enthalpy equation (function 32: "FENTHX" + "FENTHZ" + the feed fraction
+// times "FENTHY" + "QTFR" = "ENTHALPY") ties to it, where the calculation does not fix "FENTHY"
+// and the feed fraction is not 0. The solve does not take the fill's state through that
+// equation again, so "FENTHY" kept an earlier trial's value.
+void feed_enthalpy_from_total();
 // The variables of an absent vapour over vapour-phase species 1..NP: each mole fraction 0, its
 // logarithm -300, and its ln fugacity coefficient 0 (what the vapour function gives while the
 // vapour is out). Every answer without a vapour writes them, so that none keeps what an earlier

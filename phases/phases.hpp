@@ -185,12 +185,14 @@ void GETPHS(int& NPH, base::ArrayRef<int, 1> IPHS);
 void SWAPPHAS();
 
 // The two-liquid analysis of a liquid feed in the species of the mixed-solvent model.
-// CHK2LIQ1: IOPT 3 reads X(1..NU) as species amounts (aqueous and vapour); MODE 0 fixes T (K)
-// and P (atm), 1 makes P and 2 makes T an unknown with the vapour total fixed to VFIX. IERR 0
-// when a second liquid was found: X(1..NU) the aqueous liquid and the vapour, X(NU+1..2 NU)
-// the second liquid; otherwise IERR 1 and X unchanged. The readings IOPT 1 and 2 are refused
-// (IERR 1). LIQUIDS_ONLY splits the feed as liquids alone: no vapour is taken in after
-// convergence (the caller decides on the vapour with the model's own equations).
+// CHK2LIQ1: IOPT 3 reads X(1..NU) as species amounts (aqueous and vapour), IOPT 1 reads X as
+// inflows by input species ("<B>IN" feeds "<B>AQ", "H2OIN" water), IOPT 2 takes the amounts of
+// the current solution; any other IOPT is refused (IERR 1). MODE 0 fixes T (K) and P (atm), 1
+// makes P and 2 makes T an unknown with the vapour total fixed to VFIX. IERR 0 when a second
+// liquid was found: X(1..NU) the aqueous liquid and the vapour, X(NU+1..2 NU) the second
+// liquid, in the units of the amounts read; otherwise IERR 1 and X unchanged. LIQUIDS_ONLY
+// splits the feed as liquids alone: no vapour is taken in after convergence (the caller
+// decides on the vapour with the model's own equations).
 void CHK2LIQ1(int IOPT, double& T, double& P, base::ArrayRef<double, 1> X, int MODE, double VFIX, int& IERR,
               bool LIQUIDS_ONLY = false);
 // Residuals F(1..NUNK) of the two-liquid analysis at the split N1, N2 (liquid amounts per

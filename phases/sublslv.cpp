@@ -192,6 +192,9 @@ struct Result {
         rec.SUBSAT(i) = 1.0;
       }
       if (j > 0) Z(i) = stored;
+      // The amount the solid adds to "SOLMOL": the solver's amount, or the feed where the solid
+      // reports its feed.
+      double counted = stored;
       // A solid fed as the input species of its stem reports the feed, unless a "K" variable
       // gives its equilibrium.
       if (at(data::CSOL2E.IPPT, i) >= 1 && !has("K" + name)) {
@@ -205,15 +208,18 @@ struct Result {
           if (v >= 1e-15) {
             rec.SUBSAT(i) = 1.0;
             Z(i) = v;
+            counted = v;
           }
           break;
         }
       }
       put(name, stored);
-      tot += stored;
+      tot += counted;
     }
-    // "SOLMOL" is the sum of the solid amounts as stored, each counted once (adding the
-    // solver's amount on top of the stored one would count every solid twice).
+    // "SOLMOL" is the sum of the solid amounts, each counted once: a fed solid by the feed it
+    // reports (adding the solver's amount on top would count it twice), an unfed one by the
+    // solver's amount though its own variable reads 0 (the handed-back amount Z holds it; left
+    // out, a solid of 0.98969 mol formed from the vapour gave "SOLMOL" 0).
     put("SOLMOL", tot);
     // 3. Vapour amount, and the pressure when it was computed.
     double vout = 0.0;

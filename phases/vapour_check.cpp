@@ -5,6 +5,7 @@
 #include <memory>
 #include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/format.hpp"
@@ -65,6 +66,40 @@ bool rule_b(int ierr, double sumy, int ncall) {
   return ierr == 0 && sumy > (ncall > 1 ? kNear2Later : kNear2);
 }
 
+// ln of water's fugacity coefficient by the vapour function (the vapour model of switch VAPMOD,
+// as the vapour check calls it) in a vapour of water alone, IW its number among the vapour
+// species. The function reads the vapour composition from the model's vapour mole-fraction
+// variables and answers 0 while the vapour is held out: both are set for the call and restored
+// after it.
+double vapour_function_of_water_alone(int iw, double T, double P) {
+  const int np = data::CSOL2A.NP;
+  std::vector<std::pair<double, double>> kept(static_cast<std::size_t>(np));
+  for (int i = 1; i <= np; ++i) {
+    const int iv = phases::y_var(i);
+    kept[static_cast<std::size_t>(i - 1)] = {value(iv), value(iv > 0 ? iv + 1 : 0)};
+    if (iv > 0) {
+      vars::set(iv, i == iw ? 1.0 : 0.0);
+      vars::set(iv + 1, i == iw ? 0.0 : kLogZero);
+    }
+  }
+  const double velim = data::CSETUP.VELIM;
+  data::CSETUP.VELIM = 0.0;
+  double lnphi = 0.0;
+  for (int i = 1; i <= iw; ++i) {
+    auto& opt = data::CSOL3N.IOPTN;
+    if (opt.allocated() && opt.size() >= 90) opt(90) = 0;
+    lnphi = USER3(T, P, data::CENGIN.VAPMOD, i);
+  }
+  data::CSETUP.VELIM = velim;
+  for (int i = 1; i <= np; ++i) {
+    const int iv = phases::y_var(i);
+    if (iv <= 0) continue;
+    vars::set(iv, kept[static_cast<std::size_t>(i - 1)].first);
+    vars::set(iv + 1, kept[static_cast<std::size_t>(i - 1)].second);
+  }
+  return std::isfinite(lnphi) ? lnphi : 0.0;
+}
+
 // The activity of liquid water that pure water vapour at T (K) and P (atm) holds by the model's
 // own equations: phi P K (K of water's vapour reaction, phi pure water vapour's fugacity
 // coefficient as the model's equations give it for a vapour of water alone). Above 1 the vapour
@@ -82,18 +117,24 @@ double pure_water_vapour_activity(int iw, double T, double P) {
   std::vector<double> lnphis(static_cast<std::size_t>(np), 0.0);
   phases::model_vapour_coefficients(np, own.get(), lnphis.data());
   if (own[u]) return engine::water_activity_of_vapour(iw, T, P, 1.0, lnphis[u]);
+  // The coefficient by the vapour model the vapour check itself takes for the same switch:
+  // below 3 the vapour function (1 ideal: 0), 4 the cubic equation, 3 and above 4 the NAKA
+  // model. The cubic equation taken under every switch but 1 and 3 judged the water by another
+  // vapour than the check's under the switches 2 and 5 and above.
   double lnphi = 0.0;
   const int model = static_cast<int>(std::lround(data::CENGIN.VAPMOD));
-  if (model != 1) {
+  if (model < 3) {
+    if (model != 1) lnphi = vapour_function_of_water_alone(iw, T, P);
+  } else {
     std::vector<double> y(static_cast<std::size_t>(np), 0.0), phi(y.size(), 0.0);
     y[u] = 1.0;
     double z = 0.0, h = 0.0, sd = 0.0;
     int ierr = 0;
-    if (model == 3)
+    if (model == 4)
+      SRKF(T, P, y.data(), 2, 2, phi.data(), z, h, sd, ierr);
+    else
       NAKAZ(T, P, base::ArrayRef<const double, 1>(y.data(), np), base::ArrayRef<double, 1>(phi.data(), np), z, h,
             ierr);
-    else
-      SRKF(T, P, y.data(), 2, 2, phi.data(), z, h, sd, ierr);
     if (ierr != 0 || !(phi[u] > 0.0) || !std::isfinite(phi[u])) return 0.0;
     lnphi = std::log(phi[u]);
   }

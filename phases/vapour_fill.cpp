@@ -300,6 +300,7 @@ void VAPFIL(int IMODE) {
   clear_liquid_activities();
   phases::clear_first_liquid_properties();
   k_values();
+  phases::feed_enthalpy_from_total();
   closing();
 }
 

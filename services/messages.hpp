@@ -24,8 +24,9 @@ struct MessageArgs {
 // characters, then Aw) or T (the text without trailing blanks).
 std::string expand_message_line(std::string_view tmpl, const MessageArgs& a);
 
-// Reports engine message ICODE with its inserted values. A code that has no message (below 1,
-// above 67, 47 and 48) reports an unknown-code error naming the code.
+// Reports engine message ICODE with its inserted values. A code below 1 or above 67 reports the
+// message of code 1; the codes 47 and 48, which have no message, report an unknown-code error
+// naming the code.
 void ERRPRS(int ICODE, int I1, int I2, double R1, double R2, std::string_view TEXT1, std::string_view TEXT2);
 // The buffer of the last message ERRPRS formatted (20 lines of 80 characters) and its line count.
 std::vector<base::C80> errprs_buffer();

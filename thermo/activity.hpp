@@ -15,6 +15,8 @@ void ACTADD(double T, int IMODE);
 // model), stored uncapped in the variable "I"; XI is capped at 100 for activity-model types
 // below 1.
 void ISTREN(double& XI);
+// The ionic strength ISTREN stores, from the current composition, without storing it.
+double ionic_strength_of_composition();
 // Multicomponent aqueous model for N species at T (K); P (atm) is not used. M(1): moles of
 // water, M(i): molalities of the solutes (0 elsewhere). Out: LNG(1) = ln a_w (Gibbs-Duhem
 // integral along a dilution path), LNG(i) = ln gamma of solute i (molality scale).

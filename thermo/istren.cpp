@@ -10,12 +10,11 @@ constexpr double kWaterPerKg = 55.508250191225926;
 using activity::x_from_log;
 }  // namespace
 
-void ISTREN(double& XI) {
+double ionic_strength_of_composition() {
   const int nu = data::CSOL2A.NU;
-  const int type = data::CSOL127.MSEFRAME;
   const double xw = x_from_log(1);
   double f = xw > 0.0 ? kWaterPerKg / xw : 1.0;
-  if (type == 1) f = 1.0;
+  if (data::CSOL127.MSEFRAME == 1) f = 1.0;
   double cat = 0.0, an = 0.0;
   const auto& ion = data::CSOL2E.IION;
   const auto& z = data::CSOL2F.ZERM;
@@ -24,9 +23,13 @@ void ISTREN(double& XI) {
     const double t = f * x_from_log(i) * z(i) * z(i);
     (z(i) > 0.0 ? cat : an) += t;
   }
-  const double I = 0.5 * (cat + an);
+  return 0.5 * (cat + an);
+}
+
+void ISTREN(double& XI) {
+  const double I = ionic_strength_of_composition();
   vars::set(data::CSETUP.NIPTR, I);
-  XI = (I > 100.0 && type < 1) ? 100.0 : I;
+  XI = (I > 100.0 && data::CSOL127.MSEFRAME < 1) ? 100.0 : I;
 }
 
 }  // namespace elec

@@ -12,4 +12,11 @@ inline unsigned& window_model_reads() {
   return n;
 }
 
+// The name of the contents of QOKCALC's linearisation window: a new name at every refresh of
+// it (KValueState::put_back brings back the name of the window it puts back), so that ln K
+// read from the window at a state can be told apart from what the window that stands gives
+// there. Read on every property evaluation, it is kept here where the read is inlined.
+inline unsigned kvalue_window_current = 0;
+inline unsigned kvalue_window_id() { return kvalue_window_current; }
+
 }  // namespace elec

@@ -110,6 +110,9 @@ WindowValues& window_values() {
   static WindowValues w;
   return w;
 }
+// The last name given to a window (kvalue_window_id).
+unsigned last_window_id = 0;
+
 bool window_values_usable() {
   const auto& g = data::CENGIN;
   return data::CUNTHM.IREGPS <= 0 && g.IREGPV == 0 && g.NREFC <= 0 && data::CSOL2A.JGENEQA <= 0;
@@ -439,6 +442,7 @@ void QOKCALC(int N, double T, double P) {
       c(2, i) = c2;
       c(3, i) = c3;
     }
+    kvalue_window_current = ++last_window_id;
     if (N >= 1) {
       u.TKHIGH = T + 2.5;
       u.TKLOW = T - 2.5;
@@ -490,6 +494,7 @@ void KValueState::keep() {
   pkfit_ = u.PKFIT;
   itkfit_ = u.ITKFIT;
   krefresh_ = u.KREFRESH;
+  window_id_ = kvalue_window_current;
 }
 
 void KValueState::put_back() const {
@@ -510,6 +515,7 @@ void KValueState::put_back() const {
   u.PKFIT = pkfit_;
   u.ITKFIT = itkfit_;
   u.KREFRESH = krefresh_;
+  kvalue_window_current = window_id_;
 }
 
 void VIRFIL(double T, double P) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "solver/solver_util.hpp"
+#include "thermo/kvalue_window.hpp"
 
 namespace elec {
 
@@ -69,6 +70,7 @@ class KValueState {
   long coef_columns_ = 0;
   double tklow_ = 0.0, tkhigh_ = 0.0, pkfit_ = 0.0;
   int itkfit_ = 0, krefresh_ = 0;
+  unsigned window_id_ = 0;
 };
 
 }  // namespace elec

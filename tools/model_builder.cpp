@@ -509,7 +509,31 @@ struct Builder : SystemBuilder {
       add(EquationType::Define, "inner capacitance", {variable(var("SURCC1" + n)), constant(site.c1)});
       add(EquationType::Define, "outer capacitance", {variable(var("SURCC2" + n)), constant(site.c2)});
     }
-    // 2. The expensive defines.
+    // 2. Ionic strength: one half of the sum of z^2 times the molality. It stands before the
+    // expensive defines: the definition pass clears every defined variable and then evaluates
+    // them in list order, and the liquid density (and the volumes and compressibility formed
+    // from it) reads "I"; laid out after them, every density of a solve saw I = 0 (the
+    // zero-strength density: 56.2253 against 56.1688 mol/L at the converged state of 1 mol of
+    // NaCl per 55.508 mol of water at 25 C, 1.75 % off for 5 mol at 90 C beside halite).
+    {
+      std::string sum;
+      for (std::size_t i = 0; i < nu; ++i) {
+        if (!cls[i].ion) continue;
+        const int z2 = m.species[i].charge * m.species[i].charge;
+        sum += (sum.empty() ? "" : "+") + (z2 == 1 ? std::string() : std::to_string(z2) + "*") + vname(i);
+      }
+      // Half of the moles of water per kg, as many digits as an operand of 16 characters holds.
+      char half[24];
+      std::snprintf(half, sizeof half, "%.15g", 0.5 * 55.508250191225926);
+      const std::string expr = "(" + sum + ")*" + half + "/H2O";
+      // The engine's expression evaluator takes 400 characters and 49 operators per group.
+      if (expr.size() > 400 || std::count(sum.begin(), sum.end(), '+') + std::count(sum.begin(), sum.end(), '*') > 49)
+        fail(m, "the ionic-strength expression of " + std::to_string(std::count(sum.begin(), sum.end(), '+') + 1) +
+                    " ions exceeds what the engine's expression evaluator reads");
+      if (sum.empty()) add(EquationType::Define, "ionic strength", {variable(var("I")), constant(0.0)});
+      else add(EquationType::Define, "ionic strength", {variable(var("I")), text(expr)});
+    }
+    // 3. The expensive defines.
     const Arg t = avar("T");
     add(EquationType::Define, "log pressure", {variable(var("LPT")), function(18, {avar("PT")})});
     add(EquationType::Define, "liquid density", {variable(var("DENLIQ")), function(5, {t, aconst(18), aconst(0)})});
@@ -520,7 +544,7 @@ struct Builder : SystemBuilder {
     if (vap) add(EquationType::Define, "vapour enthalpy", {variable(var("ENTHAV")), function(5, {t, aconst(7), aconst(0)})});
     second_liquid_properties(m, cls, *this);
     const bool liquid2 = !second_liquid_species(m, cls).empty();
-    // 3. The algebraic equations in the order of their ALG numbers.
+    // 4. The algebraic equations in the order of their ALG numbers.
     {
       std::vector<Term> e = {variable(var("ENTHALPY")), variable(var("ENTHAL"))};
       if (vap) e.push_back(variable(var("ENTHAV")));
@@ -614,25 +638,6 @@ struct Builder : SystemBuilder {
           if (of(c) && a != 0.0) implicit.push_back(var(in.name));
       const auto el = std::find_if(m.elements.begin(), m.elements.end(), [&](const ChemElement& e) { return e.code == mat; });
       add(EquationType::Algebraic, "balance of " + el->name, {function(16, {aconst(row)})}, implicit);
-    }
-    // 4. Ionic strength: one half of the sum of z^2 times the molality.
-    {
-      std::string sum;
-      for (std::size_t i = 0; i < nu; ++i) {
-        if (!cls[i].ion) continue;
-        const int z2 = m.species[i].charge * m.species[i].charge;
-        sum += (sum.empty() ? "" : "+") + (z2 == 1 ? std::string() : std::to_string(z2) + "*") + vname(i);
-      }
-      // Half of the moles of water per kg, as many digits as an operand of 16 characters holds.
-      char half[24];
-      std::snprintf(half, sizeof half, "%.15g", 0.5 * 55.508250191225926);
-      const std::string expr = "(" + sum + ")*" + half + "/H2O";
-      // The engine's expression evaluator takes 400 characters and 49 operators per group.
-      if (expr.size() > 400 || std::count(sum.begin(), sum.end(), '+') + std::count(sum.begin(), sum.end(), '*') > 49)
-        fail(m, "the ionic-strength expression of " + std::to_string(std::count(sum.begin(), sum.end(), '+') + 1) +
-                    " ions exceeds what the engine's expression evaluator reads");
-      if (sum.empty()) add(EquationType::Define, "ionic strength", {variable(var("I")), constant(0.0)});
-      else add(EquationType::Define, "ionic strength", {variable(var("I")), text(expr)});
     }
     // 5. Activities.
     if (m.activity == ActivityOption::Ideal) {

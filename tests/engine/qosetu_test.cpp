@@ -82,8 +82,8 @@ TEST_F(Layout, TermRangesAreTheEquationsStructureEntries) {
   EXPECT_EQ(CSOL3M.NTERM(r2, 2), var("CLION"));
   // NEQALG numbers the type-1 entries in table order.
   EXPECT_EQ(CENGIN.NALGTO, 13);
-  EXPECT_EQ(CSOL97.NEQALG(1), 15);
-  EXPECT_EQ(CSOL97.NEQALG(13), 27);
+  EXPECT_EQ(CSOL97.NEQALG(1), 16);
+  EXPECT_EQ(CSOL97.NEQALG(13), 28);
 }
 
 TEST_F(Layout, UnknownsAreNumberedInVariableOrder) {
@@ -263,13 +263,13 @@ TEST_F(Layout, DefineSlotsAndClassesAfterAFullLayout) {
   elec::QOSETU();
   // Equation 1 defines H2O (kind 6), 31 AH2O (kind 2), 38 KH2OVAP (kind 3 without CPI/CPM).
   EXPECT_EQ(CSOL5C.NDEFAV(1), var("H2O"));
-  EXPECT_EQ(CSOL5C.NDEFAV(15), 0);  // an algebraic equation
+  EXPECT_EQ(CSOL5C.NDEFAV(16), 0);  // an algebraic equation
   EXPECT_EQ(CSOL5C.NDEFTY(31), 1);
   EXPECT_EQ(CSOL5C.NDEFIN(31), 0);
-  EXPECT_EQ(CSOL5C.NDEFTY(9), 8);  // DENLIQ
-  EXPECT_EQ(CSOL5C.NDEFIN(9), 1);
-  EXPECT_EQ(CSOL5C.NDEFTY(10), 9);  // ZCOMP
-  EXPECT_EQ(CSOL5C.NDEFTY(28), 5);  // I
+  EXPECT_EQ(CSOL5C.NDEFTY(10), 8);  // DENLIQ
+  EXPECT_EQ(CSOL5C.NDEFIN(10), 1);
+  EXPECT_EQ(CSOL5C.NDEFTY(11), 9);  // ZCOMP
+  EXPECT_EQ(CSOL5C.NDEFTY(8), 5);  // I, defined before the density that reads it
   EXPECT_EQ(CENGIN.NDEFDP, 0);
   EXPECT_EQ(CENGIN.NKVAP, 1);  // KH2OVAP holds H2OVAP
   EXPECT_EQ(CSOL5G.KVAPL(1), 1);

@@ -123,16 +123,29 @@ TEST_F(Phase4Aqincl, AllVapourFeedIsCheckedForAnAqueousPhaseOnlyWithTheVariable)
 }
 
 // A model whose water vapour-pressure reaction is not named "KH2OVAP": the split before the
-// aqueous check takes water's K from that reaction as well and, without it, does not find the
-// feed all vapour (it gives a liquid): the aqueous check is not reached, and its guard for a
-// missing reaction (no aqueous try rather than a log K of 0) stays a guard.
-TEST_F(Phase4Aqincl, WithoutTheWaterVapourPressureReactionTheSplitGivesALiquidAndNoAqueousCheck) {
-  load(true, true, 0.9, 0.1, 0.0025, false);
-  ASSERT_EQ(data::CSETUP.IRKH2O, 0);
-  double patm = 0.0025, tk = 298.15, resid = -1.0;
-  elec::UPPER(patm, tk, resid);
-  EXPECT_EQ(data::CENGIN.IPHFSE, 1);
-  EXPECT_EQ(starting("   PHASE4"), 0);
+// aqueous check has no K of water's either. A feed mostly of water (0.9) then comes out with a
+// liquid and the check is not reached; a feed of little water (0.05, n-butane deciding) comes out
+// all vapour, and the check runs without water's K: it tries no aqueous phase (rather than
+// compare the water fugacity with a vapour pressure of 1 atm from a log K of 0).
+TEST_F(Phase4Aqincl, WithoutTheWaterVapourPressureReactionOnlyLittleWaterReachesTheCheck) {
+  struct Case {
+    double water;
+    int split;  // IPHFSE: 1 a liquid, 3 all vapour
+    int checks;
+  };
+  for (const Case c : {Case{0.9, 1, 0}, Case{0.05, 3, 1}}) {
+    SCOPED_TRACE(c.water);
+    load(true, true, c.water, 1.0 - c.water, 0.0025, false);
+    ASSERT_EQ(data::CSETUP.IRKH2O, 0);
+    double patm = 0.0025, tk = 298.15, resid = -1.0;
+    elec::UPPER(patm, tk, resid);
+    EXPECT_EQ(data::CENGIN.IPHFSE, c.split);
+    EXPECT_EQ(starting("   PHASE4"), c.checks);
+    EXPECT_EQ(starting("   AQUEOUS CHECK"), 0);
+    EXPECT_EQ(starting("     IAQTRY=   0"), c.checks);
+    EXPECT_EQ(data::CSOL3K.VINSUB(1), 0.0);
+    TearDown();
+  }
 }
 
 // The same all-vapour feed with the second-liquid equations on, through the scripted flash: the

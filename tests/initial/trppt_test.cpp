@@ -238,6 +238,36 @@ TEST_F(Trppt2, OneToOneSolidThroughTheQuadratic) {
   EXPECT_NEAR(CSOL48.PPTAMT(8), 0.9 - 0.001, 1e-12);
 }
 
+// A later try of a point: the activity terms a try saved for the ions carry the factor from
+// molality to mole fraction (ln 0.8 - ln 55.508 each), so the trial's K is the table's own
+// (mole-fraction) K. Halite's reaction has two ions more on its right side: converting its K to
+// molality as well made K' 55.508^2 times too large, the solution undersaturated by it, and no
+// halite was tried. Without saved terms the molality-scale K is the one the molalities meet.
+TEST_F(Trppt2, SavedActivityTermsMeetTheTablesOwnK) {
+  mini::fresh(CSOL2C.IRXSPO, 10, 10);
+  mini::fresh(CSOL2C.RXCOFO, 10, 10);
+  mini::fresh(CSOL2F.NLEFTO, 10);
+  CSOL2J.AKNAME(1) = "KNACLPPT";
+  CSOL2J.AKNAMEO(1) = "KNACLPPT";
+  CSOL2C.IRXSPO(1, 1) = 8;
+  CSOL2C.IRXSPO(2, 1) = 5;
+  CSOL2C.IRXSPO(3, 1) = 6;
+  for (int j = 1; j <= 3; ++j) CSOL2C.RXCOFO(j, 1) = 1.0;
+  CSOL2F.NLEFTO(1) = 1;
+  const double w = 55.508250191225926;
+  CSOL3E.BSTVAL(5) = CSOL3E.BSTVAL(6) = 1.0;
+  // K' = K / (0.8 / 55.508)^2 = 0.01: (1 - x)^2 = 0.01.
+  trial(1, std::log(0.0064) - 2.0 * std::log(w), 8, {{5, 1.0}, {6, 1.0}});
+  CSOL3F.ACTIV(5) = CSOL3F.ACTIV(6) = std::log(0.8) - std::log(w);
+  elec::TRPPT2();
+  EXPECT_NEAR(CSOL48.PPTAMT(8), 0.9 - 0.001, 1e-9);
+  // No saved terms: K' is the molality-scale K, 0.0064 (1 - x)^2: x = 0.92, less 0.001.
+  CSOL48.PPTAMT(8) = 0.0;
+  CSOL3F.ACTIV(5) = CSOL3F.ACTIV(6) = 0.0;
+  elec::TRPPT2();
+  EXPECT_NEAR(CSOL48.PPTAMT(8), 0.92 - 0.001, 1e-9);
+}
+
 TEST_F(Trppt2, OneToTwoSolidThroughTheCubic) {
   CSOL3E.BSTVAL(9) = 1.0;
   CSOL3E.BSTVAL(6) = 2.0;

@@ -116,6 +116,27 @@ TEST_F(Shipped, Up2SodiumChlorideSolutionBalancesTheCharge) {
   EXPECT_NEAR(b(species("NAION")), k * b(species("NACLAQ")) / b(species("CLION")), 1e-5 * b(species("NAION")));
 }
 
+// A later try of a point: the retry activity a try saved for the pair's reaction carries the
+// factor from molality to mole fraction (0.7 / 55.508 here: one dissolved species more on the
+// pair's right side), so the derived quotient meets the table's own K over it. Converting that K
+// to molality as well made the quotient 55.508 times too large.
+TEST_F(Shipped, Up2QuotientWithASavedRetryActivityMeetsTheTablesK) {
+  load("h2o-nacl", 55.508, 1.0, 298.15, 1.0);
+  const int r = reaction("KNACLAQ");
+  const double saved = 0.7 / 55.508250191225926;
+  CSOL3F.ACV(r) = saved;
+  run_up2(1.0, 298.15);
+  ASSERT_EQ(CENGIN.IERRMD, 0);
+  const auto& b = CSOL3E.BSTVAL;
+  const double q = b(species("NAION")) * b(species("CLION")) / b(species("NACLAQ"));
+  EXPECT_NEAR(q, std::exp(CSOL2B.AKV(r)) / saved, 1e-5 * q);
+  // Without a saved retry activity the quotient is the molality-scale K: 55.508 times the table's.
+  CSOL3F.ACV(r) = 1.0;
+  run_up2(1.0, 298.15);
+  const double bare = b(species("NAION")) * b(species("CLION")) / b(species("NACLAQ"));
+  EXPECT_NEAR(bare, std::exp(CSOL2B.AKV(r)) * 55.508250191225926, 1e-5 * bare);
+}
+
 TEST_F(Shipped, SecondLiquidSearchSeesTheFeedAlmostWithoutWater) {
   struct Case {
     double water, salt, seen;

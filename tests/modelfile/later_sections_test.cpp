@@ -282,6 +282,7 @@ TEST_F(Later, AqueousTransportTablesAndPairs) {
   m.viscosity_pairs = {tools::TransportPair{5, 6, {1, 2, 3, 4, 5, 6, 7, 8, 9}}};
   m.diffusivity_pairs = {tools::TransportPair{3, 4, {0.1}}, tools::TransportPair{5, 6, {0, 0, 0, 0.4}}};
   m.aqsbvc = {0, 0, 0, 0.5, 0.25, 0.125};
+  m.aqsxnc = {0, 0, 0, 2};  // the last entry's two constituents
   m.aqscsp = {5, 6};
   m.aqscmu = {1, 1};
   ASSERT_EQ(fixture::read_spec(dir, m), 0) << modelfile::read_failure();
@@ -329,6 +330,83 @@ TEST_F(Later, LimitingDataEntryOfMoreThanFourConstituentsIsRefusedAtItsLine) {
             std::string::npos)
       << modelfile::read_failure();
   EXPECT_FALSE(modelfile::model_loaded());
+}
+
+// The transport models walk the concatenated limiting-data lists by the per-entry counts: table
+// points that do not sum to the item-47 values, constituents that do not sum to the item-48
+// entries, a negative count or a constituent that names no model species are refused at the
+// line that gives them (such a file loaded and gave a conductivity of 0 as a success, or read
+// past the lists).
+TEST_F(Later, LimitingDataCountsThatDisagreeWithTheirListsAreRefusedAtTheirLine) {
+  const struct {
+    const char* what;
+    std::vector<int> aqsxic, aqsxnc, aqscsp;
+    bool entries;  // false: the file has no limiting-data entries (item 46 is 0)
+    const char* failure;
+  } cases[] = {
+      {"table points sum beyond the values", {3, 0, 2, 0}, {0, 0, 0, 0}, {}, true,
+       ", line 266, aqueous transport tables: the limiting-data entries hold 5 table points (AQSXIC), but "
+       "control item 47 counts 4"},
+      {"table points sum short of the values", {1, 1, 1, 0}, {0, 0, 0, 0}, {}, true,
+       ", line 266, aqueous transport tables: the limiting-data entries hold 3 table points (AQSXIC), but "
+       "control item 47 counts 4"},
+      {"a negative table-point count", {2, -1, 2, 1}, {0, 0, 0, 0}, {}, true,
+       ", line 266, aqueous transport tables: limiting-data entry 2 (AQSXIC) has -1 table points; a count "
+       "below 0 is not allowed"},
+      {"values that no entry takes", {}, {}, {}, false,
+       ", line 262, aqueous transport tables: the limiting-data entries hold 0 table points (AQSXIC), but "
+       "control item 47 counts 4"},
+      {"a constituent count without constituent entries", {1, 1, 1, 1}, {0, 0, 1, 0}, {}, true,
+       ", line 270, aqueous transport tables: the limiting-data entries hold 1 constituents (AQSXNC), but "
+       "control item 48 counts 0"},
+      {"constituent entries that no entry takes", {1, 1, 1, 1}, {0, 0, 0, 0}, {5}, true,
+       ", line 270, aqueous transport tables: the limiting-data entries hold 0 constituents (AQSXNC), but "
+       "control item 48 counts 1"},
+      {"a negative constituent count", {1, 1, 1, 1}, {2, -1, 0, 0}, {5}, true,
+       ", line 270, aqueous transport tables: limiting-data entry 2 (AQSXNC) has -1 constituents; a count "
+       "below 0 is not allowed"},
+      {"a constituent beyond the species", {1, 1, 1, 1}, {0, 0, 0, 2}, {5, 8}, true,
+       ", line 290, aqueous transport tables: constituent entry 2 (AQSCSP) names species 8; 0 (none) to 7 "
+       "are allowed"},
+      {"a constituent far beyond the lists", {1, 1, 1, 1}, {0, 0, 0, 1}, {301}, true,
+       ", line 290, aqueous transport tables: constituent entry 1 (AQSCSP) names species 301; 0 (none) to 7 "
+       "are allowed"},
+      {"a negative constituent", {1, 1, 1, 1}, {0, 0, 0, 1}, {-3}, true,
+       ", line 290, aqueous transport tables: constituent entry 1 (AQSCSP) names species -3; 0 (none) to 7 "
+       "are allowed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture::allocate_model_storage();
+    tools::ModelSpec m = tools::water_nacl();
+    if (c.entries) {
+      m.aqsxic = c.aqsxic;
+      m.aqsxnc = c.aqsxnc;
+    } else {
+      m.aqsxsp.clear();
+    }
+    m.aqscsp = c.aqscsp;
+    m.aqscmu.assign(c.aqscsp.size(), 1);
+    EXPECT_EQ(fixture::read_spec(dir, m), 1);
+    EXPECT_NE(modelfile::read_failure().find(c.failure), std::string::npos) << modelfile::read_failure();
+    EXPECT_FALSE(modelfile::model_loaded());
+  }
+}
+
+// Counts that agree load, with a constituent of 0 (none) and one naming the last species.
+TEST_F(Later, LimitingDataConstituentsFromNoneToTheLastSpeciesLoad) {
+  tools::ModelSpec m = tools::water_nacl();
+  m.aqsxic = {2, 0, 1, 1};
+  m.aqsxnc = {0, 2, 0, 0};
+  m.aqslv1 = {25.0, 50.0, 25.0, 25.0};
+  m.aqscsp = {0, 7};
+  m.aqscmu = {1, 2};
+  ASSERT_EQ(fixture::read_spec(dir, m), 0) << modelfile::read_failure();
+  EXPECT_EQ(CSOL112.AQSXIC(1), 2);
+  EXPECT_EQ(CSOL112.AQSXNC(2), 2);
+  EXPECT_EQ(CSOL112.AQSCSP(2), 7);
+  EXPECT_EQ(CSOL112.AQSCMU(2), 2);
+  EXPECT_DOUBLE_EQ(CSOL112.AQSLV1(2), 50.0);
 }
 
 TEST_F(Later, OlderFilesHaveEightValuesPerConductivityPairAndNoMore) {

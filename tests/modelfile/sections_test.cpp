@@ -297,11 +297,15 @@ TEST_F(Sections, PerIonTableAndItsGrowth) {
   EXPECT_EQ(CSOL65.CSEIX1.size(), e);
   EXPECT_EQ(CSOL65.CSEVAL(e), 0.5);
   // Lists longer than the row starts say: the surplus entries are read as the sections after
-  // them, and the file is refused where the variable names should be.
+  // them, and the file is refused where the values read out of place stop agreeing: the table
+  // points of the limiting-data entries against the count of their values.
   m.cse.start = {1, 4, 4};
   m.cse.ix1 = {1, 2, 3};
   EXPECT_EQ(fixture::read_spec(dir, m), 1);
-  EXPECT_NE(modelfile::read_failure().find("variable names: variable 1 has no name"), std::string::npos)
+  EXPECT_NE(modelfile::read_failure().find(
+                "line 286, aqueous transport tables: the limiting-data entries hold 8 table points (AQSXIC), "
+                "but control item 47 counts 4"),
+            std::string::npos)
       << modelfile::read_failure();
   m.cse.ix2 = {4, 5, 6};
   m.cse.a = {0.1, 0.2, 0.3};

@@ -101,6 +101,22 @@ TEST_F(Sublslv, SupersaturatedVapourBringsTheSolidBack) {
   EXPECT_EQ(CSOL139.SUBSAT(solid_), 1.0);
 }
 
+TEST_F(Sublslv, UnfedSolidWithoutItsKCountsInTheSolidsTotal) {
+  // As above, but the model has no "KNH4CLPPT" and the salt's own input is unfed: the solid's
+  // variable reports that feed (0), while the solid formed from the vapour, 0.98969 mol, is
+  // handed back and counts in "SOLMOL".
+  saved(nh3_) = 2.0;
+  saved(hcl_) = 1.0;
+  saved_vapour() = 3.0;
+  reaction();
+  double P = 1.0, V = 3.0;
+  ASSERT_EQ(solve(P, V, 2.0 / 3.0, 1.0 / 3.0, 0.0), 0);
+  EXPECT_NEAR(V, 1.0206207, 1e-7);
+  EXPECT_EQ(get("NH4CLPPT"), 0.0);
+  EXPECT_NEAR(zs_[static_cast<std::size_t>(solid_ - 1)], 0.9896896, 1e-7);
+  EXPECT_NEAR(get("SOLMOL"), 0.9896896, 1e-7);
+}
+
 TEST_F(Sublslv, NothingToNormaliseByIsNotSolved) {
   // No saved solid and no vapour amount at all: the normalisation has no base.
   reaction();

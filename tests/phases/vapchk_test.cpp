@@ -326,3 +326,36 @@ TEST_F(ShippedVapour, FailedRootThroughNakazDoubleWritesNoNonFiniteValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pure water on the ideal salt model with its water vapour coefficient left to the engine's
+// vapour model, the cubic equation switched on: the saturation test judges it by the vapour
+// model the vapour check takes for the same switch. At 100 C the vapour function of switch 2
+// (the association model, without association data here: an ideal vapour) bubbles at the
+// model's 1.00108 atm, the cubic equation (switch 4; steam's coefficient below 1) between
+// 1.005 and 1.02 atm. Taken under switch 2 as well, the cubic equation called water at 1.005
+// atm vapour where the check's own vapour holds it liquid. The vapour mole fractions the
+// vapour function reads are set for the test and restored.
+TEST_F(ShippedVapour, WaterSaturationByTheChecksVapourModel) {
+  struct Case {
+    double model, p;
+    int flag;
+  } cases[] = {{2.0, 0.999, 2}, {2.0, 1.005, 1}, {4.0, 1.005, 2}, {4.0, 1.02, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("switch " + std::to_string(c.model) + " at " + std::to_string(c.p) + " atm");
+    load("h2o-nacl", 0.0, 1.0);
+    data::CSOL3E.VALI(2) = 0.0;
+    ASSERT_EQ(water_coefficient_not_constant(), 1);
+    data::CENGIN.VAPMOD = c.model;
+    data::CENGIN.ISRKON = 1;
+    set("YH2O", 0.25);
+    int flag = -1;
+    elec::WATSAT(c.p, 373.15, flag, 1);
+    EXPECT_EQ(flag, c.flag);
+    EXPECT_EQ(get("YH2O"), 0.25);
+    EXPECT_EQ(data::CSETUP.VELIM, 1.0);
+  }
+}
+
+}  // namespace

@@ -165,7 +165,7 @@ TEST_F(ValueLayout, UnknownsFirstThenTheEquationSlotsByType) {
   EXPECT_EQ(m.NADIR(11, 2), 13);
   EXPECT_EQ(m.NADIR(12, 1), nvars + 14);
   EXPECT_EQ(m.NADIR(12, 2), 27);
-  EXPECT_EQ(l.KE(4, 15), nvars + 1);  // the first algebraic entry
+  EXPECT_EQ(l.KE(4, 16), nvars + 1);  // the first algebraic entry
   EXPECT_EQ(l.KE(4, 1), nvars + 14);  // the first define entry
   EXPECT_EQ(m.NADIR(46, 1), nvars + 41);
   EXPECT_EQ(m.NADIR(50, 2), n * n);

@@ -6,7 +6,15 @@
 //     comes back to function 1's temperature and phases;
 //   - functions 6 and 7 with the vapour amount of function 1 at 0.98 Pb come back to its
 //     pressure and temperature (where that amount fixes the state: liquid and vapour present);
-//   - function 1 at 0.98 Pb started from its own answer (INIT 1) gives the cold answer.
+//   - function 1 at 0.98 Pb started from its own answer (INIT 1) gives the cold answer;
+//   - function 20 (no vapour, no solids) at 1.02 Pb gives function 1's answer there with every
+//     solid flagged out;
+//   - on the brines, function 10 with the liquid amount of function 1 at 0.999 Pb comes back to
+//     its pressure, and function 18 with the volume of function 1 at 1.02 Pb, the water inflow
+//     computed from 20 % off, to its state.
+// The halite model runs a second time with the solid allowed (function 20 still compared with
+// function 1 with the solid flagged out), its feeds from 0.5 up to 12 mol of NaCl, beyond the
+// salt's solubility at every temperature drawn.
 // A model without vapour species has a base point at 1 to 5 atm in place of both sides of the
 // bubble pressure.
 // A call that fails clearly (IERR 3) agrees with anything; a disagreement is two answers of
@@ -39,7 +47,9 @@ constexpr std::uint64_t kSeed = 20261216;
 constexpr int kPoints = 16;
 constexpr double kTol = 1e-4;
 constexpr double kWater = 55.508;
-constexpr double kBelow = 0.98, kAbove = 1.02;
+constexpr double kBelow = 0.98, kAbove = 1.02, kNear = 0.999;
+// A call's solid flag that flags every solid out whatever the case allows.
+constexpr int kSolidsOut = 2;
 
 // A feed input drawn log-uniformly between lo and hi (mol).
 struct Input {
@@ -53,6 +63,8 @@ struct Case {
   const char* model;
   double water;
   std::vector<Input> inputs;
+  int solids = 1;      // the flag of every species: 1 every solid flagged out, 0 allowed
+  bool brine = false;  // the functions of a liquid amount and of a volume are compared too
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
@@ -63,6 +75,10 @@ using answer::text;
 
 class Agreement : public ::testing::TestWithParam<Case> {
  protected:
+  // The total volume (m3) of an answer.
+  static double last_volume(const scratch::Solved& r) {
+    return r.stream[static_cast<std::size_t>(data::CTRA2A.IGC(10) + 2)];
+  }
   // Records a disagreement.
   void disagree(const std::string& what, int func, double tc, double p, const State& a, const State& b) {
     ++count_;
@@ -85,7 +101,23 @@ class Agreement : public ::testing::TestWithParam<Case> {
     if (!cmp().same(a, b, t, pr)) disagree(what, func, tc, p, a, b);
   }
 
-  int count_ = 0;
+  // Where a solid is allowed, the model's enthalpy at a pressure may fall as the temperature
+  // rises (the salt dissolving as it warms), and one enthalpy then belongs to two states: an
+  // answer of function 12 whose enthalpy function 1 brackets at 1e-5 either side of its
+  // temperature, at its pressure, is another state with that enthalpy (the brine beside halite
+  // boiling at its temperature, the vapour amount free there), printed and counted apart.
+  bool enthalpy_between_plain_points(const State& a, double h) {
+    const scratch::Call below{.func = 1, .tc = a.T * (1.0 - 1e-5) - 273.15, .p = a.P, .solids = GetParam().solids};
+    scratch::Call above = below;
+    above.tc = a.T * (1.0 + 1e-5) - 273.15;
+    const State lo = state_of(scratch::eqcalc(fin_, below)), hi = state_of(scratch::eqcalc(fin_, above));
+    const double tol = 1e-6 * std::fabs(h);
+    return std::fabs(a.h - h) <= tol && lo.ierr == 0 && hi.ierr == 0 && std::min(lo.h, hi.h) <= h + tol &&
+           h - tol <= std::max(lo.h, hi.h);
+  }
+
+  int count_ = 0, other_ = 0;
+  std::vector<double> fin_;
   double total_ = 0.0;
   std::vector<std::string> names_;
   std::vector<double> amounts_;
@@ -117,9 +149,10 @@ TEST_P(Agreement, FunctionsAgreeAtRandomPoints) {
       total_ += amounts_[i];
     }
     const auto fin = m.feed(given);
-    scratch::Solved last;
+    fin_ = fin;
+    scratch::Solved last, hi_solved;
     auto solve = [&](scratch::Call call) {
-      call.solids = 1;
+      call.solids = call.solids == kSolidsOut ? 1 : c.solids;
       last = scratch::eqcalc(fin, call);
       const State s = state_of(last);
       if (s.ierr != 0) {
@@ -145,11 +178,13 @@ TEST_P(Agreement, FunctionsAgreeAtRandomPoints) {
       lo = solve({.func = 1, .tc = tc, .p = below});
       lo_y = last.y;
       hi = solve({.func = 1, .tc = tc, .p = above});
+      hi_solved = last;
       if (lo.ierr == 0 && !present(lo.vap)) disagree("no vapour at 0.98 Pb", 1, tc, below, bubble, lo);
       if (hi.ierr == 0 && present(hi.vap)) disagree("vapour at 1.02 Pb", 1, tc, above, bubble, hi);
     } else {
       hi = lo = solve({.func = 1, .tc = tc, .p = above});
       lo_y = last.y;
+      hi_solved = last;
     }
     // Warm equal to cold.
     if (lo.ierr == 0) {
@@ -160,8 +195,45 @@ TEST_P(Agreement, FunctionsAgreeAtRandomPoints) {
     if (hi.ierr == 0) {
       for (const double start : {tc + 15.0, std::max(tc - 15.0, 2.0)}) {
         const State back = solve({.func = 12, .tc = start, .p = above, .spec1 = hi.h});
+        if (back.ierr == 0 && !cmp().same(hi, back) && enthalpy_between_plain_points(back, hi.h)) {
+          ++other_;
+          std::printf("ANOTHER STATE %s: function 12 (enthalpy of function 1, start %.6g C), T %.6g C, P %.8g atm\n"
+                      "    %s\n    %s\n",
+                      c.label, start, tc, above, text(hi).c_str(), text(back).c_str());
+          continue;
+        }
         compare("enthalpy of function 1, start " + std::to_string(start) + " C", 12, tc, above, hi, back, true, true);
       }
+    }
+    // No vapour and no solids: function 1 with every solid flagged out.
+    if (hi.ierr == 0) {
+      const State plain = c.solids == 1 ? hi : solve({.func = 1, .tc = tc, .p = above, .solids = kSolidsOut});
+      const State f20 = solve({.func = 20, .tc = tc, .p = above});
+      compare("function 1 with the solids flagged out", 20, tc, above, plain, f20, true, true);
+    }
+    // The liquid amount of the brine just below its bubble pressure, where the liquid, its salt
+    // dissociated, holds more moles than the feed.
+    if (c.brine && vapour_model && bubble.ierr == 0) {
+      const double near = kNear * bubble.P;
+      const State boiling = solve({.func = 1, .tc = tc, .p = near});
+      if (boiling.ierr == 0 && present(boiling.vap) && present(boiling.liq)) {
+        const State f10 = solve({.func = 10, .tc = tc, .p = below, .spec1 = boiling.liq});
+        compare("liquid amount of function 1", 10, tc, near, boiling, f10, true, true);
+      }
+    }
+    if (c.brine && hi.ierr == 0) {
+      const double volume = last_volume(hi_solved);
+      auto fin18 = fin;
+      fin18[static_cast<std::size_t>(m.input("H2OIN") - 1)] = 0.8 * c.water;
+      scratch::Call call{.func = 18, .tc = tc, .p = above, .spec1 = volume, .spec2 = double(m.input("H2OIN"))};
+      call.solids = c.solids;
+      const State f18 = state_of(scratch::eqcalc(fin18, call));
+      if (f18.ierr != 0) {
+        ++failures;
+        std::printf("failed clearly %s: function 18, IERR %d, T %.6g C, P %.8g atm, SPEC1 %.8g\n", c.label, f18.ierr, tc,
+                    above, volume);
+      }
+      compare("volume of function 1", 18, tc, above, hi, f18, true, true);
     }
     // Pressure and temperature from the vapour amount.
     if (vapour_model && lo.ierr == 0 && present(lo.vap) && present(lo.liq + lo.liq2)) {
@@ -171,17 +243,18 @@ TEST_P(Agreement, FunctionsAgreeAtRandomPoints) {
       compare("vapour amount of function 1", 7, tc, below, lo, t7, true, true);
     }
   }
-  std::printf("AGREEMENT %s: %d disagreements over %d points (%d calls failed clearly)\n", c.label, count_, kPoints,
-              failures);
+  std::printf("AGREEMENT %s: %d disagreements over %d points (%d calls failed clearly, %d other states)\n", c.label,
+              count_, kPoints, failures, other_);
   EXPECT_EQ(count_, 0) << c.label;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ShippedModels, Agreement,
-    ::testing::Values(Case{"h2o-nacl", "h2o-nacl", kWater, {{"NACLIN", 0.01, 5.0}}},
-                      Case{"h2o-nacl-pitzer", "h2o-nacl-pitzer", kWater, {{"NACLIN", 0.01, 5.0}}},
+    ::testing::Values(Case{"h2o-nacl", "h2o-nacl", kWater, {{"NACLIN", 0.01, 5.0}}, 1, true},
+                      Case{"h2o-nacl-pitzer", "h2o-nacl-pitzer", kWater, {{"NACLIN", 0.01, 5.0}}, 1, true},
                       Case{"h2o-kcl-nacl-pitzer", "h2o-kcl-nacl-pitzer", kWater, {{"NACLIN", 0.01, 3.0}, {"KCLIN", 0.01, 3.0}}},
-                      Case{"h2o-nacl-halite", "h2o-nacl-halite", kWater, {{"NACLIN", 0.01, 5.0}}},
+                      Case{"h2o-nacl-halite", "h2o-nacl-halite", kWater, {{"NACLIN", 0.01, 5.0}}, 1, true},
+                      Case{"h2o-nacl-halite-solid", "h2o-nacl-halite", kWater, {{"NACLIN", 0.5, 12.0}}, 0, true},
                       Case{"h2o-nacl-mse", "h2o-nacl-mse", kWater, {{"NACLIN", 0.01, 5.0}}},
                       Case{"h2o-hexane", "h2o-hexane", kWater, {{"C6H14IN", 1e-3, 1.0}}},
                       Case{"n-hexane", "h2o-hexane", 1e-6, {{"C6H14IN", 0.5, 2.0}}},

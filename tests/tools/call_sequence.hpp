@@ -176,16 +176,18 @@ inline std::vector<VariableValue> read_variables(std::istream& in) {
 
 // The first variable whose KORVAL differs between two lists beyond TOL relative (1e-300
 // absolute: a value that one list holds and the other does not is a difference however small),
-// as a text; empty when they agree.
+// as a text; empty when they agree. Differences of FLOOR or less count as none (a logarithm of
+// a fraction that rounds to 1 is zero but for the last bits of the iterations).
 inline std::string difference(const std::vector<VariableValue>& a, const std::vector<VariableValue>& b,
-                              double tol = 1e-10) {
+                              double tol = 1e-10, double floor = 0.0) {
   if (a.size() != b.size()) return "the variable counts differ";
   for (std::size_t i = 0; i < a.size(); ++i) {
     const VariableValue &x = a[i], &y = b[i];
     if (x.name != y.name) return "variable " + std::to_string(i + 1) + " is " + x.name + " against " + y.name;
     const double d = std::fabs(x.value - y.value);
     const bool same_value = x.value == y.value || (std::isnan(x.value) && std::isnan(y.value)) ||
-                            (d <= tol * std::max(std::fabs(x.value), std::fabs(y.value)) && d <= 1e300);
+                            ((d <= floor || d <= tol * std::max(std::fabs(x.value), std::fabs(y.value))) &&
+                             d <= 1e300);
     if (x.idx != y.idx || !same_value)
       return x.name + ": index " + std::to_string(x.idx) + ", value " + num(x.value) + " against index " +
              std::to_string(y.idx) + ", value " + num(y.value);
@@ -195,9 +197,10 @@ inline std::string difference(const std::vector<VariableValue>& a, const std::ve
 
 // Runs STEPS in this process, in a scratch directory holding every shipped model; the answer
 // of each call in order. With VARIABLES, what KORVAL gives for every named variable after the
-// last call goes there.
+// last call goes there; with EACH, what it gives after every call, one list a call.
 inline std::vector<scratch::Solved> run(const std::vector<Step>& steps,
-                                        std::vector<VariableValue>* variables = nullptr) {
+                                        std::vector<VariableValue>* variables = nullptr,
+                                        std::vector<std::vector<VariableValue>>* each = nullptr) {
   std::vector<scratch::Solved> out;
   scratch::Dir dir;
   for (const auto& m : kModels) dir.copy_shipped(m);
@@ -208,6 +211,7 @@ inline std::vector<scratch::Solved> run(const std::vector<Step>& steps,
     } else {
       out.push_back(call(st.call));
       if (variables != nullptr) *variables = variable_values();
+      if (each != nullptr) each->push_back(variable_values());
     }
   }
   return out;

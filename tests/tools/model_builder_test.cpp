@@ -320,6 +320,24 @@ TEST_P(Generated, SpecialVariablesResolveByName) {
   for (int k = 1; k <= data::CSOL2A.NK; ++k) EXPECT_GT(data::CSOL5P.RXNVAR(k), 0) << k;
 }
 
+// The ionic strength is defined before every define that reads it (the definition pass
+// evaluates in list order, from cleared values): the liquid density and the volumes and
+// compressibility formed from it, and the activities.
+TEST_P(Generated, IonicStrengthDefinedBeforeItsReaders) {
+  auto at = [&](const std::string& label) {
+    const auto e = std::find_if(sys_.equations.begin(), sys_.equations.end(),
+                                [&](const Equation& q) { return q.label == label; });
+    EXPECT_NE(e, sys_.equations.end()) << label;
+    return e - sys_.equations.begin();
+  };
+  const auto ionic = at("ionic strength");
+  EXPECT_GT(ionic, at("value of H2O"));
+  for (const char* reader : {"liquid density", "compressibility", "liquid volume", "vapour volume"})
+    EXPECT_LT(ionic, at(reader)) << reader;
+  for (std::size_t e = 0; e < sys_.equations.size(); ++e)
+    if (sys_.equations[e].label.starts_with("activity of ")) EXPECT_LT(ionic, static_cast<std::ptrdiff_t>(e));
+}
+
 // Balance rows: the element count of every species and input species, hydrogen left out.
 TEST_P(Generated, BalanceRowsCountTheElements) {
   const CompressedRows& b = spec_.materials;

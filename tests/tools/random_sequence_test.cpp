@@ -3,7 +3,8 @@
 // dilute to supersaturated feeds, solids allowed or flagged out, cold and warm starts, and
 // calls that fail or are refused mixed in. Each call's answer must not depend on how the
 // library got there: the sequence run with the library's default reuses gives the answers of
-// the same sequence run with all of them off, and calls of a sample give the answers of the
+// the same sequence run with all of them off (and, after every call, the same value of every
+// model variable a caller reads through KORVAL), and calls of a sample give the answers of the
 // same call made first in a fresh process.
 //
 // The sequence is made in consecutive ranges, each a test of its own (a process of its own, so
@@ -38,9 +39,8 @@ constexpr int kCalls = 3000;
 // reuses, and every tenth call again in a fresh process) takes some 17 minutes of one core.
 // A range starts at a model load, and the calls on one loaded model cost very unequally (a
 // mixed-solvent hexane stretch takes several times a salt one), so the sequence is cut finer
-// than the cores need: nineteen shares fall on nineteen different loads (18 and 20 to 25 would
-// put two shares on one load and leave a range empty), and the longest range is one hexane
-// stretch of some 170 calls.
+// than the cores need: nineteen shares fall on nineteen different loads, the ranges from 35
+// to 230 calls.
 constexpr int kRanges = 19;
 
 
@@ -48,6 +48,7 @@ constexpr int kRanges = 19;
 struct Loaded {
   std::vector<double> last_y;  // the species vector of the last solved call: a warm start's guess
   double last_h = 0.0, last_v = 0.0;
+  double last_tc = -1000.0;  // the temperature drawn for the last call (a draw, not an answer)
 };
 
 // A feed: water at 1 kg mostly, the other inputs from traces to supersaturated amounts.
@@ -76,6 +77,12 @@ Call random_call(Random& r, const scratch::Model& m, const Loaded& l) {
   double total = 0.0;
   for (double f : c.fin) total += f;
   c.tc = r.chance(0.02) ? r.uniform(-50.0, 1000.0) : r.uniform(0.0, 300.0);
+  // A third of the calls after another on the model come within half a kelvin of its
+  // temperature, as a caller steps through a table: the computed temperatures and pressures
+  // of functions 12, 25 and 26 then fall among fixed ones in one K-value window.
+  const bool near = r.chance(1.0 / 3.0);
+  const double step = r.uniform(-0.5, 0.5);
+  if (near && l.last_tc > -1000.0) c.tc = l.last_tc + step;
   c.p = r.chance(0.5) ? 1.0 : r.log_uniform(0.2, 150.0);
   c.solids = r.chance(0.5) ? 1 : 0;
   // Every draw is made whatever the earlier answers: the draws of a call depend on the seed and
@@ -124,6 +131,7 @@ struct Made {
   std::vector<Call> calls;                // the calls alone
   std::vector<std::string> model_of;      // the model of each call
   std::vector<scratch::Solved> answers;   // the answer of each call
+  std::vector<std::vector<call_sequence::VariableValue>> variables;  // KORVAL of every variable after each call
 };
 
 // The draws of the sequence to call LAST - 1: the index of each call that comes with a model
@@ -162,11 +170,13 @@ Plan walk(std::uint64_t seed, int first, int last, Made* made, Models& models) {
     }
     Step st;
     st.call = random_call(r, models[name], loaded);
+    loaded.last_tc = st.call.tc;
     if (!make) continue;
     made->steps.push_back(st);
     made->calls.push_back(st.call);
     made->model_of.push_back(name);
     made->answers.push_back(call_sequence::call(st.call));
+    made->variables.push_back(call_sequence::variable_values());
     const scratch::Solved& a = made->answers.back();
     if (a.ierr == 0) {
       loaded.last_y = a.y;
@@ -218,9 +228,7 @@ const Known* known(const Made& m, std::size_t k) {
   return nullptr;
 }
 
-void expect_same(const Made& m, std::size_t k, const scratch::Solved& got, const scratch::Solved& want,
-                 const std::string& what) {
-  const std::string d = call_sequence::difference(got, want);
+void report(const Made& m, std::size_t k, const std::string& d, const std::string& what) {
   if (d.empty()) return;
   const std::string text =
       "call " + std::to_string(m.first + static_cast<int>(k) + 1) + " " + what + ": " + d + "\n" + describe(m, k);
@@ -230,20 +238,32 @@ void expect_same(const Made& m, std::size_t k, const scratch::Solved& got, const
     ADD_FAILURE() << text;
 }
 
+void expect_same(const Made& m, std::size_t k, const scratch::Solved& got, const scratch::Solved& want,
+                 const std::string& what) {
+  report(m, k, call_sequence::difference(got, want), what);
+}
+
 class RandomSequence : public ::testing::TestWithParam<int> {};
 
 TEST_P(RandomSequence, EveryCallGivesTheAnswerOfARunWithoutReusesAndOfAFreshProcess) {
   if (call_sequence::in_child()) return call_sequence::answer_in_child();
   const Made made = make_range(kSeed, GetParam());
   elec::default_reuses::set_enabled(false);
-  const auto off = call_sequence::run(made.steps);
+  std::vector<std::vector<call_sequence::VariableValue>> off_variables;
+  const auto off = call_sequence::run(made.steps, nullptr, &off_variables);
   elec::default_reuses::set_enabled(true);
   ASSERT_EQ(off.size(), made.answers.size());
+  ASSERT_EQ(off_variables.size(), made.variables.size());
   int solved = 0, failed = 0;
   for (std::size_t k = 0; k < off.size(); ++k) {
     solved += off[k].ierr == 0;
     failed += off[k].ierr != 0;
     expect_same(made, k, made.answers[k], off[k], "with the reuses against without");
+    // ln y of the water vapour, 4.7929553e-18 against 4.7929501e-18 after a warm-started
+    // function 5 call on h2o-kcl-nacl-pitzer, is zero but for the iterations' last bits: values
+    // 1e-16 apart or less count as equal.
+    report(made, k, call_sequence::difference(made.variables[k], off_variables[k], 1e-10, 1e-16),
+           "KORVAL with the reuses against without");
   }
   // The comparison means something only with solved and failed calls both in it.
   const int n = static_cast<int>(off.size());

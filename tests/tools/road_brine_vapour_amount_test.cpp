@@ -80,8 +80,8 @@ TEST_F(RoadBrineVapourAmount, VapourAmountBeyondThePlainPointsFailsClearly) {
 // The KCl and NaCl Pitzer model: water 55.508, NaCl 1.63831 and KCl 1.82324 mol at 0.25163738
 // atm with 55.441632 mol of vapour given came back from function 7 (from 85.4641 C) with IERR 0
 // at 639.06559 K, 0.066 mol of water left beside the salt and an enthalpy of -1.16e9 J, where
-// the plain point at that temperature does not solve (nor any 0.1 % and 1 % above it); the call
-// now fails clearly, as it does from 25 C.
+// the plain point at that temperature holds 51.9677 mol of vapour (a brine of 54 mol/kg); the
+// call now fails clearly, as it does from 25 C.
 TEST(RoadMixedBrineVapourAmount, VapourAmountWithoutPlainPointFailsClearly) {
   scratch::Dir dir;
   const scratch::Model m = dir.load_shipped("h2o-kcl-nacl-pitzer");
@@ -94,7 +94,8 @@ TEST(RoadMixedBrineVapourAmount, VapourAmountWithoutPlainPointFailsClearly) {
     EXPECT_EQ(t7.ierr, 3) << answer::text(t7);
   }
   const answer::State plain = answer::state_of(scratch::eqcalc(fin, {.func = 1, .tc = 365.91559, .p = 0.25163738}));
-  EXPECT_EQ(plain.ierr, 3) << answer::text(plain);
+  ASSERT_EQ(plain.ierr, 0) << answer::text(plain);
+  EXPECT_NEAR(plain.vap, 51.9677, 1e-4);
 }
 
 }  // namespace tools_road_brine_vapour_amount_test

@@ -76,6 +76,8 @@ void write_seeds(const std::string& dir) {
   m.input_parameter_form = 8;
   m.viscosity_pairs = {tools::TransportPair{5, 6, {1.0}}};
   m.diffusivity_pairs = {tools::TransportPair{3, 4, {1.0}}};
+  m.aqsxic = {1, 0, 0, 0};  // the one limiting value and the one constituent entry
+  m.aqsxnc = {0, 1, 0, 0};
   m.aqslv1 = {1.0};
   m.aqscsp = {5};
   specs.push_back(m);

@@ -1,0 +1,293 @@
+// Every derived variable a caller reads agrees, at the answer handed back, with what it is
+// derived from: the model's own equations (the enthalpy and volume sums over the phases, the
+// flow enthalpy "ENTHALPY" = "FENTHX" + "FENTHZ" + "FRAC" "FENTHY" + "QTFR"), the property routine
+// of its phase at the answer's state (EQPROP: the liquid's density 6, enthalpy 9 and volume 13,
+// the vapour's enthalpy 10 and volume 14 and its compressibility from that volume, the second
+// liquid's enthalpy 12 and volume 16, the solids' amount, mass, density 3, enthalpy 11 and volume
+// 15; the second liquid's density from its amount and volume),
+// and the stream vector's rows (each phase's amount, enthalpy, density and volume, the totals'
+// volume and enthalpy). An absent phase holds no enthalpy and no volume.
+//
+// The first test solves points of the water and n-hexane, water and n-butane and halite models
+// that the vapour and second-liquid fills answer (two phases at a vapour amount given, all
+// vapour, steam beside halite), each checked so. The second runs every shipped model at random
+// points (a fixed seed, a handful of calls per model: the functions of a given temperature and
+// pressure, of the bubble pressure and of a vapour amount given, solids allowed or flagged out,
+// feeds from water alone to organics with a trace of water), and checks every answer of IERR 0.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/records.hpp"
+#include "driver/engine_api.hpp"
+#include "eos/eos.hpp"
+#include "tools/scratch_load.hpp"
+#include "tools/seeded_random.hpp"
+
+namespace tools_road_derived_variables_test {
+
+using seeded::Random;
+
+constexpr int kSpeciesMax = elec::kSpecVecLen / 2 - 5;  // 300: the species vector's blocks
+constexpr double kRgas = 0.08206;                       // L atm/(mol K)
+
+// A variable of the loaded model as a caller reads it: its value, and whether the model has it.
+struct Read {
+  bool has = false;
+  double v = 0.0;
+};
+Read read(const char* name) {
+  const double v = scratch::korval(name);
+  return std::isnan(v) ? Read{} : Read{true, v};
+}
+
+// The disagreements found at one answer, each a line naming the quantity and both values.
+class Findings {
+ public:
+  explicit Findings(std::string where) : where_(std::move(where)) {}
+  // A and B agree within REL (1e-6) of SCALE, the largest magnitude among the terms compared.
+  void same(const std::string& what, double a, double b, double scale, double rel = 1e-6) {
+    const double tol = rel * std::max({std::fabs(a), std::fabs(b), std::fabs(scale), 1e-12});
+    if (std::isfinite(a) && std::isfinite(b) && std::fabs(a - b) <= tol) return;
+    char line[512];
+    std::snprintf(line, sizeof line, "%s: %s %.10g against %.10g", where_.c_str(), what.c_str(), a, b);
+    lines_.emplace_back(line);
+  }
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  std::string where_;
+  std::vector<std::string> lines_;
+};
+
+// The first result of property code CODE at the answer (species vector Y, T in K, P in atm).
+double property(int code, const std::vector<double>& y, double T, double P) {
+  std::vector<double> out(static_cast<std::size_t>(elec::kSpecVecLen), 0.0);
+  int n = 1, ierr = 0;
+  elec::EQPROP(code, T - 273.15, P, y.data(), n, out.data(), ierr);
+  return out[0];
+}
+
+// Row R (1-based) of stream section K (1-based, as the section table numbers them).
+double row(const scratch::Solved& r, int k, int rr) {
+  return r.stream[static_cast<std::size_t>(data::CTRA2A.IGC(k) + rr - 1)];
+}
+
+// Compares every derived variable of the loaded model M at the answer R against what it is
+// derived from; every name read is read before any property routine runs.
+std::vector<std::string> check(const scratch::Model& m, const scratch::Solved& r, const std::string& where) {
+  Findings f(where);
+  std::map<std::string, Read> v;
+  for (const char* n : {"T",      "PT",     "V",      "LIQMOL", "TOTO",   "ENTHALPY", "ENTHAL", "ENTHAV",
+                        "ENTHAL2", "ENTHAS", "FENTHX", "FENTHY", "FENTHZ", "FRAC",     "QTFR",   "VOL",
+                        "VOLLIQ", "VOLVAP", "VOLLIQ2", "VOLSOL", "DENLIQ", "DENLIQ2",  "ZCOMP",  "SOLMOL"})
+    v[n] = read(n);
+  auto val = [&](const char* n) { return v[n].has ? v[n].v : 0.0; };
+  const double T = val("T"), P = val("PT"), V = val("V"), L = val("LIQMOL"), L2 = val("TOTO");
+
+  // The model's own equations.
+  {
+    double sum = 0.0, scale = 0.0;
+    for (const char* n : {"ENTHAL", "ENTHAV", "ENTHAL2"}) sum += val(n), scale = std::max(scale, std::fabs(val(n)));
+    if (v["ENTHALPY"].has) f.same("ENTHALPY against its phases' sum", val("ENTHALPY"), sum, scale);
+    const double frac = v["FRAC"].has ? val("FRAC") : 1.0;
+    const double flow = val("FENTHX") + val("FENTHZ") + frac * val("FENTHY") + val("QTFR");
+    if (v["ENTHALPY"].has && v["FENTHY"].has)
+      f.same("ENTHALPY against the flow enthalpy FENTHX + FENTHZ + FRAC FENTHY + QTFR", val("ENTHALPY"), flow,
+             std::fabs(frac * val("FENTHY")));
+    double vol = 0.0, vscale = 0.0;
+    for (const char* n : {"VOLLIQ", "VOLVAP", "VOLLIQ2"}) vol += val(n), vscale = std::max(vscale, std::fabs(val(n)));
+    if (v["VOL"].has) f.same("VOL against its phases' sum", val("VOL"), vol, vscale);
+  }
+
+  // The property routines at the answer's state; an absent phase holds none.
+  const std::vector<double>& y = r.y;
+  if (V > 0.0) {
+    const double volvap = property(14, y, T, P);
+    if (v["VOLVAP"].has) f.same("VOLVAP against EQPROP 14", val("VOLVAP"), volvap, 0.0);
+    if (v["ZCOMP"].has) f.same("ZCOMP against the Z of EQPROP 14", val("ZCOMP"), volvap * P / (V * kRgas * T), 0.0);
+    if (v["ENTHAV"].has) f.same("ENTHAV against EQPROP 10", val("ENTHAV"), property(10, y, T, P), 0.0);
+  } else {
+    for (const char* n : {"VOLVAP", "ENTHAV"})
+      if (v[n].has) f.same(std::string(n) + " without vapour", val(n), 0.0, 0.0);
+  }
+  if (L > 0.0) {
+    // The liquid's enthalpy takes the activity coefficients' temperature derivative from the
+    // solve's own step, EQPROP 9 from a step of 1 K: on the Pitzer brines they are up to 2e-5
+    // apart (88.7 of 4394433.9 cal, 8 mol of NaCl per kg of water at 25 C), on the mixed-solvent
+    // liquids up to 1e-3 (as their second liquid's, below).
+    if (v["ENTHAL"].has)
+      f.same("ENTHAL against EQPROP 9", val("ENTHAL"), property(9, y, T, P), 0.0,
+             data::CSOL127.MSEFRAME == 1 ? 1e-3 : 1e-4);
+    if (v["VOLLIQ"].has) f.same("VOLLIQ against EQPROP 13", val("VOLLIQ"), property(13, y, T, P), 0.0);
+    if (v["DENLIQ"].has) f.same("DENLIQ against EQPROP 6", val("DENLIQ"), property(6, y, T, P), 0.0);
+  } else {
+    for (const char* n : {"VOLLIQ", "ENTHAL"})
+      if (v[n].has) f.same(std::string(n) + " without liquid", val(n), 0.0, 0.0);
+  }
+  if (L2 > 0.0) {
+    // The mixed-solvent second liquid's enthalpy takes its activity coefficients' temperature
+    // derivative over 0.1 K, EQPROP 12 over 1 K: the two agree within 1e-3 (4e-4 apart for an
+    // n-hexane liquid at 82 C), the equation of state's liquid within 1e-6.
+    if (v["ENTHAL2"].has)
+      f.same("ENTHAL2 against EQPROP 12", val("ENTHAL2"), property(12, y, T, P), 0.0,
+             data::CSOL127.MSEFRAME == 1 ? 1e-3 : 1e-6);
+    if (v["VOLLIQ2"].has) f.same("VOLLIQ2 against EQPROP 16", val("VOLLIQ2"), property(16, y, T, P), 0.0);
+    // The second liquid's molar density is its amount over its volume.
+    if (v["DENLIQ2"].has && val("VOLLIQ2") > 0.0)
+      f.same("DENLIQ2 against TOTO / VOLLIQ2", val("DENLIQ2"), L2 / val("VOLLIQ2"), 0.0);
+  } else {
+    for (const char* n : {"VOLLIQ2", "ENTHAL2"})
+      if (v[n].has) f.same(std::string(n) + " without second liquid", val(n), 0.0, 0.0);
+  }
+
+  // The stream vector's rows: sections 2 (first liquid), 4 (solids), 6 (vapour), 8 (second
+  // liquid) and 10 (totals); row 1 amount, 4 enthalpy, 5 density (mol/L), 8 volume (m3).
+  f.same("vapour row 1 against V", row(r, 6, 1), V, 0.0);
+  f.same("vapour row 4 against ENTHAV", row(r, 6, 4), val("ENTHAV"), 0.0);
+  f.same("vapour row 8 against VOLVAP / 1000", row(r, 6, 8), val("VOLVAP") / 1000.0, 0.0);
+  if (V > 0.0 && val("VOLVAP") > 0.0) f.same("vapour row 5 against V / VOLVAP", row(r, 6, 5), V / val("VOLVAP"), 0.0);
+  if (L > 0.0) {
+    f.same("liquid row 4 against ENTHAL", row(r, 2, 4), val("ENTHAL"), 0.0);
+    f.same("liquid row 5 against DENLIQ", row(r, 2, 5), val("DENLIQ"), 0.0);
+    f.same("liquid row 8 against VOLLIQ / 1000", row(r, 2, 8), val("VOLLIQ") / 1000.0, 0.0);
+  }
+  if (L2 > 0.0) {
+    f.same("second-liquid row 1 against TOTO", row(r, 8, 1), L2, 0.0);
+    f.same("second-liquid row 4 against ENTHAL2", row(r, 8, 4), val("ENTHAL2"), 0.0);
+    f.same("second-liquid row 5 against DENLIQ2", row(r, 8, 5), val("DENLIQ2"), 0.0);
+    f.same("second-liquid row 8 against VOLLIQ2 / 1000", row(r, 8, 8), val("VOLLIQ2") / 1000.0, 0.0);
+  }
+  double solids = 0.0;
+  for (int i = 1; i <= m.nu; ++i)
+    if (m.sp[static_cast<std::size_t>(i - 1)].view().find("PPT") != std::string_view::npos)
+      solids += y[static_cast<std::size_t>(i - 1)];
+  f.same("solids row 1 against the solid species' amounts", row(r, 4, 1), solids, 0.0);
+  if (solids > 0.0) {
+    std::vector<double> out(static_cast<std::size_t>(elec::kSpecVecLen), 0.0);
+    int n = 6, ierr = 0;
+    elec::EQPROP(3, T - 273.15, P, y.data(), n, out.data(), ierr);
+    f.same("solids row 1 against EQPROP 3", row(r, 4, 1), out[0], 0.0);
+    f.same("solids row 4 against EQPROP 11", row(r, 4, 4), property(11, y, T, P), 0.0);
+    f.same("solids row 5 against EQPROP 3", row(r, 4, 5), out[3], 0.0);
+    f.same("solids row 8 against EQPROP 15 / 1000", row(r, 4, 8), property(15, y, T, P) / 1000.0, 0.0);
+    f.same("solids row 10 against EQPROP 3", row(r, 4, 10), out[1], 0.0);
+  }
+  if (v["SOLMOL"].has) f.same("SOLMOL against the solid species' amounts", val("SOLMOL"), solids, 0.0);
+  double rows8 = 0.0, rows4 = 0.0, scale8 = 0.0, scale4 = 0.0;
+  for (const int k : {2, 4, 6, 8}) {
+    rows8 += row(r, k, 8), scale8 = std::max(scale8, std::fabs(row(r, k, 8)));
+    rows4 += row(r, k, 4), scale4 = std::max(scale4, std::fabs(row(r, k, 4)));
+  }
+  // The model's VOL sums the fluid phases; the totals' volume holds the solids' too.
+  if (v["VOL"].has)
+    f.same("totals row 3 against VOL / 1000 and the solids' row 8", row(r, 10, 3), val("VOL") / 1000.0 + row(r, 4, 8),
+           scale8);
+  f.same("totals row 3 against the phases' rows 8", row(r, 10, 3), rows8, scale8);
+  if (v["ENTHALPY"].has) f.same("totals row 6 against ENTHALPY", row(r, 10, 6), val("ENTHALPY"), scale4);
+  return f.lines();
+}
+
+std::string describe(const char* model, int func, double tc, double p, double spec1, const std::vector<double>& fin,
+                     const scratch::Model& m) {
+  std::string s = std::string(model) + " function " + std::to_string(func);
+  char b[160];
+  std::snprintf(b, sizeof b, " at %.6g C, %.6g atm, spec %.6g, feed", tc, p, spec1);
+  s += b;
+  for (int i = 1; i <= m.ni; ++i) {
+    std::snprintf(b, sizeof b, " %s %.6g", std::string(m.in[static_cast<std::size_t>(i - 1)].trimmed()).c_str(),
+                  fin[static_cast<std::size_t>(i - 1)]);
+    s += b;
+  }
+  return s;
+}
+
+// Answers the vapour and second-liquid fills leave: water and n-hexane, two phases at a vapour
+// amount given (function 7, n-hexane with a trace of water, half and nine tenths of it vapour at
+// 0.2 atm), two phases at a temperature and pressure, all vapour; water and n-butane all vapour;
+// steam beside halite.
+TEST(RoadDerivedVariables, AnswersOfTheVapourAndSecondLiquidFills) {
+  struct Row {
+    const char* model;
+    int func;
+    double tc, p, spec1;
+    std::map<std::string, double> feed;
+    double vapour;                       // the answer's vapour amount (negative: not compared)
+    std::map<std::string, double> read;  // values the answer's variables hold
+    int solids = 1;                      // 1: every solid flagged out; 0: solids allowed
+  };
+  const Row rows[] = {
+      {"h2o-hexane", 7, 25.0, 0.2, 0.5, {{"C6H14IN", 1.0}, {"H2OIN", 1e-6}}, 0.5, {{"VOL", 60.677396}}},
+      {"h2o-hexane", 7, 25.0, 0.2, 0.9, {{"C6H14IN", 1.0}, {"H2OIN", 1e-6}}, 0.9, {{"VOL", 109.101015}}},
+      {"h2o-hexane", 1, 138.4698, 8.60014, 0.0, {{"C6H14IN", 0.39079}, {"H2OIN", 0.122967}}, -1.0,
+       {{"ZCOMP", 0.86456609}}},
+      {"h2o-hexane", 1, 250.0, 1.0, 0.0, {{"C6H14IN", 1.0}, {"H2OIN", 0.5}}, 1.5, {{"FENTHY", -57990.501}}},
+      {"h2o-butane", 1, 223.5, 1.0, 0.0, {{"C4H10IN", 1.0}, {"H2OIN", 0.5}}, 1.5, {{"FENTHY", -52419.885}}},
+      {"h2o-nacl-halite", 1, 200.0, 1.0, 0.0, {{"H2OIN", 1.0}, {"NACLIN", 1.0}}, 1.0, {{"FENTHY", -56379.895}}, 0},
+      {"h2o-nacl-halite", 1, 25.0, 1.0, 0.0, {{"H2OIN", 55.508}, {"NACLIN", 8.0}}, 0.0, {}, 0},
+  };
+  std::string loaded;
+  scratch::Dir dir;
+  scratch::Model m;
+  for (const Row& q : rows) {
+    if (loaded != q.model) {
+      m = dir.load_shipped(q.model);
+      loaded = q.model;
+    }
+    ASSERT_GT(m.nu, 0) << q.model;
+    const auto fin = m.feed(q.feed);
+    const std::string at = describe(q.model, q.func, q.tc, q.p, q.spec1, fin, m);
+    const scratch::Solved r = scratch::eqcalc(fin, {.func = q.func, .tc = q.tc, .p = q.p, .spec1 = q.spec1, .solids = q.solids});
+    ASSERT_EQ(r.ierr, 0) << at;
+    if (q.vapour >= 0.0) EXPECT_NEAR(scratch::korval("V"), q.vapour, 1e-3 * q.vapour) << at;
+    for (const auto& [name, value] : q.read) EXPECT_NEAR(scratch::korval(name), value, 1e-7 * std::fabs(value)) << at;
+    for (const std::string& line : check(m, r, at)) ADD_FAILURE() << line;
+  }
+}
+
+// Every shipped model at random points.
+TEST(RoadDerivedVariables, EveryShippedModelAtRandomAnswers) {
+  const char* models[] = {"h2o-nacl",   "h2o-nacl-pitzer",     "h2o-kcl-nacl-pitzer", "h2o-nacl-halite", "h2o-nacl-mse",
+                          "h2o-butane", "h2o-hexane",          "h2o-hexane-mse",      "h2o-a-b-kinetic"};
+  constexpr std::uint64_t kSeed = 20261217;
+  constexpr int kPointsPerModel = 8;
+  Random rnd(kSeed);
+  int answers = 0;
+  for (const char* model : models) {
+    scratch::Dir dir;
+    const scratch::Model m = dir.load_shipped(model);
+    ASSERT_GT(m.nu, 0) << model;
+    for (int k = 0; k < kPointsPerModel; ++k) {
+      std::vector<double> fin(scratch::kMax, 0.0);
+      double total = 0.0;
+      const bool little_water = rnd.chance(0.3);
+      for (int i = 1; i <= m.ni; ++i) {
+        const bool water = m.in[static_cast<std::size_t>(i - 1)].trimmed() == "H2OIN";
+        double& a = fin[static_cast<std::size_t>(i - 1)];
+        a = water ? (little_water ? rnd.log_uniform(1e-6, 1.0) : 55.508) : rnd.log_uniform(1e-3, 6.0);
+        total += a;
+      }
+      static const int functions[] = {1, 1, 1, 2, 6, 7};
+      const int func = functions[rnd.below(static_cast<int>(std::size(functions)))];
+      const double tc = rnd.uniform(20.0, 280.0);
+      const double p = rnd.log_uniform(0.2, 80.0);
+      const double spec1 = (func == 6 || func == 7) ? rnd.uniform(0.05, 0.95) * total : 0.0;
+      const int solids = rnd.chance(0.5) ? 1 : 0;
+      const std::string at = describe(model, func, tc, p, spec1, fin, m);
+      const scratch::Solved r = scratch::eqcalc(fin, {.func = func, .tc = tc, .p = p, .spec1 = spec1, .solids = solids});
+      if (r.ierr != 0) continue;
+      ++answers;
+      for (const std::string& line : check(m, r, at)) ADD_FAILURE() << line;
+    }
+  }
+  // The seed gives answers on every model; a sequence that fails everywhere checks nothing.
+  EXPECT_GE(answers, 40);
+}
+
+}  // namespace tools_road_derived_variables_test
