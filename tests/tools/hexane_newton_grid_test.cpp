@@ -48,6 +48,7 @@ TEST_F(HexaneNewtonGrid, DISABLED_PrintsIterationsAndAnswers) {
         if (s.ierr != 0) ++failed;
         std::printf("f%d w %g hx %g p %g tc %g v %g | ierr %d it %d T %.12g P %.12g vap %.12g liq2 %.12g\n", func,
                     f.water, f.hexane, p, tc, spec1, s.ierr, it, s.T, s.P, s.vap, s.liq2);
+        std::fflush(stdout);
       };
       run(3, 25.0, 0.0);
       const double n = f.water + f.hexane;
