@@ -443,6 +443,11 @@ bool aqueous_vanishes() {
   return true;
 }
 
+// Consecutive steps of this solve scaled to a negligible fraction and limited by the aqueous
+// or the second liquid's amount, whichever of the two (see SPSIM's bounding bookkeeping).
+int negligible_steps = 0;
+constexpr double kNegligibleFraction = 1.0e-10;
+
 // Bookkeeping when the aqueous amount limits the step; true when SPSIM returns at once.
 bool aqueous_bounding(double Q) {
   auto& en = data::CENGIN;
@@ -569,6 +574,7 @@ void SPSIM() {
   if (l.ITER % 20 == 2) XDBRK();
   if (l.ITER == 1) {
     ictrl(97) = 0;
+    negligible_steps = 0;
     en.NAQDEC = 0;
     en.NAQOVR = 0;
   }
@@ -666,6 +672,7 @@ void SPSIM() {
     if (!NZERO(f, 1.0)) {
       ictrl(96) = 0;
       ictrl(97) = 0;
+      negligible_steps = 0;
     } else {
       const double scale = f * kStepk[3];
       for (int k = 0; k < rows; ++k) l.AV(s0 + k) *= scale;
@@ -705,6 +712,21 @@ void SPSIM() {
         }
         ictrl(94) = vstar;
         ictrl(96) = kstar;
+        // A step scaled to a negligible fraction moves nothing. Where the limiting unknown
+        // alternates between the aqueous amount and the second liquid's (from a nearly
+        // singular matrix beside both liquids), the count of the same unknown restarts every
+        // other step and never fills: the solve ran to its iteration limit with the residual
+        // unchanged. Negligible steps limited by either amount count together, and the same
+        // limit gives the solve up. No unknown reached the limit alone, so none is marked for
+        // the retries' estimate.
+        const bool phase_amount = trimmed(name_of(vstar)) == "LIQMOL" || (st.NTOPT > 0 && vstar == st.NTOPT);
+        negligible_steps = f < kNegligibleFraction && phase_amount ? negligible_steps + 1 : 0;
+        if (en.NERR == 0 && negligible_steps >= en.NBNDLM) {
+          both_streams("");
+          both_streams(" *** WARNING:" + base::fmt_I(negligible_steps, 3) + " BOUNDINGS ON SAME VARIABLE");
+          both_streams("");
+          en.NERR = 1;
+        }
       }
     }
   }

@@ -365,14 +365,14 @@ void species_entries(const Saved& w, int s, int c, bool first_column) {
         const solver::Pairing p = solver::second_liquid_pairing(alg);
         if (p.flag == 0) jac_add(r, c, c > 0 ? -dermat(a, s) : 0.0);
         else jac_set(r, solver::unknown_column(p.unknown), 1.0);
-        // The distribution equation's own ln K derivatives, at its index NK + k past the
-        // reactions. The equilibrium-constant step fills the reactions' entries (1..NK) only: a
-        // distribution equation has no constant of its own, so its entries stay 0 and the
-        // temperature entry is 0. (Reaction k's derivatives, at index k, belong to another
-        // equation altogether and are not taken.)
+        // The ln K derivatives of the distribution equation, read at its own number k: the
+        // equilibrium-constant step fills the reactions' entries (1..NK) only, and distribution
+        // equation k carries the constant of reaction k (its ln K is a term of the row). Read
+        // at NK + k, past the reactions, they were 0, and the water row of water + n-hexane at
+        // 1 atm had the temperature entry +7.17e-3 where the residual's derivative is -3.85e-2.
         if (first_column && data::CENGIN.NOAQ == 0 && p.flag == 0) {
-          if (status(st.NTPTR) == 1) jac_set(r, column(st.NTPTR), table_at(data::CSOL5G.DLNKDT, nk() + k));
-          if (status(st.NPTPTR) == 1) jac_add(r, column(st.NPTPTR), table_at(data::CSOL5G.DLNKDP, nk() + k));
+          if (status(st.NTPTR) == 1) jac_set(r, column(st.NTPTR), table_at(data::CSOL5G.DLNKDT, k));
+          if (status(st.NPTPTR) == 1) jac_add(r, column(st.NPTPTR), table_at(data::CSOL5G.DLNKDP, k));
         }
       }
     }
