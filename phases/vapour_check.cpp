@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/engine.hpp"
 #include "eos/eos.hpp"
 #include "functions/functions.hpp"
+#include "functions/usval_forms.hpp"
 #include "phases/phase_vars.hpp"
 #include "phases/phases.hpp"
 #include "solver/solver.hpp"
@@ -66,12 +68,11 @@ bool rule_b(int ierr, double sumy, int ncall) {
   return ierr == 0 && sumy > (ncall > 1 ? kNear2Later : kNear2);
 }
 
-// ln of water's fugacity coefficient by the vapour function (the vapour model of switch VAPMOD,
-// as the vapour check calls it) in a vapour of water alone, IW its number among the vapour
-// species. The function reads the vapour composition from the model's vapour mole-fraction
-// variables and answers 0 while the vapour is held out: both are set for the call and restored
-// after it.
-double vapour_function_of_water_alone(int iw, double T, double P) {
+// ln of water's fugacity coefficient by the vapour function with the vapour-model code CODE
+// in a vapour of water alone, IW its number among the vapour species. The function reads the
+// vapour composition from the model's vapour mole-fraction variables and answers 0 while the
+// vapour is held out: both are set for the call and restored after it.
+double vapour_function_of_water_alone(int iw, double T, double P, double code) {
   const int np = data::CSOL2A.NP;
   std::vector<std::pair<double, double>> kept(static_cast<std::size_t>(np));
   for (int i = 1; i <= np; ++i) {
@@ -88,7 +89,7 @@ double vapour_function_of_water_alone(int iw, double T, double P) {
   for (int i = 1; i <= iw; ++i) {
     auto& opt = data::CSOL3N.IOPTN;
     if (opt.allocated() && opt.size() >= 90) opt(90) = 0;
-    lnphi = USER3(T, P, data::CENGIN.VAPMOD, i);
+    lnphi = USER3(T, P, code, i);
   }
   data::CSETUP.VELIM = velim;
   for (int i = 1; i <= np; ++i) {
@@ -98,6 +99,58 @@ double vapour_function_of_water_alone(int iw, double T, double P) {
     vars::set(iv + 1, kept[static_cast<std::size_t>(i - 1)].second);
   }
   return std::isfinite(lnphi) ? lnphi : 0.0;
+}
+
+// The vapour-model code that the model's own definition of variable AY passes to the vapour
+// function, where the last definition of AY is that function alone (AY = F3(T, PT, code, i)):
+// its third argument, a constant or the current value of a variable (such as "NFUGA", which
+// holds the run's vapour model). Empty where the model defines AY otherwise or not at all.
+std::optional<double> definition_vapour_code(int ay) {
+  const auto& l = data::CSOL3L;
+  const auto& x = data::CSOL99;
+  if (ay <= 0 || !l.KE.allocated() || !x.EXEQPT.allocated()) return std::nullopt;
+  const int neq = std::min<int>({l.N(2), static_cast<int>(l.KE.extent(2)), static_cast<int>(x.EXEQPT.size()) - 1});
+  std::optional<double> code;
+  for (int e = 1; e <= neq; ++e) {
+    if (l.KE(1, e) != 2) continue;
+    const int first = x.EXEQPT(e);
+    if (first < 1 || first > x.EXTRM1.size() || x.EXTRM1(first) != 2 || std::lround(x.EXTRMC(first)) != ay) continue;
+    code.reset();  // a later definition of AY replaces an earlier one
+    const int t = first + 1;
+    if (x.EXEQPT(e + 1) != t + 1 || t > x.EXTRM1.size() || t > x.EXTRM2.size() || t > x.EXTRM3.size()) continue;
+    if (x.EXTRM1(t) != 1 || x.EXTRM2(t) != 1 || usval_forms::function_of(t) != 3) continue;
+    const int j = x.EXTRM3(t) + 2;
+    if (j < 3 || j > x.EXARGI.size() || j > x.EXARGV.size() || j > data::CSOL100.A2.size() ||
+        j > data::CSOLRD.NEXARG)
+      continue;
+    if (x.EXARGI(j) == 1) code = x.EXARGV(j);
+    else if (x.EXARGI(j) == 2) code = value(data::CSOL100.A2(j));
+  }
+  return code;
+}
+
+// The vapour model (1 ideal, 2 the vapour function's second-virial model, 3 the NAKA model, 4
+// the cubic equation) and the code to call the vapour function with, for the coefficients of
+// the variables AYS (ln of vapour species' fugacity coefficients the model computes): the code
+// that the model's own definitions of them all pass to the vapour function, where they pass one
+// (codes other than 1, 3 and 4 are the function's second-virial model), else the run's switch
+// VAPMOD as the vapour check takes it.
+struct VapourModel {
+  int model;
+  double code;
+};
+VapourModel vapour_model_of(const std::vector<int>& ays) {
+  const double vapmod = data::CENGIN.VAPMOD;
+  const VapourModel by_switch{static_cast<int>(std::lround(vapmod)), vapmod};
+  std::optional<double> code;
+  for (const int ay : ays) {
+    const std::optional<double> c = definition_vapour_code(ay);
+    if (!c || (code && std::trunc(*c) != std::trunc(*code))) return by_switch;
+    code = c;
+  }
+  if (!code) return by_switch;
+  const int model = static_cast<int>(std::trunc(*code));
+  return {model == 1 || model == 3 || model == 4 ? model : 2, *code};
 }
 
 // The activity of liquid water that pure water vapour at T (K) and P (atm) holds by the model's
@@ -121,10 +174,16 @@ double pure_water_vapour_activity(int iw, double T, double P) {
   // below 3 the vapour function (1 ideal: 0), 4 the cubic equation, 3 and above 4 the NAKA
   // model. The cubic equation taken under every switch but 1 and 3 judged the water by another
   // vapour than the check's under the switches 2 and 5 and above.
+  // Where the model's own definition of the coefficient is the vapour function with a code of
+  // its own, that code names the vapour model instead, as in the model's equations (codes other
+  // than 1, 3 and 4 are the vapour function's second-virial model). Judged by the switch's model
+  // instead, pure water at 100 C on a model whose water coefficient is the second-virial model's
+  // (code 2, a boiling pressure of 1.01524 atm) came back all liquid with status 0 at 1.014 atm
+  // under the cubic-equation switch, which puts its boiling pressure at 1.0096 atm.
   double lnphi = 0.0;
-  const int model = static_cast<int>(std::lround(data::CENGIN.VAPMOD));
+  const auto [model, code] = vapour_model_of({phases::fugacity_var("H2O")});
   if (model < 3) {
-    if (model != 1) lnphi = vapour_function_of_water_alone(iw, T, P);
+    if (model != 1) lnphi = vapour_function_of_water_alone(iw, T, P, code);
   } else {
     std::vector<double> y(static_cast<std::size_t>(np), 0.0), phi(y.size(), 0.0);
     y[u] = 1.0;
@@ -415,7 +474,16 @@ void VAPCHK(int INIT, int& NCALL, int& INCL) {
   // vapour function, an expression) depend on a vapour the solve holds out, and come from the
   // engine's vapour model as before.
   const bool all_own = phases::model_vapour_coefficients(np, w.own.get(), w.own_lnphi.data());
-  const int model = static_cast<int>(std::lround(e.VAPMOD));
+  // The coefficients the model computes are taken by the vapour model its own definitions name
+  // where they all name one (the vapour function with a code of its own), as the model's
+  // equations take them, else by the run's switch. Judged by the switch's model instead, a
+  // trace of salt in water at 100 C on a model whose water coefficient is the second-virial
+  // model's (a boiling pressure of 1.01524 atm) came back all liquid with status 0 at 1.014 atm
+  // under the cubic-equation switch, which lets the liquid stand down to 1.0096 atm.
+  std::vector<int> computed;
+  for (int i = 0; i < np; ++i)
+    if (!w.own[static_cast<std::size_t>(i)]) computed.push_back(w.ay[static_cast<std::size_t>(i)]);
+  const auto [model, code] = vapour_model_of(computed);
   double sumy = 0.0;
   int ierr = 0;
   bool missed = false;  // the last pass's vapour root search missed the pressure
@@ -482,7 +550,7 @@ void VAPCHK(int INIT, int& NCALL, int& INCL) {
         for (int i = 1; i <= np; ++i) {
           auto& opt = data::CSOL3N.IOPTN;
           if (opt.allocated() && opt.size() >= 90) opt(90) = 0;
-          const double r = USER3(T, P, e.VAPMOD, i);
+          const double r = USER3(T, P, code, i);
           const std::size_t u = static_cast<std::size_t>(i - 1);
           w.lnphinew[u] = r;
           w.lnphi[u] = (1.0 - weight) * w.lnphiold[u] + weight * r;

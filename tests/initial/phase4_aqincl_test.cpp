@@ -14,6 +14,7 @@
 #include "initial/initial.hpp"
 #include "modelfile/fixture.hpp"
 #include "services/streams.hpp"
+#include "setup/line_capture.hpp"
 #include "setup/setup.hpp"
 #include "thermo/kvalues.hpp"
 #include "thermo/params.hpp"
@@ -22,17 +23,7 @@
 
 namespace initial_phase4_aqincl_test {
 
-std::vector<std::string> g_lines;
-int collect(int& kind, int&, const char* text, int len, int&) {
-  if (kind == 2) g_lines.emplace_back(text, static_cast<std::size_t>(len));
-  return 1;
-}
-int starting(const std::string& head) {
-  int n = 0;
-  for (const std::string& l : g_lines)
-    if (l.rfind(head, 0) == 0) ++n;
-  return n;
-}
+using capture::starting;
 
 class Phase4Aqincl : public ::testing::Test {
  protected:
@@ -80,8 +71,7 @@ class Phase4Aqincl : public ::testing::Test {
     CSERVS.ITRACE = 5;
     CTRA2K.LINBUF.reset();
     CTRA2K.LINBUF.allocate(10);
-    g_lines.clear();
-    elec::SET_FILEFCALL(&collect);
+    capture::start();
     doubles::initslv_calls = 0;
     doubles::initslv_status = 0;
   }

@@ -1,4 +1,4 @@
-// Lines sent to the message-file stream, collected through the host line callback.
+// Lines sent to the message-file and secondary streams, collected through the host line callback.
 #pragma once
 
 #include <string>
@@ -20,6 +20,13 @@ inline int collect(int& /*kind*/, int& /*tag*/, const char* text, int len, int& 
 inline void start() {
   lines().clear();
   elec::SET_FILEFCALL(&collect);
+}
+// The number of collected lines that begin with HEAD.
+inline int starting(const std::string& head) {
+  int n = 0;
+  for (const std::string& l : lines())
+    if (l.rfind(head, 0) == 0) ++n;
+  return n;
 }
 // The collected lines, one per line of text.
 inline std::string text() {

@@ -12,6 +12,7 @@
 
 #include "data/records.hpp"
 #include "services/streams.hpp"
+#include "setup/line_capture.hpp"
 #include "tools/dbs_writer.hpp"
 #include "tools/example_models.hpp"
 #include "tools/model_builder.hpp"
@@ -21,17 +22,7 @@ namespace tools_road_butane_aqueous_check_test {
 
 using scratch::korval;
 
-std::vector<std::string> g_lines;
-int collect(int& kind, int& /*tag*/, const char* text, int len, int& /*declared*/) {
-  if (kind == 1 || kind == 2) g_lines.emplace_back(text, static_cast<std::size_t>(len));
-  return 1;
-}
-int starting(const std::string& head) {
-  int n = 0;
-  for (const std::string& l : g_lines)
-    if (l.rfind(head, 0) == 0) ++n;
-  return n;
-}
+using capture::starting;
 
 // The shipped water + n-butane model as the model writer makes it, with "AQINCL" and its water
 // vapour-pressure reaction renamed, written into the scratch directory and loaded by EQINIT.
@@ -62,9 +53,8 @@ TEST(RoadButaneAqueousCheck, LittleWaterInButaneReachesTheCheckWithoutWatersK) {
   for (const Row& row : {Row{0.05, 0.5}, Row{0.02, 1.0}}) {
     SCOPED_TRACE(std::to_string(row.water) + " of water at " + std::to_string(row.p) + " atm");
     const std::vector<double> feed = m.feed({{"H2OIN", row.water}, {"C4H10IN", 1.0 - row.water}});
-    g_lines.clear();
     data::CSERVS.ITRACE = 5;
-    elec::SET_FILEFCALL(&collect);
+    capture::start();
     const scratch::Solved r = scratch::eqcalc(feed, {.func = 1, .tc = 25.0, .p = row.p});
     elec::SET_FILEFCALL(nullptr);
     data::CSERVS.ITRACE = 0;

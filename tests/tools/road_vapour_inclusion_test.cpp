@@ -507,25 +507,7 @@ TEST(RoadVapourInclusion, FailedFinishingCheckUnderTheIdealVapourLeavesItsNormal
   ASSERT_GT(scratch::Dir::load(m.name).nu, 0);
 
   // The stand-alone call mode with the header card and the case on the run-input unit.
-  std::stringstream input("TEMP 95\nPRES 4.5\nH2OIN 55.508\nC4H10IN 0.005\nN2IN 1e-28\nEND\n");
-  data::CSERVS.ICMODE = 1;
-  data::CSOL3B.HDCARD(1) = "ELEC IDEA";
-  base::units().close(5);
-  base::units().attach(5, &input);
-  elec::REWIND(5);
-  data::CENGIN.IRUNUN = 5;
-  data::CENGIN.ISETUP = 1;
-  data::CENGIN.NERR = 0;
-  data::CTRA2A.IFLASH = 0;
-  elec::FRESET();
-  std::string stop;
-  try {
-    elec::QOSOLV();
-  } catch (const std::exception& e) {
-    stop = e.what();
-  }
-  for (const int u : {5, 7, 8}) base::units().close(u);
-  EXPECT_EQ(stop, "");
+  EXPECT_EQ(scratch::stand_alone("TEMP 95\nPRES 4.5\nH2OIN 55.508\nC4H10IN 0.005\nN2IN 1e-28\nEND\n", "ELEC IDEA"), "");
   EXPECT_EQ(data::CENGIN.NERR, 1);
   EXPECT_EQ(data::CENGIN.VAPMOD, 1.0);
 

@@ -15,6 +15,8 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -22,11 +24,14 @@
 
 #include "base/array.hpp"
 #include "base/fstring.hpp"
+#include "base/units.hpp"
 #include "data/allocation.hpp"
 #include "data/records.hpp"
 #include "driver/engine_api.hpp"
+#include "engine/engine.hpp"
 #include "modelfile/fixture.hpp"
 #include "services/files.hpp"
+#include "services/streams.hpp"
 
 namespace scratch {
 
@@ -139,6 +144,32 @@ inline Solved eqcalc(const std::vector<double>& fin, const Call& c) {
                {r.stream.data(), elec::kStreamLen}, {r.y.data(), elec::kSpecVecLen}, {r.act.data(), kMax},
                {r.scale.data(), kMax}, {r.g.data(), kMax}, r.ierr);
   return r;
+}
+
+// One stand-alone run of the model loaded last: the stand-alone call mode with the header card
+// HEADER and the run input TEXT on the run-input unit, solved by the solver loop of one point.
+// Returns the text of an engine stop ("" when the run ends without one); the run's error count
+// is NERR.
+inline std::string stand_alone(const std::string& text, const char* header) {
+  std::stringstream input(text);
+  data::CSERVS.ICMODE = 1;
+  data::CSOL3B.HDCARD(1) = header;
+  base::units().close(5);
+  base::units().attach(5, &input);
+  elec::REWIND(5);
+  data::CENGIN.IRUNUN = 5;
+  data::CENGIN.ISETUP = 1;
+  data::CENGIN.NERR = 0;
+  data::CTRA2A.IFLASH = 0;
+  elec::FRESET();
+  std::string stop;
+  try {
+    elec::QOSOLV();
+  } catch (const std::exception& e) {
+    stop = e.what();
+  }
+  for (const int u : {5, 7, 8}) base::units().close(u);
+  return stop;
 }
 
 // Fresh engine storage (as the engine's callers create it) and a new directory under /tmp made
