@@ -53,6 +53,7 @@ void INITIA() {
   // Convergence test and Newton iteration cap (the solver loop recomputes the cap per solve).
   e.IALTCV = 1;
   e.IEX = 1;  // the excess enthalpy is requested unless an option or the model clears it
+  e.IENTSW = 0;  // the enthalpy switch: each solve sets it as its case asks
   e.ALTABS = 1.0e-8;
   e.ALTREL = 1.0e-8;
   e.MAXITR = kLoadIterationLimit;

@@ -121,7 +121,7 @@ void second_liquid_blocks() {
   // The mixed-solvent model's last second-liquid block, when it is the second liquid's
   // electroneutrality, names no species; a second liquid without ions has no such block.
   int nt = data::CSETUP.NTWOL;
-  if (data::CSOL127.MSESW == 1 && modelfile::control_item(123) == 0) nt = elec::second_liquid_equilibria();
+  if (data::CSOL127.MSESW == 1) nt = elec::second_liquid_equilibria();
   const int first = a.NK + data::CENGIN.NQBAL + data::CENGIN.NRGDEP + 8;
   const auto& q = data::CSOL5H.NEQSPE;
   for (int m = 1; m <= nt; ++m) {

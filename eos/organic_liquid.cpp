@@ -75,7 +75,11 @@ void RACDEN(double T, double P, const double* X, double& RHO) {
   data::CENGIN.DVODT = 0.0;
   double s = 0.0;
   for (int k = 1; k <= np; ++k) s += X[k - 1];
-  if (s <= 0.0) return;
+  // An absent second liquid keeps its mole fractions at exp(-300) each: it has no density, as on
+  // the other two routes. Taken as a liquid, the stream vector's block of the absent liquid held
+  // the Rackett density of an equal mixture of its species (water and n-hexane at 90 C and 1 atm,
+  // all n-hexane in the vapour: 45.62 mol/L).
+  if (s <= 1e-30) return;
   const auto& crit = data::CSOL2G.CRITSP;
   const auto& rack = data::CSOL37.VPRACK;
   const auto& tcij = data::CSOL37.RACKTC;

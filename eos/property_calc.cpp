@@ -539,10 +539,15 @@ bool run(Call& c) {
   }
 
   // Second-liquid enthalpy.
+  // The mixed-solvent model's second liquid takes the enthalpy its organic-liquid switch (control
+  // item 123) names, as the solve's own "ENTHAL2" does: the mixed-solvent enthalpy with the
+  // switch at 0, the equation-of-state liquid's otherwise. With the switch at 1 or 2 this code
+  // gave the mixed-solvent enthalpy against the solve's: 1 mol of n-hexane beside 55.508 mol
+  // of water at 25 C, -46503.0 cal against "ENTHAL2" -47631.5.
   if (code == 12 || code == 21) {
     c.IERR = 0;
     const double nl2 = c.nL2();
-    if (ms) {
+    if (ms && modelfile::control_item(123) == 0) {
       std::vector<double> y = packed_solution(c);
       double h = 0.0, dh = 0.0;
       ENTHAS(c.TF, P, NU - NP, y.data(), 1, h, 5, c.HW.data() + 1, dh, NP, data::CSOL2A.NI);
@@ -562,7 +567,7 @@ bool run(Call& c) {
       h_phase -= kR * TK * TK * sum;
       c.prop(1) = h_phase;
       c.N = 1;
-    } else if (type <= 0) {
+    } else if (type <= 0 || ms) {
       std::vector<double> y = counterpart_composition(c);
       double h = 0.0, dh = 0.0;
       LIQ2EN(TK, P, y.data(), nl2, h, c.HW.data() + 1, dh);
@@ -672,12 +677,18 @@ bool run(Call& c) {
     c.clear_liquid_vars();
   }
 
-  // Second-liquid fugacity (equation of state) or activity (mixed-solvent model).
+  // Second-liquid fugacity (equation of state) or activity (mixed-solvent model). The mixed-
+  // solvent model's second liquid takes its activity coefficients whatever its organic-liquid
+  // switch (control item 123), as the solver's distribution rows do: the switch picks the
+  // liquid's density and enthalpy only. Taking the cubic equation's fugacity for the switch at 1
+  // or 2 gave chemical potentials that disagree with the solved two-liquid state: at 25 C, 1 mol
+  // of n-hexane beside 55.508 mol of water, water's was -19092.6 cal/mol in the aqueous liquid
+  // and -23421.6 in the hexane liquid, n-hexane's -960.4 and +5845.0.
   if (code == 18 || code == 27) {
     c.IERR = 0;
     const double nl2 = c.nL2();
     const auto& vn = data::CSOL2J.VNAME;
-    if (!(ms && modelfile::control_item(123) == 0)) {
+    if (!ms) {
       std::vector<double> y(static_cast<std::size_t>(std::max(NP, 1)), 0.0);
       if (NP >= 1) y[0] = c.x(S + 6);
       for (int i = 2; i <= NU; ++i) {

@@ -117,10 +117,14 @@ void DERIVT() {
   }
   INTER1(t0 + dt);
   // The step's evaluations refresh the equilibrium constants at the stepped temperature; the
-  // K-value state is put back after it. (Holding them where the layout showed no K definition
-  // read in the step let the step read the unstepped temperature's constants through the
-  // property function: the KCl and NaCl Pitzer brine at 161.24 C came back with a pH 1e-7
-  // relative off a run without the hold.)
+  // K-value state is put back after it. The refresh is made even where nothing in the step reads
+  // the constants: its evaluations at the window's states fill the result caches of the water,
+  // dielectric-constant and solvent-function routines, which serve any state within 1e-8 of one
+  // they hold, so leaving it out changes which entries later look-ups find (pressures a
+  // conversion apart in their last bits) and with them the last bits of later results. Left out
+  // at a fixed temperature, the KCl and NaCl Pitzer brine (function 5 at 161.24 C, 17.76 atm)
+  // came back with pH 0.98935122 where a run with the refresh gives 0.98935132; with those caches
+  // matching states exactly the two runs agreed.
   SPDEFN(2);
 
   const auto& d = data::CSOL5D;

@@ -125,7 +125,7 @@ bool balance_rows(int n, double W) {
   const int nratio = std::max(0, control_item(43));
   const int nlists = std::max(0, control_item(31));
   const double L = val(st.NLIQPT);
-  const bool companion_ions = data::CSOL127.MSEFRAME == 1 && control_item(123) == 0;
+  const bool companion_ions = mixed_solvent_second_liquid();
   auto& m = data::CSOL66;
   auto& t = data::CSOL106;
   for (int j = 1; j <= nq; ++j) {
@@ -387,7 +387,7 @@ void special_rows() {
       jac_set(r2, component_column(v, table_at(b.NXEPT, i)), -val(v));
     }
     const int first = nk + nq + nr + 8;
-    if (data::CSOL127.MSEFRAME == 1 && control_item(123) == 0) {
+    if (mixed_solvent_second_liquid()) {
       const int ndist = second_liquid_equilibria();
       for (int j = 1; j <= ndist; ++j) {
         const int r = slot_row(first + j);

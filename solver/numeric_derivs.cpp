@@ -161,7 +161,7 @@ bool h3o_named() {
   const int h = data::CSOL2E.NHION;
   return h >= 1 && h <= data::CSOL2A.NU && base::eq_padded(data::CSOL2J.VNAME(h).view(), "H3OION");
 }
-bool mixed_type1() { return data::CSOL127.MSEFRAME == 1 && modelfile::control_item(123) == 0; }
+bool mixed_type1() { return mixed_solvent_second_liquid(); }
 
 // Slots.
 int nk() { return data::CSOL2A.NK; }
@@ -630,7 +630,7 @@ void SPNUMR(int INUMER) {
         set(v, saved_value(v));
       }
       const int c = column(v);
-      if (!(data::CSOL127.MSEFRAME == 1 && modelfile::control_item(123) != 1))
+      if (!mixed_type1())
         for (int kk = 1; kk <= st.NTWOL; ++kk) {
           const int r = slot_row(two_slot(kk));
           const int sp = reaction_term(1, nk() + kk).species;

@@ -200,10 +200,12 @@ void LLEQNS();
 void CKMASS(double& ERR);
 // The number of the model's second-liquid slots (NTWOL of them) that are distribution
 // equilibria; the rest, at most one, is the second liquid's electroneutrality. A mixed-solvent
-// model whose two-liquid rows are written as reactions (second switch 0) and whose second
-// liquid holds ions keeps that electroneutrality in its last slot; a second liquid without ions
+// model (its two-liquid rows written as reactions) whose second liquid holds ions keeps that electroneutrality in its last slot; a second liquid without ions
 // has none, and every slot is an equilibrium.
 int second_liquid_equilibria();
+// True when the second-liquid rows are the mixed-solvent model's distribution reactions (the
+// mixed-solvent model, whatever its organic-liquid density switch).
+bool mixed_solvent_second_liquid();
 
 // Forms the Jacobian of the reduced system at the current point into the Newton matrix;
 // INUMER 0 recomputes the numerical entries. N: the order of the Newton system.

@@ -334,9 +334,20 @@ void CKMASS(double& ERR) {
   ERR = out + in == 0.0 ? 0.0 : (out - in) / (out + in);
 }
 
+// The mixed-solvent model's second-liquid rows are its distribution reactions between the two
+// liquids, each liquid's activity coefficients from the activity model (the second liquid's from
+// its second set, function 24): that holds whatever the organic-liquid switch (control item 123)
+// says, since the switch picks the second liquid's density and enthalpy only. Their Jacobian
+// entries (the reaction-form rows, the second liquid's activity derivatives, the ions' companion
+// terms in the balances) were taken only with the switch at 0; with 1 or 2 the rows got the
+// entries of the equation-of-state distribution form (with 2 no second-liquid activity
+// derivative at all), the Newton steps did not belong to the residuals, and every point with
+// water and both liquids ended with IERR 3 (n-hexane left at 2e-17 in the water).
+bool mixed_solvent_second_liquid() { return data::CSOL127.MSEFRAME == 1; }
+
 int second_liquid_equilibria() {
   const int nt = data::CSETUP.NTWOL;
-  if (nt <= 0 || data::CSOL127.MSEFRAME != 1 || modelfile::control_item(123) != 0) return std::max(nt, 0);
+  if (nt <= 0 || !mixed_solvent_second_liquid()) return std::max(nt, 0);
   // The electroneutrality of the second liquid sums the charges of its ions: a second liquid
   // without ions (water and neutral solutes alone, the only second liquid the model writer
   // makes) has none to sum. Taking its last distribution equilibrium for that sum left the row
