@@ -251,7 +251,7 @@ bool passes_idle() {
 // The reuse of INTER1's results per temperature (temperature_reuse).
 //
 // INTER1 reads, besides T: CSOL2A.NS, NPCAT, NPANI; CSOL2B.NGTD, TDGRP, TDFORM, TDCOEF, TDGEN;
-// CSOL6.IAMCOL; CUNTHM.IPITZ, NPZBIN, NPZTER; CSOL1K.PZBCOF, IPZBIN, PZTCOF, IPZTER;
+// CSOL6.IAMCOL (1..NGTD); CUNTHM.IPITZ, NPZBIN, NPZTER; CSOL1K.PZBCOF, IPZBIN, PZTCOF, IPZTER;
 // CSOL2M.IPZION, IPZNPS, IPZCAT, IPZANI; CSOL2F.ZERM; and, for the regression and reference
 // passes, CENGIN/CUNTHM's pass switches (no reuse while a pass is in force). It writes
 // CSOL2B.TDVAL; CUNTHM.APHI; CSOL2M.PZB0, PZB1, PZB2, PZC, PZLNN, PZLNC, PZLNA, PZZETA, PZTHC,
@@ -346,7 +346,9 @@ class Inputs {
     columns(b.TDFORM, ns);
     columns(b.TDCOEF, ns);
     columns(b.TDGEN, b.NGTD);
-    whole(data::CSOL6.IAMCOL);
+    // The column list is read for the general entries only (1..NGTD): the room past them, most
+    // of the table, is not an input.
+    columns(data::CSOL6.IAMCOL, b.NGTD);
     columns(k.PZBCOF, u.NPZBIN);
     columns(k.IPZBIN, u.NPZBIN);
     columns(k.PZTCOF, u.NPZTER);
