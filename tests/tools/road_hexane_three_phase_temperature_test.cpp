@@ -1,0 +1,66 @@
+// Water 2 mol with n-hexane 5 mol at 40 atm on the shipped water and n-hexane model, through the
+// engine's entry points: the water liquid, the n-hexane-rich second liquid and the vapour stand
+// together at one temperature only, 479.8244565 K, near n-hexane's critical point. The bubble
+// temperature (function 3) and the temperature of a vapour amount between the two liquids' ends
+// (function 7) both come to it. On the way the n-hexane-rich liquid and the vapour can run into
+// one another: a state where the two carry one composition (482.277 K, water 0.199 in both) meets
+// every equation of the system and is no three-phase point; and without the temperature entries
+// of the second-liquid rows in the Newton matrix the iterations stopped up to 2.2e-5 K off.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tools/answer_state.hpp"
+#include "tools/scratch_load.hpp"
+
+namespace tools_road_hexane_three_phase_temperature_test {
+
+using answer::State;
+using answer::state_of;
+using answer::text;
+
+class RoadHexaneThreePhaseTemperature : public scratch::ShippedTest<"h2o-hexane"> {
+ protected:
+  State solve(int func, double tc, double vapour) {
+    return state_of(calc({{"H2OIN", 2.0}, {"C6H14IN", 5.0}},
+                         {.func = func, .init = 0, .tc = tc, .p = 40.0, .spec1 = vapour, .solids = 0}));
+  }
+};
+
+constexpr double kThreePhaseT = 479.8244565;  // K, at 40 atm
+
+TEST_F(RoadHexaneThreePhaseTemperature, VapourAmountBetweenTheLiquidsFromTwentyFiveCelsius) {
+  const State s = solve(7, 25.0, 3.5);
+  ASSERT_EQ(s.ierr, 0) << text(s);
+  EXPECT_NEAR(s.T, kThreePhaseT, 1e-6) << text(s);
+  EXPECT_NEAR(s.P, 40.0, 1e-9);
+  EXPECT_NEAR(s.vap, 3.5, 1e-7);
+  EXPECT_NEAR(s.liq2, 3.256744, 1e-5) << text(s);
+  EXPECT_NEAR(s.liq, 0.2433, 1e-3) << "the water liquid stands beside the other two: " << text(s);
+}
+
+TEST_F(RoadHexaneThreePhaseTemperature, BubbleTemperatureIsTheThreePhaseTemperature) {
+  const State three = solve(7, 25.0, 3.5);
+  ASSERT_EQ(three.ierr, 0) << text(three);
+  const State s = solve(3, 25.0, 0.0);
+  ASSERT_EQ(s.ierr, 0) << text(s);
+  EXPECT_NEAR(s.T, kThreePhaseT, 1e-6) << text(s);
+  EXPECT_NEAR(s.T, three.T, 1e-6) << text(s) << " against " << text(three);
+  EXPECT_LT(s.vap, 1e-6) << "a trace of vapour at the bubble point: " << text(s);
+  EXPECT_NEAR(s.liq2, 5.952575, 1e-5) << text(s);
+  EXPECT_NEAR(s.liq, 7.0 - s.liq2 - s.vap, 1e-6) << text(s);
+}
+
+// Fails today: from 150 C the solve drives the water liquid to 4.5e-5 mol near 479.36 K, the
+// aqueous-phase check drops it, and the call ends with IERR 3 at the vapour and the second liquid
+// alone (474.35 K). Enable once the solve from 150 C comes to the three-phase temperature.
+TEST_F(RoadHexaneThreePhaseTemperature, DISABLED_VapourAmountBetweenTheLiquidsFromOneHundredFiftyCelsius) {
+  const State from25 = solve(7, 25.0, 3.5);
+  ASSERT_EQ(from25.ierr, 0) << text(from25);
+  const State s = solve(7, 150.0, 3.5);
+  ASSERT_EQ(s.ierr, 0) << text(s);
+  EXPECT_NEAR(s.T, from25.T, 1e-6) << text(s) << " against " << text(from25);
+  EXPECT_NEAR(s.liq2, from25.liq2, 1e-5) << text(s);
+}
+
+}  // namespace tools_road_hexane_three_phase_temperature_test
