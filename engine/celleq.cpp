@@ -30,6 +30,7 @@ namespace vars = elec::vars;
 
 namespace engine {
 double singular_temperature = 0.0;
+double negative_slope_temperature = 0.0;
 }  // namespace engine
 
 namespace {

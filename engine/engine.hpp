@@ -177,6 +177,11 @@ extern const double* zeroed_species_vector;
 // that fails.
 extern double singular_temperature;
 
+// The temperature (K) of a state of the current call that was not taken as an answer because
+// it holds the aqueous liquid where the Pitzer model's Debye-Hueckel slope is not positive
+// (beside the pole at 680 K); 0 when none was. Cleared and reported as singular_temperature is.
+extern double negative_slope_temperature;
+
 // The lumped inflows of a point's stream Y (control item 71): the amount of each input species
 // named after a lumped inflow (its name + "IN") goes to the lumped inflow's members, each
 // amount times its coefficient, and the lumped entry becomes 0; a member outside 1..NI is

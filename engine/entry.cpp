@@ -259,6 +259,7 @@ void EQCALC(int IFUNC, int INIT, double TC, double P, base::ArrayRef<double, 1> 
   STRSOL(ISOL, SPVEC);
   if (INIT > 0) STRINI(SPVEC);
   engine::singular_temperature = 0.0;
+  engine::negative_slope_temperature = 0.0;
   try {
     EQUIL(IFUNC, TC, P, FIN, S1, S2, S3, STREAM, SPVEC, SCALE, IERR);
   } catch (const SingularTemperature& stop) {
@@ -275,6 +276,12 @@ void EQCALC(int IFUNC, int INIT, double TC, double P, base::ArrayRef<double, 1> 
     std::snprintf(text, sizeof text,
                   "THE MODEL HAS NO VALUE AT %.6g K: A SINGULAR POINT OF THE PITZER TEMPERATURE FUNCTIONS.",
                   engine::singular_temperature);
+    engine::error_list_entry(text, IFUNC);
+  } else if (IERR == 3 && engine::negative_slope_temperature > 0.0) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "THE MODEL HAS NO VALUE AT %.6g K: THE PITZER DEBYE-HUECKEL SLOPE IS NOT POSITIVE THERE.",
+                  engine::negative_slope_temperature);
     engine::error_list_entry(text, IFUNC);
   }
   // A refused call solves nothing: its activities are zero, as its stream is.

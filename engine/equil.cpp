@@ -17,6 +17,7 @@
 #include "services/host.hpp"
 #include "services/messages.hpp"
 #include "services/names.hpp"
+#include "thermo/params.hpp"
 #include "thermo/vars.hpp"
 #include "thermo/water.hpp"
 
@@ -430,6 +431,15 @@ bool Equil::state_finite() const {
   const double T = y_(S_ + 1), P = y_(S_ + 2);
   if (!std::isfinite(T) || !std::isfinite(P)) return false;
   if (computes_temperature(f_) && (T < kLowestTemperature || T > kHighestTemperature)) return false;
+  // Beside the pole of the Pitzer temperature functions at 680 K their values are huge and the
+  // Debye-Hueckel slope turns negative: a solve there converges to states of no meaning (water
+  // with 1 mol of NaCl at 406.86 C and 100 atm ended as a brine of pH 3495, its hydrogen ion's
+  // activity below the smallest double, and was returned as found). An aqueous liquid at such
+  // a temperature is no state of the model; the call notes the temperature for its message.
+  if (y_(S_ + 4) > 0.0 && !pitzer_slope_positive(T)) {
+    engine::negative_slope_temperature = T;
+    return false;
+  }
   return takes_pressure(f_) || P > 0.0;
 }
 

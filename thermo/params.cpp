@@ -181,11 +181,16 @@ void family2(double T, double t) {
 // Packed index of the pair a < b among n ions.
 int packed(int a, int b, int n) { return (a - 1) * n + (b - a) - a * (a - 1) / 2; }
 
+// The Pitzer model's Debye-Hueckel slope A-phi at T (K); stops with SingularTemperature at its
+// poles, 263 K and 680 K.
+double aphi_at(double T) {
+  return 0.33690154552459717 - 6.3210043e-4 * T + 9.142523765563965 / T - 1.35143986e-2 * std::log(T) +
+         pole_term(2.26089488e-3, T, 263.0, 1.0) + 1.92118597e-6 * T * T + pole_term(45.2586464, T, 680.0, -1.0);
+}
+
 void family3(double T) {
   auto& u = data::CUNTHM;
-  put(u.APHI, 0.33690154552459717 - 6.3210043e-4 * T + 9.142523765563965 / T -
-           1.35143986e-2 * std::log(T) + pole_term(2.26089488e-3, T, 263.0, 1.0) +
-           1.92118597e-6 * T * T + pole_term(45.2586464, T, 680.0, -1.0));
+  put(u.APHI, aphi_at(T));
   const auto& k = data::CSOL1K;
   auto& m = data::CSOL2M;
   const auto& z = data::CSOL2F.ZERM;
@@ -557,6 +562,13 @@ void INTER1(double T) {
   e.I1VALD = passes_idle() ? 1 : 0;
   e.I1TEMP = T;
   e.I1LAYS = e.LAYSTP;
+}
+
+bool pitzer_slope_positive(double T) {
+  if (data::CUNTHM.IPITZ <= 0) return true;
+  if (T == 263.0 || T == 680.0) return false;
+  const double a = aphi_at(T);
+  return std::isfinite(a) && a > 0.0;
 }
 
 void inter1_at(double T) {

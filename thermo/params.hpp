@@ -24,6 +24,13 @@ class SingularTemperature : public base::FatalStop {
   double T_;
 };
 
+// Whether the Pitzer model's Debye-Hueckel slope A-phi is positive at T (K); true for a model
+// without the Pitzer terms. A-phi is positive by its nature (a constant times the square root
+// of the water's density over (epsilon T)^1.5); its correlation, with the term 1/(680 - T),
+// falls below zero from the pole at 680 K up to 734.39 K (and just below its pole at 263 K),
+// where the ionic terms turn over and no state of an aqueous liquid has a meaning.
+bool pitzer_slope_positive(double T);
+
 // Evaluates every temperature-dependent parameter at T (K).
 void INTER1(double T);
 

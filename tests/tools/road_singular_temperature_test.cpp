@@ -20,7 +20,8 @@ namespace tools_road_singular_temperature_test {
 
 struct Case {
   const char* model;
-  double bubble_T;  // the bubble temperature at 1 atm (K)
+  double bubble_T;    // the bubble temperature at 1 atm (K)
+  double vapour10_T;  // the temperature of 10 mol of vapour at 1 atm (K)
 };
 
 class RoadSingularTemperature : public ::testing::TestWithParam<Case> {
@@ -29,9 +30,9 @@ class RoadSingularTemperature : public ::testing::TestWithParam<Case> {
     model_ = dir_.load_shipped(GetParam().model);
     ASSERT_GT(model_.nu, 0);
   }
-  scratch::Solved solve(int func, double tc, double p) const {
+  scratch::Solved solve(int func, double tc, double p, double spec1 = 0.0) const {
     return scratch::eqcalc(model_.feed({{"H2OIN", 55.508}, {"NACLIN", 1.0}, {"KCLIN", 0.5}}),
-                           {.func = func, .tc = tc, .p = p});
+                           {.func = func, .tc = tc, .p = p, .spec1 = spec1});
   }
   scratch::Dir dir_;
   scratch::Model model_;
@@ -83,8 +84,63 @@ TEST_P(RoadSingularTemperature, PropertiesAtThePoleReturnAStatus) {
   EXPECT_TRUE(std::isfinite(prop[0]));
 }
 
+// Beside the pole the temperature functions are huge and the Debye-Hueckel slope is negative
+// (from 680 K to 734.39 K): a brine there is no state of the model. Function 1 at 406.86 C and
+// 100 atm came back with IERR 0 as a brine of pH 3495 (the hydrogen ion's activity below the
+// smallest double), at 410 C and 300 atm as a brine of pH 5.3 (10.7 on the two-salt model).
+// Now such a call fails and names the temperature. Water alone there is vapour and is found.
+struct Beside {
+  double tc, p;
+  double nacl;  // NaCl (mol) beside 55.508 mol of water (KCl 0.5 mol on the two-salt model)
+  const char* text;  // the error list's last entry; "" for a call that is answered
+};
+
+TEST_P(RoadSingularTemperature, BrineBesideThePoleFailsWithItsMessage) {
+  const Beside cases[] = {
+      {406.86, 100.0, 1.0,
+       " *** ERROR: THE MODEL HAS NO VALUE AT 680.01 K: THE PITZER DEBYE-HUECKEL SLOPE IS NOT POSITIVE THERE."},
+      {410.0, 300.0, 1.0,
+       " *** ERROR: THE MODEL HAS NO VALUE AT 683.15 K: THE PITZER DEBYE-HUECKEL SLOPE IS NOT POSITIVE THERE."},
+      {406.86, 100.0, 0.0, ""},
+  };
+  for (const Beside& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.tc << " C, " << c.p << " atm, NaCl " << c.nacl);
+    const int listed = data::CGEN56.NERRLS;
+    const double kcl = c.nacl > 0.0 ? 0.5 : 0.0;
+    const scratch::Solved r = scratch::eqcalc(model_.feed({{"H2OIN", 55.508}, {"NACLIN", c.nacl}, {"KCLIN", kcl}}),
+                                              {.func = 1, .tc = c.tc, .p = c.p});
+    if (*c.text == '\0') {
+      const answer::State s = answer::state_of(r);
+      ASSERT_EQ(s.ierr, 0) << answer::text(s);
+      EXPECT_NEAR(s.vap, 55.508, 1e-9);
+      EXPECT_EQ(s.liq, 0.0);
+      continue;
+    }
+    EXPECT_EQ(r.ierr, 3);
+    for (double v : r.stream) ASSERT_EQ(v, 0.0);
+    ASSERT_EQ(data::CGEN56.NERRLS, listed + 2);
+    EXPECT_EQ(std::string(data::CGEN56.ERRTXT(1, listed + 2).trimmed()), c.text);
+  }
+}
+
+// Function 7 (the temperature of 10 mol of vapour at 1 atm) from a start beside the pole came
+// back with IERR 0 at 680.12244 K, a brine of that meaningless region, where the answer is the
+// boiling brine near 374 K that the call from 100 C finds. From there it answers with that
+// temperature or fails; from the pole itself it fails clearly.
+TEST_P(RoadSingularTemperature, VapourAmountFromBesideThePoleIsNoBrineThere) {
+  const answer::State from100 = answer::state_of(solve(7, 100.0, 1.0, 10.0));
+  ASSERT_EQ(from100.ierr, 0) << answer::text(from100);
+  EXPECT_NEAR(from100.T, GetParam().vapour10_T, 1e-5);
+  for (const double tc : {406.86, 406.85}) {
+    const answer::State s = answer::state_of(solve(7, tc, 1.0, 10.0));
+    if (s.ierr == 0) EXPECT_NEAR(s.T, GetParam().vapour10_T, 1e-5) << "from " << tc << " C";
+    else EXPECT_EQ(s.ierr, 3) << "from " << tc << " C";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(PitzerModels, RoadSingularTemperature,
-                         ::testing::Values(Case{"h2o-nacl-pitzer", 374.06373}, Case{"h2o-kcl-nacl-pitzer", 374.54384}),
+                         ::testing::Values(Case{"h2o-nacl-pitzer", 374.06373, 374.28483},
+                                           Case{"h2o-kcl-nacl-pitzer", 374.54384, 374.88364}),
                          [](const auto& info) { return info.index == 0 ? std::string("NaCl") : std::string("KClNaCl"); });
 
 }  // namespace tools_road_singular_temperature_test
