@@ -51,6 +51,20 @@ TEST_F(RoadHexaneThreePhaseTemperature, BubbleTemperatureIsTheThreePhaseTemperat
   EXPECT_NEAR(s.liq, 7.0 - s.liq2 - s.vap, 1e-6) << text(s);
 }
 
+// More vapour than the three phases can hold: the water liquid is gone and the temperature rises
+// above the three-phase one, to 482.4556493 K. On the way fixed-temperature checks near 482-484 K
+// with only the water liquid and the vapour fall into a cycle of five steps that never converges;
+// such a solve must fail and leave the search to go on to the answer.
+TEST_F(RoadHexaneThreePhaseTemperature, VapourAmountAboveTheThreePhaseRangeFromTwentyFiveCelsius) {
+  const State s = solve(7, 25.0, 5.25);
+  ASSERT_EQ(s.ierr, 0) << text(s);
+  EXPECT_NEAR(s.T, 482.4556493, 1e-6) << text(s);
+  EXPECT_NEAR(s.P, 40.0, 1e-9);
+  EXPECT_NEAR(s.vap, 5.25, 1e-7) << text(s);
+  EXPECT_NEAR(s.liq2, 1.75, 1e-7) << text(s);
+  EXPECT_LT(s.liq, 1e-6) << "no water liquid beside the vapour and the second liquid: " << text(s);
+}
+
 // Fails today: from 150 C the solve drives the water liquid to 4.5e-5 mol near 479.36 K, the
 // aqueous-phase check drops it, and the call ends with IERR 3 at the vapour and the second liquid
 // alone (474.35 K). Enable once the solve from 150 C comes to the three-phase temperature.
