@@ -75,6 +75,9 @@ void kinetic_start_values();
 // converged case: the generated equation-model input (unit 7) holds another record. When one
 // does, the run is past its first point (CENGIN.IFSTPT 0).
 bool next_case();
+// Before a new pass of a later case: the generated equation-model input (unit 7) rewound and read
+// up to the start of that case, so that the pass's set-up reads the same case again.
+void reread_later_case();
 // The start of a later case: the saved solution of the case before it (CSOL3Q.AVLAST), adjusted
 // species by species to the species that take part now (IELIM), becomes the unknowns' values
 // in AV, except for the solids of the allowed-solid list, which keep the case's values. With a

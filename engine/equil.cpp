@@ -238,6 +238,12 @@ class Equil {
   // Functions 21, 18 and 19 where the solve from the caller's start fails: the temperature and
   // pressure, the adjusted inflow, or the pressure for the target along a simpler solve's points.
   bool volume_along_pressure(double tc, double p0);
+  // Function 21: the enthalpy's point at the pressure P from the temperature T (C), T moved to
+  // the point's and V its volume; false where it does not solve.
+  bool enthalpy_point(double P, double& T, double& v);
+  // Function 21: the lowest pressure PE (and its temperature TE, C) down to which the
+  // enthalpy's points boil, from the point with vapour B; false where the call is aborted.
+  bool boiling_edge(const std::vector<double>& b, double& te, double& pe);
   // Function 21: the search along the pressure from the function's own answer (where it has one:
   // a liquid's pressure is left open by the solve's tolerance on the volume) or from the
   // caller's start, the liquid preferred to three phases beside a solid with the same volume
@@ -388,6 +394,14 @@ class Equil {
   bool keep_found_state_ = false;
   // The relative width of a bracket within which a search takes its better end (0: none).
   double search_width_ = 0.0;
+  // Function 21: the species vector of the point with vapour whose volume came nearest the
+  // target in the last search along the pressure (empty where none solved), and its miss.
+  std::vector<double> nearest_boiling_;
+  double nearest_boiling_miss_ = 0.0;
+  // Function 21: the enthalpy's points follow the liquid from their start, each within
+  // kBranchStep (K) of the temperature it starts from.
+  bool liquid_branch_ = false;
+  static constexpr double kBranchStep = 10.0;
   // The inflow vectors F, A, Z (an entry per input species) and the profile entry of the call,
   // views of one block of zeros made at the call's set-up.
   base::Array<double, 1> vectors_;
@@ -2063,6 +2077,40 @@ bool Equil::ph_along_pressure(double tc) {
   });
 }
 
+// The enthalpy's solve at the pressure P from the temperature T (C), and where that does not
+// converge, from the plain point at T and P; T is moved to the point's temperature and V is its
+// volume. The point with vapour nearest the volume given is kept (nearest_boiling_).
+bool Equil::enthalpy_point(double P, double& T, double& v) {
+  p_ = P;
+  enthalpy_ = spec2_;
+  c_.IFLASH = 6;
+  c_.NINIT = 0;
+  retry_solve(T);
+  // A point held to the liquid branch near its start: a solve that went far from the start's
+  // temperature found another root of the enthalpy and is solved again from the plain point.
+  auto far = [&] { return liquid_branch_ && solved() && std::abs(y_(S_ + 1) - 273.15 - T) > kBranchStep; };
+  if (status() != 54 && (!solved() || far())) {
+    c_.IFLASH = 0;
+    retry_solve(T);
+    if (status() != 54 && solved()) {
+      STRINI(y_);
+      c_.IFLASH = 6;
+      retry_solve(T);
+    }
+  }
+  c_.IFLASH = 9;
+  if (status() == 54 || !solved() || far()) return false;
+  v = stream_at(c_.IGC(10) + 3);
+  const double t = y_(S_ + 1) - 273.15;
+  if (!std::isfinite(v) || !(v > 0.0) || !std::isfinite(t)) return false;
+  T = t;
+  if (y_(S_ + 3) > 0.0 && (nearest_boiling_.empty() || std::abs(v - volume_) < nearest_boiling_miss_)) {
+    nearest_boiling_ = keep_answer();
+    nearest_boiling_miss_ = std::abs(v - volume_);
+  }
+  return true;
+}
+
 // Function 21: a liquid's volume hardly depends on the pressure, so the Newton step of the
 // function's solve, which finds the temperature and the pressure together, throws the pressure
 // far off (below the vapour pressure, where the state it iterates on is no longer the liquid)
@@ -2080,46 +2128,33 @@ bool Equil::ph_along_pressure(double tc) {
 // and the search ended at its start.
 bool Equil::volume_along_pressure(double tc, double p0) {
   if (!(volume_ > 0.0)) return false;
-  const double h = spec2_;
   double t_found = tc;
-  auto volume_at = [&](double P, double& v) {
-    p_ = P;
-    enthalpy_ = h;
-    c_.IFLASH = 6;
-    c_.NINIT = 0;
-    retry_solve(t_found);
-    if (status() != 54 && !solved()) {
-      c_.IFLASH = 0;
-      retry_solve(t_found);
-      if (status() != 54 && solved()) {
-        STRINI(y_);
-        c_.IFLASH = 6;
-        retry_solve(t_found);
-      }
-    }
-    c_.IFLASH = 9;
-    if (status() == 54 || !solved()) return false;
-    v = stream_at(c_.IGC(10) + 3);
-    const double t = y_(S_ + 1) - 273.15;
-    if (!std::isfinite(v) || !(v > 0.0) || !std::isfinite(t)) return false;
-    t_found = t;
-    return true;
-  };
+  auto volume_at = [&](double P, double& v) { return enthalpy_point(P, t_found, v); };
   // Beside halite the enthalpy of the brine falls as the temperature rises (the salt dissolving as
   // it warms), and along the enthalpy's points the temperature then rises with the pressure, and
   // the liquid's volume with it: water 55.508 with 7.8212877 mol of NaCl, the liquid of function
   // 1 at 1.0154353 atm and 11.765159 C given (1.71 mol of halite), moved down from 0.812 atm into
   // the vapour and failed with IERR 3. The direction is taken from the points at the start and
   // 5 % above it (below it, where that one does not solve) where both are liquid without vapour.
+  // Beside halite the points with vapour rise with the pressure as well: at one pressure the
+  // saturated brine, halite and the vapour stand at one temperature, and along the enthalpy's
+  // points a higher pressure boils more of the brine at a higher temperature. Water 55.508
+  // with 9.7109705 mol of NaCl, the brine of function 1 at 190.57952 C and 9.398635 atm given
+  // from 175.6 C and 11.28 atm, had its points boil (0.33 mol of vapour at 200.1 C), went up
+  // the pressure to 99 atm and failed. The direction is then taken from two points that both
+  // boil; elsewhere a point with vapour has a volume that falls as the pressure rises.
+  nearest_boiling_.clear();
   if (!(p0 > 0.0)) p0 = 1.0;
   bool rising = false;
   double v0 = 0.0;
-  if (volume_at(p0, v0) && !(y_(S_ + 3) > 0.0)) {
+  if (volume_at(p0, v0)) {
+    const bool boils = y_(S_ + 3) > 0.0, beside_solid = boils && solid_present();
     const double t0 = t_found;
     for (const double f : {1.05, 0.95}) {
       double v1 = 0.0;
+      if (boils && !beside_solid) break;
       if (volume_at(f * p0, v1)) {
-        if (!(y_(S_ + 3) > 0.0)) rising = (v1 > v0) == (f > 1.0);
+        if ((y_(S_ + 3) > 0.0) == boils) rising = (v1 > v0) == (f > 1.0);
         break;
       }
       if (status() == 54) return false;
@@ -2149,6 +2184,29 @@ bool Equil::solid_present() const {
   for (int i = 1; i <= nu && i <= ippt.size(); ++i)
     if (ippt(i) > 0 && species::x(i) > 0.0) return true;
   return false;
+}
+
+// Function 21: from the point with vapour B (a species vector) down the pressure to the edge
+// where the enthalpy's points stop boiling: TE (C) and PE (atm) of the lowest point found that
+// boils, within 1e-9 of the pressure. False where the call is aborted.
+bool Equil::boiling_edge(const std::vector<double>& b, double& te, double& pe) {
+  double t = b[static_cast<std::size_t>(S_)] - 273.15, up = b[static_cast<std::size_t>(S_ + 1)], down = 0.0;
+  for (int k = 0; k < 60; ++k) {
+    const double mid = down > 0.0 ? std::sqrt(up * down) : 0.99 * up;
+    double tm = t, v = 0.0;
+    const bool boils = enthalpy_point(mid, tm, v) && y_(S_ + 3) > 0.0;
+    if (status() == 54) return false;
+    if (boils) {
+      up = mid;
+      t = tm;
+    } else {
+      down = mid;
+    }
+    if (down > 0.0 && up - down <= 1e-9 * up) break;
+  }
+  te = t;
+  pe = up;
+  return true;
 }
 
 bool Equil::volume_and_enthalpy(double tc) {
@@ -2187,8 +2245,52 @@ bool Equil::volume_and_enthalpy(double tc) {
   // atm). Two states share the volume and the enthalpy there; the call returns the liquid, and
   // the three phases only where no liquid above their pressure holds both.
   const bool three = found && y_(S_ + 3) > 0.0 && y_(S_ + 4) > 0.0 && solid_present();
-  const std::vector<double> kept = keep_answer();
+  // A search that found nothing may have ended on a point that boils (the vapour amounts of the
+  // points falling towards the target without reaching it).
+  const bool ended_boiling = !found && !nearest_boiling_.empty();
+  const std::vector<double> kept = ended_boiling ? nearest_boiling_ : keep_answer();
   if (found && !three && ends(plain_point_holds())) return true;
+  // Along the enthalpy's points the volume falls as the pressure rises towards the bubble point
+  // (the vapour condensing), and beside halite it rises again above it (the temperature rising
+  // with the pressure, the salt dissolving): the volume has its least value at the bubble point,
+  // and a target a little above that value is met twice, by a trace of vapour just below the
+  // bubble point and by the liquid above it. A search from below ends at the trace of vapour
+  // (or finds nothing as its amount falls), and a search from further above steps past the
+  // bubble point into the vapour and finds no bracket. The search then starts again a
+  // thousandth above the point with vapour, where the liquid falls short of the target and
+  // the volume rises with the pressure: water 55.508 with 9.8710786 mol of NaCl, the brine of
+  // function 1 at 112.28587 C and 1.1540692 atm given from 127.3 C and 0.923 atm, ended its
+  // search at 1.1298724 atm with 2.4e-6 mol of vapour and failed; with 6.5364525 mol at
+  // 20.968105 C and 0.018815498 atm, from 36 C and 0.01505 atm, the search from 1.02 times the
+  // trace's 0.0184465 atm stepped down into the vapour and failed.
+  if (three || ended_boiling) {
+    const double tb = kept[static_cast<std::size_t>(S_)] - 273.15, pb = kept[static_cast<std::size_t>(S_ + 1)];
+    if (volume_along_pressure(tb, 1.001 * pb) && !(y_(S_ + 3) > 0.0) && ends(plain_point_holds())) return true;
+    if (status() == 54) return true;
+    // Beside halite the enthalpy's points with vapour go on above the edge where the brine
+    // alone meets the enthalpy (the two branches meet there), and the solve from the edge's
+    // temperature keeps to the boiling one: water 55.508 with 9.7109705 mol of NaCl, the brine
+    // of function 1 at 190.57952 C and 9.398635 atm given from 175.6 C and 11.28 atm, boiled at
+    // every point down to the edge at 9.22628 atm and 190.639 C, and from a thousandth above it
+    // again. The search then finds that edge (from the point with vapour nearest the target)
+    // and follows the liquid from it with the vapour held out, each point within kBranchStep of
+    // the temperature before it (the enthalpy of the liquid alone has another root where all
+    // the salt has dissolved, at 330 C); function 1 judges the answer.
+    const std::vector<double> b = nearest_boiling_.empty() ? kept : nearest_boiling_;
+    double te = 0.0, pe = 0.0;
+    if (!boiling_edge(b, te, pe)) return true;
+    const int nova = e_.NOVA;
+    const double velim = s_.VELIM;
+    e_.NOVA = 1;
+    s_.VELIM = 1.0;
+    liquid_branch_ = true;
+    const bool liquid = volume_along_pressure(te, 1.001 * pe);
+    liquid_branch_ = false;
+    e_.NOVA = nova;
+    s_.VELIM = velim;
+    if (status() == 54) return true;
+    if (liquid && ends(plain_point_holds())) return true;
+  }
   // Where the search from a start with vapour finds nothing, or no answer that holds (the
   // enthalpy's points beside the trace of vapour hold it at some pressures and not at others,
   // and the volume jumps between them), it starts again above the pressure reached, at 1.02,

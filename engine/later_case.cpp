@@ -14,6 +14,9 @@
 namespace {
 
 constexpr double kLogFloor = -300.0;
+constexpr int kGenerated = 7;
+// The records of the generated equation-model input (unit 7) read before the current later case.
+int case_records_before = 0;
 
 // The value position of named variable V within the saved solution (the unknowns' section), or
 // 0 when the variable is no unknown there.
@@ -32,17 +35,28 @@ bool next_case() {
   const int mode = data::CSERVS.ICMODE;
   if (mode != 0 && mode != 1 && mode != 3) return false;
   if (data::CENGIN.ISETUP != 0 || data::CENGIN.ELECMD == 0.0) return false;
-  constexpr int kGenerated = 7;
   if (!base::units().is_open(kGenerated)) return false;
   std::string line(80, ' ');
   int eof = 0;
   elec::IOSBUF(1, kGenerated, 80, line, eof);
   if (eof != 0) return false;
   elec::QOBACK(kGenerated);
+  case_records_before = base::units().record(kGenerated);
   // A later point of the run: the reading of its records lists the variables whose status it
   // changes, so that their value positions are exchanged.
   data::CENGIN.IFSTPT = 0;
   return true;
+}
+
+void reread_later_case() {
+  if (!base::units().is_open(kGenerated)) return;
+  elec::REWIND(kGenerated);
+  for (int k = 1; k <= case_records_before; ++k) {
+    std::string line(80, ' ');
+    int eof = 0;
+    elec::IOSBUF(1, kGenerated, 80, line, eof);
+    if (eof != 0) break;
+  }
 }
 
 void later_case_start() {

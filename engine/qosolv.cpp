@@ -571,6 +571,9 @@ class Solver {
   int removals_ = 0;
   int solid_changes_ = 0;
   int nova_entry_ = 0, ivonly_entry_ = 0;
+  // The pass is a new pass of a later case of a multiple-case run: it keeps the set-up pass
+  // marker at 0 and reads the case's records again.
+  bool later_case_pass_ = false;
   bool vapour_only_restart_ = false, liquid2_only_restart_ = false, vapour_eos_restart_ = false,
        liquid2_restart_ = false, phases_swapped_ = false;
   // The last second-liquid check of the solve found a second liquid.
@@ -771,8 +774,22 @@ void Solver::run() {
       // of the run's first case read past its "END" and stopped the run as a case without a
       // temperature (3 mol of NaCl in 55.508 mol of water at 100 C, 0.3 % below its bubble
       // pressure of 1.00108 atm, whose vapour-only answer leaves the salt without water).
-      if (const int m = data::CSERVS.ICMODE; e_.ISETUP == 1 && (m == 0 || m == 1 || m == 3))
-        elec::case_steps::rewind_run_input();
+      // A later case of the run (its set-up pass marker already 0) is no section of the run
+      // input that a set-up reads whole: it is the records of the generated input that change
+      // the case before it. Its new pass reads those records again from the solution of the
+      // case before, as the case itself did. Set up as a first case, it read the run input
+      // past the last "END" and stopped the run (water with 0.4978 mol of n-hexane at 212.8 C
+      // and 44.804 atm after the same feed at 50 atm, whose tries fail and whose new pass
+      // holds the vapour out; the case alone solves to the liquid).
+      later_case_pass_ = false;
+      if (const int m = data::CSERVS.ICMODE; m == 0 || m == 1 || m == 3) {
+        if (e_.ISETUP == 1) {
+          elec::case_steps::rewind_run_input();
+        } else {
+          engine::reread_later_case();
+          later_case_pass_ = true;
+        }
+      }
       continue;
     }
     if (r == End::Stop) {
@@ -840,7 +857,7 @@ void Solver::pass_start() {
   e_.CNVTOL = 1e-10;
   e_.VAPSTA = 0.0;
   e_.IVAPSV = 0;
-  e_.ISETUP = 1;
+  e_.ISETUP = later_case_pass_ ? 0 : 1;
   tries_ = 0;
   ladder_.clear();
 }

@@ -135,8 +135,14 @@ void AQPCHK(int& IRES, int& IAUX) {
   const auto& a = data::CSOL2A;
   const auto& t = data::CTRA2A;
   const int type = data::CSOL127.MSEFRAME;
-  // 1-2. The mixed-solvent model has its own test, in the calculation types it serves.
-  if (type == 1 && (t.IFLASH < 3 || kAuxiliarySwitch > 0) && t.IVOLUM < 2) {
+  // 1-2. The mixed-solvent model has its own test, in the calculation types it serves. A
+  // fix-free case (code 99) without exchange pairs holds the temperature and the pressure and
+  // frees the rest, as the plain point (code 0) does, and is served as that point: read by its
+  // code alone, its aqueous liquid could never be dropped, and water with 0.01 to 10 mol of
+  // n-hexane at 138.63 C and 1 atm, all vapour by the plain point, failed every try with a
+  // liquid kept beside the vapour.
+  const int flash = t.IFLASH == 99 && data::CSETUP.NXCHG <= 0 ? 0 : t.IFLASH;
+  if (type == 1 && (flash < 3 || kAuxiliarySwitch > 0) && t.IVOLUM < 2) {
     if (a.NU <= 150) {
       int ierr = 0;
       AQPCHK3(1.0, IRES, ierr);

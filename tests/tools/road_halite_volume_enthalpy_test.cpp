@@ -3,7 +3,12 @@
 // points: the total volume (brine and halite) and the enthalpy of function 1's brine a little
 // above its bubble pressure, given from a start 15 K above and 20 % below, failed with IERR 3
 // (the enthalpy's solve at each pressure of the search started from the caller's temperature
-// and failed in the vapour; the search went down there and ended at its start).
+// and failed in the vapour; the search went down there and ended at its start). Near the
+// salt's solubility the volume along the enthalpy's points has its least value at the brine's
+// bubble point, with the answer's liquid a little above it: the search ended at a trace of
+// vapour below it (9.87 mol of NaCl from 127 C, 6.54 mol from 36 C), or, where the points boil
+// beside halite on both sides of the answer's pressure, went up the pressure with the vapour
+// (9.71 mol from 175.6 C), and failed with IERR 3.
 // The answer is function 1's state at the temperature and pressure drawn, or, where the volume
 // and the enthalpy do not fix the pressure (below the vapour pressure of pure water at the
 // brine's temperature the model takes the water's properties at that vapour pressure, and a
@@ -43,7 +48,10 @@ TEST_F(RoadHaliteVolumeEnthalpy, VolumeAndEnthalpyGiveFunctionOnesState) {
   for (const Row& r : {Row{0.55585872, 153.40902, 5.1478631, 15.0, 0.8, true},
                        Row{9.8710786, 112.28587, 1.1540692, -15.0, 1.2, true},
                        Row{3.0573477, 60.196772, 0.18027451, 15.0, 0.8, false},
-                       Row{2.0417211, 10.635209, 0.012009581, 15.0, 0.8, false}}) {
+                       Row{2.0417211, 10.635209, 0.012009581, 15.0, 0.8, false},
+                       Row{9.8710786, 112.28587, 1.1540692, 15.0, 0.8, true},
+                       Row{9.7109705, 190.57952, 9.398635, -15.0, 1.2, true},
+                       Row{6.5364525, 20.968105, 0.018815498, 15.0, 0.8, false}}) {
     SCOPED_TRACE(std::to_string(r.nacl) + " mol of NaCl at " + std::to_string(r.tc) + " C");
     double volume = 0.0, got = 0.0, again_volume = 0.0;
     const State plain = solve(r.nacl, {.func = 1, .tc = r.tc, .p = r.p}, volume);
