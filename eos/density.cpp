@@ -141,7 +141,10 @@ double builtin_density(double T) {
                                              4.2225208e-7 * wt.p[3] - 1.40271265e-9 * wt.p[4])) *
                      18015.34 / (nk * nk);
   const std::size_t n1 = static_cast<std::size_t>(nu) + 1;
-  std::vector<double> v0(n1, 0.0), P(n1, 0.0), F(n1, 0.0), X(n1, 0.0), w(n1, 0.0);
+  // Work vectors kept between calls, as LIQDH's: the density is evaluated with every residual
+  // evaluation.
+  static thread_local std::vector<double> v0, P, F, X, w;
+  for (auto* b : {&v0, &P, &F, &X, &w}) b->assign(n1, 0.0);
   const auto& volaq = data::CSOL38.VOLAQN;
   for (int i = 2; i <= nu; ++i) {
     double v;

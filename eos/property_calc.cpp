@@ -64,9 +64,12 @@ bool solid_class(int i) {
 // Text of a name in front of the first occurrence of ENDING followed by a blank (the name read
 // as 17 characters); empty when the name holds no such ending.
 std::string stem_before(const base::C16& name, std::string_view ending) {
-  const std::string n17 = std::string(name.view()) + " ";
-  const std::size_t p = n17.find(std::string(ending) + " ");
-  return p == std::string::npos ? std::string() : n17.substr(0, p);
+  // The 17th character is the blank after the name: the ending is followed by a blank where it
+  // ends the name or a blank follows it (the search runs on the name itself, with no copy).
+  const std::string_view n = name.view();
+  for (std::size_t p = n.find(ending); p != std::string_view::npos; p = n.find(ending, p + 1))
+    if (p + ending.size() == n.size() || n[p + ending.size()] == ' ') return std::string(n.substr(0, p));
+  return std::string();
 }
 
 // Aqueous counterpart of vapour-phase model species i: the name with its first "VAP " turned

@@ -478,11 +478,13 @@ double USER5(double T, int ICODE, int I) {
       // reads: the enthalpy per amount of organic liquid, its temperature derivative and per
       // species the derivative by the logarithm of its fraction.
       const bool packed = data::CSOL127.MSEFRAME == 1 && c.IAQABS != 1 && modelfile::control_item(123) == 0;
-      std::vector<double> x;
-      std::vector<int> sp;
+      // Work vectors kept between calls (the enthalpy is formed at every residual evaluation):
+      // each is filled anew at every call.
+      static thread_local std::vector<double> x, hw;
+      static thread_local std::vector<int> sp;
       organic_composition(packed, x, sp);
       const double amount = setup.NTOPT > 0 ? vars::value(setup.NTOPT) : 0.0;
-      std::vector<double> hw(static_cast<std::size_t>(std::max({nu, data::CSOL2A.NP, 1}) + 1), 0.0);
+      hw.assign(static_cast<std::size_t>(std::max({nu, data::CSOL2A.NP, 1}) + 1), 0.0);
       auto enthalpy = [&](double temp) {
         double h = 0.0, dh = 0.0;
         LIQ2EN(temp, P, x.data(), amount, h, hw.data(), dh);
@@ -511,9 +513,10 @@ double USER5(double T, int ICODE, int I) {
       return h;
     }
     case 35: {
-      // Organic-liquid density (mol/L).
-      std::vector<double> x;
-      std::vector<int> sp;
+      // Organic-liquid density (mol/L). The composition's vectors are kept between calls, as
+      // the enthalpy's.
+      static thread_local std::vector<double> x;
+      static thread_local std::vector<int> sp;
       organic_composition(organic_density_packed(), x, sp);
       double rho = 0.0;
       RACDEN(T, P, x.data(), rho);

@@ -48,6 +48,7 @@ struct Check {
   int charge = 0;             // model species balancing the charge (0: none)
   std::vector<double> lnx, lnx_new, lng, G, f;
   std::vector<char> aqueous;
+  std::vector<double> lam, x;  // evaluate's work vectors, kept over the check's evaluations
   double lo = 0.0, hi = 0.0;
 
   bool in_aqueous(int s) const { return aqueous[static_cast<std::size_t>(s)] != 0; }
@@ -55,9 +56,9 @@ struct Check {
   // Steps 17 to 19: new compositions from the current ln x and ln gamma; the charge (exponents
   // capped at 30, floored at FLOOR).
   double evaluate(double floor) {
-    std::vector<double> lam(static_cast<std::size_t>(nu) + 1, kLog0);
+    lam.assign(static_cast<std::size_t>(nu) + 1, kLog0);
     double S = 0.0;
-    std::vector<double> x(static_cast<std::size_t>(nu) + 1, 0.0);
+    x.assign(static_cast<std::size_t>(nu) + 1, 0.0);
     for (int s = 1; s <= nu; ++s) {
       const double l = lnx[static_cast<std::size_t>(s)];
       x[static_cast<std::size_t>(s)] = l > 20.0 ? kExp20 : std::exp(l);

@@ -2,6 +2,7 @@
 // species that match part of a name, vapour-phase variables, the species of each reaction,
 // material positions and the dry composition of a species.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -84,10 +85,16 @@ void CORDDR(int ISPEC, int& N, std::array<int, 10>& ICODES, std::array<double, 1
 
 namespace {
 
-// The name as the classifiers see it: 16 characters, blank-padded, and one blank after.
-std::string classifier_buffer(std::string_view name) {
-  std::string b(17, ' ');
-  std::copy_n(name.begin(), std::min<std::size_t>(name.size(), 16), b.begin());
+// The name as the classifiers see it: 16 characters, blank-padded, and one blank after (held
+// in place: the classifiers run at every name lookup).
+struct ClassifierBuffer {
+  std::array<char, 17> c;
+  std::string_view view() const { return {c.data(), c.size()}; }
+};
+ClassifierBuffer classifier_buffer(std::string_view name) {
+  ClassifierBuffer b;
+  b.c.fill(' ');
+  std::copy_n(name.begin(), std::min<std::size_t>(name.size(), 16), b.c.begin());
   return b;
 }
 
@@ -102,17 +109,18 @@ bool ends_with_class(std::string_view b, std::string_view s) {
 }  // namespace
 
 int ENDCHK(std::string_view NAME) {
-  const std::string b = classifier_buffer(NAME);
+  const ClassifierBuffer buffer = classifier_buffer(NAME);
+  const std::string_view b = buffer.view();
   const int len = LENQOR(b, 16);
   if (len == 0) return 0;
   static constexpr std::pair<std::string_view, int> kTests[] = {
       {"IN", 1}, {"AQ", 2}, {"ION", 3}, {"PPT", 4}};
   for (const auto& [s, c] : kTests)
     if (ends_with_class(b, s)) return c;
-  if (b.find("H2O ") != std::string::npos) return 5;
+  if (b.find("H2O ") != std::string_view::npos) return 5;
   if (ends_with_class(b, "OUT")) return 6;
   if (ends_with_class(b, "SOL")) return 7;
-  if (b.find("O ") != std::string::npos || b[15] == 'O') return 8;
+  if (b.find("O ") != std::string_view::npos || b[15] == 'O') return 8;
   static constexpr std::pair<std::string_view, int> kLater[] = {
       {"VAP", 10}, {"SUS", 11}, {"LT", 12}, {"CPI", 15}, {"CPM", 16}};
   for (const auto& [s, c] : kLater)
@@ -153,8 +161,9 @@ int NAMCOM(std::string_view NAME, int IP, int IN) {
 void VAPVAR(std::string_view NAME, int& IFLAG) {
   IFLAG = 0;
   if (NAMCOM(NAME, 1, 16) != 0) return;
-  const std::string b = classifier_buffer(NAME);
-  if (b == std::string("V") + std::string(16, ' ') || b.substr(0, 6) == "LYH2O " || b.substr(0, 5) == "YH2O ") {
+  const ClassifierBuffer buffer = classifier_buffer(NAME);
+  const std::string_view b = buffer.view();
+  if (b == "V                " || b.substr(0, 6) == "LYH2O " || b.substr(0, 5) == "YH2O ") {
     IFLAG = 1;
     return;
   }

@@ -65,7 +65,11 @@ void mixed_solvent(double T, int IMODE) {
   const int off = second ? nu : 0;
   for (int i = 1; i <= nu; ++i) lngam(off + i) = 0.0;
   if (nmse < 1) return;
-  std::vector<double> x(static_cast<std::size_t>(nmse), 0.0), lg(x.size(), 0.0);
+  // Work vectors kept between calls (the coefficients are formed at every residual
+  // evaluation): each is filled anew at every call.
+  static thread_local std::vector<double> x, lg, lgraw;
+  x.assign(static_cast<std::size_t>(nmse), 0.0);
+  lg.assign(x.size(), 0.0);
   const auto& xvar = second ? data::CSOL5D.NV2LOC : data::CSOL5D.NVLOC;
   double sum = 0.0;
   for (int k = 1; k <= nmse; ++k) {
@@ -85,7 +89,7 @@ void mixed_solvent(double T, int IMODE) {
   else clear(raw);
   if (!(sum > 1e-35)) return;
   for (double& v : x) v /= sum;
-  std::vector<double> lgraw(x.size(), 0.0);
+  lgraw.assign(x.size(), 0.0);
   const double pt = vars::value(data::CSETUP.NPTPTR);
   AMSET(T, pt * 0.101325, base::ArrayRef<double, 1>(x.data(), nmse), base::ArrayRef<double, 1>(lg.data(), nmse),
         base::ArrayRef<double, 1>(lgraw.data(), nmse));

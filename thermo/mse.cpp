@@ -39,7 +39,10 @@ void AMSEGMTT(double T, double P, base::ArrayRef<double, 1> X, base::ArrayRef<do
               base::ArrayRef<double, 1> LR, base::ArrayRef<double, 1> MR, base::ArrayRef<double, 1> SR) {
   const int n = data::PROBQO.NMSE;
   const std::size_t nn = static_cast<std::size_t>(std::max(n, 1));
-  std::vector<double> dds(nn, 0.0), dd(nn, 0.0), des(nn, 0.0);
+  // Kept between calls (the activity coefficients of a mixed-solvent liquid are formed at every
+  // residual evaluation): each is filled anew at every call.
+  static thread_local std::vector<double> dds, dd, des;
+  for (auto* b : {&dds, &dd, &des}) b->assign(nn, 0.0);
   const Vec1 DDS(dds.data(), n), DD(dd.data(), n), DES(des.data(), n);
   double D = 0.0, ES = 0.0, DS = 0.0, AX = 0.0;
   AMSEGET(T, P, X, D, ES, DS, DDS, DD, DES, AX);

@@ -43,7 +43,9 @@ double u_of(int i, int j, double T) {
          c.UQPAR07(i, j) * T * T * T;
 }
 
-std::vector<double> zeros(int n) { return std::vector<double>(static_cast<std::size_t>(std::max(n, 1)), 0.0); }
+// V made N zeros (at least one). The routines' work vectors are kept between calls (the density
+// of a mixed-solvent liquid is formed at every residual evaluation) and filled anew at each.
+void zero(std::vector<double>& v, int n) { v.assign(static_cast<std::size_t>(std::max(n, 1)), 0.0); }
 
 }  // namespace
 
@@ -70,7 +72,8 @@ void MSEDEN(double T, double P, base::ArrayRef<double, 1> X, double& V) {
   const double pm = P * 0.101325;
   MSESET();
   const int n = nmse();
-  std::vector<double> v0 = zeros(n);
+  static thread_local std::vector<double> v0;
+  zero(v0, n);
   const base::ArrayRef<double, 1> V0(v0.data(), n);
   MSEVST(T, pm, V0);
   V = 0.0;
@@ -106,7 +109,8 @@ void MSEV3(double T, double P, base::ArrayRef<double, 1> V0) {
     QOHKFX(T, 10.0 * P, 2, s);
     V0(k) = data::CSOL18.WHKF(11);
   }
-  std::vector<double> d = zeros(n);
+  static thread_local std::vector<double> d;
+  zero(d, n);
   MSEPTT(T, P, base::ArrayRef<double, 1>(d.data(), n));
   for (int k = 1; k <= n; ++k)
     if (std::fabs(V0(k)) > 1e-10) V0(k) += T * kR * d[k - 1];
@@ -136,7 +140,8 @@ void MSEV2(double T, double PA, base::ArrayRef<double, 1> V0) {
 
 double MSETI(double T, double P, base::ArrayRef<double, 1> X) {
   const int n = nmse();
-  std::vector<double> d = zeros(n);
+  static thread_local std::vector<double> d;
+  zero(d, n);
   MSEPTT(T, P, base::ArrayRef<double, 1>(d.data(), n));
   double s = 0.0;
   for (int k = 1; k <= n; ++k) s += X(k) * d[k - 1];
@@ -145,7 +150,9 @@ double MSETI(double T, double P, base::ArrayRef<double, 1> X) {
 
 void MSEPTT(double T, double P, base::ArrayRef<double, 1> D) {
   const int n = nmse();
-  std::vector<double> u = zeros(n), m = zeros(n);
+  static thread_local std::vector<double> u, m;
+  zero(u, n);
+  zero(m, n);
   const base::ArrayRef<double, 1> U(u.data(), n), M(m.data(), n);
   if (earlier_forms()) MSEPUQ_OLD(T, P, U);
   else MSEPUQ(T, P, U);
@@ -171,7 +178,8 @@ double MSEUQ(double T, double /*P*/, base::ArrayRef<double, 1> X) {
   const int n = nmse();
   const std::size_t nn = static_cast<std::size_t>(std::max(n, 1));
   const auto& q = data::CSOL128A.QUQ;
-  std::vector<double> tau(nn * nn, 1.0);
+  static thread_local std::vector<double> tau;
+  tau.assign(nn * nn, 1.0);
   auto t = [&](int i, int j) -> double& { return tau[static_cast<std::size_t>(i - 1) + nn * static_cast<std::size_t>(j - 1)]; };
   auto of = [&](double dp) { return std::exp(std::min(-dp * 0.12027156839056315 / T, 200.0)); };
   if (packed()) {
@@ -243,7 +251,8 @@ double MSEUQ_OLD(double T, double P, base::ArrayRef<double, 1> X) {
 
 void MSEPMR(double T, double P, base::ArrayRef<double, 1> M) {
   const int n = nmse();
-  std::vector<double> b(static_cast<std::size_t>(std::max(n, 1)) * static_cast<std::size_t>(std::max(n, 1)), 0.0);
+  static thread_local std::vector<double> b;
+  zero(b, std::max(n, 1) * std::max(n, 1));
   const base::ArrayRef<double, 2> B(b.data(), n, n);
   MSEDBP(n, T, P, 0.0, B);
   for (int k = 1; k <= n; ++k) M(k) = -2.0 * B(1, k);
@@ -253,7 +262,8 @@ double MSEMR(double T, double P, base::ArrayRef<double, 1> X) {
   const int n = nmse();
   double I = 0.0;
   for (int k = 1; k <= n; ++k) I += 0.5 * X(k) * data::CMSE01.A2(k) * data::CMSE01.A2(k);
-  std::vector<double> b(static_cast<std::size_t>(std::max(n, 1)) * static_cast<std::size_t>(std::max(n, 1)), 0.0);
+  static thread_local std::vector<double> b;
+  zero(b, std::max(n, 1) * std::max(n, 1));
   const base::ArrayRef<double, 2> B(b.data(), n, n);
   MSEDBP(n, T, P, I, B);
   double s = 0.0;

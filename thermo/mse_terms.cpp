@@ -110,8 +110,14 @@ void AMSEV2(double T, Vec1 V, bool OWN) {
 
 void AMSED2(double T, double /*P*/, Vec1 X, double& D, double& ES, double& DS, Vec1 DDS, Vec1 DD, Vec1 DES) {
   const int n = nmse(), nneu = data::CENGIN.NMSENEU;
-  std::vector<double> v(static_cast<std::size_t>(std::max(n, 1)), 0.0), rho(v.size(), 2.0), eps(v.size(), 2.0),
-      pol(v.size(), 0.0);
+  // Work vectors kept between calls (the activity coefficients of a mixed-solvent liquid are
+  // formed at every residual evaluation): each is filled anew at every call.
+  static thread_local std::vector<double> v, rho, eps, pol;
+  const std::size_t nn = static_cast<std::size_t>(std::max(n, 1));
+  v.assign(nn, 0.0);
+  rho.assign(nn, 2.0);
+  eps.assign(nn, 2.0);
+  pol.assign(nn, 0.0);
   AMSEV2(T, Vec1(v.data(), n), false);
   double S = 0.0;
   for (int k = 1; k <= nneu; ++k) S += X(k);
@@ -325,7 +331,9 @@ void AMSEGMI() {
 void AMSEMID(double T, double P, double I, int MODE) {
   const int n = nmse();
   auto& b = data::CMSE18;
-  std::vector<double> g(static_cast<std::size_t>(std::max(n, 1)), 0.0);
+  // Kept between calls, as AMSED2's work vectors.
+  static thread_local std::vector<double> g;
+  g.assign(static_cast<std::size_t>(std::max(n, 1)), 0.0);
   for (int k = 1; k <= n; ++k) g[k - 1] = zmse(k) * zmse(k) / 2.0 - I;
   const double sq = std::sqrt(I + 0.01);
   const double E = std::exp(-sq), F = -0.5 / sq;
@@ -383,8 +391,11 @@ void AMSEGM32(double T, double P, Vec1 X, Vec1 MR) {
   const bool dense = dense_form();
   const auto& p = data::CMSE21;
   const int h = b.DBMRH;
-  std::vector<char> active(static_cast<std::size_t>(std::max(n, 1)), 0);
-  std::vector<double> V(active.size(), 0.0);
+  // Kept between calls, as AMSED2's work vectors.
+  static thread_local std::vector<char> active;
+  static thread_local std::vector<double> V;
+  active.assign(static_cast<std::size_t>(std::max(n, 1)), 0);
+  V.assign(active.size(), 0.0);
   for (int i = 1; i <= n; ++i) active[i - 1] = std::fabs(X(i)) > 0.0 && (!dense || b.MRFLGR(i) > 0);
   // The columns of each active row: all positions in the dense form, the listed partners in the
   // packed form.
@@ -428,7 +439,9 @@ void AMSEGM4(double T, double P, Vec1 X, Vec1 SR) {
   const auto& r = data::CSOL128A.RUQ;
   const auto& q = data::CSOL128A.QUQ;
   const std::size_t nn = static_cast<std::size_t>(std::max(n, 1));
-  std::vector<double> l(nn), theta(nn), comb(nn), S1(nn, 0.0), S3(nn, 0.0), w(nn, 0.0);
+  // Kept between calls, as AMSED2's work vectors.
+  static thread_local std::vector<double> l, theta, comb, S1, S3, w, tau;
+  for (auto* b : {&l, &theta, &comb, &S1, &S3, &w}) b->assign(nn, 0.0);
   double sr_ = 0.0, sq = 0.0, sl = 0.0;
   for (int i = 1; i <= n; ++i) {
     l[i - 1] = 5.0 * (r(i) - q(i)) - r(i) + 1.0;
@@ -447,7 +460,7 @@ void AMSEGM4(double T, double P, Vec1 X, Vec1 SR) {
   const auto& d0 = *tabs[5];
   const auto& d1 = *tabs[6];
   // tau(i, j) at (i - 1) + n (j - 1).
-  std::vector<double> tau(nn * nn, 1.0);
+  tau.assign(nn * nn, 1.0);
   auto tij = [&](int i, int j) -> double& { return tau[static_cast<std::size_t>(i - 1) + nn * static_cast<std::size_t>(j - 1)]; };
   std::array<double, 10> c{};
   const bool dense = dense_form();
