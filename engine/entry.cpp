@@ -270,19 +270,18 @@ void EQCALC(int IFUNC, int INIT, double TC, double P, base::ArrayRef<double, 1> 
     for (long long k = 1; k <= n; ++k) STREAM(k) = 0.0;
   }
   // A call that failed where the model's temperature functions have no value says so: at the
-  // caller's own temperature no other state can be found.
-  if (IERR == 3 && engine::singular_temperature > 0.0) {
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "THE MODEL HAS NO VALUE AT %.6g K: A SINGULAR POINT OF THE PITZER TEMPERATURE FUNCTIONS.",
-                  engine::singular_temperature);
-    engine::error_list_entry(text, IFUNC);
-  } else if (IERR == 3 && engine::negative_slope_temperature > 0.0) {
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "THE MODEL HAS NO VALUE AT %.6g K: THE PITZER DEBYE-HUECKEL SLOPE IS NOT POSITIVE THERE.",
-                  engine::negative_slope_temperature);
-    engine::error_list_entry(text, IFUNC);
+  // caller's own temperature no other state can be found. The pole itself comes first; a state
+  // beside it where the Debye-Hueckel slope is not positive is the other reason.
+  if (IERR == 3) {
+    const bool pole = engine::singular_temperature > 0.0;
+    const double t = pole ? engine::singular_temperature : engine::negative_slope_temperature;
+    if (t > 0.0) {
+      char text[160];
+      std::snprintf(text, sizeof text, "THE MODEL HAS NO VALUE AT %.6g K: %s", t,
+                    pole ? "A SINGULAR POINT OF THE PITZER TEMPERATURE FUNCTIONS."
+                         : "THE PITZER DEBYE-HUECKEL SLOPE IS NOT POSITIVE THERE.");
+      engine::error_list_entry(text, IFUNC);
+    }
   }
   // A refused call solves nothing: its activities are zero, as its stream is.
   if (IERR >= 101 && IERR <= 107) {
