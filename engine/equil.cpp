@@ -394,6 +394,8 @@ class Equil {
   bool keep_found_state_ = false;
   // The relative width of a bracket within which a search takes its better end (0: none).
   double search_width_ = 0.0;
+  // Whether a search whose start does not solve tries the starts below it before those above.
+  bool starts_below_first_ = false;
   // Function 21: the species vector of the point with vapour whose volume came nearest the
   // target in the last search along the pressure (empty where none solved), and its miss.
   std::vector<double> nearest_boiling_;
@@ -1892,9 +1894,10 @@ bool Equil::target_search(double target, double tol, bool rising, double x0, dou
                           ValueAt value_at, Own own) {
   double v0 = 0.0, v1 = 0.0;
   // The start: X0, or where its point does not solve, the first of X0 halved, doubled and so on
-  // that does.
+  // that does (halved and quartered before doubled with starts_below_first_).
   bool started = false;
-  for (const double f : {1.0, 0.5, 2.0, 0.25, 4.0}) {
+  const double f2 = starts_below_first_ ? 0.25 : 2.0, f3 = starts_below_first_ ? 2.0 : 0.25;
+  for (const double f : {1.0, 0.5, f2, f3, 4.0}) {
     if (f * x0 > xmax) continue;
     if (value_at(f * x0, v0)) {
       x0 *= f;
@@ -2189,21 +2192,44 @@ bool Equil::solid_present() const {
 // Function 21: from the point with vapour B (a species vector) down the pressure to the edge
 // where the enthalpy's points stop boiling: TE (C) and PE (atm) of the lowest point found that
 // boils, within 1e-9 of the pressure. False where the call is aborted.
+// Above the edge the liquid beside halite has the enthalpy too, some 18 K colder, and a solve
+// that falls onto it is no edge: water 55.508 with 9.7109705 mol of NaCl, the brine of function
+// 1 at 190.57952 C and 9.398635 atm given from 205.6 C and 7.52 atm, came down the boiling
+// points from 15.05 atm to 13.278 atm (0.66 mol of vapour at 208.07 C), where the solve at
+// 13.145 atm from that temperature went to that liquid at 189.35 C; the edge was placed there
+// instead of at 9.2263 atm, the liquid's search from it found no point within kBranchStep of
+// its temperature, and the call failed with IERR 3.
 bool Equil::boiling_edge(const std::vector<double>& b, double& te, double& pe) {
   double t = b[static_cast<std::size_t>(S_)] - 273.15, up = b[static_cast<std::size_t>(S_ + 1)], down = 0.0;
-  for (int k = 0; k < 60; ++k) {
-    const double mid = down > 0.0 ? std::sqrt(up * down) : 0.99 * up;
+  // An edge closed to 1e-9 stands where the point a step below it, solved from the edge's own
+  // temperature, does not boil either; where it does, the walk goes on down from there.
+  bool checking = false;
+  for (int k = 0, checks = 0; k < 60; ++k) {
+    const double mid = checking ? 0.99 * up : down > 0.0 ? std::sqrt(up * down) : 0.99 * up;
     double tm = t, v = 0.0;
     const bool boils = enthalpy_point(mid, tm, v) && y_(S_ + 3) > 0.0;
-    if (status() == 54) return false;
+    if (status() == 54) break;
+    if (checking) {
+      checking = false;
+      if (!boils) break;
+      up = mid;
+      t = tm;
+      down = 0.0;
+      continue;
+    }
     if (boils) {
       up = mid;
       t = tm;
     } else {
       down = mid;
     }
-    if (down > 0.0 && up - down <= 1e-9 * up) break;
+    if (down > 0.0 && up - down <= 1e-9 * up) {
+      if (++checks > 4) break;
+      checking = true;
+      k = 0;
+    }
   }
+  if (status() == 54) return false;
   te = t;
   pe = up;
   return true;
@@ -2382,10 +2408,14 @@ bool Equil::vapour_along_plain_points(double tc) {
   const int flash = c_.IFLASH;
   const double target = vapour_;
   if (!(target > 0.0)) return false;
+  // A point where the model has no value is no point of the search: water with 1 mol of NaCl
+  // at 1 atm on the Pitzer model, 10 mol of vapour given from 406.86 C, took the brine of no
+  // meaning that the plain point gives at 680.01 K (no vapour) for a bound below the answer, and
+  // from 406.84 C a point whose liquid amount was not a number.
   auto vapour_of_point = [&](double& v) {
     c_.IFLASH = flash;
     s_.VAPOR = target;
-    if (status() == 54 || !solved()) return false;
+    if (status() == 54 || !solved() || !state_finite() || !std::isfinite(y_(S_ + 4))) return false;
     v = y_(S_ + 3);
     return std::isfinite(v);
   };
@@ -2414,8 +2444,16 @@ bool Equil::vapour_along_plain_points(double tc) {
     };
     auto first_trial = [&](double x0, double v0) { return v0 > target ? std::max(x0 - 5.0, 0.5 * x0) : x0 + 5.0; };
     const double x0 = std::max(tc + 273.15 - kLowestTemperature, 1.0);
-    return target_search(target, tol, true, x0, kHighestTemperature - kLowestTemperature, first_trial, vapour_at,
-                         [&](double x) { own(kLowestTemperature + x, P); });
+    // A start where the model has no value (on a Pitzer pole, or where its Debye-Hueckel slope
+    // is not positive) gives way to the starts below it first: from the pole at 680 K, with 1 mol
+    // of NaCl at 1 atm, the start at 440 K does not solve and the one at 1160 K gives a liquid
+    // above the pole's stretch, from which the search met no point between it and the boiling
+    // brine near 374 K and failed; the start at 320 K below climbs to that brine.
+    starts_below_first_ = !pitzer_slope_positive(tc + 273.15);
+    const bool found = target_search(target, tol, true, x0, kHighestTemperature - kLowestTemperature, first_trial,
+                                     vapour_at, [&](double x) { own(kLowestTemperature + x, P); });
+    starts_below_first_ = false;
+    return found;
   }
   auto vapour_at = [&](double P, double& v) {
     p_ = P;

@@ -8,7 +8,9 @@
 // bubble point, with the answer's liquid a little above it: the search ended at a trace of
 // vapour below it (9.87 mol of NaCl from 127 C, 6.54 mol from 36 C), or, where the points boil
 // beside halite on both sides of the answer's pressure, went up the pressure with the vapour
-// (9.71 mol from 175.6 C), and failed with IERR 3.
+// (9.71 mol from 175.6 C), and failed with IERR 3. From 205.6 C and 7.52 atm that brine's
+// search came down its boiling points and took the colder liquid that a solve fell onto at
+// 13.145 atm for the edge where they stop boiling (at 9.2263 atm), and failed with IERR 3.
 // The answer is function 1's state at the temperature and pressure drawn, or, where the volume
 // and the enthalpy do not fix the pressure (below the vapour pressure of pure water at the
 // brine's temperature the model takes the water's properties at that vapour pressure, and a
@@ -51,6 +53,7 @@ TEST_F(RoadHaliteVolumeEnthalpy, VolumeAndEnthalpyGiveFunctionOnesState) {
                        Row{2.0417211, 10.635209, 0.012009581, 15.0, 0.8, false},
                        Row{9.8710786, 112.28587, 1.1540692, 15.0, 0.8, true},
                        Row{9.7109705, 190.57952, 9.398635, -15.0, 1.2, true},
+                       Row{9.7109705, 190.57952, 9.398635, 15.0, 0.8, true},
                        Row{6.5364525, 20.968105, 0.018815498, 15.0, 0.8, false}}) {
     SCOPED_TRACE(std::to_string(r.nacl) + " mol of NaCl at " + std::to_string(r.tc) + " C");
     double volume = 0.0, got = 0.0, again_volume = 0.0;

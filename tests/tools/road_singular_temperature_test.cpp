@@ -125,16 +125,22 @@ TEST_P(RoadSingularTemperature, BrineBesideThePoleFailsWithItsMessage) {
 
 // Function 7 (the temperature of 10 mol of vapour at 1 atm) from a start beside the pole came
 // back with IERR 0 at 680.12244 K, a brine of that meaningless region, where the answer is the
-// boiling brine near 374 K that the call from 100 C finds. From there it answers with that
-// temperature or fails; from the pole itself it fails clearly.
+// boiling brine near 374 K that the call from 100 C finds. From the pole itself, and from just
+// above it, the call failed: its search took the brine of no meaning at 680.01 K for a point,
+// or started above the pole's stretch and met no point on the way down. Both now find the
+// boiling brine from the starts below the pole, and function 1 there holds the vapour given.
 TEST_P(RoadSingularTemperature, VapourAmountFromBesideThePoleIsNoBrineThere) {
   const answer::State from100 = answer::state_of(solve(7, 100.0, 1.0, 10.0));
   ASSERT_EQ(from100.ierr, 0) << answer::text(from100);
   EXPECT_NEAR(from100.T, GetParam().vapour10_T, 1e-5);
   for (const double tc : {406.86, 406.85}) {
     const answer::State s = answer::state_of(solve(7, tc, 1.0, 10.0));
-    if (s.ierr == 0) EXPECT_NEAR(s.T, GetParam().vapour10_T, 1e-5) << "from " << tc << " C";
-    else EXPECT_EQ(s.ierr, 3) << "from " << tc << " C";
+    ASSERT_EQ(s.ierr, 0) << "from " << tc << " C: " << answer::text(s);
+    EXPECT_NEAR(s.T, GetParam().vapour10_T, 1e-5) << "from " << tc << " C";
+    EXPECT_NEAR(s.vap, 10.0, 1e-6) << "from " << tc << " C";
+    const answer::State plain = answer::state_of(solve(1, s.T - 273.15, 1.0));
+    ASSERT_EQ(plain.ierr, 0) << answer::text(plain);
+    EXPECT_NEAR(plain.vap, 10.0, 1e-5) << "function 1 at the answer from " << tc << " C";
   }
 }
 
