@@ -368,6 +368,8 @@ class Solver {
   // The vapour check has made the state all vapour (a single boiling inflow above its boiling
   // point, see vapour_check): the next pass sets the problem up and finishes.
   bool vapour_state = false;
+  // The temperature update of a given phase amount has started a pass of this run.
+  bool temperature_moved = false;
   int nvup = 0;
   double dpure = 0.0, dpure_prev = 0.0;
   void end_block(bool full);
@@ -1050,7 +1052,14 @@ Next Solver::close_cycle() {
 Next Solver::vapour_check(bool& added) {
   added = false;
   if (data::CSETUP.VELIM > 0.0 || g.INOVA >= 1) return Next::Newton;
-  if (g.I2LIQB == 1 && data::CSETUP.VAPOR > 0.0) {
+  // The vapour that the phase-amount estimator supplies (its amount in VAPOR, its composition in
+  // YVAL) is not taken over in the passes that the temperature update of a given phase amount
+  // starts. Its write-back sets VAPOR again for them; taken over there, the estimator's
+  // composition replaced the one each pass had solved at the temperature it moved to, and the
+  // last write-back handed it back unsolved. Water 2 mol with n-hexane 5 mol at its bubble
+  // temperature, 40 atm: the estimate left a vapour of 0.08 % water at 479.7 K where the answer's
+  // holds 35 %, and the solve from it took 1,230 Newton iterations.
+  if (g.I2LIQB == 1 && data::CSETUP.VAPOR > 0.0 && !temperature_moved) {
     double sy = 0.0;
     for (int j = 1; j <= a.NP; ++j) sy += data::CSOL3E.YVAL(j);
     if (sy > 0.0) {
@@ -1837,6 +1846,7 @@ Next Solver::temperature_update() {
 
 Next Solver::new_temperature(double t) {
   TC = t - 273.15;
+  temperature_moved = true;
   if (ipr) line(" Temp update = " + base::fmt_F(TC, 10, 2));
   g.ALNFIX = 0.0;
   copy_back();

@@ -65,15 +65,18 @@ TEST_F(RoadHexaneThreePhaseTemperature, VapourAmountAboveTheThreePhaseRangeFromT
   EXPECT_LT(s.liq, 1e-6) << "no water liquid beside the vapour and the second liquid: " << text(s);
 }
 
-// Fails today: from 150 C the solve drives the water liquid to 4.5e-5 mol near 479.36 K, the
-// aqueous-phase check drops it, and the call ends with IERR 3 at the vapour and the second liquid
-// alone (474.35 K). Enable once the solve from 150 C comes to the three-phase temperature.
-TEST_F(RoadHexaneThreePhaseTemperature, DISABLED_VapourAmountBetweenTheLiquidsFromOneHundredFiftyCelsius) {
+// From 150 C the same three phases: the estimate's vapour is the one its passes solved at the
+// temperature they moved to (with the first estimate's vapour of nearly pure n-hexane the solve
+// drove the water liquid out and ended with IERR 3 at 474.35 K).
+TEST_F(RoadHexaneThreePhaseTemperature, VapourAmountBetweenTheLiquidsFromOneHundredFiftyCelsius) {
   const State from25 = solve(7, 25.0, 3.5);
   ASSERT_EQ(from25.ierr, 0) << text(from25);
   const State s = solve(7, 150.0, 3.5);
   ASSERT_EQ(s.ierr, 0) << text(s);
+  EXPECT_NEAR(s.T, kThreePhaseT, 1e-6) << text(s);
   EXPECT_NEAR(s.T, from25.T, 1e-6) << text(s) << " against " << text(from25);
+  EXPECT_NEAR(s.vap, 3.5, 1e-7);
+  EXPECT_NEAR(s.liq2, 3.256744, 1e-5) << text(s);
   EXPECT_NEAR(s.liq2, from25.liq2, 1e-5) << text(s);
 }
 
