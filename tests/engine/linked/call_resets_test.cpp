@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,28 @@ TEST_F(CallResets, AModelLoadForgetsTheKValuesOfTheModelBefore) {
   EXPECT_NEAR(ln_k("KH2OVAP"), -std::log(0.031284), 2e-3);
   EXPECT_NEAR(ln_k("KH2O"), -13.995 * std::log(10.0) - 2.0 * ln_water, 2e-3);
   EXPECT_NEAR(ln_k("KC4H10VAP"), -2.92 * std::log(10.0) - ln_water, 1e-3);
+}
+
+// The debug switches follow "DEBUGNUM" as it stands when a call is made: a value set or changed
+// between two calls is applied by the next one (switch 18, copied into switch 101, picks the
+// sparse store of the matrices). The variable is left as the test found it.
+TEST_F(CallResets, DebugnumSetBetweenTwoCallsIsAppliedByTheNext) {
+  const char* had = std::getenv("DEBUGNUM");
+  const std::string old = had ? had : "";
+  setenv("DEBUGNUM", "+18", 1);
+  const scratch::Solved on = liquid_point();
+  const bool on18 = CDEBUG.LDEBUG(18), on101 = CDEBUG.LDEBUG(101);
+  setenv("DEBUGNUM", "-18", 1);
+  const scratch::Solved off = liquid_point();
+  const bool off18 = CDEBUG.LDEBUG(18), off101 = CDEBUG.LDEBUG(101);
+  if (had) setenv("DEBUGNUM", old.c_str(), 1);
+  else unsetenv("DEBUGNUM");
+  EXPECT_EQ(on.ierr, 0);
+  EXPECT_EQ(off.ierr, 0);
+  EXPECT_TRUE(on18);
+  EXPECT_TRUE(on101);
+  EXPECT_FALSE(off18);
+  EXPECT_FALSE(off101);
 }
 
 }  // namespace engine_call_resets_test
