@@ -128,7 +128,31 @@ struct Bytes {
 
 }  // namespace
 
-bool LayoutWatch::changed() {
+namespace {
+
+// What changes with a new layout, a model load or a renaming, and the tables' storage; the
+// tables are compared only when it moved.
+struct Stamp {
+  int laystp, generation, nvar, neq, nu, nexarg, pointers[4], order[3], spare;  // no padding
+  const void* tables[17];
+};
+
+// The copy of the tables the watches share, the stamp it was compared at, and the count of
+// the contents it has held (raised whenever a comparison finds the tables changed).
+struct SharedCopy {
+  Stamp stamp{};
+  bool stamped = false;
+  std::vector<unsigned char> kept;
+  unsigned long content = 0;
+};
+SharedCopy& shared_copy() {
+  static SharedCopy c;
+  return c;
+}
+
+// Brings the shared copy up to the tables as they stand; returns its content count.
+unsigned long layout_content() {
+  SharedCopy& sc = shared_copy();
   const auto& l = data::CSOL3L;
   const auto& m = data::CSOL3M;
   const auto& x = data::CSOL99;
@@ -150,11 +174,11 @@ bool LayoutWatch::changed() {
                    data::CSOL5D.NV2LOC.data()}};
   static_assert(offsetof(Stamp, tables) == 14 * sizeof(int) && sizeof(Stamp) == offsetof(Stamp, tables) + sizeof(Stamp::tables),
                 "the stamp has no padding");
-  if (stamped_ && std::memcmp(&now, &stamp_, sizeof now) == 0) return false;
-  stamp_ = now;
-  stamped_ = true;
+  if (sc.stamped && std::memcmp(&now, &sc.stamp, sizeof now) == 0) return sc.content;
+  sc.stamp = now;
+  sc.stamped = true;
   // The tables themselves.
-  Bytes b{kept_};
+  Bytes b{sc.kept};
   if (l.KE.allocated() && neq >= 1 && neq <= l.KE.extent(2)) b.add(&l.KE(1, 1), sizeof(int) * 5 * static_cast<std::size_t>(neq));
   // The counts and pointers (not the stamps nor the storage).
   b.add(&now.nvar, offsetof(Stamp, tables) - offsetof(Stamp, nvar));
@@ -191,9 +215,19 @@ bool LayoutWatch::changed() {
   }
   b.add_range(data::CSOL5D.NVLOC, 1, data::CSOL2A.NU);
   b.add_range(data::CSOL5D.NV2LOC, 1, data::CSOL2A.NU);
-  if (b.same && b.at == kept_.size()) return false;
-  kept_.resize(b.at);
-  return true;
+  if (b.same && b.at == sc.kept.size()) return sc.content;
+  sc.kept.resize(b.at);
+  return ++sc.content;
+}
+
+}  // namespace
+
+bool LayoutWatch::changed() {
+  const unsigned long now = layout_content();
+  const bool moved = !called_ || now != seen_;
+  called_ = true;
+  seen_ = now;
+  return moved;
 }
 
 }  // namespace elec::solver

@@ -43,22 +43,17 @@ bool equation_reads(int e, int first, std::vector<int>& reads);
 // The tables these rules read (the equation table and block lists, the definition types and
 // variable kinds, the term, argument and text tables, the structure lists, the variable names,
 // the setup pointers and species tables of the derivative's sums), as bytes. A rule decided
-// from the layout is decided again only when they changed: `changed` compares them with the
-// copy of its last call and keeps the new one (a first call reports a change).
+// from the layout is decided again only when they changed: `changed` tells whether they
+// differ from what they were at its last call (a first call reports a change). The watches
+// share one copy of the tables: it is compared, and counted as a new content where it
+// differs, once for each move of the layout's stamp, whichever watch meets the move first.
 class LayoutWatch {
  public:
   bool changed();
 
  private:
-  // What changes with a new layout, a model load or a renaming, and the tables' storage; the
-  // tables are compared only when it moved.
-  struct Stamp {
-    int laystp, generation, nvar, neq, nu, nexarg, pointers[4], order[3], spare;  // no padding
-    const void* tables[17];
-  };
-  Stamp stamp_{};
-  bool stamped_ = false;
-  std::vector<unsigned char> kept_;
+  unsigned long seen_ = 0;  // the shared content count at the last call
+  bool called_ = false;
 };
 
 }  // namespace elec::solver
