@@ -28,6 +28,15 @@ inline unsigned long& changes() {
 }
 inline void note_cleared() { ++changes(); }
 
+// The tolerance of the dielectric-constant and solvent-function caches: a slot serves only the
+// very state it holds. A slot that served any state within 1e-8 relative would hand a value of
+// another state to the caller, so that a standard-state property, and with it the last bits of a
+// solve, depended on which states had been met before (the order of its evaluations). The
+// water equation of state's cache keeps its 1e-8: its density is solved to about 1e-9 relative
+// only, and with that cache exact two bubble-point searches of the water and n-hexane models
+// that succeed failed.
+constexpr double kExactState = 0.0;
+
 // The first slot 1..n whose keys match T and P within the relative tolerance tol, or 0.
 template <class KeyT, class KeyP>
 int find(int n, double T, double P, double tol, KeyT key_t, KeyP key_p) {

@@ -31,9 +31,8 @@ void liquid_water(double T, double P, double& rho, double& eps) {
   eps = QOEPS(T, pl, 1);
 }
 
-bool cached(double T, double P, double tk, double pk) {
-  return !(std::fabs(T - tk) > 1e-8 * T || std::fabs(P - pk) > 1e-8 * P);
-}
+// The kept value serves only the very state it was formed at.
+bool cached(double T, double P, double tk, double pk) { return T == tk && P == pk; }
 
 double mole_fraction(int i) {
   const auto& ix = data::CUNTHM.IXVAR;

@@ -207,7 +207,7 @@ double g_code(double T, double P, int ICODE, GState& e) {
                       c.TOMC.extent(1) >= 4;
   const int nslot = cached ? std::min<int>(c.NOMC, static_cast<int>(c.TOMC.extent(2))) : 0;
   const auto key_t = [&](int j) { return c.TOMC(ICODE, j); };
-  if (const int j = cache::find(nslot, T, P, 1e-8, key_t, [&](int j) { return c.POMC(ICODE, j); }))
+  if (const int j = cache::find(nslot, T, P, cache::kExactState, key_t, [&](int j) { return c.POMC(ICODE, j); }))
     return c.VOMC(ICODE, j);
   if (P > 5000.00001 || T - 273.15 > 1000.00001) return 0.0;
   if (e.done == 0) e.done = g_function(T, P, e.v) ? 1 : -1;

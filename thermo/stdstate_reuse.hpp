@@ -17,9 +17,8 @@ namespace elec {
 // then. Water's standard state (QOHGKWX) and the temperature slope of its volume are kept with
 // the state in the same way. `set_enabled(true)` turns the reuse on; it is off by default,
 // because it does not give the values of a run without it to the last digits everywhere: the
-// water routines' caches beneath (dielectric constant, solvent function, equation of state)
-// serve a state within 1e-8 relative of a cached one with the cached value, so a result depends
-// on which states a solve met before it. A solve whose temperature or pressure is searched
+// water equation of state's cache beneath serves a state within 1e-8 relative of a cached one
+// with the cached value, so a result depends on which states a solve met before it. A solve whose temperature or pressure is searched
 // meets such near states, and a kept result (formed in another solve) then differs from the
 // solve's own by up to about 1e-9 relative (a repeated bubble temperature, the point after a
 // failed call). Within one solve the standard-state routine's own result cache serves.

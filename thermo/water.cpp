@@ -558,9 +558,9 @@ struct EpsSlots {
                         c.EPSC.allocated() && c.TEPSC.extent(1) >= 4;
     n = cached ? std::min<int>(c.NEPSC, static_cast<int>(c.TEPSC.extent(2))) : 0;
   }
-  // The cached value at (T, P) within 1e-8 relative, when a slot holds one.
+  // The cached value at (T, P), when a slot holds that very state.
   bool find(double T, double P, double& v) const {
-    const int j = cache::find(n, T, P, 1e-8, [this](int j) { return key_t(j); }, [this](int j) { return key_p(j); });
+    const int j = cache::find(n, T, P, cache::kExactState, [this](int j) { return key_t(j); }, [this](int j) { return key_p(j); });
     if (j != 0) v = data::CMEPCN.EPSC(icode, j);
     return j != 0;
   }

@@ -311,7 +311,9 @@ TEST_F(Solution, DebyeHueckelABelowSaturationPressureUsesLiquidWater) {
 TEST_F(Solution, DebyeHueckelCacheAndReset) {
   const double a = elec::QOAGAM(298.15, 1.0);
   data::CUNTHM.VAGAM = 7.0;
-  EXPECT_EQ(elec::QOAGAM(298.15 * (1 + 5e-9), 1.0), 7.0);
+  // The very state takes the kept value; a state 5e-9 relative off is formed afresh.
+  EXPECT_EQ(elec::QOAGAM(298.15, 1.0), 7.0);
+  EXPECT_NEAR(elec::QOAGAM(298.15 * (1 + 5e-9), 1.0), a, 1e-6 * a);
   elec::QOHGIN();
   EXPECT_EQ(elec::QOAGAM(298.15, 1.0), a);
 }

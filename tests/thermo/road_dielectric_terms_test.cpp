@@ -2,8 +2,8 @@
 // standard-state equations call) against three QOEPS calls in order: after a point of the shipped
 // Pitzer model solved through EQINIT/EQCALC has filled the water and dielectric caches, both
 // routes, each from the same cache contents, must give the same bits and leave the same caches,
-// at a cached state, at a state within the caches' 1e-8 tolerance of one (served the nearby
-// value) and at a new state.
+// at a cached state, at states within 1e-8 relative of one (formed afresh by the dielectric
+// code, over the water state the equation of state's cache serves) and at a new state.
 #include <gtest/gtest.h>
 
 #include <cstring>

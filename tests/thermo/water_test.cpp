@@ -320,9 +320,13 @@ TEST_F(Water, DielectricConstantAndDerivatives) {
 TEST_F(Water, DielectricCacheIsPerCodeFirstInFirstOut) {
   auto& c = data::CMEPCN;
   const double e1 = QOEPS(298.15, 1.0, 1);
-  // A repeat within 1e-8 answers from the cache even with the water cache emptied.
+  // A repeat of the very state answers from the cache; a state 5e-9 relative off is formed
+  // afresh (a value of another state is never handed out).
   c.EPSC(1, 1) = 123.0;
-  EXPECT_EQ(QOEPS(298.15 * (1 + 5e-9), 1.0, 1), 123.0);
+  EXPECT_EQ(QOEPS(298.15, 1.0, 1), 123.0);
+  const double near = QOEPS(298.15 * (1 + 5e-9), 1.0, 1);
+  EXPECT_NE(near, 123.0);
+  EXPECT_NEAR(near, e1, 1e-6 * e1);
   c.EPSC(1, 1) = e1;
   QOEPS(298.15, 1.0, 2);
   for (int i = 1; i <= 5; ++i) QOEPS(300.0 + i, 1.0, 1);
