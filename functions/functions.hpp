@@ -37,6 +37,21 @@ double USER2(double& X, base::ArrayRef<const double, 1> V, double& XI, double& N
 double USER4(double& T, base::ArrayRef<const double, 1> V, double& XI, double& N);
 // Central temperature-dependent property function (code ICODE, index I) at T.
 double USER5(double T, int ICODE, int I);
+// While held, USER5's refresh of the temperature- and pressure-dependent data leaves the
+// equilibrium constants as they are: it neither calls the K-value driver nor takes a new copy of
+// its table, and codes 5, 8, 12 and 25 read the constants of the last refresh that made them.
+// Everything else the refresh does (its state keys, the Debye-Hueckel slope, the parameters, the
+// volume changes) it does as without the hold. The temperature derivative holds them in its step
+// where nothing in the step reads them (derivt.cpp): it puts the K-value state back after the step.
+// (Kept in this header: the test doubles of USER5 stand in for its file.)
+namespace kvalue_refresh_hold {
+inline bool& flag() {
+  static bool on = false;
+  return on;
+}
+inline void set(bool on) { flag() = on; }
+inline bool held() { return flag(); }
+}  // namespace kvalue_refresh_hold
 // Saturation pressure of water (atm) at T of the pressure correction of USER5 code 8.
 double pressure_correction_psat(double T);
 // Functions 6, 7, 8: Pitzer-form second virial coefficient, its ionic-strength derivative term

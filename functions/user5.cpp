@@ -131,7 +131,7 @@ void refresh(double T, double P) {
     // iteration (ln K of water's vapour reaction of the mixed-solvent water and n-hexane model
     // at 219.5 C off by 1.0e-10 relative), or those of its own state, depending on whether the
     // temperature derivative had last moved this cache.
-    if (refreshed_window != kvalue_window_id()) [[unlikely]]
+    if (refreshed_window != kvalue_window_id() && !kvalue_refresh_hold::held()) [[unlikely]]
       refresh_kvalues(refreshed_reactions(), T, P);
     return;
   }
@@ -148,6 +148,7 @@ void refresh(double T, double P) {
   const int n = refreshed_reactions();
   auto& dv = c.U5DV;  // PRCORR writes the volume changes
   PRCORR(T, base::ArrayRef<double, 1>(dv.data(), dv.size()));
+  if (kvalue_refresh_hold::held()) return;
   refresh_kvalues(n, T, P);
 }
 

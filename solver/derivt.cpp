@@ -10,6 +10,7 @@
 #include "solver/pass_reads.hpp"
 #include "solver/solver.hpp"
 #include "solver/solver_util.hpp"
+#include "solver/temperature_step.hpp"
 #include "thermo/kvalues.hpp"
 #include "thermo/params.hpp"
 
@@ -45,6 +46,89 @@ struct Saved {
 
 double value_at(int v) { return solver::variable_value(v); }
 
+// Whether the step's evaluations may leave the equilibrium constants as they are
+// (kvalue_refresh_hold), decided from the layout. The step evaluates some of the definitions
+// and substitutions; here all of them are taken. The constants are read by the property
+// function's codes 5, 8, 12 and 25 (and a code a variable gives). The step may hold them when
+// each such term lies in a definition of K (a definition of nothing but code-5 terms) whose
+// variable no other definition or substitution reads (through terms, arguments, text or
+// structure list; a vector argument reads them all, an equation naming the definition in its
+// structure list reads it) and the sums do not read (activity coefficients, amounts, the liquid
+// amounts, the temperature). What such a definition gives, its variable and its slot, is then
+// read by nothing in the step: the variable is put back after it, the slot no one reads; and
+// the K-value state (the table, the window, the copy of the last refresh) is put back after it
+// as well, so the constants at the stepped temperature are read by nothing.
+bool kvalues_unread_in_step() {
+  const auto& l = data::CSOL3L;
+  const auto& m = data::CSOL3M;
+  const auto& s = data::CSETUP;
+  const auto& d = data::CSOL5D;
+  const int neq = l.N(2), nvar = l.N(1);
+  std::vector<char> step(static_cast<std::size_t>(std::max(neq, 0)) + 1, 0);
+  for (const int k : {12, 13})
+    for (int i = 0; i < m.NDIR(k, 2); ++i) {
+      const int e = m.A2(m.NDIR(k, 1) + i);
+      if (e >= 1 && e <= neq) step[static_cast<std::size_t>(e)] = 1;
+    }
+  auto reads_k = [](const solver::BuiltIn b) {
+    return b.f == 5 && (b.code == 5 || b.code == 8 || b.code == 12 || b.code == 25 || b.code == solver::kVariableCode);
+  };
+  // The definitions of K in the step and their variables.
+  std::vector<int> kdefs, kvars;
+  for (int e = 1, first = 0; e <= neq; first += std::max(0, l.KE(5, e)), ++e) {
+    if (step[static_cast<std::size_t>(e)] == 0) continue;
+    const bool definition = l.KE(1, e) == 2;
+    bool only_k = definition, any_k = false;
+    const int t1 = data::CSOL99.EXEQPT(e + 1);
+    for (int t = data::CSOL99.EXEQPT(e) + (definition ? 1 : 0); t < t1; ++t) {
+      const bool function = data::CSOL99.EXTRM1(t) == 1;
+      const solver::BuiltIn b = function ? solver::built_in(t) : solver::BuiltIn{};
+      const bool k = function && reads_k(b);
+      any_k = any_k || k;
+      only_k = only_k && function && b.f == 5 && b.code == 5;
+    }
+    if (!any_k) continue;
+    if (!only_k) return false;
+    kdefs.push_back(e);
+    kvars.push_back(solver::defined_variable(e, first));
+  }
+  if (kdefs.empty()) return true;
+  for (const int v : kvars) {
+    if (v < 1) continue;
+    if (v > nvar || v == s.NLIQPT || v == s.NTOPT || v == s.NTPTR) return false;
+    const int kind = data::CSOL5C.NWHA(v);
+    if (kind == kAqueousActivity || kind == kSecondLiquidActivity) return false;
+    for (int sp = 1; sp <= data::CSOL2A.NU; ++sp)
+      if ((sp <= d.NVLOC.size() && d.NVLOC(sp) == v) || (sp <= d.NV2LOC.size() && d.NV2LOC(sp) == v)) return false;
+  }
+  std::vector<int> reads;
+  for (int j = 1, first = 0; j <= neq; first += std::max(0, l.KE(5, j)), ++j) {
+    if (step[static_cast<std::size_t>(j)] == 0) continue;
+    reads.clear();
+    if (!solver::equation_reads(j, first, reads)) return false;
+    for (std::size_t i = 0; i < kdefs.size(); ++i) {
+      if (kdefs[i] == j) continue;
+      for (const int r : reads)
+        if (r == -kdefs[i] || (kvars[i] >= 1 && r == kvars[i])) return false;
+    }
+  }
+  return true;
+}
+
+// The hold of the equilibrium constants for the step's evaluations, let go however they end.
+struct HeldKValues {
+  explicit HeldKValues(bool on) : on_(on) {
+    if (on_) kvalue_refresh_hold::set(true);
+  }
+  ~HeldKValues() {
+    if (on_) kvalue_refresh_hold::set(false);
+  }
+  HeldKValues(const HeldKValues&) = delete;
+  HeldKValues& operator=(const HeldKValues&) = delete;
+
+ private:
+  bool on_;
+};
 
 }  // namespace
 
@@ -116,16 +200,19 @@ void DERIVT() {
     rv[j] = skip ? 1 : defin[j];
   }
   INTER1(t0 + dt);
-  // The step's evaluations refresh the equilibrium constants at the stepped temperature; the
-  // K-value state is put back after it. The refresh is made even where nothing in the step reads
-  // the constants: its evaluations at the window's states fill the result caches of the water,
-  // dielectric-constant and solvent-function routines, which serve any state within 1e-8 of one
-  // they hold, so leaving it out changes which entries later look-ups find (pressures a
-  // conversion apart in their last bits) and with them the last bits of later results. Left out
-  // at a fixed temperature, the KCl and NaCl Pitzer brine (function 5 at 161.24 C, 17.76 atm)
-  // came back with pH 0.98935122 where a run with the refresh gives 0.98935132; with those caches
-  // matching states exactly the two runs agreed.
-  SPDEFN(2);
+  {
+    // At a fixed temperature the step's evaluations leave the equilibrium constants as they
+    // are where nothing in the step reads them (kvalues_unread_in_step); the K-value state is
+    // put back after the step in any case. The results are the same with and without the
+    // refresh: its evaluations at the window's states fill the result caches of the
+    // dielectric-constant and solvent-function routines, which serve a later look-up only at
+    // the very state a slot holds, so what they hold changes no later result.
+    static solver::LayoutWatch layout;
+    static bool unread = false;
+    if (layout.changed()) unread = kvalues_unread_in_step();
+    const HeldKValues hold(unread && temperature_step_skip::enabled() && solver::var_state(s.NTPTR) == 2);
+    SPDEFN(2);
+  }
 
   const auto& d = data::CSOL5D;
   // A model without the aqueous liquid amount has no weight for the aqueous sum: it stays 0.
