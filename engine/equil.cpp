@@ -472,6 +472,17 @@ bool Equil::specification_met() const {
   // ended with IERR 0 at 61.19 mol of pure water, the NaCl inflow gone (its variable 0, Na+
   // 7.8e-14), where the plain point with 55.50 mol of water holds that volume beside halite.
   if (f_ == 18 && !fixed_inflows_kept()) return false;
+  // The species vector's vapour is the model's "V": where the volume step of a point that ended
+  // all vapour scales the stream and species vectors as a whole to the given volume, every
+  // inflow is scaled, not the adjusted one, and the model's variables keep the unscaled point.
+  // Water 38.8556 (searched) with 7.2653102 mol of n-hexane at 73.6981 C and 0.0129078 atm,
+  // 138.4001572 m3 given: IERR 0 with a vapour of water and n-hexane both scaled by 1.361 from
+  // that start, "V" 46.12 mol beside a species vector of 62.77, where the plain point with
+  // 55.508 mol of water holds that volume.
+  if (f_ == 18 && s_.NVPTR > 0) {
+    const double v = vars::value(s_.NVPTR), vy = y_(S_ + 3);
+    if (!(std::abs(v - vy) <= 1e-6 * std::max(std::abs(v), std::abs(vy)) + 1e-12 * total_)) return false;
+  }
   switch (f_) {
     case 10: case 11: {
       // The liquid amount given, beside vapour. The clamp of the target keeps a trace of vapour.
