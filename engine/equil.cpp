@@ -1420,9 +1420,28 @@ void Equil::generic() {
       return;
     }
   }
+  // The same for function 19: the vapour's enthalpy hardly moves with the pressure, and the
+  // enthalpy's own solve may end far above the dew point (water with 8.17e-4 mol of NaCl beside
+  // halite at 33.71 C, the enthalpy of function 1 at 0.04995 atm given from 0.035 atm, came back
+  // all vapour at 0.502 atm, ten times the water's vapour pressure, where the plain point is the
+  // liquid). The plain points along the pressure give the state of the enthalpy; where they do
+  // not, the call fails.
+  if (f_ == 19) {
+    p_ = y_(S_ + 2);
+    if (condenses_at_answer()) {
+      if (halted()) return;
+      const bool found = enthalpy_along_pressure(tc);
+      if (ierr_ == 1 && status() == 54) return;
+      if (found) p_ = y_(S_ + 2);
+      if (!found || condenses_at_answer()) {
+        fail_unless_halted("THE EQUILIBRIUM COMPUTATION DID NOT MEET ITS SPECIFICATION.");
+        return;
+      }
+    }
+  }
   // The all-vapour answer solved again from itself, or the point of the search, must still
   // meet the target.
-  if (f_ == 12 && !(solved() && specification_met())) {
+  if ((f_ == 12 || f_ == 19) && !(solved() && specification_met())) {
     failure_path("THE EQUILIBRIUM COMPUTATION DID NOT MEET ITS SPECIFICATION.");
     return;
   }
