@@ -18,7 +18,6 @@
 #include "services/files.hpp"
 #include "services/names.hpp"
 #include "services/streams.hpp"
-#include "services/system.hpp"
 #include "services/strings.hpp"
 #include "setup/setup.hpp"
 #include "thermo/params.hpp"
@@ -238,14 +237,14 @@ void EQCALC(int IFUNC, int INIT, double TC, double P, base::ArrayRef<double, 1> 
   // temperature, serve this point too.
   stdstate_reuse::begin_point();
   temperature_reuse::begin_point();
-  debug_variable_per_call::begin();
+  environment_per_call::begin();
   // The enthalpy derivatives of an earlier call (and its evaluations whose stepped states are
   // not formed yet) are not this call's: its Jacobian reads only its own.
   enthalpy_slopes::forget();
   struct PointEnd {
     ~PointEnd() {
       stdstate_reuse::end_point(), temperature_reuse::end_point();
-      debug_variable_per_call::end();
+      environment_per_call::end();
       engine::zeroed_species_vector = nullptr;
     }
   } point_end;

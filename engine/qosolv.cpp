@@ -383,13 +383,6 @@ std::string date_time() {
   return std::string(d, 10) + " " + std::string(t, 10);
 }
 
-bool env_yes(const char* name) {
-  char v[16];
-  std::fill(std::begin(v), std::end(v), ' ');
-  elec::GETENVX(name, std::span<char>(v, 16));
-  return v[0] == 'Y';
-}
-
 // How a stage ends: converged (finishing steps next), converged and finished already, the try
 // failed, a new pass, stop at once, end through the exit checks, iterate on.
 enum class End { Converged, Finished, Failed, NewPass, Stop, Checks, Restart };
@@ -840,8 +833,9 @@ void Solver::entry() {
   ivonly_entry_ = e_.IVONLY;
   e_.IFSTPT = 1;  // every solve starts at the first point of its run
   // Environment switches, read at every solve.
-  if (env_yes("NOTR") || env_yes("NOTRTEST")) e_.NOTR = 1;
-  if (env_yes("IFTRML")) data::CSERVS.IPRTRM = 0;
+  static elec::CallVariable notr("NOTR"), notrtest("NOTRTEST"), iftrml("IFTRML");
+  if (notr.yes() || notrtest.yes()) e_.NOTR = 1;
+  if (iftrml.yes()) data::CSERVS.IPRTRM = 0;
   start_secs_ = seconds_now();
   if (dates_written()) message_lines({"  Start Date: " + date_time()});
   e_.ITRCAP = engine::iteration_cap(data::PROBQO.MAXSPE);

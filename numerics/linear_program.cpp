@@ -184,9 +184,9 @@ void ensure(base::Array<double, 1>& w, int n) {
 
 // One of "WT_FACTOR1" .. "WT_FACTOR4": "name number"; every input species of that name (with
 // "IN" appended when it does not end so) gets the weight, clamped to 0.01 .. 50.
-void read_weight(const char* variable, int ni) {
+void read_weight(CallVariable& variable, int ni) {
   std::array<char, 32> value;
-  GETENVX(variable, value);
+  variable.get(value);
   if (base::is_blank(std::string_view(value.data(), value.size()))) return;
   SYUPPR(value);
   int nlen = 0;
@@ -241,13 +241,15 @@ void LPSUB(int M, int N, base::ArrayRef<double, 1> X, base::ArrayRef<double, 1> 
   if (N >= 1) cost(1) = cmax;
 
   base::FString<12> qormolec;
-  GETENVX("QORMOLEC", qormolec.span());
+  static CallVariable qormolec_variable("QORMOLEC");
+  qormolec_variable.get(qormolec.span());
   SYUPPR(qormolec.span());
 
+  static CallVariable weight_factors[] = {CallVariable("WT_FACTOR1"), CallVariable("WT_FACTOR2"),
+                                          CallVariable("WT_FACTOR3"), CallVariable("WT_FACTOR4")};
   LpWeights& w = lp_weights();
   if (w.IWFMOD <= 1)
-    for (const char* var : {"WT_FACTOR1", "WT_FACTOR2", "WT_FACTOR3", "WT_FACTOR4"})
-      read_weight(var, a.NI);
+    for (CallVariable& factor : weight_factors) read_weight(factor, a.NI);
 
   if (data::CSOL2J.NINFLOWUSER > 0 && !(qormolec == "OLD"))
     for (int l = 1; l <= ni; ++l)

@@ -141,6 +141,18 @@ void PREPENDWORKDIR(std::span<char> NAME) {
   base::assign(NAME, std::string(s.WORKDIR.sub(1, static_cast<std::size_t>(L))) + "\\" + bare.str());
 }
 
+namespace {
+
+// A value found with a "\\" in it (and not starting blank) is given in its short path form.
+void short_path(std::span<char> VALUE) {
+  if (!VALUE.empty() && VALUE[0] != ' ' && base::index(sv(VALUE), "\\") != 0) {
+    const base::FString<300> copy(sv(VALUE));
+    DOSPATH(copy.view(), VALUE);
+  }
+}
+
+}  // namespace
+
 void GETENVC(std::string_view NAME, std::span<char> VALUE) {
   const char* v = std::getenv(std::string(base::trim_right(NAME)).c_str());
   base::assign(VALUE, v ? std::string_view(v) : std::string_view());
@@ -196,10 +208,51 @@ void GETENVX(std::string_view NAME, std::span<char> VALUE) {
     }
   }
   if (!found) GETENVC(base::trim(name), VALUE);
-  if (!VALUE.empty() && VALUE[0] != ' ' && base::index(sv(VALUE), "\\") != 0) {
-    const base::FString<300> copy(sv(VALUE));
-    DOSPATH(copy.view(), VALUE);
+  short_path(VALUE);
+}
+
+namespace {
+
+// The engine call in progress (environment_per_call): nesting depth and the number of the
+// outermost call, counted from 1.
+struct EngineCall {
+  int depth = 0;
+  unsigned long number = 0;
+};
+EngineCall& engine_call() {
+  static EngineCall c;
+  return c;
+}
+
+}  // namespace
+
+namespace environment_per_call {
+void begin() {
+  EngineCall& c = engine_call();
+  if (c.depth++ == 0) ++c.number;
+}
+void end() {
+  EngineCall& c = engine_call();
+  if (c.depth > 0) --c.depth;
+}
+}  // namespace environment_per_call
+
+std::string_view CallVariable::value() {
+  const EngineCall& c = engine_call();
+  if (c.depth > 0 && call_ == c.number) return value_;
+  const char* v = std::getenv(name_);
+  if (c.depth == 0) {
+    call_ = 0;
+    return v ? std::string_view(v) : std::string_view();
   }
+  value_.assign(v ? v : "");
+  call_ = c.number;
+  return value_;
+}
+
+void CallVariable::get(std::span<char> VALUE) {
+  base::assign(VALUE, value());
+  short_path(VALUE);
 }
 
 void DOSPATH(std::string_view IN, std::span<char> OUT) {

@@ -35,6 +35,33 @@ void PREPENDWORKDIR(std::span<char> NAME);
 void GETENVX(std::string_view NAME, std::span<char> VALUE);
 // Plain environment lookup of NAME without its trailing blanks.
 void GETENVC(std::string_view NAME, std::span<char> VALUE);
+
+// Between begin and end (an engine call: EQCALC) a CallVariable searches the environment only
+// the first time it is read, and serves that value for the rest of the call; calls may nest.
+// Within one engine call nothing sets the environment; between calls a run may, and the next
+// call reads the new value.
+namespace environment_per_call {
+void begin();
+void end();
+}  // namespace environment_per_call
+
+// An environment variable of a fixed upper-case name that the engine reads again and again.
+// Outside an engine call every read searches the environment.
+class CallVariable {
+ public:
+  explicit CallVariable(const char* name) : name_(name) {}
+  // The value (empty when unset).
+  std::string_view value();
+  // The value as GETENVX gives it for the same name (not "SYSNUV" or "SYSPRO").
+  void get(std::span<char> VALUE);
+  // True when the value begins with "Y" (a switch turned on).
+  bool yes() { return value().starts_with('Y'); }
+
+ private:
+  const char* name_;
+  std::string value_;
+  unsigned long call_ = 0;  // the engine call the value was read in; 0 never
+};
 // The short form of the path IN; there is no short form here, so IN left-adjusted (at most
 // 259 characters).
 void DOSPATH(std::string_view IN, std::span<char> OUT);

@@ -100,46 +100,15 @@ void DEBGET(int& ITR, int& IDB) {
   IDB = 0;
 }
 
-namespace {
-
-// "DEBUGNUM" as it stands, cut at 256 characters (empty when unset).
-std::string_view debug_variable() {
-  const char* v = std::getenv("DEBUGNUM");
-  const std::string_view value = v ? std::string_view(v) : std::string_view();
-  return value.substr(0, std::min<std::size_t>(value.size(), 256));
-}
-
-// The value read at the start of the engine call in progress (debug_variable_per_call).
-struct CallValue {
-  int depth = 0;
-  std::string value;
-};
-CallValue& call_value() {
-  static CallValue v;
-  return v;
-}
-
-}  // namespace
-
-namespace debug_variable_per_call {
-void begin() {
-  CallValue& c = call_value();
-  if (c.depth++ == 0) c.value.assign(debug_variable());
-}
-void end() {
-  CallValue& c = call_value();
-  if (c.depth > 0) --c.depth;
-}
-}  // namespace debug_variable_per_call
-
 // The variable is applied on every call, straight from the environment: its name needs none of
 // the translations of GETENVX, and the numbers read are the same (blanks never count, the value
 // is cut at 256 characters). Between two engine calls a run may set it; within one engine call
-// nothing sets it, so there the value read when the call began serves (the environment is not
+// nothing sets it, so there the value read first in the call serves (the environment is not
 // searched again at each return of the dense routines).
 void GETDBGNOS() {
-  const CallValue& c = call_value();
-  GETDBG(c.depth > 0 ? std::string_view(c.value) : debug_variable());
+  static CallVariable debugnum("DEBUGNUM");
+  const std::string_view value = debugnum.value();
+  GETDBG(value.substr(0, std::min<std::size_t>(value.size(), 256)));
 }
 
 void GETDBG(std::string_view S) {

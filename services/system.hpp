@@ -26,14 +26,9 @@ void DATEVERS(std::span<char> BDATE, std::span<char> DBVER, std::span<char> PVER
               std::span<char> BTIME);
 // Initial trace and debug levels: both 0.
 void DEBGET(int& ITR, int& IDB);
-// Reads "DEBUGNUM" and applies it (GETDBG).
+// Reads "DEBUGNUM" and applies it (GETDBG); within an engine call, the value read first in
+// that call (environment_per_call).
 void GETDBGNOS();
-// Between begin and end (an engine call: EQCALC) GETDBGNOS applies the value "DEBUGNUM" had at
-// begin instead of searching the environment at every call; calls may nest.
-namespace debug_variable_per_call {
-void begin();
-void end();
-}  // namespace debug_variable_per_call
 // Applies the switch list S to the debug switches: a bare number turns that switch on; a run
 // of signed numbers turns switches on (+) and off (-). Only switches 1 to 101 exist; other
 // numbers are skipped. Then switch 15 sets ITRACE to 5 and switch 101 follows switch 18.

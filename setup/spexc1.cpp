@@ -154,13 +154,6 @@ void ielim_trace() {
   elec::FTNSTOP("spexc1:  ");
 }
 
-bool env_yes(std::string_view name) {
-  std::array<char, 16> v{};
-  v.fill(' ');
-  elec::GETENVX(name, v);
-  return v[0] == 'Y';
-}
-
 // The option words of one card, found anywhere in the 80-column buffer, in this order.
 void apply_options(const std::string& buf, bool first_card) {
   auto& e = data::CENGIN;
@@ -201,8 +194,9 @@ void apply_options(const std::string& buf, bool first_card) {
   if (has("SCREEN")) s.IPRTRM = 1;
   if (has("TERM")) s.IPRTRM = 1;
   if (has("DISK")) s.IPROUE = 1;
-  if (env_yes("NOTR")) e.NOTR = 1;
-  if (env_yes("IFTRML")) s.IPRTRM = 0;
+  static elec::CallVariable notr("NOTR"), iftrml("IFTRML");
+  if (notr.yes()) e.NOTR = 1;
+  if (iftrml.yes()) s.IPRTRM = 0;
   if (has("NOFO")) e.IFORTR = 0;
 }
 

@@ -169,4 +169,27 @@ TEST_F(CallResets, DebugnumSetBetweenTwoCallsIsAppliedByTheNext) {
   EXPECT_FALSE(off101);
 }
 
+// The solve's switches read from the environment follow it as it stands when a call is made: a
+// "NOTR" set between two calls turns the progress trace off from the next call on. The variable
+// and the switch are left as the test found them.
+TEST_F(CallResets, NotrSetBetweenTwoCallsIsAppliedByTheNext) {
+  const char* had = std::getenv("NOTR");
+  const std::string old = had ? had : "";
+  unsetenv("NOTR");
+  const int notr_before = CENGIN.NOTR;
+  const scratch::Solved unset = liquid_point();
+  const int notr_unset = CENGIN.NOTR;
+  setenv("NOTR", "YES", 1);
+  const scratch::Solved set = liquid_point();
+  const int notr_set = CENGIN.NOTR;
+  if (had) setenv("NOTR", old.c_str(), 1);
+  else unsetenv("NOTR");
+  CENGIN.NOTR = notr_before;
+  ASSERT_EQ(notr_before, 0);
+  EXPECT_EQ(unset.ierr, 0);
+  EXPECT_EQ(set.ierr, 0);
+  EXPECT_EQ(notr_unset, 0);
+  EXPECT_EQ(notr_set, 1);
+}
+
 }  // namespace engine_call_resets_test
