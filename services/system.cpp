@@ -115,7 +115,10 @@ void GETDBG(std::string_view S) {
   std::string t;
   for (const char c : S)
     if (c != ' ') t.push_back(c);
-  if (t.find_first_of("+-") == std::string::npos) {
+  // An empty list (the variable unset, as at nearly every return of the dense routines) names
+  // no switch.
+  if (t.empty()) {
+  } else if (t.find_first_of("+-") == std::string::npos) {
     if (const auto n = first_four(t); n && *n >= 1 && *n <= 999) set_switch(*n, true);
   } else {
     if (t[0] != '+' && t[0] != '-') t.insert(t.begin(), '+');
