@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "tools/answer_state.hpp"
 #include "tools/scratch_load.hpp"
@@ -29,14 +30,23 @@ class RoadHexaneThreePhaseTemperature : public scratch::ShippedTest<"h2o-hexane"
 
 constexpr double kThreePhaseT = 479.8244565;  // K, at 40 atm
 
-TEST_F(RoadHexaneThreePhaseTemperature, VapourAmountBetweenTheLiquidsFromTwentyFiveCelsius) {
-  const State s = solve(7, 25.0, 3.5);
-  ASSERT_EQ(s.ierr, 0) << text(s);
-  EXPECT_NEAR(s.T, kThreePhaseT, 1e-6) << text(s);
-  EXPECT_NEAR(s.P, 40.0, 1e-9);
-  EXPECT_NEAR(s.vap, 3.5, 1e-7);
-  EXPECT_NEAR(s.liq2, 3.256744, 1e-5) << text(s);
-  EXPECT_NEAR(s.liq, 0.2433, 1e-3) << "the water liquid stands beside the other two: " << text(s);
+// From 25 C and from 150 C the same three phases. From 150 C the estimate's vapour is the one its
+// passes solved at the temperature they moved to (with the first estimate's vapour of nearly pure
+// n-hexane the solve drove the water liquid out and ended with IERR 3 at 474.35 K).
+TEST_F(RoadHexaneThreePhaseTemperature, VapourAmountBetweenTheLiquidsFromTwentyFiveAndOneHundredFiftyCelsius) {
+  const State from25 = solve(7, 25.0, 3.5);
+  for (const double tc : {25.0, 150.0}) {
+    SCOPED_TRACE("from " + std::to_string(tc) + " C");
+    const State s = tc == 25.0 ? from25 : solve(7, tc, 3.5);
+    ASSERT_EQ(s.ierr, 0) << text(s);
+    EXPECT_NEAR(s.T, kThreePhaseT, 1e-6) << text(s);
+    EXPECT_NEAR(s.T, from25.T, 1e-6) << text(s) << " against " << text(from25);
+    EXPECT_NEAR(s.P, 40.0, 1e-9);
+    EXPECT_NEAR(s.vap, 3.5, 1e-7);
+    EXPECT_NEAR(s.liq2, 3.256744, 1e-5) << text(s);
+    EXPECT_NEAR(s.liq2, from25.liq2, 1e-5) << text(s);
+    EXPECT_NEAR(s.liq, 0.2433, 1e-3) << "the water liquid stands beside the other two: " << text(s);
+  }
 }
 
 TEST_F(RoadHexaneThreePhaseTemperature, BubbleTemperatureIsTheThreePhaseTemperature) {
@@ -63,21 +73,6 @@ TEST_F(RoadHexaneThreePhaseTemperature, VapourAmountAboveTheThreePhaseRangeFromT
   EXPECT_NEAR(s.vap, 5.25, 1e-7) << text(s);
   EXPECT_NEAR(s.liq2, 1.75, 1e-7) << text(s);
   EXPECT_LT(s.liq, 1e-6) << "no water liquid beside the vapour and the second liquid: " << text(s);
-}
-
-// From 150 C the same three phases: the estimate's vapour is the one its passes solved at the
-// temperature they moved to (with the first estimate's vapour of nearly pure n-hexane the solve
-// drove the water liquid out and ended with IERR 3 at 474.35 K).
-TEST_F(RoadHexaneThreePhaseTemperature, VapourAmountBetweenTheLiquidsFromOneHundredFiftyCelsius) {
-  const State from25 = solve(7, 25.0, 3.5);
-  ASSERT_EQ(from25.ierr, 0) << text(from25);
-  const State s = solve(7, 150.0, 3.5);
-  ASSERT_EQ(s.ierr, 0) << text(s);
-  EXPECT_NEAR(s.T, kThreePhaseT, 1e-6) << text(s);
-  EXPECT_NEAR(s.T, from25.T, 1e-6) << text(s) << " against " << text(from25);
-  EXPECT_NEAR(s.vap, 3.5, 1e-7);
-  EXPECT_NEAR(s.liq2, 3.256744, 1e-5) << text(s);
-  EXPECT_NEAR(s.liq2, from25.liq2, 1e-5) << text(s);
 }
 
 }  // namespace tools_road_hexane_three_phase_temperature_test
