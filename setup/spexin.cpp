@@ -11,6 +11,9 @@
 //   (named reactions), molecular-solute codes per species CSOL10A.A10.
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -23,14 +26,47 @@
 
 namespace {
 
-// The first n characters of a 16-character name against a word padded with blanks to n.
-bool head_is(std::string_view name, std::string_view word, std::size_t n) {
-  if (name.size() < n) return false;
-  // Most names differ from the word in their first character.
-  if (n > 0 && !word.empty() && name.front() != word.front()) return false;
-  const std::size_t m = std::min(word.size(), n);
-  if (name.substr(0, m) != word.substr(0, m)) return false;
-  return name.substr(m, n - m).find_first_not_of(' ') == std::string_view::npos;
+// A word blank-padded to 12 characters, held as two machine words for its first 8 and its next
+// 4 characters. SPEXIN matches every name of the species and reaction lists against about
+// thirty such words at every set-up pass: compared as words, a match is a load and a compare
+// or two instead of a string comparison.
+struct Word {
+  std::uint64_t head;
+  std::uint32_t tail;
+};
+constexpr Word word(std::string_view w) {
+  std::array<char, 12> b{};
+  for (std::size_t i = 0; i < b.size(); ++i) b[i] = i < w.size() ? w[i] : ' ';
+  std::array<char, 8> h{};
+  std::array<char, 4> t{};
+  for (std::size_t i = 0; i < 8; ++i) h[i] = b[i];
+  for (std::size_t i = 0; i < 4; ++i) t[i] = b[8 + i];
+  return {std::bit_cast<std::uint64_t>(h), std::bit_cast<std::uint32_t>(t)};
+}
+
+// The first N (8 or 12) characters of a name against a word padded with blanks to N.
+template <std::size_t N>
+bool head_is(std::string_view name, const Word& w) {
+  static_assert(N == 8 || N == 12);
+  if (name.size() < N) return false;
+  std::uint64_t h;
+  std::memcpy(&h, name.data(), sizeof h);
+  if (h != w.head) return false;
+  if constexpr (N == 8) {
+    return true;
+  } else {
+    std::uint32_t t;
+    std::memcpy(&t, name.data() + 8, sizeof t);
+    return t == w.tail;
+  }
+}
+
+// The first of entries 1..COUNT of LIST whose first N characters are the word W; 0 for none.
+template <std::size_t N>
+int first_with_head(int count, const base::Array<base::C16, 1>& list, const Word& w) {
+  for (int q = 1; q <= count; ++q)
+    if (head_is<N>(list(q).view(), w)) return q;
+  return 0;
 }
 
 [[noreturn]] void short_table(const char* table, int need, int have) {
@@ -81,23 +117,23 @@ void SPEXIN() {
   const int nlist = k;
 
   // 3. The amine and the special species (a later match overrides an earlier one).
-  static constexpr std::array<std::string_view, 6> kAmines = {"MEAHAQ",  "DEAHAQ",  "MDEAHAQ",
-                                                              "DGAHAQ",  "DIPAHAQ", "TEAHAQ"};
-  static constexpr std::array<std::string_view, 8> kSpecial = {"CO2AQ", "H2SAQ", "CO3ION", "HCO3ION",
-                                                               "SION",  "HSION", "HION",   "OHION"};
+  static constexpr std::array<Word, 6> kAmines = {word("MEAHAQ"), word("DEAHAQ"),  word("MDEAHAQ"),
+                                                   word("DGAHAQ"), word("DIPAHAQ"), word("TEAHAQ")};
+  static constexpr std::array<Word, 8> kSpecial = {word("CO2AQ"), word("H2SAQ"), word("CO3ION"), word("HCO3ION"),
+                                                   word("SION"),  word("HSION"), word("HION"),   word("OHION")};
   auto& sp = data::CSOL6.IAMSEC;
   e.IAMINE = 0;
   for (int q = 1; q <= 12; ++q) sp(q) = 0;
   for (int r = 1; r <= nlist; ++r) {
     const std::string_view n = names(r).view();
     for (std::size_t m = 0; m < kAmines.size(); ++m)
-      if (head_is(n, kAmines[m], 8)) {
+      if (head_is<8>(n, kAmines[m])) {
         e.IAMINE = static_cast<int>(m) + 1;
         sp(1) = r;
         e.IEX = 0;
       }
     for (std::size_t m = 0; m < kSpecial.size(); ++m)
-      if (head_is(n, kSpecial[m], 8)) sp(static_cast<int>(m) + 2) = r;
+      if (head_is<8>(n, kSpecial[m])) sp(static_cast<int>(m) + 2) = r;
     const std::string_view head = n.substr(0, 12);
     if (head.find("ACO2ION ") != std::string_view::npos) sp(10) = r;
     if (head.find("AH2ION  ") != std::string_view::npos) sp(11) = r;
@@ -143,26 +179,24 @@ void SPEXIN() {
   }
 
   // 6. to 8. Code numbers of the vapour reactions, molecular solutes and named reactions.
-  const auto first = [](int count, const base::Array<base::C16, 1>& list, std::string_view word, std::size_t n) {
-    for (int q = 1; q <= count; ++q)
-      if (head_is(list(q).view(), word, n)) return q;
-    return 0;
-  };
-  static constexpr std::array<std::string_view, 16> kVapour = {
-      "KNH3VAP", "KCO2VAP", "KH2SVAP", "KSO2VAP",  "KH2OVAP",  "KHCNVAP",  "KH2VAP",   "KARVAP",
-      "KN2VAP",  "KCOVAP",  "KCH4VAP", "KC2H4VAP", "KC2H6VAP", "KC3H6VAP", "KC3H8VAP", "KHCHO2VAP"};
-  static constexpr std::array<std::string_view, 5> kSolutes = {"NH3AQ", "CO2AQ", "H2SAQ", "SO2AQ", "HCNAQ"};
-  static constexpr std::array<std::string_view, 13> kNamed = {"KH2O",     "KCO2AQ",   "KHCO3ION", "KHSO4ION", "KCASO4PP",
-                                                              "KCASO4.2", "KCACO3PP", "KMGCO3PP", "KBACO3PP", "KBASO4PP",
-                                                              "KSRSO4PP", "KSRCO3PP", "KMGCO3.C"};
+  static constexpr std::array<Word, 16> kVapour = {
+      word("KNH3VAP"),  word("KCO2VAP"),  word("KH2SVAP"),  word("KSO2VAP"),  word("KH2OVAP"),  word("KHCNVAP"),
+      word("KH2VAP"),   word("KARVAP"),   word("KN2VAP"),   word("KCOVAP"),   word("KCH4VAP"),  word("KC2H4VAP"),
+      word("KC2H6VAP"), word("KC3H6VAP"), word("KC3H8VAP"), word("KHCHO2VAP")};
+  static constexpr std::array<Word, 5> kSolutes = {word("NH3AQ"), word("CO2AQ"), word("H2SAQ"), word("SO2AQ"),
+                                                   word("HCNAQ")};
+  static constexpr std::array<Word, 13> kNamed = {
+      word("KH2O"),     word("KCO2AQ"),   word("KHCO3ION"), word("KHSO4ION"), word("KCASO4PP"),
+      word("KCASO4.2"), word("KCACO3PP"), word("KMGCO3PP"), word("KBACO3PP"), word("KBASO4PP"),
+      word("KSRSO4PP"), word("KSRCO3PP"), word("KMGCO3.C")};
   if (a.NK > 0)
     for (std::size_t l = 0; l < kVapour.size(); ++l)
-      if (const int q = first(a.NK, j2.AKNAME, kVapour[l], 12); q > 0) data::CSOL10A.A8(q) = static_cast<int>(l) + 1;
+      if (const int q = first_with_head<12>(a.NK, j2.AKNAME, kVapour[l]); q > 0) data::CSOL10A.A8(q) = static_cast<int>(l) + 1;
   for (std::size_t l = 0; l < kSolutes.size(); ++l)
-    if (const int q = first(a.NU, j2.VNAME, kSolutes[l], 8); q > 0) data::CSOL10A.A10(q) = static_cast<int>(l) + 1;
+    if (const int q = first_with_head<8>(a.NU, j2.VNAME, kSolutes[l]); q > 0) data::CSOL10A.A10(q) = static_cast<int>(l) + 1;
   if (a.NK > 0)
     for (std::size_t l = 0; l < kNamed.size(); ++l)
-      if (const int q = first(a.NK, j2.AKNAME, kNamed[l], 8); q > 0) data::CSOL10A.A9(q) = static_cast<int>(l) + 1;
+      if (const int q = first_with_head<8>(a.NK, j2.AKNAME, kNamed[l]); q > 0) data::CSOL10A.A9(q) = static_cast<int>(l) + 1;
 }
 
 }  // namespace elec

@@ -141,6 +141,25 @@ TEST_F(SpeciesTables, PairLinksAndCodeNumbers) {
   EXPECT_EQ(CSOL10A.A10(5), 2);  // "CO2AQ"
 }
 
+// Only the head of a name is matched: its first 8 characters for the named reactions, the
+// solutes and the special species, its first 12 for the vapour reactions; what follows does not
+// count, and a word followed by other characters within the head is another name.
+TEST_F(SpeciesTables, CodeNumbersMatchTheHeadOfTheNameOnly) {
+  set_species("CO2AQ   TAIL");
+  CSOL2A.NK = 4;
+  CSOL2J.AKNAME(1) = "KH2OX";
+  CSOL2J.AKNAME(2) = "KCO2VAP Z";
+  CSOL2J.AKNAME(3) = "KH2SVAP     Z";
+  CSOL2J.AKNAME(4) = "KH2O        Z";
+  elec::SPEXIN();
+  EXPECT_EQ(CSOL10A.A9(1), 0);   // an "X" within the first 8
+  EXPECT_EQ(CSOL10A.A8(2), 0);   // a "Z" within the first 12
+  EXPECT_EQ(CSOL10A.A8(3), 3);   // "KH2SVAP" in the first 12
+  EXPECT_EQ(CSOL10A.A9(4), 1);   // "KH2O" in the first 8
+  EXPECT_EQ(CSOL10A.A10(5), 2);  // "CO2AQ" in the first 8
+  EXPECT_EQ(CSOL6.IAMSEC(2), 4);
+}
+
 // The link SPEXIN makes is the column the parameter evaluation (INTER1) fills from the kind-3
 // row: its seven-term value at 25 C, 1 + 0.5 t, lands in the linked pair's column 2.
 TEST_F(SpeciesTables, PairLinkCarriesTheKind3RowToItsPair) {
