@@ -19,6 +19,7 @@
 #include "functions/functions.hpp"
 #include "modelfile/readdb.hpp"
 #include "services/names.hpp"
+#include "solver/solver.hpp"
 #include "thermo/activity.hpp"
 #include "thermo/hkf.hpp"
 #include "thermo/kvalues.hpp"
@@ -487,18 +488,27 @@ bool run(Call& c) {
     } else {
       for (int i = 1; i <= NU; ++i) c.G[static_cast<std::size_t>(i)] = c.w(i) > 0.0 ? USER24(i) : 0.0;
     }
-    EQPSET2(TK + 1.0, P);
+    // The activity coefficients' temperature derivative is taken over the step of the solve's
+    // own excess enthalpy of this liquid ("ENTHAL"): 0.1 K, signed away from the limits of the
+    // property correlations. Over 1 K up the quotient strayed from the derivative and the two
+    // enthalpies of one state stayed apart: 1e-2 on a brine boiling at 667 K and 280 atm
+    // (0.76 mol of NaCl in 55.508 mol of water, -2955503.1 cal here against -2987583.7), and
+    // within 1 K below a limit the step crossed the limit that the solve's step keeps away from.
+    int flag = 0;
+    double dt = 0.1;
+    TEMPERT(TK, 0.1, flag, dt);
+    EQPSET2(TK + dt, P);
     double s = 0.0;
     if (ms) {
-      ACTADD(TK + 1.0, 1);
+      ACTADD(TK + dt, 1);
       for (int i = 1; i <= NU; ++i) s += c.w(i) * (n - ns) * (c.lngam(i) - c.G[static_cast<std::size_t>(i)]);
     } else {
       for (int i = 1; i <= NU; ++i)
         if (c.w(i) > 0.0) s += c.w(i) * (n - ns) * (USER24(i) - c.G[static_cast<std::size_t>(i)]);
     }
-    // The parameters go back to TK: later evaluations of this state must not see TK + 1.
+    // The parameters go back to TK: later evaluations of this state must not see TK + dt.
     EQPSET2(TK, P);
-    h_phase = h * (n - ns) - kR * TK * TK * s;
+    h_phase = h * (n - ns) - kR * TK * TK * s / dt;
     c.prop(1) = h_phase;
     c.N = 1;
   }

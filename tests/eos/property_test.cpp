@@ -286,7 +286,7 @@ TEST_F(Calculator, SaturationRatios) {
 }
 
 // Liquid enthalpy of water at 25 C (-68315 cal/mol); the phase enthalpy of code 19 is code 9's,
-// and the model is left at the temperature asked, not 1 K above it; the density of water.
+// and the model is left at the temperature asked, not a step above it; the density of water.
 TEST_F(Calculator, LiquidEnthalpyAndPhaseGibbsEnergy) {
   model({"H2O"}, {"T", "PT", "H2O", "LH2O", "LIQMOL"});
   data::CSOL2F.NHELG = 1;

@@ -10,7 +10,9 @@
 //
 // The first test solves points of the water and n-hexane, water and n-butane and halite models
 // that the vapour and second-liquid fills answer (two phases at a vapour amount given, all
-// vapour, steam beside halite), each checked so. The second runs every shipped model at random
+// vapour, steam beside halite), each checked so. The second solves Pitzer brines whose
+// activity coefficients move fast with the temperature (near the critical point of water, trace
+// brines at a dew point). The third runs every shipped model at random
 // points (a fixed seed, a handful of calls per model: the functions of a given temperature and
 // pressure, of the bubble pressure and of a vapour amount given, solids allowed or flagged out,
 // feeds from water alone to organics with a trace of water), and checks every answer of IERR 0.
@@ -118,13 +120,9 @@ std::vector<std::string> check(const scratch::Model& m, const scratch::Solved& r
       if (v[n].has) f.same(std::string(n) + " without vapour", val(n), 0.0, 0.0);
   }
   if (L > 0.0) {
-    // The liquid's enthalpy takes the activity coefficients' temperature derivative from the
-    // solve's own step, EQPROP 9 from a step of 1 K: on the Pitzer brines they are up to 2e-5
-    // apart (88.7 of 4394433.9 cal, 8 mol of NaCl per kg of water at 25 C), on the mixed-solvent
-    // liquids up to 1e-3 (as their second liquid's, below).
-    if (v["ENTHAL"].has)
-      f.same("ENTHAL against EQPROP 9", val("ENTHAL"), property(9, y, T, P), 0.0,
-             data::CSOL127.MSEFRAME == 1 ? 1e-3 : 1e-4);
+    // The solve and EQPROP 9 take the activity coefficients' temperature derivative over the same
+    // step, so the liquid's enthalpy agrees as closely as the rest.
+    if (v["ENTHAL"].has) f.same("ENTHAL against EQPROP 9", val("ENTHAL"), property(9, y, T, P), 0.0);
     if (v["VOLLIQ"].has) f.same("VOLLIQ against EQPROP 13", val("VOLLIQ"), property(13, y, T, P), 0.0);
     if (v["DENLIQ"].has) f.same("DENLIQ against EQPROP 6", val("DENLIQ"), property(6, y, T, P), 0.0);
   } else {
@@ -208,30 +206,18 @@ std::string describe(const char* model, int func, double tc, double p, double sp
   return s;
 }
 
-// Answers the vapour and second-liquid fills leave: water and n-hexane, two phases at a vapour
-// amount given (function 7, n-hexane with a trace of water, half and nine tenths of it vapour at
-// 0.2 atm), two phases at a temperature and pressure, all vapour; water and n-butane all vapour;
-// steam beside halite.
-TEST(RoadDerivedVariables, AnswersOfTheVapourAndSecondLiquidFills) {
-  struct Row {
-    const char* model;
-    int func;
-    double tc, p, spec1;
-    std::map<std::string, double> feed;
-    double vapour;                       // the answer's vapour amount (negative: not compared)
-    std::map<std::string, double> read;  // values the answer's variables hold
-    int solids = 1;                      // 1: every solid flagged out; 0: solids allowed
-  };
-  const Row rows[] = {
-      {"h2o-hexane", 7, 25.0, 0.2, 0.5, {{"C6H14IN", 1.0}, {"H2OIN", 1e-6}}, 0.5, {{"VOL", 60.677396}}},
-      {"h2o-hexane", 7, 25.0, 0.2, 0.9, {{"C6H14IN", 1.0}, {"H2OIN", 1e-6}}, 0.9, {{"VOL", 109.101015}}},
-      {"h2o-hexane", 1, 138.4698, 8.60014, 0.0, {{"C6H14IN", 0.39079}, {"H2OIN", 0.122967}}, -1.0,
-       {{"ZCOMP", 0.86456609}}},
-      {"h2o-hexane", 1, 250.0, 1.0, 0.0, {{"C6H14IN", 1.0}, {"H2OIN", 0.5}}, 1.5, {{"FENTHY", -57990.501}}},
-      {"h2o-butane", 1, 223.5, 1.0, 0.0, {{"C4H10IN", 1.0}, {"H2OIN", 0.5}}, 1.5, {{"FENTHY", -52419.885}}},
-      {"h2o-nacl-halite", 1, 200.0, 1.0, 0.0, {{"H2OIN", 1.0}, {"NACLIN", 1.0}}, 1.0, {{"FENTHY", -56379.895}}, 0},
-      {"h2o-nacl-halite", 1, 25.0, 1.0, 0.0, {{"H2OIN", 55.508}, {"NACLIN", 8.0}}, 0.0, {}, 0},
-  };
+// A point solved from a shipped model, what its answer holds, and the checks of every derived
+// variable there.
+struct Row {
+  const char* model;
+  int func;
+  double tc, p, spec1;
+  std::map<std::string, double> feed;
+  double vapour;                       // the answer's vapour amount (negative: not compared)
+  std::map<std::string, double> read;  // values the answer's variables hold (within 1e-7)
+  int solids = 1;                      // 1: every solid flagged out; 0: solids allowed
+};
+void solve_and_check(const std::vector<Row>& rows) {
   std::string loaded;
   scratch::Dir dir;
   scratch::Model m;
@@ -249,6 +235,46 @@ TEST(RoadDerivedVariables, AnswersOfTheVapourAndSecondLiquidFills) {
     for (const auto& [name, value] : q.read) EXPECT_NEAR(scratch::korval(name), value, 1e-7 * std::fabs(value)) << at;
     for (const std::string& line : check(m, r, at)) ADD_FAILURE() << line;
   }
+}
+
+// Answers the vapour and second-liquid fills leave: water and n-hexane, two phases at a vapour
+// amount given (function 7, n-hexane with a trace of water, half and nine tenths of it vapour at
+// 0.2 atm), two phases at a temperature and pressure, all vapour; water and n-butane all vapour;
+// steam beside halite.
+TEST(RoadDerivedVariables, AnswersOfTheVapourAndSecondLiquidFills) {
+  solve_and_check({
+      {"h2o-hexane", 7, 25.0, 0.2, 0.5, {{"C6H14IN", 1.0}, {"H2OIN", 1e-6}}, 0.5, {{"VOL", 60.677396}}},
+      {"h2o-hexane", 7, 25.0, 0.2, 0.9, {{"C6H14IN", 1.0}, {"H2OIN", 1e-6}}, 0.9, {{"VOL", 109.101015}}},
+      {"h2o-hexane", 1, 138.4698, 8.60014, 0.0, {{"C6H14IN", 0.39079}, {"H2OIN", 0.122967}}, -1.0,
+       {{"ZCOMP", 0.86456609}}},
+      {"h2o-hexane", 1, 250.0, 1.0, 0.0, {{"C6H14IN", 1.0}, {"H2OIN", 0.5}}, 1.5, {{"FENTHY", -57990.501}}},
+      {"h2o-butane", 1, 223.5, 1.0, 0.0, {{"C4H10IN", 1.0}, {"H2OIN", 0.5}}, 1.5, {{"FENTHY", -52419.885}}},
+      {"h2o-nacl-halite", 1, 200.0, 1.0, 0.0, {{"H2OIN", 1.0}, {"NACLIN", 1.0}}, 1.0, {{"FENTHY", -56379.895}}, 0},
+      {"h2o-nacl-halite", 1, 25.0, 1.0, 0.0, {{"H2OIN", 55.508}, {"NACLIN", 8.0}}, 0.0, {}, 0},
+  });
+}
+
+// The Pitzer brines' liquid enthalpy at answers where the temperature derivative of the
+// activity coefficients moves fast or its step meets a limit of the property correlations: a
+// brine boiling near the critical point of water (function 3 at 280 atm, with and without 10 mol
+// of KCl, where the liquid's enthalpy is small beside its excess term), trace brines of 1e-6 mol
+// at their dew pressure at 643 K and 0.1 K below the 573.15 K limit, and one at its dew
+// temperature at 200 atm. "ENTHAL" and EQPROP 9 take that derivative over the same step, so they
+// agree to 1e-6 (a step of 1 K in EQPROP 9 left them 1e-2, 0.65, 4.5e-3, 1.7e-4 and 9.7e-4
+// apart here).
+TEST(RoadDerivedVariables, PitzerLiquidEnthalpyWhereTheActivityDerivativeMovesFast) {
+  solve_and_check({
+      {"h2o-kcl-nacl-pitzer", 3, 360.0, 280.0, 0.0, {{"H2OIN", 55.508}, {"NACLIN", 0.76}}, -1.0,
+       {{"T", 667.21348383}, {"PT", 280.0}, {"ENTHAL", -2987583.735}}},
+      {"h2o-kcl-nacl-pitzer", 3, 360.0, 280.0, 0.0, {{"H2OIN", 55.508}, {"NACLIN", 0.76}, {"KCLIN", 10.0}}, -1.0,
+       {{"T", 658.63945505}, {"PT", 280.0}, {"ENTHAL", 113444.8867}}},
+      {"h2o-kcl-nacl-pitzer", 4, 370.0, 150.0, 0.0, {{"H2OIN", 55.508}, {"NACLIN", 1e-7}}, -1.0,
+       {{"T", 643.15}, {"PT", 181.003078}, {"LIQMOL", 1e-6}, {"ENTHAL", -0.05106808067}}},
+      {"h2o-nacl-pitzer", 4, 299.9, 80.0, 0.0, {{"H2OIN", 55.508}, {"NACLIN", 1e-7}}, -1.0,
+       {{"T", 573.05}, {"PT", 69.8891375}, {"LIQMOL", 1e-6}, {"ENTHAL", -0.06038337627}}},
+      {"h2o-nacl-pitzer", 5, 300.0, 200.0, 0.0, {{"H2OIN", 55.508}, {"NACLIN", 1e-6}}, -1.0,
+       {{"T", 641.40285149}, {"PT", 200.0}, {"LIQMOL", 3.05294e-5}, {"ENTHAL", -1.78458513}}},
+  });
 }
 
 // Every shipped model at random points.
