@@ -104,7 +104,12 @@ void ORGFIL(int IMODE) {
   // 1. Start.
   const int saved_iflash = t.IFLASH;
   QOSETU();
-  put("FRAC", 1.0);
+  // "FRAC" stays as the point holds it: the inflows below are formed from the feed variables at
+  // that fraction, and where a call computes the amount of one inflow (a given volume, pH or
+  // species amount) the fraction is that amount, its feed the unit vector. Set to 1 here, the
+  // adjusted inflow became 1 mol wherever the aqueous check filled the organic reference
+  // phase: the water inflow of function 18 on water + n-hexane at 73.7 C and 0.0129 atm solved
+  // every trial amount as 1 mol of water in the vapour.
   put("LIQMOL", 0.0);
   w.vars.resize(nv);
   for (int j = 1; j <= np; ++j) w.vars[static_cast<std::size_t>(j - 1)] = species_vars(j);

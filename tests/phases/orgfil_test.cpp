@@ -29,6 +29,7 @@ class OrganicFill : public ::testing::Test {
     solvertest::lay_out();
     set("FH2OY", 0.0);
     set("FC4H10Y", 1.0);
+    set("FRAC", 1.0);  // the fraction of the feed a point holds (the fill keeps it)
     set("T", 298.15);
     set("PT", 2.0);
     CTRA2A.IFLASH = 0;

@@ -1,12 +1,14 @@
-// A given volume (function 18) on the shipped water + n-hexane model, the water inflow searched,
-// where the point is all vapour: function 1 with 55.508 mol of water and 7.2653102 mol of
-// n-hexane at 73.6981 C and 0.0129078 atm holds 62.7734627 mol of vapour in 138.4001572 m3.
-// Given that volume, with 38.8556 mol of water as the caller's start, the call came back with IERR 0 and a vapour that the volume step had scaled
-// as a whole (water and n-hexane alike, by 1.361) from 38.8556 mol of water: the n-hexane inflow
-// was no longer the caller's, and the model's variables ("H2OIN", "V", "VOLVAP") kept the
-// unscaled point's values beside the scaled stream vector. Such an answer is refused now; the
-// search along the water inflow that follows does not find the volume from there (its plain
-// points within the call keep the vapour volume of 18.2 m3 whatever the water), so the call fails.
+// A given volume (function 18) on the shipped water + n-hexane and water + n-butane models, the
+// water inflow searched from another start. Each volume is that of function 1 at the water
+// inflow expected, so the answer is known: all vapour, vapour over the water liquid (water-rich),
+// vapour over the hydrocarbon liquid (hydrocarbon-rich), and the two liquids either way round.
+// The first row: function 1 with 55.5079065252 mol of water and 7.2653102 mol of n-hexane at
+// 73.6981 C and 0.0129078 atm holds 62.7732167252 mol of vapour in 138.4001572 m3. From 38.8556
+// mol of water the call failed with IERR 3: the plain points of its search along the water
+// inflow each solved 1 mol of water whatever amount the search set (8.2653 mol of vapour, 18.2
+// m3 at every trial), as the organic reference phase of the aqueous check reset the fraction
+// of the adjusted stream, and with it the water inflow, to 1.
+// The answer is checked against function 1 at the water inflow it reports: the same volume.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -17,25 +19,64 @@
 
 namespace tools_road_volume_water_vapour_test {
 
-TEST(RoadVolumeWaterVapour, WaterInflowForAnAllVapourVolumeKeepsTheOtherInflow) {
-  scratch::Dir dir;
-  const scratch::Model m = dir.load_shipped("h2o-hexane");
-  ASSERT_GT(m.nu, 0);
-  const auto fin = m.feed({{"H2OIN", 38.8556}, {"C6H14IN", 7.2653102}});
-  const int water = m.input("H2OIN");
-  ASSERT_GT(water, 0);
-  const scratch::Solved s = scratch::eqcalc(fin, {.func = 18, .tc = 73.6981, .p = 0.0129078, .spec1 = 138.4001572,
-                                                  .spec2 = static_cast<double>(water), .solids = 0});
-  // The answer is the plain point's state, or the call fails clearly.
-  if (s.ierr != 0) {
-    EXPECT_EQ(s.ierr, 3);
-    return;
+struct Case {
+  const char* what;
+  const char* model;
+  const char* other;  // the hydrocarbon's inflow
+  double other_amount, tc, p;
+  double volume;       // m3, given
+  double start;        // the caller's water inflow
+  double water;        // the water inflow expected (mol)
+  double vapour;       // "V" expected (mol)
+  double water_tol;    // relative
+};
+
+const Case kCases[] = {
+    {"all vapour, water-rich", "h2o-hexane", "C6H14IN", 7.2653102, 73.6981, 0.0129078, 138.4001572, 38.8556,
+     55.5079065252, 62.7732167252, 1e-8},
+    {"all vapour, water-rich, from above", "h2o-hexane", "C6H14IN", 2.0, 100.0, 1.0, 0.9717783338, 45.0, 30.0, 32.0,
+     1e-8},
+    {"all vapour, hexane-rich", "h2o-hexane", "C6H14IN", 10.0, 100.0, 1.0, 0.3278673112, 3.0, 1.0, 11.0, 1e-7},
+    {"vapour over the water liquid", "h2o-hexane", "C6H14IN", 1.0, 90.0, 1.0, 0.09712307718, 40.0, 55.508,
+     3.259847561, 1e-6},
+    {"vapour over the hexane liquid", "h2o-hexane", "C6H14IN", 5.0, 65.0, 1.0, 0.04539725772, 0.1, 0.2, 1.67558242,
+     1e-6},
+    {"the two liquids, water-rich", "h2o-hexane", "C6H14IN", 0.5, 60.0, 1.0, 0.001086143215, 70.0, 55.508, 0.0, 1e-6},
+    {"the two liquids, hexane-rich", "h2o-hexane", "C6H14IN", 10.0, 50.0, 1.0, 0.001378296115, 2.0, 1.0, 0.0, 1e-5},
+    {"all vapour, butane", "h2o-butane", "C4H10IN", 1.0, 120.0, 0.5, 0.7070706426, 5.0, 10.0, 11.0, 1e-8},
+    {"vapour over the water liquid, butane", "h2o-butane", "C4H10IN", 1.0, 25.0, 1.0, 0.02556303701, 40.0, 55.508,
+     1.031086186, 1e-5},
+};
+
+double volume_of(const scratch::Solved& s) { return s.stream[static_cast<std::size_t>(data::CTRA2A.IGC(10) + 2)]; }
+
+TEST(RoadVolumeWaterVapour, WaterInflowForAVolumeAcrossThePhases) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    scratch::Dir dir;
+    const scratch::Model m = dir.load_shipped(c.model);
+    ASSERT_GT(m.nu, 0);
+    const int water = m.input("H2OIN");
+    ASSERT_GT(water, 0);
+    const auto fin = m.feed({{"H2OIN", c.start}, {c.other, c.other_amount}});
+    const scratch::Solved s = scratch::eqcalc(fin, {.func = 18, .tc = c.tc, .p = c.p, .spec1 = c.volume,
+                                                    .spec2 = static_cast<double>(water), .solids = 0});
+    ASSERT_EQ(s.ierr, 0);
+    const double found = scratch::value("H2OIN");
+    EXPECT_NEAR(found, c.water, c.water_tol * c.water);
+    EXPECT_NEAR(scratch::value(c.other), c.other_amount, 1e-9 * c.other_amount);
+    EXPECT_NEAR(scratch::value("V"), c.vapour, 1e-6 * (c.vapour + 1e-3));
+    EXPECT_NEAR(volume_of(s), c.volume, 1e-6 * c.volume);
+    // All vapour: the volume is the vapour's.
+    if (c.vapour >= 0.999999 * (c.water + c.other_amount))
+      EXPECT_NEAR(scratch::value("VOLVAP") / 1000.0, c.volume, 1e-6 * c.volume);
+
+    // Function 1 at the water inflow found holds the volume given.
+    const scratch::Solved plain =
+        scratch::eqcalc(m.feed({{"H2OIN", found}, {c.other, c.other_amount}}), {.func = 1, .tc = c.tc, .p = c.p, .solids = 0});
+    ASSERT_EQ(plain.ierr, 0);
+    EXPECT_NEAR(volume_of(plain), c.volume, 1e-6 * c.volume);
   }
-  EXPECT_NEAR(scratch::value("H2OIN"), 55.508, 1e-5 * 55.508);
-  EXPECT_NEAR(scratch::value("C6H14IN"), 7.2653102, 1e-9 * 7.2653102);
-  EXPECT_NEAR(scratch::value("V"), 62.7734627, 1e-5 * 62.7734627);
-  EXPECT_NEAR(scratch::value("VOLVAP") / 1000.0, 138.4001572, 1e-6 * 138.4001572);
-  EXPECT_NEAR(s.stream[static_cast<std::size_t>(data::CTRA2A.IGC(10) + 2)], 138.4001572, 1e-6 * 138.4001572);
 }
 
 }  // namespace tools_road_volume_water_vapour_test
