@@ -15,6 +15,7 @@
 #include "eos/eos.hpp"
 #include "modelfile/readdb.hpp"
 #include "numerics/kept_storage.hpp"
+#include "phases/phase_vars.hpp"
 #include "phases/phases.hpp"
 #include "reports/reports.hpp"
 #include "services/fatal.hpp"
@@ -80,6 +81,12 @@ void load_inflows(base::ArrayRef<double, 1> X, base::ArrayRef<double, 1> Y, base
 // the inflow variable itself; the fraction of the adjusted stream that the point used follows
 // from it, F = X + Z + fraction x Y. It goes to USED and to "FRAC" (when the model has it), the
 // solved inflow to the point's inflow vector. False for any other point.
+// The solve held "FRAC" at its start and solved the feed enthalpy "FENTHY" through the flow
+// enthalpy equation at that fraction; with the fraction moved, "FENTHY" is formed again from
+// the answer's "ENTHALPY" at the fraction used. Left alone, the answer broke that equation: water
+// with NaCl, the water inflow of a volume given computed from a start of 72.16 mol, came back at
+// 55.508 mol with the start's "FENTHY" ("ENTHALPY" -3,808,819 cal against a flow enthalpy of
+// -2,929,861).
 bool adjusted_fraction(double& used) {
   const setup::AdjustedInflow a = setup::adjusted_inflow();
   if (a.variable == 0) return false;
@@ -88,7 +95,10 @@ bool adjusted_fraction(double& used) {
   const double f = vars::value(a.variable);
   data::CSOL3E.VALI(k) = f;
   used = (f - t.FINXVL(k) - t.FINZVL(k)) / t.FINYVL(k);
-  if (data::CSETUP.NFRPTR > 0) vars::set(data::CSETUP.NFRPTR, used);
+  if (data::CSETUP.NFRPTR > 0) {
+    vars::set(data::CSETUP.NFRPTR, used);
+    elec::phases::feed_enthalpy_from_total();
+  }
   return true;
 }
 

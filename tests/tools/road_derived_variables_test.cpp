@@ -10,12 +10,18 @@
 //
 // The first test solves points of the water and n-hexane, water and n-butane and halite models
 // that the vapour and second-liquid fills answer (two phases at a vapour amount given, all
-// vapour, steam beside halite), each checked so. The second solves Pitzer brines whose
+// vapour, steam beside halite), and answers whose derived variables were left behind by a
+// search (the water inflow of a volume given, whose "FENTHY" kept the search's start fraction;
+// slow solves of the dew temperature and of the temperature for a pH, whose "VOL" was one
+// Newton step behind its phases), each checked so. The second solves Pitzer brines whose
 // activity coefficients move fast with the temperature (near the critical point of water, trace
-// brines at a dew point). The third runs every shipped model at random
-// points (a fixed seed, a handful of calls per model: the functions of a given temperature and
-// pressure, of the bubble pressure and of a vapour amount given, solids allowed or flagged out,
-// feeds from water alone to organics with a trace of water), and checks every answer of IERR 0.
+// brines at a dew point). The third runs every shipped model at random points (a fixed seed, a
+// handful of calls per model: the functions of a given temperature and pressure, of the bubble
+// pressure and of a vapour amount given, solids allowed or flagged out, feeds from water alone
+// to organics with a trace of water), and checks every answer of IERR 0. The fourth does the
+// same for the functions that search for their answer from a plain point's value (the dew
+// temperature, the pressure or temperature for a pH, the water inflow for a pH or a volume, the
+// temperature and pressure for a volume and an enthalpy).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -216,6 +222,7 @@ struct Row {
   double vapour;                       // the answer's vapour amount (negative: not compared)
   std::map<std::string, double> read;  // values the answer's variables hold (within 1e-7)
   int solids = 1;                      // 1: every solid flagged out; 0: solids allowed
+  const char* inflow = nullptr;        // the input whose inflow the call computes (SPEC2)
 };
 void solve_and_check(const std::vector<Row>& rows) {
   std::string loaded;
@@ -229,7 +236,9 @@ void solve_and_check(const std::vector<Row>& rows) {
     ASSERT_GT(m.nu, 0) << q.model;
     const auto fin = m.feed(q.feed);
     const std::string at = describe(q.model, q.func, q.tc, q.p, q.spec1, fin, m);
-    const scratch::Solved r = scratch::eqcalc(fin, {.func = q.func, .tc = q.tc, .p = q.p, .spec1 = q.spec1, .solids = q.solids});
+    const double spec2 = q.inflow != nullptr ? m.input(q.inflow) : 0.0;
+    const scratch::Solved r =
+        scratch::eqcalc(fin, {.func = q.func, .tc = q.tc, .p = q.p, .spec1 = q.spec1, .spec2 = spec2, .solids = q.solids});
     ASSERT_EQ(r.ierr, 0) << at;
     if (q.vapour >= 0.0) EXPECT_NEAR(scratch::korval("V"), q.vapour, 1e-3 * q.vapour) << at;
     for (const auto& [name, value] : q.read) EXPECT_NEAR(scratch::korval(name), value, 1e-7 * std::fabs(value)) << at;
@@ -240,7 +249,7 @@ void solve_and_check(const std::vector<Row>& rows) {
 // Answers the vapour and second-liquid fills leave: water and n-hexane, two phases at a vapour
 // amount given (function 7, n-hexane with a trace of water, half and nine tenths of it vapour at
 // 0.2 atm), two phases at a temperature and pressure, all vapour; water and n-butane all vapour;
-// steam beside halite.
+// steam beside halite; and answers a search left derived variables behind in.
 TEST(RoadDerivedVariables, AnswersOfTheVapourAndSecondLiquidFills) {
   solve_and_check({
       {"h2o-hexane", 7, 25.0, 0.2, 0.5, {{"C6H14IN", 1.0}, {"H2OIN", 1e-6}}, 0.5, {{"VOL", 60.677396}}},
@@ -251,6 +260,18 @@ TEST(RoadDerivedVariables, AnswersOfTheVapourAndSecondLiquidFills) {
       {"h2o-butane", 1, 223.5, 1.0, 0.0, {{"C4H10IN", 1.0}, {"H2OIN", 0.5}}, 1.5, {{"FENTHY", -52419.885}}},
       {"h2o-nacl-halite", 1, 200.0, 1.0, 0.0, {{"H2OIN", 1.0}, {"NACLIN", 1.0}}, 1.0, {{"FENTHY", -56379.895}}, 0},
       {"h2o-nacl-halite", 1, 25.0, 1.0, 0.0, {{"H2OIN", 55.508}, {"NACLIN", 8.0}}, 0.0, {}, 0},
+      // The water inflow for 1 L of brine, searched from 72.1604 mol: "FENTHY" is the answer's
+      // enthalpy over the water inflow found, not over the start's.
+      {"h2o-nacl", 18, 25.0, 1.0, 0.001, {{"H2OIN", 72.1604}, {"NACLIN", 1.0}}, 0.0,
+       {{"FRAC", 54.3127659904}, {"FENTHY", -70104.8167365}, {"VOL", 1.0}}, 1, "H2OIN"},
+      // Slow solves: the dew temperature of n-hexane with a trace of water, the temperature of
+      // water with a trace of n-hexane at a pH given.
+      {"h2o-hexane-mse", 5, 358.60333495877933, 236.98235258386595, 0.0,
+       {{"H2OIN", 0.0058008911543765444}, {"C6H14IN", 7.8927989598341108}}, 7.89859590169, {{"VOL", 2.37232888406}}},
+      {"h2o-hexane-mse", 14, 11.980004245537812, 12.477326026433635, 6.9974963825459433,
+       {{"H2OIN", 55.508}, {"C6H14IN", 6.3724767239359146e-06}}, 0.0, {{"VOL", 1.00308932245}}},
+      {"h2o-hexane-mse", 14, 111.08186952260967, 288.83618558276839, 6.9974963719612635,
+       {{"H2OIN", 55.508}, {"C6H14IN", 3.6666170306123721e-06}}, 0.0, {{"VOL", 1.0540958056}}},
   });
 }
 
@@ -277,15 +298,18 @@ TEST(RoadDerivedVariables, PitzerLiquidEnthalpyWhereTheActivityDerivativeMovesFa
   });
 }
 
+// The shipped models, each loaded in turn by the random tests.
+constexpr const char* kShippedModels[] = {"h2o-nacl",       "h2o-nacl-pitzer", "h2o-kcl-nacl-pitzer",
+                                          "h2o-nacl-halite", "h2o-nacl-mse",    "h2o-butane",
+                                          "h2o-hexane",      "h2o-hexane-mse",  "h2o-a-b-kinetic"};
+
 // Every shipped model at random points.
 TEST(RoadDerivedVariables, EveryShippedModelAtRandomAnswers) {
-  const char* models[] = {"h2o-nacl",   "h2o-nacl-pitzer",     "h2o-kcl-nacl-pitzer", "h2o-nacl-halite", "h2o-nacl-mse",
-                          "h2o-butane", "h2o-hexane",          "h2o-hexane-mse",      "h2o-a-b-kinetic"};
   constexpr std::uint64_t kSeed = 20261217;
   constexpr int kPointsPerModel = 8;
   Random rnd(kSeed);
   int answers = 0;
-  for (const char* model : models) {
+  for (const char* model : kShippedModels) {
     scratch::Dir dir;
     const scratch::Model m = dir.load_shipped(model);
     ASSERT_GT(m.nu, 0) << model;
@@ -314,6 +338,72 @@ TEST(RoadDerivedVariables, EveryShippedModelAtRandomAnswers) {
   }
   // The seed gives answers on every model; a sequence that fails everywhere checks nothing.
   EXPECT_GE(answers, 40);
+}
+
+// Every shipped model at random answers of the searching functions, each started from a plain
+// point (function 1) whose value it is given: its pH at a temperature or pressure moved, its pH
+// and its volume (in m3, as the stream vector holds it) with the water inflow computed from a
+// start 0.7 or 1.3 times the feed's, its volume and enthalpy from a temperature and pressure
+// moved; and the dew temperature from a temperature moved.
+TEST(RoadDerivedVariables, EveryShippedModelAtRandomAnswersOfTheSearches) {
+  constexpr std::uint64_t kSeed = 20261218;
+  constexpr int kPointsPerModel = 4;
+  Random rnd(kSeed);
+  int answers = 0, inflows = 0;
+  for (const char* model : kShippedModels) {
+    scratch::Dir dir;
+    const scratch::Model m = dir.load_shipped(model);
+    ASSERT_GT(m.nu, 0) << model;
+    const int water = m.input("H2OIN");
+    ASSERT_GT(water, 0) << model;
+    for (int k = 0; k < kPointsPerModel; ++k) {
+      std::vector<double> fin(scratch::kMax, 0.0);
+      const bool little_water = rnd.chance(0.3);
+      for (int i = 1; i <= m.ni; ++i)
+        fin[static_cast<std::size_t>(i - 1)] =
+            i == water ? (little_water ? rnd.log_uniform(1e-6, 1.0) : 55.508) : rnd.log_uniform(1e-5, 8.0);
+      const double tc = rnd.uniform(5.0, 300.0);
+      const double p = rnd.log_uniform(0.05, 250.0);
+      const double dt = rnd.uniform(5.0, 25.0) * (rnd.chance(0.5) ? 1.0 : -1.0);
+      const double dp = rnd.chance(0.5) ? 1.3 : 0.7;
+      const int solids = rnd.chance(0.5) ? 1 : 0;
+      const scratch::Solved base = scratch::eqcalc(fin, {.func = 1, .tc = tc, .p = p, .solids = solids});
+      if (base.ierr != 0) continue;
+      const double ph = scratch::korval("PH"), h = scratch::korval("ENTHALPY");
+      const double vol = base.stream[static_cast<std::size_t>(data::CTRA2A.IGC(10) + 2)];
+      const bool liquid = scratch::korval("LIQMOL") > 0.0 && std::isfinite(ph);
+      struct Ask {
+        int func;
+        double tc, p, spec1, spec2;
+        std::vector<double> feed;
+      };
+      std::vector<Ask> asks;
+      if (data::CSOL2A.NP > 0) asks.push_back({5, std::max(tc + dt, 1.0), p, 0.0, 0.0, fin});
+      std::vector<double> moved = fin;
+      moved[static_cast<std::size_t>(water - 1)] *= dp;
+      if (liquid) {
+        asks.push_back({14, std::max(tc + dt, 1.0), p, ph, 0.0, fin});
+        asks.push_back({13, tc, p * dp, ph, 0.0, fin});
+        asks.push_back({15, tc, p, ph, static_cast<double>(water), moved});
+      }
+      if (vol > 0.0) {
+        asks.push_back({18, tc, p, vol, static_cast<double>(water), moved});
+        if (std::isfinite(h)) asks.push_back({21, std::max(tc + dt, 1.0), p * dp, vol, h, fin});
+      }
+      for (const Ask& a : asks) {
+        const std::string at = describe(model, a.func, a.tc, a.p, a.spec1, a.feed, m) + ", spec2 " + std::to_string(a.spec2);
+        const scratch::Solved r =
+            scratch::eqcalc(a.feed, {.func = a.func, .tc = a.tc, .p = a.p, .spec1 = a.spec1, .spec2 = a.spec2, .solids = solids});
+        if (r.ierr != 0) continue;
+        ++answers;
+        if (a.func == 15 || a.func == 18) ++inflows;
+        for (const std::string& line : check(m, r, at)) ADD_FAILURE() << line;
+      }
+    }
+  }
+  // The seed gives answers of the searches on every model, the water inflow's among them.
+  EXPECT_GE(answers, 60);
+  EXPECT_GE(inflows, 15);
 }
 
 }  // namespace tools_road_derived_variables_test
