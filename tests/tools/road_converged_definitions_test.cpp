@@ -56,7 +56,9 @@ TEST(RoadConvergedDefinitions, LeftOutOnlyWhereTheStepEndsAtTheEvaluatedPoint) {
       EXPECT_TRUE(a.spec1 == b.spec1 && a.spec2 == b.spec2 && a.stream == b.stream && a.y == b.y && a.act == b.act)
           << at;
     }
-    if (std::string(model) == "h2o-nacl-pitzer") EXPECT_TRUE(on.front().at_evaluated) << model;
+    if (std::string(model) == "h2o-nacl-pitzer") {
+      EXPECT_TRUE(on.front().at_evaluated) << model;
+    }
   }
 }
 

@@ -240,7 +240,9 @@ void solve_and_check(const std::vector<Row>& rows) {
     const scratch::Solved r =
         scratch::eqcalc(fin, {.func = q.func, .tc = q.tc, .p = q.p, .spec1 = q.spec1, .spec2 = spec2, .solids = q.solids});
     ASSERT_EQ(r.ierr, 0) << at;
-    if (q.vapour >= 0.0) EXPECT_NEAR(scratch::korval("V"), q.vapour, 1e-3 * q.vapour) << at;
+    if (q.vapour >= 0.0) {
+      EXPECT_NEAR(scratch::korval("V"), q.vapour, 1e-3 * q.vapour) << at;
+    }
     for (const auto& [name, value] : q.read) EXPECT_NEAR(scratch::korval(name), value, 1e-7 * std::fabs(value)) << at;
     for (const std::string& line : check(m, r, at)) ADD_FAILURE() << line;
   }
