@@ -483,6 +483,17 @@ bool Equil::specification_met() const {
     const double v = vars::value(s_.NVPTR), vy = y_(S_ + 3);
     if (!(std::abs(v - vy) <= 1e-6 * std::max(std::abs(v), std::abs(vy)) + 1e-12 * total_)) return false;
   }
+  // The same scaling of a point without the aqueous liquid that ended with the second liquid:
+  // the stream's second-liquid and totals rows are scaled, the model's "TOTO" keeps the point
+  // solved. Water 0.0008099 mol (searched) with 0.0069688 mol of n-hexane at 355.872 C and
+  // 197.937 atm, 2.6374305e-6 m3 given: IERR 0 at the caller's water inflow, a second liquid
+  // of 0.0078407 mol in the stream beside "TOTO" 0.0077787 and a model volume of 2.6166e-6 m3,
+  // where the plain point with 0.001157 mol of water holds that volume. With the n-hexane
+  // searched instead, every start other than the answer came back so.
+  if (f_ == 18 && s_.NTOPT > 0) {
+    const double l = stream_at(c_.IGC(8) + 1), t = vars::value(s_.NTOPT);
+    if (l > 0.0 && !(std::abs(l - t) <= 1e-6 * std::max(std::abs(l), std::abs(t)) + 1e-12 * total_)) return false;
+  }
   switch (f_) {
     case 10: case 11: {
       // The liquid amount given, beside vapour. The clamp of the target keeps a trace of vapour.

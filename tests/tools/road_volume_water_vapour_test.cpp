@@ -11,6 +11,7 @@
 // The answer is checked against function 1 at the water inflow it reports: the same volume.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
 #include <string>
 
@@ -76,6 +77,55 @@ TEST(RoadVolumeWaterVapour, WaterInflowForAVolumeAcrossThePhases) {
         scratch::eqcalc(m.feed({{"H2OIN", found}, {c.other, c.other_amount}}), {.func = 1, .tc = c.tc, .p = c.p, .solids = 0});
     ASSERT_EQ(plain.ierr, 0);
     EXPECT_NEAR(volume_of(plain), c.volume, 1e-6 * c.volume);
+  }
+}
+
+// The second liquid without vapour, above n-hexane's critical temperature: function 1 with
+// 0.001157 mol of water and 0.0069688 mol of n-hexane at 355.872 C and 197.937 atm holds all of
+// it as the second liquid, 0.0081258 mol in 2.637430544e-6 m3. From other starts of either
+// inflow the call came back with IERR 0 at the caller's start (or near it), its stream rows
+// scaled to the volume and the model's "TOTO", "ENTHAL2" and "VOL" those of the start (water
+// from 0.0008099: 0.0078407 mol in the stream beside "TOTO" 0.0077787, 2.6166e-6 m3 in "VOL").
+// The answer's stream rows are function 1's at the inflows it reports, and "TOTO" is its row.
+TEST(RoadVolumeWaterVapour, SecondLiquidVolumeSearchedAlongEitherInflow) {
+  struct Start {
+    const char* adjusted;
+    double water, hexane;  // the caller's inflows (mol)
+  };
+  const Start kStarts[] = {
+      {"H2OIN", 0.0003471, 0.0069688}, {"H2OIN", 0.0008099, 0.0069688}, {"H2OIN", 0.0017355, 0.0069688},
+      {"C6H14IN", 0.001157, 0.00487816}, {"C6H14IN", 0.001157, 0.0104532}, {"C6H14IN", 0.001157, 0.0209064},
+  };
+  for (const Start& st : kStarts) {
+    SCOPED_TRACE(std::string(st.adjusted) + " from " + std::to_string(st.water) + ", " + std::to_string(st.hexane));
+    scratch::Dir dir;
+    const scratch::Model m = dir.load_shipped("h2o-hexane");
+    ASSERT_GT(m.nu, 0);
+    const int adjusted = m.input(st.adjusted);
+    ASSERT_GT(adjusted, 0);
+    const scratch::Solved s = scratch::eqcalc(m.feed({{"H2OIN", st.water}, {"C6H14IN", st.hexane}}),
+                                              {.func = 18, .tc = 355.872, .p = 197.937, .spec1 = 2.637430544e-6,
+                                               .spec2 = static_cast<double>(adjusted), .solids = 0});
+    ASSERT_EQ(s.ierr, 0);
+    const double water = scratch::value("H2OIN"), hexane = scratch::value("C6H14IN");
+    EXPECT_NEAR(water, 0.001157, 1e-6 * 0.001157);
+    EXPECT_NEAR(hexane, 0.0069688, 1e-6 * 0.0069688);
+    EXPECT_NEAR(scratch::value("TOTO"), 0.0081258, 1e-6 * 0.0081258);
+    EXPECT_NEAR(scratch::value("VOL") / 1000.0, 2.637430544e-6, 1e-6 * 2.637430544e-6);
+    EXPECT_NEAR(s.stream[static_cast<std::size_t>(data::CTRA2A.IGC(8))], 0.0081258, 1e-6 * 0.0081258);
+    EXPECT_NEAR(s.stream[static_cast<std::size_t>(data::CTRA2A.IGC(10) + 1)], 0.0081258, 1e-6 * 0.0081258);
+    EXPECT_NEAR(volume_of(s), 2.637430544e-6, 1e-6 * 2.637430544e-6);
+
+    const scratch::Solved plain = scratch::eqcalc(m.feed({{"H2OIN", water}, {"C6H14IN", hexane}}),
+                                                  {.func = 1, .tc = 355.872, .p = 197.937, .solids = 0});
+    ASSERT_EQ(plain.ierr, 0);
+    // The second liquid's amounts by inflow, its moles, enthalpy and volume, and the totals.
+    for (const int k : {data::CTRA2A.IGC(7) + 1, data::CTRA2A.IGC(7) + 2, data::CTRA2A.IGC(8) + 1,
+                        data::CTRA2A.IGC(8) + 4, data::CTRA2A.IGC(8) + 8, data::CTRA2A.IGC(10) + 2,
+                        data::CTRA2A.IGC(10) + 3}) {
+      const std::size_t u = static_cast<std::size_t>(k - 1);
+      EXPECT_NEAR(s.stream[u], plain.stream[u], 1e-6 * std::abs(plain.stream[u])) << "stream entry " << k;
+    }
   }
 }
 
