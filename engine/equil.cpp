@@ -535,8 +535,10 @@ bool Equil::specification_met() const {
       const double x = species::x(c_.NFIXVA);
       return std::isfinite(x) && std::abs(x - c_.FIXVAR) <= 1e-6 * std::abs(c_.FIXVAR);
     }
-    case 13: case 14:
-      // A pH needs the aqueous liquid.
+    case 13: case 14: case 15:
+      // A pH needs the aqueous liquid. Function 15 raises its inflow tenfold at each failed try
+      // and may end all vapour: water with n-hexane at 282.902 C and 107.197 atm, the pH of the
+      // liquid given, came back with IERR 0 at 177.9 mol of n-hexane and no liquid ("PH" 0).
       return status() != 14 && y_(S_ + 4) > 0.0;
     case 24:
       return liquid == 0.0 && stream_at(c_.IGC(2) + 1) == 0.0 && stream_at(c_.IGC(8) + 1) == 0.0;

@@ -201,8 +201,12 @@ TEST_F(EquilThroughDouble, PhInflowRetriesHoldTheAmountThenRaiseIt) {
   EXPECT_DOUBLE_EQ(g_script.seen[1].frac, a0);
   EXPECT_DOUBLE_EQ(g_script.seen[2].frac, 10.0 * a0);
   EXPECT_DOUBLE_EQ(g_script.seen[3].frac, 100.0 * a0);
-  // The held point succeeds: the search is repeated from it.
-  g_script = Script{{1, 0, 0}, {}, {}};
+  // The held point succeeds: the search is repeated from it (its answer holds an aqueous
+  // liquid, without which it has no pH).
+  g_script = Script{{1, 0, 0}, {}, [](int, base::ArrayRef<double, 1> spvec, double&) {
+                      spvec(PROBQO.MAXSPE + 1) = 350.0;
+                      spvec(PROBQO.MAXSPE + 4) = 55.5;
+                    }};
   EXPECT_EQ(call(15, 7.0, 2.0), 0);
   ASSERT_EQ(g_script.seen.size(), 3u);
   EXPECT_EQ(g_script.seen[2].ivolum, 6);
