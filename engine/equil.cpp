@@ -259,6 +259,10 @@ class Equil {
   // Function 12 where the solve from the caller's start fails: the temperature for the target
   // along the plain points at the pressure.
   bool enthalpy_along_temperature(double tc);
+  // Functions 13 and 14: whether the answer, where it holds a vapour, is the state that the
+  // plain point at its own temperature and pressure gives (see the check after the solve). The
+  // answer is in place again when it stands; an answer without vapour stands as solved.
+  bool ph_answer_holds();
   // Function 12's answer where it is all vapour: true where the plain point at its temperature
   // and pressure has a liquid (that point is then the state solved; true as well where the run
   // is aborted there); false otherwise, with the answer solved again from itself.
@@ -1458,6 +1462,32 @@ void Equil::generic() {
     failure_path("THE EQUILIBRIUM COMPUTATION DID NOT MEET ITS SPECIFICATION.");
     return;
   }
+  // A pH answer that the plain point at its own temperature and pressure does not give again
+  // is no state of the model. The pH's solve holds the liquid's pH and the phase balances, but
+  // not that the phases found are those of least Gibbs energy, nor that the point lies where the
+  // models hold: water with 0.0041644388 mol of NaCl, the pH 5.805557369 given from 361.87 C and
+  // 34.105 atm, came back from function 13 at 189.6464 atm with a "liquid" of NaCl(aq) holding
+  // 1.6e-13 mol of water beside all the water as vapour, where the plain point is the liquid of
+  // 55.5153 mol of pH 5.9297; 8.759574 mol of NaCl with the solids flagged out, from 5.94 C and
+  // 0.000237 atm, ended at 1.57e-11 atm, where no plain point solves; the Pitzer brine of NaCl
+  // 0.01876 and KCl 0.03238 mol ended from 398.454 C at 672.63 K with 0.26397 mol of liquid,
+  // where the plain point holds 0.34053. Each such answer holds a vapour beside the liquid whose
+  // pH was met: the solve moves the water into the vapour and keeps what is left of the liquid
+  // at the pH given (a remnant without water, or one at a pressure where no liquid stands). A
+  // trace of water, a pressure far below the water's vapour pressure or a temperature near the
+  // model's limit each mark some of them and miss others, while the vapour marks them all; an
+  // answer without vapour is the liquid alone, and is left as solved. Function 13 then searches
+  // the pressure along the plain points, whose answer is a plain point; function 14, or a
+  // search that finds nothing, fails the call.
+  if ((f_ == 13 || f_ == 14) && !ph_answer_holds()) {
+    if (halted()) return;
+    const bool found = f_ == 13 && ph_along_pressure(tc);
+    if (halted()) return;
+    if (!found || !(solved() && specification_met()) || !ph_answer_holds()) {
+      fail_unless_halted("THE EQUILIBRIUM COMPUTATION DID NOT MEET ITS SPECIFICATION.");
+      return;
+    }
+  }
   // A function that takes the caller's pressure answers at that pressure. The secant of the
   // bubble temperature along the bubble pressure ends, where no bubble point lies at the pressure
   // given, on its last bubble pressure at the lowest temperature: water with 1 mol of butane at
@@ -1492,6 +1522,17 @@ bool Equil::bubble_vapour_present(double tc) {
     if (solved() && specification_met() && holds_vapour()) return true;
   }
   return false;
+}
+
+bool Equil::ph_answer_holds() {
+  if (!(y_(S_ + 3) > 0.0)) return true;
+  const std::vector<double> answer = keep_answer();
+  double vap = 0.0, liq = 0.0, liq2 = 0.0;
+  const bool plain = plain_phases(answer[static_cast<std::size_t>(S_)] - 273.15, answer[static_cast<std::size_t>(S_ + 1)],
+                                  vap, liq, liq2);
+  if (status() == 54 || !plain || !same_state(answer)) return false;
+  // The answer itself stays the call's: solved again from itself with the function's settings.
+  return solve_again(answer, true);
 }
 
 bool Equil::condenses_at_answer() {
