@@ -544,6 +544,14 @@ bool Equil::specification_met() const {
       // and may end all vapour: water with n-hexane at 282.902 C and 107.197 atm, the pH of the
       // liquid given, came back with IERR 0 at 177.9 mol of n-hexane and no liquid ("PH" 0).
       return status() != 14 && y_(S_ + 4) > 0.0;
+    case 16:
+      // A solid's precipitation point lies in the liquid it precipitates from. Without a liquid
+      // the point holds the solid's trace as given but leaves the adjusted inflow where it
+      // started, the species vector and the inflow variable apart: water 55.508 mol at
+      // 220.977 C and 0.0572929 atm, the NaCl inflow for a trace of halite computed from
+      // 0.00102197 mol, came back all vapour with IERR 0 and 5.55e-7 mol of halite, "NACLIN"
+      // still 0.00102197, where function 1 with that inflow does not solve.
+      return liquid > 0.0;
     case 24:
       return liquid == 0.0 && stream_at(c_.IGC(2) + 1) == 0.0 && stream_at(c_.IGC(8) + 1) == 0.0;
     default:

@@ -215,8 +215,11 @@ TEST_F(EquilThroughDouble, PhInflowRetriesHoldTheAmountThenRaiseIt) {
 
 TEST_F(EquilThroughDouble, PrecipitationPointRefinesItsTargetFourTimes) {
   // The amount found barely exceeds the target: the target is cut tenfold, at most four times.
-  g_script = Script{{0}, {}, [this](int, base::ArrayRef<double, 1>, double& found) {
+  // Each point holds the liquid the solid precipitates from.
+  g_script = Script{{0}, {}, [this](int, base::ArrayRef<double, 1> spvec, double& found) {
                       found = CTRA2A.FIXVAR * 1.0005 - fin_[1];
+                      spvec(PROBQO.MAXSPE + 1) = 350.0;
+                      spvec(PROBQO.MAXSPE + 4) = 55.5;
                     }};
   EXPECT_EQ(call(16, 6.0, 2.0), 0);
   ASSERT_EQ(g_script.seen.size(), 5u);
