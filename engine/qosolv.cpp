@@ -696,6 +696,9 @@ class Solver {
   End brine_start(double b);
   bool steam_start(End& r);
   bool steam_from_inflows(End& r);
+  std::vector<double> inflows_as(const std::vector<int>& take) const;
+  End steam_over_solids(const std::vector<int>& take, const std::vector<double>& amount);
+  bool steam_over_allowed_solids(End& r);
   bool liquid_still_shrinking() const;
   End start_from_iterate();
   bool condensation_test();
@@ -921,6 +924,7 @@ End Solver::try_loop() {
     if (failed_bubble_holds_liquid2()) return End::NewPass;
     const engine::RetryLadder::Result lr = ladder_.on_failure(run_marker_);
     if (End sr = End::Failed; lr == engine::RetryLadder::Result::Exhausted && steam_from_inflows(sr)) return sr;
+    if (End sr = End::Failed; lr == engine::RetryLadder::Result::Retry && steam_over_allowed_solids(sr)) return sr;
     // Near n-hexane's critical temperature the tries of a flash may all fail where the aqueous
     // liquid stands beside the n-hexane-rich fluid as the second liquid: the estimate flashes
     // that fluid of one root as vapour, and the steps from there end with their status set.
@@ -2612,16 +2616,25 @@ bool Solver::steam_from_inflows(End& r) {
   if (!solid_present()) return false;
   const int vap_water = vapour_water_species();
   if (vap_water == 0) return false;
-  const auto& a = data::CSOL2A;
-  const int nmat = ::setup::material_count();
-  if (nmat < 1) return false;
-  const int m = data::PROBQO.MAXSPE;
   std::vector<double> y = answer_species_vector();
   const base::ArrayRef<double, 1> ys(y.data(), static_cast<base::idx>(y.size()));
   std::vector<int> take{vap_water};
   const std::vector<double> solids = solid_amounts(ys);
-  for (int s = 2; s <= a.NU; ++s)
+  for (int s = 2; s <= data::CSOL2A.NU; ++s)
     if (solids[static_cast<std::size_t>(s)] > 0.0) take.push_back(s);
+  const std::vector<double> amount = inflows_as(take);
+  if (amount.empty()) return false;
+  r = steam_over_solids(take, amount);
+  return true;
+}
+
+// The amounts of the species TAKE (water's vapour species first) that hold every material of
+// the inflows: each total within 1e-12 of the inflows', no amount negative. Empty where no such
+// amounts exist.
+std::vector<double> Solver::inflows_as(const std::vector<int>& take) const {
+  const auto& a = data::CSOL2A;
+  const int nmat = ::setup::material_count();
+  if (nmat < 1) return {};
   // The materials of the inflows and of one mol of each species taken.
   const std::size_t n = take.size(), nm = static_cast<std::size_t>(nmat);
   std::vector<double> want(nm, 0.0);
@@ -2647,7 +2660,7 @@ bool Solver::steam_from_inflows(End& r) {
     std::size_t piv = c;
     for (std::size_t i = c + 1; i < n; ++i)
       if (std::abs(g[i][c]) > std::abs(g[piv][c])) piv = i;
-    if (!(std::abs(g[piv][c]) > 0.0)) return false;
+    if (!(std::abs(g[piv][c]) > 0.0)) return {};
     std::swap(g[c], g[piv]);
     for (std::size_t i = 0; i < n; ++i)
       if (i != c)
@@ -2656,24 +2669,60 @@ bool Solver::steam_from_inflows(End& r) {
   std::vector<double> amount(n, 0.0);
   for (std::size_t i = 0; i < n; ++i) {
     amount[i] = g[i][n] / g[i][i];
-    if (!(amount[i] >= 0.0)) return false;
+    if (!(amount[i] >= 0.0)) return {};
   }
   for (std::size_t k = 0; k < nm; ++k) {
     double got = 0.0;
     for (std::size_t t = 0; t < n; ++t) got += amount[t] * per[t][k];
-    if (std::abs(got - want[k]) > 1e-12 * std::max(std::abs(want[k]), 1.0)) return false;
+    if (std::abs(got - want[k]) > 1e-12 * std::max(std::abs(want[k]), 1.0)) return {};
   }
-  std::fill(y.begin(), y.end(), 0.0);
-  for (std::size_t t = 0; t < n; ++t) ys(take[t]) = amount[t];
+  return amount;
+}
+
+// The new pass from the species TAKE (water's vapour species first) at AMOUNT, the liquid none;
+// taken once per solve.
+End Solver::steam_over_solids(const std::vector<int>& take, const std::vector<double>& amount) {
+  const int m = data::PROBQO.MAXSPE;
+  std::vector<double> y(static_cast<std::size_t>(2 * (m + 5)), 0.0);
+  const base::ArrayRef<double, 1> ys(y.data(), static_cast<base::idx>(y.size()));
+  for (std::size_t t = 0; t < take.size(); ++t) ys(take[t]) = amount[t];
   // A trace of liquid water (1e-12 of the vapour's, taken from it) marks the liquid as a trace
   // to the no-liquid shortcut; a start of no liquid at all has its liquid made by the estimate.
   ys(1) = 1e-12 * amount[0];
-  ys(vap_water) -= ys(1);
-  ys(m + 3) = ys(vap_water);
+  ys(take[0]) -= ys(1);
+  ys(m + 3) = ys(take[0]);
   ys(m + 4) = ys(1);
   steam_start_taken_ = true;
   liquid_start_taken_ = true;
-  r = start_from(y);
+  return start_from(y);
+}
+
+// The rung of the ladder after a failed try whose vapour holds the water of the inflows (at
+// least 99 % of it) while no solid stands in its last iterate: the start from the vapour over
+// the solids the case allows, at the amounts that hold every material of the inflows
+// (steam_over_solids), where such amounts exist and give each of those solids an amount. A salt
+// that no vapour species holds can then stand only as its solid, yet the tries start from a
+// brine, and the liquid's iterations shrink that brine's water into the vapour without ever
+// reaching the dry salt: water with 0.001 to 0.01 mol of NaCl on halite's model at 220.977 C
+// and 0.0572929 atm (steam over halite) ended each try beside 0.02 to 0.1 mol of brine and the
+// call with IERR 3, while 0.03 mol answered. The checks of a vapour over solids decide on the
+// answer, as after steam_from_inflows (a brine the vapour's water would dissolve the solids
+// into is started from); taken once per solve, never on a point its first try solves.
+bool Solver::steam_over_allowed_solids(End& r) {
+  if (steam_start_taken_ || data::CSOL127.MSESW != 0 || e_.NALSLD < 0 || s_.NVPTR <= 0) return false;
+  if (solid_present()) return false;
+  const int vap_water = vapour_water_species();
+  if (vap_water == 0) return false;
+  const auto& cls = data::CSOL2E;
+  std::vector<int> take{vap_water};
+  for (int s = 2; s <= data::CSOL2A.NU; ++s)
+    if (cls.IPPT(s) + cls.IDOT(s) > 0 && data::CSOL5H.IELIM(s) == 1) take.push_back(s);
+  if (take.size() < 2) return false;
+  const std::vector<double> amount = inflows_as(take);
+  if (amount.empty() || !(value(s_.NVPTR) >= 0.99 * amount[0])) return false;
+  for (std::size_t t = 1; t < amount.size(); ++t)
+    if (!(amount[t] > 0.0)) return false;
+  r = steam_over_solids(take, amount);
   return true;
 }
 

@@ -1,0 +1,51 @@
+// Steam over a trace of halite through the engine's entry points: a kilogram of water with a
+// little NaCl on the shipped halite model at 220.977 C and 0.0572929 atm, far below water's
+// vapour pressure there, is all vapour with the salt as halite. Each amount is solved from a
+// fresh load, so the answer cannot lean on a start that earlier calls left behind.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "driver/engine_api.hpp"
+#include "tools/scratch_load.hpp"
+
+namespace tools_road_steam_over_trace_halite_test {
+
+constexpr int S = scratch::kMax;
+
+// The species vector of an answer holds WATER mol of steam and SALT mol of halite, no liquid.
+void expect_steam_over_halite(const scratch::Model& m, const std::vector<double>& y, double water, double salt) {
+  const auto at = [&](const char* name) {
+    const int i = m.species(name);
+    EXPECT_GT(i, 0) << name;
+    return i > 0 ? y[static_cast<std::size_t>(i - 1)] : -1.0;
+  };
+  EXPECT_NEAR(at("H2OVAP"), 1.0, 1e-10);  // the vapour's mole fraction of water
+  EXPECT_NEAR(at("NACLPPT"), salt, 1e-10 * salt);
+  EXPECT_NEAR(at("H2O"), 0.0, 1e-10);
+  EXPECT_NEAR(y[static_cast<std::size_t>(S + 2)], water, 1e-10 * water);  // the vapour amount
+}
+
+TEST(RoadSteamOverTraceHalite, EachAmountFromAFreshLoadIsSteamOverHalite) {
+  constexpr double kWater = 55.508, kTc = 220.977, kP = 0.0572929;
+  // 0.01, 0.0051098538 and 0.001 mol once ended with IERR 3; 0.03 and 1e-6 mol answered.
+  for (const double salt : {0.03, 0.01, 0.0051098538, 0.001, 1e-6}) {
+    char tag[64];
+    std::snprintf(tag, sizeof tag, "%.10g mol NaCl", salt);
+    SCOPED_TRACE(tag);
+    scratch::Dir dir;
+    const scratch::Model m = dir.load_shipped("h2o-nacl-halite");
+    ASSERT_GT(m.nu, 0);
+    const scratch::Solved r = scratch::eqcalc(m.feed({{"H2OIN", kWater}, {"NACLIN", salt}}),
+                                              {.func = 1, .init = 0, .tc = kTc, .p = kP, .solids = 0});
+    ASSERT_EQ(r.ierr, 0);
+    EXPECT_NEAR(scratch::value("V"), kWater, 1e-10 * kWater);
+    EXPECT_NEAR(scratch::value("NACLPPT"), salt, 1e-10 * salt);
+    EXPECT_NEAR(scratch::value("LIQMOL"), 0.0, 1e-10);
+    expect_steam_over_halite(m, r.y, kWater, salt);
+  }
+}
+
+}  // namespace tools_road_steam_over_trace_halite_test
