@@ -2710,7 +2710,9 @@ End Solver::steam_over_solids(const std::vector<int>& take, const std::vector<do
 // into is started from); taken once per solve, never on a point its first try solves.
 bool Solver::steam_over_allowed_solids(End& r) {
   if (steam_start_taken_ || data::CSOL127.MSESW != 0 || e_.NALSLD < 0 || s_.NVPTR <= 0) return false;
-  if (solid_present()) return false;
+  // A vapour amount the call gives (functions 6 to 9) is no outcome of the failed try: that the
+  // vapour holds the water then says nothing of a dry salt.
+  if (var_fixed_named(s_.NVPTR) || solid_present()) return false;
   const int vap_water = vapour_water_species();
   if (vap_water == 0) return false;
   const auto& cls = data::CSOL2E;
