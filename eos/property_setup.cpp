@@ -19,6 +19,7 @@
 #include "services/messages.hpp"
 #include "services/strings.hpp"
 #include "solver/solver.hpp"
+#include "thermo/activity.hpp"
 #include "thermo/params.hpp"
 #include "thermo/vars.hpp"
 
@@ -276,7 +277,11 @@ void EQPSET2(double TK, double P) {
   USER2(t, zr, I, nc);
   if (I <= 0.0) I = 1e-6;
   if (I > 200.0) I = 200.0;
-  vars::set(s.NIPTR, I);
+  // "I" is the composition's ionic strength, as a solve's model defines it: the activity terms
+  // below take the strength held at 100, but the routines that read "I" (the Pitzer equations,
+  // the density) took the held value here and the uncapped one in a solve, so a brine above 100
+  // had another density, volume and enthalpy at the property routine than the solve's answer.
+  vars::set(s.NIPTR, data::CSOL127.MSEFRAME < 1 ? std::max(ionic_strength_of_composition(), I) : I);
   if (data::CSOL127.MSEFRAME == 1) return;
   USER4(t, zr, I, nc);
   nc = data::CSOL2F.NPITAQ;

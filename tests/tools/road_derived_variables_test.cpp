@@ -300,6 +300,23 @@ TEST(RoadDerivedVariables, PitzerLiquidEnthalpyWhereTheActivityDerivativeMovesFa
   });
 }
 
+// Pitzer brines so concentrated that their ionic strength passes 100, where the activity
+// model's terms are held at that of 100 but "I" is the composition's: a salt crust with a few
+// micromoles of water at 17.5 C and 121 atm ("I" 38,893), and KCl in a little water at 1 C and
+// 90 atm ("I" 107). The liquid's density, volume and enthalpy the solve hands back are those of
+// the property routine there (which read "I" at 100 and gave 80.69146 against 70.530267 mol/L
+// and 2769.5941 against 2769.0862 cal).
+TEST(RoadDerivedVariables, PitzerBrinesAboveTheIonicStrengthCap) {
+  solve_and_check({
+      {"h2o-kcl-nacl-pitzer", 1, 17.5013, 120.995, 0.0,
+       {{"H2OIN", 2.875e-6}, {"NACLIN", 0.00126783}, {"KCLIN", 0.000746593}}, -1.0,
+       {{"I", 38892.902913}, {"LIQMOL", 0.004031721}, {"DENLIQ", 70.53026743}, {"VOLLIQ", 5.71629904e-05},
+        {"ENTHAL", 48108451.64}}},
+      {"h2o-kcl-nacl-pitzer", 1, 1.0, 90.3345, 0.0, {{"H2OIN", 0.142704}, {"NACLIN", 1.09e-5}, {"KCLIN", 0.276088}},
+       -1.0, {{"I", 107.3954957}, {"DENLIQ", 67.82163584}, {"VOLLIQ", 0.01024601945}, {"ENTHAL", 2769.086224}}},
+  });
+}
+
 // The shipped models, each loaded in turn by the random tests.
 constexpr const char* kShippedModels[] = {"h2o-nacl",       "h2o-nacl-pitzer", "h2o-kcl-nacl-pitzer",
                                           "h2o-nacl-halite", "h2o-nacl-mse",    "h2o-butane",
