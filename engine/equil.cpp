@@ -251,7 +251,13 @@ class Equil {
   bool volume_and_enthalpy(double tc);
   // Whether a solid species of the point holds an amount.
   bool solid_present() const;
+  // The plain point (function 1) with the adjusted inflow at A, the function's inflow code
+  // IVOLUM restored after it; true where it solved.
+  bool plain_point_at_inflow(double A, double tc, int ivolum);
   bool volume_along_inflow(double tc);
+  // Function 17 where the solve from the caller's start misses: the adjusted inflow for the
+  // species value along the plain points at the temperature and pressure.
+  bool species_value_along_inflow(double tc);
   // Function 13 where the solve from the caller's start fails: the pressure for the pH along the
   // plain points at the temperature.
   bool ph_along_pressure(double tc);
@@ -536,7 +542,14 @@ bool Equil::specification_met() const {
       // The species value given. With halite allowed, water 50 and NaCl 12 mol at 90 C and 1 atm,
       // the chloride ion's value of the saturated brine (0.0957744) given and the water inflow
       // computed, came back with IERR 0 at 1176 mol of water, the chloride ion at 0.01.
-      const double x = species::x(c_.NFIXVA);
+      // A species of a phase that the point does not hold has no value there, whatever its
+      // variable keeps: water 0.5 with n-butane at 25 C and 1 atm, the vapour's n-butane fraction
+      // given and the n-butane computed, came back with IERR 0 at 1.05e-5 mol of it, the water
+      // all liquid and no vapour. The vapour species follow water.
+      const int sp = c_.NFIXVA;
+      if (sp >= 2 && sp <= data::CSOL2A.NP + 1 && !(y_(S_ + 3) > 0.0)) return false;
+      if ((sp == 1 || data::CSOL2E.IAQ(sp) != 0 || data::CSOL2E.IION(sp) != 0) && !(y_(S_ + 4) > 0.0)) return false;
+      const double x = species::x(sp);
       return std::isfinite(x) && std::abs(x - c_.FIXVAR) <= 1e-6 * std::abs(c_.FIXVAR);
     }
     case 13: case 14: case 15:
@@ -1259,6 +1272,10 @@ void Equil::generic() {
   // the plain function along that inflow.
   if (f_ == 18 && !(solved() && specification_met())) {
     if (volume_along_inflow(tc)) return;
+    if (ierr_ == 1 && status() == 54) return;
+  }
+  if (f_ == 17 && !(solved() && specification_met())) {
+    if (species_value_along_inflow(tc)) return;
     if (ierr_ == 1 && status() == 54) return;
   }
   // The pressure for a pH that the solve from the caller's start missed: from the plain points
@@ -2099,6 +2116,17 @@ bool Equil::target_search(double target, double tol, bool rising, double x0, dou
   return true;
 }
 
+bool Equil::plain_point_at_inflow(double A, double tc, int ivolum) {
+  a_ = A;
+  c_.IVOLUM = 1;
+  c_.IFLASH = 0;
+  c_.NINIT = 0;
+  retry_solve(tc);
+  c_.IVOLUM = ivolum;
+  found_ = A;
+  return status() != 54 && solved();
+}
+
 // Function 18: a point that ends all vapour leaves the volume to the all-vapour step, which
 // scales "FRAC" while the solve holds the adjusted inflow itself, so the volume found belongs to
 // no inflow the point reports. Along the adjusted inflow, the plain points at the temperature
@@ -2112,14 +2140,7 @@ bool Equil::volume_along_inflow(double tc) {
   // the same point solved again kept that solve's vapour-only switches, failed, and the call
   // failed with IERR 3.
   auto volume_at = [&](double A, double& v) {
-    a_ = A;
-    c_.IVOLUM = 1;
-    c_.IFLASH = 0;
-    c_.NINIT = 0;
-    retry_solve(tc);
-    c_.IVOLUM = 0;
-    found_ = A;
-    if (status() == 54 || !solved()) return false;
+    if (!plain_point_at_inflow(A, tc, 0)) return false;
     v = stream_at(c_.IGC(10) + 3);
     return std::isfinite(v) && v > 0.0;
   };
@@ -2129,6 +2150,43 @@ bool Equil::volume_along_inflow(double tc) {
   const bool found = target_search(volume_, 1e-9 * volume_, true, a_ > 0.0 ? a_ : 1.0, HUGE_VAL, first_trial, volume_at,
                                    [&](double A) {
     a_ = A;
+    retry_solve(tc);
+  });
+  if (found) added_amount();
+  return found;
+}
+
+// Function 17: a point that ends all vapour is the vapour of the inflows as they stand, the
+// fixed species value and the adjusted inflow left out (water 0.007 with 1 mol of n-butane at
+// 25 C and 1 atm, the water's vapour fraction of 0.01 mol given, ended at 0.00695 with the water
+// where it started); with the n-butane adjusted instead, or the n-butane's fraction given, the
+// solve did not converge. Along the adjusted inflow, the plain points (function 1 with that
+// inflow given) have a species value that moves one way within a phase; the direction is taken
+// from the start and the point 5 % above it. Where the value does not move (two phases of two
+// components at a given temperature and pressure hold fixed compositions) any point holding it
+// is an answer.
+bool Equil::species_value_along_inflow(double tc) {
+  const double target = c_.FIXVAR;
+  if (!std::isfinite(target) || k_ < 1) return false;
+  const double tol = 1e-9 * std::max(std::abs(target), 1e-300);
+  auto value_at = [&](double A, double& v) {
+    if (!plain_point_at_inflow(A, tc, 7) || !state_finite()) return false;
+    v = species::x(c_.NFIXVA);
+    return std::isfinite(v);
+  };
+  const double a0 = a_ > 0.0 ? a_ : 1e-6 * total_;
+  double v0 = 0.0, v1 = 0.0;
+  if (!value_at(a0, v0)) return false;
+  if (std::abs(v0 - target) > tol) {
+    if (!value_at(1.05 * a0, v1)) return false;
+  } else {
+    v1 = v0;
+  }
+  const bool rising = v1 >= v0;
+  auto first_trial = [&](double a, double v) { return ((v > target) != rising ? 1.1 : 1.0 / 1.1) * a; };
+  const bool found = target_search(target, tol, rising, a0, HUGE_VAL, first_trial, value_at, [&](double A) {
+    a_ = A;
+    found_ = A;
     retry_solve(tc);
   });
   if (found) added_amount();
