@@ -65,8 +65,14 @@ TEST_F(RoadHaliteVolumeEnthalpy, VolumeAndEnthalpyGiveFunctionOnesState) {
     ASSERT_EQ(f21.ierr, 0) << answer::text(f21);
     EXPECT_NEAR(got, volume, 1e-6 * volume);
     EXPECT_NEAR(f21.h, plain.h, 1e-6 * std::fabs(plain.h));
-    EXPECT_NEAR(f21.T, r.tc + 273.15, 1e-6 * (r.tc + 273.15));
-    EXPECT_NEAR(f21.liq, plain.liq, 1e-6 * plain.liq);
+    // Where the volume and the enthalpy do not fix the pressure they may hold another state at a
+    // far pressure: 6.5364525 mol from +15 K and 0.8 P can land on the brine at 314.76 K and
+    // 740.08 atm (68.581 mol of liquid, more halite dissolved), whose volume and enthalpy are the
+    // same; that root is checked below as every answer is (function 1 gives it again).
+    if (r.fixed || std::fabs(f21.P - r.p) <= 0.5 * r.p) {
+      EXPECT_NEAR(f21.T, r.tc + 273.15, 1e-6 * (r.tc + 273.15));
+      EXPECT_NEAR(f21.liq, plain.liq, 1e-6 * plain.liq);
+    }
     if (r.fixed) EXPECT_NEAR(f21.P, r.p, 1e-4 * r.p);
     // Function 1 at the answer's temperature and pressure gives it again.
     const State again = solve(r.nacl, {.func = 1, .tc = f21.T - 273.15, .p = f21.P}, again_volume);
