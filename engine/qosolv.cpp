@@ -2001,12 +2001,13 @@ End Solver::finish(int from_step) {
   // from a fresh start without the aqueous phase).
   if (s_.NLIQPT > 0 && !(value(s_.NLIQPT) > 0.0)) elec::phases::clear_first_liquid_properties();
   // A computed "VOL" is the sum of the phase volumes at the answer. The Newton matrix's volume
-  // row holds the liquid's volume alone, so each step sets "VOL" to the sum at the iterate before
-  // it while the phase volumes are formed again at the new one; a solve that converges slowly
-  // ends within its loosened step test with "VOL" one step behind: water with 6.4e-6 mol of
-  // n-hexane at the pH given (27.47 C, 12.48 atm), "VOL" 1.0030854 L against a liquid of
-  // 1.0030893 L; n-hexane with a trace of water at its dew temperature (504.56 C, 236.98 atm),
-  // 2.3723052 L against 2.3723289 L. A given "VOL" is the solve's own specification.
+  // row takes each liquid's volume as its amount over a density held fixed (no temperature or
+  // composition term), so each step sets "VOL" to a linear estimate of the sum while the phase
+  // volumes are formed again at the new iterate; a solve that converges slowly ends within its
+  // loosened step test with "VOL" one step behind: water with 6.4e-6 mol of n-hexane at the pH
+  // given (27.47 C, 12.48 atm), "VOL" 1.0030854 L against a liquid of 1.0030893 L; n-hexane with
+  // a trace of water at its dew temperature (504.56 C, 236.98 atm), 2.3723052 L against
+  // 2.3723289 L. A given "VOL" is the solve's own specification.
   if (s_.NVOLPT > 0 && !var_fixed_named(s_.NVOLPT)) elec::vars::set(s_.NVOLPT, elec::USER20(41));
   // 6.
   e_.ISETUP = 0;
