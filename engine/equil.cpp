@@ -253,7 +253,7 @@ class Equil {
   bool solid_present() const;
   // The plain point (function 1) with the adjusted inflow at A, the function's inflow code
   // IVOLUM restored after it; true where it solved.
-  bool plain_point_at_inflow(double A, double tc, int ivolum);
+  bool plain_point_at_inflow(double A, double tc);
   bool volume_along_inflow(double tc);
   // Function 17 where the solve from the caller's start misses: the adjusted inflow for the
   // species value along the plain points at the temperature and pressure.
@@ -2116,7 +2116,8 @@ bool Equil::target_search(double target, double tol, bool rising, double x0, dou
   return true;
 }
 
-bool Equil::plain_point_at_inflow(double A, double tc, int ivolum) {
+bool Equil::plain_point_at_inflow(double A, double tc) {
+  const int ivolum = c_.IVOLUM;
   a_ = A;
   c_.IVOLUM = 1;
   c_.IFLASH = 0;
@@ -2140,7 +2141,7 @@ bool Equil::volume_along_inflow(double tc) {
   // the same point solved again kept that solve's vapour-only switches, failed, and the call
   // failed with IERR 3.
   auto volume_at = [&](double A, double& v) {
-    if (!plain_point_at_inflow(A, tc, 0)) return false;
+    if (!plain_point_at_inflow(A, tc)) return false;
     v = stream_at(c_.IGC(10) + 3);
     return std::isfinite(v) && v > 0.0;
   };
@@ -2170,7 +2171,7 @@ bool Equil::species_value_along_inflow(double tc) {
   if (!std::isfinite(target) || k_ < 1) return false;
   const double tol = 1e-9 * std::max(std::abs(target), 1e-300);
   auto value_at = [&](double A, double& v) {
-    if (!plain_point_at_inflow(A, tc, 7) || !state_finite()) return false;
+    if (!plain_point_at_inflow(A, tc) || !state_finite()) return false;
     v = species::x(c_.NFIXVA);
     return std::isfinite(v);
   };
