@@ -2009,6 +2009,15 @@ End Solver::finish(int from_step) {
   // a trace of water at its dew temperature (504.56 C, 236.98 atm), 2.3723052 L against
   // 2.3723289 L. A given "VOL" is the solve's own specification.
   if (s_.NVOLPT > 0 && !var_fixed_named(s_.NVOLPT)) elec::vars::set(s_.NVOLPT, elec::USER20(41));
+  // A computed "ENTHALPY" lags the same way: the Pitzer brine of water 55.508 and NaCl
+  // 10.7309233 mol at the pH 4.6579658625 given (184.43 atm, the temperature computed from
+  // 382.11 C) ended at 631.866 K with "ENTHALPY" -4112012.19 against its liquid's -4112046.15.
+  // It is set to the phases' sum, and the feed enthalpy follows it through the flow enthalpy;
+  // where the feed enthalpy is given, "ENTHALPY" stays the flow enthalpy the solve holds.
+  if (s_.NENPTR > 0 && !var_fixed_named(s_.NENPTR) && !(s_.NFEPTR > 0 && var_fixed_named(s_.NFEPTR))) {
+    elec::vars::set(s_.NENPTR, elec::USER20(31));
+    elec::phases::feed_enthalpy_from_total();
+  }
   // 6.
   e_.ISETUP = 0;
   data::CSOL3L.ITER = 1;
