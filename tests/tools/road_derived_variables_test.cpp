@@ -275,7 +275,7 @@ TEST(RoadDerivedVariables, AnswersOfTheVapourAndSecondLiquidFills) {
       {"h2o-hexane-mse", 14, 111.08186952260967, 288.83618558276839, 6.9974963719612635,
        {{"H2OIN", 55.508}, {"C6H14IN", 3.6666170306123721e-06}}, 0.0, {{"VOL", 1.0540958056}}},
       // The temperature of a concentrated Pitzer brine at a pH given near the water's critical
-      // point: "ENTHALPY" is its liquid's enthalpy (it ended 34 cal above it).
+      // point: "ENTHALPY" is its liquid's enthalpy (it ended 34 J above it).
       {"h2o-nacl-pitzer", 14, 382.10981207765929, 184.42975949638171, 4.6579658625472318,
        {{"H2OIN", 55.508}, {"NACLIN", 10.730923300706436}}, 0.0, {{"ENTHALPY", -4112046.153}, {"ENTHAL", -4112046.153}}},
   });
