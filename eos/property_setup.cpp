@@ -19,7 +19,6 @@
 #include "services/messages.hpp"
 #include "services/strings.hpp"
 #include "solver/solver.hpp"
-#include "thermo/activity.hpp"
 #include "thermo/params.hpp"
 #include "thermo/vars.hpp"
 
@@ -275,13 +274,16 @@ void EQPSET2(double TK, double P) {
   c.KCOMP = 1;
   double t = TK, I = 0.0, nc = npairs;
   USER2(t, zr, I, nc);
+  // The pair terms' ionic strength routine has stored the composition's own strength in "I"
+  // and handed back the one held at 100.
+  const double composition_strength = vars::value(s.NIPTR);
   if (I <= 0.0) I = 1e-6;
   if (I > 200.0) I = 200.0;
   // "I" is the composition's ionic strength, as a solve's model defines it: the activity terms
   // below take the strength held at 100, but the routines that read "I" (the Pitzer equations,
   // the density) took the held value here and the uncapped one in a solve, so a brine above 100
   // had another density, volume and enthalpy at the property routine than the solve's answer.
-  vars::set(s.NIPTR, data::CSOL127.MSEFRAME < 1 ? std::max(ionic_strength_of_composition(), I) : I);
+  vars::set(s.NIPTR, data::CSOL127.MSEFRAME < 1 ? std::max(composition_strength, I) : I);
   if (data::CSOL127.MSEFRAME == 1) return;
   USER4(t, zr, I, nc);
   nc = data::CSOL2F.NPITAQ;
