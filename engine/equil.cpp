@@ -170,6 +170,7 @@ class Equil {
   bool prepare(bool defer_zero);
   // Solves one point at the temperature TC (C) and the pressure P_ with the current settings.
   void solve(double tc) {
+    if (f_ == 13 || f_ == 14) record_solve(tc);
     double vol = 0.0;
     if (engine::point_routine != nullptr) {
       settle_stream();
@@ -265,10 +266,60 @@ class Equil {
   // Function 12 where the solve from the caller's start fails: the temperature for the target
   // along the plain points at the pressure.
   bool enthalpy_along_temperature(double tc);
-  // Functions 13 and 14: whether the answer, where it holds a vapour, is the state that the
-  // plain point at its own temperature and pressure gives (see the check after the solve). The
-  // answer is in place again when it stands; an answer without vapour stands as solved.
+  // Functions 13 and 14: whether the answer is the state that the plain point at its own
+  // temperature and pressure gives (see the check after the solve). The answer is in place
+  // again when it stands.
   bool ph_answer_holds();
+  // The check above for an answer without vapour: it fails where the plain point there holds a
+  // vapour; where it stands, the call's own last solve is made again from its start, and gives
+  // the answer back as it was.
+  bool liquid_ph_answer_holds();
+  // What the last solve of a pH function started from, so that its answer can be solved again
+  // the same way after a judging solve has moved the solver's start.
+  struct SolveStart {
+    double tc = 0.0, p = 0.0, vapour = 0.0, liqtgt = 0.0, enthalpy = 0.0, volume = 0.0, a = 0.0;
+    int ninit = 0, iflash = 0, ivonly = 0, noor = 0, nova = 0;
+    std::vector<double> y, bstsav, bstorg;
+  };
+  SolveStart last_start_;
+  void record_solve(double tc) {
+    SolveStart& r = last_start_;
+    r.tc = tc;
+    r.p = p_;
+    r.vapour = s_.VAPOR;
+    r.liqtgt = e_.LIQTGT;
+    r.enthalpy = enthalpy_;
+    r.volume = volume_;
+    r.a = a_;
+    r.ninit = c_.NINIT;
+    r.iflash = c_.IFLASH;
+    r.ivonly = e_.IVONLY;
+    r.noor = e_.NOOR;
+    r.nova = e_.NOVA;
+    r.y.assign(y_.data(), y_.data() + y_.size());
+    r.bstsav.assign(c_.BSTSAV.begin(), c_.BSTSAV.end());
+    r.bstorg.assign(e_.BSTORG.begin(), e_.BSTORG.end());
+  }
+  // A solve again from what the solve R started from.
+  void repeat_solve(const SolveStart& r) {
+    p_ = r.p;
+    s_.VAPOR = r.vapour;
+    e_.LIQTGT = r.liqtgt;
+    enthalpy_ = r.enthalpy;
+    volume_ = r.volume;
+    a_ = r.a;
+    c_.NINIT = r.ninit;
+    c_.IFLASH = r.iflash;
+    e_.IVONLY = r.ivonly;
+    e_.NOOR = r.noor;
+    e_.NOVA = r.nova;
+    std::copy(r.y.begin(), r.y.end(), y_.data());
+    if (c_.BSTSAV.size() == static_cast<std::ptrdiff_t>(r.bstsav.size()))
+      std::copy(r.bstsav.begin(), r.bstsav.end(), c_.BSTSAV.begin());
+    if (e_.BSTORG.size() == static_cast<std::ptrdiff_t>(r.bstorg.size()))
+      std::copy(r.bstorg.begin(), r.bstorg.end(), e_.BSTORG.begin());
+    solve(r.tc);
+  }
   // Function 12's answer where it is all vapour: true where the plain point at its temperature
   // and pressure has a liquid (that point is then the state solved; true as well where the run
   // is aborted there); false otherwise, with the answer solved again from itself.
@@ -1500,8 +1551,13 @@ void Equil::generic() {
   // pH was met: the solve moves the water into the vapour and keeps what is left of the liquid
   // at the pH given (a remnant without water, or one at a pressure where no liquid stands). A
   // trace of water, a pressure far below the water's vapour pressure or a temperature near the
-  // model's limit each mark some of them and miss others, while the vapour marks them all; an
-  // answer without vapour is the liquid alone, and is left as solved. Function 13 then searches
+  // model's limit each mark some of them and miss others, while the vapour marks them all. An
+  // answer without vapour is the liquid alone, which may lie below its bubble pressure: the
+  // Pitzer brine of NaCl 3.6207 and KCl 0.034648 mol at 358.138 C, the pH of its liquid at
+  // 173.2 atm given from 121.24 atm, came back at 169.67477 atm with the liquid alone (the
+  // model's liquid does not depend on the pressure, so every pressure met the pH), where the
+  // plain point holds 3.765 mol of vapour (its bubble pressure is 170.625 atm); such an answer
+  // fails where the plain point there holds a vapour. Function 13 then searches
   // the pressure along the plain points, whose answer is a plain point; function 14, or a
   // search that finds nothing, fails the call.
   if ((f_ == 13 || f_ == 14) && !ph_answer_holds()) {
@@ -1550,13 +1606,31 @@ bool Equil::bubble_vapour_present(double tc) {
 }
 
 bool Equil::ph_answer_holds() {
-  if (!(y_(S_ + 3) > 0.0)) return true;
+  if (!(y_(S_ + 3) > 0.0)) return liquid_ph_answer_holds();
   const std::vector<double> answer = keep_answer();
   double vap = 0.0, liq = 0.0, liq2 = 0.0;
   const bool plain = plain_phases(answer[static_cast<std::size_t>(S_)] - 273.15, answer[static_cast<std::size_t>(S_ + 1)],
                                   vap, liq, liq2);
   if (status() == 54 || !plain || !same_state(answer)) return false;
   // The answer itself stays the call's: solved again from itself with the function's settings.
+  return solve_again(answer, true);
+}
+
+bool Equil::liquid_ph_answer_holds() {
+  const std::vector<double> answer = keep_answer();
+  const SolveStart own = last_start_;
+  double vap = 0.0, liq = 0.0, liq2 = 0.0;
+  const bool plain = plain_phases(answer[static_cast<std::size_t>(S_)] - 273.15, answer[static_cast<std::size_t>(S_ + 1)],
+                                  vap, liq, liq2);
+  if (status() == 54) return false;
+  if (plain && vap > 0.0 && !same_state(answer)) return false;
+  // The liquid stands. The call's own last solve, made again from what it started from, gives
+  // it back; a solve again from the answer itself would move it along a pressure the pH hardly
+  // fixes (a brine whose liquid does not depend on the pressure moved by 1e-3 atm), and the
+  // judging solve leaves the solver's start and set-up moved.
+  repeat_solve(own);
+  if (status() == 54) return false;
+  if (solved() && specification_met() && same_state(answer)) return true;
   return solve_again(answer, true);
 }
 

@@ -9,7 +9,11 @@
 //   ended at 1.57e-11 atm, where function 1 does not solve;
 // - the Pitzer brine of NaCl 0.01876 and KCl 0.03238 mol (solids flagged out), the pH
 //   1.818199493 from 398.454 C at 91.9018 atm: 672.63 K near the model's 680 K limit with
-//   0.26397 mol of liquid, where function 1 holds 0.34053.
+//   0.26397 mol of liquid, where function 1 holds 0.34053;
+// - a liquid below its bubble pressure: the Pitzer brine of NaCl 3.6207 and KCl 0.034648 mol at
+//   358.138 C, the pH of function 1's liquid at 173.2 atm given from 121.24 atm: 169.67477 atm
+//   with the liquid alone, where function 1 holds 3.765 mol of vapour (bubble pressure 170.625
+//   atm; the model's liquid does not depend on the pressure above it).
 // The call fails clearly (IERR 3), or answers with the plain point's state and the pH given.
 // Beside them a brine whose pH function 13 meets: NaCl 1 mol on the Pitzer model at 60 C, the
 // pH of function 1 at 5 atm given from 1 atm.
@@ -43,6 +47,7 @@ TEST(RoadPhAnswer, AnswerIsThePlainPointAtItsOwnState) {
       {"h2o-nacl-pitzer", 0, 0.014788548, 0.0, 13, 24.1396, 0.00176918, 5.92804341, false},
       {"h2o-kcl-nacl-pitzer", 1, 0.018760032, 0.03237768, 14, 398.454, 91.9018, 1.818199493, false},
       {"h2o-kcl-nacl-pitzer", 0, 0.0017126832, 0.00015490079, 14, 355.583, 18.1959, -4.93629697, false},
+      {"h2o-kcl-nacl-pitzer", 0, 3.6207067711, 0.0346476479, 13, 358.1382573, 121.24209, 5.788449821, false},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.model) + " function " + std::to_string(r.func) + " from " + std::to_string(r.tc) + " C");
