@@ -2535,7 +2535,6 @@ End Solver::brine_start(double b) {
   const int m = data::PROBQO.MAXSPE;
   std::vector<double> y = answer_species_vector();
   const base::ArrayRef<double, 1> ys(y.data(), static_cast<base::idx>(y.size()));
-  const auto& cls = data::CSOL2E;
   const int nu = data::CSOL2A.NU;
   std::vector<double> solids = solid_amounts(ys), brine(static_cast<std::size_t>(nu) + 1, 0.0);
   double total = 0.0;

@@ -59,7 +59,9 @@ TEST(RoadPhInflow, AnswerHoldsTheAqueousLiquidAndThePhGiven) {
     ASSERT_EQ(s.ierr, 0);
     EXPECT_GT(scratch::value("LIQMOL"), 0.0);
     EXPECT_NEAR(scratch::value("PH"), r.ph, 1e-6 * r.ph);
-    if (r.answers) EXPECT_NEAR(scratch::value(r.inflow), r.other, 1e-6 * r.other);
+    if (r.answers) {
+      EXPECT_NEAR(scratch::value(r.inflow), r.other, 1e-6 * r.other);
+    }
   }
 }
 

@@ -131,12 +131,18 @@ TEST_F(RoadPitzerTemperature, ParametersEqualThePublishedCheckValues) {
     for (std::size_t t = 0; t < std::size(kCheckTc); ++t) {
       SCOPED_TRACE(std::to_string(kCheckTc[t]) + " C");
       bubble(kCheckTc[t], {{"NACLIN", 1.0}, {"KCLIN", 1.0}});
-      for (const Check& c : kChecks)
-        if (has(c.ions) && t < c.values.size())
+      for (const Check& c : kChecks) {
+        if (has(c.ions) && t < c.values.size()) {
           EXPECT_NEAR(evaluated(c.kind, c.ions), c.values[t], 1e-6) << c.kind << " " << c.ions[0] << " " << c.ions[1];
-      if (kCheckTc[t] == 25.0)
-        for (const Constant& c : kConstants25)
-          if (has(c.ions)) EXPECT_NEAR(evaluated(c.kind, c.ions), c.value, 1e-12) << c.kind << " " << c.ions[0];
+        }
+      }
+      if (kCheckTc[t] == 25.0) {
+        for (const Constant& c : kConstants25) {
+          if (has(c.ions)) {
+            EXPECT_NEAR(evaluated(c.kind, c.ions), c.value, 1e-12) << c.kind << " " << c.ions[0];
+          }
+        }
+      }
     }
   }
 }
@@ -196,7 +202,9 @@ TEST_F(RoadPitzerTemperature, SodiumChlorideOsmoticCoefficientFromBubblePressure
       RecordProperty("phi_" + std::to_string(tc) + "_" + std::to_string(m), std::to_string(phi));
     }
     // The slope at 25 C: 0.3915 (Pitzer, Activity Coefficients in Electrolyte Solutions, 1991).
-    if (tc == 25.0) EXPECT_NEAR(CUNTHM.APHI, 0.3915, 1e-4);
+    if (tc == 25.0) {
+      EXPECT_NEAR(CUNTHM.APHI, 0.3915, 1e-4);
+    }
   }
 }
 
