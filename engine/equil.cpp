@@ -82,6 +82,9 @@ constexpr double kLowestTemperature = 200.0, kHighestTemperature = 1273.15;
 // fill's pressure bracket. The water equation of state holds to about 9,900 atm; a state the
 // searches would find beyond that (a brine's enthalpy met at 40,000 atm) is no answer.
 constexpr double kHighestPressure = 3000.0;
+// The water's critical temperature (K), and the start just below it from which a call whose
+// start lay above it is made again (see Equil::run).
+constexpr double kWaterCriticalTemperature = 647.096, kBelowWaterCritical = 646.15;
 
 // Whether function F takes the caller's pressure as given (the others compute the pressure,
 // or search a pressure range, from P as a start).
@@ -387,6 +390,8 @@ class Equil {
   base::ArrayRef<double, 1> stream_, y_, scale_;
   int& ierr_;
   bool stream_pending_ = false;
+  // A failure of a first try that a second one follows: the call's status only, no report.
+  bool quiet_failure_ = false;
   int ni_ = 0, S_ = 0, lstrm_ = 0, k_ = 0, list_mark_ = 0;
   // The no-organic switch as the call set it (function 23, or SPEC3).
   int noor_ = 0;
@@ -422,9 +427,10 @@ class Equil {
 
 void Equil::failure_path(std::string_view text) {
   ierr_ = 3;
+  zero_stream();
+  if (quiet_failure_) return;
   if (e_.IBLKMS != 0 && !IS_FLOWSHEET()) BLERRP(3, f_, 0, 0.0, 0.0, function_name(f_), "");
   add_list_entry(text, f_, true);
-  zero_stream();
 }
 
 double Equil::solved_enthalpy() const {
@@ -764,6 +770,8 @@ bool Equil::prepare(bool defer_zero) {
   if (defer_zero) stream_pending_ = true;
   else zero_stream();
   const base::idx len = std::max(ni_, 1);
+  // A second try of the call sets it up again on fresh vectors.
+  if (vectors_.allocated()) vectors_.deallocate();
   vectors_.allocate(3 * len + 1);
   F_ = base::ArrayRef<double, 1>(vectors_.data(), len);
   A_ = base::ArrayRef<double, 1>(vectors_.data() + len, len);
@@ -825,7 +833,27 @@ void Equil::run() {
   } else if (f_ == 27 || f_ == 28) {
     water_saturation();
   } else {
+    // A temperature of a phase split (functions 7, 9 and 11) searched from a start above the
+    // water's critical temperature: there the plain points hold no liquid of water, or, beside
+    // the pole of the Pitzer terms, a liquid of no meaning, and neither the solve nor the search
+    // along the plain points reaches the boiling brine below (water with 1 mol of NaCl on the
+    // Pitzer model at 0.95832 atm, 12.157 mol of vapour given from 400 C: the plain point at
+    // 673.15 K gave 83.5 mol of "liquid" without vapour, the one 5 K above did not solve, and
+    // the call failed where function 1 holds that vapour at 100 C). Where the call fails so, it
+    // is made once more from a start just below the water's critical temperature; its answer
+    // goes through every check of the call. The first try leaves no failure behind: its error
+    // list entries are dropped and its failure is not reported.
+    const bool start_below = (f_ == 7 || f_ == 9 || f_ == 11) && tc_ + 273.15 > kWaterCriticalTemperature;
+    quiet_failure_ = start_below;
     generic();
+    quiet_failure_ = false;
+    if (start_below && ierr_ == 3) {
+      drop_list_entries(list_mark_);
+      tc_ = kBelowWaterCritical - 273.15;
+      p_ = p_start_;
+      if (!prepare(false)) return;
+      generic();
+    }
   }
   // A success hands back only values a caller can use, the model's variables included.
   if (ierr_ == 0 && !model_values_finite()) failure_path("THE EQUILIBRIUM COMPUTATION GAVE A RESULT THAT IS NOT FINITE.");
