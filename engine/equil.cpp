@@ -264,7 +264,11 @@ class Equil {
   // Function 13 where the solve from the caller's start fails: the pressure for the pH along the
   // plain points at the temperature.
   bool ph_along_pressure(double tc);
-  bool enthalpy_along_pressure(double tc);
+  // Function 19 where the solve from the caller's start fails: the pressure for the target along
+  // the plain points at the temperature, from the pressure in hand, the enthalpy taken to fall
+  // as the pressure rises; with FROM_CALLERS_START, from the caller's pressure in the direction
+  // that the plain points there show.
+  bool enthalpy_along_pressure(double tc, bool from_callers_start = false);
   // Function 12 where the solve from the caller's start fails: the temperature for the target
   // along the plain points at the pressure.
   bool enthalpy_along_temperature(double tc);
@@ -1332,6 +1336,15 @@ void Equil::generic() {
     if (enthalpy_from_phase_boundaries(tc)) return;
     if (ierr_ == 1 && status() == 54) return;
     if (enthalpy_along_pressure(tc)) return;
+    if (ierr_ == 1 && status() == 54) return;
+    // A concentrated brine's enthalpy need not fall as the pressure rises: water with 5.59 mol
+    // of NaCl at 368 C (solids flagged out) has -3618956 J at 55.47 atm (42.5 mol of vapour),
+    // -3470150 J at 129.4 atm and -3576480 J at its bubble pressure of 184.9 atm, the liquid's
+    // excess enthalpy falling as the vapour takes its water. The search from the bubble
+    // pressure went up, the liquid's way, and the call failed where function 1 holds the
+    // enthalpy. The search from the caller's pressure follows the slope of the plain points
+    // there.
+    if (enthalpy_along_pressure(tc, true)) return;
     if (ierr_ == 1 && status() == 54) return;
   }
   // The temperature for an enthalpy that the solve from the caller's start missed: from the
@@ -2516,7 +2529,7 @@ bool Equil::volume_and_enthalpy(double tc) {
 // start away from the answer): along the pressure, the plain points at the temperature have an
 // enthalpy that falls as the pressure rises (more of the feed condenses, and the vapour's and
 // the liquid's own enthalpies fall).
-bool Equil::enthalpy_along_pressure(double tc) {
+bool Equil::enthalpy_along_pressure(double tc, bool from_callers_start) {
   const double target = enthalpy_;
   auto enthalpy_at = [&](double P, double& h) {
     p_ = P;
@@ -2528,10 +2541,19 @@ bool Equil::enthalpy_along_pressure(double tc) {
     h = solved_enthalpy();
     return std::isfinite(h);
   };
-  auto first_trial = [&](double p0, double h0) { return (h0 > target ? 1.1 : 1.0 / 1.1) * p0; };
+  bool rising = false;
+  double p0 = p_ > 0.0 ? p_ : 1.0;
+  if (from_callers_start) {
+    // The slope of the plain points at the caller's pressure and 10 % above it.
+    double h0 = 0.0, h1 = 0.0;
+    p0 = p_start_ > 0.0 ? p_start_ : 1.0;
+    if (!enthalpy_at(1.1 * p0, h1) || !enthalpy_at(p0, h0) || h1 == h0) return false;
+    rising = h1 > h0;
+  }
+  auto first_trial = [&](double p, double h) { return ((h > target) != rising ? 1.1 : 1.0 / 1.1) * p; };
   // The search closes to a thousandth of the tolerance the answer is checked with.
   const double tol = 1e-3 * (1e-6 * std::abs(target) + 1e-3 * total_);
-  return target_search(target, tol, false, p_ > 0.0 ? p_ : 1.0, kHighestPressure, first_trial, enthalpy_at,
+  return target_search(target, tol, rising, p0, kHighestPressure, first_trial, enthalpy_at,
                        [&](double P) {
     p_ = P;
     retry_solve(tc);
