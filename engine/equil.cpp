@@ -837,17 +837,18 @@ void Equil::run() {
   } else if (f_ == 27 || f_ == 28) {
     water_saturation();
   } else {
-    // A temperature of a phase split (functions 7, 9 and 11) searched from a start above the
-    // water's critical temperature: there the plain points hold no liquid of water, or, beside
-    // the pole of the Pitzer terms, a liquid of no meaning, and neither the solve nor the search
-    // along the plain points reaches the boiling brine below (water with 1 mol of NaCl on the
-    // Pitzer model at 0.95832 atm, 12.157 mol of vapour given from 400 C: the plain point at
-    // 673.15 K gave 83.5 mol of "liquid" without vapour, the one 5 K above did not solve, and
-    // the call failed where function 1 holds that vapour at 100 C). Where the call fails so, it
-    // is made once more from a start just below the water's critical temperature; its answer
-    // goes through every check of the call. The first try leaves no failure behind: its error
-    // list entries are dropped and its failure is not reported.
-    const bool start_below = (f_ == 7 || f_ == 9 || f_ == 11) && tc_ + 273.15 > kWaterCriticalTemperature;
+    // A temperature of a phase split or of an enthalpy (functions 7, 9, 11 and 12) searched
+    // from a start above the water's critical temperature: there the plain points hold no liquid
+    // of water, or, beside the pole of the Pitzer terms, a liquid of no meaning, and neither the
+    // solve nor the search along the plain points reaches the boiling brine below (water with
+    // 1 mol of NaCl on the Pitzer model at 0.95832 atm, 12.157 mol of vapour given from 400 C:
+    // the plain point at 673.15 K gave 83.5 mol of "liquid" without vapour, the one 5 K above
+    // did not solve, and the call failed where function 1 holds that vapour at 100 C; the
+    // enthalpy of a dilute brine's two phases at 644 K, given from 406.84 C, ended at 867 K).
+    // Where the call fails so, it is made once more from a start just below the water's critical
+    // temperature; its answer goes through every check of the call. The first try leaves no
+    // failure behind: its error list entries are dropped and its failure is not reported.
+    const bool start_below = (f_ == 7 || f_ == 9 || f_ == 11 || f_ == 12) && tc_ + 273.15 > kWaterCriticalTemperature;
     quiet_failure_ = start_below;
     generic();
     quiet_failure_ = false;

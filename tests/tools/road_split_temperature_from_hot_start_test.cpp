@@ -84,4 +84,24 @@ INSTANTIATE_TEST_SUITE_P(
         // 1 mol of NaCl and 0.5 mol of KCl at 200 C and 14.447007 atm.
         Row{"h2o-kcl-nacl-pitzer", 1.0, 0.5, 7, 401.85, 473.15, 14.447007, 9.5097615, 48.998243}));
 
+// Function 12 (the temperature of an enthalpy given) the same way: water with 0.003 mol each of
+// NaCl and KCl on the Pitzer model, the enthalpy of function 1 at 644 K and 206.90245 atm (55.3827
+// mol of vapour over 0.137327 mol of liquid) given from 406.84 C, ended at 867.5 K and failed.
+TEST(RoadEnthalpyTemperatureFromHotStart, ComesToTheStateOfFunctionOne) {
+  scratch::Dir dir;
+  const scratch::Model m = dir.load_shipped("h2o-kcl-nacl-pitzer");
+  ASSERT_GT(m.nu, 0);
+  const std::vector<double> fin = m.feed({{"H2OIN", 55.508}, {"NACLIN", 0.003}, {"KCLIN", 0.003}});
+  const answer::State got =
+      answer::state_of(scratch::eqcalc(fin, {.func = 12, .tc = 406.84, .p = 206.90245, .spec1 = -3206974.188}));
+  ASSERT_EQ(got.ierr, 0) << answer::text(got);
+  EXPECT_NEAR(got.T, 644.0, 1e-3);
+  EXPECT_NEAR(got.P, 206.90245, 1e-9);
+  EXPECT_NEAR(got.vap, 55.3827, 1e-3);
+  EXPECT_NEAR(scratch::value("LIQMOL"), 0.137327, 1e-3);
+  const answer::State again = answer::state_of(scratch::eqcalc(fin, {.func = 1, .tc = got.T - 273.15, .p = got.P}));
+  ASSERT_EQ(again.ierr, 0) << answer::text(again);
+  EXPECT_TRUE((answer::Compare{55.514, 1e-5}.same(got, again))) << answer::text(got) << " / " << answer::text(again);
+}
+
 }  // namespace tools_road_split_temperature_from_hot_start_test
