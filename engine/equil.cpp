@@ -82,6 +82,9 @@ constexpr double kLowestTemperature = 200.0, kHighestTemperature = 1273.15;
 // fill's pressure bracket. The water equation of state holds to about 9,900 atm; a state the
 // searches would find beyond that (a brine's enthalpy met at 40,000 atm) is no answer.
 constexpr double kHighestPressure = 3000.0;
+// The water's critical temperature (K), and the start just below it from which a call whose
+// start lay above it is made again (see Equil::run).
+constexpr double kWaterCriticalTemperature = 647.096, kBelowWaterCritical = 646.15;
 
 // Whether function F takes the caller's pressure as given (the others compute the pressure,
 // or search a pressure range, from P as a start).
@@ -262,7 +265,11 @@ class Equil {
   // Function 13 where the solve from the caller's start fails: the pressure for the pH along the
   // plain points at the temperature.
   bool ph_along_pressure(double tc);
-  bool enthalpy_along_pressure(double tc);
+  // Function 19 where the solve from the caller's start fails: the pressure for the target along
+  // the plain points at the temperature, from the pressure in hand, the enthalpy taken to fall
+  // as the pressure rises; with FROM_CALLERS_START, from the caller's pressure in the direction
+  // that the plain points there show.
+  bool enthalpy_along_pressure(double tc, bool from_callers_start = false);
   // Function 12 where the solve from the caller's start fails: the temperature for the target
   // along the plain points at the pressure.
   bool enthalpy_along_temperature(double tc);
@@ -438,6 +445,8 @@ class Equil {
   base::ArrayRef<double, 1> stream_, y_, scale_;
   int& ierr_;
   bool stream_pending_ = false;
+  // A failure of a first try that a second one follows: the call's status only, no report.
+  bool quiet_failure_ = false;
   int ni_ = 0, S_ = 0, lstrm_ = 0, k_ = 0, list_mark_ = 0;
   // The no-organic switch as the call set it (function 23, or SPEC3).
   int noor_ = 0;
@@ -473,9 +482,10 @@ class Equil {
 
 void Equil::failure_path(std::string_view text) {
   ierr_ = 3;
+  zero_stream();
+  if (quiet_failure_) return;
   if (e_.IBLKMS != 0 && !IS_FLOWSHEET()) BLERRP(3, f_, 0, 0.0, 0.0, function_name(f_), "");
   add_list_entry(text, f_, true);
-  zero_stream();
 }
 
 double Equil::solved_enthalpy() const {
@@ -815,6 +825,8 @@ bool Equil::prepare(bool defer_zero) {
   if (defer_zero) stream_pending_ = true;
   else zero_stream();
   const base::idx len = std::max(ni_, 1);
+  // A second try of the call sets it up again on fresh vectors.
+  if (vectors_.allocated()) vectors_.deallocate();
   vectors_.allocate(3 * len + 1);
   F_ = base::ArrayRef<double, 1>(vectors_.data(), len);
   A_ = base::ArrayRef<double, 1>(vectors_.data() + len, len);
@@ -876,7 +888,28 @@ void Equil::run() {
   } else if (f_ == 27 || f_ == 28) {
     water_saturation();
   } else {
+    // A temperature of a phase split or of an enthalpy (functions 7, 9, 11 and 12) searched
+    // from a start above the water's critical temperature: there the plain points hold no liquid
+    // of water, or, beside the pole of the Pitzer terms, a liquid of no meaning, and neither the
+    // solve nor the search along the plain points reaches the boiling brine below (water with
+    // 1 mol of NaCl on the Pitzer model at 0.95832 atm, 12.157 mol of vapour given from 400 C:
+    // the plain point at 673.15 K gave 83.5 mol of "liquid" without vapour, the one 5 K above
+    // did not solve, and the call failed where function 1 holds that vapour at 100 C; the
+    // enthalpy of a dilute brine's two phases at 644 K, given from 406.84 C, ended at 867 K).
+    // Where the call fails so, it is made once more from a start just below the water's critical
+    // temperature; its answer goes through every check of the call. The first try leaves no
+    // failure behind: its error list entries are dropped and its failure is not reported.
+    const bool start_below = (f_ == 7 || f_ == 9 || f_ == 11 || f_ == 12) && tc_ + 273.15 > kWaterCriticalTemperature;
+    quiet_failure_ = start_below;
     generic();
+    quiet_failure_ = false;
+    if (start_below && ierr_ == 3) {
+      drop_list_entries(list_mark_);
+      tc_ = kBelowWaterCritical - 273.15;
+      p_ = p_start_;
+      if (!prepare(false)) return;
+      generic();
+    }
   }
   // A success hands back only values a caller can use, the model's variables included.
   if (ierr_ == 0 && !model_values_finite()) failure_path("THE EQUILIBRIUM COMPUTATION GAVE A RESULT THAT IS NOT FINITE.");
@@ -1355,6 +1388,15 @@ void Equil::generic() {
     if (enthalpy_from_phase_boundaries(tc)) return;
     if (ierr_ == 1 && status() == 54) return;
     if (enthalpy_along_pressure(tc)) return;
+    if (ierr_ == 1 && status() == 54) return;
+    // A concentrated brine's enthalpy need not fall as the pressure rises: water with 5.59 mol
+    // of NaCl at 368 C (solids flagged out) has -3618956 J at 55.47 atm (42.5 mol of vapour),
+    // -3470150 J at 129.4 atm and -3576480 J at its bubble pressure of 184.9 atm, the liquid's
+    // excess enthalpy falling as the vapour takes its water. The search from the bubble
+    // pressure went up, the liquid's way, and the call failed where function 1 holds the
+    // enthalpy. The search from the caller's pressure follows the slope of the plain points
+    // there.
+    if (enthalpy_along_pressure(tc, true)) return;
     if (ierr_ == 1 && status() == 54) return;
   }
   // The temperature for an enthalpy that the solve from the caller's start missed: from the
@@ -2563,7 +2605,7 @@ bool Equil::volume_and_enthalpy(double tc) {
 // start away from the answer): along the pressure, the plain points at the temperature have an
 // enthalpy that falls as the pressure rises (more of the feed condenses, and the vapour's and
 // the liquid's own enthalpies fall).
-bool Equil::enthalpy_along_pressure(double tc) {
+bool Equil::enthalpy_along_pressure(double tc, bool from_callers_start) {
   const double target = enthalpy_;
   auto enthalpy_at = [&](double P, double& h) {
     p_ = P;
@@ -2575,10 +2617,19 @@ bool Equil::enthalpy_along_pressure(double tc) {
     h = solved_enthalpy();
     return std::isfinite(h);
   };
-  auto first_trial = [&](double p0, double h0) { return (h0 > target ? 1.1 : 1.0 / 1.1) * p0; };
+  bool rising = false;
+  double p0 = p_ > 0.0 ? p_ : 1.0;
+  if (from_callers_start) {
+    // The slope of the plain points at the caller's pressure and 10 % above it.
+    double h0 = 0.0, h1 = 0.0;
+    p0 = p_start_ > 0.0 ? p_start_ : 1.0;
+    if (!enthalpy_at(1.1 * p0, h1) || !enthalpy_at(p0, h0) || h1 == h0) return false;
+    rising = h1 > h0;
+  }
+  auto first_trial = [&](double p, double h) { return ((h > target) != rising ? 1.1 : 1.0 / 1.1) * p; };
   // The search closes to a thousandth of the tolerance the answer is checked with.
   const double tol = 1e-3 * (1e-6 * std::abs(target) + 1e-3 * total_);
-  return target_search(target, tol, false, p_ > 0.0 ? p_ : 1.0, kHighestPressure, first_trial, enthalpy_at,
+  return target_search(target, tol, rising, p0, kHighestPressure, first_trial, enthalpy_at,
                        [&](double P) {
     p_ = P;
     retry_solve(tc);
