@@ -2189,7 +2189,9 @@ bool Equil::volume_answer_holds(double tc) {
   const std::vector<double> answer = keep_answer();
   const double A = found_;
   const bool plain = plain_point_at_inflow(A, tc);
-  if (status() == 54 || !plain || !same_state(answer)) return false;
+  // The trace may lie inside the tolerance of same_state (1e-6 of a feed that holds the caller's
+  // start of the inflow): any second liquid of the plain point judges the answer.
+  if (status() == 54 || !plain || y_(2 * S_ + 6) > 0.0 || !same_state(answer)) return false;
   // The answer itself stays the call's: solved again from itself with the function's settings.
   a_ = A;
   if (!solve_again(answer, true)) return false;

@@ -136,7 +136,7 @@ TEST(RoadVolumeWaterVapour, SecondLiquidVolumeSearchedAlongEitherInflow) {
 // 55.50797108 mol as one liquid of 55.5133 mol ("TOTO" 0, enthalpy -3641917.95 J against
 // -3641924.85 J): the trace moves the volume by less than its tolerance.
 TEST(RoadVolumeWaterVapour, TraceSecondLiquidBesideTheWaterLiquid) {
-  for (const double start : {72.1604, 444.064, 38.86, 6.94}) {
+  for (const double start : {72.1604, 444.064, 38.86, 6.94, 2000.0}) {
     SCOPED_TRACE("water from " + std::to_string(start));
     scratch::Dir dir;
     const scratch::Model m = dir.load_shipped("h2o-hexane-mse");
