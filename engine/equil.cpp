@@ -259,6 +259,10 @@ class Equil {
   // IVOLUM restored after it; true where it solved.
   bool plain_point_at_inflow(double A, double tc);
   bool volume_along_inflow(double tc);
+  // Function 18: whether the answer, a point without the second liquid on a model that has one,
+  // is the state of the plain point at the inflow it found (see the definition). The answer is
+  // in place again, solved again from itself, when it stands; any other answer stands as solved.
+  bool volume_answer_holds(double tc);
   // Function 17 where the solve from the caller's start misses: the adjusted inflow for the
   // species value along the plain points at the temperature and pressure.
   bool species_value_along_inflow(double tc);
@@ -1357,6 +1361,13 @@ void Equil::generic() {
   if (f_ == 18 && !(solved() && specification_met())) {
     if (volume_along_inflow(tc)) return;
     if (ierr_ == 1 && status() == 54) return;
+  } else if (f_ == 18 && !volume_answer_holds(tc)) {
+    // An answer that is not the plain point's state at its inflow: the search along the inflow,
+    // whose answers are plain points; where it finds none, the call fails.
+    if (halted()) return;
+    if (volume_along_inflow(tc)) return;
+    fail_unless_halted("THE EQUILIBRIUM COMPUTATION DID NOT MEET ITS SPECIFICATION.");
+    return;
   }
   if (f_ == 17 && !(solved() && specification_met())) {
     if (species_value_along_inflow(tc)) return;
@@ -2264,13 +2275,44 @@ bool Equil::volume_along_inflow(double tc) {
   // The first trial takes the volume as proportional to the inflow, as where that inflow is
   // most of the feed.
   auto first_trial = [&](double a0, double v0) { return clamp(a0 * volume_ / v0, 0.01 * a0, 100.0 * a0); };
+  // The answer is the point found where the function's own solve from it comes to another state
+  // (see volume_answer_holds: a solve of the inflow may leave out a trace second liquid).
+  keep_found_state_ = true;
   const bool found = target_search(volume_, 1e-9 * volume_, true, a_ > 0.0 ? a_ : 1.0, HUGE_VAL, first_trial, volume_at,
                                    [&](double A) {
     a_ = A;
     retry_solve(tc);
   });
+  keep_found_state_ = false;
   if (found) added_amount();
   return found;
+}
+
+// A solve of the inflow for a volume may end without a trace of the second liquid that the plain
+// point at the same inflow holds: n-hexane 0.0053286732 mol at 171.549 C and 143.826 atm,
+// 0.001106203689 m3 given and the water inflow computed from 72.1604 (or 444.064) mol, came back
+// with IERR 0 at 55.50797 mol of water as one liquid of 55.5133 mol, enthalpy -3641917.95 J,
+// where function 1 at that inflow holds 0.00105522 mol of the second liquid beside it
+// (-3641924.83 J); from 38.86 or 6.94 mol the solve found that state. The second liquid's molar
+// volume is close to the first liquid's, so the trace it takes from that liquid moves the volume
+// by some 1e-8 of it, far inside the target's tolerance: the point without it meets the target as
+// well as the state does, and the other checks of the answer (the vapour's amount, the inflows
+// kept) do not look at the second liquid. Only such an answer, a point without the second liquid
+// on a model that has one, is judged against the plain point at its inflow (two more solves); a
+// model without the second liquid has no such phase to leave out.
+bool Equil::volume_answer_holds(double tc) {
+  if (s_.NTOPT <= 0 || y_(2 * S_ + 6) > 0.0) return true;
+  const std::vector<double> answer = keep_answer();
+  const double A = found_;
+  const bool plain = plain_point_at_inflow(A, tc);
+  // The trace may lie inside the tolerance of same_state (1e-6 of a feed that holds the caller's
+  // start of the inflow): any second liquid of the plain point judges the answer.
+  if (status() == 54 || !plain || y_(2 * S_ + 6) > 0.0 || !same_state(answer)) return false;
+  // The answer itself stays the call's: solved again from itself with the function's settings.
+  a_ = A;
+  if (!solve_again(answer, true)) return false;
+  added_amount();
+  return true;
 }
 
 // Function 17: a point that ends all vapour is the vapour of the inflows as they stand, the

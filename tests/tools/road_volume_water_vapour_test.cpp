@@ -129,4 +129,41 @@ TEST(RoadVolumeWaterVapour, SecondLiquidVolumeSearchedAlongEitherInflow) {
   }
 }
 
+// A trace of the second liquid beside the water liquid on the mixed-solvent model: function 1
+// with 55.5079714926 mol of water and 0.0053286732 mol of n-hexane at 171.549 C and 143.826 atm
+// holds 0.001055220134 mol of the second liquid beside 55.51224505 mol of liquid in
+// 0.001106203689 m3. From 72.1604 or 444.064 mol of water the call came back with IERR 0 at
+// 55.50797108 mol as one liquid of 55.5133 mol ("TOTO" 0, enthalpy -3641917.95 J against
+// -3641924.85 J): the trace moves the volume by less than its tolerance.
+TEST(RoadVolumeWaterVapour, TraceSecondLiquidBesideTheWaterLiquid) {
+  for (const double start : {72.1604, 444.064, 38.86, 6.94, 2000.0}) {
+    SCOPED_TRACE("water from " + std::to_string(start));
+    scratch::Dir dir;
+    const scratch::Model m = dir.load_shipped("h2o-hexane-mse");
+    ASSERT_GT(m.nu, 0);
+    const int water = m.input("H2OIN");
+    ASSERT_GT(water, 0);
+    const scratch::Solved s = scratch::eqcalc(m.feed({{"H2OIN", start}, {"C6H14IN", 0.0053286732}}),
+                                              {.func = 18, .tc = 171.549, .p = 143.826, .spec1 = 0.001106203689,
+                                               .spec2 = static_cast<double>(water), .solids = 0});
+    ASSERT_EQ(s.ierr, 0);
+    const double found = scratch::value("H2OIN");
+    EXPECT_NEAR(found, 55.5079714926, 1e-9 * 55.5079714926);
+    EXPECT_NEAR(scratch::value("C6H14IN"), 0.0053286732, 1e-9 * 0.0053286732);
+    EXPECT_NEAR(scratch::value("TOTO"), 0.001055220134, 1e-6 * 0.001055220134);
+    EXPECT_NEAR(scratch::value("LIQMOL"), 55.51224505, 1e-9 * 55.51224505);
+    EXPECT_NEAR(scratch::value("ENTHALPY"), -3641924.8543, 1e-3);
+    EXPECT_NEAR(volume_of(s), 0.001106203689, 1e-6 * 0.001106203689);
+    const double toto = scratch::value("TOTO"), h = scratch::value("ENTHALPY");
+
+    // Function 1 at the water inflow found is the same state.
+    const scratch::Solved plain = scratch::eqcalc(m.feed({{"H2OIN", found}, {"C6H14IN", 0.0053286732}}),
+                                                  {.func = 1, .tc = 171.549, .p = 143.826, .solids = 0});
+    ASSERT_EQ(plain.ierr, 0);
+    EXPECT_NEAR(scratch::value("TOTO"), toto, 1e-6 * toto);
+    EXPECT_NEAR(scratch::value("ENTHALPY"), h, 1e-3);
+    EXPECT_NEAR(volume_of(plain), 0.001106203689, 1e-6 * 0.001106203689);
+  }
+}
+
 }  // namespace tools_road_volume_water_vapour_test
