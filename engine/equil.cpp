@@ -173,7 +173,7 @@ class Equil {
   bool prepare(bool defer_zero);
   // Solves one point at the temperature TC (C) and the pressure P_ with the current settings.
   void solve(double tc) {
-    if (f_ == 13 || f_ == 14) record_solve(tc);
+    if (f_ == 13 || f_ == 14 || f_ == 18) record_solve(tc);
     double vol = 0.0;
     if (engine::point_routine != nullptr) {
       settle_stream();
@@ -285,8 +285,8 @@ class Equil {
   // vapour; where it stands, the call's own last solve is made again from its start, and gives
   // the answer back as it was.
   bool liquid_ph_answer_holds();
-  // What the last solve of a pH function started from, so that its answer can be solved again
-  // the same way after a judging solve has moved the solver's start.
+  // What the last solve of a pH function (or of function 18) started from, so that its answer
+  // can be solved again the same way after a judging solve has moved the solver's start.
   struct SolveStart {
     double tc = 0.0, p = 0.0, vapour = 0.0, liqtgt = 0.0, enthalpy = 0.0, volume = 0.0, a = 0.0;
     int ninit = 0, iflash = 0, ivonly = 0, noor = 0, nova = 0;
@@ -2303,14 +2303,22 @@ bool Equil::volume_along_inflow(double tc) {
 bool Equil::volume_answer_holds(double tc) {
   if (s_.NTOPT <= 0 || y_(2 * S_ + 6) > 0.0) return true;
   const std::vector<double> answer = keep_answer();
+  const SolveStart own = last_start_;
   const double A = found_;
   const bool plain = plain_point_at_inflow(A, tc);
   // The trace may lie inside the tolerance of same_state (1e-6 of a feed that holds the caller's
   // start of the inflow): any second liquid of the plain point judges the answer.
   if (status() == 54 || !plain || y_(2 * S_ + 6) > 0.0 || !same_state(answer)) return false;
-  // The answer itself stays the call's: solved again from itself with the function's settings.
-  a_ = A;
-  if (!solve_again(answer, true)) return false;
+  // The answer stands: the call's own last solve, made again from its start, gives it back as
+  // it was (a solve again from the answer itself settles elsewhere where the volume hardly
+  // depends on the inflow: water with 1 mol of n-hexane at 90 C and 1 atm moved by 4.4e-8).
+  found_ = A;
+  repeat_solve(own);
+  if (status() == 54) return false;
+  if (!(solved() && specification_met() && same_state(answer))) {
+    a_ = A;
+    if (!solve_again(answer, true)) return false;
+  }
   added_amount();
   return true;
 }
