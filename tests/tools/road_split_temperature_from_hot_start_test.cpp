@@ -27,7 +27,8 @@ struct Row {
   double vap, liq;  // its vapour amount and its liquid amount (LIQMOL), mol
 };
 
-// The specification of function F for the state of the row (the feed's total inflow TOTAL).
+// The target SPEC1 that function F takes for the state of the row: the vapour amount (7), the
+// vapour fraction of the feed's total inflow TOTAL (9) or the liquid amount (11).
 double spec_of(const Row& r, double total) {
   if (r.func == 7) return r.vap;
   if (r.func == 9) return r.vap / total;
