@@ -2423,6 +2423,11 @@ bool Equil::enthalpy_point(double P, double& T, double& v) {
   v = stream_at(c_.IGC(10) + 3);
   const double t = y_(S_ + 1) - 273.15;
   if (!std::isfinite(v) || !(v > 0.0) || !std::isfinite(t)) return false;
+  // A point outside the models' temperature range is no answer, and no start for the next one:
+  // water 55.508 with 0.0029333 mol of n-hexane, 0.0144782 m3 and -16,013.7 J given from 69.27 C
+  // and 1.06 atm, solved at 1.06 atm to 2000 K (all vapour), and every later point of the call,
+  // started there, failed (62 points, 4.1 s; now 0.8 s).
+  if (y_(S_ + 1) < kLowestTemperature || y_(S_ + 1) > kHighestTemperature) return false;
   T = t;
   if (y_(S_ + 3) > 0.0 && (nearest_boiling_.empty() || std::abs(v - volume_) < nearest_boiling_miss_)) {
     nearest_boiling_ = keep_answer();
@@ -2638,11 +2643,40 @@ bool Equil::volume_and_enthalpy(double tc) {
   // enthalpy's points beside the trace of vapour hold it at some pressures and not at others,
   // and the volume jumps between them), it starts again above the pressure reached, at 1.02,
   // twice and four times it, where the points are the liquid.
+  // A restart that closes on a pressure where an earlier search of the call closed (a jump of
+  // the volume whose point did not stand) has walked down from its start to that jump; a
+  // restart further up whose start lies on the same side of the target walks down the same
+  // way, and is not made: water 55.508 with 0.15714 mol of n-hexane, 1.0584122e-3 m3 and
+  // -3,799,117.94 J given from 105.68 C and 140.02 atm, closed on the jump at 0.2300446904 atm
+  // and 25.40 C (a trace of vapour beside both liquids) from its start and from each of the
+  // three restarts, 92 points of about 0.12 s each, where it now makes two.
   const double t1 = found ? kept[static_cast<std::size_t>(S_)] - 273.15 : t0;
   const double p1 = found ? kept[static_cast<std::size_t>(S_ + 1)] : p0;
+  std::vector<double> closed;
+  if (found) closed.push_back(p1);
+  // The side of the target where the point at P lies (0 where it does not solve).
+  auto side_at = [&](double P) {
+    double t = t1, v = 0.0;
+    return enthalpy_point(P, t, v) ? (v > volume_ ? 1 : -1) : 0;
+  };
+  int came_back_side = 0;
   for (const double f : {1.02, 2.0, 4.0}) {
-    if (volume_along_pressure(t1, f * p1) && !(y_(S_ + 3) > 0.0) && ends(plain_point_holds())) return true;
+    if (came_back_side != 0) {
+      const int side = side_at(f * p1);
+      if (status() == 54) return true;
+      if (side == came_back_side) continue;
+    }
+    const bool got = volume_along_pressure(t1, f * p1);
+    if (got && !(y_(S_ + 3) > 0.0) && ends(plain_point_holds())) return true;
     if (status() == 54) return true;
+    if (!got) continue;
+    const double pc = y_(S_ + 2);
+    const bool back = std::any_of(closed.begin(), closed.end(), [&](double q) { return std::abs(pc - q) <= 1e-9 * q; });
+    closed.push_back(pc);
+    if (back && came_back_side == 0) {
+      came_back_side = side_at(f * p1);
+      if (status() == 54) return true;
+    }
   }
   if (three && ends(solve_again(kept, true) && plain_point_holds())) return true;
   // The search found nothing that holds: the function's own answer, where function 1 holds it.
