@@ -478,6 +478,19 @@ class Equil {
   // kBranchStep (K) of the temperature it starts from.
   bool liquid_branch_ = false;
   static constexpr double kBranchStep = 10.0;
+  // Function 21: the enthalpy's points of the call that did not solve (pressure, start
+  // temperature, liquid branch) and the status each ended with. The searches and restarts of
+  // one call try the same pressures from the same temperature again (a search's start and its
+  // direction's point, a restart's halved and doubled starts), and a point that failed once
+  // fails again: water 55.508 with 4.8e-6 mol of NaCl on the Pitzer model, 2.05e-5 m3 and
+  // -72,003 J given (an enthalpy no pressure reaches), failed 24 points of 0.13 s at 16
+  // pressures (3.0 s; now 0.9 s).
+  struct FailedPoint {
+    double p, t;
+    bool liquid_branch;
+    int status;
+  };
+  std::vector<FailedPoint> failed_points_;
   // The inflow vectors F, A, Z (an entry per input species) and the profile entry of the call,
   // views of one block of zeros made at the call's set-up.
   base::Array<double, 1> vectors_;
@@ -2401,6 +2414,16 @@ bool Equil::ph_along_pressure(double tc) {
 // converge, from the plain point at T and P; T is moved to the point's temperature and V is its
 // volume. The point with vapour nearest the volume given is kept (nearest_boiling_).
 bool Equil::enthalpy_point(double P, double& T, double& v) {
+  for (const FailedPoint& f : failed_points_)
+    if (f.p == P && f.t == T && f.liquid_branch == liquid_branch_) {
+      e_.NERR = f.status;
+      return false;
+    }
+  const double t_start = T;
+  auto failed = [&] {
+    if (status() != 54) failed_points_.push_back({P, t_start, liquid_branch_, status()});
+    return false;
+  };
   p_ = P;
   enthalpy_ = spec2_;
   c_.IFLASH = 6;
@@ -2419,15 +2442,15 @@ bool Equil::enthalpy_point(double P, double& T, double& v) {
     }
   }
   c_.IFLASH = 9;
-  if (status() == 54 || !solved() || far()) return false;
+  if (status() == 54 || !solved() || far()) return failed();
   v = stream_at(c_.IGC(10) + 3);
   const double t = y_(S_ + 1) - 273.15;
-  if (!std::isfinite(v) || !(v > 0.0) || !std::isfinite(t)) return false;
+  if (!std::isfinite(v) || !(v > 0.0) || !std::isfinite(t)) return failed();
   // A point outside the models' temperature range is no answer, and no start for the next one:
   // water 55.508 with 0.0029333 mol of n-hexane, 0.0144782 m3 and -16,013.7 J given from 69.27 C
   // and 1.06 atm, solved at 1.06 atm to 2000 K (all vapour), and every later point of the call,
   // started there, failed (62 points, 4.1 s; now 0.8 s).
-  if (y_(S_ + 1) < kLowestTemperature || y_(S_ + 1) > kHighestTemperature) return false;
+  if (y_(S_ + 1) < kLowestTemperature || y_(S_ + 1) > kHighestTemperature) return failed();
   T = t;
   if (y_(S_ + 3) > 0.0 && (nearest_boiling_.empty() || std::abs(v - volume_) < nearest_boiling_miss_)) {
     nearest_boiling_ = keep_answer();
@@ -2558,6 +2581,7 @@ bool Equil::boiling_edge(const std::vector<double>& b, double& te, double& pe) {
 }
 
 bool Equil::volume_and_enthalpy(double tc) {
+  failed_points_.clear();
   const bool own = solved() && specification_met();
   const std::vector<double> own_answer = keep_answer();
   // An answer is the plain point at its temperature and pressure (function 1 there), where that
