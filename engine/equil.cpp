@@ -266,9 +266,10 @@ class Equil {
   // Function 17 where the solve from the caller's start misses: the adjusted inflow for the
   // species value along the plain points at the temperature and pressure.
   bool species_value_along_inflow(double tc);
-  // Function 13 where the solve from the caller's start fails: the pressure for the pH along the
-  // plain points at the temperature.
-  bool ph_along_pressure(double tc);
+  // Function 13 where the solve from the caller's start fails, or functions 13 and 14 where
+  // the answer does not stand: the pressure (13) at the temperature, or the temperature (14) at
+  // the pressure, for the pH along the plain points.
+  bool ph_along_plain_points(double tc);
   // Function 19 where the solve from the caller's start fails: the pressure for the target along
   // the plain points at the temperature, from the pressure in hand, the enthalpy taken to fall
   // as the pressure rises; with FROM_CALLERS_START, from the caller's pressure in the direction
@@ -285,6 +286,20 @@ class Equil {
   // vapour; where it stands, the call's own last solve is made again from its start, and gives
   // the answer back as it was.
   bool liquid_ph_answer_holds();
+  // Functions 13 and 14: whether the state in hand holds the pH given, to the tolerance within
+  // which the search along the plain points places it.
+  bool ph_met() const {
+    const double target = spec1_, ph = model_value("PH");
+    return std::isfinite(target) && std::isfinite(ph) && std::abs(ph - target) <= 1e-9 * std::max(std::abs(target), 1.0);
+  }
+  // Whether the pH given lies between those of the plain points 1e-8 either side of the
+  // answer's temperature (function 14) or pressure (function 13): the state that holds it is
+  // the answer's to the precision of the solve (the plain points overwrite the answer in hand).
+  bool ph_between_plain_points(const std::vector<double>& answer);
+  // The judgement of a pH answer by the plain point at its own temperature and pressure (just
+  // solved): its pH is the one given, or, where the pH moves fast with the computed variable,
+  // the plain points beside the answer bracket it.
+  bool plain_point_holds_ph(const std::vector<double>& answer) { return ph_met() || ph_between_plain_points(answer); }
   // What the last solve of a pH function (or of function 18) started from, so that its answer
   // can be solved again the same way after a judging solve has moved the solver's start.
   struct SolveStart {
@@ -1392,7 +1407,7 @@ void Equil::generic() {
   // it leaves in hand has another pH.
   if (f_ == 13 && !(solved() && specification_met())) {
     const bool own_solved = solved();
-    if (!ph_along_pressure(tc))
+    if (!ph_along_plain_points(tc))
       fail_unless_halted(own_solved ? "THE EQUILIBRIUM COMPUTATION DID NOT MEET ITS SPECIFICATION."
                                     : "THE EQUILIBRIUM COMPUTATION DID NOT CONVERGE.");
     return;
@@ -1623,12 +1638,17 @@ void Equil::generic() {
   // 173.2 atm given from 121.24 atm, came back at 169.67477 atm with the liquid alone (the
   // model's liquid does not depend on the pressure, so every pressure met the pH), where the
   // plain point holds 3.765 mol of vapour (its bubble pressure is 170.625 atm); such an answer
-  // fails where the plain point there holds a vapour. Function 13 then searches
-  // the pressure along the plain points, whose answer is a plain point; function 14, or a
-  // search that finds nothing, fails the call.
+  // fails where the plain point there holds a vapour. The plain point must hold the pH given as
+  // well: the function's own solve closes the pH no tighter than its step test on the variable
+  // it computes, which a liquid's pH hardly fixes. The Pitzer brine of water 55.508 and NaCl
+  // 10.7309233 mol at 358.716 C, the pH of function 1 at 124.8 atm (3.995797676, vapour beside
+  // the liquid) given from 682 atm, came back from function 13 with the liquid at 1217.7933 atm,
+  // where the plain point's pH is 3.995761388 (the liquid holds the pH at 1217.6652 atm).
+  // Function 13 then searches the pressure, function 14 the temperature, along the plain
+  // points, whose answer is a plain point; a search that finds nothing fails the call.
   if ((f_ == 13 || f_ == 14) && !ph_answer_holds()) {
     if (halted()) return;
-    const bool found = f_ == 13 && ph_along_pressure(tc);
+    const bool found = ph_along_plain_points(tc);
     if (halted()) return;
     if (!found || !(solved() && specification_met()) || !ph_answer_holds()) {
       fail_unless_halted("THE EQUILIBRIUM COMPUTATION DID NOT MEET ITS SPECIFICATION.");
@@ -1677,7 +1697,7 @@ bool Equil::ph_answer_holds() {
   double vap = 0.0, liq = 0.0, liq2 = 0.0;
   const bool plain = plain_phases(answer[static_cast<std::size_t>(S_)] - 273.15, answer[static_cast<std::size_t>(S_ + 1)],
                                   vap, liq, liq2);
-  if (status() == 54 || !plain || !same_state(answer)) return false;
+  if (status() == 54 || !plain || !same_state(answer) || !plain_point_holds_ph(answer)) return false;
   // The answer itself stays the call's: solved again from itself with the function's settings.
   return solve_again(answer, true);
 }
@@ -1689,7 +1709,7 @@ bool Equil::liquid_ph_answer_holds() {
   const bool plain = plain_phases(answer[static_cast<std::size_t>(S_)] - 273.15, answer[static_cast<std::size_t>(S_ + 1)],
                                   vap, liq, liq2);
   if (status() == 54) return false;
-  if (plain && vap > 0.0 && !same_state(answer)) return false;
+  if (plain && ((vap > 0.0 && !same_state(answer)) || !plain_point_holds_ph(answer))) return false;
   // The liquid stands. The call's own last solve, made again from what it started from, gives
   // it back; a solve again from the answer itself would move it along a pressure the pH hardly
   // fixes (a brine whose liquid does not depend on the pressure moved by 1e-3 atm), and the
@@ -1698,6 +1718,21 @@ bool Equil::liquid_ph_answer_holds() {
   if (status() == 54) return false;
   if (solved() && specification_met() && same_state(answer)) return true;
   return solve_again(answer, true);
+}
+
+bool Equil::ph_between_plain_points(const std::vector<double>& answer) {
+  const bool on_temperature = f_ == 14;
+  const double T = answer[static_cast<std::size_t>(S_)], P = answer[static_cast<std::size_t>(S_ + 1)];
+  double side[2] = {0.0, 0.0};
+  for (int k = 0; k < 2; ++k) {
+    const double f = k == 0 ? 1.0 - 1e-8 : 1.0 + 1e-8;
+    double vap = 0.0, liq = 0.0, liq2 = 0.0;
+    if (!plain_phases(on_temperature ? f * T - 273.15 : T - 273.15, on_temperature ? P : f * P, vap, liq, liq2))
+      return false;
+    side[k] = model_value("PH") - spec1_;
+    if (!std::isfinite(side[k])) return false;
+  }
+  return side[0] * side[1] <= 0.0;
 }
 
 bool Equil::condenses_at_answer() {
@@ -2379,34 +2414,51 @@ bool Equil::species_value_along_inflow(double tc) {
 // 0.052 atm and failed from 1.81718 atm, where the plain point has that pH within 1e-6. Along the
 // pressure, the plain points at the temperature have a pH that moves one way; the direction is
 // taken from the start and the point 5 % above it.
-bool Equil::ph_along_pressure(double tc) {
+// Function 14 searches the temperature the same way, at the pressure given, from the caller's
+// start and the point 1 K above it, where its own answer does not stand: the Pitzer brine of
+// water 55.508 and NaCl 10.7309233 mol at 184.43 atm, the pH 4.6579658625 given from 382.11 C,
+// ended at 631.865915 K, where the plain point's pH is 4.6579646013 (the liquid holds the pH
+// 2.9e-4 K higher).
+bool Equil::ph_along_plain_points(double tc) {
   const double target = spec1_;
   if (!std::isfinite(target)) return false;
-  const double tol = 1e-9 * std::max(std::abs(target), 1.0);
-  auto ph_at = [&](double P, double& ph) {
-    p_ = P;
+  const double tol = 1e-9 * std::max(std::abs(target), 1.0);  // as ph_met judges it
+  // The variable searched: the pressure (atm), or the temperature above the lowest one (K).
+  const bool on_temperature = f_ == 14;
+  auto ph_at = [&](double x, double& ph) {
+    p_ = on_temperature ? p_start_ : x;
     c_.IFLASH = 0;
     c_.NINIT = 0;
-    retry_solve(tc);
+    retry_solve(on_temperature ? kLowestTemperature + x - 273.15 : tc);
     c_.IFLASH = flash_;
     if (status() == 54 || !solved() || !(y_(S_ + 4) > 0.0)) return false;
     ph = model_value("PH");
     return std::isfinite(ph);
   };
-  const double p0 = p_start_ > 0.0 ? p_start_ : 1.0;
+  const double x0 = on_temperature ? std::max(tc_ + 273.15 - kLowestTemperature, 1.0) : p_start_ > 0.0 ? p_start_ : 1.0;
   double ph0 = 0.0, ph1 = 0.0;
-  if (!ph_at(p0, ph0)) return false;
+  if (!ph_at(x0, ph0)) return false;
   // The start holds the pH: that point is the answer.
   if (std::abs(ph0 - target) <= tol) {
     ierr_ = 0;
     return specification_met();
   }
-  if (!ph_at(1.05 * p0, ph1) || ph1 == ph0) return false;
+  if (!ph_at(on_temperature ? x0 + 1.0 : 1.05 * x0, ph1) || ph1 == ph0) return false;
   const bool rising = ph1 > ph0;
-  auto first_trial = [&](double p, double v) { return ((v > target) != rising ? 1.1 : 1.0 / 1.1) * p; };
-  return target_search(target, tol, rising, p0, kHighestPressure, first_trial, ph_at, [&](double P) {
-    p_ = P;
-    retry_solve(tc);
+  auto first_trial = [&](double x, double v) {
+    const bool up = (v > target) != rising;
+    return on_temperature ? (up ? x + 10.0 : std::max(x - 10.0, 0.5 * x)) : (up ? 1.1 : 1.0 / 1.1) * x;
+  };
+  // The answer is the plain point found. The function's own solve from it holds its pH variable
+  // at the target but closes the pH row no tighter than its step test on the variable computed,
+  // which the pH hardly fixes: the Pitzer brine of water 55.508 and NaCl 10.7309233 mol at
+  // 358.716 C, the pH of function 1 at 132.3 atm (4.447009827, vapour beside the liquid) given
+  // from 409 atm, came back from function 13 with the liquid at 344.6485 atm, where the plain
+  // point's pH is 4.447134833; the liquid holds that pH at 344.7659 atm.
+  const double xmax = on_temperature ? kHighestTemperature - kLowestTemperature : kHighestPressure;
+  return target_search(target, tol, rising, x0, xmax, first_trial, ph_at, [&](double x) {
+    double ph = 0.0;
+    ph_at(x, ph);
   });
 }
 

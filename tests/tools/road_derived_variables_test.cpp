@@ -277,7 +277,7 @@ TEST(RoadDerivedVariables, AnswersOfTheVapourAndSecondLiquidFills) {
       // The temperature of a concentrated Pitzer brine at a pH given near the water's critical
       // point: "ENTHALPY" is its liquid's enthalpy (it ended 34 J above it).
       {"h2o-nacl-pitzer", 14, 382.10981207765929, 184.42975949638171, 4.6579658625472318,
-       {{"H2OIN", 55.508}, {"NACLIN", 10.730923300706436}}, 0.0, {{"ENTHALPY", -4112046.153}, {"ENTHAL", -4112046.153}}},
+       {{"H2OIN", 55.508}, {"NACLIN", 10.730923300706436}}, 0.0, {{"ENTHALPY", -4112039.136}, {"ENTHAL", -4112039.136}}},
   });
 }
 

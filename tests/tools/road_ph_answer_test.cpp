@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <string>
 
+#include "tools/answer_state.hpp"
 #include "tools/scratch_load.hpp"
 
 namespace tools_road_ph_answer_test {
@@ -72,6 +73,55 @@ TEST(RoadPhAnswer, AnswerIsThePlainPointAtItsOwnState) {
     EXPECT_NEAR(plain.y[t + 3], liquid, 1e-6 * 55.508);
     EXPECT_NEAR(plain.y[t + 2], vapour, 1e-6 * 55.508);
     EXPECT_NEAR(scratch::value("PH"), r.ph, 1e-6 * std::abs(r.ph));
+  }
+}
+
+// The answer's pH is that of function 1 at the answer's own temperature and pressure, to the
+// tolerance of the search along the plain points (1e-9 of the pH). The concentrated Pitzer
+// brine of water 55.508 and NaCl 10.7309233 mol near the water's critical point: above the
+// water's vapour pressure its liquid's pH falls by some 3e-4 to 1e-3 per atm (and rises by 4e-3
+// per K), and the functions' own solves closed the pH no tighter than their step test on the
+// variable computed. Each row came back with IERR 0 at a state whose plain point has another pH:
+// - the pH of function 1 at 358.716 C and 124.8 atm (vapour beside the liquid) given from 682
+//   atm: the liquid at 1217.7933 atm, where function 1 gives a pH 3.6e-5 lower;
+// - the pH of function 1 at 132.3 atm given from 409 atm: the liquid at 344.6485 atm, its pH
+//   1.25e-4 higher;
+// - function 14 at 184.43 atm from 382.11 C: 631.865915 K, its pH 1.26e-6 lower.
+// From below the bubble pressure function 13 finds the vapour beside the liquid, as before.
+TEST(RoadPhAnswer, PhOfThePlainPointAtTheAnswerIsThePhGiven) {
+  struct Case {
+    int func;
+    double tc, p;   // the caller's start (C, atm)
+    double ph;      // the pH given
+    double T, P;    // the answer (K, atm)
+    double vapour;  // mol
+  };
+  const Case cases[] = {
+      {13, 358.716, 682.0, 3.995797675546759, 631.866, 1217.66525, 0.0},
+      {13, 358.716, 409.0, 4.4470098272016525, 631.866, 344.765908, 0.0},
+      {13, 358.716, 68.0, 4.4470098272016525, 631.866, 132.3, 3.42414243689},
+      {14, 382.10981207765929, 184.42975949638171, 4.6579658625472318, 631.866209148, 184.42975949638171, 0.0},
+  };
+  scratch::Dir dir;
+  const scratch::Model m = dir.load_shipped("h2o-nacl-pitzer");
+  ASSERT_GT(m.nu, 0);
+  const std::vector<double> feed = m.feed({{"H2OIN", 55.508}, {"NACLIN", 10.730923300706436}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE("function " + std::to_string(c.func) + " from " + std::to_string(c.tc) + " C, " +
+                 std::to_string(c.p) + " atm");
+    const answer::State s =
+        answer::state_of(scratch::eqcalc(feed, {.func = c.func, .tc = c.tc, .p = c.p, .spec1 = c.ph, .solids = 0}));
+    ASSERT_EQ(s.ierr, 0) << answer::text(s);
+    EXPECT_NEAR(s.T, c.T, 1e-5);
+    EXPECT_NEAR(s.P, c.P, 1e-4);
+    EXPECT_NEAR(s.vap, c.vapour, 1e-6);
+    EXPECT_NEAR(scratch::value("PH"), c.ph, 1e-9 * c.ph);
+    const answer::State plain =
+        answer::state_of(scratch::eqcalc(feed, {.func = 1, .tc = s.T - 273.15, .p = s.P, .solids = 0}));
+    ASSERT_EQ(plain.ierr, 0) << answer::text(plain);
+    EXPECT_NEAR(scratch::value("PH"), c.ph, 1e-9 * c.ph);
+    EXPECT_NEAR(plain.vap, s.vap, 1e-6);
+    EXPECT_NEAR(plain.liq, s.liq, 1e-6);
   }
 }
 

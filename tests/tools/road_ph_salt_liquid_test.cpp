@@ -33,7 +33,7 @@ TEST(RoadPhSaltLiquid, ALiquidOfTheSaltAloneIsNoAnswerToThePhFunctions) {
       {630.0, 220.0, 5.848990415, 14, 605.0, 220.0, 0, 630.0, 220.0, 55.52497},
       // Had been IERR 0 at 201.34364 atm, the same salt-only "liquid".
       {640.0, 250.0, 5.866496135, 13, 640.0, 175.0, 3, 0.0, 0.0, 0.0},
-      {640.0, 250.0, 5.866496135, 13, 640.0, 325.0, 0, 640.0, 250.00149, 55.5246},
+      {640.0, 250.0, 5.866496135, 13, 640.0, 325.0, 0, 640.0, 250.0, 55.5246},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("function " + std::to_string(c.func) + " from " + std::to_string(c.ts) + " K, " +
