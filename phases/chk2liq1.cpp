@@ -164,8 +164,10 @@ bool abort_requested() { return (data::CENGIN.IABORT & 1) != 0; }
 
 class Analysis {
  public:
-  Analysis(int IOPT, double& T, double& P, base::ArrayRef<double, 1> X, int MODE, double VFIX, bool LIQUIDS_ONLY)
-      : iopt_(IOPT), T_(T), P_(P), X_(X), mode_(MODE), vfix_(VFIX), vaptest_(LIQUIDS_ONLY ? 1 : 0) {}
+  Analysis(int IOPT, double& T, double& P, base::ArrayRef<double, 1> X, int MODE, double VFIX, bool LIQUIDS_ONLY,
+           bool CLOSE)
+      : iopt_(IOPT), T_(T), P_(P), X_(X), mode_(MODE), vfix_(VFIX), vaptest_(LIQUIDS_ONLY ? 1 : 0),
+        end_resid_(CLOSE ? 0.0 : 0.001) {}
   // 0 success, 1 the negative outcome, 2 a silent end (no analysis), -1 abort; the
   // mutual-solubility table is the caller's to restore.
   int run();
@@ -208,6 +210,9 @@ class Analysis {
   int i_ = 0, total_ = 0, trial_ = 0, passflag_ = 2, vaptest_ = 0;
   bool held_ = false;
   double resid_ = 0.0, prev_resid_ = 0.0;
+  // The residual sum below which a pass ends; 0 for the close end, where only a Newton step
+  // that no longer moves the split ends it.
+  double end_resid_ = 0.001;
 };
 
 Analysis::Start Analysis::set_up() {
@@ -484,7 +489,7 @@ Analysis::Exit Analysis::pass() {
     resid_ = 0.0;
     for (int r = 1; r <= n; ++r) resid_ += std::fabs(F(r));
     prev_resid_ = resid_;
-    if (resid_ < 0.001) return Exit::EndOfPass;
+    if (resid_ < end_resid_) return Exit::EndOfPass;
 
     // Forward-difference Jacobian, one evaluation per unknown.
     std::fill(jac_.begin(), jac_.end(), 0.0);
@@ -789,7 +794,7 @@ int Analysis::run() {
 }  // namespace
 
 void CHK2LIQ1(int IOPT, double& T, double& P, base::ArrayRef<double, 1> X, int MODE, double VFIX, int& IERR,
-              bool LIQUIDS_ONLY) {
+              bool LIQUIDS_ONLY, bool CLOSE) {
   IERR = 1;
   const int nsol = data::CENGIN.NSOLUB;
   if (nsol < 1) return;
@@ -798,7 +803,7 @@ void CHK2LIQ1(int IOPT, double& T, double& P, base::ArrayRef<double, 1> X, int M
   Vec copy(static_cast<std::size_t>(3 * nsol));
   for (int e = 1; e <= nsol; ++e)
     for (int c = 1; c <= 3; ++c) copy[static_cast<std::size_t>(3 * (e - 1) + c - 1)] = table(c, e);
-  Analysis an(IOPT, T, P, X, MODE, VFIX, LIQUIDS_ONLY);
+  Analysis an(IOPT, T, P, X, MODE, VFIX, LIQUIDS_ONLY, CLOSE);
   const int r = an.run();
   for (int e = 1; e <= nsol; ++e)
     for (int c = 1; c <= 3; ++c) table(c, e) = copy[static_cast<std::size_t>(3 * (e - 1) + c - 1)];

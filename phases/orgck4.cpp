@@ -2,6 +2,7 @@
 // the analysis; a split it finds may be loaded into the solve as start values.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -86,7 +87,7 @@ void load_two_liquid_split(base::ArrayRef<double, 1> X, double O) {
   }
 }
 
-bool liquid_supersaturated(base::ArrayRef<double, 1> X) {
+double supersaturation_ratio(base::ArrayRef<double, 1> X) {
   const int nu = data::CSOL2A.NU;
   const auto& ivs = data::CSOL5D.IVS;
   double A = 0.0, O = 0.0;
@@ -95,7 +96,7 @@ bool liquid_supersaturated(base::ArrayRef<double, 1> X) {
       A += X(i);
       O += X(nu + i);
     }
-  if (!(A > 0.0) || !(O > 0.0)) return false;
+  if (!(A > 0.0) || !(O > 0.0)) return 0.0;
   // The split's liquid of the solve's liquid's kind: the one nearer in water fraction.
   const double water = vars::value(ivs(1));
   const bool own_first = std::abs(water - X(1) / A) <= std::abs(water - X(nu + 1) / O);
@@ -104,12 +105,29 @@ bool liquid_supersaturated(base::ArrayRef<double, 1> X) {
   int key = 0;
   for (int i = 1; i <= nu; ++i)
     if (phases::liquid_species(i) && (key == 0 || X(other + i) > X(other + key))) key = i;
-  return key != 0 && vars::value(ivs(key)) > X(own + key) / own_total;
+  if (key == 0) return 0.0;
+  const double solve = vars::value(ivs(key)), split = X(own + key) / own_total;
+  if (split > 0.0) return solve / split;
+  return solve > 0.0 ? std::numeric_limits<double>::infinity() : 0.0;
 }
+
+bool liquid_supersaturated(base::ArrayRef<double, 1> X) { return supersaturation_ratio(X) > 1.0; }
 
 }  // namespace phases
 
 namespace {
+
+// How far (relative) the two-liquid analysis's usual end may leave the fractions of its split's
+// liquids from their equilibrium: it ends where the sum of its residuals, differences of log
+// activities among them, falls below 1e-3.
+constexpr double kSplitOpen = 2e-3;
+
+// Whether the solve's liquid and the split's liquid of its kind (X) lie too close for the
+// analysis's usual end to tell whether the solve's liquid is supersaturated.
+bool split_open(base::ArrayRef<double, 1> X) {
+  const double r = phases::supersaturation_ratio(X);
+  return r > 0.0 && std::abs(r - 1.0) <= kSplitOpen;
+}
 
 // The ions of a liquid that holds them only as a trace (every ion below 1e-6 of the liquid's
 // amount: water's own ions beside a neutral solute) taken out of X; returns their amounts by
@@ -151,6 +169,12 @@ std::vector<double> hold_out_trace_ions(base::ArrayRef<double, 1> X) {
 // is tested the same way at each converged temperature: without it the search stopped at a
 // vapour and one supersaturated liquid 1.5 to 7 K below function 1's two liquids. Returns the
 // second-liquid total of a split taken (0 for none); X then holds the split, with no vapour.
+// Where the solve's liquid lies within what the analysis's usual end leaves open of the split's
+// fractions (kSplitOpen), the split is made again to its close end and that one decides: water
+// with 0.0136 mol of n-hexane at 11.0653 C, whose two liquids boil at 0.1286347 atm, came back
+// at 0.12864 to 0.1287 atm (which of them depending on the calls before) as the vapour over the
+// water alone with status 0, the water's n-hexane up to 5.6e-4 above the second liquid's
+// saturation, because the split's water held 7.2e-4 more n-hexane than that saturation.
 double supersaturated_split(base::ArrayRef<double, 1> X, double T, double P) {
   const int nu = data::CSOL2A.NU;
   for (int i = 1; i <= nu; ++i) {
@@ -159,13 +183,20 @@ double supersaturated_split(base::ArrayRef<double, 1> X, double T, double P) {
     if (c > 0) X(c) += X(i);
     X(i) = 0.0;
   }
-  const std::vector<double> ions = hold_out_trace_ions(X);
-  int ierr = 1;
-  CHK2LIQ1(3, T, P, X, 0, 0.0, ierr, true);
-  if (ierr < 1)
-    for (int i = 1; i <= nu; ++i)
-      if (ions[static_cast<std::size_t>(i - 1)] > 0.0) X(i) = ions[static_cast<std::size_t>(i - 1)];
-  if (ierr >= 1 || data::CENGIN.NERR == 54 || !phases::liquid_supersaturated(X)) return 0.0;
+  const std::vector<double> liquids(X.begin(), X.end());
+  auto split = [&](bool close) {
+    std::copy(liquids.begin(), liquids.end(), X.begin());
+    const std::vector<double> ions = hold_out_trace_ions(X);
+    int ierr = 1;
+    CHK2LIQ1(3, T, P, X, 0, 0.0, ierr, true, close);
+    if (ierr < 1)
+      for (int i = 1; i <= nu; ++i)
+        if (ions[static_cast<std::size_t>(i - 1)] > 0.0) X(i) = ions[static_cast<std::size_t>(i - 1)];
+    return ierr < 1 && data::CENGIN.NERR != 54;
+  };
+  if (!split(false)) return 0.0;
+  if (split_open(X) && !split(true)) return 0.0;
+  if (!phases::liquid_supersaturated(X)) return 0.0;
   double O = 0.0;
   for (int i = 1; i <= nu; ++i)
     if (phases::liquid_species(i)) O += X(nu + i);
@@ -213,7 +244,9 @@ void ORGCK4(int IAPPLY, int& IFOUND) {
   // the bubble pressure of the two liquids, 28.7056 atm): the point then failed (IERR 3) or,
   // with the vapour check declining to judge the cubic equation's vapour there, ended as the
   // two liquids with status 0.
-  if (O > 0.0 && beside_vapour && !phases::liquid_supersaturated(X)) O = 0.0;
+  // A split that the analysis's usual end leaves too close to tell is decided by the liquids-only
+  // split below, made to its close end.
+  if (O > 0.0 && beside_vapour && (split_open(X) || !phases::liquid_supersaturated(X))) O = 0.0;
   if (!(O > 0.0) && beside_vapour) {
     x = feed;
     O = supersaturated_split(X, T, P);

@@ -192,9 +192,11 @@ void SWAPPHAS();
 // liquid was found: X(1..NU) the aqueous liquid and the vapour, X(NU+1..2 NU) the second
 // liquid, in the units of the amounts read; otherwise IERR 1 and X unchanged. LIQUIDS_ONLY
 // splits the feed as liquids alone: no vapour is taken in after convergence (the caller
-// decides on the vapour with the model's own equations).
+// decides on the vapour with the model's own equations). The iteration ends where the sum of
+// its residuals falls below 1e-3, which leaves the liquids' fractions up to some 1e-3 (relative)
+// from their equilibrium; CLOSE carries it on until its Newton step no longer moves the split.
 void CHK2LIQ1(int IOPT, double& T, double& P, base::ArrayRef<double, 1> X, int MODE, double VFIX, int& IERR,
-              bool LIQUIDS_ONLY = false);
+              bool LIQUIDS_ONLY = false, bool CLOSE = false);
 // Residuals F(1..NUNK) of the two-liquid analysis at the split N1, N2 (liquid amounts per
 // mixed-solvent species) and YV (vapour amounts). ISEL 0 evaluates the activity coefficients
 // of both liquids, 1 of liquid 1, 2 of liquid 2, 3 or more neither; IHOLD > 0 keeps them.

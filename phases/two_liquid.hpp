@@ -57,6 +57,9 @@ void load_two_liquid_split(base::ArrayRef<double, 1> X, double O);
 // its own kind in the split X (first liquid in X(1..NU), second in X(NU+1..2 NU)): a split
 // found beside a vapour at a given pressure is taken only then.
 bool liquid_supersaturated(base::ArrayRef<double, 1> X);
+// The same comparison as a ratio: the solve's liquid's fraction of that species over the
+// split's (above 1: supersaturated; 0 where the split gives no such species or liquid).
+double supersaturation_ratio(base::ArrayRef<double, 1> X);
 // The second liquid taken into the solve: SELIM and SELIMX cleared (it is no longer excluded)
 // and the solver's marker list ISLVMK emptied.
 void admit_second_liquid();
