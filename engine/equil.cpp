@@ -173,7 +173,9 @@ class Equil {
   bool prepare(bool defer_zero);
   // Solves one point at the temperature TC (C) and the pressure P_ with the current settings.
   void solve(double tc) {
-    if (f_ == 1 || f_ == 13 || f_ == 14 || f_ == 18) record_solve(tc);
+    // Function 1 is solved again so only above the water's critical temperature (see
+    // answer_liquid_stands).
+    if ((f_ == 1 && tc + 273.15 > kWaterCriticalTemperature) || f_ == 13 || f_ == 14 || f_ == 18) record_solve(tc);
     double vol = 0.0;
     if (engine::point_routine != nullptr) {
       settle_stream();
@@ -712,7 +714,7 @@ bool Equil::phases_agree() const {
 bool Equil::answer_liquid_stands(double tc) {
   if (f_ != 1 || data::CSOLRD.IPZMOD < 1 || data::CSOL127.MSESW == 1 || e_.NOVA != 0 || s_.NVPTR <= 0) return true;
   if (data::CSOL2A.NP != 1 || phases::vapour_base(2) != "H2O" || ni_ < 1 || !(A_(1) > 0.0)) return true;
-  if (!(y_(S_ + 1) > kWaterCriticalTemperature) || !(y_(S_ + 4) > 0.0)) return true;
+  if (!(tc + 273.15 > kWaterCriticalTemperature) || !(y_(S_ + 4) > 0.0)) return true;
   const int ix = phases::concentration_var("H2O"), ia = phases::activity_var("H2O");
   if (ix <= 0 || ia <= 0 || s_.NLIQPT <= 0) return true;
   const double lnaw = vars::value(ix) + vars::value(ia), liquid = vars::value(s_.NLIQPT);
