@@ -173,7 +173,9 @@ class Equil {
   bool prepare(bool defer_zero);
   // Solves one point at the temperature TC (C) and the pressure P_ with the current settings.
   void solve(double tc) {
-    if (f_ == 13 || f_ == 14 || f_ == 18) record_solve(tc);
+    // Function 1 is solved again so only above the water's critical temperature (see
+    // answer_liquid_stands).
+    if ((f_ == 1 && tc + 273.15 > kWaterCriticalTemperature) || f_ == 13 || f_ == 14 || f_ == 18) record_solve(tc);
     double vol = 0.0;
     if (engine::point_routine != nullptr) {
       settle_stream();
@@ -225,6 +227,9 @@ class Equil {
   // coefficients of the cubic equation of state; without the aqueous liquid, a vapour that
   // condenses no water (true for any other point).
   bool phases_agree() const;
+  // Function 1: whether the aqueous liquid of an answer on a Pitzer model above the water's
+  // critical temperature is a liquid that can stand (see the definition).
+  bool answer_liquid_stands(double tc);
   // Whether the solved temperature and pressure are finite, the temperature inside the models'
   // range where the function computes it and the pressure positive where it computes that.
   bool state_finite() const;
@@ -300,8 +305,8 @@ class Equil {
   // solved): its pH is the one given, or, where the pH moves fast with the computed variable,
   // the plain points beside the answer bracket it.
   bool plain_point_holds_ph(const std::vector<double>& answer) { return ph_met() || ph_between_plain_points(answer); }
-  // What the last solve of a pH function (or of function 18) started from, so that its answer
-  // can be solved again the same way after a judging solve has moved the solver's start.
+  // What the last solve of a pH function (or of function 1 or 18) started from, so that its
+  // answer can be solved again the same way after a judging solve has moved the solver's start.
   struct SolveStart {
     double tc = 0.0, p = 0.0, vapour = 0.0, liqtgt = 0.0, enthalpy = 0.0, volume = 0.0, a = 0.0;
     int ninit = 0, iflash = 0, ivonly = 0, noor = 0, nova = 0;
@@ -716,6 +721,62 @@ bool Equil::phases_agree() const {
     if (!(phi[u] > 0.0) || !(std::abs(std::log(phi[u]) - solved[u]) <= 1e-6)) return false;
   }
   return true;
+}
+
+// Above the water's critical temperature the Pitzer terms, far beyond their fitted range and
+// near their pole at 680 K, dissociate the water of a brine without bound, and an answer's
+// liquid there may hold its water at a higher activity as water leaves it, its dissociation
+// receding (the water's chemical potential falls as water is added): such a liquid lowers its
+// Gibbs energy by splitting, and is no equilibrium. The vapour check cannot see it, for the
+// liquid's water lies below the vapour's activity, and the test of the liquid beside a vapour
+// scales the solutes as they are, the water's dissociation held. Water 55.508 with 5.59 mol of
+// NaCl (halite flagged out) at 0.78 atm came back at 674.26 K as 78.73 mol of such a liquid
+// alone (12 mol of the water dissociated) with IERR 0, where the vapour beside a concentrated
+// brine (29.76 mol of vapour, 38.90 of liquid) solves the same equations at a Gibbs energy 1.54
+// RT lower; at 674.12 K that liquid even held its water 3.5 % above the vapour's activity; and
+// from a start with a part of its water as vapour the same call ended with 9.88 mol of vapour
+// over a liquid of that kind, the state of highest Gibbs energy between the two. The answer is
+// judged by its liquid alone with 0.1 % more water, the vapour held out, solved from the answer:
+// the liquid's water activity must not fall. Where that point does not solve, or solves to
+// another branch, nothing is judged.
+bool Equil::answer_liquid_stands(double tc) {
+  if (f_ != 1 || data::CSOLRD.IPZMOD < 1 || data::CSOL127.MSESW == 1 || e_.NOVA != 0 || s_.NVPTR <= 0) return true;
+  if (data::CSOL2A.NP != 1 || phases::vapour_base(2) != "H2O" || ni_ < 1 || !(A_(1) > 0.0)) return true;
+  if (!(tc + 273.15 > kWaterCriticalTemperature) || !(y_(S_ + 4) > 0.0)) return true;
+  const int ix = phases::concentration_var("H2O"), ia = phases::activity_var("H2O");
+  if (ix <= 0 || ia <= 0 || s_.NLIQPT <= 0) return true;
+  const double lnaw = vars::value(ix) + vars::value(ia), liquid = vars::value(s_.NLIQPT);
+  const double vapour = std::max(y_(S_ + 3), 0.0);
+  const std::vector<double> answer = keep_answer();
+  const SolveStart own = last_start_;
+  // The start of the liquid's point: the answer without its vapour (the vapour holds water
+  // alone, vapour species 1 being model species 2).
+  std::vector<double> liquid_start = answer;
+  liquid_start[static_cast<std::size_t>(S_ + 2)] = 0.0;
+  liquid_start[1] = 0.0;
+  const int nova = e_.NOVA;
+  const double velim = s_.VELIM, water = A_(1), added = 1e-3 * (water - vapour);
+  A_(1) = water - vapour + added;
+  e_.NOVA = 1;
+  s_.VELIM = 1.0;
+  load_answer(liquid_start);
+  c_.IFLASH = 0;
+  retry_solve(tc);
+  const bool judged = solved() && !(y_(S_ + 3) > 0.0) &&
+                      std::abs(vars::value(s_.NLIQPT) - liquid - added) <= 1e-2 * liquid;
+  const double lnaw_added = vars::value(ix) + vars::value(ia);
+  A_(1) = water;
+  e_.NOVA = nova;
+  s_.VELIM = velim;
+  // A computation stopped by the caller ends the call (false: the caller's stop is reported).
+  if (status() == 54) return false;
+  // The call's own solve, made again from its start, gives the answer back as it was (solved
+  // again from itself it moved by some 1e-9), and leaves the next call the start it left before.
+  const bool unstable = judged && lnaw_added < lnaw;
+  repeat_solve(own);
+  if (status() == 54 || unstable) return false;
+  if (solved() && same_state(answer)) return true;
+  return solve_again(answer, true);
 }
 
 // The function's row: calculation type, targets, flags; true when the call is refused.
@@ -1494,6 +1555,10 @@ void Equil::generic() {
   }
   if (f_ >= 6 && f_ <= 9 && !phases_agree()) {
     failure_path("NO STATE OF THE PHASES FOUND HOLDS THE VAPOR AMOUNT GIVEN.");
+    return;
+  }
+  if (f_ == 1 && !answer_liquid_stands(tc)) {
+    fail_unless_halted("NO STABLE STATE FOUND: THE LIQUID WOULD SPLIT THERE.");
     return;
   }
   // A vapour amount that the plain points beside the answer do not bracket: the search along the
