@@ -173,9 +173,10 @@ class Equil {
   bool prepare(bool defer_zero);
   // Solves one point at the temperature TC (C) and the pressure P_ with the current settings.
   void solve(double tc) {
-    // Function 1 is solved again so only above the water's critical temperature (see
-    // answer_liquid_stands).
-    if ((f_ == 1 && tc + 273.15 > kWaterCriticalTemperature) || f_ == 13 || f_ == 14 || f_ == 18) record_solve(tc);
+    // The functions whose liquid is judged by its split are solved again so only from above the
+    // water's critical temperature (see answer_liquid_stands).
+    recorded_ = (split_judged() && tc + 273.15 > kWaterCriticalTemperature) || f_ == 13 || f_ == 14 || f_ == 18;
+    if (recorded_) record_solve(tc);
     double vol = 0.0;
     if (engine::point_routine != nullptr) {
       settle_stream();
@@ -227,8 +228,9 @@ class Equil {
   // coefficients of the cubic equation of state; without the aqueous liquid, a vapour that
   // condenses no water (true for any other point).
   bool phases_agree() const;
-  // Function 1: whether the aqueous liquid of an answer on a Pitzer model above the water's
-  // critical temperature is a liquid that can stand (see the definition).
+  // Whether the aqueous liquid of an answer on a Pitzer model above the water's critical
+  // temperature is a liquid that can stand (see the definition). TC (C) is the temperature
+  // given to function 1.
   bool answer_liquid_stands(double tc);
   // Whether the solved temperature and pressure are finite, the temperature inside the models'
   // range where the function computes it and the pressure positive where it computes that.
@@ -313,6 +315,11 @@ class Equil {
     std::vector<double> y, bstsav, bstorg;
   };
   SolveStart last_start_;
+  // Whether the last solve was recorded in last_start_.
+  bool recorded_ = false;
+  // The functions whose answer's liquid is judged by whether it would split: those that take
+  // the inflows as given and hold no pH target.
+  bool split_judged() const { return (f_ >= 1 && f_ <= 12) || f_ == 19 || f_ == 20 || f_ == 21; }
   void record_solve(double tc) {
     SolveStart& r = last_start_;
     r.tc = tc;
@@ -738,10 +745,15 @@ bool Equil::phases_agree() const {
 // over a liquid of that kind, the state of highest Gibbs energy between the two. The answer is
 // judged by its liquid alone with 0.1 % more water, the vapour held out, solved from the answer:
 // the liquid's water activity must not fall. Where that point does not solve, or solves to
-// another branch, nothing is judged.
+// another branch, nothing is judged. The functions that compute the temperature reach such
+// states too: function 11 from 401.85 C with 64.89 mol of liquid given came to 10.03 mol of
+// vapour at 674.2617 K over such a liquid, and the bubble temperature of water with 0.76 mol of
+// NaCl at 280 atm (the KCl-NaCl model) to 667.21348 K, where function 1 refuses the liquid.
 bool Equil::answer_liquid_stands(double tc) {
-  if (f_ != 1 || data::CSOLRD.IPZMOD < 1 || data::CSOL127.MSESW == 1 || e_.NOVA != 0 || s_.NVPTR <= 0) return true;
+  if (!split_judged() || data::CSOLRD.IPZMOD < 1 || data::CSOL127.MSESW == 1 || e_.NOVA != 0 || s_.NVPTR <= 0) return true;
   if (data::CSOL2A.NP != 1 || phases::vapour_base(2) != "H2O" || ni_ < 1 || !(A_(1) > 0.0)) return true;
+  // Function 1 at the temperature given; the others at the answer's own temperature and pressure.
+  if (f_ != 1) tc = y_(S_ + 1) - 273.15;
   if (!(tc + 273.15 > kWaterCriticalTemperature) || !(y_(S_ + 4) > 0.0)) return true;
   const int ix = phases::concentration_var("H2O"), ia = phases::activity_var("H2O");
   if (ix <= 0 || ia <= 0 || s_.NLIQPT <= 0) return true;
@@ -749,6 +761,8 @@ bool Equil::answer_liquid_stands(double tc) {
   const double vapour = std::max(y_(S_ + 3), 0.0);
   const std::vector<double> answer = keep_answer();
   const SolveStart own = last_start_;
+  const bool recorded = recorded_;
+  const double p_answer = y_(S_ + 2), p_call = p_;
   // The start of the liquid's point: the answer without its vapour (the vapour holds water
   // alone, vapour species 1 being model species 2).
   std::vector<double> liquid_start = answer;
@@ -761,7 +775,9 @@ bool Equil::answer_liquid_stands(double tc) {
   s_.VELIM = 1.0;
   load_answer(liquid_start);
   c_.IFLASH = 0;
+  p_ = p_answer;
   retry_solve(tc);
+  p_ = p_call;
   const bool judged = solved() && !(y_(S_ + 3) > 0.0) &&
                       std::abs(vars::value(s_.NLIQPT) - liquid - added) <= 1e-2 * liquid;
   const double lnaw_added = vars::value(ix) + vars::value(ia);
@@ -773,6 +789,9 @@ bool Equil::answer_liquid_stands(double tc) {
   // The call's own solve, made again from its start, gives the answer back as it was (solved
   // again from itself it moved by some 1e-9), and leaves the next call the start it left before.
   const bool unstable = judged && lnaw_added < lnaw;
+  // An answer whose last solve started below that temperature (a search of the temperature
+  // from below) is solved again from itself, from the call's start or as the plain point.
+  if (!recorded) return !unstable && solve_again(answer, false) && same_state(answer);
   repeat_solve(own);
   if (status() == 54 || unstable) return false;
   if (solved() && same_state(answer)) return true;
@@ -1557,7 +1576,7 @@ void Equil::generic() {
     failure_path("NO STATE OF THE PHASES FOUND HOLDS THE VAPOR AMOUNT GIVEN.");
     return;
   }
-  if (f_ == 1 && !answer_liquid_stands(tc)) {
+  if (!answer_liquid_stands(tc)) {
     fail_unless_halted("NO STABLE STATE FOUND: THE LIQUID WOULD SPLIT THERE.");
     return;
   }

@@ -283,16 +283,17 @@ TEST(RoadDerivedVariables, AnswersOfTheVapourAndSecondLiquidFills) {
 
 // The Pitzer brines' liquid enthalpy at answers where the temperature derivative of the
 // activity coefficients moves fast or its step meets a limit of the property correlations: a
-// brine boiling near the critical point of water (function 3 at 280 atm, with and without 10 mol
-// of KCl, where the liquid's enthalpy is small beside its excess term), trace brines of 1e-6 mol
-// at their dew pressure at 643 K and 0.1 K below the 573.15 K limit, and one at its dew
+// brine boiling near the critical point of water (function 3 at 240 atm, and at 280 atm with 10
+// mol of KCl, where the liquid's enthalpy is small beside its excess term; without the KCl the
+// liquid of the bubble point at 280 atm would split), trace brines of 1e-6 mol at their dew
+// pressure at 643 K and 0.1 K below the 573.15 K limit, and one at its dew
 // temperature at 200 atm. "ENTHAL" and EQPROP 9 take that derivative over the same step, so they
 // agree to 1e-6 (a step of 1 K in EQPROP 9 left them 1e-2, 0.65, 4.5e-3, 1.7e-4 and 9.7e-4
 // apart here).
 TEST(RoadDerivedVariables, PitzerLiquidEnthalpyWhereTheActivityDerivativeMovesFast) {
   solve_and_check({
-      {"h2o-kcl-nacl-pitzer", 3, 360.0, 280.0, 0.0, {{"H2OIN", 55.508}, {"NACLIN", 0.76}}, -1.0,
-       {{"T", 667.21348383}, {"PT", 280.0}, {"ENTHAL", -2987583.735}}},
+      {"h2o-kcl-nacl-pitzer", 3, 360.0, 240.0, 0.0, {{"H2OIN", 55.508}, {"NACLIN", 0.76}}, -1.0,
+       {{"T", 655.2480417}, {"PT", 240.0}, {"ENTHAL", -3302366.49}}},
       {"h2o-kcl-nacl-pitzer", 3, 360.0, 280.0, 0.0, {{"H2OIN", 55.508}, {"NACLIN", 0.76}, {"KCLIN", 10.0}}, -1.0,
        {{"T", 658.63945505}, {"PT", 280.0}, {"ENTHAL", 113444.8867}}},
       {"h2o-kcl-nacl-pitzer", 4, 370.0, 150.0, 0.0, {{"H2OIN", 55.508}, {"NACLIN", 1e-7}}, -1.0,

@@ -82,4 +82,45 @@ TEST_F(RoadHotPitzerLiquidSplit, StateBetweenTheTwoIsNoAnswer) {
   expect_failed(plain(401.11, &start));
 }
 
+// The functions that compute the temperature reach the same states: function 11 (the liquid
+// amount given, the temperature computed) from 401.85 C with 64.89 mol of liquid ended with IERR
+// 0 at 674.2617 K on 10.03 mol of vapour over such a liquid. That liquid amount is the boiling
+// brine's at 100 C (the call's second try, from just below the water's critical temperature,
+// finds it); the liquid of the vapour state at 674 K, given from the same start, stands.
+TEST_F(RoadHotPitzerLiquidSplit, LiquidAmountGivenFromBesideThePoleEndsOnAStateThatStands) {
+  const scratch::Solved boiling = scratch::eqcalc(fin(), {.func = 11, .tc = 401.85, .p = kP, .spec1 = 64.89});
+  ASSERT_EQ(boiling.ierr, 0) << answer::text(answer::state_of(boiling));
+  EXPECT_NEAR(answer::state_of(boiling).T, 373.15218, 1e-4);
+  EXPECT_NEAR(answer::state_of(boiling).vap, 1.798, 1e-3);
+  EXPECT_NEAR(answer::state_of(boiling).liq, 64.89, 1e-6);
+  const scratch::Solved hot = scratch::eqcalc(fin(), {.func = 11, .tc = 401.85, .p = kP, .spec1 = 32.80300});
+  ASSERT_EQ(hot.ierr, 0) << answer::text(answer::state_of(hot));
+  EXPECT_NEAR(answer::state_of(hot).T, 674.0, 1e-3);
+  EXPECT_NEAR(answer::state_of(hot).vap, 34.55445, 1e-3);
+  // Function 1 at each answer's temperature holds the same phases.
+  for (const scratch::Solved* r : {&boiling, &hot}) {
+    const answer::State s = answer::state_of(*r);
+    const scratch::Solved p = plain(s.T - 273.15);
+    ASSERT_EQ(p.ierr, 0) << s.T;
+    EXPECT_NEAR(answer::state_of(p).vap, s.vap, 1e-6 * s.vap) << s.T;
+    EXPECT_NEAR(answer::state_of(p).liq, s.liq, 1e-6 * s.liq) << s.T;
+  }
+}
+
+// The bubble temperature of water with 0.76 mol of NaCl at 280 atm on the KCl-NaCl model came
+// back at 667.21348 K with IERR 0, a liquid whose water activity falls as water is added (ln
+// 0.0129277 against 0.0129098 with 0.1 % more water), where function 1 at that temperature
+// refuses it; at 240 atm the bubble point (655.24804 K) stands.
+TEST(RoadHotPitzerLiquidSplitBubble, BubbleTemperatureOfALiquidThatWouldSplitIsNoAnswer) {
+  scratch::Dir dir;
+  const scratch::Model m = dir.load_shipped("h2o-kcl-nacl-pitzer");
+  ASSERT_GT(m.nu, 0);
+  const std::vector<double> fin = m.feed({{"H2OIN", 55.508}, {"NACLIN", 0.76}});
+  expect_failed(scratch::eqcalc(fin, {.func = 3, .tc = 360.0, .p = 280.0}));
+  expect_failed(scratch::eqcalc(fin, {.func = 1, .tc = 667.21348 - 273.15, .p = 280.0}));
+  const scratch::Solved r = scratch::eqcalc(fin, {.func = 3, .tc = 360.0, .p = 240.0});
+  ASSERT_EQ(r.ierr, 0) << answer::text(answer::state_of(r));
+  EXPECT_NEAR(answer::state_of(r).T, 655.24804, 1e-4);
+}
+
 }  // namespace tools_road_hot_pitzer_liquid_split_test
