@@ -762,7 +762,7 @@ bool Equil::answer_liquid_stands(double tc) {
   const std::vector<double> answer = keep_answer();
   const SolveStart own = last_start_;
   const bool recorded = recorded_;
-  const double p_answer = y_(S_ + 2), p_call = p_;
+  const double p_call = p_;
   // The start of the liquid's point: the answer without its vapour (the vapour holds water
   // alone, vapour species 1 being model species 2).
   std::vector<double> liquid_start = answer;
@@ -775,7 +775,7 @@ bool Equil::answer_liquid_stands(double tc) {
   s_.VELIM = 1.0;
   load_answer(liquid_start);
   c_.IFLASH = 0;
-  p_ = p_answer;
+  // At the answer's pressure (load_answer sets it).
   retry_solve(tc);
   p_ = p_call;
   const bool judged = solved() && !(y_(S_ + 3) > 0.0) &&
