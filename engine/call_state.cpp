@@ -131,6 +131,15 @@ void fresh_search_pass(int noor) {
   data::CENGIN.NOOR = noor;
 }
 
+bool allowed_solid(int s) {
+  const int n = data::CENGIN.NALSLD;
+  if (n == 0) return true;
+  const auto& list = data::CSOL11B.A1;
+  for (int k = 1; k <= n && list.allocated() && k <= list.size(); ++k)
+    if (list(k) == data::CSOL2J.VNAME(s)) return true;
+  return false;
+}
+
 void reset_call_start() {
   auto& e = data::CENGIN;
   auto& c = data::CTRA2A;

@@ -59,6 +59,26 @@ bool fixed_amount_of_list(int& mode, double& spec) {
   return false;
 }
 
+// True when an answer of the branch without an aqueous phase (its species vector) holds a phase
+// that the call excludes: the vapour of a call without vapour (unless the call gives the vapour
+// amount, which then stands as in the regular solve), the liquid of a call without the organic
+// liquid where the model holds this liquid as its second liquid, a solid the call does not
+// allow. No state without those phases holds a water-free feed (no aqueous liquid forms without
+// water), and the point fails rather than answer with them: before, a water-free feed answered
+// "no vapour, no organic" with its organic liquid, and "no solids" with its solid, at IERR 0.
+bool holds_excluded_phase(base::ArrayRef<double, 1> spec, bool vapour_given) {
+  const auto& c = data::CENGIN;
+  const int S = data::PROBQO.MAXSPE;
+  if (spec.size() < 2 * S + 6) return false;
+  if (spec(S + 3) > 0.0 && c.NOVA != 0 && !vapour_given) return true;
+  if (spec(2 * S + 6) > 0.0 && c.NOOR != 0 && data::CUNTHM.MTWO != 0) return true;
+  // Only the branch's solid phase has a solid total; its entries 1 to NU are then the solids.
+  if (spec(S + 4) > 0.0)
+    for (int k = 1; k <= data::CSOL2A.NU; ++k)
+      if (spec(k) > 0.0 && !elec::allowed_solid(k)) return true;
+  return false;
+}
+
 // Effective inflow F = X + Z + FRAC Y into VALI, the step copy and the case; TOTMOL its sum.
 void load_inflows(base::ArrayRef<double, 1> X, base::ArrayRef<double, 1> Y, base::ArrayRef<double, 1> Z,
                   double frac) {
@@ -461,8 +481,10 @@ void solve_point(double TC, double P, base::ArrayRef<double, 1> X, base::ArrayRe
       for (int i = 1; i <= ni; ++i) flow(i) = data::CSOL3E.VALI(i);
       for (int k = 1; k <= 12; ++k) wigc(k) = t.IGC(k);
       int i2 = 0, status = 0;
-      NONAQU(nmode, i2, TC, t.PATM, flow.ref(), spec, 0.0, 0.0, wstream.ref(), wspec.ref(), wscale.ref(), wigc.ref(),
-             status);
+      // A call without vapour hands the branch the third specification by which a caller
+      // excludes it; the branch reads the call's other exclusions from its switches.
+      NONAQU(nmode, i2, TC, t.PATM, flow.ref(), spec, 0.0, c.NOVA != 0 ? -1.0 : 0.0, wstream.ref(), wspec.ref(),
+             wscale.ref(), wigc.ref(), status);
       if (status > 1000) {
         if (mode == 8) sv.IMSAVE = 0;
         c.NERR = status;
@@ -470,6 +492,11 @@ void solve_point(double TC, double P, base::ArrayRef<double, 1> X, base::ArrayRe
       }
       if (status <= 0) {
         if (mode == 8) sv.IMSAVE = 0;
+        if (holds_excluded_phase(wspec.ref(), nmode == 6 || nmode == 7)) {
+          c.NERR = 1;
+          goto saved_message;
+        }
+        c.NERR = 0;  // the branch's answer is the point's: no earlier solve's status stays behind it
         for (int k = 1; k <= std::min<int>(nstr, STREAM.size()); ++k) STREAM(k) = wstream(k);
         engine::zeroed_species_vector = nullptr;
         for (int k = 1; k <= std::min<int>(nspec, SPVEC.size()); ++k) SPVEC(k) = wspec(k);

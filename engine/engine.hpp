@@ -227,6 +227,9 @@ void reset_call_start();
 // switches the call set (NOOR as the search started, no vapour-only flag), or it would keep
 // every liquid out once one point ended all vapour.
 void fresh_search_pass(int noor);
+// True when the call lets solid species s form: no restriction (allowed-solid count 0), or s is
+// named on the allowed list of a positive count (a negative count allows none).
+bool allowed_solid(int s);
 // The start values of the model's variables (XVARINI) as a freshly read model has them, at
 // the start of an engine call.
 void clear_start_values();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/fstring.hpp"
@@ -55,10 +56,51 @@ bool layout_missing(int np) {
   return IS_MERIDOX() && t > data::CSOL3L.N(1);
 }
 
-// One solve of a mole of water at 25 C and 1 atm, so that the variables get laid out.
+// The settings and the status of the call that the set-up solve below sets aside. Exchanged
+// with the modules before the solve (the modules then hold 0 until the plain settings are made)
+// and again after it, which puts the call's back.
+struct CallSettings {
+  int nerr = 0, nova = 0, noor = 0, noaq = 0, ivonly = 0, nalsld = 0, idewfl = 0, ivapsv = 0, igmreq = 0;
+  int nsppt = 0, ivolum = 0, ninit = 0, iflash = 0;
+  double velim = 0.0, selim = 0.0, vapsta = 0.0, lq2sta = 0.0, addamt = 0.0, temk = 0.0, patm = 0.0, volval = 0.0,
+         fracvl = 0.0;
+  std::vector<double> vali, finx, finy, finz;
+
+  void exchange() {
+    auto& e = data::CENGIN;
+    auto& t = data::CTRA2A;
+    for (auto [kept, module] : {std::pair{&nerr, &e.NERR}, {&nova, &e.NOVA}, {&noor, &e.NOOR}, {&noaq, &e.NOAQ},
+                                {&ivonly, &e.IVONLY}, {&nalsld, &e.NALSLD}, {&idewfl, &e.IDEWFL}, {&ivapsv, &e.IVAPSV},
+                                {&igmreq, &e.IGMREQ}, {&nsppt, &t.NSPPT}, {&ivolum, &t.IVOLUM}, {&ninit, &t.NINIT},
+                                {&iflash, &t.IFLASH}})
+      std::swap(*kept, *module);
+    for (auto [kept, module] : {std::pair{&velim, &data::CSETUP.VELIM}, {&selim, &e.SELIM}, {&vapsta, &e.VAPSTA},
+                                {&lq2sta, &e.LQ2STA}, {&addamt, &e.ADDAMT}, {&temk, &t.TEMK}, {&patm, &t.PATM},
+                                {&volval, &t.VOLVAL}, {&fracvl, &t.FRACVL}})
+      std::swap(*kept, *module);
+    for (auto [kept, module] : {std::pair{&vali, &data::CSOL3E.VALI}, {&finx, &t.FINXVL}, {&finy, &t.FINYVL},
+                                {&finz, &t.FINZVL}}) {
+      if (!module->allocated()) continue;
+      std::vector<double> now(module->data(), module->data() + module->size());
+      if (kept->size() == now.size()) std::copy(kept->begin(), kept->end(), module->data());
+      *kept = std::move(now);
+    }
+  }
+};
+
+// One solve of a mole of water at 25 C and 1 atm, so that the variables get laid out. It is a
+// plain point whatever the call that brought the first water-free point asked for: the call's
+// phase exclusions, vapour-only switch, volume target, start and status are set aside for it and
+// come back afterwards. Solved under the call's settings (function 18's volume target, function
+// 24's vapour only) the set-up failed, and its status stayed behind the flash's answer: the first
+// water-free call after a load failed where the same call made again answered.
 void setup_solve() {
   auto& t = data::CTRA2A;
   auto& s = data::CSERVS;
+  CallSettings call;
+  call.exchange();
+  FRESET();
+  t.IVOLUM = 1;
   data::CSOL3E.VALI.fill(0.0);
   data::CSOL3E.VALI(1) = 1.0;
   t.FINYVL.fill(0.0);
@@ -75,6 +117,7 @@ void setup_solve() {
   s.IPROUE = file;
   s.IPRTRM = console;
   data::CSOL3L.AV.fill(0.0);
+  call.exchange();
 }
 
 struct Flash {
@@ -151,8 +194,16 @@ void ORGANIC(int FLAG, double TIN, double PIN, int MODE, int N, base::ArrayRef<c
     case 9: G = r2; D = 1.0; vol_target = r1; break;
     default: break;
   }
-  FRESET();
-  if (std::fabs(r3 + 1.0) <= 0.01 || std::fabs(r3 + 3.0) <= 0.01) st.VELIM = 1.0;
+  // The phases the call excludes. The call's switches stay as the call set them: the flash is a
+  // point of the call, not a call of its own. Reset here, they were lost for the flash, and for
+  // the regular solve of a point that the branch hands back. The vapour is excluded by the third
+  // target (-1 or -3, as a caller's third specification excludes it) or by the call's no-vapour
+  // switch; the liquid by "no organic liquid" where the model holds this liquid as its second
+  // liquid (a model without one holds it as its only liquid). Vapour only is the state where no
+  // liquid forms, and the call's check fails the point where one does.
+  const bool no_vapour = e.NOVA != 0 || std::fabs(r3 + 1.0) <= 0.01 || std::fabs(r3 + 3.0) <= 0.01;
+  const bool no_liquid = e.NOOR != 0 && data::CUNTHM.MTWO != 0;
+  st.VELIM = no_vapour ? 1.0 : 0.0;
 
   const bool t_search = MODE == 2 || MODE == 6 || MODE == 8 || MODE == 9;
   const bool p_search = MODE == 1 || MODE == 7;
@@ -272,6 +323,21 @@ void ORGANIC(int FLAG, double TIN, double PIN, int MODE, int N, base::ArrayRef<c
     }
     if (++vol_updates > 30) break;
     P = (1.0 - w) * P + w * pn;
+  }
+
+  // At a given temperature and pressure a call without vapour holds the feed as liquid, below
+  // the feed's vapour pressure too, as the regular solve holds such a feed with a trace of water
+  // (1 mol of n-hexane with 0.001 mol of water at 25 C and 0.1 atm: 1.00047 mol of organic
+  // liquid). Where the liquid is excluded as well the flash's state stays, and the point fails
+  // on it (CELLEQ).
+  if (MODE == 0 && no_vapour && !no_liquid && V > 0.0 && F > 0.0) {
+    for (int j = 1; j <= np; ++j) {
+      X(j) = FEED(j) / F;
+      Y(j) = 0.0;
+    }
+    V = HV = 0.0;
+    L = F;  // its enthalpy and properties are evaluated with the results below
+    st.VAPOR = 0.0;
   }
 
   // Results into the model's variables.

@@ -14,6 +14,7 @@
 #include "base/format.hpp"
 #include "base/fstring.hpp"
 #include "data/records.hpp"
+#include "engine/engine.hpp"
 #include "numerics/kept_storage.hpp"
 #include "gibbsmin/gibbsmin.hpp"
 #include "initial/initial.hpp"
@@ -45,17 +46,6 @@ using elec::caseio::real_lines;
 
 // Which way the estimate stage ended.
 enum class Outcome { Load, End, Restart };
-
-// True when the call lets solid species s form: no restriction (allowed-solid count 0), or s is
-// named on the allowed list of a positive count.
-bool allowed_solid(int s) {
-  const int n = data::CENGIN.NALSLD;
-  if (n == 0) return true;
-  const auto& list = data::CSOL11B.A1;
-  for (int k = 1; k <= n && list.allocated() && k <= list.size(); ++k)
-    if (list(k) == data::CSOL2J.VNAME(s)) return true;
-  return false;
-}
 
 std::string_view trimmed(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
@@ -118,7 +108,7 @@ class Tralap : elec::case_marks::CaseRecords {
   void exclude_flagged_solids() {
     if (e_.NALSLD == 0) return;
     for (int s = 1; s <= a_.NU; ++s)
-      if ((cls_.IPPT(s) > 0 || cls_.IDOT(s) > 0) && !allowed_solid(s)) {
+      if ((cls_.IPPT(s) > 0 || cls_.IDOT(s) > 0) && !elec::allowed_solid(s)) {
         data::CSOL5H.IELIM(s) = 0;
         data::CSOL3G.NELIM3G(s) = 0;
       }

@@ -106,9 +106,9 @@ TEST_F(Organic, ThirdTargetMinusOneKeepsTheVapourOut) {
   EXPECT_EQ(CSETUP.VELIM, 0.0);
 }
 
-// The flash resets the per-call switches before its solve, inside the engine call that started
-// it: the caller's start (loaded by STRINI) and the call's pH target stay for the solve that
-// follows when the branch hands the point back to the aqueous solver.
+// The flash is a point of the engine call that started it: the call's switches, the caller's
+// start (loaded by STRINI) and the call's pH target stay for the solve that follows when the
+// branch hands the point back to the aqueous solver.
 TEST_F(Organic, FlashInsideACallKeepsTheCallersGuessAndTarget) {
   const int S = PROBQO.MAXSPE;
   std::vector<double> guess(static_cast<std::size_t>(2 * (S + 5)), 0.0);
@@ -120,7 +120,7 @@ TEST_F(Organic, FlashInsideACallKeepsTheCallersGuessAndTarget) {
   CENGIN.PHSPEC = 7.5;
   CENGIN.NOVA = 1;
   run(0, 25.0, 1.0, {0.0, 2.0}, {0.0, 0.0, 0.0});
-  EXPECT_EQ(CENGIN.NOVA, 0);  // the per-call switches are reset
+  EXPECT_EQ(CENGIN.NOVA, 1);  // the call's "no vapour" stands for the rest of the call
   EXPECT_EQ(CTRA2A.BSTSAV(1), 55.5);
   EXPECT_EQ(CTRA2A.BSTSAV(2), 0.25);
   EXPECT_EQ(CTRA2A.BSTSAV(S + 4), 56.0);
