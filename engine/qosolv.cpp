@@ -1076,8 +1076,10 @@ End Solver::prepare_and_iterate() {
 
 // The caller asks for the vapour alone: the inflows go into the vapour at the point's
 // temperature and pressure, with no Newton iterations. When a water liquid can form beside
-// that vapour (the aqueous-phase check) the vapour alone is not the state at that temperature
-// and pressure: the point fails rather than report a vapour that would condense.
+// that vapour (the aqueous-phase check here, or the vapour's water at an activity above 1 by
+// the model's own equations, which the finish checks judge as for every vapour answer) the
+// vapour alone is not the state at that temperature and pressure: the point fails rather than
+// report a vapour that would condense.
 End Solver::requested_vapour_only() {
   run_marker_ = 1.0;
   e_.IVFUGS = 1;
@@ -2159,7 +2161,23 @@ End Solver::finish_checks(bool& restarted) {
   // models came back as the vapour over 3.5e-5 mol of that brine, with status 0, 0.1 % above
   // the bubble pressure, where the liquid alone stands. The point is solved again from the
   // liquid once, after that the try fails.
-  if (e_.NOAQ == 0 && vapour_condenses_water()) {
+  // The same holds for a vapour without the aqueous liquid, beside the second liquid or alone:
+  // the aqueous-phase check that let the water liquid go judges it by its own trial phase, not
+  // by the vapour's water at its activity. Water 0.2 and n-hexane 2.0 at 30 C came back 0.05 to
+  // 0.25 % above the three-phase pressure of 0.2830287 atm as 1.34 mol of vapour over the
+  // hexane liquid with status 0, its water at the activity 1.003 to 1.017, where the two
+  // liquids stand without vapour. Such a point is solved again from the liquid with the aqueous
+  // phase allowed. A call that asks for the vapour alone (function 24) has no other state to
+  // give: its vapour that would condense water says that a liquid forms (55.508 mol of water at
+  // 100 C and 50 atm on h2o-butane, whose vapour holds its water at the activity 49.9, came back
+  // all vapour with status 0).
+  if (vapour_condenses_water()) {
+    if (engine::vapour_only_request.active) {
+      engine::vapour_only_request.liquid_forms = true;
+      e_.NERR = 1;
+      return End::Checks;
+    }
+    e_.NOAQ = 0;
     if (!liquid_start_taken_) return liquid_start();
     elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
     e_.NERR = 1;
@@ -2342,11 +2360,11 @@ void Solver::keep_vapour_target() {
   if (var_fixed_named(s_.NVPTR) && s_.NVPTR <= fixval.size()) s_.VAPOR = fixval(s_.NVPTR);
 }
 
-// Whether the vapour of a finished state (without a liquid, or beside one), at a temperature and
-// pressure the solve keeps, would condense water. By the model's own equations a liquid beside that vapour
-// holds water at the activity y P phi K (the vapour check's relation, ln y = ln gamma + ln x -
-// ln P - ln K - ln phi, read the other way); a water activity above 1 (above the vapour check's
-// first-call threshold) means that even pure water would condense out of the vapour, so the
+// Whether the vapour of a finished state (alone, beside the aqueous liquid or beside the second
+// liquid only), at a temperature and pressure the solve keeps, would condense water. By the
+// model's own equations a liquid beside that vapour holds water at the activity y P phi K (the
+// vapour check's relation, ln y = ln gamma + ln x - ln P - ln K - ln phi, read the other way); a
+// water activity above 1 (above the vapour check's first-call threshold) means that even pure water would condense out of the vapour, so the
 // vapour alone is no equilibrium. The fugacity coefficient is the model's own where it defines
 // it by constants (the shipped models: an ideal vapour), else the value its variable holds.
 // The estimate and the aqueous-phase check that lets the liquid go judge the vapour by the

@@ -8,7 +8,11 @@
 //     vapour fraction it came from, and a vapour of water and n-butane the pressure it came from.
 //   - Function 24 (vapour only): the vapour alone where it is the state at the point's
 //     temperature and pressure (the same point as function 1 there); a failure with its message
-//     where a water or an organic liquid forms, a water-free feed included.
+//     where a water or an organic liquid forms, a water-free feed included, and where the
+//     vapour's water would condense by the model's own equations though the aqueous-phase
+//     check finds no liquid.
+//   - Function 1 on water and n-hexane just above the three-phase pressure: the two liquids and
+//     no vapour, from no start and from the vapour over the hexane liquid just below it.
 //   - Function 21 (volume and enthalpy given): a liquid's temperature and pressure back from
 //     starts away from them.
 //   - No function returns IERR 0 for a point that misses its own target, nor for a state that
@@ -48,6 +52,15 @@ std::string last_error() {
   const auto& g = data::CGEN56;
   if (g.NERRLS < 1) return "";
   return std::string(g.ERRTXT(1, g.NERRLS).trimmed());
+}
+
+// The water activity at which a liquid beside the last answer's vapour holds its water, from
+// the model variables as KORVAL gives them: ln a = ln y + ln P + ln K (+ ln phi where the model
+// has the vapour's fugacity coefficient as a variable; the shipped vapours are ideal).
+double vapour_water_activity() {
+  const double lnphi = scratch::korval("AYH2O");
+  const double ln_k = scratch::value("KH2OVAP");
+  return std::exp(scratch::value("LYH2O") + scratch::value("LPT") + ln_k + (std::isnan(lnphi) ? 0.0 : lnphi));
 }
 
 class RoadFunctionTargets : public ::testing::Test {
@@ -225,6 +238,94 @@ TEST_F(RoadFunctionTargets, VapourOnlyFailsWhereTheOrganicLiquidForms) {
   EXPECT_EQ(cold.ierr, 3);
   EXPECT_EQ(data::CGEN56.NERRLS, listed + 1);
   EXPECT_EQ(last_error(), " *** ERROR: NO ALL-VAPOR STATE EXISTS: A LIQUID FORMS.");
+}
+
+// Function 24 where function 1 holds the water liquid. The aqueous-phase check of the vapour
+// finds no liquid at 50 atm (the engine's cubic vapour is liquid-like there), while the vapour's
+// water stands at the activity 49.9 (pure water at 100 C) and 628 (with n-butane at 25 C and
+// 20 atm) by the model's own ideal vapour; before, both came back all vapour with IERR 0. Just
+// above the boiling pressure of 1.00108 atm (1.002 atm, activity 1.00092) the call fails too.
+TEST_F(RoadFunctionTargets, VapourOnlyFailsWhereItsWaterWouldCondense) {
+  load("h2o-butane");
+  struct Case {
+    const char* what;
+    double tc, p, butane;
+    double liquid, vapour;  // function 1's answer there
+  };
+  const Case cases[] = {
+      {"water at 100 C and 50 atm", 100.0, 50.0, 0.0, 55.5080001, 0.0},
+      {"water at 100 C and 20 atm", 100.0, 20.0, 0.0, 55.5080001, 0.0},
+      {"water at 100 C and 1.002 atm", 100.0, 1.002, 0.0, 55.5080001, 0.0},
+      {"water and n-butane at 25 C and 20 atm", 25.0, 20.0, 1.0, 55.53047828, 0.9775218178},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::map<std::string, double> feed = {{"H2OIN", kWater}};
+    if (c.butane > 0.0) feed["C4H10IN"] = c.butane;
+    const Point plain = solve(1, c.tc, c.p, feed);
+    ASSERT_EQ(plain.ierr, 0) << last_error();
+    EXPECT_NEAR(plain.liquid(), c.liquid, 1e-6);
+    EXPECT_NEAR(plain.vapour(), c.vapour, 1e-6);
+    const int listed = data::CGEN56.NERRLS;
+    const Point p = solve(24, c.tc, c.p, feed);
+    EXPECT_EQ(p.ierr, 3);
+    EXPECT_EQ(data::CGEN56.NERRLS, listed + 1);
+    EXPECT_EQ(last_error(), " *** ERROR: NO ALL-VAPOR STATE EXISTS: A LIQUID FORMS.");
+    for (const double v : p.stream) ASSERT_EQ(v, 0.0) << "a failed call hands back no stream";
+  }
+}
+
+// Just below the boiling pressure the vapour alone is the state: its water at the activity
+// 0.99792, function 24 gives function 1's answer.
+TEST_F(RoadFunctionTargets, VapourOnlyJustBelowTheBoilingPressureIsFunctionOnesVapour) {
+  load("h2o-butane");
+  const std::map<std::string, double> water = {{"H2OIN", kWater}};
+  const Point plain = solve(1, 100.0, 0.999, water);
+  ASSERT_EQ(plain.ierr, 0);
+  ASSERT_NEAR(plain.vapour(), kWater, 1e-9);
+  const Point p = solve(24, 100.0, 0.999, water);
+  ASSERT_EQ(p.ierr, 0) << last_error();
+  EXPECT_NEAR(p.vapour(), kWater, 1e-9);
+  EXPECT_EQ(p.liquid(), 0.0);
+  EXPECT_NEAR(vapour_water_activity(), 0.9979221176, 1e-8);
+  scratch::expect_same(p, plain, 1e-10, "function 24 against function 1 at 0.999 atm");
+}
+
+// Water 0.2 and n-hexane 2.0 at 30 C: the three-phase (bubble) pressure is 0.2830287 atm. Above
+// it the vapour over the hexane liquid alone would hold water at an activity above 1 (its
+// partial pressure is the pressure less hexane's), so the two liquids stand without vapour.
+// Before, 0.05 to 0.25 % above it came back as 1.34 mol of vapour over the hexane liquid with
+// IERR 0 (activity 1.0034 to 1.0168); 0.3 % above gave the two liquids. Just below it the vapour
+// stands over the hexane liquid, its water below saturation.
+TEST_F(RoadFunctionTargets, HexaneAndWaterAboveTheThreePhasePressureAreTwoLiquids) {
+  load("h2o-hexane");
+  const std::map<std::string, double> feed = {{"H2OIN", 0.2}, {"C6H14IN", 2.0}};
+  const Point bubble = solve(2, 30.0, 1.0, feed);
+  ASSERT_EQ(bubble.ierr, 0) << last_error();
+  const double p3 = bubble.p_atm();
+  ASSERT_NEAR(p3, 0.2830286589, 1e-9);
+
+  const Point below = solve(1, 30.0, 0.999 * p3, feed);
+  ASSERT_EQ(below.ierr, 0) << last_error();
+  EXPECT_NEAR(below.vapour(), 1.3640108, 1e-6);
+  EXPECT_NEAR(below.second_liquid(), 0.8359892, 1e-6);
+  EXPECT_EQ(below.liquid(), 0.0);
+  EXPECT_NEAR(vapour_water_activity(), 0.9932716, 1e-6);
+
+  for (const double f : {1.0005, 1.001, 1.002, 1.0025, 1.003})
+    for (const bool warm : {false, true}) {
+      SCOPED_TRACE(std::to_string(f) + " times the three-phase pressure" +
+                   (warm ? ", from the vapour below it" : ""));
+      Point p;
+      static_cast<scratch::Solved&>(p) =
+          scratch::eqcalc(model_.feed(feed), {.func = 1, .init = warm ? 1 : 0, .tc = 30.0, .p = f * p3,
+                                              .guess = warm ? &below.y : nullptr});
+      ASSERT_EQ(p.ierr, 0) << last_error();
+      EXPECT_NEAR(p.p_atm(), f * p3, 1e-12);
+      EXPECT_EQ(p.vapour(), 0.0);
+      EXPECT_NEAR(p.liquid(), 0.19879469, 1e-8);
+      EXPECT_NEAR(p.second_liquid(), 2.0012053, 1e-7);
+    }
 }
 
 // Pure water at 1 atm on every shipped model: at 25 C the water liquid forms, and function 24
