@@ -3,6 +3,7 @@
 // of them need, and the solve status becomes the caller's error code.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -173,9 +174,11 @@ class Equil {
   bool prepare(bool defer_zero);
   // Solves one point at the temperature TC (C) and the pressure P_ with the current settings.
   void solve(double tc) {
-    // The functions whose liquid is judged by its split are solved again so only from above the
-    // water's critical temperature (see answer_liquid_stands).
-    recorded_ = (split_judged() && tc + 273.15 > kWaterCriticalTemperature) || f_ == 13 || f_ == 14 || f_ == 18;
+    // The solves a call may make again after judging solves are recorded: those of the functions
+    // whose liquid is judged by its split, from above the water's critical temperature only (see
+    // answer_liquid_stands), and those of the functions whose answers the plain points judge.
+    recorded_ = (split_judged() && tc + 273.15 > kWaterCriticalTemperature) || f_ == 4 || f_ == 5 || f_ == 13 ||
+                f_ == 14 || f_ == 18 || f_ == 19;
     if (recorded_) record_solve(tc);
     double vol = 0.0;
     if (engine::point_routine != nullptr) {
@@ -239,6 +242,16 @@ class Equil {
   double solved_enthalpy() const;
   bool solved() const { return status() == 0 || status() == 14 || status() == 15; }
   bool enthalpy_from_phase_boundaries(double tc);
+  // The point between the phase boundaries whose vapour amount (BOUNDARY_VAPOUR_, held as
+  // functions 6 and 8 hold it) met the enthalpy in the last search of
+  // enthalpy_from_phase_boundaries, which the function's own solve starts from (empty where
+  // none did).
+  std::vector<double> boundary_point_;
+  double boundary_vapour_ = 0.0;
+  // Function 19 where the answer of its own solve from that point does not stand: the point
+  // itself, solved again with its vapour amount held. True where it solves and meets the
+  // enthalpy (to be judged).
+  bool boundary_point_again(double tc);
   // Function 24 where the vapour-only solve cannot tell whether a liquid forms: on a model with
   // an organic liquid (its aqueous check takes the organic liquid as its reference phase when
   // that is the larger, and pure water then passes for that liquid), and on a model without
@@ -404,9 +417,27 @@ class Equil {
   // more vapour, no more on the other (MORE_SIDE_ONLY: that side only). The answer is in place
   // again when it stands.
   bool plain_points_bracket(double target, double tol, bool more_side_only = false);
+  // The quantity of the plain points that a bracket compares with the target: the vapour amount,
+  // which rises with the temperature and falls as the pressure rises, or the enthalpy, which
+  // need not move one way with the pressure (a concentrated brine's enthalpy rises there as the
+  // vapour takes its water).
+  enum class Bracketed { Vapour, Enthalpy };
   // The judgement of plain_points_bracket on the answer in hand, which the plain points leave
-  // overwritten.
-  bool plain_points_bracket_once(double target, double tol, bool more_side_only);
+  // overwritten. For the enthalpy, the target must lie between the values of the two sides
+  // (within TOL, in either order).
+  bool plain_points_bracket_once(double target, double tol, bool more_side_only,
+                                 Bracketed quantity = Bracketed::Vapour);
+  // Functions 4, 5 and 19: whether the answer, a dew point (a trace of liquid beside the vapour)
+  // or the state of an enthalpy, is the state that the plain points beside it give: the vapour
+  // amount (dew points) or the enthalpy (function 19) of the plain points 0.1 % either side of
+  // the computed temperature or pressure bracket the answer's. The answer is in place again,
+  // solved once more from what its own last solve started from, when it stands.
+  bool target_answer_holds();
+  // Functions 4 and 5 where the answer does not stand: whether the cause is a salt that the
+  // vapour does not carry (the vapour holds water alone, the answer's liquid holds ions and no
+  // solid stands beside it), so that no trace of liquid can hold the salt and the feed has no
+  // dew point. Read off the answer in hand, before it is judged.
+  bool salt_without_dew_point() const;
   // Whether the state in hand is the kept answer (temperature and pressure to 1e-6 of theirs,
   // phase amounts to 1e-6 of the feed, or to twice the tolerance of a vapour amount given).
   bool same_state(const std::vector<double>& answer) const;
@@ -434,6 +465,17 @@ class Equil {
   // The dew pressure at TC with a trace of liquid held, from a start at P: directly, or
   // stepping down from a larger liquid. True with that point in place.
   bool dew_pressure_of_trace(double tc, double P);
+  // Functions 4 and 5 where the answer does not stand: the dew point from the plain points along
+  // the pressure (4) or the temperature (5) at the caller's other one. The points step from the
+  // answer refused towards more vapour until one holds no liquid, and the bracket between it and
+  // the last one with a liquid is halved until that one's liquid is the function's trace. The
+  // dew solves of a trace may hold another root there: water 0.07 and n-hexane 0.09 mol at 132 C
+  // ended at 7.8608 atm, above the bubble pressure of 7.2681 atm, from every start, the plain
+  // point just above the dew pressure of 6.6249 atm included. True with the plain point at the
+  // bracket's end with the liquid in place (to be judged), its liquid no more than a thousandth
+  // of the vapour, the dew refinement's own limit.
+  // REFUSED: the pressure (atm) or temperature (K) of the answer refused.
+  bool dew_along_plain_points(double tc, double refused);
   template <class FirstTrial, class ValueAt, class Own>
   bool target_search(double target, double tol, bool rising, double x0, double xmax, FirstTrial first_trial,
                      ValueAt value_at, Own own);
@@ -1502,21 +1544,20 @@ void Equil::generic() {
     return;
   }
   // The pressure for an enthalpy that the solve from the caller's start missed: from the phase
-  // boundaries at the temperature.
+  // boundaries at the temperature, else from the plain points along the pressure. The answer
+  // found goes through the checks below, as the solve's own does.
+  // A concentrated brine's enthalpy need not fall as the pressure rises: water with 5.59 mol
+  // of NaCl at 368 C (solids flagged out) has -3618956 J at 55.47 atm (42.5 mol of vapour),
+  // -3470150 J at 129.4 atm and -3576480 J at its bubble pressure of 184.9 atm, the liquid's
+  // excess enthalpy falling as the vapour takes its water. The search from the bubble
+  // pressure went up, the liquid's way, and the call failed where function 1 holds the
+  // enthalpy. The last search, from the caller's pressure, follows the slope of the plain points
+  // there.
   if (f_ == 19 && !(solved() && specification_met())) {
-    if (enthalpy_from_phase_boundaries(tc)) return;
-    if (ierr_ == 1 && status() == 54) return;
-    if (enthalpy_along_pressure(tc)) return;
-    if (ierr_ == 1 && status() == 54) return;
-    // A concentrated brine's enthalpy need not fall as the pressure rises: water with 5.59 mol
-    // of NaCl at 368 C (solids flagged out) has -3618956 J at 55.47 atm (42.5 mol of vapour),
-    // -3470150 J at 129.4 atm and -3576480 J at its bubble pressure of 184.9 atm, the liquid's
-    // excess enthalpy falling as the vapour takes its water. The search from the bubble
-    // pressure went up, the liquid's way, and the call failed where function 1 holds the
-    // enthalpy. The search from the caller's pressure follows the slope of the plain points
-    // there.
-    if (enthalpy_along_pressure(tc, true)) return;
-    if (ierr_ == 1 && status() == 54) return;
+    bool found = enthalpy_from_phase_boundaries(tc);
+    if (!found && status() != 54) found = enthalpy_along_pressure(tc);
+    if (!found && status() != 54) enthalpy_along_pressure(tc, true);
+    if (halted()) return;
   }
   // The temperature for an enthalpy that the solve from the caller's start missed: from the
   // plain points along the temperature. The search's answer goes through the same checks as the
@@ -1579,6 +1620,25 @@ void Equil::generic() {
   if (!answer_liquid_stands(tc)) {
     fail_unless_halted("NO STABLE STATE FOUND: THE LIQUID WOULD SPLIT THERE.");
     return;
+  }
+  // A dew point that the plain points beside it do not give (see target_answer_holds) is no dew
+  // point; where the answer's liquid holds a salt that the vapour does not carry, the feed has
+  // none.
+  // Where the plain points hold a dew point elsewhere, the search along them gives it, judged in
+  // turn.
+  if (f_ == 4 || f_ == 5) {
+    const bool salt = salt_without_dew_point();
+    const double refused = y_(f_ == 4 ? S_ + 2 : S_ + 1);
+    if (!target_answer_holds()) {
+      if (halted()) return;
+      const bool found = !salt && dew_along_plain_points(tc, refused);
+      if (halted()) return;
+      if (!found || !target_answer_holds()) {
+        fail_unless_halted(salt ? "A FEED WITH A SALT THAT DOES NOT BOIL HAS NO DEW POINT."
+                                : "NO DEW POINT: THE STATE FOUND IS NOT THE EQUILIBRIUM THERE.");
+        return;
+      }
+    }
   }
   // A vapour amount that the plain points beside the answer do not bracket: the search along the
   // plain points gives the state of the amount, or the call fails.
@@ -1702,6 +1762,33 @@ void Equil::generic() {
   if ((f_ == 12 || f_ == 19) && !(solved() && specification_met())) {
     failure_path("THE EQUILIBRIUM COMPUTATION DID NOT MEET ITS SPECIFICATION.");
     return;
+  }
+  // An enthalpy's answer that the plain points beside it do not bracket (see
+  // target_answer_holds): the state of the enthalpy from the phase boundaries at the temperature
+  // (the function's own solve from the point of the vapour amount that holds it, else that point
+  // itself: three phases of a binary lie at one pressure, where the solve of the enthalpy may
+  // leave them), else from the plain points along the pressure, each judged in turn; where none
+  // gives one, the call fails.
+  if (f_ == 19 && !target_answer_holds()) {
+    if (halted()) return;
+    bool found = false;
+    for (const int way : {0, 1, 2}) {
+      p_ = p_start_;
+      c_.NINIT = 0;
+      const bool solved_target = way == 0   ? enthalpy_from_phase_boundaries(tc)
+                                 : way == 1 ? boundary_point_again(tc)
+                                            : enthalpy_along_pressure(tc);
+      if (ierr_ == 1 && status() == 54) return;
+      if (solved_target && solved() && specification_met() && target_answer_holds()) {
+        found = true;
+        break;
+      }
+      if (halted()) return;
+    }
+    if (!found) {
+      failure_path("THE EQUILIBRIUM COMPUTATION DID NOT MEET ITS SPECIFICATION.");
+      return;
+    }
   }
   // A pH answer that the plain point at its own temperature and pressure does not give again
   // is no state of the model. The pH's solve holds the liquid's pH and the phase balances, but
@@ -1973,10 +2060,13 @@ bool Equil::same_state(const std::vector<double>& answer) const {
          close(y_(S_ + 4), at(S_ + 4), amounts) && close(y_(2 * S_ + 6), at(2 * S_ + 6), amounts);
 }
 
-bool Equil::plain_points_bracket_once(double target, double tol, bool more_side_only) {
+bool Equil::plain_points_bracket_once(double target, double tol, bool more_side_only, Bracketed quantity) {
   const bool on_temperature = computes_temperature(f_);
+  const bool enthalpy = quantity == Bracketed::Enthalpy;
   const double T = y_(S_ + 1), P = y_(S_ + 2);
   bool more_judged = false;
+  // The enthalpies of the sides that solved.
+  std::vector<double> sides;
   for (const double side : {-1.0, 1.0}) {
     // The side of more vapour: above the temperature, below the pressure.
     const bool more = (side > 0.0) == on_temperature;
@@ -1988,10 +2078,27 @@ bool Equil::plain_points_bracket_once(double target, double tol, bool more_side_
                                          : plain_phases(T - 273.15, x * P, v, l, o);
       if (status() == 54) return false;
       if (!judged) continue;
+      if (enthalpy) {
+        const double h = solved_enthalpy();
+        if (!std::isfinite(h)) continue;
+        sides.push_back(h);
+        break;
+      }
       if (more ? v < target - tol : v > target + tol) return false;
       if (more) more_judged = true;
       break;
     }
+  }
+  if (enthalpy) {
+    if (sides.size() == 2) {
+      const auto [lo, hi] = std::minmax(sides[0], sides[1]);
+      return lo - tol <= target && target <= hi + tol;
+    }
+    // Where a side does not solve, the plain point at the answer's own temperature and pressure
+    // must, and hold the enthalpy.
+    double v = 0.0, l = 0.0, o = 0.0;
+    const bool judged = plain_phases(T - 273.15, P, v, l, o);
+    return status() != 54 && judged && std::abs(solved_enthalpy() - target) <= tol;
   }
   // Where no plain point of more vapour solves, on a model without the second liquid, the plain
   // point at the answer's own temperature and pressure must: the Pitzer brine of water 55.508,
@@ -2018,6 +2125,58 @@ bool Equil::plain_points_bracket_once(double target, double tol, bool more_side_
 bool Equil::bubble_answer_holds() {
   if (s_.NTOPT <= 0 || !(y_(2 * S_ + 6) > 0.0)) return true;
   return plain_points_bracket(1e-9 * total_, 0.0, true);
+}
+
+// Dew points and enthalpies are judged as the vapour amounts of functions 6 to 9 are: the
+// computed temperature or pressure of the answer must be where the plain points change as the
+// answer does. A dew point's vapour is the largest a point of the feed holds beside a liquid: the
+// plain points on the side of more vapour hold no less, those on the other side no more. On the
+// Pitzer models the dew solve of a dilute brine met the vapour's water activity on the far side
+// of the activity model's range, a trace of liquid of tens of mol/kg whose water activity is far
+// above 1: water 55.508 with NaCl 0.0018 and KCl 0.0008 mol at 90 C came back from function 4 with
+// IERR 0 at 52.86035 atm beside 0.00815 mol of such a liquid (water activity 76), where the
+// bubble pressure is 0.69272 atm and the plain points there are the liquid alone; on the mixed-
+// solvent model water 0.07 and n-hexane 0.09 mol at 132 C came back at 7.8608194 atm, above the
+// bubble pressure of 7.2680789 atm, where the plain points are the two liquids. An enthalpy's
+// answer (function 19) lies between the enthalpies of the plain points beside it: water 1.3 and
+// n-hexane 2.3 mol at 142.6 C, the enthalpy of the three phases at 9.55252 atm given from 37.8
+// atm, came back at 12.628459 atm as the vapour over one mixed liquid, where the plain points
+// are the two liquids without vapour.
+bool Equil::target_answer_holds() {
+  const std::vector<double> answer = keep_answer();
+  const SolveStart own = last_start_;
+  const bool recorded = recorded_;
+  // An answer that holds leaves the next call the start its own solve left, not the one of the
+  // judging solves.
+  const int ninit = c_.NINIT;
+  const std::vector<double> start(c_.BSTSAV.begin(), c_.BSTSAV.end());
+  const bool enthalpy = f_ == 19;
+  const double vapour = y_(S_ + 3);
+  const double target = enthalpy ? enthalpy_ : vapour;
+  // The enthalpy within the tolerance of specification_met; the vapour within that of a vapour
+  // amount given.
+  const double tol = enthalpy ? 1e-6 * std::abs(enthalpy_) + 1e-3 * total_
+                              : 1e-3 * std::min(vapour, total_ - vapour) + 2e-6 * total_;
+  if (!std::isfinite(target) ||
+      !plain_points_bracket_once(target, tol, false, enthalpy ? Bracketed::Enthalpy : Bracketed::Vapour))
+    return false;
+  // The answer stands: its own last solve, made again from what it started from, gives it back;
+  // where it does not, the answer solved again from itself.
+  if (recorded) repeat_solve(own);
+  if (status() == 54) return false;
+  if (!(recorded && solved() && specification_met() && same_state(answer)) &&
+      !(solve_again(answer, true) && same_state(answer)))
+    return false;
+  c_.NINIT = ninit;
+  if (c_.BSTSAV.size() == static_cast<std::ptrdiff_t>(start.size()))
+    std::copy(start.begin(), start.end(), c_.BSTSAV.begin());
+  return true;
+}
+
+bool Equil::salt_without_dew_point() const {
+  if (data::CSOL2A.NP != 1 || phases::vapour_base(2) != "H2O") return false;
+  if (!(y_(S_ + 4) > 0.0) || solid_present() || s_.NIPTR <= 0) return false;
+  return vars::value(s_.NIPTR) > 0.0;
 }
 
 // On the mixed-solvent water and n-hexane model at 185.451 C the bubble point of water with 0.1
@@ -3117,6 +3276,85 @@ bool Equil::dew_pressure_of_trace(double tc, double P) {
   return true;
 }
 
+bool Equil::dew_along_plain_points(double tc, double refused) {
+  const bool on_pressure = f_ == 4;
+  const double P = p_start_, target = e_.LIQTGT;
+  // The liquid of the plain point at X (a pressure in atm, or a temperature in K): negative
+  // where it does not solve.
+  auto liquid_at = [&](double x) {
+    double vap = 0.0, liq = 0.0, liq2 = 0.0;
+    if (!plain_phases(on_pressure ? tc : x - 273.15, on_pressure ? x : P, vap, liq, liq2)) return -1.0;
+    return liq + liq2;
+  };
+  // More vapour lies below the pressure, above the temperature; the steps go from the answer
+  // refused towards the side its plain point lacks.
+  if (!(refused > 0.0) || !std::isfinite(refused)) return false;
+  double at = liquid_at(refused);
+  if (at < 0.0) return false;
+  const bool from_liquid = at > 0.0;
+  auto step = [&](double x) {
+    const bool up = from_liquid != on_pressure;
+    return on_pressure ? (up ? x / 0.9 : 0.9 * x) : (up ? x + 5.0 : x - 5.0);
+  };
+  auto outside = [&](double x) {
+    return on_pressure ? !(x > 1e-12 && x <= kHighestPressure) : !(x >= kLowestTemperature && x <= kHighestTemperature);
+  };
+  double x = refused, wet = refused, dry = refused, wet_liquid = at;
+  for (int k = 0;; ++k) {
+    if (at > 0.0) {
+      wet = x;
+      wet_liquid = at;
+    } else {
+      dry = x;
+    }
+    if ((at > 0.0) != from_liquid) break;
+    x = step(x);
+    if (k == 40 || outside(x)) return false;
+    at = liquid_at(x);
+    if (at < 0.0) return false;
+  }
+  // The bracket is narrowed until the liquid of its end with the liquid is the function's trace,
+  // or until it is as narrow as the points can place it. The liquid grows about linearly from the
+  // dew point: the secant over the last two points with a liquid aims at a hundredth of the
+  // liquid of the nearer one (at half the trace once it is that close; aimed there at once, the
+  // secants over points beyond the curvature fell beyond the dew point), and a trial that falls
+  // outside the bracket takes its middle instead (the points with a liquid of
+  // the mixed-solvent model cost a hundred times those of the vapour alone, and halving alone
+  // took 20 of them).
+  double last = std::nan(""), last_liquid = 0.0;
+  bool in_hand = false, secant_missed = false;
+  for (int k = 0; k < 200 && wet_liquid > target && std::abs(wet - dry) > 1e-12 * wet; ++k) {
+    double next = on_pressure ? std::sqrt(wet * dry) : 0.5 * (wet + dry);
+    bool secant_taken = false;
+    if (secant_missed) {
+      // A secant that fell just beyond the dew point leaves it close to the end without liquid:
+      // the next trial a tenth of the bracket from there.
+      next = dry + 0.1 * (wet - dry);
+    } else if (std::isfinite(last) && wet_liquid != last_liquid) {
+      const double aim = std::max(0.5 * target, 1e-2 * wet_liquid);
+      const double secant = wet - (wet_liquid - aim) * (wet - last) / (wet_liquid - last_liquid);
+      secant_taken = secant > std::min(wet, dry) && secant < std::max(wet, dry);
+      if (secant_taken) next = secant;
+    }
+    at = liquid_at(next);
+    if (at < 0.0) return false;
+    in_hand = at > 0.0;
+    secant_missed = secant_taken && !in_hand;
+    if (in_hand) {
+      last = wet;
+      last_liquid = wet_liquid;
+      wet = next;
+      wet_liquid = at;
+    } else {
+      dry = next;
+    }
+  }
+  // The plain point at the end with the liquid is the dew point where its liquid is within the
+  // dew solve's own limit, a thousandth of the vapour.
+  if (!in_hand) wet_liquid = liquid_at(wet);
+  return wet_liquid > 0.0 && wet_liquid <= 1e-3 * (total_ - wet_liquid);
+}
+
 // The bubble temperature of water with 0.001025 mol of n-hexane at 0.18821 atm is 294.2409 K,
 // beside 9.4e-4 mol of second liquid. From a start 3.4 K or more above it the estimate, made
 // where the plain point holds the n-hexane in the vapour, had no second liquid; the solve then
@@ -3153,7 +3391,19 @@ bool Equil::bubble_temperature_from_below(double tc, double& below) {
 // pressure computed, finds it, and the point is solved again with the enthalpy given, starting
 // there. A target outside starts the given-enthalpy solve from the nearer boundary. True when
 // the call ends with a point that meets its target (IERR 0).
+bool Equil::boundary_point_again(double tc) {
+  if (boundary_point_.empty()) return false;
+  load_answer(boundary_point_);
+  c_.IFLASH = 1;
+  s_.VAPOR = boundary_vapour_;
+  retry_solve(tc);
+  c_.IFLASH = flash_;
+  s_.VAPOR = vapour_set_;
+  return status() != 54 && solved() && specification_met();
+}
+
 bool Equil::enthalpy_from_phase_boundaries(double tc) {
+  boundary_point_.clear();
   const double tot = total_, target = enthalpy_;
   const int lstart = data::PROBQO.MAXSPE;  // the species vector's temperature and pressure follow
   std::vector<double> bubble, dew;
@@ -3234,6 +3484,8 @@ bool Equil::enthalpy_from_phase_boundaries(double tc) {
     if (!met) return false;
     std::vector<double> two_phase;
     keep(two_phase);
+    boundary_point_ = two_phase;
+    boundary_vapour_ = v;
     start_from(two_phase);
   } else {
     start_from(target <= hb ? bubble : dew);

@@ -127,6 +127,8 @@ TEST_F(EquilThroughDouble, AbortRequestStaysAsAFlowsheetHostSetIt) {
 // The dew point on temperature accepts its first point when the liquid left, the organic
 // liquid of a model that has one included, lies within a tenth of the target and the target;
 // only inside the refinement loop does the organic liquid wait for the second-liquid switch.
+// The refinement solves nothing more: the solves after the first are those that judge the
+// answer, the plain points either side of its temperature and the answer's own solve again.
 TEST_F(EquilThroughDouble, DewPointCountsTheOrganicLiquidOfItsFirstPoint) {
   ASSERT_TRUE(shipped::read("h2o-hexane.dbs"));
   ASSERT_EQ(CSOL2A.NI, 2);
@@ -148,7 +150,11 @@ TEST_F(EquilThroughDouble, DewPointCountsTheOrganicLiquidOfItsFirstPoint) {
                     }};
   EXPECT_EQ(call(5), 0);
   EXPECT_NEAR(CENGIN.LIQTGT, target, 1e-18);
-  EXPECT_EQ(g_script.seen.size(), 1u);
+  ASSERT_EQ(g_script.seen.size(), 4u);
+  EXPECT_EQ(g_script.seen[0].iflash, 8);
+  EXPECT_EQ(g_script.seen[1].iflash, 0);
+  EXPECT_EQ(g_script.seen[2].iflash, 0);
+  EXPECT_EQ(g_script.seen[3].iflash, 8);
 }
 
 TEST_F(EquilThroughDouble, GuessArgumentClearsKeepsOrLoadsTheSpeciesVector) {
