@@ -370,7 +370,13 @@ void ORGANIC(int FLAG, double TIN, double PIN, int MODE, int N, base::ArrayRef<c
   put("TOTO", L);
   put("T", TK);
   put("PT", POUT);
+  // "LPT" is ln "PT" at every answer (the vapour reaction's equation reads it); it kept the
+  // pressure of the call before (n-hexane alone at 2.439 atm read the log of 21.9 atm).
+  put("LPT", POUT > 0.0 ? std::log(POUT) : kLog0);
   put("ENTHALPY", HV + HL);
+  // The feed's enthalpy follows the total, as in the other fills ("ENTHALPY" = "FENTHX" +
+  // "FENTHZ" + "FRAC" "FENTHY" + "QTFR"): it kept the enthalpy of the call before.
+  phases::feed_enthalpy_from_total();
   put("VOL", vol_vap + vol_liq);
   // Gas transport properties as the model's request switches ask for them.
   phases::gas_transport(false);
