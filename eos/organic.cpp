@@ -301,6 +301,9 @@ void ORGANIC(int FLAG, double TIN, double PIN, int MODE, int N, base::ArrayRef<c
     }
   }
   phases::clear_first_liquid_properties();
+  // Nor the aqueous liquid's enthalpy, as in the organic-liquid fill: n-butane alone on
+  // h2o-butane at 15.94 C and 2.439 atm read the "ENTHAL" -51.6 of the call before.
+  put("ENTHAL", 0.0);
 
   const bool cp_on = has("CP") && data::CENGIN.ICPOFF == 0;
   double rho = 0.0, vol_liq = 0.0, rho_mass = 0.0, vol_vap = 0.0;

@@ -81,8 +81,12 @@ inline std::vector<std::string> check(const scratch::Model& m, const scratch::So
   // The model's own equations.
   {
     if (v["LPT"].has && v["PT"].has && P > 0.0) f.same("LPT against ln PT", val("LPT"), std::log(P), 1.0);
+    // A model without the second liquid's variables (n-butane alone on h2o-butane, a liquid without
+    // water that the stream holds as the second liquid) counts that liquid in its totals: the
+    // stream's rows stand for them.
     double sum = 0.0, scale = 0.0;
     for (const char* n : {"ENTHAL", "ENTHAV", "ENTHAL2"}) sum += val(n), scale = std::max(scale, std::fabs(val(n)));
+    if (!v["ENTHAL2"].has) sum += row(r, 8, 4), scale = std::max(scale, std::fabs(row(r, 8, 4)));
     if (v["ENTHALPY"].has) f.same("ENTHALPY against its phases' sum", val("ENTHALPY"), sum, scale);
     const double frac = v["FRAC"].has ? val("FRAC") : 1.0;
     const double flow = val("FENTHX") + val("FENTHZ") + frac * val("FENTHY") + val("QTFR");
@@ -91,6 +95,7 @@ inline std::vector<std::string> check(const scratch::Model& m, const scratch::So
              std::fabs(frac * val("FENTHY")));
     double vol = 0.0, vscale = 0.0;
     for (const char* n : {"VOLLIQ", "VOLVAP", "VOLLIQ2"}) vol += val(n), vscale = std::max(vscale, std::fabs(val(n)));
+    if (!v["VOLLIQ2"].has) vol += 1000.0 * row(r, 8, 8), vscale = std::max(vscale, std::fabs(1000.0 * row(r, 8, 8)));
     if (v["VOL"].has) f.same("VOL against its phases' sum", val("VOL"), vol, vscale);
   }
 
