@@ -367,6 +367,9 @@ void ORGANIC(int FLAG, double TIN, double PIN, int MODE, int N, base::ArrayRef<c
     }
   }
   phases::clear_first_liquid_properties();
+  // Nor the aqueous liquid's enthalpy, as in the organic-liquid fill: n-butane alone on
+  // h2o-butane at 15.94 C and 2.439 atm read the "ENTHAL" -51.6 of the call before.
+  put("ENTHAL", 0.0);
 
   const bool cp_on = has("CP") && data::CENGIN.ICPOFF == 0;
   double rho = 0.0, vol_liq = 0.0, rho_mass = 0.0, vol_vap = 0.0;
@@ -436,7 +439,13 @@ void ORGANIC(int FLAG, double TIN, double PIN, int MODE, int N, base::ArrayRef<c
   put("TOTO", L);
   put("T", TK);
   put("PT", POUT);
+  // "LPT" is ln "PT" at every answer (the vapour reaction's equation reads it); it kept the
+  // pressure of the call before (n-hexane alone at 2.439 atm read the log of 21.9 atm).
+  put("LPT", POUT > 0.0 ? std::log(POUT) : kLog0);
   put("ENTHALPY", HV + HL);
+  // The feed's enthalpy follows the total, as in the other fills ("ENTHALPY" = "FENTHX" +
+  // "FENTHZ" + "FRAC" "FENTHY" + "QTFR"): it kept the enthalpy of the call before.
+  phases::feed_enthalpy_from_total();
   put("VOL", vol_vap + vol_liq);
   // Gas transport properties as the model's request switches ask for them.
   phases::gas_transport(false);

@@ -33,6 +33,12 @@ double fl(float v) { return static_cast<double>(v); }
 constexpr auto has = &phases::has_var;
 constexpr auto get = &phases::var_value;
 constexpr auto put = &phases::set_var;
+// The pressure with its logarithm: the model's "LPT" is ln "PT" wherever the pressure is
+// written (the vapour reaction's equation reads "LPT", a caller may read either).
+void put_pressure(double P) {
+  put("PT", P);
+  put("LPT", P > 0.0 ? std::log(P) : kLog0);
+}
 // Kind of named variable NAME (1 free, 2 fixed: its unknown mark, KV row 5); 0 when the model
 // lacks it.
 int kind(std::string_view name) {
@@ -350,7 +356,7 @@ void ORGFIL(int IMODE) {
       const bool converged = std::fabs(r) <= tol || hi - lo <= width;
       if (converged) {
         if (t_search) put("T", TK);
-        else put("PT", P);
+        else put_pressure(P);
         // A feed whose other species are traces (1e-6 mol of water in 1 mol of n-hexane) boils
         // like one species: the flash gives all liquid on one side of a bracket of 1e-12 atm
         // and all vapour on the other, and the search ended on one of them, a state without the
@@ -429,7 +435,7 @@ void ORGFIL(int IMODE) {
   }
   phases::clear_first_liquid_properties();
   put("T", TK);
-  put("PT", P);
+  put_pressure(P);
   double mw_liq = 0.0, mw_vap = 0.0;
   for (int j = 1; j <= np; ++j) {
     mw_liq += w.x[static_cast<std::size_t>(j - 1)] * data::CSOL2F.AMWSPE(j + 1);
