@@ -46,6 +46,10 @@ void increments(std::span<char> line, const char* tag);
 // Where the run input (unit IRUNUN) stands: "run input NAME, line N", N the line last read; a
 // unit without a file is named by its number.
 std::string run_input_at();
+// The lines of the case section last read that fix or free a variable ("FIX", "FREE"), each
+// as "run input NAME, line N: " and the line: the case set-up empties the list, the section
+// reader fills it, and a case whose unknowns do not match its equations names them.
+std::vector<std::string>& fix_free_lines();
 // Stops the run with TAG, the place in the run input and WHAT.
 [[noreturn]] void run_input_stop(std::string_view tag, std::string_view what);
 // TEXT cut or blank-padded to 80 characters.
