@@ -79,17 +79,49 @@ void record(std::string_view name, double v, bool unknown) {
 // unmarked record at that status: the fix became a start value (LIQMOL 50 FIX solved to the
 // liquid of the case without the line, 57.38 mol, with no warning), and a case that fixed one
 // and freed "T", "PT" or an inflow counted one unknown more than its equations and stopped. A
-// plain start value ("LH2O -0.03") keeps its unmarked record. The value is written with ten
-// digits, which its word holds, so that the case meets the value given: the start values' five
-// fixed a species given as 0.1 ("NACLAQ 0.1 FIX", its logarithm fixed) at 0.09999951.
-std::string fixed_value_text(double v) { return base::format("(1P,E16.9)", {v}); }
+// plain start value ("LH2O -0.03") keeps its unmarked record.
+using elec::caseio::fixed_value_text;
+
+// Whether the model computes variable V by a definition (an equation of the definition kind led
+// by the variable): each evaluation writes it over, so a value given to it cannot hold.
+bool defined_by_model(int v) {
+  const auto& l = data::CSOL3L;
+  const auto& x = data::CSOL99;
+  if (v < 1 || !l.KE.allocated() || !x.EXEQPT.allocated()) return false;
+  const int neq = std::min<int>({l.N(2), static_cast<int>(l.KE.extent(2)), static_cast<int>(x.EXEQPT.size()) - 1});
+  for (int e = 1; e <= neq; ++e) {
+    const int first = x.EXEQPT(e);
+    if (l.KE(1, e) == 2 && first >= 1 && first <= x.EXTRM1.size() && first <= x.EXTRMC.size() &&
+        x.EXTRM1(first) == 2 && std::lround(x.EXTRMC(first)) == v)
+      return true;
+  }
+  return false;
+}
+
+// A fix of a variable the model computes ("I 0.5 FIX" where the ionic strength is defined from
+// the species) is refused, naming its line: solved, the case ended at the computed value, the
+// fix dropped without a word.
+void refuse_fix_of_defined(std::string_view name) {
+  if (!defined_by_model(elec::LOOKUPNAMEV(name))) return;
+  std::string at = elec::caseio::run_input_at();
+  for (const std::string& l : elec::caseio::fix_free_lines()) {
+    const std::size_t colon = l.find(": ");
+    if (colon != std::string::npos && l.compare(colon + 2, name.size() + 1, std::string(name) + " ") == 0)
+      at = l.substr(0, colon);
+  }
+  elec::FTNSTOP("lappl:  " + at + ": the case section fixes " + std::string(name) +
+                ", which the model computes from other variables; it cannot be fixed");
+}
+
 void fixed_record(std::string_view name, double v) {
+  refuse_fix_of_defined(name);
   write_record(kUnit7, base::format("(A,A16,A)", {"*", C16(name).str(), "="}) + fixed_value_text(v) + " I");
 }
 // A record of a special variable: the name and "=" unpadded ("*PH="), a fixed one marked " I"
 // and written as above.
 void special(std::string_view name, double v, bool unknown) {
   if (!unknown) {
+    refuse_fix_of_defined(name);
     write_record(kUnit7, "*" + std::string(name) + "=" + fixed_value_text(v) + " I");
     return;
   }

@@ -319,6 +319,9 @@ TEST_F(RunInputWithAMistake, StopsNamingTheFileAndTheLine) {
       {"PRES 1\nH2OIN 55.508\nNACLIN 1.0\nEND\n", "lappl:  run input ", ", line 4: the case section that ends here gives no temperature, and no case section follows"},
       {head + "NACLIN 1.0\nITERATIONS many\nEND\n", "lappl:  run input ", ", line 6: the case section that ends here has an error"},
       {head + "NACLIN 1.0\nI 0.5x FIX\nEND\n", "lappl:  run input ", ", line 6: the case section that ends here has an error"},
+      // The ionic strength is defined from the species on this model: a fix cannot hold (it was
+      // dropped, the case solved to its computed 0.873).
+      {head + "NACLIN 1.0\nI 0.5 FIX\nEND\n", "lappl:  run input ", ", line 5: the case section fixes I, which the model computes from other variables; it cannot be fixed"},
       {head + "NACLIN 1.0\nACTIV 0.5 2x\nEND\n", "lappl:  run input ", ", line 6: the case section that ends here has an error"},
       {head + "NACLIN 1.0 INCR 0.5 REPE\nEND\n", "laprd:  run input ", ", line 4: the increment or repeat phrase"},
       {head + "NACLIN 1.0\nEND\nTEMP 30 FREE\nEND\n", "lappl:  run input ", ", line 7: the case that ends here fixes and frees unequal"},
