@@ -74,12 +74,6 @@ std::string value_record(std::string_view name, double v) {
 void record(std::string_view name, double v, bool unknown) {
   write_record(kUnit7, value_record(name, v) + (unknown ? " U" : ""));
 }
-// The record of a variable that the case section fixes ("FIX"): marked " I", as the records of
-// a later case are. The set-up lays these variables out as unknowns, and the reader leaves an
-// unmarked record at that status: the fix became a start value (LIQMOL 50 FIX solved to the
-// liquid of the case without the line, 57.38 mol, with no warning), and a case that fixed one
-// and freed "T", "PT" or an inflow counted one unknown more than its equations and stopped. A
-// plain start value ("LH2O -0.03") keeps its unmarked record.
 using elec::caseio::fixed_value_text;
 
 // Whether the model computes variable V by a definition (an equation of the definition kind led
@@ -113,6 +107,12 @@ void refuse_fix_of_defined(std::string_view name) {
                 ", which the model computes from other variables; it cannot be fixed");
 }
 
+// The record of a variable that the case section fixes ("FIX"): marked " I", as the records of
+// a later case are. The set-up lays these variables out as unknowns, and the reader leaves an
+// unmarked record at that status: the fix became a start value (LIQMOL 50 FIX solved to the
+// liquid of the case without the line, 57.38 mol, with no warning), and a case that fixed one
+// and freed "T", "PT" or an inflow counted one unknown more than its equations and stopped. A
+// plain start value ("LH2O -0.03") keeps its unmarked record.
 void fixed_record(std::string_view name, double v) {
   refuse_fix_of_defined(name);
   write_record(kUnit7, base::format("(A,A16,A)", {"*", C16(name).str(), "="}) + fixed_value_text(v) + " I");
