@@ -875,7 +875,7 @@ TEST_F(StandAloneRuns, FixedVariablesOfTheCaseSectionAreFixed) {
     SCOPED_TRACE("LIQMOL fixed, the pressure free");
     // Water's activity is 1 on this ideal model, so the brine boils at 1.00108 atm whatever its
     // salt: the vapour takes the water the fixed liquid leaves.
-    ASSERT_EQ(solve_after_header("TEMP 100\nPRES 1 FREE\nH2OIN 55.508\nNACLIN 1.0\nLIQMOL 50 FIX\nEND\n", "ELEC NOVA"), 0);
+    ASSERT_EQ(solve_after_header("TEMP 100\nPRES 1 FREE\nH2OIN 55.508\nNACLIN 1.0\nLIQMOL 50 FIX\nEND\n", "ELEC"), 0);
     EXPECT_DOUBLE_EQ(elec::vars::by_name("LIQMOL"), 50.0);
     EXPECT_NEAR(elec::vars::by_name("PT"), 1.00108, 1e-5);
     EXPECT_NEAR(elec::vars::by_name("V") + 50.0 * (elec::vars::by_name("H2O") + elec::vars::by_name("OHION")), kWater,
