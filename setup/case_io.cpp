@@ -92,6 +92,13 @@ std::string run_input_at() {
          std::to_string(base::units().record(unit));
 }
 
+std::string fixed_value_text(double v) { return base::format("(1P,E16.9)", {v}); }
+
+std::vector<std::string>& fix_free_lines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
 void run_input_stop(std::string_view tag, std::string_view what) {
   FTNSTOP(std::string(tag) + run_input_at() + ": " + std::string(what));
 }

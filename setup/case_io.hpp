@@ -46,6 +46,14 @@ void increments(std::span<char> line, const char* tag);
 // Where the run input (unit IRUNUN) stands: "run input NAME, line N", N the line last read; a
 // unit without a file is named by its number.
 std::string run_input_at();
+// The value of a fixed record of the generated input: ten digits (1P,E16.9), which the reader's
+// 16-character word holds, so that the case meets the value given (the five digits of a start
+// value fixed a species given as 0.1, its logarithm, at 0.09999951).
+std::string fixed_value_text(double v);
+// The lines of the case section last read that fix or free a variable ("FIX", "FREE"), each
+// as "run input NAME, line N: " and the line: the case set-up empties the list, the section
+// reader fills it, and a case whose unknowns do not match its equations names them.
+std::vector<std::string>& fix_free_lines();
 // Stops the run with TAG, the place in the run input and WHAT.
 [[noreturn]] void run_input_stop(std::string_view tag, std::string_view what);
 // TEXT cut or blank-padded to 80 characters.

@@ -74,12 +74,58 @@ std::string value_record(std::string_view name, double v) {
 void record(std::string_view name, double v, bool unknown) {
   write_record(kUnit7, value_record(name, v) + (unknown ? " U" : ""));
 }
-// A record of a special variable: the name and "=" unpadded ("*PH="). A fixed one is marked
-// " I", as the records of a later case are: the set-up lays the special variables out as
-// unknowns, and the reader leaves an unmarked record at that status, so a case that fixes "V"
-// or "TOTO" and frees "T" or "PT" would count one unknown more than its equations and stop.
+using elec::caseio::fixed_value_text;
+
+// Whether the model computes variable V by a definition (an equation of the definition kind led
+// by the variable): each evaluation writes it over, so a value given to it cannot hold.
+bool defined_by_model(int v) {
+  const auto& l = data::CSOL3L;
+  const auto& x = data::CSOL99;
+  if (v < 1 || !l.KE.allocated() || !x.EXEQPT.allocated()) return false;
+  const int neq = std::min<int>({l.N(2), static_cast<int>(l.KE.extent(2)), static_cast<int>(x.EXEQPT.size()) - 1});
+  for (int e = 1; e <= neq; ++e) {
+    const int first = x.EXEQPT(e);
+    if (l.KE(1, e) == 2 && first >= 1 && first <= x.EXTRM1.size() && first <= x.EXTRMC.size() &&
+        x.EXTRM1(first) == 2 && std::lround(x.EXTRMC(first)) == v)
+      return true;
+  }
+  return false;
+}
+
+// A fix of a variable the model computes ("I 0.5 FIX" where the ionic strength is defined from
+// the species) is refused, naming its line: solved, the case ended at the computed value, the
+// fix dropped without a word.
+void refuse_fix_of_defined(std::string_view name) {
+  if (!defined_by_model(elec::LOOKUPNAMEV(name))) return;
+  std::string at = elec::caseio::run_input_at();
+  for (const std::string& l : elec::caseio::fix_free_lines()) {
+    const std::size_t colon = l.find(": ");
+    if (colon != std::string::npos && l.compare(colon + 2, name.size() + 1, std::string(name) + " ") == 0)
+      at = l.substr(0, colon);
+  }
+  elec::FTNSTOP("lappl:  " + at + ": the case section fixes " + std::string(name) +
+                ", which the model computes from other variables; it cannot be fixed");
+}
+
+// The record of a variable that the case section fixes ("FIX"): marked " I", as the records of
+// a later case are. The set-up lays these variables out as unknowns, and the reader leaves an
+// unmarked record at that status: the fix became a start value (LIQMOL 50 FIX solved to the
+// liquid of the case without the line, 57.38 mol, with no warning), and a case that fixed one
+// and freed "T", "PT" or an inflow counted one unknown more than its equations and stopped. A
+// plain start value ("LH2O -0.03") keeps its unmarked record.
+void fixed_record(std::string_view name, double v) {
+  refuse_fix_of_defined(name);
+  write_record(kUnit7, base::format("(A,A16,A)", {"*", C16(name).str(), "="}) + fixed_value_text(v) + " I");
+}
+// A record of a special variable: the name and "=" unpadded ("*PH="), a fixed one marked " I"
+// and written as above.
 void special(std::string_view name, double v, bool unknown) {
-  write_record(kUnit7, base::format("(A,A,A,1P,E12.5)", {"*", std::string(name), "=", v}) + (unknown ? " U" : " I"));
+  if (!unknown) {
+    refuse_fix_of_defined(name);
+    write_record(kUnit7, "*" + std::string(name) + "=" + fixed_value_text(v) + " I");
+    return;
+  }
+  write_record(kUnit7, base::format("(A,A,A,1P,E12.5)", {"*", std::string(name), "=", v}) + " U");
 }
 
 using elec::case_marks::fixed_value;
@@ -135,6 +181,58 @@ class Lappl : elec::case_marks::CaseRecords {
   void second_liquid_records();
 };
 
+// What the lines of a case section set beyond the case itself: the keyword settings (trace
+// level, iteration base, bounds, refresh period, time step, hold value, pH, PLIQ, excess and
+// vapour model switches, the input and output units), the water analysis' balancing ions, the
+// species' given amounts, the solid links, the second-liquid inflows and the activity values.
+// Taken before a section is read and put back when it is refused, so that a refused section
+// leaves nothing in force: its "LAB BALANCE" ions balanced the next section's analysis, and
+// its units read the next section's values.
+class SectionSettings {
+ public:
+  SectionSettings() {
+    auto& e = data::CENGIN;
+    auto& u = data::CSOL4A;
+    for (int* v : {&data::CSERVS.ITRACE, &e.ITRBAS, &e.IBOUN, &e.IVBOU, &e.IHBOU, &e.NFRESW, &e.MOLE, &e.IEXENT})
+      ints_.push_back({v, *v});
+    for (double* v : {&e.DT, &e.HOLDV, &e.PHSPEC, &e.PLIQ, &e.VAPMOD, &e.VCASE}) reals_.push_back({v, *v});
+    for (base::Array<int, 1>* a : {&e.IBALIO, &e.ISLDLK, &u.NUSET, &u.IUNITI, &u.IUNITO}) int_lists_.push_back({a, *a});
+    for (base::Array<double, 1>* a : {&e.TWOLAM, &u.VUSET, &data::CSOL3F.ACV, &data::CSOL3F.ACTIV})
+      real_lists_.push_back({a, *a});
+  }
+  void put_back() const {
+    put(ints_);
+    put(reals_);
+    put(int_lists_);
+    put(real_lists_);
+  }
+
+ private:
+  template <typename T>
+  struct Kept {
+    T* at;
+    T value;
+  };
+  template <typename T>
+  static void put(const std::vector<Kept<T>>& kept) {
+    for (const Kept<T>& k : kept) put_value(*k.at, k.value);
+  }
+  template <typename T>
+  static void put_value(T& to, const T& from) {
+    to = from;
+  }
+  // The values back in place (the reader allocates none of these arrays).
+  template <typename T>
+  static void put_value(base::Array<T, 1>& to, const base::Array<T, 1>& from) {
+    if (to.allocated() && from.allocated() && to.size() == from.size())
+      std::copy(from.data(), from.data() + from.size(), to.data());
+  }
+  std::vector<Kept<int>> ints_;
+  std::vector<Kept<double>> reals_;
+  std::vector<Kept<base::Array<int, 1>>> int_lists_;
+  std::vector<Kept<base::Array<double, 1>>> real_lists_;
+};
+
 // Whether another case section follows on the run input: a line is left that is no
 // "REGRESSION" line.
 bool another_section() {
@@ -153,11 +251,19 @@ bool another_section() {
 // one given. A value word missing on an inflow line leaves that inflow's value text as it was
 // (blank: 0, the pressure 1 atm), and the case is solved with the warning shown. A case without
 // a temperature is refused (its temperature would read as 0 in the input unit), and the next
-// case section of the run input is read in its place; the run stops when none follows.
+// case section of the run input is read in its place; the run stops when none follows. A
+// refused section leaves nothing in force: its settings are put back, its increments dropped,
+// the records it copied to unit 7 (print lines, gain lists) go, and its lines count with the
+// header cards that a retry's rewind of the run input reads again, so that a retry reads the
+// section solved in its place. Counted from the run input's start, the rewind read the refused
+// section again on each retry, where the values kept for the retry gave it the temperature of
+// the section after it, and solved it: a run of two sections reported two results.
 int Lappl::read_case_section(bool first) {
   for (;;) {
     int iend = 0;
     const int increments_before = e_.NINCR;
+    const int lines_before = base::units().record(e_.IRUNUN);
+    const SectionSettings settings;
     elec::LAPRD(txt_.ref(), iend);
     if (e_.IRDNAN != 0)
       elec::caseio::run_input_stop(
@@ -172,6 +278,9 @@ int Lappl::read_case_section(bool first) {
     // The refused section's increment cases go with it: kept, they were solved after the
     // section read in its place (NACLIN 1.0 INCR 0.5 REPE 1 gave a second result at 1.5 mol).
     elec::drop_increments(increments_before);
+    settings.put_back();
+    base::units().close(kUnit7);
+    e_.NRUNLN += base::units().record(e_.IRUNUN) - lines_before;
     message_lines({"", " **  WARNING: THE CASE HAS NO TEMPERATURE; IT IS NOT SOLVED.",
                    "            (" + elec::caseio::run_input_at() + ")"});
     elec::caseio::console_text("\r\n**  WARNING: The case has no temperature; it is not solved. (" +
@@ -511,18 +620,14 @@ void Lappl::species_records() {
     const std::string name = trimmed(std::string_view(buf.data(), 16));
     const int v = elec::LOOKUPNAMEV(name);
     if (v > 0 && is_fixed(v)) {
-      // A fixed solid amount is marked " I", as a later case's fixed records are: the layout
-      // makes the solid's amount an unknown, and the reader leaves an unmarked record at that
-      // status, so a case that fixes it and frees an inflow counted one unknown more than its
-      // equations and stopped.
-      if (solid) write_record(kUnit7, value_record(name, fixed_value(v)) + " I");
-      else record(name, fixed_value(v), false);
+      fixed_record(name, fixed_value(v));
       continue;
     }
+    // A species fixed by its amount ("NACLAQ 0.1 FIX", "H2O 50 FIX"): its logarithm is fixed.
     const int w = elec::LOOKUPNAMEV(name.substr(1));
     if (w > 0 && is_fixed(w)) {
       const double f = fixed_value(w);
-      record(name, f > 0.0 ? std::log(f) : log_floor(), false);
+      fixed_record(name, f > 0.0 ? std::log(f) : log_floor());
       continue;
     }
     if (!solid && incl(s) == 1) {
@@ -566,20 +671,29 @@ double Lappl::most_solid(int s) const {
 
 void Lappl::special_records() {
   // 9. Extra variables.
-  for (int k = 1; k <= e_.NXTRA; ++k)
-    record(trimmed(data::CSOL3B.VARNAM(k).view()), e_.XTRVAL(k), e_.XTRFIX(k) <= 0);
+  // A plain value (fixed mark 1 without "FIX") is a start value; one the section fixes ("LIQMOL
+  // 50 FIX", "VOL 2.5 FIX") is fixed.
+  for (int k = 1; k <= e_.NXTRA; ++k) {
+    const std::string name = trimmed(data::CSOL3B.VARNAM(k).view());
+    if (is_fixed(elec::LOOKUPNAMEV(name))) fixed_record(name, fixed_value(elec::LOOKUPNAMEV(name)));
+    else record(name, e_.XTRVAL(k), e_.XTRFIX(k) <= 0);
+  }
   // 10. Special variables.
   if (data::CSOL2E.NHION > 0) {
     if (s_.NPHPT > 0 && is_fixed(s_.NPHPT)) special("PH", fixed_value(s_.NPHPT), false);
     else special("PH", e_.NOAQ != 0 ? 0.0 : ph_, true);
   }
+  // The ionic strength fixed by its keyword line ("I 0.5 FIX"), which gives it no other record.
+  if (s_.NIPTR > 0 && is_fixed(s_.NIPTR)) special("I", fixed_value(s_.NIPTR), false);
   if (s_.NENPTR > 0 && is_fixed(s_.NENPTR)) special("FENTHY", fixed_value(s_.NENPTR), false);
   else write_record(kUnit7, "*FENTHY=0.0 U");
   write_record(kUnit7, "*ENTHALPY=0.0 U");
   if (s_.NLIQPT > 0 && !is_fixed(s_.NLIQPT))
     write_record(kUnit7, base::format("(A,1P,E12.5,A)", {"*LIQMOL=", L_, " U"}));
   if (s_.NVOLPT > 0 && !is_fixed(s_.NVOLPT)) write_record(kUnit7, "*VOL=0.0 U");
-  if (s_.NFRPTR > 0 && !is_free(s_.NFRPTR)) write_record(kUnit7, "*FRAC=1.0");
+  // A fixed "FRAC" keeps its value (its record of the extra variables comes before this one).
+  if (s_.NFRPTR > 0 && is_fixed(s_.NFRPTR)) special("FRAC", fixed_value(s_.NFRPTR), false);
+  else if (s_.NFRPTR > 0 && !is_free(s_.NFRPTR)) write_record(kUnit7, "*FRAC=1.0");
   if (elec::LOOKUPNAMEV("AQINCL") > 0) {
     write_record(kUnit7, e_.NOAQ != 0 ? "*AQINCL=0.0" : "*AQINCL=1.0");
     write_record(kUnit7, e_.NOAQ != 0 ? "*AQEXCL=1.0" : "*AQEXCL=0.0");
@@ -630,19 +744,22 @@ void Lappl::second_liquid_records() {
   if (is_fixed(loc.NBLOC(1))) special("LXH2OO", fixed_value(loc.NBLOC(1)), false);
   else if (is_fixed(loc.NV2LOC(1))) special("LXH2OO", fixed_value(loc.NV2LOC(1)) > 0.0 ? std::log(fixed_value(loc.NV2LOC(1))) : log_floor(), false);
   else special("LXH2OO", start(1), true);
-  // 11.4 The other species: "LX" + 14 characters + "O". A name that leaves no room for the "O"
-  // (14 or more characters) is no model variable and gets no record.
+  // 11.4 The other species: "LX" + 14 characters + "O". A fixed one is written under the name
+  // of its variable, which the fixing line gave. Otherwise a name that leaves no room for the
+  // "O" (14 or more characters) is no model variable and gets no record.
   for (int s = 2; s <= nu; ++s) {
     if (loc.NBLOC(s) == 0) continue;
+    if (is_fixed(loc.NBLOC(s))) {
+      fixed_record(trimmed(data::CSOL3B.NAMEV(loc.NBLOC(s)).view()), fixed_value(loc.NBLOC(s)));
+      continue;
+    }
     const std::string sn = trimmed(data::CSOL2J.VNAME(s).view());
     if (sn.size() >= 14) continue;
     const std::string name = "LX" + sn + "O";
     const bool present = elec::LOOKUPNAMEV(name) > 0;
-    if (is_fixed(loc.NBLOC(s))) {
-      if (present) record(name, fixed_value(loc.NBLOC(s)), false);
-    } else if (is_fixed(loc.NV2LOC(s))) {
+    if (is_fixed(loc.NV2LOC(s))) {
       const double f = fixed_value(loc.NV2LOC(s));
-      record(name, f > 0.0 ? std::log(f) : log_floor(), false);
+      fixed_record(name, f > 0.0 ? std::log(f) : log_floor());
     } else if (present) {
       record(name, start(s), true);
     }
@@ -652,6 +769,7 @@ void Lappl::second_liquid_records() {
 void Lappl::run() {
   auto& c = data::CTRA2A;
   trace("LAPPL, ENTERING");
+  elec::caseio::fix_free_lines().clear();
   work_.assign(static_cast<std::size_t>(bst_.size()) + 1, 0.0);
   // 2.
   ensure(e_.TWOLAM, data::PROBQO.MAXINP);

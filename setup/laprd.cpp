@@ -65,6 +65,13 @@ bool int_of(const C16& w, int& i) {
 // The place of the line just read, for the messages that reject it.
 std::string place() { return "            (" + elec::caseio::run_input_at() + ")"; }
 
+// A line that fixes or frees a variable, kept with its place for the message of a case whose
+// fixes and frees do not balance.
+void fix_free_line(std::string_view line) {
+  elec::caseio::fix_free_lines().push_back(elec::caseio::run_input_at() + ": " +
+                                           std::string(base::trim_right(line.substr(0, 72))));
+}
+
 void rejected(const std::string& why, std::string_view line) {
   warn({"", " **  WARNING: " + why, "            " + std::string(line.substr(0, 72)), place()});
 }
@@ -179,6 +186,7 @@ struct Reader {
     } else if (starts(line, "PHG") || starts(line, "PH ")) {
       real(e.PHSPEC);
       if (starts(w(3).view(), "FIX") && data::CSETUP.NPHPT > 0) {
+        fix_free_line(line);
         data::CSOL3H.NFIX(data::CSETUP.NPHPT) = 1;
         data::CSOL3H.FIXVAL(data::CSETUP.NPHPT) = e.PHSPEC;
       }
@@ -186,6 +194,7 @@ struct Reader {
       if (!real_of(w(2), v)) {
         bad();
       } else if (starts(w(3).view(), "FIX") && data::CSETUP.NIPTR > 0) {
+        fix_free_line(line);
         data::CSOL3H.NFIX(data::CSETUP.NIPTR) = 1;
         data::CSOL3H.FIXVAL(data::CSETUP.NIPTR) = v;
       }
@@ -227,6 +236,7 @@ struct Reader {
     auto& e = data::CENGIN;
     auto& h = data::CSOL3H;
     const int NI = data::CSOL2A.NI;
+    const std::string as_read = line;
     int p = static_cast<int>(line.find(' ')) + 1;
     if (p == 0) p = 81;
     const bool temp = starts(line, "TEMP");
@@ -297,6 +307,7 @@ struct Reader {
         }
         return;
       }
+      fix_free_line(as_read);
       if (free) {
         h.NFREE(var) = 1;
       } else {
@@ -429,6 +440,7 @@ void LAPRD(base::ArrayRef<base::C80, 1> VALTXT, int& IEND) {
   auto& h = data::CSOL3H;
   IEND = 0;
   Reader r{VALTXT, std::vector<int>(static_cast<std::size_t>(data::CSOL2A.NI) + 3, 0), 0, e.IRUNUN};
+  caseio::fix_free_lines().clear();
   e.NRNTIT = 0;
   e.MXRNTI = 20;
   h.NFIX.fill(0);

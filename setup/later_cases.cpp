@@ -240,7 +240,9 @@ struct Translator {
     const std::string name = C16(out).str();
     if (!prev) {
       if (group != 0) value = elec::UNTCNV(value, 1, group, k, 1);
-      write_record(kUnit7, base::format("(A,A16,A,1P,E12.5)", {"*", name, "=", value}) + " " + mark);
+      // A fixed value with its ten digits, as the first case writes it.
+      write_record(kUnit7, is_free ? base::format("(A,A16,A,1P,E12.5)", {"*", name, "=", value}) + " U"
+                                   : base::format("(A,A16,A)", {"*", name, "="}) + elec::caseio::fixed_value_text(value) + " I");
     } else if (prev_arg) {
       write_record(kUnit7, "*" + name + "= PREV(" + C16(arg).str() + "    ) " + mark);
     } else {

@@ -244,6 +244,7 @@ void header() {
   words.allocate(40);
   // The cards the driver consumed from the run input: the header ones and the first that is
   // not (a blank card, or a case line that is moved back); a retry reads as many again.
+  const int read = base::units().record(data::CENGIN.IRUNUN);
   int consumed = 3;
   for (int k = 1; k <= 3; ++k) {
     std::string buf(cards(k).view());
@@ -270,7 +271,10 @@ void header() {
     apply_options(buf, k == 1);
     check_words(words);
   }
-  data::CENGIN.NRUNLN = consumed;
+  // A retry's rewind read the lines before the case again, the header cards and the case
+  // sections the set-up refused before the case (more lines than the cards): the count stays
+  // for the next retry.
+  data::CENGIN.NRUNLN = read > consumed ? read : consumed;
   auto& s = data::CSERVS;
   if (s.IPROUE == 0 && s.IPRTRM == 0) s.IPRTRM = 1;
   int ierr = 0;
@@ -405,6 +409,17 @@ bool square_check() {
   std::vector<std::string> all{"", "     UNKNOWNS", "   ------------"};
   all.insert(all.end(), list.begin(), list.end());
   message_file(all);
+  // A stand-alone case: the lines of its section that fix or free a variable, where each fixed
+  // variable needs a freed one (a fix alone is refused here, not solved as a start value).
+  const auto& lines = elec::caseio::fix_free_lines();
+  if (!host_group(s.ICMODE) && e.ISETUP == 1 && !lines.empty()) {
+    std::vector<std::string> named{"", " *** THE CASE SECTION FIXES OR FREES VARIABLES ON THESE LINES; EACH FIXED",
+                                   "     VARIABLE NEEDS A FREED ONE (T, PT OR AN INFLOW):"};
+    for (const std::string& l : lines) named.push_back("     " + l);
+    message_file(named);
+    if (s.IPRTRM != 0)
+      for (const std::string& l : named) elec::WRLINE(l);
+  }
   return false;
 }
 

@@ -39,10 +39,13 @@ tools::ModelSpec model() {
 }
 
 // A value record: the value text right-adjusted in 12 columns.
+// A record of the translation: a fixed value ('I') in 16 columns with ten digits, so that the
+// case meets it, an estimate ('U') in 12.
 std::string rec(const std::string& name, const std::string& value, char mark) {
   std::string n = name;
   n.resize(16, ' ');
-  return "*" + n + "=" + std::string(12 - value.size(), ' ') + value + " " + mark;
+  const std::size_t width = mark == 'I' ? 16 : 12;
+  return "*" + n + "=" + std::string(width - value.size(), ' ') + value + " " + mark;
 }
 
 class LaterCases : public ::testing::Test {
@@ -84,7 +87,7 @@ class LaterCases : public ::testing::Test {
 
 TEST_F(LaterCases, FixingPressureAndFreeingTemperatureIsBalanced) {
   translate("PRES 2.0 FIX\nTEMP 50 FREE\nEND\n");
-  EXPECT_EQ(unit7(), (std::vector<std::string>{rec("PT", "2.00000E+00", 'I'), rec("T", "3.23150E+02", 'U'), "END"}));
+  EXPECT_EQ(unit7(), (std::vector<std::string>{rec("PT", "2.000000000E+00", 'I'), rec("T", "3.23150E+02", 'U'), "END"}));
   EXPECT_EQ(CSOL3H.NFIX(var("PT")), 1);
   EXPECT_EQ(CSOL3H.NFREE(var("T")), 1);
 }
@@ -103,7 +106,7 @@ TEST_F(LaterCases, ALoneFixStopsAtTheEndOfItsCase) {
 
 TEST_F(LaterCases, TemperatureWithoutDesignationKeepsItsFixedMark) {
   translate("TEMPERATURE 50\nEND\n");
-  EXPECT_EQ(unit7().at(0), rec("T", "3.23150E+02", 'I'));
+  EXPECT_EQ(unit7().at(0), rec("T", "3.231500000E+02", 'I'));
   EXPECT_EQ(capture::text().find("WITH NO FIX OR FREE DESIGNATION"), std::string::npos);
 }
 
@@ -127,7 +130,7 @@ TEST_F(LaterCases, AqueousSpeciesByItsOwnNameIsWrittenAsItsLogarithm) {
 
 TEST_F(LaterCases, InflowLineWritesItsFeedVariable) {
   translate("NACLIN 2.0\nEND\n");
-  EXPECT_EQ(unit7().at(0), rec("FNACLY", "2.00000E+00", 'I'));
+  EXPECT_EQ(unit7().at(0), rec("FNACLY", "2.000000000E+00", 'I'));
 }
 
 TEST_F(LaterCases, ReactionLinesAndTheirRepeatCount) {

@@ -88,19 +88,20 @@ class StandAloneCase : public ::testing::Test {
     elec::FRESET();
   }
   // Function 1 (fixed temperature and pressure) at 25 C and 1 atm for the same feed.
-  int entry_point() {
+  int entry_point() { return plain_point(25.0, 1.0, {{"H2OIN", kWater}, {"NACLIN", 1.0}}); }
+  // Function 1 at TC (C) and P (atm) for the inflows FEED (by input-species name, the others 0);
+  // its state stays in the model's variables.
+  int plain_point(double tc, double p, const std::map<std::string, double>& feed) {
     std::vector<double> fin(kMax, 0.0), stream(elec::kStreamLen, 0.0), y(elec::kSpecVecLen, 0.0);
-    for (int i = 1; i <= ni_; ++i) {
-      const auto n = in_[static_cast<std::size_t>(i - 1)].trimmed();
-      if (n == "H2OIN") fin[static_cast<std::size_t>(i - 1)] = kWater;
-      if (n == "NACLIN") fin[static_cast<std::size_t>(i - 1)] = 1.0;
-    }
+    for (int i = 1; i <= ni_; ++i)
+      if (const auto f = feed.find(std::string(in_[static_cast<std::size_t>(i - 1)].trimmed())); f != feed.end())
+        fin[static_cast<std::size_t>(i - 1)] = f->second;
     std::vector<double> act(kMax), scale(kMax), g(kMax);
     std::vector<int> isol(kMax, 1);
     double s1 = 0.0, s2 = 0.0;
     int ierr = -1;
     CSERVS.ICMODE = 8;
-    elec::EQCALC(1, 0, 25.0, 1.0, {fin.data(), kMax}, s1, s2, 0.0, {isol.data(), kMax}, {stream.data(), elec::kStreamLen},
+    elec::EQCALC(1, 0, tc, p, {fin.data(), kMax}, s1, s2, 0.0, {isol.data(), kMax}, {stream.data(), elec::kStreamLen},
                  {y.data(), elec::kSpecVecLen}, {act.data(), kMax}, {scale.data(), kMax}, {g.data(), kMax}, ierr);
     return ierr;
   }
@@ -112,7 +113,7 @@ class StandAloneCase : public ::testing::Test {
   // The start value of variable N as the generated input on unit 8 writes it (NaN when absent).
   static double written(const std::string& n) {
     for (const auto& r : unit_records::read(8))
-      if (r.rfind("*" + n + " ", 0) == 0) return std::stod(r.substr(r.find('=') + 1, 12));
+      if (r.rfind("*" + n + " ", 0) == 0) return std::stod(r.substr(r.find('=') + 1));
     return NAN;
   }
   void solve_matches_entry(const char* header) {
@@ -318,6 +319,9 @@ TEST_F(RunInputWithAMistake, StopsNamingTheFileAndTheLine) {
       {"PRES 1\nH2OIN 55.508\nNACLIN 1.0\nEND\n", "lappl:  run input ", ", line 4: the case section that ends here gives no temperature, and no case section follows"},
       {head + "NACLIN 1.0\nITERATIONS many\nEND\n", "lappl:  run input ", ", line 6: the case section that ends here has an error"},
       {head + "NACLIN 1.0\nI 0.5x FIX\nEND\n", "lappl:  run input ", ", line 6: the case section that ends here has an error"},
+      // The ionic strength is defined from the species on this model: a fix cannot hold (it was
+      // dropped, the case solved to its computed 0.873).
+      {head + "NACLIN 1.0\nI 0.5 FIX\nEND\n", "lappl:  run input ", ", line 5: the case section fixes I, which the model computes from other variables; it cannot be fixed"},
       {head + "NACLIN 1.0\nACTIV 0.5 2x\nEND\n", "lappl:  run input ", ", line 6: the case section that ends here has an error"},
       {head + "NACLIN 1.0 INCR 0.5 REPE\nEND\n", "laprd:  run input ", ", line 4: the increment or repeat phrase"},
       {head + "NACLIN 1.0\nEND\nTEMP 30 FREE\nEND\n", "lappl:  run input ", ", line 7: the case that ends here fixes and frees unequal"},
@@ -685,6 +689,25 @@ class StandAloneRuns : public StandAloneCase {
     EXPECT_EQ(CENGIN.NERR, 0) << text;
     return state();
   }
+  // Solves TEXT under HEADER as the stand-alone driver leaves the run input: the header card and
+  // a blank card read, the case sections after them. Returns the status; the message-file lines
+  // are in capture::lines().
+  int solve_after_header(const std::string& text, const char* header) {
+    for (int u : {5, 7, 8}) base::units().close(u);
+    stand_alone(std::string(header) + "\n\n" + text, header);
+    std::string line(80, ' ');
+    int eof = 0;
+    for (int k = 1; k <= 2; ++k) elec::IOSBUF(1, 5, 80, line, eof);
+    CSERVS.IPROUE = 1;
+    capture::start();
+    elec::QOSOLV();
+    elec::SET_FILEFCALL(nullptr);
+    return CENGIN.NERR;
+  }
+  static bool has_line(const std::string& part) {
+    const auto& l = capture::lines();
+    return std::any_of(l.begin(), l.end(), [&](const std::string& s) { return s.find(part) != std::string::npos; });
+  }
   static void same(const std::map<std::string, double>& got, const std::map<std::string, double>& alone) {
     for (const char* n : kNames) {
       SCOPED_TRACE(n);
@@ -799,6 +822,100 @@ TEST_F(StandAloneRuns, WarnedCaseSectionsGoOn) {
     EXPECT_DOUBLE_EQ(elec::vars::by_name("FNACLY"), 3.0);
     EXPECT_EQ(CENGIN.NINCR, 0);
     same(after, solve(salt3));
+  }
+  {
+    // The section solved in the refused one's place fails its first tries near its bubble
+    // pressure (1.00108 atm) and is retried: the retry's rewind of the run input read the
+    // refused section again, which the values kept for the retry gave the temperature of the
+    // section after it, and solved it (ionic strength 1.36635) before the section after it.
+    SCOPED_TRACE("a retry reads the section solved in the refused one's place (header ELEC)");
+    const std::string salt = "TEMP 100\nPRES 1.005\nH2OIN 55.508\nNACLIN 1.0\nEND\n";
+    ASSERT_EQ(solve_after_header(salt, "ELEC"), 0);
+    const auto alone = state();
+    EXPECT_EQ(capture::starting(" IONIC STRENGTH:"), 1);
+    ASSERT_EQ(solve_after_header("NACLIN 2.0\nEND\n" + salt, "ELEC"), 0);
+    EXPECT_EQ(capture::starting(" IONIC STRENGTH:"), 1) << capture::text();
+    same(state(), alone);
+    EXPECT_NEAR(elec::vars::by_name("I"), 0.788812, 1e-6);
+  }
+  {
+    // The balancing ion of the refused section balanced the analysis of the next one (111.066
+    // mol of water and ionic strength 0.0983394).
+    SCOPED_TRACE("the refused section's LAB BALANCE is not in force");
+    const std::string lab = "TEMP 25\nPRES 1\nH2OIN 55.508\nLAB NAION 0.2 MOLA\nLAB CLION 0.1 MOLA\nEND\n";
+    for (const std::string& text : {lab, "PRES 1\nH2OIN 55.508\nLAB BALANCE OHION OHION\nEND\n" + lab}) {
+      solve(text);
+      EXPECT_NEAR(elec::vars::by_name("FH2OY"), 111.016, 5e-4);
+      EXPECT_NEAR(elec::vars::by_name("I"), 0.0983830, 5e-7);
+    }
+  }
+  {
+    SCOPED_TRACE("the refused section's gain request and print line are not in force");
+    capture::start();
+    same(solve("PRES 1\nH2OIN 55.508\nNACLIN 1.0\nGAIN NACLIN SD=0.01\nPRINT SUPP\nEND\n" + std::string(kCase)), given);
+    elec::SET_FILEFCALL(nullptr);
+    EXPECT_EQ(CENGIN.NOUTSN, 0);
+    EXPECT_FALSE(has_line("(GAIN*STD DEV/INPUT VALUE)**2"));
+  }
+  {
+    SCOPED_TRACE("the refused section's input units are not in force");
+    same(solve("UNITIN GMS\nPRES 1\nH2OIN 1000\nEND\n" + std::string(kCase)), given);
+    EXPECT_DOUBLE_EQ(elec::vars::by_name("FH2OY"), kWater);
+  }
+}
+
+// A variable the case section fixes ("FIX") is fixed, whatever it is: the liquid amount, a
+// dissolved species, or the liquid amount where the minimiser makes the start (its mode 3: the
+// liquid amount given, the pressure free). Such a fix was written as a start value: LIQMOL 50
+// FIX solved to the 57.38 mol of the case without the line, and with the pressure freed the
+// case stopped at its count of unknowns (14) against its equations (13). A plain value stays a
+// start value; a fix with nothing freed is refused, naming the line.
+TEST_F(StandAloneRuns, FixedVariablesOfTheCaseSectionAreFixed) {
+  {
+    SCOPED_TRACE("LIQMOL fixed, the pressure free");
+    // Water's activity is 1 on this ideal model, so the brine boils at 1.00108 atm whatever its
+    // salt: the vapour takes the water the fixed liquid leaves.
+    ASSERT_EQ(solve_after_header("TEMP 100\nPRES 1 FREE\nH2OIN 55.508\nNACLIN 1.0\nLIQMOL 50 FIX\nEND\n", "ELEC"), 0);
+    EXPECT_DOUBLE_EQ(elec::vars::by_name("LIQMOL"), 50.0);
+    EXPECT_NEAR(elec::vars::by_name("PT"), 1.00108, 1e-5);
+    EXPECT_NEAR(elec::vars::by_name("V") + 50.0 * (elec::vars::by_name("H2O") + elec::vars::by_name("OHION")), kWater,
+                1e-8);
+    EXPECT_NEAR(elec::vars::by_name("V"), 7.277, 1e-3);
+  }
+  {
+    SCOPED_TRACE("a dissolved species fixed, the salt inflow free");
+    ASSERT_EQ(solve_after_header("TEMP 25\nPRES 1\nH2OIN 55.508\nNACLIN 1.0 FREE\nNACLAQ 0.001 FIX\nEND\n", "ELEC NOVA"), 0);
+    EXPECT_NEAR(elec::vars::by_name("NACLAQ"), 0.001, 1e-12);
+    const double salt = elec::vars::by_name("FNACLY");
+    EXPECT_NEAR(salt, 0.63937, 1e-5);
+    const auto answer = state();
+    ASSERT_EQ(plain_point(25.0, 1.0, {{"H2OIN", kWater}, {"NACLIN", salt}}), 0);
+    same(answer, state());
+  }
+  {
+    SCOPED_TRACE("a plain value of a species' logarithm stays a start value");
+    const auto given = solve(kCase);
+    ASSERT_EQ(solve_after_header("TEMP 25\nPRES 1\nH2OIN 55.508\nNACLIN 1.0\nLH2O -0.03\nEND\n", "ELEC NOVA"), 0);
+    same(state(), given);
+  }
+  {
+    SCOPED_TRACE("a fix with nothing freed");
+    EXPECT_EQ(solve_after_header("TEMP 25\nPRES 1\nH2OIN 55.508\nNACLIN 1.0\nLIQMOL 50 FIX\nEND\n", "ELEC NOVA"), 25);
+    EXPECT_TRUE(has_line(" *** THE CASE SECTION FIXES OR FREES VARIABLES ON THESE LINES")) << capture::text();
+    EXPECT_TRUE(has_line("run input on unit 5, line 7: LIQMOL 50 FIX")) << capture::text();
+  }
+  {
+    SCOPED_TRACE("LIQMOL fixed, the pressure free, from the minimiser (mode 3)");
+    load("h2o-hexane-mse");
+    ASSERT_EQ(solve_after_header("TEMP 60\nPRES 1 FREE\nH2OIN 1.0\nC6H14IN 1.0\nLIQMOL 0.5 FIX\nEND\n", "ELEC TWOLIQ"), 0);
+    EXPECT_TRUE(has_line("GIBBS MINIMIZATION INITIALIZATION"));
+    EXPECT_DOUBLE_EQ(elec::vars::by_name("LIQMOL"), 0.5);
+    const double p = elec::vars::by_name("PT");
+    EXPECT_NEAR(p, 0.593309, 1e-6);
+    EXPECT_NEAR(elec::vars::by_name("V"), 1.5, 1e-8);
+    ASSERT_EQ(plain_point(60.0, p, {{"H2OIN", 1.0}, {"C6H14IN", 1.0}}), 0);
+    EXPECT_NEAR(elec::vars::by_name("LIQMOL"), 0.5, 1e-6);
+    EXPECT_NEAR(elec::vars::by_name("V"), 1.5, 1e-6);
   }
 }
 
