@@ -79,7 +79,8 @@ std::string alloy_composition_fault(int ITYPE, const double* X) {
     return "carbon fraction " + std::to_string(X[2]) + " above 0.75, beyond the iron-carbon-manganese model";
   // The iron-carbon-manganese potentials step manganese and carbon up by 1e-4 of their value
   // with iron the balance: the iron must cover the step. Carbon-free manganese up to the pure
-  // metal needs none (its step is capped at 1 and takes pure manganese just below 1).
+  // metal needs none (its step is capped at 1, and a fraction above 0.9999999999 is taken
+  // there, which leaves the iron the carbon step from 0 to 1e-10 needs).
   if (ITYPE == 2 && !FECMN_STEPS_KEEP_IRON(X))
     return "iron fraction " + std::to_string(X[0]) +
            " too small for the iron-carbon-manganese model, whose difference steps would leave no iron";

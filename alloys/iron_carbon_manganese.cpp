@@ -1,6 +1,7 @@
 // Iron-carbon-manganese steel: one BCC phase (Fe,Mn)1(C,Va)3 with its activities referred to
 // pure BCC iron, pure BCC manganese and the carbon-filled phase at (0.125, 0.125, 0.75). The
 // family works at 100000 Pa, which it writes into the caller's pressure.
+#include <algorithm>
 #include <cmath>
 
 #include "alloys/alloys.hpp"
@@ -88,8 +89,11 @@ void step_bounds(double v, double& lo, double& hi) {
   if (hi > 1.0) hi = 1.0;
 }
 
-// The manganese fraction the potentials use: pure manganese is taken just below 1.
-double stepped_manganese(double a) { return a == 1.0 ? 0.9999999999 : a; }
+// The manganese fraction the potentials use: pure manganese is taken just below 1, and so is
+// any fraction closer to 1 (iron below 1e-10 without carbon), whose carbon step from 0 to 1e-10
+// would otherwise put the iron below 0 and take the marker energy -1 there. The composition
+// moves by less than that step, and the Gibbs energy of such an alloy is pure manganese's.
+double stepped_manganese(double a) { return std::min(a, 0.9999999999); }
 
 }  // namespace
 

@@ -573,20 +573,24 @@ std::vector<std::string> pair_file_warnings(int code) {
     if (comment(l) || base::is_blank(l)) continue;
     // The reader passes over the comment lines after a name record and takes the next line as
     // the parameter record, a blank one too (n = 0: no parameters). The record the user meant
-    // is then the one below it, which is checked as well.
+    // is then the one below it, which is checked as well, when it reads as a parameter record.
+    // Any other line there is the next entry's name record, which the reader finds as such (it
+    // looks the name records up anywhere in the file): the scan goes on from it, where taking
+    // it for this entry's record warned three times about an entry stored right.
     std::size_t r = i + 1;
     while (r < pf.file.line_count() && comment(pf.file.line(r))) ++r;
     const std::string where = file + ", line " + std::to_string(i + 1) + ": ";
     const bool blank_record = r < pf.file.line_count() && base::is_blank(pf.file.line(r));
+    bool record_below = false;
     if (blank_record) {
       const std::size_t blank = r;
       while (r < pf.file.line_count() && (comment(pf.file.line(r)) || base::is_blank(pf.file.line(r)))) ++r;
+      record_below = r < pf.file.line_count() && record_reads(code, pf.file.line(r));
       out.push_back(file + ", line " + std::to_string(blank + 1) + ": the line after the name record (line " +
                     std::to_string(i + 1) + ") is blank and is read as n = 0: the entry sets no parameters" +
-                    (r < pf.file.line_count() ? ", and line " + std::to_string(r + 1) +
-                                                    " below it is not read as its parameter record"
-                                              : std::string()) +
-                    "; remove the blank line");
+                    (record_below ? ", and line " + std::to_string(r + 1) +
+                                        " below it is not read as its parameter record; remove the blank line"
+                                  : std::string()));
     }
     std::vector<std::string> names = {name16(l, 1), name16(l, 17)};
     if (code != 3) {
@@ -600,8 +604,12 @@ std::vector<std::string> pair_file_warnings(int code) {
                       (code != 3 ? " and the solvents in 33-48, 49-64" : "") + "): the entry is not used");
         break;
       }
+    if (blank_record && !record_below) {
+      i = r - 1;
+      continue;
+    }
     if (r >= pf.file.line_count()) {
-      if (!blank_record) out.push_back(where + "the entry has no parameter record after it: it is not used");
+      out.push_back(where + "the entry has no parameter record after it: it is not used");
     } else if (!record_reads(code, pf.file.line(r))) {
       out.push_back(file + ", line " + std::to_string(r + 1) + ": the parameter record " +
                     quoted(pf.file.line(r)) + " cannot be read in its fixed columns (the count in columns "

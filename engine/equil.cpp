@@ -972,6 +972,8 @@ bool Equil::prepare(bool defer_zero) {
   c_.IFLASH = 0;
   c_.IVOLUM = 1;
   e_.IDEWFL = 0;
+  // Function 99 solves with the exchange list its caller's case input gave; every other call
+  // starts without one (the water saturation's own pair ends with its step).
   if (f_ != 99) s_.NXCHG = 0;
   if (f_ < 1) f_ = 1;
   list_mark_ = data::CGEN56.NERRLS + 1;
@@ -1138,6 +1140,16 @@ void Equil::water_saturation() {
   A_(1) = std::max(q * tot / (1.0 - q), 0.01 * tot);
 
   const bool both = vapour && liquid2 && data::CSOL127.MSESW == 1;
+  // The exchange pair set below (the liquid fixed at 1e-6 mol, the water inflow freed) serves
+  // this step's own solve: its count is 0 again when the step ends, however it ends, so that a
+  // later function-99 call solves with the list its own caller gives (none through EQCALC: the
+  // plain point). Left at 1, such a call fixed the liquid of another feed at 1e-6 mol and freed
+  // its water inflow (h2o-hexane-mse, 0.5 mol of n-hexane at 95 C and 1 atm: 2.564 mol of water
+  // left of the caller's 55.508).
+  struct PairEnds {
+    data::CSETUP_t& s;
+    ~PairEnds() { s.NXCHG = 0; }
+  } pair_ends{s_};
   if (both) {
     ierr_ = 1;
   } else {

@@ -463,7 +463,11 @@ void read_aqueous_transport(ReadContext& cx) {
       });
       return sum;
     };
-    points = read_counts(t.AQSXIC, "AQSXIC", "table points", 0);
+    // An entry holds at most the limiting-table points of the transport counts (10), as the
+    // mixed-solvent tables do: a larger count is refused at its line, where it would otherwise
+    // load and then stop the first conductivity or viscosity of a solved point (and be cut to
+    // the first points by the diffusivity).
+    points = read_counts(t.AQSXIC, "AQSXIC", "table points", data::TRANS00.NLMPTS);
     require_sum(points, values, "table points", "AQSXIC", 47);
     // An entry is composed of at most 4 constituents, all the limiting-data models hold: a
     // larger count is refused at its line, where it would otherwise load and then stop the

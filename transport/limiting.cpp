@@ -15,6 +15,9 @@ namespace {
 constexpr int kMaxPts = 12;
 constexpr double kSmall = 1e-35;
 
+// A model file's tables hold at most 10 points (a longer entry is refused at its line when the
+// model loads); a longer table handed to these routines otherwise stops here rather than run
+// past their work storage of 12 points.
 void check_points(const char* who, int n) {
   if (n > kMaxPts)
     FTNSTOP(std::string(who) + ":  a limiting-data table of " + std::to_string(n) +

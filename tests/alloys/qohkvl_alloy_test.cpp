@@ -115,15 +115,20 @@ TEST_F(AlloyReaction, UnfitAlloySpeciesStopNamingTheSpecies) {
 }
 
 // Carbon-free manganese up to the pure metal keeps the iron of every difference step at 0 or
-// more (the manganese step is capped at 1): it is evaluated, not refused.
+// more (the manganese step is capped at 1, and a fraction above 0.9999999999 is taken there as
+// pure manganese is): it is evaluated, not refused. Iron between 0 and 1e-10 was refused, its
+// carbon step from 0 to 1e-10 leaving no iron; its Gibbs energy is pure manganese's.
 TEST_F(AlloyReaction, CarbonFreeManganeseUpToThePureMetalIsEvaluated) {
   const double T = 423.15;
-  for (const std::vector<double>& x : {std::vector<double>{0.0, 1.0, 0.0}, std::vector<double>{1e-6, 0.999999, 0.0}}) {
-    composition(2, x);
+  for (const double iron : {0.0, 1e-16, 5e-11, 1e-10, 1e-6}) {
+    composition(2, {iron, 1.0 - iron, 0.0});
     data::CSOL2E.IALLOY(2) = 2;
     data::CGEN17.KCACHE.fill(0.0);
-    const double lnk = elec::QOHKVL(T, 1.0, 1);
-    EXPECT_NEAR(lnk * 1.9872 * T, -1178.0, 1.0) << x[1];
+    const double g = elec::QOHKVL(T, 1.0, 1) * 1.9872 * T;
+    EXPECT_NEAR(g, -1178.0, 1.0) << iron;
+    if (iron <= 1e-10) {
+      EXPECT_NEAR(g, -1178.12797, 1e-5) << iron;
+    }
   }
 }
 

@@ -997,6 +997,26 @@ TEST(TarvenWarnsEngineDouble, WellFormedMistakesAreWarnedOrStopped) {
   }
 }
 
+// A blank line after a name record of "VISPAR.DAT" with the next set's name record below it:
+// the first set has no parameters (the blank line is read as n = 0), the next set is read as
+// written. One warning says so; the next set's name record is not taken for the first set's
+// parameter record (which warned that it could not be read, and then took the next set's
+// parameter record for a name record).
+TEST(TarvenWarnsEngineDouble, BlankLineBeforeTheNextSetIsOneWarning) {
+  Session s;
+  s.dir.write("VISPAR.DAT", n16("NAION") + n16("CLION") + "\n\n" + n16("KION") + n16("CLION") + "\n" +
+                                params(1, {"2.0", "1.0"}, 13) + "\n");
+  s.dir.write("NACL", "NACLIN H2OIN\n0 0  58.443 18.015\n25.0  0.0018 0.9982  1.009  1 1 0\n0 0 0 0 0 0 0\n");
+  EXPECT_EQ(s.run("2\nNACL\n2\n"), 0) << s.err.str();
+  const std::string r = s.report();
+  const std::string warning =
+      "Warning: \"VISPAR.DAT\", line 2: the line after the name record (line 1) is blank and is read as n = 0: "
+      "the entry sets no parameters\n";
+  EXPECT_NE(r.find(warning), std::string::npos) << r;
+  EXPECT_EQ(r.find("Warning:"), r.find(warning)) << r;
+  EXPECT_EQ(r.find("Warning:", r.find(warning) + 1), std::string::npos) << r;
+}
+
 // Values of "LIMCON.DAT" separated by commas read as separated by blanks: a table of two
 // temperatures written "25,50" and a count record "2,0,1.8" run, and the entry's temperatures
 // are 25 and 50 C (the point at 75 C lies outside them).

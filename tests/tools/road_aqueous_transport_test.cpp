@@ -20,9 +20,10 @@
 namespace tools_road_aqueous_transport_test {
 
 // The shipped Pitzer model of water and sodium chloride with one limiting-conductance entry
-// per ion (one table point at 25 C, the ion sizes of examples/LIMCON.DAT), written as NAME.dbs
-// into the working directory.
-void write_model_with_conductances(const std::string& name) {
+// per ion (the ion sizes of examples/LIMCON.DAT), written as NAME.dbs into the working
+// directory. Each entry's table has POINTS points at 25, 26, ... C, all of the ion's limiting
+// conductance at 25 C: a table that meets it at 25 C.
+void write_model_with_conductances(const std::string& name, int points = 1) {
   tools::ChemModel m = tools::water_nacl_pitzer(shipped::published());
   m.name = name;
   tools::ModelSpec spec = tools::build_model(m);
@@ -34,20 +35,23 @@ void write_model_with_conductances(const std::string& name) {
   spec.aqsxsp = {number("NAION"), number("CLION")};
   ASSERT_GT(spec.aqsxsp[0], 0);
   ASSERT_GT(spec.aqsxsp[1], 0);
-  spec.aqsxic = {1, 1};          // table points of each entry
-  spec.aqsxnc = {0, 0};          // no constituents
-  spec.aqsxv1 = {0.0, 0.0};      // extrapolation coefficients
-  spec.aqsxv2 = {1.8, 1.8};      // ion sizes, angstrom
-  spec.aqslv1 = {25.0, 25.0};    // table temperatures, C
-  spec.aqslv2 = {50.08, 76.31};  // limiting conductances, S cm2/mol
+  spec.aqsxic = {points, points};  // table points of each entry
+  spec.aqsxnc = {0, 0};            // no constituents
+  spec.aqsxv1 = {0.0, 0.0};        // extrapolation coefficients
+  spec.aqsxv2 = {1.8, 1.8};        // ion sizes, angstrom
+  spec.aqslv1.clear();             // table temperatures, C
+  spec.aqslv2.clear();             // limiting conductances, S cm2/mol
+  for (const double lambda : {50.08, 76.31})
+    for (int k = 0; k < points; ++k) {
+      spec.aqslv1.push_back(25.0 + k);
+      spec.aqslv2.push_back(lambda);
+    }
   std::ofstream(name + ".dbs", std::ios::binary) << tools::write_model(spec).text();
 }
 
-TEST(RoadAqueousTransport, ConductivityOfSodiumChlorideFromTheModelsLimitingConductances) {
-  scratch::Dir dir;
-  write_model_with_conductances("nacl-cond");
-  const scratch::Model m = scratch::Dir::load("nacl-cond");
-  ASSERT_GT(m.nu, 0);
+// The electrical conductivity (phase-property code 26) of 0.1 mol/kg NaCl solved at 25 C on the
+// loaded model.
+double conductivity(const scratch::Model& m) {
   std::vector<double> fin = m.feed({{"H2OIN", 55.508250191225926}, {"NACLIN", 0.1}});
   std::vector<double> stream(1330, 0.0), y(610, 0.0), act(300, 0.0), scale(300), g(300, 0.0);
   std::vector<int> isol(300, 1);
@@ -55,12 +59,38 @@ TEST(RoadAqueousTransport, ConductivityOfSodiumChlorideFromTheModelsLimitingCond
   int ierr = -1;
   elec::EQCALC(2, 0, 25.0, 1.0, {fin.data(), 300}, s1, s2, 0.0, {isol.data(), 300}, {stream.data(), 1330},
                {y.data(), 610}, {act.data(), 300}, {scale.data(), 300}, {g.data(), 300}, ierr);
-  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(ierr, 0);
   std::vector<double> prop(610, 0.0);
   int n = 1;
   elec::EQPROP(26, 25.0, 1.0, y.data(), n, prop.data(), ierr);
   EXPECT_EQ(ierr, 0);
-  EXPECT_NEAR(prop[0] / 0.01067, 1.0, 0.05);
+  return prop[0];
+}
+
+TEST(RoadAqueousTransport, ConductivityOfSodiumChlorideFromTheModelsLimitingConductances) {
+  scratch::Dir dir;
+  write_model_with_conductances("nacl-cond");
+  const scratch::Model m = scratch::Dir::load("nacl-cond");
+  ASSERT_GT(m.nu, 0);
+  EXPECT_NEAR(conductivity(m) / 0.01067, 1.0, 0.05);
+}
+
+// An entry holds at most 10 table points: one of 10 loads and gives the conductivity of the
+// one-point table, one of 11 is refused at the line of its count when the model loads (it
+// loaded, and then the conductivity and viscosity stopped the caller's process while the
+// diffusivity read its first 12 points).
+TEST(RoadAqueousTransport, ALimitingDataEntryOfMoreThanTenPointsIsRefusedWhenTheModelLoads) {
+  scratch::Dir dir;
+  write_model_with_conductances("nacl-cond10", 10);
+  const scratch::Model ten = scratch::Dir::load("nacl-cond10");
+  ASSERT_GT(ten.nu, 0) << modelfile::read_failure();
+  EXPECT_NEAR(conductivity(ten) / 0.01067, 1.0, 0.05);
+  write_model_with_conductances("nacl-cond11", 11);
+  EXPECT_EQ(scratch::Dir::load("nacl-cond11").nu, 0);
+  // Line 314 holds the table-point counts of the entries.
+  EXPECT_EQ(modelfile::read_failure(),
+            "nacl-cond11.dbs, line 314, aqueous transport tables: limiting-data entry 1 (AQSXIC) has 11 table "
+            "points; at most 10 are allowed");
 }
 
 }  // namespace tools_road_aqueous_transport_test

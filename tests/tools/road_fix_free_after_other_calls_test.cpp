@@ -55,6 +55,24 @@ TEST_F(RoadFixFreeAfterOtherCalls, AnswerDoesNotDependOnEarlierCalls) {
   }
 }
 
+// The water saturation of a gas (function 27, the n-hexane gas of 1 mol with 0.01 mol of water at
+// 50 C and 0.3 atm) solves with an exchange pair of its own (the liquid fixed at 1e-6 mol, the
+// water inflow freed); the pair ends with that call. A later function-99 call had solved with it:
+// 0.5 mol of n-hexane in 55.508 mol of water at 95 C came back with its liquid fixed at 1e-6 mol
+// and its water inflow cut to 2.564 mol, where the same call first after the load gives the
+// plain point's liquid and keeps the caller's water.
+TEST_F(RoadFixFreeAfterOtherCalls, TheWaterSaturationsExchangePairEndsWithItsCall) {
+  const scratch::Solved first = solve(99, 95.0, 0.5);
+  ASSERT_EQ(first.ierr, 0);
+  EXPECT_GT(answer::state_of(first).liq, 1.0);
+  const scratch::Solved saturated =
+      scratch::eqcalc(model_.feed({{"H2OIN", 0.01}, {"C6H14IN", 1.0}}), {.func = 27, .tc = 50.0, .p = 0.3, .solids = 1});
+  ASSERT_EQ(saturated.ierr, 0);
+  const scratch::Solved again = solve(99, 95.0, 0.5);
+  scratch::expect_same(again, first, 0.0, "function 99 after function 27");
+  EXPECT_DOUBLE_EQ(scratch::value("H2OIN"), 55.508);
+}
+
 // Without exchange pairs function 99 gives function 1's state: all vapour at 138.63 C and 1 atm
 // for little and much n-hexane, the liquid beside the vapour at 95 C.
 TEST_F(RoadFixFreeAfterOtherCalls, EmptyExchangeListIsThePlainPoint) {

@@ -152,12 +152,10 @@ TEST_P(RoadSecondLiquidBlock, DensityAndVolumeOfTheHexaneLiquid) {
   // The liquid's enthalpy by the route the switch names (the equation of state's unless the
   // model is the mixed-solvent one with item 123 = 0): the model's "ENTHAL2" is the property
   // calculator's (EQPROP 12). With item 123 = 1 or 2 beside water the calculator gave the
-  // mixed-solvent enthalpy, -46503.0 cal against -47631.5. (On the mixed-solvent route the two
-  // differ: the solve's "ENTHAL2" leaves out the liquid's excess enthalpy, which the calculator
-  // counts: -46522.6 against -46503.0 cal at 25 C.)
-  if (std::string(r.model) != "h2o-hexane-mse" || r.item123 != 0) {
-    EXPECT_NEAR(eqprop(12, s.y, r.tc, r.p)[0], scratch::value("ENTHAL2"), 1e-6 * std::fabs(scratch::value("ENTHAL2")));
-  }
+  // mixed-solvent enthalpy, -46503.0 cal against -47631.5. On the mixed-solvent route both count
+  // the liquid's excess enthalpy over the same 0.1 K step of the activity coefficients: over
+  // 1 K the calculator gave -46503.0 cal against the solve's -46522.6 at 25 C.
+  EXPECT_NEAR(eqprop(12, s.y, r.tc, r.p)[0], scratch::value("ENTHAL2"), 1e-6 * std::fabs(scratch::value("ENTHAL2")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, RoadSecondLiquidBlock,
