@@ -144,9 +144,13 @@ struct VapourOnlyRequest {
 };
 extern VapourOnlyRequest vapour_only_request;
 
-// Appends one entry of type 3 to the engine's error list, as a failed or refused call of
-// equilibrium function IFUNC does: " *** ERROR: " + TEXT, the function number and its name.
-void error_list_entry(std::string_view text, int ifunc);
+// Appends one entry of type 3 to the engine's error list, as a refused or a failed call of
+// equilibrium function IFUNC does: " *** ERROR: " + TEXT, the function number and its name
+// (the line of the number indented by 13 for a refused call, by 12 for a failed one).
+enum class ListedAs { Refused, Failed };
+void error_list_entry(std::string_view text, int ifunc, ListedAs form = ListedAs::Refused);
+// The failure entry of the call that just failed, the last of the list, with TEXT as its cause.
+void error_list_cause(std::string_view text);
 
 EquilSettings equil_settings(int IFUNC, double TC, double P, base::ArrayRef<double, 1> FIN, double SPEC1,
                              double SPEC2, double SPEC3, base::ArrayRef<double, 1> STREAM, int& IERR);

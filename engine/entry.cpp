@@ -81,7 +81,8 @@ void finite_results(int ifunc, base::ArrayRef<double, 1> stream, base::ArrayRef<
   }
   if (finite || ierr != 0) return;
   ierr = 3;
-  engine::error_list_entry("THE EQUILIBRIUM COMPUTATION GAVE A RESULT THAT IS NOT FINITE.", ifunc);
+  engine::error_list_entry("THE EQUILIBRIUM COMPUTATION GAVE A RESULT THAT IS NOT FINITE.", ifunc,
+                           engine::ListedAs::Failed);
   for (long long i = 1; i <= lengths[0]; ++i) stream(i) = 0.0;
 }
 
@@ -93,6 +94,27 @@ void message_file_text(const std::string& text) {
     line = " " + text.substr(at, width);
     OUEWRITER(data::CSERVS.IOUTAG, base::ArrayRef<base::C256, 1>(&line, 1), 1);
   }
+}
+
+// Whether the engine's storage holds a model: the last read succeeded and the storage it filled
+// is still there (a storage step since then leaves blank species names).
+bool model_in_storage() {
+  const auto& names = data::CSOL2J.VNAME;
+  return modelfile::model_loaded() && data::CSOL2A.NU >= 1 && names.allocated() && names.size() >= 1 &&
+         base::len_trim(names(1).view()) > 0;
+}
+
+// Function 16 asks for the inflow at which its solid (the species numbered by SPEC1) starts to
+// form: a solid that the call keeps out, by its flag in ISOL or by SPEC3 (-2 or -3: no solids),
+// has no such point.
+bool flagged_out_precipitate(int ifunc, double spec1, double spec3, base::ArrayRef<int, 1> isol) {
+  if (ifunc != 16 || !(std::abs(spec1) < 2147483647.0)) return false;
+  const int k = static_cast<int>(spec1);
+  const auto& e = data::CSOL2E;
+  if (k < 1 || k > data::CSOL2A.NU || !e.IPPT.allocated() || !e.IDOT.allocated() || k > e.IPPT.size() ||
+      k > e.IDOT.size() || !(e.IPPT(k) > 0 || e.IDOT(k) > 0))
+    return false;
+  return isol(k) == 1 || std::abs(spec3 + 2.0) <= 0.01 || std::abs(spec3 + 3.0) <= 0.01;
 }
 
 }  // namespace
@@ -142,7 +164,10 @@ void EQINIT(std::string_view NAME, int& NI, base::ArrayRef<base::C16, 1> INNAM, 
   const int M = data::PROBQO.MAXINP;
   const int igc[12] = {0,          M,          M + 20,     2 * M + 20, 2 * M + 40,  3 * M + 40,
                        3 * M + 60, 4 * M + 60, 0,          4 * M + 80, 4 * M + 100, 4 * M + 130};
-  if (!c.IGC.allocated() || c.IGC.size() < 12) c.IGC.allocate(std::max(12, data::PROBQO.MAXIGC));
+  // A host may set the section maximum below the 12 sections written here: the list it made
+  // is released and made again with room for them.
+  if (c.IGC.allocated() && c.IGC.size() < 12) c.IGC.deallocate();
+  if (!c.IGC.allocated()) c.IGC.allocate(std::max(12, data::PROBQO.MAXIGC));
   need("eqinit", "ISECT", IGC, 12);
   for (int k = 1; k <= 12; ++k) {
     c.IGC(k) = igc[k - 1];
@@ -164,12 +189,19 @@ void EQINIT(std::string_view NAME, int& NI, base::ArrayRef<base::C16, 1> INNAM, 
 
   READDB(0, ierr);
   if (ierr != 0) {
-    // The caller learns of a refused model only from outputs left unset: the message file
-    // keeps the reader's own message (file, line, cause), whatever the print switches say.
-    message_file_text("*** ERROR: the chemistry model \"" + std::string(data::CSOLRD.DBSFIL.trimmed()) +
-                      "\" could not be read:");
+    // No model is loaded: the caller gets no species (NI = NU = 0), and the reader's own
+    // message (file, line, cause) goes to the message file, whatever the print switches say,
+    // and to standard error, where a program that tests only NU still sees why.
+    const std::string heading =
+        "*** ERROR: the chemistry model \"" + std::string(data::CSOLRD.DBSFIL.trimmed()) + "\" could not be read:";
+    message_file_text(heading);
     message_file_text(modelfile::read_failure());
     base::units().flush(sv.IOUEUN);
+    std::fprintf(stderr, " %s %s\n", heading.c_str(), modelfile::read_failure().c_str());
+    std::fflush(stderr);
+    NI = 0;
+    NU = 0;
+    N3 = 0;
     return;
   }
 
@@ -218,6 +250,15 @@ void EQCALC(int IFUNC, int INIT, double TC, double P, base::ArrayRef<double, 1> 
             base::ArrayRef<double, 1> SCALE, base::ArrayRef<double, 1> GIBBS, int& IERR) {
   auto& sv = data::CSERVS;
   auto& e = data::CENGIN;
+  // Without a model (no EQINIT yet, or its model could not be read) the model's counts are
+  // those of the storage step, not of any model: the call is refused before they are read.
+  if (!model_in_storage()) {
+    IERR = 108;
+    engine::error_list_entry("No Chemistry Model is loaded (EQINIT)", IFUNC);
+    for (base::ArrayRef<double, 1>* v : {&STREAM, &ACT, &GIBBS})
+      for (long long k = 1; k <= v->size(); ++k) (*v)(k) = 0.0;
+    return;
+  }
   const int nu = data::CSOL2A.NU;
   // Every entry the engine writes must fit the caller's arrays.
   need("eqcalc", "FIN", FIN, data::CSOL2A.NI);
@@ -262,18 +303,29 @@ void EQCALC(int IFUNC, int INIT, double TC, double P, base::ArrayRef<double, 1> 
   if (INIT > 0) STRINI(SPVEC);
   engine::singular_temperature = 0.0;
   engine::negative_slope_temperature = 0.0;
-  try {
-    EQUIL(IFUNC, TC, P, FIN, S1, S2, S3, STREAM, SPVEC, SCALE, IERR);
-  } catch (const SingularTemperature& stop) {
-    // Met outside a point's solve (which fails the point itself): the call fails.
-    IERR = 3;
-    engine::singular_temperature = stop.temperature();
-    const long long n = std::min<long long>(STREAM.size(), 4LL * data::PROBQO.MAXINP + 130);
-    for (long long k = 1; k <= n; ++k) STREAM(k) = 0.0;
+  // The stream's entries that the engine writes.
+  const long long stream_len = std::min<long long>(STREAM.size(), 4LL * data::PROBQO.MAXINP + 130);
+  // Whether the failure of the call is in the error list already (EQUIL writes it).
+  bool failure_listed = true;
+  if (flagged_out_precipitate(IFUNC, S1, S3, ISOL)) {
+    IERR = 109;
+    engine::error_list_entry("The Solid of a Precipitation Point is flagged out", IFUNC);
+    for (long long k = 1; k <= stream_len; ++k) STREAM(k) = 0.0;
+  } else {
+    try {
+      EQUIL(IFUNC, TC, P, FIN, S1, S2, S3, STREAM, SPVEC, SCALE, IERR);
+    } catch (const SingularTemperature& stop) {
+      // Met outside a point's solve (which fails the point itself): the call fails.
+      IERR = 3;
+      failure_listed = false;
+      engine::singular_temperature = stop.temperature();
+      for (long long k = 1; k <= stream_len; ++k) STREAM(k) = 0.0;
+    }
   }
   // A call that failed where the model's temperature functions have no value says so: at the
   // caller's own temperature no other state can be found. The pole itself comes first; a state
-  // beside it where the Debye-Hueckel slope is not positive is the other reason.
+  // beside it where the Debye-Hueckel slope is not positive is the other reason. The call's
+  // failure entry names it (one entry a failed call).
   if (IERR == 3) {
     const bool pole = engine::singular_temperature > 0.0;
     const double t = pole ? engine::singular_temperature : engine::negative_slope_temperature;
@@ -282,11 +334,12 @@ void EQCALC(int IFUNC, int INIT, double TC, double P, base::ArrayRef<double, 1> 
       std::snprintf(text, sizeof text, "THE MODEL HAS NO VALUE AT %.6g K: %s", t,
                     pole ? "A SINGULAR POINT OF THE PITZER TEMPERATURE FUNCTIONS."
                          : "THE PITZER DEBYE-HUECKEL SLOPE IS NOT POSITIVE THERE.");
-      engine::error_list_entry(text, IFUNC);
+      if (failure_listed) engine::error_list_cause(text);
+      else engine::error_list_entry(text, IFUNC, engine::ListedAs::Failed);
     }
   }
   // A refused call solves nothing: its activities are zero, as its stream is.
-  if (IERR >= 101 && IERR <= 107) {
+  if (IERR >= 101 && IERR <= 109) {
     for (int i = 1; i <= nu; ++i) ACT(i) = 0.0;
   } else {
     STRACT(ACT);

@@ -117,8 +117,8 @@ bool reads_spec1(int f) { return (f >= 6 && f <= 19) || f == 21 || f == 25 || f 
 bool reads_spec2(int f) { return (f >= 15 && f <= 18) || f == 21 || f == 25 || f == 26 || f == 29 || f == 30; }
 
 // Appends one entry of type 3 to the engine's error list (the last entry is overwritten when
-// the list is full). A refused call names its function number on line 2; a failed solve
-// writes the heading of that line only.
+// the list is full). Line 2 names the function number, indented by 13 for a refused call and
+// by 12 for a failed solve.
 void add_list_entry(std::string_view text, int ifunc, bool failed_solve = false) {
   auto& g = data::CGEN56;
   if (!g.ERRCOD.allocated() || !g.ERRTXT.allocated()) return;
@@ -130,8 +130,7 @@ void add_list_entry(std::string_view text, int ifunc, bool failed_solve = false)
   for (int l = 1; l <= g.ERRTXT.extent(1); ++l) g.ERRTXT(l, k) = base::C256();
   if (g.ERRTXT.extent(1) >= 1) g.ERRTXT(1, k) = std::string(" *** ERROR: ") + std::string(text);
   if (g.ERRTXT.extent(1) >= 2)
-    g.ERRTXT(2, k) = failed_solve ? std::string("            EQUILIBRIUM FUNCTION:")
-                                  : "             EQUILIBRIUM FUNCTION:" + std::to_string(ifunc);
+    g.ERRTXT(2, k) = std::string(failed_solve ? 12 : 13, ' ') + "EQUILIBRIUM FUNCTION:" + std::to_string(ifunc);
   if (g.ERRTXT.extent(1) >= 3) g.ERRTXT(3, k) = std::string(12, ' ') + std::string(function_name(ifunc));
 }
 
@@ -278,6 +277,13 @@ class Equil {
   // The plain point (function 1) with the adjusted inflow at A, the function's inflow code
   // IVOLUM restored after it; true where it solved.
   bool plain_point_at_inflow(double A, double tc);
+  // Function 16: whether no liquid stands at the temperature and pressure beside the solid. The
+  // plain point with the adjusted inflow as large as all the others together (for the salts of
+  // the shipped models several times what saturates the water) holds the solid beside its
+  // saturated liquid where a liquid stands there; a saturated liquid boils last of the liquids
+  // of that feed, so where that point holds the solid without any liquid, none stands. False
+  // where that point does not solve or holds no solid (nothing is known then).
+  bool no_liquid_for_solid(double tc);
   bool volume_along_inflow(double tc);
   // Function 18: whether the answer, a point without the second liquid on a model that has one,
   // is the state of the plain point at the inflow it found (see the definition). The answer is
@@ -1612,6 +1618,18 @@ void Equil::generic() {
     if (!found)
       for (int i = 1; i <= y_.size(); ++i) y_(i) = missed[static_cast<std::size_t>(i - 1)];
   }
+  // A precipitation point not found where no liquid stands at the temperature and pressure:
+  // the call names that cause. The species vector stays as the function's own solve left it.
+  if (f_ == 16 && !(solved() && specification_met())) {
+    const bool converged = solved();
+    const std::vector<double> missed = keep_answer();
+    const bool no_liquid = no_liquid_for_solid(tc);
+    std::copy(missed.begin(), missed.end(), y_.begin());
+    fail_unless_halted(no_liquid   ? "NO PRECIPITATION POINT: NO LIQUID AT THAT TEMPERATURE AND PRESSURE."
+                       : converged ? "THE EQUILIBRIUM COMPUTATION DID NOT MEET ITS SPECIFICATION."
+                                   : "THE EQUILIBRIUM COMPUTATION DID NOT CONVERGE.");
+    return;
+  }
   if (!solved()) {
     failure_path(engine::vapour_only_request.liquid_forms ? "NO ALL-VAPOR STATE EXISTS: A LIQUID FORMS."
                                                           : "THE EQUILIBRIUM COMPUTATION DID NOT CONVERGE.");
@@ -2556,6 +2574,15 @@ bool Equil::plain_point_at_inflow(double A, double tc) {
   c_.IVOLUM = ivolum;
   found_ = A;
   return status() != 54 && solved();
+}
+
+bool Equil::no_liquid_for_solid(double tc) {
+  double others = 0.0;
+  for (int i = 1; i <= ni_; ++i)
+    if (i != k_) others += F_(i);
+  if (!(others > 0.0) || !plain_point_at_inflow(others, tc)) return false;
+  const int solid = c_.NFIXVA;
+  return y_(solid) > 0.0 && !(y_(S_ + 4) > 0.0) && !(y_(2 * S_ + 6) > 0.0);
 }
 
 // Function 18: a point that ends all vapour leaves the volume to the all-vapour step, which
@@ -3518,7 +3545,17 @@ namespace engine {
 PointRoutine point_routine = nullptr;
 VapourOnlyRequest vapour_only_request;
 
-void error_list_entry(std::string_view text, int ifunc) { elec::add_list_entry(text, ifunc); }
+void error_list_entry(std::string_view text, int ifunc, ListedAs form) {
+  elec::add_list_entry(text, ifunc, form == ListedAs::Failed);
+}
+
+void error_list_cause(std::string_view text) {
+  auto& g = data::CGEN56;
+  if (!g.ERRCOD.allocated() || !g.ERRTXT.allocated() || g.NERRLS < 1 || g.ERRTXT.extent(1) < 1) return;
+  // The list's last entry, where add_list_entry wrote it (the last place of a full list).
+  const int k = std::min({g.NERRLS, static_cast<int>(g.ERRCOD.size()), static_cast<int>(g.ERRTXT.extent(2))});
+  if (k >= 1) g.ERRTXT(1, k) = std::string(" *** ERROR: ") + std::string(text);
+}
 
 EquilSettings equil_settings(int IFUNC, double TC, double P, base::ArrayRef<double, 1> FIN, double SPEC1,
                              double SPEC2, double SPEC3, base::ArrayRef<double, 1> STREAM, int& IERR) {

@@ -105,9 +105,9 @@ TEST_F(EquilThroughDouble, SolveStatusBecomesTheErrorCode) {
     EXPECT_EQ(stream_[0], c.stream_kept ? 7.0 : 0.0) << c.status;
   }
   EXPECT_EQ(std::string(CGEN56.ERRTXT(1, 1).trimmed()), " *** ERROR: THE EQUILIBRIUM COMPUTATION DID NOT CONVERGE.");
-  // A failed solve writes the heading of the function line only (a refused call adds its
-  // number there).
-  EXPECT_EQ(std::string(CGEN56.ERRTXT(2, 1).trimmed()), "            EQUILIBRIUM FUNCTION:");
+  // The function line of a failed solve names the function's number, as a refused call's does
+  // (indented by 12, not 13).
+  EXPECT_EQ(std::string(CGEN56.ERRTXT(2, 1).trimmed()), "            EQUILIBRIUM FUNCTION:1");
   EXPECT_EQ(std::string(CGEN56.ERRTXT(3, 1).trimmed()), "            TEMP, PRES");
 }
 

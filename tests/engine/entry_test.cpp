@@ -96,14 +96,16 @@ TEST_F(Entry, TheScalingListOfAModelWithASolid) {
   for (int i = 1; i <= r.n3; ++i) EXPECT_EQ(r.sc[static_cast<std::size_t>(i - 1)], CSOL24B.SCLNAM(i));
 }
 
-TEST_F(Entry, AnUnreadableModelChangesOnlyTheSections) {
+// An unreadable model hands back no species (NI = NU = N3 = 0: a caller that tests NU sees
+// it), the sections, and nothing else.
+TEST_F(Entry, AnUnreadableModelGivesNoSpeciesAndTheSections) {
   RunDir run;
   Init r;
   const int stamp = CENGIN.LAYSTP;
   r.call("NoSuchModel");
-  EXPECT_EQ(r.ni, -7);
-  EXPECT_EQ(r.nu, -7);
-  EXPECT_EQ(r.n3, -7);
+  EXPECT_EQ(r.ni, 0);
+  EXPECT_EQ(r.nu, 0);
+  EXPECT_EQ(r.n3, 0);
   EXPECT_EQ(r.type[0], -7);
   EXPECT_EQ(r.z[0], -7.0);
   EXPECT_EQ(r.in[0], base::C16("MARK"));
@@ -131,7 +133,7 @@ TEST_F(Entry, ABlankNameGivesTheBareExtensions) {
   r.call("                ");
   EXPECT_EQ(std::string(CSOLRD.DBSFIL.trimmed()), ".dbs");
   EXPECT_TRUE(run.has(".oue"));
-  EXPECT_EQ(r.nu, -7);
+  EXPECT_EQ(r.nu, 0);
 }
 
 TEST_F(Entry, AModelLoadRaisesTheLayoutStamp) {

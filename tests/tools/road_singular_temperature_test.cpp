@@ -48,11 +48,11 @@ TEST_P(RoadSingularTemperature, CallAtThePoleFailsWithItsMessage) {
   const scratch::Solved r = solve(1, 406.85, 100.0);
   EXPECT_EQ(r.ierr, 3);
   for (double v : r.stream) ASSERT_EQ(v, 0.0);
-  ASSERT_EQ(data::CGEN56.NERRLS, listed + 2);
+  // One entry for the failed call, in the failed call's form, naming the cause.
+  ASSERT_EQ(data::CGEN56.NERRLS, listed + 1);
   EXPECT_EQ(std::string(data::CGEN56.ERRTXT(1, listed + 1).trimmed()),
-            " *** ERROR: THE EQUILIBRIUM COMPUTATION DID NOT CONVERGE.");
-  EXPECT_EQ(std::string(data::CGEN56.ERRTXT(1, listed + 2).trimmed()),
             " *** ERROR: THE MODEL HAS NO VALUE AT 680 K: A SINGULAR POINT OF THE PITZER TEMPERATURE FUNCTIONS.");
+  EXPECT_EQ(std::string(data::CGEN56.ERRTXT(2, listed + 1).trimmed()), "            EQUILIBRIUM FUNCTION:1");
   const scratch::Solved after = solve(1, 100.0, 1.0);
   scratch::expect_same(after, before, 0.0, "function 1 at 100 C after the call at the pole");
 }
@@ -118,8 +118,8 @@ TEST_P(RoadSingularTemperature, BrineBesideThePoleFailsWithItsMessage) {
     }
     EXPECT_EQ(r.ierr, 3);
     for (double v : r.stream) ASSERT_EQ(v, 0.0);
-    ASSERT_EQ(data::CGEN56.NERRLS, listed + 2);
-    EXPECT_EQ(std::string(data::CGEN56.ERRTXT(1, listed + 2).trimmed()), c.text);
+    ASSERT_EQ(data::CGEN56.NERRLS, listed + 1);
+    EXPECT_EQ(std::string(data::CGEN56.ERRTXT(1, listed + 1).trimmed()), c.text);
   }
 }
 

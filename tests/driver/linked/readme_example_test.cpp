@@ -21,6 +21,7 @@
 #include "driver/tarven.hpp"
 #include "driver/transport_link.hpp"
 #include "run_folder.hpp"
+#include "tools/readme_text.hpp"
 
 namespace driver_readme_example_test {
 
@@ -32,23 +33,7 @@ using linked_fx::RunFolder;
 
 // The indented block that follows the line ending in `intro` in the README section "Running
 // your own data", without its indentation.
-std::string readme_block(const std::string& intro) {
-  std::istringstream in(read(fs::path(ELEC_SOURCE_DIR) / "README.md"));
-  std::string line, block;
-  bool section = false, found = false;
-  while (std::getline(in, line)) {
-    if (line.rfind("## ", 0) == 0) section = line == "## Running your own data";
-    if (!section) continue;
-    if (!found) {
-      found = line.size() >= intro.size() && line.compare(line.size() - intro.size(), intro.size(), intro) == 0;
-      continue;
-    }
-    if (line.empty() && block.empty()) continue;
-    if (line.rfind("    ", 0) != 0) break;
-    block += line.substr(4) + "\n";
-  }
-  return block;
-}
+std::string readme_block(const std::string& intro) { return readme_text::block("Running your own data", intro); }
 
 // The measured and calculated conductivities of the report's point lines.
 std::vector<std::pair<double, double>> point_values(const std::string& report) {
