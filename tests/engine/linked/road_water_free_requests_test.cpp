@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,56 +56,48 @@ struct Expected {
   double vapour, s4, organic;
 };
 
-std::ostream& operator<<(std::ostream& os, const Expected& e) { return os << e.request; }
-
-class WaterFreeExclusions : public ::testing::TestWithParam<Expected> {
- protected:
-  static scratch::RowModel& model() {
-    static scratch::RowModel m;
-    return m;
-  }
-};
-
-TEST_P(WaterFreeExclusions, AnswerHoldsNoExcludedPhase) {
-  const Expected& e = GetParam();
-  const scratch::Model& m = model()(e.request.model);
-  ASSERT_GT(m.nu, 0);
-  const scratch::Solved s = call(m, e.request);
-  ASSERT_EQ(s.ierr, e.ierr);
-  if (e.ierr != 0) return;
-  EXPECT_NEAR(s.y[kS + 2], e.vapour, 1e-5);
-  EXPECT_NEAR(s.y[kS + 3], e.s4, 1e-5);
-  EXPECT_NEAR(s.y[2 * kS + 5], e.organic, 1e-5);
-}
-
 // Before, every water-free row of n-butane and n-hexane answered 1 mol of vapour with IERR 0,
 // and every halite row 1 mol of halite with IERR 0.
-INSTANTIATE_TEST_SUITE_P(
-    FourModels, WaterFreeExclusions,
-    ::testing::Values(
-        Expected{{"h2o-butane", "C4H10IN", 20, 0.1, 0.0, 0}, 0, 0.0, 0.0, 1.0},
-        Expected{{"h2o-butane", "C4H10IN", 22, 0.1, 0.0, 0}, 0, 0.0, 0.0, 1.0},
-        Expected{{"h2o-butane", "C4H10IN", 23, 0.1, 0.0, 0}, 0, 0.0, 0.0, 1.0},
-        Expected{{"h2o-butane", "C4H10IN", 1, 0.1, -1.0, 0}, 0, 0.0, 0.0, 1.0},
-        Expected{{"h2o-butane", "C4H10IN", 1, 0.1, -3.0, 0}, 0, 0.0, 0.0, 1.0},
-        Expected{{"h2o-hexane", "C6H14IN", 20, 0.1, 0.0, 0}, 0, 0.0, 0.0, 1.0},
-        Expected{{"h2o-hexane", "C6H14IN", 22, 0.1, 0.0, 0}, 0, 0.0, 0.0, 1.0},
-        Expected{{"h2o-hexane", "C6H14IN", 23, 0.1, 0.0, 0}, 3, 0.0, 0.0, 0.0},
-        Expected{{"h2o-hexane", "C6H14IN", 23, 1.0, 0.0, 0}, 3, 0.0, 0.0, 0.0},
-        Expected{{"h2o-hexane", "C6H14IN", 1, 0.1, -1.0, 0}, 0, 0.0, 0.0, 1.0},
-        Expected{{"h2o-hexane", "C6H14IN", 1, 0.1, -3.0, 0}, 0, 0.0, 0.0, 1.0},
-        Expected{{"h2o-hexane-mse", "C6H14IN", 20, 0.1, 0.0, 0}, 0, 0.0, 1.0, 0.0},
-        Expected{{"h2o-hexane-mse", "C6H14IN", 22, 0.1, 0.0, 0}, 0, 0.0, 1.0, 0.0},
-        Expected{{"h2o-hexane-mse", "C6H14IN", 23, 0.1, 0.0, 0}, 0, 0.0, 1.0, 0.0},
-        Expected{{"h2o-hexane-mse", "C6H14IN", 1, 0.1, -1.0, 0}, 0, 0.0, 1.0, 0.0},
-        Expected{{"h2o-hexane-mse", "C6H14IN", 1, 0.1, -3.0, 0}, 0, 0.0, 1.0, 0.0},
-        Expected{{"h2o-nacl-halite", "NACLIN", 20, 0.1, 0.0, 0}, 3, 0.0, 0.0, 0.0},
-        Expected{{"h2o-nacl-halite", "NACLIN", 22, 0.1, 0.0, 0}, 0, 0.0, 1.0, 0.0},
-        Expected{{"h2o-nacl-halite", "NACLIN", 23, 0.1, 0.0, 0}, 0, 0.0, 1.0, 0.0},
-        Expected{{"h2o-nacl-halite", "NACLIN", 1, 0.1, -1.0, 0}, 0, 0.0, 1.0, 0.0},
-        Expected{{"h2o-nacl-halite", "NACLIN", 1, 0.1, -3.0, 0}, 3, 0.0, 0.0, 0.0},
-        // The caller flags the solid out: no state holds the salt without water.
-        Expected{{"h2o-nacl-halite", "NACLIN", 1, 0.1, 0.0, 1}, 3, 0.0, 0.0, 0.0}));
+TEST(WaterFreeExclusions, FourModelsAnswerWithoutTheExcludedPhases) {
+  const std::vector<Expected> table = {
+      {{"h2o-butane", "C4H10IN", 20, 0.1, 0.0, 0}, 0, 0.0, 0.0, 1.0},
+      {{"h2o-butane", "C4H10IN", 22, 0.1, 0.0, 0}, 0, 0.0, 0.0, 1.0},
+      {{"h2o-butane", "C4H10IN", 23, 0.1, 0.0, 0}, 0, 0.0, 0.0, 1.0},
+      {{"h2o-butane", "C4H10IN", 1, 0.1, -1.0, 0}, 0, 0.0, 0.0, 1.0},
+      {{"h2o-butane", "C4H10IN", 1, 0.1, -3.0, 0}, 0, 0.0, 0.0, 1.0},
+      {{"h2o-hexane", "C6H14IN", 20, 0.1, 0.0, 0}, 0, 0.0, 0.0, 1.0},
+      {{"h2o-hexane", "C6H14IN", 22, 0.1, 0.0, 0}, 0, 0.0, 0.0, 1.0},
+      {{"h2o-hexane", "C6H14IN", 23, 0.1, 0.0, 0}, 3, 0.0, 0.0, 0.0},
+      {{"h2o-hexane", "C6H14IN", 23, 1.0, 0.0, 0}, 3, 0.0, 0.0, 0.0},
+      {{"h2o-hexane", "C6H14IN", 1, 0.1, -1.0, 0}, 0, 0.0, 0.0, 1.0},
+      {{"h2o-hexane", "C6H14IN", 1, 0.1, -3.0, 0}, 0, 0.0, 0.0, 1.0},
+      {{"h2o-hexane-mse", "C6H14IN", 20, 0.1, 0.0, 0}, 0, 0.0, 1.0, 0.0},
+      {{"h2o-hexane-mse", "C6H14IN", 22, 0.1, 0.0, 0}, 0, 0.0, 1.0, 0.0},
+      {{"h2o-hexane-mse", "C6H14IN", 23, 0.1, 0.0, 0}, 0, 0.0, 1.0, 0.0},
+      {{"h2o-hexane-mse", "C6H14IN", 1, 0.1, -1.0, 0}, 0, 0.0, 1.0, 0.0},
+      {{"h2o-hexane-mse", "C6H14IN", 1, 0.1, -3.0, 0}, 0, 0.0, 1.0, 0.0},
+      {{"h2o-nacl-halite", "NACLIN", 20, 0.1, 0.0, 0}, 3, 0.0, 0.0, 0.0},
+      {{"h2o-nacl-halite", "NACLIN", 22, 0.1, 0.0, 0}, 0, 0.0, 1.0, 0.0},
+      {{"h2o-nacl-halite", "NACLIN", 23, 0.1, 0.0, 0}, 0, 0.0, 1.0, 0.0},
+      {{"h2o-nacl-halite", "NACLIN", 1, 0.1, -1.0, 0}, 0, 0.0, 1.0, 0.0},
+      {{"h2o-nacl-halite", "NACLIN", 1, 0.1, -3.0, 0}, 3, 0.0, 0.0, 0.0},
+      // The caller flags the solid out: no state holds the salt without water.
+      {{"h2o-nacl-halite", "NACLIN", 1, 0.1, 0.0, 1}, 3, 0.0, 0.0, 0.0},
+  };
+  scratch::RowModel model;
+  for (const Expected& e : table) {
+    std::ostringstream at;
+    at << e.request;
+    const scratch::Model& m = model(e.request.model);
+    ASSERT_GT(m.nu, 0) << at.str();
+    const scratch::Solved s = call(m, e.request);
+    EXPECT_EQ(s.ierr, e.ierr) << at.str();
+    if (s.ierr != 0 || e.ierr != 0) continue;
+    EXPECT_NEAR(s.y[kS + 2], e.vapour, 1e-5) << at.str();
+    EXPECT_NEAR(s.y[kS + 3], e.s4, 1e-5) << at.str();
+    EXPECT_NEAR(s.y[2 * kS + 5], e.organic, 1e-5) << at.str();
+  }
+}
 
 // The liquid of a call without vapour below the vapour pressure is the liquid of the feed at the
 // point's temperature and pressure, evaluated as such: its enthalpy lies 2 cal/mol below that of
