@@ -18,7 +18,8 @@
 //   - the requests that exclude phases (20 no vapour nor solids, 22 no vapour, 23 no vapour nor
 //     organic liquid, 24 vapour only): the answer holds none of the phases excluded, and where
 //     function 1 there holds none of them either, it is function 1's state;
-//   - an answer with vapour and no aqueous liquid holds the vapour's water at an activity of at
+//   - an answer with vapour and no aqueous liquid (of the function, and of function 1 at the
+//     base point, at the answer and beside it) holds the vapour's water at an activity of at
 //     most 1 (its reaction's terms "LYH2O" + "AYH2O" + "LPT" + "KH2OVAP" at most 1e-3 above 0),
 //     where the model has them: such a vapour would condense water.
 // Every answer of IERR 0 (function 1's among them) has every derived variable equal to what it
@@ -172,6 +173,13 @@ class AgreementEveryFunction : public ::testing::TestWithParam<Case> {
     }
   }
 
+  // A vapour beside no aqueous liquid whose water is at an activity above 1 (1e-3 on its log):
+  // such a vapour would condense water.
+  bool condenses(const Answer& x) const {
+    return x.s.ierr == 0 && present(x.s.vap) && !x.aqueous && std::isfinite(x.water_activity_log) &&
+           x.water_activity_log > 1e-3;
+  }
+
   // Function 1 at the answer's own temperature and pressure, the feed FIN.
   Answer plain_at(const std::vector<double>& fin, double T, double P) {
     return solve(fin, {.func = 1, .tc = T - 273.15, .p = P});
@@ -231,6 +239,9 @@ TEST_P(AgreementEveryFunction, EveryFunctionFromStartsAway) {
     ++bases;
     base_ = b.s;
     derived(1, base_call, fin, b);
+    if (condenses(b))
+      disagree(1, "a vapour of water activity " + std::to_string(std::exp(b.water_activity_log)), base_call, fin, b.s,
+               b.s);
     const double ts = std::max(tc + dt, 1.0);
     const bool two = present(b.s.vap) && present(b.s.liq + b.s.liq2);
 
@@ -304,11 +315,16 @@ TEST_P(AgreementEveryFunction, EveryFunctionFromStartsAway) {
       const double T = a.s.T, P = a.s.P;
       const State& as = a.s;
       const Answer at = plain_at(own, T, P);
-      // Every vapour without the aqueous liquid holds its water at an activity of at most 1.
-      if (present(a.s.vap) && !a.aqueous && std::isfinite(a.water_activity_log) && a.water_activity_log > 1e-3) {
-        char w[96];
-        std::snprintf(w, sizeof w, "a vapour of water activity %.6g", std::exp(a.water_activity_log));
-        disagree(f, w, q.call, feed, a.s, at.s);
+      // Every vapour without the aqueous liquid holds its water at an activity of at most 1, the
+      // answer's and function 1's there.
+      if (condenses(a)) {
+        disagree(f, "a vapour of water activity " + std::to_string(std::exp(a.water_activity_log)), q.call, feed,
+                 a.s, at.s);
+        continue;
+      }
+      if (condenses(at)) {
+        disagree(f, "function 1 there holds a vapour of water activity " + std::to_string(std::exp(at.water_activity_log)),
+                 q.call, feed, a.s, at.s);
         continue;
       }
       if (f >= 20 && f != 21) {
@@ -391,8 +407,12 @@ TEST_P(AgreementEveryFunction, EveryFunctionFromStartsAway) {
         // temperature, above a dew pressure, below a dew temperature, above a precipitation
         // point's inflow.
         const double forms_to = f == 2 || f == 5 ? -1.0 : 1.0;
-        const State in = beside(forms_to, 1e-3).s, out = beside(-forms_to, 1e-3).s;
-        if (in.ierr == 0 && !present(forming(in)))
+        const Answer in_side = beside(forms_to, 1e-3), out_side = beside(-forms_to, 1e-3);
+        const State &in = in_side.s, &out = out_side.s;
+        if (condenses(in_side) || condenses(out_side))
+          disagree(f, "function 1 beside the point holds a vapour of water activity above 1", q.call, feed, as,
+                   condenses(in_side) ? in : out);
+        else if (in.ierr == 0 && !present(forming(in)))
           disagree(f, "the phase does not form beside the point", q.call, feed, as, in);
         else if (out.ierr == 0 && present(forming(out)))
           disagree(f, "the phase stands beyond the point", q.call, feed, as, out);
@@ -436,23 +456,31 @@ TEST_P(AgreementEveryFunction, EveryFunctionFromStartsAway) {
   EXPECT_GT(bases, 0) << c.label;
 }
 
+// The parameter's label as the test's name.
+std::string label_of(const ::testing::TestParamInfo<Case>& i) {
+  std::string n = i.param.label;
+  std::replace(n.begin(), n.end(), '-', '_');
+  return n;
+}
+
+// Two suites, which the test run starts side by side: the brines, and the models with organics
+// or other solutes.
 INSTANTIATE_TEST_SUITE_P(
-    ShippedModels, AgreementEveryFunction,
+    Brines, AgreementEveryFunction,
     ::testing::Values(
         Case{"h2o-nacl", "h2o-nacl", {{"NACLIN", 6.0}}, Solutes::salt, "NAION"},
         Case{"h2o-nacl-pitzer", "h2o-nacl-pitzer", {{"NACLIN", 6.0}}, Solutes::salt, "NAION"},
         Case{"h2o-kcl-nacl-pitzer", "h2o-kcl-nacl-pitzer", {{"NACLIN", 3.0}, {"KCLIN", 3.0}}, Solutes::salt, "NAION"},
         Case{"h2o-nacl-halite", "h2o-nacl-halite", {{"NACLIN", 6.0}}, Solutes::salt, "NAION"},
         Case{"h2o-nacl-halite-solid", "h2o-nacl-halite", {{"NACLIN", 12.0}}, Solutes::salt, "NAION", "NACLPPT", 0},
-        Case{"h2o-nacl-mse", "h2o-nacl-mse", {{"NACLIN", 6.0}}, Solutes::salt, "NAION"},
-        Case{"h2o-hexane", "h2o-hexane", {{"C6H14IN", 3.0}}, Solutes::organic, "C6H14AQ"},
-        Case{"h2o-hexane-mse", "h2o-hexane-mse", {{"C6H14IN", 3.0}}, Solutes::organic, "C6H14AQ"},
-        Case{"h2o-butane", "h2o-butane", {{"C4H10IN", 1.0}}, Solutes::organic, "C4H10AQ"},
-        Case{"h2o-a-b-kinetic", "h2o-a-b-kinetic", {{"AIN", 1.0}, {"BIN", 1.0}}, Solutes::other, "AAQ"}),
-    [](const ::testing::TestParamInfo<Case>& i) {
-      std::string n = i.param.label;
-      std::replace(n.begin(), n.end(), '-', '_');
-      return n;
-    });
+        Case{"h2o-nacl-mse", "h2o-nacl-mse", {{"NACLIN", 6.0}}, Solutes::salt, "NAION"}),
+    label_of);
+INSTANTIATE_TEST_SUITE_P(
+    OrganicsAndOthers, AgreementEveryFunction,
+    ::testing::Values(Case{"h2o-hexane", "h2o-hexane", {{"C6H14IN", 3.0}}, Solutes::organic, "C6H14AQ"},
+                      Case{"h2o-hexane-mse", "h2o-hexane-mse", {{"C6H14IN", 3.0}}, Solutes::organic, "C6H14AQ"},
+                      Case{"h2o-butane", "h2o-butane", {{"C4H10IN", 1.0}}, Solutes::organic, "C4H10AQ"},
+                      Case{"h2o-a-b-kinetic", "h2o-a-b-kinetic", {{"AIN", 1.0}, {"BIN", 1.0}}, Solutes::other, "AAQ"}),
+    label_of);
 
 }  // namespace tools_agreement_every_function_test
