@@ -272,6 +272,8 @@ class Equil {
   // caller's start, the liquid preferred to three phases beside a solid with the same volume
   // and enthalpy. True where the call has ended (IERR 0 with the answer in place, or aborted).
   bool volume_and_enthalpy(double tc);
+  // Whether the solved point's enthalpy meets the enthalpy given (functions 12, 19 and 21).
+  bool enthalpy_met() const;
   // Whether a solid species of the point holds an amount.
   bool solid_present() const;
   // The plain point (function 1) with the adjusted inflow at A, the function's inflow code
@@ -663,13 +665,8 @@ bool Equil::specification_met() const {
       const double l = model_value("LIQMOL");
       return y_(S_ + 3) > 0.0 && std::abs(l - e_.LIQTGT) <= 1e-6 * e_.LIQTGT;
     }
-    case 12: case 19: case 21: {
-      // The enthalpy balance closes to the solver's tolerance; the all-vapour and no-liquid
-      // finishes may leave it open by far more, which this catches.
-      const double h = solved_enthalpy();
-      const double tol = 1e-6 * std::max(std::abs(enthalpy_), std::abs(h)) + 1e-3 * total_;
-      return std::isfinite(h) && std::abs(h - enthalpy_) <= tol;
-    }
+    case 12: case 19: case 21:
+      return enthalpy_met();
     case 6: case 7: case 8: case 9: {
       // The vapour amount given. The fills without the aqueous phase meet it within 1e-3 of the
       // smaller phase, and keep at least 1e-7 of the feed in either phase; a point that ends
@@ -2775,6 +2772,18 @@ bool Equil::enthalpy_point(double P, double& T, double& v) {
       retry_solve(T);
     }
   }
+  // A feed that boils like one species (n-hexane with a trace of water) boils over a few
+  // hundredths of a kelvin, its vapour amount swinging from none to all across them: the
+  // enthalpy's solve, closed by its steps, ended up to 900 J off the enthalpy (at 5 atm, from
+  // 0.39 to 0.61 mol of vapour at one pressure), and the volumes of such points scattered
+  // about the target without a bracket. The plain points along the temperature give the
+  // enthalpy's point there, as they give function 12's answer (the call's status is the
+  // search along the pressure's to set, unless the run is stopped).
+  if (status() != 54 && solved() && !far() && !enthalpy_met()) {
+    const int ierr = ierr_;
+    enthalpy_along_temperature(y_(S_ + 1) - 273.15);
+    if (status() != 54) ierr_ = ierr;
+  }
   c_.IFLASH = 9;
   if (status() == 54 || !solved() || far()) return failed();
   v = stream_at(c_.IGC(10) + 3);
@@ -2858,6 +2867,14 @@ bool Equil::volume_along_pressure(double tc, double p0) {
   keep_found_state_ = false;
   search_width_ = 0.0;
   return found;
+}
+
+bool Equil::enthalpy_met() const {
+  // The enthalpy balance closes to the solver's tolerance; the all-vapour and no-liquid
+  // finishes may leave it open by far more, which this catches.
+  const double h = solved_enthalpy();
+  const double tol = 1e-6 * std::max(std::abs(enthalpy_), std::abs(h)) + 1e-3 * total_;
+  return std::isfinite(h) && std::abs(h - enthalpy_) <= tol;
 }
 
 bool Equil::solid_present() const {
@@ -3108,10 +3125,13 @@ bool Equil::enthalpy_along_temperature(double tc) {
   // n-hexane 2 mol at 28 C and 0.2307 atm (the vapour over the water liquid) it ended all vapour
   // at 284.68 K, where the plain point is the two liquids. The point found meets the target and
   // is the answer then.
+  // Inside function 21's search along the pressure (a point of the enthalpy there) the flag
+  // is that search's own, and it is kept for it.
+  const bool keep = keep_found_state_;
   keep_found_state_ = true;
   const bool found = target_search(target, tol, true, x0, kHighestTemperature - kLowestTemperature, first_trial,
                                    enthalpy_at, [&](double x) { solve(kLowestTemperature + x - 273.15); });
-  keep_found_state_ = false;
+  keep_found_state_ = keep;
   return found;
 }
 

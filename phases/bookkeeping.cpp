@@ -75,6 +75,18 @@ void ACSAVE() {
       double t = z;
       if (convert) {
         t = lw + z;
+        // The rows hold activity variables, and water's is "AH2O": no entry is named "H2O",
+        // so water's factor takes the dissolved species' ln 55.508 as well, and the retry
+        // estimate's K of a reaction with water (KH2O, KH2OVAP) is 55.508 off its scale. The
+        // scale stays: sparing water's entry (the species list below spares species 1) moved 8
+        // of 950 calls on h2o-nacl to another status and 14 to another state. It gained the dew
+        // pressure of water with 0.001 mol of NaCl at 100 C from 20 and 100 atm (1.0010801 atm,
+        // IERR 3 before), and lost answers that stand: the dew temperature of that feed at 100
+        // atm (585.1639 K from 25, 100, 200 and 300 C, where function 1 holds vapour and a trace
+        // of brine) failed with IERR 3, and the enthalpy given at 25 and 100 C (function 19)
+        // went from the liquid at 924 to 1191 atm, which function 1 gives there, to a boiling
+        // state at the vapour pressure that function 1 at its own pressure holds as liquid. An
+        // estimate only starts a try; its K sets which of the states a retry reaches.
         if (base::trim_right(phases::variable_name(k)) != "H2O") t -= kScale;
       }
       const double f = t < -30.0 ? lo : t > 30.0 ? hi : std::exp(t);

@@ -25,6 +25,7 @@
 #include "solver/solver.hpp"
 #include "reports/reports.hpp"
 #include "solver/solver_util.hpp"
+#include "thermo/water.hpp"
 
 namespace elec {
 
@@ -72,6 +73,14 @@ double total_amount() {
   const int solid = kSolmol.number();
   if (solid > 0) t += solver::variable_value(solid);
   return t > 0.0 ? t : 1.0;
+}
+
+// Whether the point has an enthalpy given (its enthalpy variable fixed).
+bool enthalpy_given() {
+  const auto& kv = data::CSOL3L.KV;
+  for (const int v : {data::CSETUP.NENPTR, data::CSETUP.NFEPTR})
+    if (v > 0 && v <= kv.extent(2) && kv(5, v) == 2) return true;
+  return false;
 }
 
 }  // namespace
@@ -254,6 +263,8 @@ void SPEXC3(int& ISIGN, int& ICONV, double& DXNORM, double& RNORM, int& IRES) {
   IRES = -100;
   ISIGN = 1;
   converged_as_evaluated = false;
+  const int vt = data::CSETUP.IVT;
+  const double t_from = solver::variable_value(vt);
   SPSTEP(dir, av, ISIGN);
   const int print = data::CSOL3N.ICTRL(26);
   if (print == 1) SPPUT1(l.ITER, 4);
@@ -261,7 +272,17 @@ void SPEXC3(int& ISIGN, int& ICONV, double& DXNORM, double& RNORM, int& IRES) {
   const int n = m.NADIR(1, 2);
   std::vector<double> saved(static_cast<std::size_t>(std::max(0, n)));
   for (int i = 1; i <= n; ++i) saved[static_cast<std::size_t>(i - 1)] = l.AV(i);
-  SPFNEV();
+  {
+    // A step of the temperature smaller than the tolerance of the water equation of state's
+    // cache, where the enthalpy is given, reads water's properties at the new
+    // temperature, not those of the temperature it left (a step of 2.5e-6 K to 60 C read the
+    // enthalpy of the start, the next step, taken from that stale row, went 2.5e-6 K past 60 C
+    // and was accepted).
+    const double t_to = solver::variable_value(vt);
+    const WaterCacheExactTemperature exact(t_to != t_from && std::fabs(t_to - t_from) <= 1e-8 * std::fabs(t_to) &&
+                                           enthalpy_given());
+    SPFNEV();
+  }
   if (en.NERR != 0) return;
   ISIGN = -1;
   SPSTEP(dir, av, ISIGN);

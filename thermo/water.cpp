@@ -391,6 +391,8 @@ constexpr int kHgkSlots = 20;
 // at first any more once such a state was stored.
 cache::Recent hgk_recent;
 bool hgk_recent_off = false;
+// Set while the water cache serves a state only at its own temperature (WaterCacheExactTemperature).
+bool hgk_exact_temperature = false;
 
 // Density and state of the pressure-given solves, kept past the reset of the result cache at
 // the start of each solve: with the pressure given, the start density, the density and the
@@ -767,6 +769,11 @@ void QOPCOR(double T, double& P, double& RHOL, double& RHOV) {
   }
 }
 
+WaterCacheExactTemperature::WaterCacheExactTemperature(bool on) : was_(hgk_exact_temperature) {
+  hgk_exact_temperature = was_ || on;
+}
+WaterCacheExactTemperature::~WaterCacheExactTemperature() { hgk_exact_temperature = was_; }
+
 void QOHGK(double T, double& P, int MODE, double& D, double& CP, double& DPDD, double& DPDT,
            double& DVDT, int IFLAG, double& D2PDT2, double& D2PDTD, double& D2PDD2, double& G,
            double& H, double& S) {
@@ -775,8 +782,16 @@ void QOHGK(double T, double& P, int MODE, double& D, double& CP, double& DPDD, d
   const int nslot = cache ? std::min<int>(kHgkSlots, static_cast<int>(c.THGKC.size())) : 0;
   const auto key_t = [&](int j) { return c.THGKC(j); };
   const auto key_p = [&](int j) { return c.PHGKC(j); };
-  if (const int j = hgk_recent_off ? cache::find(nslot, T, P, 1e-8, key_t, key_p)
-                                   : cache::find(nslot, T, P, 1e-8, key_t, key_p, hgk_recent)) {
+  int j = hgk_recent_off ? cache::find(nslot, T, P, 1e-8, key_t, key_p)
+                         : cache::find(nslot, T, P, 1e-8, key_t, key_p, hgk_recent);
+  // A slot of a temperature near but not equal to T, where the caller asks for T itself: the
+  // state is solved at T and takes that slot.
+  int replace = 0;
+  if (j != 0 && hgk_exact_temperature && c.THGKC(j) != T) {
+    replace = j;
+    j = 0;
+  }
+  if (j != 0) {
     D = c.DHGKC(j);
     DPDD = c.DPDDC(j);
     DPDT = c.DPDTC(j);
@@ -859,7 +874,9 @@ void QOHGK(double T, double& P, int MODE, double& D, double& CP, double& DPDD, d
     // With every slot taken the store moves slots 2..nslot down by one, one after another: the
     // arrays are shifted as wholes instead, to the same contents.
     bool shift = false;
-    const int slot = cache::store_slot(nslot, key_t, [&shift](int, int) { shift = true; }, hgk_recent);
+    int slot = replace;
+    if (slot != 0) ++cache::changes();
+    else slot = cache::store_slot(nslot, key_t, [&shift](int, int) { shift = true; }, hgk_recent);
     if (shift)
       for (auto* a : {&c.THGKC, &c.PHGKC, &c.DHGKC, &c.DPDDC, &c.DPDTC, &c.D2TTC, &c.D2TDC, &c.D2DDC,
                       &c.GHGKC, &c.HHGKC, &c.SHGKC})

@@ -44,6 +44,22 @@ void QOHGK(double T, double& P, int MODE, double& D, double& CP, double& DPDD, d
            double& DVDT, int IFLAG, double& D2PDT2, double& D2PDTD, double& D2PDD2, double& G,
            double& H, double& S);
 
+// While an instance made with ON lives, QOHGK serves a cached state only at its own temperature:
+// a slot that matches within the tolerance at another temperature is solved again at the
+// temperature asked for and takes it. A Newton step of the temperature smaller than the
+// tolerance (a temperature computed to its last digits) would otherwise read the state of the
+// temperature it left, and its next step would be taken from those stale values.
+class WaterCacheExactTemperature {
+ public:
+  explicit WaterCacheExactTemperature(bool on);
+  ~WaterCacheExactTemperature();
+  WaterCacheExactTemperature(const WaterCacheExactTemperature&) = delete;
+  WaterCacheExactTemperature& operator=(const WaterCacheExactTemperature&) = delete;
+
+ private:
+  bool was_;
+};
+
 // Component routines of the equation of state (pressures in MPa, densities in g/cm3).
 // Density at pressure p (MPa) and temperature T from the start density rho0; DPDRHO receives
 // dp/drho (MPa per g/cm3) of the last evaluation.
