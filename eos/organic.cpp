@@ -65,10 +65,12 @@ struct CallSettings {
   double velim = 0.0, selim = 0.0, vapsta = 0.0, lq2sta = 0.0, addamt = 0.0, temk = 0.0, patm = 0.0, volval = 0.0,
          fracvl = 0.0;
   std::vector<double> vali, finx, finy, finz;
+  engine::VapourOnlyRequest vapour_only;  // function 24's request to the solver loop
 
   void exchange() {
     auto& e = data::CENGIN;
     auto& t = data::CTRA2A;
+    std::swap(vapour_only, engine::vapour_only_request);
     for (auto [kept, module] : {std::pair{&nerr, &e.NERR}, {&nova, &e.NOVA}, {&noor, &e.NOOR}, {&noaq, &e.NOAQ},
                                 {&ivonly, &e.IVONLY}, {&nalsld, &e.NALSLD}, {&idewfl, &e.IDEWFL}, {&ivapsv, &e.IVAPSV},
                                 {&igmreq, &e.IGMREQ}, {&nsppt, &t.NSPPT}, {&ivolum, &t.IVOLUM}, {&ninit, &t.NINIT},
