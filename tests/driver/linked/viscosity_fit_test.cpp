@@ -149,11 +149,16 @@ TEST(ViscosityFit, SilentMistakesAreWarned) {
         "1.0539 is read as an absolute viscosity in mPa s (point flag 1), and the calculated absolute viscosity "
         "0.688841 mPa s lies 34.6 % below it, but the calculated relative viscosity 1.0539 within 0.0 % of it: "
         "is it a relative viscosity (point flag 0)? (the solvent's viscosity at 40.00 C is 0.653609 mPa s)"}},
-      // A fit bends its parameters towards values of the wrong kind; their temperature trend
-      // still tells the kind.
-      {"relative viscosities with the flag of absolute ones, fitted", "flag 1", naion, kFit,
-       {"point 1 of block 1 (line 9 of \"h2o-nacl-pitzer\") and point 7 (line 15), of the same composition at "
-        "20.00 C and 40.00 C: their measured values 1.0429 and 1.0539 stand in the ratio 0.989563, the solvent's "
+      // A fit bends its parameters towards values of the wrong kind: on these six points (3 to 5
+      // mol/kg at 20 and 40 C) it meets every measured value within 5 %, so no point reads as the
+      // other kind against the fitted model; their temperature trend still tells the kind.
+      {"relative viscosities with the flag of absolute ones, fitted",
+       "20.0  3.0000 55.5084  1.2602  1 1 1\n20.0  4.0000 55.5084  1.3598  1 1 1\n"
+       "20.0  5.0000 55.5084  1.4690  1 1 1\n40.0  3.0000 55.5084  1.3140  1 1 1\n"
+       "40.0  4.0000 55.5084  1.4239  1 1 1\n40.0  5.0000 55.5084  1.5396  1 1 1\n",
+       naion, kFit,
+       {"point 1 of block 1 (line 3 of \"h2o-nacl-pitzer\") and point 4 (line 6), of the same composition at "
+        "20.00 C and 40.00 C: their measured values 1.2602 and 1.314 stand in the ratio 0.959056, the solvent's "
         "viscosities in the ratio 1.53305: they change little with temperature as relative viscosities do, while "
         "they are read as absolute ones in mPa s (point flag 1): are they relative viscosities (point flag 0)?"}},
       {"absolute viscosities with the flag of relative ones", "80.0  3.0000 55.5084  0.4832  1 1 0\n", naion,
