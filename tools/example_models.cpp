@@ -162,6 +162,18 @@ void add_pitzer(ChemModel& m, const PublishedData& d) {
   }
 }
 
+// The volumetric pair terms of the ions (cm3 kg / mol^2; beta0 and beta1 of the aqueous
+// density's ion-interaction volume, without temperature terms), fitted by least squares of the
+// solution volume per kilogram of water to the densities at 20 C and 1 atm of
+// data/published/nacl-density-20C.csv (0.5 to 26 mass percent) and kcl-density-20C.csv (1 to 24
+// mass percent), each with the speciation of the model it serves: with full dissociation on the
+// Pitzer models, with the ion pair NaCl(aq) taking part of the ions on the ideal one. They give
+// those densities within 0.03 %; away from 20 C they hold as far as the salt's excess volume
+// does not change with temperature (at 25 C within about 0.1 % up to 5 mol/kg of NaCl).
+const DensityPair kNaClIdealVolume{"NAION", "CLION", {0.3703, 0.0, 0.0}, {-1.3517, 0.0, 0.0}};
+const DensityPair kNaClVolume{"NAION", "CLION", {0.1738, 0.0, 0.0}, {0.8516, 0.0, 0.0}};
+const DensityPair kKClVolume{"KION", "CLION", {0.1990, 0.0, 0.0}, {0.8336, 0.0, 0.0}};
+
 }  // namespace
 
 // The standard-state parameters of an aqueous species in the engine's order: omega, a1, a2,
@@ -241,6 +253,7 @@ static ChemModel water_nacl(const PublishedData& d, const std::string& name, con
 ChemModel water_nacl_ideal(const PublishedData& d) {
   ChemModel m = water_nacl(d, "h2o-nacl", "WATER AND SODIUM CHLORIDE, IDEAL SOLUTION", true);
   m.activity = ActivityOption::Ideal;
+  m.density_pairs = {kNaClIdealVolume};
   return m;
 }
 
@@ -249,6 +262,7 @@ ChemModel water_nacl_pitzer(const PublishedData& d) {
   ChemModel m = water_nacl(d, "h2o-nacl-pitzer", "WATER AND SODIUM CHLORIDE, PITZER", false);
   m.activity = ActivityOption::Pitzer;
   add_pitzer(m, d);
+  m.density_pairs = {kNaClVolume};
   m.heat_capacity = true;
   return m;
 }
@@ -261,6 +275,7 @@ ChemModel water_kcl_nacl_pitzer(const PublishedData& d) {
   add_salt(m, d, "K", kK, "K", 39.0983, "K+");
   m.activity = ActivityOption::Pitzer;
   add_pitzer(m, d);
+  m.density_pairs = {kNaClVolume, kKClVolume};
   m.heat_capacity = true;
   return m;
 }
@@ -269,6 +284,7 @@ ChemModel water_nacl_halite(const PublishedData& d) {
   ChemModel m = water_nacl(d, "h2o-nacl-halite", "WATER AND SODIUM CHLORIDE WITH HALITE, PITZER", false);
   m.activity = ActivityOption::Pitzer;
   add_pitzer(m, d);
+  m.density_pairs = {kNaClVolume};
   const auto it = d.solids.find("Halite");
   if (it == d.solids.end()) throw std::runtime_error("solids-maier-kelley.csv: no entry for Halite");
   const std::array<double, 8>& h = it->second;  // Gf, Hf, S, V, a, b, c, Tmax

@@ -1019,6 +1019,14 @@ ModelSpec build_model(const ChemModel& m) {
     }
     st.thkval.assign(15 * m.reactions.size(), 0.0);
   }
+  // Volumetric pair terms: the two species' numbers, then beta0's and beta1's coefficients.
+  for (const DensityPair& p : m.density_pairs) {
+    const int i = number(p.first), j = number(p.second);
+    if (i == 0 || j == 0) fail(m, "density pair " + p.first + ", " + p.second + " names a species the model lacks");
+    if (m.standard_state.empty()) fail(m, "density pair " + p.first + ", " + p.second + " without the standard-state group");
+    s.denpaq.push_back({static_cast<double>(i), static_cast<double>(j), p.beta0[0], p.beta0[1], p.beta0[2], p.beta1[0],
+                        p.beta1[1], p.beta1[2]});
+  }
   // Solids: the solid-type entries (molar volume, temperature range of the data), the
   // scaling-tendency entries (form 2: Gibbs energy and enthalpy of dissolution at 25 C; the
   // model's K variable of the same name takes precedence), and the trial-precipitate term

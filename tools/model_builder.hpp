@@ -92,6 +92,12 @@ struct PitzerMixing {
   std::string first, second, third;
   PitzerFunction value;
 };
+// The volumetric interaction of two ions in the aqueous density: beta0 and beta1, each
+// a + b t + c t^2 with t in C (cm3 kg / mol^2), of the ion-interaction volume terms.
+struct DensityPair {
+  std::string first, second;
+  std::array<double, 3> beta0{}, beta1{};
+};
 
 // Standard-state data of one species: its 15 parameters of the standard-state table, in the
 // engine's order (for an aqueous species omega, a1..a4, c1, c2, G, S, H; calorie units), and
@@ -209,6 +215,8 @@ struct ChemModel {
   VapourOption vapour = VapourOption::Ideal;
   std::vector<PitzerPair> pitzer;
   std::vector<PitzerMixing> pitzer_mixing;
+  // Volumetric pair terms of the aqueous density (needs the standard-state group).
+  std::vector<DensityPair> density_pairs;
   std::vector<UniquacSize> uniquac;  // mixed-solvent option only
   std::vector<UniquacPair> uniquac_pairs;  // mixed-solvent option only
   std::vector<StandardStateEntry> standard_state;

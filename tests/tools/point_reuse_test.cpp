@@ -52,10 +52,10 @@ TEST_F(PointReuse, PointsInOneRunGiveTheValuesOfARunWithoutReuse) {
     double stream_sum;        // sum over the stream vector
   };
   const Point first{25.0, 1.0, 0.030240265016424434, 1.0016621140709039, 0.90170218602166552, 0.68087080356225349,
-                    -7776458.9158878569};
+                    -7776458.9629300581};
   const Point at25 = first;
   const Point at60{60.0, 2.0, 0.1832330444383139, 0.99781766518168724, 1.1029152235585533, 0.72096579404573968,
-                   -7901903.5910046622};
+                   -7901903.7348006051};
   const Point points[] = {first, at25, at60, at25};
   std::vector<Result> got;
   for (const auto& p : points) {

@@ -24,11 +24,12 @@ TEST(RoadBoundingMark, TheLastTrysBoundedVariableStaysMarkedUntilTheNextPoint) {
   scratch::Dir dir;
   const scratch::Model m = dir.load_shipped("h2o-nacl");
   ASSERT_GT(m.nu, 0);
-  // Water with a trace of salt at 234.8 C and 3.1 atm: the last try bounds the sodium ion's
-  // logarithm at the limit of boundings; no try is left after it.
+  // Water with a trace of salt at 234.8 C and 3.3 atm: the last try bounds the sodium ion's
+  // logarithm at the limit of boundings; no try is left after it. (At 3.1095 atm it did so
+  // before the brine's density took the ions' volumetric terms.)
   const scratch::Solved bounded =
       scratch::eqcalc(m.feed({{"H2OIN", 55.508}, {"NACLIN", 7.6514118728416323e-06}}),
-                      {.func = 1, .tc = 234.84167929966924, .p = 3.1095396077078115, .solids = 0});
+                      {.func = 1, .tc = 234.84167929966924, .p = 3.3, .solids = 0});
   EXPECT_EQ(bounded.ierr, 3);
   EXPECT_EQ(marked_name(), "LNAION");
   // A liquid at 25 C: its pass starts without the mark, and nothing bounds.

@@ -98,7 +98,7 @@ TEST(RoadDerivedVariables, AnswersOfTheVapourAndSecondLiquidFills) {
       // The water inflow for 1 L of brine, searched from 72.1604 mol: "FENTHY" is the answer's
       // enthalpy over the water inflow found, not over the start's.
       {"h2o-nacl", 18, 25.0, 1.0, 0.001, {{"H2OIN", 72.1604}, {"NACLIN", 1.0}}, 0.0,
-       {{"FRAC", 54.3127659904}, {"FENTHY", -70104.8167365}, {"VOL", 1.0}}, 1, "H2OIN"},
+       {{"FRAC", 54.3367305665}, {"FENTHY", -70104.0283356}, {"VOL", 1.0}}, 1, "H2OIN"},
       // The dew pressure of water and n-hexane, which the organic-liquid fill answers: its "LPT"
       // is ln "PT" (it kept the log of the search's start pressure, 2.500173 atm).
       {"h2o-hexane", 4, 85.0, 2.5, 0.0, {{"H2OIN", 0.06}, {"C6H14IN", 0.21}}, -1.0,
@@ -148,14 +148,15 @@ TEST(RoadDerivedVariables, PitzerLiquidEnthalpyWhereTheActivityDerivativeMovesFa
 // 90 atm ("I" 107). The liquid's density, volume and enthalpy the solve hands back are those of
 // the property routine there (which read "I" at 100 and gave 80.69146 against 70.530267 mol/L
 // and 2769.5941 against 2769.0862 cal).
+// The ions' volumetric pair terms take "I" as it is, so the crust's density falls to 0.140 mol/L.
 TEST(RoadDerivedVariables, PitzerBrinesAboveTheIonicStrengthCap) {
   solve_and_check({
       {"h2o-kcl-nacl-pitzer", 1, 17.5013, 120.995, 0.0,
        {{"H2OIN", 2.875e-6}, {"NACLIN", 0.00126783}, {"KCLIN", 0.000746593}}, -1.0,
-       {{"I", 38892.902913}, {"LIQMOL", 0.004031721}, {"DENLIQ", 70.53026743}, {"VOLLIQ", 5.71629904e-05},
+       {{"I", 38892.902913}, {"LIQMOL", 0.004031721}, {"DENLIQ", 0.1402423179}, {"VOLLIQ", 0.02874824847},
         {"ENTHAL", 48108451.64}}},
       {"h2o-kcl-nacl-pitzer", 1, 1.0, 90.3345, 0.0, {{"H2OIN", 0.142704}, {"NACLIN", 1.09e-5}, {"KCLIN", 0.276088}},
-       -1.0, {{"I", 107.3954957}, {"DENLIQ", 67.82163584}, {"VOLLIQ", 0.01024601945}, {"ENTHAL", 2769.086224}}},
+       -1.0, {{"I", 107.3954957}, {"DENLIQ", 31.19724065}, {"VOLLIQ", 0.02227446356}, {"ENTHAL", 2769.086224}}},
   });
 }
 

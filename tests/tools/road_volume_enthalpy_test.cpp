@@ -39,18 +39,18 @@ TEST_P(VolumeEnthalpy, LiquidAboveBubblePressureFromBelowIt) {
   const scratch::Solved liquid = scratch::eqcalc(fin, {.func = 1, .tc = 212.908, .p = 21.92018, .solids = c.solids});
   ASSERT_EQ(liquid.ierr, 0);
   const answer::State l = answer::state_of(liquid);
-  EXPECT_NEAR(liquid.stream[static_cast<std::size_t>(data::CTRA2A.IGC(10) + 2)], 0.001177102691, 1e-12);
+  EXPECT_NEAR(liquid.stream[static_cast<std::size_t>(data::CTRA2A.IGC(10) + 2)], 0.001177105867, 1e-12);
   EXPECT_NEAR(l.h, -3603821.795, 2e-3);
   // From 198.308 C and 17.536144 atm (two-phase there).
   const scratch::Solved r = scratch::eqcalc(fin, {.func = 21, .tc = 198.308, .p = 17.536144,
-                                                  .spec1 = 0.001177102691, .spec2 = -3603821.795, .solids = c.solids});
+                                                  .spec1 = 0.001177105867, .spec2 = -3603821.795, .solids = c.solids});
   ASSERT_EQ(r.ierr, 0);
   const answer::State s = answer::state_of(r);
   EXPECT_NEAR(s.T, 486.058, 1e-5);
   EXPECT_NEAR(s.P, 21.92018, 1e-4);
   EXPECT_EQ(s.vap, 0.0);
   EXPECT_NEAR(s.liq, 55.596, 1e-3);
-  EXPECT_NEAR(r.stream[static_cast<std::size_t>(data::CTRA2A.IGC(10) + 2)], 0.001177102691, 1e-12);
+  EXPECT_NEAR(r.stream[static_cast<std::size_t>(data::CTRA2A.IGC(10) + 2)], 0.001177105867, 1e-12);
   EXPECT_NEAR(s.h, -3603821.795, 2e-3);
 }
 

@@ -118,8 +118,8 @@ TEST(RoadAqueousDiffusivity, AModelWithMoreAqueousSpeciesThanTheTransportExtent)
   ASSERT_GT(first, 0);
   ASSERT_GT(last, 0);
   // m2/s: alike for every solute, which has no data of its own.
-  EXPECT_NEAR(prop[static_cast<std::size_t>(first - 1)], 1.29977683e-9, 1e-17);
-  EXPECT_NEAR(prop[static_cast<std::size_t>(last - 1)], 1.29977683e-9, 1e-17);
+  EXPECT_NEAR(prop[static_cast<std::size_t>(first - 1)], 1.2987740043e-9, 1e-17);
+  EXPECT_NEAR(prop[static_cast<std::size_t>(last - 1)], 1.2987740043e-9, 1e-17);
 }
 
 // The ideal water/sodium chloride model whose neutral NACLAQ has a limiting-data table at 50 and
@@ -170,7 +170,7 @@ TEST(RoadAqueousViscosity, AModelWithMoreAqueousSpeciesThanTheTransportExtent) {
   const std::vector<double> prop =
       transport_models::property(7, solve_with_solutes(scratch::Dir::load("many-solutes-vis")).y);
   ASSERT_EQ(prop.size(), 1u);
-  EXPECT_NEAR(prop[0], 0.8924759136, 1e-9);  // mPa s
+  EXPECT_NEAR(prop[0], 0.8924759315, 1e-9);  // mPa s
 }
 
 // The mixed-solvent water/sodium chloride model with 200 neutral solutes S1AQ to S200AQ placed

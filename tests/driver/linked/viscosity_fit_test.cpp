@@ -147,20 +147,25 @@ TEST(ViscosityFit, SilentMistakesAreWarned) {
       {"relative viscosities with the flag of absolute ones", "flag 1", naion, kPredict,
        {"point 7 of block 1 (line 15 of \"h2o-nacl-pitzer\") and 17 more points of the block: the measured "
         "1.0539 is read as an absolute viscosity in mPa s (point flag 1), and the calculated absolute viscosity "
-        "0.68885 mPa s lies 34.6 % below it, but the calculated relative viscosity 1.05392 within 0.0 % of it: "
+        "0.688841 mPa s lies 34.6 % below it, but the calculated relative viscosity 1.0539 within 0.0 % of it: "
         "is it a relative viscosity (point flag 0)? (the solvent's viscosity at 40.00 C is 0.653609 mPa s)"}},
-      // A fit bends its parameters towards values of the wrong kind; their temperature trend
-      // still tells the kind.
-      {"relative viscosities with the flag of absolute ones, fitted", "flag 1", naion, kFit,
-       {"point 1 of block 1 (line 9 of \"h2o-nacl-pitzer\") and point 7 (line 15), of the same composition at "
-        "20.00 C and 40.00 C: their measured values 1.0429 and 1.0539 stand in the ratio 0.989563, the solvent's "
+      // A fit bends its parameters towards values of the wrong kind: on these six points (3 to 5
+      // mol/kg at 20 and 40 C) it meets every measured value within 5 %, so no point reads as the
+      // other kind against the fitted model; their temperature trend still tells the kind.
+      {"relative viscosities with the flag of absolute ones, fitted",
+       "20.0  3.0000 55.5084  1.2602  1 1 1\n20.0  4.0000 55.5084  1.3598  1 1 1\n"
+       "20.0  5.0000 55.5084  1.4690  1 1 1\n40.0  3.0000 55.5084  1.3140  1 1 1\n"
+       "40.0  4.0000 55.5084  1.4239  1 1 1\n40.0  5.0000 55.5084  1.5396  1 1 1\n",
+       naion, kFit,
+       {"point 1 of block 1 (line 3 of \"h2o-nacl-pitzer\") and point 4 (line 6), of the same composition at "
+        "20.00 C and 40.00 C: their measured values 1.2602 and 1.314 stand in the ratio 0.959056, the solvent's "
         "viscosities in the ratio 1.53305: they change little with temperature as relative viscosities do, while "
         "they are read as absolute ones in mPa s (point flag 1): are they relative viscosities (point flag 0)?"}},
       {"absolute viscosities with the flag of relative ones", "80.0  3.0000 55.5084  0.4832  1 1 0\n", naion,
        kPredict,
        {"point 1 of block 1 (line 3 of \"h2o-nacl-pitzer\"): the measured 0.4832 is read as a relative "
-        "viscosity (point flag 0), and the calculated relative viscosity 1.36132 lies 181.7 % above it, but "
-        "the calculated absolute viscosity 0.482156 mPa s within 0.2 % of it: is it an absolute viscosity "
+        "viscosity (point flag 0), and the calculated relative viscosity 1.35952 lies 181.4 % above it, but "
+        "the calculated absolute viscosity 0.481518 mPa s within 0.3 % of it: is it an absolute viscosity "
         "(point flag 1)?"}},
       {"a B exponent of the wrong sign",
        "80.0  3.0000 55.5084  1.3644  1 1 0\n150.0  3.0000 55.5084  1.30  1 1 0\n",
@@ -168,7 +173,7 @@ TEST(ViscosityFit, SilentMistakesAreWarned) {
        {"\"LIMCON.DAT\", line 3: the B coefficient of \"NAION\" in H2O, b1 + b2 exp(b3 (T - 273.15 K)) with b1 = "
         "0.11, b2 = -0.04 and b3 = 0.023, reaches -1.15002 L/mol at 150.00 C (point 2 of block 1 (line 4 of "
         "\"h2o-nacl-pitzer\")), far outside the B coefficients of ions (about -0.1 to 1 L/mol): b3 is positive",
-        "point 1 of block 1 (line 3 of \"h2o-nacl-pitzer\"): the calculated relative viscosity 0.685995 lies far "
+        "point 1 of block 1 (line 3 of \"h2o-nacl-pitzer\"): the calculated relative viscosity 0.687474 lies far "
         "below 1, where no aqueous salt solution lies: the B coefficient of \"NAION\" in H2O there is -0.141862 "
         "L/mol (\"LIMCON.DAT\", line 3)"}},
       // The list of the dialogue: 1 NAION, 2 CLION, 3 H2O; the pair (2, 2), no B parameters.

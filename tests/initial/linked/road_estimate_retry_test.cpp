@@ -59,7 +59,7 @@ TEST(RoadEstimateRetry, ARetryWithVapourKeepsTheVapourComposition) {
 
 // The same point seen in the estimator's trace. The warm-started first try fails with vapour;
 // each retry's estimate (UPPER) takes the given vapour amount with the vapour composition of
-// the try that failed before it: a water fraction of 0.9953 after the first try, 1 after the
+// the try that failed before it: a water fraction of 0.9964 after the first try, 1 after the
 // second. Without that composition both estimates started from a water fraction of 0.
 TEST(RoadEstimateRetry, TheRetrysEstimateStartsFromTheFailedTrysVapourComposition) {
   scratch::Dir dir{"h2o-nacl-halite"};
@@ -73,7 +73,7 @@ TEST(RoadEstimateRetry, TheRetrysEstimateStartsFromTheFailedTrysVapourCompositio
   // that follows them (no state holds that vapour) writes estimates of its own trial points
   // after them.
   ASSERT_GE(vapour.size(), 4u);
-  EXPECT_EQ(vapour[0], "     VAPOR=  0.2034E+01  YVAL(1)=  0.9953E+00  VINSUB(1)=  0.0000E+00");
+  EXPECT_EQ(vapour[0], "     VAPOR=  0.2034E+01  YVAL(1)=  0.9964E+00  VINSUB(1)=  0.0000E+00");
   EXPECT_EQ(vapour[3], "     VAPOR=  0.2034E+01  YVAL(1)=  0.1000E+01  VINSUB(1)=  0.0000E+00");
 }
 
