@@ -74,6 +74,10 @@ struct Case {
   const char* species17;
   const char* solid16 = nullptr;
   int solids = 1;
+  // The model holds water at unit activity whatever the salt (the ideal model): at the water's
+  // vapour pressure every amount of brine beside the vapour is an equilibrium, so a brine's dew
+  // point is any state of vapour and brine there, not function 1's one amount.
+  bool unit_water_activity = false;
 };
 constexpr double kTrace = 1e-6;
 
@@ -343,10 +347,6 @@ TEST_P(AgreementEveryFunction, EveryFunctionFromStartsAway) {
         if (plain_kept && !same(a.s, at.s)) disagree(f, "not function 1's state", q.call, feed, a.s, at.s);
         continue;
       }
-      if (at.s.ierr != 0) {
-        disagree(f, "function 1 fails at the answer", q.call, feed, a.s, at.s);
-        continue;
-      }
       // The plain points REL (relative; 0.05 K for the temperature where REL is 1e-3) either side
       // of the computed temperature, pressure or inflow.
       auto beside = [&](double dir, double rel) {
@@ -357,6 +357,20 @@ TEST_P(AgreementEveryFunction, EveryFunctionFromStartsAway) {
         else if (q.computes == Computes::inflow) fs[static_cast<std::size_t>(q.inflow - 1)] *= 1.0 + rel * dir;
         return plain_at(fs, Ts, Ps);
       };
+      // Function 1 that fails at a dew point found (a trace of liquid that its solve from a
+      // fresh start does not reach) leaves the point to the plain points 1e-3 beside it: the
+      // liquid to the one side, none to the other.
+      if (at.s.ierr != 0) {
+        bool crossed = false;
+        if (f == 4 || f == 5) {
+          const double to = f == 5 ? -1.0 : 1.0;
+          const Answer in = beside(to, 1e-3), out = beside(-to, 1e-3);
+          crossed = in.s.ierr == 0 && out.s.ierr == 0 && present(in.s.liq + in.s.liq2) &&
+                    !present(out.s.liq + out.s.liq2) && !condenses(in) && !condenses(out);
+        }
+        if (!crossed) disagree(f, "function 1 fails at the answer", q.call, feed, a.s, at.s);
+        continue;
+      }
       auto phases = [&](const State& s) {
         return std::vector<bool>{present(s.vap), present(s.liq), present(s.solid), present(s.liq2)};
       };
@@ -398,17 +412,28 @@ TEST_P(AgreementEveryFunction, EveryFunctionFromStartsAway) {
         const bool here = (brine_dew || forming(at.s) <= 1e-3 * total_) &&
                           same(without_forming(as), without_forming(at.s), 1e-3);
         const int forming_index = vapour_forms ? 0 : f == 16 ? 2 : 1;
-        if (!here && !bracketed(forming(as), [&](const Answer& x) { return forming(x.s); }, true, forming_index)) {
-          disagree(f, "not function 1's state", q.call, feed, as, at.s);
-          continue;
-        }
-        if (brine_dew) continue;
         // The direction in which the phase forms: below a bubble pressure, above a bubble
         // temperature, above a dew pressure, below a dew temperature, above a precipitation
         // point's inflow.
         const double forms_to = f == 2 || f == 5 ? -1.0 : 1.0;
         const Answer in_side = beside(forms_to, 1e-3), out_side = beside(-forms_to, 1e-3);
         const State &in = in_side.s, &out = out_side.s;
+        // A dew point where one temperature and pressure hold a range of liquid amounts (the
+        // steam, halite and saturated brine of a salt at its three-phase pressure; a brine whose
+        // water the model holds at unit activity; a liquid that forms within 1e-9 K) is not
+        // function 1's one state there: it stands where function 1 1e-3 beside it holds the liquid
+        // to the one side and none to the other, no vapour condensing water.
+        const bool dew_crossed = (f == 4 || f == 5) && in.ierr == 0 && out.ierr == 0 && present(forming(in)) &&
+                                 !present(forming(out)) && !condenses(in_side) && !condenses(out_side);
+        const bool unit_activity_tie = brine_dew && c.unit_water_activity && at.s.ierr == 0 && present(at.s.vap) &&
+                                       present(at.s.liq) && present(as.vap) && present(as.liq) &&
+                                       phases(as) == phases(at.s);
+        if (!here && !dew_crossed && !unit_activity_tie &&
+            !bracketed(forming(as), [&](const Answer& x) { return forming(x.s); }, true, forming_index)) {
+          disagree(f, "not function 1's state", q.call, feed, as, at.s);
+          continue;
+        }
+        if (brine_dew) continue;
         if (condenses(in_side) || condenses(out_side))
           disagree(f, "function 1 beside the point holds a vapour of water activity above 1", q.call, feed, as,
                    condenses(in_side) ? in : out);
@@ -468,7 +493,7 @@ std::string label_of(const ::testing::TestParamInfo<Case>& i) {
 INSTANTIATE_TEST_SUITE_P(
     Brines, AgreementEveryFunction,
     ::testing::Values(
-        Case{"h2o-nacl", "h2o-nacl", {{"NACLIN", 6.0}}, Solutes::salt, "NAION"},
+        Case{"h2o-nacl", "h2o-nacl", {{"NACLIN", 6.0}}, Solutes::salt, "NAION", nullptr, 1, true},
         Case{"h2o-nacl-pitzer", "h2o-nacl-pitzer", {{"NACLIN", 6.0}}, Solutes::salt, "NAION"},
         Case{"h2o-kcl-nacl-pitzer", "h2o-kcl-nacl-pitzer", {{"NACLIN", 3.0}, {"KCLIN", 3.0}}, Solutes::salt, "NAION"},
         Case{"h2o-nacl-halite", "h2o-nacl-halite", {{"NACLIN", 6.0}}, Solutes::salt, "NAION"},
