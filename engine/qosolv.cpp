@@ -703,6 +703,7 @@ class Solver {
   End start_from_iterate();
   bool condensation_test();
   bool vapour_condenses_water() const;
+  bool water_condenses_from_vapour(End& r);
   double vapour_water_activity() const;
   bool liquid_unstable_beside_vapour() const;
   bool vapour_is_liquid2() const;
@@ -1340,6 +1341,12 @@ bool Solver::no_liquid_shortcut(End& r) {
         return true;
       }
     }
+    // The state's vapour is judged here as finish_checks judges every other answer's (which
+    // finish(5) does not run): water with 1.13e-6 mol of NaCl on halite's model at 0.633 atm,
+    // 0.05 K below water's boiling point, came back as steam over halite with status 0, its
+    // water at the activity 1.002, where the liquid alone stands. The start from a vapour over
+    // solids that got there counts as the start from the liquid, so such a try fails.
+    if (water_condenses_from_vapour(r)) return true;
     r = finish(5);
     return true;
   }
@@ -2171,18 +2178,7 @@ End Solver::finish_checks(bool& restarted) {
   // give: its vapour that would condense water says that a liquid forms (55.508 mol of water at
   // 100 C and 50 atm on h2o-butane, whose vapour holds its water at the activity 49.9, came back
   // all vapour with status 0).
-  if (vapour_condenses_water()) {
-    if (engine::vapour_only_request.active) {
-      engine::vapour_only_request.liquid_forms = true;
-      e_.NERR = 1;
-      return End::Checks;
-    }
-    e_.NOAQ = 0;
-    if (!liquid_start_taken_) return liquid_start();
-    elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
-    e_.NERR = 1;
-    return End::Failed;
-  }
+  if (End r = End::Failed; water_condenses_from_vapour(r)) return r;
   // A liquid beside the vapour whose water activity rises as its solutes grow more concentrated
   // (as water leaves it) is no phase that can stand: it would split, and the answer is not an
   // equilibrium. The Pitzer equations, taken far beyond the molalities of their data, turn so
@@ -2374,6 +2370,29 @@ void Solver::keep_vapour_target() {
 // (water with a trace of n-butane at 250 C, 1 % above and below its bubble pressure, under a
 // model that writes its ideal vapour as an expression).
 bool Solver::vapour_condenses_water() const { return vapour_water_activity() > static_cast<double>(1.00002f); }
+
+// How a finished state whose vapour would condense water ends (vapour_condenses_water): true
+// with R set where it does. A call that asks for the vapour alone is told that a liquid forms;
+// otherwise the point is solved again from the liquid once, with the aqueous phase allowed, and
+// after that the try fails.
+bool Solver::water_condenses_from_vapour(End& r) {
+  if (!vapour_condenses_water()) return false;
+  if (engine::vapour_only_request.active) {
+    engine::vapour_only_request.liquid_forms = true;
+    e_.NERR = 1;
+    r = End::Checks;
+    return true;
+  }
+  e_.NOAQ = 0;
+  if (!liquid_start_taken_) {
+    r = liquid_start();
+    return true;
+  }
+  elec::ERRPRS(8, 0, 0, 0.0, 0.0, " ", " ");
+  e_.NERR = 1;
+  r = End::Failed;
+  return true;
+}
 
 // The water activity at which a liquid beside the finished state's vapour holds its water (see
 // vapour_condenses_water); 0 where the state has no vapour with water, or its temperature or
