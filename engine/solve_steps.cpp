@@ -148,6 +148,70 @@ void CONVG(int K, double TARGET, double& X, double F, double& XOLD, double& FOLD
   X += S;
 }
 
+namespace {
+
+// Whether named variable IV is fixed (its unknown mark 2).
+bool fixed_variable(int iv) {
+  const auto& kv = data::CSOL3L.KV;
+  return iv >= 1 && kv.allocated() && iv <= kv.extent(2) && kv(5, iv) == 2;
+}
+
+// The phases of the point without the set-up's trace water (and the species it marked with
+// it): each phase's amount loses the marked species' share, and the fractions left are brought
+// to a sum of 1 again (their logarithms by the same step). The solve held that water in its
+// phases: n-hexane alone (0.2046593 mol at 15.94 C), at its bubble pressure, kept a liquid of
+// "LIQMOL" 1e-6 above its n-hexane (its "VOLLIQ" 1e-6 above the liquid's volume) and a vapour
+// trace whose n-hexane fraction read 0.99937 once the water's 6.3e-4 was cleared (its
+// "ENTHAV" 6.3e-4 off the vapour's enthalpy). A phase amount the point gives stays; the
+// aqueous liquid is a sum of mole fractions only in the mixed-solvent frame.
+void trace_water_leaves_phases(int nu) {
+  const auto& d = data::CSOL5D;
+  const auto& cls = data::CSOL2E;
+  const auto& st = data::CSETUP;
+  const auto& zs = data::CSOL3L.IZERSP;
+  enum Phase { liquid, vapour, liquid2 };
+  const auto in_phase = [&](int s, Phase ph) {
+    if (ph == vapour) return vars::of(cls.IVAP, s) > 0;
+    return s == 1 || vars::of(cls.IAQ, s) > 0 || vars::of(cls.IION, s) > 0;
+  };
+  // The log variable of species S in phase PH (0: none).
+  const auto log_var = [&](int s, Phase ph) { return ph == liquid2 ? vars::of(d.NBLOC, s) : vars::of(d.NALOC, s); };
+  const auto fraction = [&](int s, Phase ph) {
+    if (ph == liquid2) {
+      const int b = log_var(s, ph);
+      return b > 0 ? std::exp(vars::value(b)) : 0.0;
+    }
+    return vars::value(vars::of(d.NVLOC, s));
+  };
+  for (const Phase ph : {liquid, vapour, liquid2}) {
+    const int amount = ph == liquid ? st.NLIQPT : ph == vapour ? st.NVPTR : st.NTOPT;
+    if (amount <= 0 || !(vars::value(amount) > 0.0)) continue;
+    if (ph == liquid && data::CSOL127.MSEFRAME != 1) continue;
+    double keep = 0.0, gone = 0.0;
+    for (int s = 1; s <= nu; ++s) {
+      if (!in_phase(s, ph) || log_var(s, ph) <= 0) continue;
+      const double x = fraction(s, ph);
+      if (!(x > 0.0)) continue;
+      (zs(s) > 0 ? gone : keep) += x;
+    }
+    if (!(gone > 0.0) || !(keep > 0.0)) continue;
+    const double shift = -std::log(keep);
+    for (int s = 1; s <= nu; ++s) {
+      if (zs(s) > 0 || !in_phase(s, ph)) continue;
+      const int lv = log_var(s, ph);
+      if (lv <= 0 || !(fraction(s, ph) > 0.0)) continue;
+      vars::set(lv, vars::value(lv) + shift);
+      if (ph != liquid2) {
+        const int v = vars::of(d.NVLOC, s);
+        vars::set(v, vars::value(v) / keep);
+      }
+    }
+    if (!fixed_variable(amount)) vars::set(amount, vars::value(amount) * keep / (keep + gone));
+  }
+}
+
+}  // namespace
+
 void REMH2O() {
   auto& zs = data::CSOL3L.IZERSP;
   auto& e = data::CENGIN;
@@ -157,6 +221,7 @@ void REMH2O() {
     if (zs(s) > 0) ++marked;
   if (marked > 0) {
     const auto& d = data::CSOL5D;
+    if (e.IH2OAD != 0) trace_water_leaves_phases(nu);
     for (int s = 1; s <= nu; ++s) {
       if (zs(s) <= 0) continue;
       const double v = vars::of(d.NVTYP, s) < 1 ? 0.0 : -300.0;

@@ -114,10 +114,7 @@ inline std::vector<std::string> check(const scratch::Model& m, const scratch::So
     // The solve and EQPROP 9 take the activity coefficients' temperature derivative over the same
     // step, so the liquid's enthalpy agrees as closely as the rest.
     if (v["ENTHAL"].has) f.same("ENTHAL against EQPROP 9", val("ENTHAL"), property(9, y, T, P), 0.0);
-    // "VOLLIQ" is the liquid's amount over its density "DENLIQ", which agrees with EQPROP 6 within
-    // 1e-6: the quotient within twice that (n-hexane alone on h2o-hexane-mse, whose mixed-solvent
-    // density the solve closes to some 1e-6, came 1.0004e-6 apart).
-    if (v["VOLLIQ"].has) f.same("VOLLIQ against EQPROP 13", val("VOLLIQ"), property(13, y, T, P), 0.0, 2e-6);
+    if (v["VOLLIQ"].has) f.same("VOLLIQ against EQPROP 13", val("VOLLIQ"), property(13, y, T, P), 0.0);
     if (v["DENLIQ"].has) f.same("DENLIQ against EQPROP 6", val("DENLIQ"), property(6, y, T, P), 0.0);
   } else {
     for (const char* n : {"VOLLIQ", "ENTHAL"})

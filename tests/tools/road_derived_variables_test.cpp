@@ -14,7 +14,8 @@
 // vapour, steam beside halite), and answers whose derived variables were left behind by a
 // search (the water inflow of a volume given, whose "FENTHY" kept the search's start fraction;
 // slow solves of the dew temperature and of the temperature for a pH, whose "VOL" was one
-// Newton step behind its phases), each checked so. The second solves Pitzer brines whose
+// Newton step behind its phases; n-hexane alone on the mixed-solvent model, whose phases kept
+// the set-up's trace water), each checked so. The second solves Pitzer brines whose
 // activity coefficients move fast with the temperature (near the critical point of water, trace
 // brines at a dew point). The third runs every shipped model at random points (a fixed seed, a
 // handful of calls per model: the functions of a given temperature and pressure, of the bubble
@@ -111,6 +112,17 @@ TEST(RoadDerivedVariables, AnswersOfTheVapourAndSecondLiquidFills) {
        {{"H2OIN", 55.508}, {"C6H14IN", 6.3724767239359146e-06}}, 0.0, {{"VOL", 1.00308932245}}},
       {"h2o-hexane-mse", 14, 111.08186952260967, 288.83618558276839, 6.9974963719612635,
        {{"H2OIN", 55.508}, {"C6H14IN", 3.6666170306123721e-06}}, 0.0, {{"VOL", 1.0540958056}}},
+      // n-hexane alone in the mixed-solvent frame, solved with the set-up's trace water: its
+      // liquid, its bubble pressure and bubble temperature (a vapour of 1e-10 of the feed). The
+      // water leaves the phases with the answer: "LIQMOL" is the n-hexane (it stayed 1e-6 above,
+      // "VOLLIQ" with it) and the vapour's n-hexane fraction 1 (it read 0.99937 once the water's
+      // 6.3e-4 was cleared, "ENTHAV" 6.3e-4 off the vapour's enthalpy).
+      {"h2o-hexane-mse", 1, 15.942363548130425, 2.439166143813813, 0.0, {{"C6H14IN", 0.20465926312160093}}, 0.0,
+       {{"LIQMOL", 0.20465926312}}},
+      {"h2o-hexane-mse", 2, 15.942363548130425, 1.2195830719069065, 0.0, {{"C6H14IN", 0.20465926312160093}}, -1.0,
+       {{"LIQMOL", 0.20465926312}, {"YC6H14", 1.0}}},
+      {"h2o-hexane-mse", 3, 38.1617, 2.439166143813813, 0.0, {{"C6H14IN", 0.20465926312160093}}, -1.0,
+       {{"LIQMOL", 0.20465926312}, {"YC6H14", 1.0}}},
       // The temperature of a concentrated Pitzer brine at a pH given near the water's critical
       // point: "ENTHALPY" is its liquid's enthalpy (it ended 34 J above it).
       {"h2o-nacl-pitzer", 14, 382.10981207765929, 184.42975949638171, 4.6579658625472318,
