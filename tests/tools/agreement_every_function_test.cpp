@@ -332,7 +332,12 @@ TEST_P(AgreementEveryFunction, EveryFunctionFromStartsAway) {
         continue;
       }
       if (f >= 20 && f != 21) {
-        const bool no_vap = !present(a.s.vap), no_solid = !present(a.s.solid), no_org = !present(a.s.liq2),
+        // A model without the second liquid (h2o-butane) has no organic liquid to exclude: its
+        // water-free liquid, which the vectors hand back in the second liquid's places, is its
+        // only liquid.
+        const bool second_liquid = !std::isnan(scratch::korval("TOTO"));
+        const bool no_vap = !present(a.s.vap), no_solid = !present(a.s.solid),
+                   no_org = !second_liquid || !present(a.s.liq2),
                    no_liq = !present(a.s.liq) && !present(a.s.liq2);
         const bool kept = f == 20 ? no_vap && no_solid : f == 22 ? no_vap : f == 23 ? no_vap && no_org : no_liq;
         if (!kept) {
@@ -342,7 +347,7 @@ TEST_P(AgreementEveryFunction, EveryFunctionFromStartsAway) {
         if (at.s.ierr != 0) continue;
         const bool plain_kept = f == 20   ? !present(at.s.vap) && !present(at.s.solid)
                                 : f == 22 ? !present(at.s.vap)
-                                : f == 23 ? !present(at.s.vap) && !present(at.s.liq2)
+                                : f == 23 ? !present(at.s.vap) && (!second_liquid || !present(at.s.liq2))
                                           : !present(at.s.liq) && !present(at.s.liq2);
         if (plain_kept && !same(a.s, at.s)) disagree(f, "not function 1's state", q.call, feed, a.s, at.s);
         continue;
@@ -423,12 +428,20 @@ TEST_P(AgreementEveryFunction, EveryFunctionFromStartsAway) {
         // water the model holds at unit activity; a liquid that forms within 1e-9 K) is not
         // function 1's one state there: it stands where function 1 1e-3 beside it holds the liquid
         // to the one side and none to the other, no vapour condensing water.
-        const bool dew_crossed = (f == 4 || f == 5) && in.ierr == 0 && out.ierr == 0 && present(forming(in)) &&
-                                 !present(forming(out)) && !condenses(in_side) && !condenses(out_side);
-        const bool unit_activity_tie = brine_dew && c.unit_water_activity && at.s.ierr == 0 && present(at.s.vap) &&
-                                       present(at.s.liq) && present(as.vap) && present(as.liq) &&
-                                       phases(as) == phases(at.s);
-        if (!here && !dew_crossed && !unit_activity_tie &&
+        // A bubble or dew point where one temperature and pressure hold a range of amounts of the
+        // phase that forms (the three phases of a binary; the steam, halite and saturated brine of
+        // a salt at its three-phase pressure; a liquid that forms within 1e-9 K) is not function
+        // 1's one state there: it stands where function 1 1e-3 beside it holds the phase to the
+        // one side and not to the other, no vapour condensing water.
+        const bool crossed = f <= 5 && in.ierr == 0 && out.ierr == 0 && present(forming(in)) &&
+                             !present(forming(out)) && !condenses(in_side) && !condenses(out_side);
+        // On the ideal brine model the water's vapour pressure holds every split of the water
+        // between vapour and brine: function 1 there may hold either end, and beyond the point
+        // (where the steam would carry the salt) it holds no liquid or fails.
+        const bool unit_activity_tie = brine_dew && c.unit_water_activity && at.s.ierr == 0 && present(as.vap) &&
+                                       present(as.liq) && present(at.s.liq) && in.ierr == 0 && present(in.liq) &&
+                                       (out.ierr != 0 || !present(out.liq));
+        if (!here && !crossed && !unit_activity_tie &&
             !bracketed(forming(as), [&](const Answer& x) { return forming(x.s); }, true, forming_index)) {
           disagree(f, "not function 1's state", q.call, feed, as, at.s);
           continue;
