@@ -98,7 +98,16 @@ bool aqueous(int i) { return data::CSOL2E.IION(i) != 0 || data::CSOL2E.IAQ(i) !=
 
 // Whether the pair sum of a species whose log x is L enters the ion sums (x and its logarithm
 // not negligible).
-bool in_sum_at(double l, double sum) { return sum > 1e-30 && l + std::log(sum) >= -69.0; }
+// A sum of at least 1.2e-17 (above exp(-39)) beside a log x of at least -30 always passes
+// without the logarithm, which the density's every evaluation would otherwise take per species.
+bool in_sum_at(double l, double sum) {
+  if (!(sum > 1e-30)) return false;
+  if (l >= -30.0 && sum >= 1.2e-17) return true;
+  return l + std::log(sum) >= -69.0;
+}
+
+// A species index stored as a real, to the nearest integer (halves away from zero).
+int stored_index(double r) { return static_cast<int>(r < 0.0 ? r - 0.5 : r + 0.5); }
 bool in_sum(int i, double sum) { return in_sum_at(lx_of(i), sum); }
 
 // Mass density (g/cm3) of the solution per kilogram of water: water at its partial volume vp;
@@ -304,7 +313,7 @@ void LIQDH(double T, double& RHO, double* X) {
   for (int k = 1; k <= f.NPITAQ && k <= f.DENPAQ.extent(2); ++k) {
     const auto& c = f.DENPAQ;
     const double b0 = c(3, k) + c(4, k) * t + c(5, k) * t * t, b1 = c(6, k) + c(7, k) * t + c(8, k) * t * t;
-    add_pair(static_cast<int>(std::lround(c(1, k))), static_cast<int>(std::lround(c(2, k))), b0, b1, st, w,
+    add_pair(stored_index(c(1, k)), stored_index(c(2, k)), b0, b1, st, w,
              P, F, &B1);
   }
   double sb = 0.0, sf = 0.0;
