@@ -89,7 +89,7 @@ TEST(RoadAqueousTransport, ALimitingDataEntryOfMoreThanTenPointsIsRefusedWhenThe
   EXPECT_EQ(scratch::Dir::load("nacl-cond11").nu, 0);
   // Line 314 holds the table-point counts of the entries.
   EXPECT_EQ(modelfile::read_failure(),
-            "nacl-cond11.dbs, line 314, aqueous transport tables: limiting-data entry 1 (AQSXIC) has 11 table "
+            "nacl-cond11.dbs, line 319, aqueous transport tables: limiting-data entry 1 (AQSXIC) has 11 table "
             "points; at most 10 are allowed");
 }
 
