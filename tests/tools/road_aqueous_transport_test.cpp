@@ -87,7 +87,7 @@ TEST(RoadAqueousTransport, ALimitingDataEntryOfMoreThanTenPointsIsRefusedWhenThe
   EXPECT_NEAR(conductivity(ten) / 0.01067, 1.0, 0.05);
   write_model_with_conductances("nacl-cond11", 11);
   EXPECT_EQ(scratch::Dir::load("nacl-cond11").nu, 0);
-  // Line 314 holds the table-point counts of the entries.
+  // Line 319 holds the table-point counts of the entries.
   EXPECT_EQ(modelfile::read_failure(),
             "nacl-cond11.dbs, line 319, aqueous transport tables: limiting-data entry 1 (AQSXIC) has 11 table "
             "points; at most 10 are allowed");
